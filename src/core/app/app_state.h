@@ -1,0 +1,82 @@
+#pragma once
+// The root object: the table, the settings, the undo backup, the view state
+// and the state that the main window's controls hold (selectors, checked
+// menu items). Every command receives it by reference.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/app/progress.h"
+#include "core/model/table.h"
+#include "core/model/undo.h"
+#include "core/view/view_state.h"
+
+namespace kavro {
+
+inline constexpr int kSettingsLines = 200;
+
+// Choices held by the main window's toolbar selectors.
+struct SelectorState {
+    int speciesColourIndex = 0;  // Combo1
+    int releveColourIndex = 0;   // Combo2
+    int mergeColourIndex = 0;    // Combo3
+    int separatorLevelIndex = 5; // Combo4 list index (level = index + 1)
+    bool separatorHierarchy = false;  // Check1
+};
+
+// Checked and enabled states of menu items that commands read or set.
+struct MenuState {
+    bool undoEnabled = false;          // Edit > Undo
+    bool addCoverChecked = false;      // Table Simulation > Add/Remove Species Cover
+    bool highlightMarksChecked = false;  // Species > Highlight (S), (D) and (r) Species
+    bool findReleveChecked = false;    // Relevés > Find Relevé
+    bool extendedHeadChecked = false;
+    bool menusEnabled = true;
+};
+
+struct AppState {
+    Table table;
+    UndoBackup undo;
+    ViewState view;
+    SelectorState selectors;
+    MenuState menus;
+    ProgressMeter progress;
+
+    // Settings lines 1..200 (index 0 unused), as text.
+    std::vector<std::string> settings = std::vector<std::string>(kSettingsLines + 1);
+
+    // Folders: per-user program folder for writable files, this run's work
+    // folder, the working folder of file dialogs.
+    std::string programFolder;
+    std::string runFolder;
+    std::string workingFolder;
+
+    std::string currentTableFile;        // "" when none
+    std::string tableFileVersion;
+    bool tableModified = false;
+    std::string caption = "KAVRO";
+
+    // Cover-edit mode: 0 off, else the cover percentage added (1..95).
+    std::int32_t addCoverPercent = 0;
+    int speciesGroupImportMode = 0;
+    int ignoreNextRowDrop = 0;
+    int dialogCancelled = 0;
+
+    // Fidelity choices read from the settings.
+    int fidelityMeasureIndex = 2;
+    double fetSignificance = 3.0;
+    int standardisationMode = 2;
+
+    // Decimal-separator state of this process.
+    bool decimalSeparatorChanged = false;
+    char previousDecimalSeparator = '.';
+
+    // Cover scale: symbol drawn for each cover code.
+    std::array<std::string, 256> displaySymbols{};
+
+    std::int32_t currentSeparatorLevel() const { return selectors.separatorLevelIndex + 1; }
+};
+
+}  // namespace kavro

@@ -1,0 +1,70 @@
+#include "core/model/table.h"
+
+namespace kavro {
+
+namespace {
+template <typename T>
+void recreate(std::vector<T>& array, std::int32_t limit) {
+    std::vector<T>(static_cast<std::size_t>(limit) + 1).swap(array);
+}
+
+template <typename T>
+std::size_t bytesOf(const std::vector<T>& array) {
+    return array.capacity() * sizeof(T);
+}
+
+std::size_t stringHeapBytes(const std::vector<std::string>& array) {
+    std::size_t total = 0;
+    for (const auto& s : array)
+        if (s.capacity() > 15) total += s.capacity() + 1;
+    return total;
+}
+}  // namespace
+
+void Table::Redefine_dimensions() {
+    const IndicatorText unset{};
+    recreate(savedSpeciesColoursById, maxReleves);
+    recreate(releveGroupNumbers, maxReleves);
+    recreate(releveSeparatorLevels, maxReleves);
+    recreate(releveColours, maxReleves);
+    recreate(shortHeaderValues, maxReleves);
+    recreate(releveNumbers, maxReleves);
+    recreate(releveColumnById, maxReleves);
+    recreate(releveSpeciesCounts, maxReleves);
+    recreate(releveOccurrences, maxReleves);
+    recreate(releveIndicatorMeans, maxReleves);
+
+    recreate(savedSpeciesDataById, maxSpecies);
+    recreate(speciesSeparatorLevels, maxSpecies);
+    recreate(speciesColours, maxSpecies);
+    recreate(speciesLayers, maxSpecies);
+    recreate(speciesFrequencies, maxSpecies);
+    recreate(speciesRecords, maxSpecies);
+    recreate(speciesDataTexts, maxSpecies);
+    recreate(speciesRowById, maxSpecies);
+    recreate(speciesOccurrences, maxSpecies);
+    recreate(speciesMarks, maxSpecies);
+    recreate(speciesNativeNames, maxSpecies);
+    speciesIndicatorValues.assign(static_cast<std::size_t>(maxSpecies) + 1, {});
+    for (auto& values : speciesIndicatorValues) values.fill(unset);
+}
+
+std::size_t tableMemoryBytes(const Table& t) {
+    std::size_t total = sizeof(Table);
+    total += bytesOf(t.releveOccurrences) + stringHeapBytes(t.releveOccurrences);
+    total += bytesOf(t.releveColumnById) + bytesOf(t.shortHeaderValues) + stringHeapBytes(t.shortHeaderValues);
+    total += bytesOf(t.releveIndicatorMeans) + bytesOf(t.releveNumbers) + bytesOf(t.releveColours);
+    total += bytesOf(t.releveSeparatorLevels) + bytesOf(t.releveSpeciesCounts) + bytesOf(t.releveGroupNumbers);
+    total += bytesOf(t.speciesOccurrences) + stringHeapBytes(t.speciesOccurrences);
+    total += bytesOf(t.speciesRowById) + bytesOf(t.speciesMarks) + bytesOf(t.speciesIndicatorValues);
+    total += bytesOf(t.speciesNativeNames) + stringHeapBytes(t.speciesNativeNames);
+    total += bytesOf(t.savedSpeciesDataById) + stringHeapBytes(t.savedSpeciesDataById);
+    total += bytesOf(t.savedSpeciesColoursById) + bytesOf(t.speciesRecords);
+    for (const auto& r : t.speciesRecords)
+        if (r.name.capacity() > 15) total += r.name.capacity() + 1;
+    total += bytesOf(t.speciesColours) + bytesOf(t.speciesLayers) + bytesOf(t.speciesSeparatorLevels);
+    total += bytesOf(t.speciesDataTexts) + stringHeapBytes(t.speciesDataTexts) + bytesOf(t.speciesFrequencies);
+    return total;
+}
+
+}  // namespace kavro

@@ -1,0 +1,86 @@
+#include "core/platform/scripted_platform.h"
+
+#include <filesystem>
+
+namespace kavro {
+
+ScriptedPlatform::ScriptedPlatform() : platform_{*this, *this, *this, *this, *this} {}
+
+namespace {
+MsgResult defaultAnswer(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::Ok:
+        case MsgButtons::OkCancel: return MsgResult::Ok;
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel: return MsgResult::Yes;
+        case MsgButtons::RetryCancel: return MsgResult::Retry;
+        case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
+    }
+    return MsgResult::Ok;
+}
+}  // namespace
+
+MsgResult ScriptedPlatform::messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                       const std::string& title) {
+    messages.push_back({text, buttons, icon, title});
+    if (messageAnswers.empty()) return defaultAnswer(buttons);
+    const MsgResult answer = messageAnswers.front();
+    messageAnswers.pop_front();
+    return answer;
+}
+
+std::optional<std::string> ScriptedPlatform::inputBox(const std::string& prompt, const std::string& title,
+                                                      const std::string& defaultText) {
+    inputs.push_back({prompt, title, defaultText});
+    if (inputAnswers.empty()) return std::nullopt;
+    auto answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    return answer;
+}
+
+std::optional<std::string> ScriptedPlatform::fileDialog(const FileDialogRequest& request) {
+    fileDialogs.push_back(request);
+    if (fileAnswers.empty()) return std::nullopt;
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+bool ScriptedPlatform::openUrl(const std::string& url) {
+    urlsOpened.push_back(url);
+    return true;
+}
+
+ProcessResult ScriptedPlatform::start(const ProcessRequest& request) {
+    processesStarted.push_back(request);
+    return nextProcessResult;
+}
+
+bool ScriptedPlatform::setDecimalSeparator(char s) {
+    if (!separatorSettable) return false;
+    separator = s;
+    return true;
+}
+
+std::optional<std::int64_t> ScriptedPlatform::fileModified(const std::string& path) {
+    if (auto it = fileTimes.find(path); it != fileTimes.end()) return it->second;
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    const auto system = std::chrono::file_clock::to_sys(time);
+    return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
+}
+
+double ScriptedPlatform::random() {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(generator_);
+}
+
+ErrorChoice ScriptedPlatform::showError(const ErrorReport& report) {
+    errorsShown.push_back(report);
+    if (errorAnswers.empty()) return ErrorChoice::Ignore;
+    const ErrorChoice answer = errorAnswers.front();
+    errorAnswers.pop_front();
+    return answer;
+}
+
+}  // namespace kavro

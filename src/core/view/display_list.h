@@ -1,0 +1,85 @@
+#pragma once
+// What a painter draws, as a list of simple items in pixels from the top
+// left corner of the canvas. The GUI replays the list in order; tests read it.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kavro {
+
+// Colours as the table stores them: red + 256 x green + 65536 x blue.
+inline constexpr std::int32_t rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+inline constexpr int redOf(std::int32_t c) { return c & 0xFF; }
+inline constexpr int greenOf(std::int32_t c) { return (c >> 8) & 0xFF; }
+inline constexpr int blueOf(std::int32_t c) { return (c >> 16) & 0xFF; }
+
+enum class LineStyle { Solid, Dash, DashDot, DashDotDot, Dot };
+
+// One line of text in the canvas font; the text is Windows-1250 bytes.
+// Opaque text fills its character cells with the background first.
+struct TextRun {
+    int x = 0;
+    int y = 0;  // top of the text line
+    std::string text;
+    std::int32_t colour = 0;
+    bool bold = false;
+    bool opaque = true;
+};
+
+// Masked items tint what lies under them (each pixel becomes the item's
+// colour AND the pixel there), so black text stays black.
+struct LineItem {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::int32_t colour = 0;
+    LineStyle style = LineStyle::Solid;
+    bool mask = false;
+};
+
+struct FilledRect {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // x2, y2 excluded
+    std::int32_t colour = 0;
+    bool mask = false;
+};
+
+using DisplayItem = std::variant<TextRun, LineItem, FilledRect>;
+
+struct DisplayList {
+    int width = 0;
+    int height = 0;
+    std::int32_t background = rgb(255, 255, 255);
+    std::string fontName;
+    double fontSize = 0;
+    bool fontBold = false;
+    std::vector<DisplayItem> items;
+
+    void clear() { items.clear(); }
+    void text(int x, int y, std::string t, std::int32_t colour, bool bold) {
+        items.emplace_back(TextRun{x, y, std::move(t), colour, bold, true});
+    }
+    void line(int x1, int y1, int x2, int y2, std::int32_t colour, LineStyle style, bool mask) {
+        items.emplace_back(LineItem{x1, y1, x2, y2, colour, style, mask});
+    }
+    void rect(int x1, int y1, int x2, int y2, std::int32_t colour, bool mask) {
+        items.emplace_back(FilledRect{x1, y1, x2, y2, colour, mask});
+    }
+};
+
+// Size of the canvas and the font metrics it was measured with (pixels), the
+// table font, and the widths of the name and species-data fields
+// (characters). The GUI sets the pixel values; the painter reads them.
+struct CanvasMetrics {
+    int width = 800;
+    int height = 600;
+    int charWidth = 8;   // one relevé column
+    int rowHeight = 10;  // row pitch: 85 % of the font's text height
+    std::string fontName = "Courier New";
+    double fontSize = 9;
+    bool fontBold = false;
+    int speciesNameWidth = 20;
+    int speciesDataWidth = 3;
+    int backgroundContrast = 255;
+};
+
+}  // namespace kavro

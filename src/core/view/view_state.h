@@ -1,0 +1,66 @@
+#pragma once
+// What the canvas shows and where: scroll bars, header rows, numbering mode,
+// pointer. The painter reads it; the GUI mirrors it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/view/display_list.h"
+
+namespace kavro {
+
+// The program's own scroll-bar control: setting Value clamps it into
+// Min..Max when Min < Max; setting Max stores it unchecked.
+struct ScrollBarModel {
+    std::int32_t Min = 1;
+    std::int32_t Max = 1;
+    std::int32_t LargeChange = 1;
+    std::int32_t SmallChange = 1;
+    bool Enabled = true;
+    bool Visible = true;
+
+    std::int32_t value() const { return value_; }
+    void setValue(std::int32_t v) {
+        value_ = v;
+        if (Min < Max) {
+            if (value_ > Max) value_ = Max;
+            if (value_ < Min) value_ = Min;
+        }
+    }
+
+private:
+    std::int32_t value_ = 1;
+};
+
+enum class CanvasPointer { Arrow, ArrowQuestion, Hourglass };
+
+struct ViewState {
+    ScrollBarModel VScroll1;  // species rows
+    ScrollBarModel HScroll1;  // relevé columns
+    ScrollBarModel vscroll2;  // Matching view
+    ScrollBarModel HScroll2;  // Matching view
+
+    // Six one-character-per-column header rows, top (1) to bottom (6).
+    std::array<std::string, 7> headerRows;
+    // 1 running number, 2 relevé number, 3 group number, 4 sequence/stored values.
+    int headNumberingMode = 1;
+    std::string headRowLabel = "Running number:";
+    int synopticTableType = 0;
+    int layerViewMode = 0;
+    std::int32_t currentSpeciesRow = 0;
+    std::int32_t currentReleveColumn = 0;
+    CanvasPointer pointer = CanvasPointer::Arrow;
+    // Counts redraws so tests and the GUI can tell that one was asked for.
+    std::uint64_t redrawCount = 0;
+    // Canvas drag state; 0 when no drag is in progress.
+    std::int32_t dragStartColumn = 0;
+    std::int32_t dragStartRow = 0;
+    std::int32_t dragLastPosition = 0;
+    // Canvas size, font and field widths the painter works with, and the
+    // list it drew last.
+    CanvasMetrics canvas;
+    DisplayList display;
+};
+
+}  // namespace kavro

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "core/app/progress.h"
+#include "core/platform/scripted_platform.h"
+
+namespace kavro {
+namespace {
+
+TEST(ProgressMeter, DrawsOnlyWhenTheWholePercentChanges) {
+    ScriptedPlatform platform;
+    ProgressMeter meter;
+    meter.begin(platform, 3);
+    for (int i = 0; i < 3; ++i) merak(meter, platform);
+    EXPECT_EQ(platform.progressDrawn, (std::vector<int>{33, 66, 100}));
+
+    merak(meter, platform);  // past the total: stays 100, nothing drawn
+    EXPECT_EQ(platform.progressDrawn.size(), 3u);
+    EXPECT_EQ(meter.progressPercent, 100);
+}
+
+TEST(ProgressMeter, FirstStepsOfALongOperationDrawNothing) {
+    ScriptedPlatform platform;
+    ProgressMeter meter;
+    meter.begin(platform, 1000);
+    for (int i = 0; i < 9; ++i) merak(meter, platform);
+    EXPECT_TRUE(platform.progressDrawn.empty());
+    merak(meter, platform);
+    EXPECT_EQ(platform.progressDrawn, (std::vector<int>{1}));
+}
+
+TEST(ProgressMeter, PercentIsExactAndCarriesOver) {
+    ScriptedPlatform platform;
+    ProgressMeter meter;
+    meter.begin(platform, 100);
+    meter.progressCount = 28;
+    merak(meter, platform);  // 29 of 100 is 29 %, not 28
+    EXPECT_EQ(meter.progressPercent, 29);
+    meter.begin(platform, 200);
+    meter.progressCount = 57;
+    merak(meter, platform);  // 29 % again: already shown, nothing drawn
+    EXPECT_EQ(platform.progressDrawn, (std::vector<int>{29}));
+}
+
+TEST(ProgressMeter, ZeroTotalIsNoDivision) {
+    ScriptedPlatform platform;
+    ProgressMeter meter;
+    meter.begin(platform, 0);
+    merak(meter, platform);
+    EXPECT_TRUE(platform.progressDrawn.empty());
+}
+
+}  // namespace
+}  // namespace kavro

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "core/app/app_state.h"
+#include "core/model/consistency.h"
+#include "core/model/empty_table.h"
+#include "core/model/packed.h"
+#include "core/model/table_fill.h"
+#include "core/model/undo.h"
+#include "core/platform/scripted_platform.h"
+
+namespace kavro {
+namespace {
+
+TEST(MakeEmptyTable, DefaultsGiveTenByTen) {
+    AppState state;
+    ScriptedPlatform platform;
+    platform.inputAnswers = {"10", "10"};
+    ZalohaDat(state);
+    maketabl(state, platform);
+    const Table& t = state.table;
+    ASSERT_EQ(platform.inputs.size(), 2u);
+    EXPECT_EQ(platform.inputs[0].prompt, "Write number of empty SPECIES in the new table (max. 100):");
+    EXPECT_EQ(platform.inputs[0].title, "SPECIES");
+    EXPECT_EQ(platform.inputs[1].title, "RELEVÉS");
+    EXPECT_EQ(t.shownSpeciesCount, 10);
+    EXPECT_EQ(t.releveCount, 10);
+    EXPECT_EQ(t.fileReleveCount, 10);
+    EXPECT_EQ(t.speciesRecords[1], (SpeciesRecord{1, "Species 001", 1}));
+    EXPECT_EQ(t.speciesRecords[10].name, "Species 010");
+    EXPECT_EQ(t.speciesDataTexts[3], "       ");
+    EXPECT_EQ(t.shortHeaderValues[7], "     7");
+    EXPECT_EQ(state.view.HScroll1.Max, 4);
+    EXPECT_EQ(state.view.VScroll1.Max, 10);
+    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_TRUE(kavro::testing::assertTableConsistent(t));
+}
+
+TEST(MakeEmptyTable, ScrollMaximumRoundsHalvesToEven) {
+    const std::pair<int, int> cases[] = {{5, 2}, {7, 2}, {10, 4}, {1, 0}};
+    for (auto [releves, max] : cases) {
+        AppState state;
+        ASSERT_FALSE(makeEmptyTable(state, 3, releves));
+        EXPECT_EQ(state.view.HScroll1.Max, max) << releves;
+    }
+}
+
+TEST(MakeEmptyTable, BadAnswersChangeNothing) {
+    struct Case {
+        std::optional<std::string> species, releves;
+        bool messageShown;
+    };
+    const Case cases[] = {
+        {std::nullopt, "10", false}, {"abc", "10", false}, {"", "10", false}, {"10", std::nullopt, false},
+        {"0", "10", true},           {"1000", "5", true},  {"5", "30001", true}, {"5", "-2", true},
+    };
+    for (const auto& c : cases) {
+        AppState state;
+        ScriptedPlatform platform;
+        const Occurrence cells[] = {{1, 1, 5}};
+        fillTable(state.table, 1, 1, cells, {"Abies alba"});
+        platform.inputAnswers = {c.species, c.releves};
+        maketabl(state, platform);
+        EXPECT_EQ(state.table.speciesRecords[1].name, "Abies alba");
+        EXPECT_EQ(state.table.releveCount, 1);
+        EXPECT_EQ(!platform.messages.empty(), c.messageShown);
+    }
+}
+
+TEST(AddCover, AsksUntilOneToHundredAndCapsAt95) {
+    AppState state;
+    ScriptedPlatform platform;
+    platform.inputAnswers = {"0", "101", "100"};
+    addcove(state, platform);
+    EXPECT_EQ(platform.inputs.size(), 3u);
+    EXPECT_EQ(platform.inputs[0].title, "PERCENTAGE VALUE");
+    EXPECT_EQ(state.addCoverPercent, 95);
+    EXPECT_TRUE(state.menus.addCoverChecked);
+    EXPECT_EQ(state.view.pointer, CanvasPointer::ArrowQuestion);
+
+    addcove(state, platform);  // checked: switches off without a question
+    EXPECT_EQ(platform.inputs.size(), 3u);
+    EXPECT_EQ(state.addCoverPercent, 0);
+    EXPECT_FALSE(state.menus.addCoverChecked);
+}
+
+TEST(AddCover, CancelLeavesTheModeOff) {
+    AppState state;
+    ScriptedPlatform platform;
+    platform.inputAnswers = {"abc"};
+    addcove(state, platform);
+    EXPECT_EQ(state.addCoverPercent, 0);
+    EXPECT_FALSE(state.menus.addCoverChecked);
+    EXPECT_EQ(state.view.pointer, CanvasPointer::Arrow);
+}
+
+TEST(AddCover, PressesReplaceRemoveAndKeepCountsTrue) {
+    AppState state;
+    ScriptedPlatform platform;
+    ASSERT_FALSE(makeEmptyTable(state, 3, 3));
+    platform.inputAnswers = {"25"};
+    addcove(state, platform);
+    ZalohaDat(state);
+
+    ASSERT_TRUE(addRemoveCoverAt(state, 2, 3, true));
+    const std::int32_t releve = state.table.releveNumbers[3].id;
+    const std::int32_t species = state.table.speciesRecords[2].id;
+    EXPECT_EQ(state.table.speciesOccurrences[species], cell(releve, 185));
+    EXPECT_EQ(state.table.releveOccurrences[releve], cell(species, 185));
+    EXPECT_FALSE(state.menus.undoEnabled);
+
+    ASSERT_TRUE(addRemoveCoverAt(state, 2, 3, true));  // same cell again: still one cell
+    EXPECT_EQ(state.table.speciesOccurrences[species].size(), 4u);
+    EXPECT_TRUE(kavro::testing::assertTableConsistent(state.table));
+
+    state.addCoverPercent = 50;  // a new cover replaces the old one
+    ASSERT_TRUE(addRemoveCoverAt(state, 2, 3, true));
+    EXPECT_EQ(state.table.speciesOccurrences[species], cell(releve, 210));
+    EXPECT_TRUE(kavro::testing::assertTableConsistent(state.table));
+
+    ASSERT_TRUE(addRemoveCoverAt(state, 2, 3, false));
+    EXPECT_EQ(state.table.speciesOccurrences[species], "");
+    EXPECT_EQ(state.table.releveOccurrences[releve], "");
+    EXPECT_TRUE(kavro::testing::assertTableConsistent(state.table));
+
+    EXPECT_FALSE(addRemoveCoverAt(state, 2, 0, true));  // species-name column
+    EXPECT_FALSE(addRemoveCoverAt(state, 9, 1, true));  // below the rows
+    state.view.synopticTableType = 4;
+    EXPECT_FALSE(addRemoveCoverAt(state, 1, 1, true));
+    EXPECT_TRUE(kavro::testing::assertTableConsistent(state.table));
+}
+
+}  // namespace
+}  // namespace kavro
