@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/app/progress.h"
+#include "core/app/shell_state.h"
 #include "core/model/table.h"
 #include "core/model/undo.h"
 #include "core/view/view_state.h"
@@ -43,6 +44,7 @@ struct AppState {
     SelectorState selectors;
     MenuState menus;
     ProgressMeter progress;
+    ShellState shell;
 
     // Settings lines 1..200 (index 0 unused), as text.
     std::vector<std::string> settings = std::vector<std::string>(kSettingsLines + 1);

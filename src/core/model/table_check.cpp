@@ -1,6 +1,5 @@
 #include "core/model/table_check.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,11 +11,6 @@ namespace kavro {
 namespace {
 
 std::string at(const char* what, std::int64_t index) { return std::string(what) + " " + std::to_string(index); }
-
-// (species, relevé, cover) in one sortable number.
-std::uint64_t key(std::uint64_t species, std::uint64_t releve, std::uint64_t cover) {
-    return (species << 32) | (releve << 8) | cover;
-}
 
 std::string checkPermutations(const Table& t) {
     if (t.releveCount < 0 || t.releveCount > t.maxReleves) return "releveCount outside the limit";
@@ -44,41 +38,58 @@ std::string checkPermutations(const Table& t) {
 
 std::string checkTableConsistency(const Table& t) {
     if (auto problem = checkPermutations(t); !problem.empty()) return problem;
+    const auto species = static_cast<std::size_t>(t.speciesRowCount);
 
-    std::vector<std::uint64_t> fromReleves;
-    std::vector<std::uint64_t> fromSpecies;
+    // Pass 1: cells per species as the relevé strings list them; no species twice in a relevé.
+    std::vector<std::size_t> start(species + 2, 0);
+    std::vector<std::int32_t> lastReleve(species + 1, 0);
     for (std::int32_t r = 1; r <= t.releveCount; ++r) {
         const std::string& s = t.releveOccurrences[r];
         if (s.size() % kCellSize != 0) return at("relevé string of odd length, relevé", r);
         for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) {
-            const std::int32_t species = cellNumber(s, pos);
-            if (species < 1 || species > t.speciesRowCount) return at("relevé string names a bad species, relevé", r);
-            fromReleves.push_back(key(species, r, cellCover(s, pos)));
+            const std::int32_t sp = cellNumber(s, pos);
+            if (sp < 1 || sp > t.speciesRowCount) return at("relevé string names a bad species, relevé", r);
+            if (lastReleve[sp] == r) return at("a relevé string lists one species twice, relevé", r);
+            lastReleve[sp] = r;
+            ++start[sp + 1];
         }
         const std::int32_t column = t.releveColumnById[r];
         if (t.releveSpeciesCounts[column] != static_cast<std::int32_t>(s.size() / kCellSize))
             return at("releveSpeciesCounts wrong at column", column);
     }
+    for (std::size_t sp = 1; sp <= species; ++sp) start[sp + 1] += start[sp];
+
+    // Pass 2: the same cells grouped by species.
+    std::vector<std::int32_t> releveOf(start[species + 1]);
+    std::vector<unsigned char> coverOf(start[species + 1]);
+    std::vector<std::size_t> next(start.begin(), start.end());
+    for (std::int32_t r = 1; r <= t.releveCount; ++r) {
+        const std::string& s = t.releveOccurrences[r];
+        for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) {
+            const std::size_t slot = next[cellNumber(s, pos)]++;
+            releveOf[slot] = r;
+            coverOf[slot] = cellCover(s, pos);
+        }
+    }
+
+    // Pass 3: each species string must hold exactly those cells, in any order.
+    std::vector<std::int16_t> expected(static_cast<std::size_t>(t.releveCount) + 1, 0);
     for (std::int32_t sp = 1; sp <= t.speciesRowCount; ++sp) {
         const std::string& s = t.speciesOccurrences[sp];
         if (s.size() % kCellSize != 0) return at("species string of odd length, species", sp);
+        const std::size_t cells = s.size() / kCellSize;
+        if (cells != start[sp + 1] - start[sp]) return at("relevé and species strings differ for species", sp);
+        for (std::size_t i = start[sp]; i < start[sp + 1]; ++i) expected[releveOf[i]] = coverOf[i] + 1;
         for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) {
             const std::int32_t releve = cellNumber(s, pos);
-            if (releve < 1 || releve > t.releveCount) return at("species string names a bad relevé, species", sp);
-            fromSpecies.push_back(key(sp, releve, cellCover(s, pos)));
+            if (releve < 1 || releve > t.releveCount || expected[releve] != cellCover(s, pos) + 1)
+                return at("relevé and species strings differ for species", sp);
+            expected[releve] = 0;  // a second cell of this relevé fails above
         }
         const std::int32_t row = t.speciesRowById[sp];
-        if (t.speciesFrequencies[row] != static_cast<std::int32_t>(s.size() / kCellSize))
+        if (t.speciesFrequencies[row] != static_cast<std::int32_t>(cells))
             return at("speciesFrequencies wrong at row", row);
     }
-    std::sort(fromReleves.begin(), fromReleves.end());
-    std::sort(fromSpecies.begin(), fromSpecies.end());
-    const auto sameCell = [](std::uint64_t a, std::uint64_t b) { return (a >> 8) == (b >> 8); };
-    if (std::adjacent_find(fromReleves.begin(), fromReleves.end(), sameCell) != fromReleves.end())
-        return "a relevé string lists one species twice";
-    if (std::adjacent_find(fromSpecies.begin(), fromSpecies.end(), sameCell) != fromSpecies.end())
-        return "a species string lists one relevé twice";
-    if (fromReleves != fromSpecies) return "relevé and species strings list different cells";
     return {};
 }
 

@@ -1,0 +1,76 @@
+#pragma once
+// Menu state as data the main window shows (captions that name the chosen
+// colours in capitals, enabled and visible states), and the Edit and Table
+// menu dispatchers.
+//
+// Item ids in state.shell.menuItems (an empty caption keeps the window's own):
+//  colour captions:  "sloucdruh", "druhmaza", "naho(0)", "naho(1)", "delerele",
+//                    "divirele", "expodata(21)", "vlev(0)".."vlev(3)",
+//                    "sortturb(0)", "sortalfa(0)", "expodata(0)",
+//                    "dmap.species", "dmap.releves"
+//  menu_Click:       "sortalfadruh(0)", "sortrichness(0)", "sortmediancover(0)",
+//                    "species.removeColours.selected", "releves.removeColours.selected",
+//                    "releves.groupList", "releves.speciesList",
+//                    "head.countSpecies", "head.percentCover", "head.sumData",
+//                    "head.meanData", "head.minData", "head.maxData",
+//                    "separators.remove.selected", "separators.remove.from",
+//                    "separators.remove.to", "synoptic.crispness", "synoptic.compareTwo",
+//                    "beals.fromSelected", "beals.forColour"
+//  menula_Click:     "speciesData.frequency.releves"
+//  Matching view:    "releves.colours", "releves.randomSelection", "releves.mark(0)",
+//                    "releves.mark(1)", "analysis.beals" (and "releves.speciesList")
+//  initial state:    "export.synoptic", "sorting.sortSpeciesSynoptic", "synoptic.sortSpecies",
+//                    "synoptic.analysisConstancy", "synoptic.averageConstancy",
+//                    "synoptic.uniqueness", "synoptic.mergeNearest",
+//                    "synoptic.mergeNearest(0)", "synoptic.mergeNearest(1)",
+//                    "matching.sortReleves", "file.velmora", "file.velmora2",
+//                    "import.cornell", "abundance.kestrum", "indicators.calcSpecies",
+//                    "matching.nfdi", "matching.fgfi", "matchingExport.nfdi",
+//                    "matchingExport.fgfi", "help.separatorMulva", "help.czMap",
+//                    "help.test", "help.twintest", "findmult", "sortrel2", "simil"
+// Checked items are bools of state.menus; Edit > Undo is state.menus.undoEnabled.
+
+#include <string>
+
+#include "core/app/file_commands.h"
+#include "core/platform/platform.h"
+
+namespace kavro {
+
+struct AppState;
+
+// Initial enabled, visible and checked states of the menu items.
+void initialMenuState(AppState& state);
+
+// A top-level menu is opened (index: TopMenu): clears the canvas drag and
+// rebuilds the captions of that menu.
+void menu_Click(AppState& state, int menuIndex);
+// Species > Species Data opened.
+void menula_Click(AppState& state);
+
+// Captions naming the species, relevé or merge colour, after a selector change.
+void speciesColourChanged(AppState& state);
+void releveColourChanged(AppState& state);
+void mergeColourChanged(AppState& state);
+// Relevé-colour captions of File > Export and Sorting > Move Relevés.
+void zmena_menu_rel(AppState& state);
+
+// Matching view on and off: menus disabled and enabled, canvas font set aside.
+void vypni_menu(AppState& state);
+void zapni_menu(AppState& state);
+
+// The current relevé's two numbers as the status labels show them ("" when none).
+std::string currentReleveNumber(const AppState& state);
+std::string currentReleveSecondNumber(const AppState& state);
+
+// Toggles the find box (Relevés > Find Relevé checked).
+void hledani(AppState& state);
+
+// Edit menu (0 Undo, 15 Find Species, 16 Find Relevé, 20 Display Parameters).
+GuiRequest display_Click(AppState& state, Platform& platform, int index);
+// Table menu (0 Scale and Display Parameters, 1 Transformation).
+GuiRequest tabl_Click(AppState& state, Platform& platform, int index);
+// Click on the fidelity-measure label: Options on the fidelity tab.
+GuiRequest label18_Click(AppState& state);
+
+}  // namespace kavro

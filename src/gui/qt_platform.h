@@ -1,0 +1,86 @@
+#pragma once
+// The Qt side of the core's platform interfaces: message boxes, input boxes,
+// the file dialog, clipboard, hourglass, progress box, window z-order, the
+// browser, processes, this process's decimal separator, clock and the error
+// dialog. Texts arrive as Windows-1250 bytes and are converted here; paths
+// stay in the system's own file-name encoding.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+
+#include "core/platform/platform.h"
+
+namespace kavro::gui {
+
+class ProgressBox;
+
+// "Name (*.ext)|*.ext|..." as a Qt filter list ("Name (*.ext);;...").
+QStringList qtFilters(const std::string& filter);
+// "&Open" stays as it is; a "&&" shows one ampersand. Texts are Windows-1250.
+QString fromCp1250(const std::string& text);
+std::string toCp1250(const QString& text);
+
+class QtPlatform final : public UserInterface, public Processes, public Locale, public Clock, public ErrorDialog {
+public:
+    QtPlatform();
+    Platform& platform() { return platform_; }
+
+    // The window that owns the dialogs, and the progress box of the status bar.
+    void setDialogParent(QWidget* parent) { parent_ = parent; }
+    void setProgressBox(ProgressBox* box) { progressBox_ = box; }
+    // Windows that the topmost toggle may address by name.
+    void registerWindow(const std::string& name, QWidget* window) { windows_[name] = window; }
+    // Called with true while the error dialog is open (timers pause), false after.
+    std::function<void(bool)> onErrorDialog;
+    // Called instead of ending the process on Abort (tests replace it).
+    std::function<void()> onAbort;
+
+    // UserInterface
+    MsgResult messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                         const std::string& title) override;
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText) override;
+    std::optional<std::string> fileDialog(const FileDialogRequest& request) override;
+    void setClipboardText(const std::string& text) override;
+    std::string clipboardText() override;
+    void setHourglass(bool on) override;
+    void showProgress(bool visible) override;
+    void drawProgress(int percent, double fraction) override;
+    void setTopmost(const std::string& window, bool on) override;
+    bool openUrl(const std::string& url) override;
+
+    // Processes
+    ProcessResult start(const ProcessRequest& request) override;
+    bool isRunning(std::int64_t pid) override;
+
+    // Locale
+    char decimalSeparator() override;
+    bool setDecimalSeparator(char separator) override;
+
+    // Clock
+    double secondsSinceMidnight() override;
+    std::int64_t now() override;
+    std::optional<std::int64_t> fileModified(const std::string& path) override;
+    double random() override;
+    void seedRandom(std::uint64_t seed) override { generator_.seed(seed); }
+
+    // ErrorDialog
+    ErrorChoice showError(const ErrorReport& report) override;
+    void abortProgram() override;
+
+private:
+    QPointer<QWidget> parent_;
+    ProgressBox* progressBox_ = nullptr;
+    std::map<std::string, QPointer<QWidget>> windows_;
+    bool hourglass_ = false;
+    std::string startLocale_;  // LC_NUMERIC found at start
+    std::mt19937_64 generator_{std::random_device{}()};
+    Platform platform_;
+};
+
+}  // namespace kavro::gui
