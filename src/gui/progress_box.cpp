@@ -18,17 +18,23 @@ ProgressBox::ProgressBox(QWidget* parent) : QWidget(parent) {
     image_.fill(Qt::white);
 }
 
-void ProgressBox::resizeEvent(QResizeEvent*) {
-    image_ = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+void ProgressBox::resizeEvent(QResizeEvent*) { fitImage(); }
+
+void ProgressBox::fitImage() {
+    const QSize wanted(std::max(1, width()), std::max(1, height()));
+    if (image_.size() == wanted) return;
+    image_ = QImage(wanted, QImage::Format_RGB32);
     image_.fill(Qt::white);
 }
 
 void ProgressBox::clearBox() {
+    fitImage();
     image_.fill(Qt::white);
     repaint();
 }
 
 void ProgressBox::drawPercent(int percent, double fraction) {
+    fitImage();
     const double w = image_.width();
     const double h = image_.height();
     QPainter p(&image_);

@@ -39,6 +39,8 @@ public:
     std::function<void(bool)> onErrorDialog;
     // Called instead of ending the process on Abort (tests replace it).
     std::function<void()> onAbort;
+    // True once the user chose Abort in the error dialog.
+    bool aborted() const { return aborted_; }
 
     // UserInterface
     MsgResult messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
@@ -78,6 +80,7 @@ private:
     ProgressBox* progressBox_ = nullptr;
     std::map<std::string, QPointer<QWidget>> windows_;
     bool hourglass_ = false;
+    bool aborted_ = false;
     std::string startLocale_;  // LC_NUMERIC found at start
     std::mt19937_64 generator_{std::random_device{}()};
     Platform platform_;

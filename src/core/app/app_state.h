@@ -10,8 +10,10 @@
 
 #include "core/app/progress.h"
 #include "core/app/shell_state.h"
+#include "core/model/header_files.h"
 #include "core/model/table.h"
 #include "core/model/undo.h"
+#include "core/stats/fidelity_state.h"
 #include "core/view/view_state.h"
 
 namespace kavro {
@@ -57,6 +59,10 @@ struct AppState {
 
     std::string currentTableFile;        // "" when none
     std::string tableFileVersion;
+    // Header data side file of the current table (its .exp), set by open and save.
+    std::string headerBackupFile;
+    // Layout of the header work files, loaded by inichlava.
+    HeaderFieldTable headerFieldTable;
     bool tableModified = false;
     std::string caption = "KAVRO";
 
@@ -70,6 +76,13 @@ struct AppState {
     int fidelityMeasureIndex = 2;
     double fetSignificance = 3.0;
     int standardisationMode = 2;
+    // Raw counts for Fisher's filter and work values of the last fidelity call.
+    FisherInputs fisherInputs;
+    FidelityWork fidelityWork;
+    // Full measure names, positions 0..20 (1..16 filled by statistica).
+    std::vector<std::string> fidelityMeasureNames = std::vector<std::string>(21);
+    // Caption of the main window's fidelity-measure button (set by nazevpole).
+    std::string fidelityButtonCaption;
 
     // Decimal-separator state of this process.
     bool decimalSeparatorChanged = false;

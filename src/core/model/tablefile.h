@@ -37,6 +37,10 @@ LoadStatus importSpeciesGroups(AppState& state, Platform& platform, const std::s
 // True when the first four bytes of the file are a native version tag.
 bool isNativeTableFile(const std::string& path);
 
+// The name under which a table is stored: ".ZMB" added when the file name
+// itself (not a folder) has no extension.
+std::string withTableExtension(const std::string& path);
+
 // Writes the table in version "ve64" with its side files; safe (temporary
 // file and rename). Returns false, after telling the user, when it failed.
 bool savetabl(AppState& state, Platform& platform, const std::string& path);

@@ -66,20 +66,13 @@ struct DisplayList {
     }
 };
 
-// Size of the canvas and the font metrics it was measured with (pixels), the
-// table font, and the widths of the name and species-data fields
-// (characters). The GUI sets the pixel values; the painter reads them.
+// Size of the canvas and the metrics of its font, in pixels. The GUI
+// measures them; the painter and the hit tests read them.
 struct CanvasMetrics {
     int width = 800;
     int height = 600;
     int charWidth = 8;   // one relevé column
     int rowHeight = 10;  // row pitch: 85 % of the font's text height
-    std::string fontName = "Courier New";
-    double fontSize = 9;
-    bool fontBold = false;
-    int speciesNameWidth = 20;
-    int speciesDataWidth = 3;
-    int backgroundContrast = 255;
 };
 
 }  // namespace kavro

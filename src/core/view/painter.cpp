@@ -59,35 +59,6 @@ void finish(AppState& state) {
     state.view.pointer = state.addCoverPercent != 0 ? CanvasPointer::ArrowQuestion : CanvasPointer::Arrow;
 }
 
-void fillCommon(AppState& state, bool ownCharacters156to160) {
-    auto& sym = state.displaySymbols;
-    for (int c = 0; c <= 129; ++c) sym[c] = std::string(1, static_cast<char>(c));
-    for (int c = 130; c <= 159; ++c) sym[c] = "*";
-    if (ownCharacters156to160)
-        for (int c = 156; c <= 160; ++c) sym[c] = std::string(1, static_cast<char>(c));
-}
-
-void fillGroupShares(AppState& state) {
-    auto& sym = state.displaySymbols;
-    sym[130] = "o";
-    const char* digits = "123456789X";
-    // Pairs 131/132 .. 139/140 give 1..5, 145/146 .. 153/154 give 6..9 and X.
-    for (int i = 0; i < 5; ++i) sym[131 + 2 * i] = sym[132 + 2 * i] = std::string(1, digits[i]);
-    for (int i = 0; i < 5; ++i) sym[145 + 2 * i] = sym[146 + 2 * i] = std::string(1, digits[5 + i]);
-}
-
-// Symbols of covers 1..95 % by the upper bounds of their classes.
-void fillCovers(AppState& state, const std::vector<std::pair<int, const char*>>& classes) {
-    for (int cover = 1; cover <= 95; ++cover) {
-        for (const auto& [upTo, symbol] : classes) {
-            if (cover <= upTo) {
-                state.displaySymbols[160 + cover] = symbol;
-                break;
-            }
-        }
-    }
-}
-
 }  // namespace
 
 int TableGeometry::rowY(std::int32_t s) const { return nearest((s + 6.7) * rh); }
@@ -98,8 +69,8 @@ TableGeometry tableGeometry(const AppState& state) {
     g.cw = std::max(1, m.charWidth);
     g.rh = std::max(1, m.rowHeight);
     g.left = g.rh;
-    g.nameWidth = m.speciesNameWidth;
-    g.dataWidth = m.speciesDataWidth;
+    g.nameWidth = std::max(0, state.shell.speciesNameWidth);
+    g.dataWidth = std::max(0, state.shell.speciesDataWidth);
     g.firstShownRow = std::max(1, state.view.VScroll1.value());
     g.firstShownColumn = std::max(1, 2 * state.view.HScroll1.value() - 1);
     g.shownColumnCount = std::max(1, static_cast<int>(std::floor(static_cast<double>(m.width) / g.cw - g.nameWidth - 5)));
@@ -111,14 +82,15 @@ void vykresleni2(AppState& state) {
     Table& t = state.table;
     const CanvasMetrics& m = state.view.canvas;
     DisplayList& list = state.view.display;
-    const int b = std::clamp(m.backgroundContrast, 0, 255);
+    const CanvasFont& font = state.shell.canvasFont;
+    const int b = std::clamp(state.shell.backgroundContrast, 0, 255);
     list.clear();
     list.width = m.width;
     list.height = m.height;
     list.background = rgb(b, b, b);
-    list.fontName = m.fontName;
-    list.fontSize = m.fontSize;
-    list.fontBold = m.fontBold;
+    list.fontName = font.name;
+    list.fontSize = font.size;
+    list.fontBold = font.bold;
 
     // The last relevé never has a separator after it.
     if (t.releveCount >= 0 && t.releveCount < static_cast<std::int32_t>(t.releveSeparatorLevels.size()))
@@ -127,7 +99,7 @@ void vykresleni2(AppState& state) {
 
     const TableGeometry g = tableGeometry(state);
     const std::int32_t lastColumn = std::min(t.releveCount, g.firstShownColumn + g.shownColumnCount - 1);
-    const bool standard = standardFont(m.fontName);
+    const bool standard = standardFont(font.name);
 
     // Cells of the visible window, one character per column, "." when empty.
     std::vector<std::string> rows(g.screenRowCount + 1, std::string(g.shownColumnCount, '.'));
@@ -147,7 +119,7 @@ void vykresleni2(AppState& state) {
     // Head: six header rows, the numbering label and the two counts.
     if (m.height < nearest(6.7 * g.rh)) return finish(state);
     const std::string blanks(g.nameWidth + 2 + g.dataWidth, ' ');
-    const bool bold = m.fontBold;
+    const bool bold = font.bold;
     const std::int32_t black = rgb(0, 0, 0);
     for (int k = 1; k <= 6; ++k) {
         const std::string& header = state.view.headerRows[k];
@@ -211,6 +183,14 @@ void vykreslenisyntab(AppState& state) {
     vykresleni2(state);
 }
 
+void dorovnejvscroll(AppState& state) {
+    ScrollBarModel& bar = state.view.VScroll1;
+    const std::int32_t v = bar.value();
+    bar.setValue(1);
+    bar.Max = std::max(1, state.table.shownSpeciesCount);
+    bar.setValue(bar.Max > v ? v : bar.Max);
+}
+
 void patro_vypsani(AppState& state, std::int32_t row, std::int32_t layer) {
     static constexpr std::array<const char*, 10> names{"None",       "Tree  (high)", "Tree  (middle)", "Tree  (low)",
                                                        "Shrub (high)", "Shrub (low)",  "Herb",           "Juvenile",
@@ -228,34 +208,6 @@ void patro_vypsani(AppState& state, std::int32_t row, std::int32_t layer) {
 void zobrazenipatra(AppState& state) {
     Table& t = state.table;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) patro_vypsani(state, r, t.speciesLayers[r]);
-}
-
-void font1(AppState& state) {
-    fillCommon(state, true);
-    fillCovers(state, {{1, "r"}, {2, "+"}, {3, "1"}, {25, "2"}, {50, "3"}, {75, "4"}, {95, "5"}});
-}
-
-void font2(AppState& state) {
-    fillCommon(state, false);
-    for (int c = 156; c <= 159; ++c) state.displaySymbols[c] = "*";
-    fillCovers(state, {{1, "r"}, {2, "+"}, {3, "1"}, {4, "m"}, {15, "a"}, {25, "b"}, {50, "3"}, {75, "4"}, {95, "5"}});
-}
-
-void font3(AppState& state) {
-    fillCommon(state, false);
-    fillGroupShares(state);
-    fillCovers(state, {{1, "r"}, {2, "+"}, {3, "1"}, {25, "2"}, {50, "3"}, {75, "4"}, {95, "5"}});
-}
-
-void font4(AppState& state) {
-    fillCommon(state, false);
-    fillGroupShares(state);
-    fillCovers(state, {{95, "1"}});
-}
-
-void font5(AppState& state) {
-    fillCommon(state, true);
-    fillCovers(state, {{1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}, {15, "5"}, {25, "6"}, {50, "7"}, {75, "8"}, {95, "9"}});
 }
 
 }  // namespace kavro

@@ -17,18 +17,15 @@ void vykresleni2(AppState& state);
 // range of the relevé table, then redraws through vykresleni2.
 void vykreslenisyntab(AppState& state);
 
+// Fits the vertical scroll bar to the shown species rows; the view stays
+// where it was unless the table became shorter than the old position.
+void dorovnejvscroll(AppState& state);
+
 // Layer view: writes the layer text of every shown species row into its
 // species-data text, as the layer-view mode asks.
 void zobrazenipatra(AppState& state);
 // Writes the layer text of one species row (mode 1 code, 2 code and name, 3 name).
 void patro_vypsani(AppState& state, std::int32_t row, std::int32_t layer);
-
-// Cover scales: fill the display-symbol table (cover code -> symbol drawn).
-void font1(AppState& state);  // "Braun-Blanquet Old Scale Normal"
-void font2(AppState& state);  // "Braun-Blanquet Old and New Scale Normal"
-void font3(AppState& state);  // "Braun-Blanquet Old Scale Advanced"
-void font4(AppState& state);  // "Presence/Absence Scale"
-void font5(AppState& state);  // "Ordinal Scale"
 
 // Where things lie on the canvas, in pixels; the hit tests invert these.
 struct TableGeometry {

@@ -57,8 +57,8 @@ struct ViewState {
     std::int32_t dragStartColumn = 0;
     std::int32_t dragStartRow = 0;
     std::int32_t dragLastPosition = 0;
-    // Canvas size, font and field widths the painter works with, and the
-    // list it drew last.
+    // Canvas size and font metrics the painter works with, and the list it
+    // drew last.
     CanvasMetrics canvas;
     DisplayList display;
 };

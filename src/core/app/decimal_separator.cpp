@@ -1,0 +1,101 @@
+#include "core/app/decimal_separator.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "core/app/app_state.h"
+#include "core/app/settings.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+constexpr const char* kAnswerDeclined = "1";
+constexpr const char* kAnswerAccepted = "2";
+
+// Line 74 of the settings file, read before the settings themselves are.
+std::string storedAnswer(const AppState& state) {
+    std::ifstream in(settingsFilePath(state), std::ios::binary);
+    if (!in) return {};
+    int lineNumber = 1;
+    std::string current;
+    char c;
+    while (in.get(c)) {
+        if (c == '\r' || c == '\n') {
+            if (lineNumber == line::decimalSeparatorTested) break;
+            if (c == '\r' && in.peek() == '\n') in.get(c);
+            ++lineNumber;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (lineNumber != line::decimalSeparatorTested) return {};
+    const auto pos = current.find("::");
+    return trim(pos == std::string::npos ? current : current.substr(pos + 2));
+}
+
+bool switchToPoint(AppState& state, Platform& platform, char found) {
+    platform.locale.setDecimalSeparator('.');
+    if (platform.locale.decimalSeparator() != '.') return false;
+    state.decimalSeparatorChanged = true;
+    state.previousDecimalSeparator = found;
+    return true;
+}
+
+void tellFailure(Platform& platform) {
+    platform.ui.messageBox(
+        "The operation was not successful!!! Please change decimal separator to '.' manually in your "
+        "WINDOWS system.",
+        MsgButtons::Ok, MsgIcon::Information, "KAVRO");
+}
+
+}  // namespace
+
+void checkDecimalSeparator(AppState& state, Platform& platform) {
+    const char found = platform.locale.decimalSeparator();
+    const std::string shown = trim(std::string(1, found));
+    if (shown == ".") return;
+
+    const std::string answer = storedAnswer(state);
+    if (settingNumber(answer) == 1.0) return;
+    if (settingNumber(answer) == 2.0) {
+        // Accepted before: this process is switched again without asking.
+        if (!switchToPoint(state, platform, found)) {
+            tellFailure(platform);
+            state.shell.decimalSeparatorAnswer = kAnswerDeclined;
+        }
+        return;
+    }
+
+    const MsgResult reply = platform.ui.messageBox(
+        "The decimal character in your WINDOWS system is unexpected: '" + shown + "'.\r"
+        "The communication with external programs and some exports can be\r"
+        "incorrect. The program will change the decimal separator into '.'.\r"
+        "\r"
+        "Do you want to finish this system change?\r",
+        MsgButtons::YesNo, MsgIcon::Information, "KAVRO");
+    if (reply != MsgResult::Yes) {
+        state.shell.decimalSeparatorAnswer = kAnswerDeclined;
+        return;
+    }
+    if (switchToPoint(state, platform, found)) {
+        platform.ui.messageBox(
+            "The operation was successfull. WINDOWS system is using '.' decimal separator now.\r"
+            "After program finishing the previous decimal character will be used.",
+            MsgButtons::Ok, MsgIcon::Information, "KAVRO");
+        state.shell.decimalSeparatorAnswer = kAnswerAccepted;
+    } else {
+        tellFailure(platform);
+        state.shell.decimalSeparatorAnswer = kAnswerDeclined;
+    }
+}
+
+void restoreDecimalSeparator(AppState& state, Platform& platform) {
+    if (!state.decimalSeparatorChanged) return;
+    platform.locale.setDecimalSeparator(state.previousDecimalSeparator);
+    state.decimalSeparatorChanged = false;
+}
+
+}  // namespace kavro

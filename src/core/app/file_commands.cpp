@@ -1,0 +1,254 @@
+#include "core/app/file_commands.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/app/app_state.h"
+#include "core/app/menu_commands.h"
+#include "core/app/palette.h"
+#include "core/app/settings.h"
+#include "core/app/shutdown.h"
+#include "core/model/empty_table.h"
+#include "core/model/tablefile.h"
+#include "core/model/undo.h"
+#include "core/view/painter.h"
+
+namespace kavro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTableFilter = "Table format ZMB|*.zmb|All files (*.*)|*.*";
+
+// The path as it is: file names differ by case on this system.
+std::string tableCaption(const std::string& path) { return "KAVRO - (" + path + ")"; }
+
+// Runs the file dialog; the row-drop guard is up only while it is open.
+std::optional<std::string> tableDialog(AppState& state, Platform& platform, const std::string& title) {
+    state.ignoreNextRowDrop = 1;
+    FileDialogRequest request;
+    request.title = title;
+    request.filter = kTableFilter;
+    request.fileName = state.workingFolder.empty() ? std::string() : state.workingFolder + "/";
+    auto path = platform.ui.fileDialog(request);
+    state.ignoreNextRowDrop = 0;
+    if (path) {
+        state.shell.chosenTablePath = *path;
+        const std::string folder = fs::path(*path).parent_path().string();
+        if (!folder.empty()) state.workingFolder = folder;
+    }
+    return path;
+}
+
+// What follows a table reader: recent files and settings, the current file and caption.
+GuiRequest afterTableRead(AppState& state, Platform& platform, LoadStatus status, const std::string& path,
+                          bool setsCaption) {
+    GuiRequest request;
+    if (status == LoadStatus::Failed) return request;
+    rememberRecentFile(state, platform, path);
+    if (status == LoadStatus::LimitsExceeded) {
+        request.optionsTab = 4;
+        return request;
+    }
+    state.currentTableFile = path;
+    state.tableModified = false;
+    if (setsCaption) state.caption = tableCaption(path);
+    return request;
+}
+
+GuiRequest readTable(AppState& state, Platform& platform, const std::string& path) {
+    if (isNativeTableFile(path))
+        return afterTableRead(state, platform, tableopen2(state, platform, path), path, true);
+    return afterTableRead(state, platform, tableopen(state, platform, path), path, false);
+}
+
+// Closing steps of File > Open and Append: Undo off, layer view off.
+void closingSteps(AppState& state) {
+    disableUndo(state);
+    if (state.view.layerViewMode > 0) {
+        Table& table = state.table;
+        for (std::int32_t row = 1; row <= table.speciesRowCount; ++row) {
+            const auto id = static_cast<std::size_t>(table.speciesRecords[static_cast<std::size_t>(row)].id);
+            if (id < table.savedSpeciesDataById.size() && !table.savedSpeciesDataById[id].empty())
+                table.speciesDataTexts[static_cast<std::size_t>(row)] = table.savedSpeciesDataById[id];
+        }
+    }
+    state.view.layerViewMode = 0;
+}
+
+void putMarksIntoNames(AppState& state) {
+    if (state.menus.highlightMarksChecked) return;
+    state.menus.highlightMarksChecked = true;
+    Table& table = state.table;
+    for (std::int32_t id = 1; id <= table.speciesRowCount; ++id) {
+        if (static_cast<std::size_t>(id) >= table.speciesMarks.size()) break;
+        const char mark = table.speciesMarks[static_cast<std::size_t>(id)];
+        if (mark == ' ' || mark == '\0') continue;
+        const std::int32_t row = table.speciesRowById[static_cast<std::size_t>(id)];
+        if (row < 1 || row > table.speciesRowCount) continue;
+        std::string& name = table.speciesRecords[static_cast<std::size_t>(row)].name;
+        name = "(" + std::string(1, mark) + ") " + name;
+    }
+    if (!table.speciesMarks.empty()) table.speciesMarks[0] = '0';
+}
+
+}  // namespace
+
+std::string readVersionTag(const std::string& path) {
+    std::string tag(4, ' ');
+    std::ifstream in(path, std::ios::binary);
+    if (in) in.read(tag.data(), 4);
+    return tag;
+}
+
+bool askSaveCurrentFile(AppState& state, Platform& platform) {
+    if (state.table.speciesRowCount <= 0) return true;
+    state.dialogCancelled = 0;
+    const MsgResult answer =
+        platform.ui.messageBox("Save current file?", MsgButtons::YesNoCancel, MsgIcon::Question, "KAVRO");
+    if (answer == MsgResult::Cancel) return false;
+    if (answer == MsgResult::Yes) return ulozittabulku2(state, platform) == SaveOutcome::Saved;
+    return true;
+}
+
+std::string defaultSaveName(const std::string& currentTableFile) {
+    const auto slash = currentTableFile.find_last_of('/');
+    const auto from = slash == std::string::npos ? 0 : slash + 1;
+    const auto dot = currentTableFile.find('.', from);
+    return dot == std::string::npos ? currentTableFile : currentTableFile.substr(0, dot);
+}
+
+SaveOutcome ulozittabulku2(AppState& state, Platform& platform) {
+    state.dialogCancelled = 0;
+    FileDialogRequest request;
+    request.title = "SAVE TABLE";
+    request.fileName = defaultSaveName(state.currentTableFile);
+    if (!request.fileName.empty() && request.fileName.front() != '/' && !state.workingFolder.empty())
+        request.fileName = state.workingFolder + "/" + request.fileName;
+    request.filter = kTableFilter;
+    request.save = true;
+    request.overwritePrompt = true;
+    const auto chosen = platform.ui.fileDialog(request);
+
+    SaveOutcome outcome = SaveOutcome::Cancelled;
+    if (chosen) {
+        putMarksIntoNames(state);
+        const std::string path = withTableExtension(*chosen);
+        // The recent files name the table only once it is on disk.
+        if (savetabl(state, platform, path)) {
+            outcome = SaveOutcome::Saved;
+            const std::string folder = fs::path(path).parent_path().string();
+            if (!folder.empty()) state.workingFolder = folder;
+            state.currentTableFile = path;
+            state.caption = tableCaption(path);
+            state.tableModified = false;
+            rememberRecentFile(state, platform, path);
+        } else {
+            outcome = SaveOutcome::Failed;
+        }
+    }
+    if (outcome != SaveOutcome::Saved) state.dialogCancelled = 1;
+    vykresleni2(state);
+    return outcome;
+}
+
+GuiRequest otevrittabulku(AppState& state, Platform& platform) {
+    GuiRequest request;
+    const bool groupImport = state.speciesGroupImportMode == 1;
+    if (!groupImport && !askSaveCurrentFile(state, platform)) return request;
+    const auto path = tableDialog(state, platform, "Open Table");
+    if (path) {
+        if (groupImport)
+            importSpeciesGroups(state, platform, *path);
+        else
+            request = readTable(state, platform, *path);
+        plasma_layer_view(state);
+    }
+    state.speciesGroupImportMode = 0;
+    return request;
+}
+
+GuiRequest pripojittabulku(AppState& state, Platform& platform) {
+    GuiRequest request;
+    if (!askSaveCurrentFile(state, platform)) return request;
+    const auto path = tableDialog(state, platform, "Append Table");
+    state.speciesGroupImportMode = 0;
+    if (!path) return request;
+    if (readVersionTag(*path) < "ve62") {
+        platform.ui.messageBox("This is an old table format, which cannot be appended.", MsgButtons::Ok,
+                               MsgIcon::Information, "Program Info");
+        return request;
+    }
+    request = afterTableRead(state, platform, appendTable(state, platform, *path), *path, true);
+    plasma_layer_view(state);
+    return request;
+}
+
+void impotaxa_Click(AppState& state, Platform& platform) {
+    state.speciesGroupImportMode = 1;
+    otevrittabulku(state, platform);
+    state.progress.end(platform.ui);
+}
+
+GuiRequest openRecentFile(AppState& state, Platform& platform, int n) {
+    GuiRequest request;
+    disableUndo(state);
+    if (n < 1 || n > 4) return request;
+    const std::string path = state.settings[static_cast<std::size_t>(n)];
+    if (path.size() > 3) {
+        state.shell.chosenTablePath = path;
+        if (!std::ifstream(path, std::ios::binary)) {
+            platform.ui.messageBox("File was not found. Please check the path of the file manually.",
+                                   MsgButtons::Ok, MsgIcon::Information, "KAVRO");
+            return request;
+        }
+        if (!askSaveCurrentFile(state, platform)) return request;
+        request = readTable(state, platform, path);
+    }
+    plasma_layer_view(state);
+    return request;
+}
+
+GuiRequest file_Click(AppState& state, Platform& platform, int index) {
+    vajicka(state, platform);
+    GuiRequest request;
+    switch (index) {
+        case fileitem::open:
+            request = otevrittabulku(state, platform);
+            closingSteps(state);
+            break;
+        case fileitem::append:
+            request = pripojittabulku(state, platform);
+            closingSteps(state);
+            break;
+        case fileitem::save:
+            ulozittabulku2(state, platform);
+            state.view.pointer = CanvasPointer::Arrow;
+            break;
+        case fileitem::exportMenu:
+            state.shell.menuItems["dmap.species"].caption = "For " + speciesColourCaps(state) + " Species";
+            state.shell.menuItems["dmap.releves"].caption = "For " + releveColourCaps(state) + " Relev\xE9s";
+            break;
+        case fileitem::options:
+            request.optionsTab = 4;
+            break;
+        case fileitem::end:
+            request.quit = fileEnd(state, platform) == CloseOutcome::Quit;
+            break;
+        default:
+            if (index >= fileitem::recent1 && index <= fileitem::recent1 + 3)
+                request = openRecentFile(state, platform, index - 40);
+            break;
+    }
+    return request;
+}
+
+void maketabl_Click(AppState& state, Platform& platform) {
+    if (!askSaveCurrentFile(state, platform)) return;
+    maketabl(state, platform);
+}
+
+void plasma_layer_view(AppState& state) { vykresleni2(state); }
+
+}  // namespace kavro

@@ -1,0 +1,109 @@
+#include "core/app/help.h"
+
+#include <ctime>
+#include <filesystem>
+
+#include "core/app/app_state.h"
+#include "core/app/settings.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+struct Page {
+    int index;
+    int settingLine;
+    const char* builtIn;
+};
+
+// Built-in addresses, used while the settings line is empty.
+constexpr Page kPages[] = {
+    {0, line::mainWebPage, "https://kavro.example.org/"},
+    {21, line::mainWebPage, "https://kavro.example.org/"},
+    {1, line::helpContentsPage, "https://kavro.example.org/manual/"},
+    {2, line::mouseHelpPage, "https://kavro.example.org/manual/mouse.html"},
+    {10, line::fidelityInfoPage, "https://kavro.example.org/manual/fidelity.html#fidelity"},
+    {19, line::downloadPage, "https://kavro.example.org/download/"},
+    {22, line::turbovegPage, "https://www.synbiosys.alterra.nl/turboveg/"},
+    {23, line::dmapPage, "https://www.dmap.co.uk/"},
+    {24, line::pcOrdPage, "https://www.wildblueberrymedia.net/pcord"},
+    {25, line::mulvaPage, "https://kavro.example.org/links/mulva.html"},
+};
+
+std::string localDateTime(std::int64_t epochSeconds) {
+    const std::time_t t = static_cast<std::time_t>(epochSeconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+}  // namespace
+
+std::string helpPageAddress(const AppState& state, int index) {
+    for (const Page& page : kPages) {
+        if (page.index != index) continue;
+        const std::string configured = trim(state.settings[static_cast<std::size_t>(page.settingLine)]);
+        return configured.empty() ? std::string(page.builtIn) : configured;
+    }
+    return {};
+}
+
+HelpAction helpik_Click(AppState& state, Platform& platform, int index) {
+    switch (index) {
+        case 9:
+            return HelpAction::ShowProgramInfo;
+        case 11:
+            return HelpAction::ShowFidelityTest;
+        case 12:
+            numberReleveGroups(state);
+            return HelpAction::None;
+        default:
+            break;
+    }
+    // The update item only opens the download page: nothing is downloaded
+    // or installed by the program itself.
+    const std::string address = helpPageAddress(state, index);
+    if (!address.empty()) platform.ui.openUrl(address);
+    return HelpAction::None;
+}
+
+void numberReleveGroups(AppState& state) {
+    Table& table = state.table;
+    const bool hierarchy = state.selectors.separatorHierarchy;
+    const int level = state.currentSeparatorLevel();
+    std::int32_t group = 1;
+    for (std::int32_t j = 1; j <= table.releveCount; ++j) {
+        table.releveGroupNumbers[static_cast<std::size_t>(j)] = group;
+        const int s = table.releveSeparatorLevels[static_cast<std::size_t>(j)];
+        if (s > 0 && (!hierarchy || s <= level)) ++group;
+    }
+}
+
+std::string runningTimeHours(double seconds) {
+    const std::int64_t hours = static_cast<std::int64_t>(seconds) / 3600;
+    const std::int64_t minutes = (static_cast<std::int64_t>(roundHalfEven(seconds)) % 3600) / 60;
+    return printNumber(static_cast<double>(hours)) + ":" + formatNumber(static_cast<double>(minutes), "00") + " h";
+}
+
+ProgramInfo programInformation(AppState& state, Platform& platform) {
+    ProgramInfo info;
+    info.version = printNumber(KAVRO_VERSION_MAJOR) + "." + printNumber(KAVRO_VERSION_MINOR) + "." +
+                   printNumber(KAVRO_VERSION_PATCH);
+    if (!state.shell.programFile.empty()) {
+        const std::string folder = std::filesystem::path(state.shell.programFile).parent_path().string();
+        if (const auto changed = platform.clock.fileModified(folder)) {
+            info.installedTime = *changed;
+            info.installed = localDateTime(*changed);
+        }
+    }
+    info.releveLimit = std::to_string(state.table.maxReleves);
+    info.speciesLimit = std::to_string(state.table.maxSpecies);
+    if (settingIsNumber(state.settings[line::userTime]))
+        info.totalRunningTime = runningTimeHours(runningTotal(state, platform));
+    return info;
+}
+
+}  // namespace kavro

@@ -1,0 +1,53 @@
+#include "core/editing/species_marks.h"
+
+#include "core/app/app_state.h"
+#include "core/model/table.h"
+
+namespace kavro {
+
+namespace {
+bool isMark(char c) { return c != ' ' && c != '\0'; }
+
+std::string prefixOf(char mark) { return std::string("(") + mark + ") "; }
+}  // namespace
+
+void rebuildSpeciesMarks(Table& t) {
+    std::fill(t.speciesMarks.begin(), t.speciesMarks.end(), ' ');
+    if (!t.speciesMarks.empty()) t.speciesMarks[0] = '0';
+    for (std::int32_t row = 1; row <= t.speciesRowCount; ++row) {
+        const SpeciesRecord& record = t.speciesRecords[row];
+        if (record.name.size() < 2 || record.name[0] != '(') continue;
+        if (record.id >= 1 && record.id < static_cast<std::int32_t>(t.speciesMarks.size()))
+            t.speciesMarks[record.id] = record.name[1];
+    }
+}
+
+void applyMarkPrefixes(Table& t) {
+    for (std::int32_t id = 1; id <= t.speciesRowCount; ++id) {
+        if (!isMark(t.speciesMarks[id])) continue;
+        std::string& name = t.speciesRecords[t.speciesRowById[id]].name;
+        name = prefixOf(t.speciesMarks[id]) + name;
+    }
+    t.speciesMarks[0] = '0';
+}
+
+void removeMarkPrefixes(Table& t) {
+    for (std::int32_t id = 1; id <= t.speciesRowCount; ++id) {
+        if (!isMark(t.speciesMarks[id])) continue;
+        std::string& name = t.speciesRecords[t.speciesRowById[id]].name;
+        if (name.starts_with(prefixOf(t.speciesMarks[id]))) name.erase(0, 4);
+    }
+    t.speciesMarks[0] = '1';
+}
+
+void odlidruh_Click(AppState& state) {
+    if (state.menus.highlightMarksChecked) {
+        removeMarkPrefixes(state.table);
+        state.menus.highlightMarksChecked = false;
+    } else {
+        applyMarkPrefixes(state.table);
+        state.menus.highlightMarksChecked = true;
+    }
+}
+
+}  // namespace kavro

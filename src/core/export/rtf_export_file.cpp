@@ -1,0 +1,103 @@
+#include "core/export/rtf_export_file.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+#include "core/app/app_state.h"
+#include "core/app/text_case.h"
+
+namespace kavro {
+
+namespace {
+
+const std::string kClosingText = "     \\par}";
+
+std::string colourTable() {
+    static constexpr std::array<std::array<int, 3>, 16> kColours = {{
+        {0, 0, 0}, {0, 0, 255}, {0, 255, 255}, {0, 255, 0}, {255, 0, 255}, {255, 0, 0},
+        {255, 255, 0}, {255, 255, 255}, {0, 0, 128}, {0, 128, 128}, {0, 128, 0}, {128, 0, 128},
+        {128, 0, 0}, {128, 128, 0}, {128, 128, 128}, {192, 192, 192},
+    }};
+    std::string table = "{\\colortbl;";
+    for (const auto& c : kColours)
+        table += "\\red" + std::to_string(c[0]) + "\\green" + std::to_string(c[1]) + "\\blue" +
+                 std::to_string(c[2]) + ";";
+    return table + "}";
+}
+
+std::string numberingLevels() {
+    struct Level {
+        const char* style;
+        const char* before;
+        const char* after;
+    };
+    static constexpr std::array<Level, 9> kLevels = {{
+        {"\\pnucrm", "", "{\\pntxta .}"},
+        {"\\pnucltr", "", "{\\pntxta .}"},
+        {"\\pndec", "", "{\\pntxta .}"},
+        {"\\pnlcltr", "", "{\\pntxta )}"},
+        {"\\pndec", "{\\pntxtb (}", "{\\pntxta )}"},
+        {"\\pnlcltr", "{\\pntxtb (}", "{\\pntxta )}"},
+        {"\\pnlcrm", "{\\pntxtb (}", "{\\pntxta )}"},
+        {"\\pnlcltr", "{\\pntxtb (}", "{\\pntxta )}"},
+        {"\\pnlcrm", "{\\pntxtb (}", "{\\pntxta )}"},
+    }};
+    std::string text;
+    for (std::size_t i = 0; i < kLevels.size(); ++i)
+        text += "{\\*\\pnseclvl" + std::to_string(i + 1) + kLevels[i].style + "\\pnstart1\\pnindent720\\pnhang" +
+                kLevels[i].before + kLevels[i].after + "}";
+    return text;
+}
+
+}  // namespace
+
+std::string rtfExportHeader() {
+    const std::string author = "KAVRO";
+    return "{\\rtf1\\ansi \\deff4\\deflang1033"
+           "{\\fonttbl{\\f4\\froman\\fcharset238\\fprq2 Courier New;}}" +
+           colourTable() +
+           "{\\stylesheet{\\f4\\fs20\\lang1029 \\snext0 Normal;}{\\*\\cs10 \\additive Default Paragraph Font;}}"
+           "{\\info{\\author " + author + "}{\\operator " + author + "}"
+           "{\\creatim\\yr1999\\mo2\\dy17\\hr15\\min36}{\\revtim\\yr1999\\mo2\\dy17\\hr15\\min37}{\\version1}"
+           "{\\edmins5}{\\nofpages0}{\\nofwords0}{\\nofchars0}{\\vern49205}}"
+           "\\paperw11906\\paperh16838\\margl1417\\margr1417\\margt1417\\margb1417 \\deftab708"
+           "\\widowctrl"
+           "\\ftnbj\\aenddoc\\hyphhotz425\\makebackup\\hyphcaps0\\formshade \\fet0\\sectd "
+           "\\linex0\\headery709\\footery709\\colsx709\\endnhere " +
+           numberingLevels() +
+           "\\pard\\plain \\f4\\fs20\\lang1029    "
+           "\\par \\pard \\tqdec\\tx4678\\tqdec\\tx6521 {\\fs24 \\par} ";
+}
+
+bool vzorexport(const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    const std::string text = rtfExportHeader() + "\r\n";
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+void testexport(AppState& state, Platform& platform) {
+    const std::string& path = state.shell.rtfExportFile;
+    if (std::ifstream(path, std::ios::binary)) return;
+    bool created = vzorexport(path);
+    if (created) {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        const std::string closing = kClosingText + "\r\n";
+        out.write(closing.data(), static_cast<std::streamsize>(closing.size()));
+        out.close();
+        created = static_cast<bool>(out);
+    }
+    if (!created)
+        platform.ui.messageBox("A problem with using " + toUpperCp1250(path) +
+                                   ". Please remove the file from other applications.",
+                               MsgButtons::Ok, MsgIcon::None, "");
+}
+
+std::string currentExportFileCaption(const AppState& state) {
+    return "Current File: " + toUpperCp1250(state.shell.rtfExportFile);
+}
+
+}  // namespace kavro

@@ -1,0 +1,170 @@
+#include "core/model/tablefile_support.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace kavro {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string data;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (!ec) data.reserve(static_cast<std::size_t>(size));
+    char block[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, f)) > 0) data.append(block, got);
+    const bool bad = std::ferror(f) != 0;
+    std::fclose(f);
+    if (bad) return std::nullopt;
+    return data;
+}
+
+namespace {
+std::atomic<unsigned> tempCounter{0};
+
+std::string systemError() { return std::strerror(errno); }
+}  // namespace
+
+SafeFileWriter::SafeFileWriter(std::string target, bool durable) : target_(std::move(target)), durable_(durable) {
+    const fs::path t(target_);
+    const std::string base = "." + t.filename().string() + ".kavro-" + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_ = (t.parent_path() / (base + std::to_string(tempCounter++))).string();
+        // "x": never take over a file that already exists.
+        file_ = std::fopen(temp_.c_str(), "wbx");
+        if (file_ || errno != EEXIST) break;
+    }
+    if (!file_) error_ = "cannot create a file in its folder (" + systemError() + ")";
+}
+
+SafeFileWriter::~SafeFileWriter() { discard(); }
+
+bool SafeFileWriter::write(std::string_view bytes) {
+    if (!ok()) return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) error_ = "writing failed (" + systemError() + ")";
+    return ok();
+}
+
+bool SafeFileWriter::finish() {
+    if (!file_) return false;
+    bool good = error_.empty();
+    if (good && std::fflush(file_) != 0) {
+        error_ = "writing failed (" + systemError() + ")";
+        good = false;
+    }
+    if (good && durable_ && ::fsync(::fileno(file_)) != 0) {
+        error_ = "writing failed (" + systemError() + ")";
+        good = false;
+    }
+    if (std::fclose(file_) != 0 && good) {
+        error_ = "writing failed (" + systemError() + ")";
+        good = false;
+    }
+    file_ = nullptr;
+    finished_ = good;
+    return good;
+}
+
+bool SafeFileWriter::commit() {
+    if (!finished_ && !finish()) return false;
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        error_ = "cannot replace the file (" + systemError() + ")";
+        return false;
+    }
+    committed_ = true;
+    return true;
+}
+
+void SafeFileWriter::discard() {
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!committed_ && !temp_.empty()) {
+        std::remove(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+bool WorkFileUpdate::copyFrom(const std::string& source) {
+    const auto content = readWholeFile(source);
+    if (!content) {
+        error_ = "the file " + source + " cannot be read";
+        return false;
+    }
+    return setContent(*content);
+}
+
+bool WorkFileUpdate::setContent(std::string_view content) {
+    remove_ = false;
+    writer_.emplace(target_, durable_);
+    if (!writer_->write(content) || !writer_->finish()) {
+        error_ = "the work file " + target_ + " cannot be written: " + writer_->error();
+        writer_.reset();
+        return false;
+    }
+    return true;
+}
+
+SafeFileWriter& WorkFileUpdate::stream() {
+    remove_ = false;
+    writer_.emplace(target_, durable_);
+    return *writer_;
+}
+
+bool WorkFileUpdate::finishStream() {
+    if (!writer_) return false;
+    if (!writer_->finish()) {
+        error_ = "the work file " + target_ + " cannot be written: " + writer_->error();
+        writer_.reset();
+        return false;
+    }
+    return true;
+}
+
+void WorkFileUpdate::commit() {
+    if (writer_) {
+        writer_->commit();
+        writer_.reset();
+    } else if (remove_) {
+        std::error_code ec;
+        fs::remove(target_, ec);
+    }
+}
+
+std::vector<std::string> splitTextLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            start = ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string joinCrLf(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace kavro

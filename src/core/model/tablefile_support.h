@@ -1,0 +1,81 @@
+#pragma once
+// File handling shared by the table readers and writers: whole-file reads,
+// safe writes (temporary file in the target folder, then rename) and work
+// files replaced only once a load has fully succeeded.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavro {
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> readWholeFile(const std::string& path);
+
+// Writes a file under a temporary name beside the target; commit() puts it
+// in place by renaming. Dropped without commit, the temporary file goes.
+class SafeFileWriter {
+public:
+    // durable: synced to the disk before the rename (user files); work files
+    // of this run need not survive a crash.
+    explicit SafeFileWriter(std::string target, bool durable = true);
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    bool ok() const { return file_ != nullptr && error_.empty(); }
+    std::FILE* file() { return file_; }
+    const std::string& error() const { return error_; }
+    const std::string& target() const { return target_; }
+
+    bool write(std::string_view bytes);
+    // Flushes, syncs and closes the temporary file.
+    bool finish();
+    // Renames the finished temporary file over the target.
+    bool commit();
+    void discard();
+
+private:
+    std::string target_;
+    std::string temp_;
+    std::FILE* file_ = nullptr;
+    std::string error_;
+    bool durable_ = true;
+    bool finished_ = false;
+    bool committed_ = false;
+};
+
+// Prepared change of one work file: its new content waits in a temporary
+// file, or the work file is to be removed. Nothing happens to the work file
+// until commit.
+class WorkFileUpdate {
+public:
+    explicit WorkFileUpdate(std::string target, bool durable = false)
+        : target_(std::move(target)), durable_(durable) {}
+    // The new content is a copy of source; false (with error()) when it cannot be read or written.
+    bool copyFrom(const std::string& source);
+    bool setContent(std::string_view content);
+    // Streams the new content: write through stream(), then finishStream().
+    SafeFileWriter& stream();
+    bool finishStream();
+    void markRemove() { remove_ = true; }
+    const std::string& error() const { return error_; }
+    void commit();
+
+private:
+    std::string target_;
+    std::optional<SafeFileWriter> writer_;
+    bool durable_ = false;
+    bool remove_ = false;
+    std::string error_;
+};
+
+// Splits a text into lines at CR LF, LF or CR; a last line end adds no empty line.
+std::vector<std::string> splitTextLines(std::string_view text);
+
+// Lines joined, each followed by CR LF.
+std::string joinCrLf(const std::vector<std::string>& lines);
+
+}  // namespace kavro

@@ -1,0 +1,195 @@
+#include "core/stats/fidelity.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/app/app_state.h"
+#include "core/stats/hypergeometric.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+const std::string& settingsLine(const AppState& state, int line) {
+    static const std::string empty;
+    return line < static_cast<int>(state.settings.size()) ? state.settings[static_cast<std::size_t>(line)] : empty;
+}
+
+double cap(double v) { return v > kFidelityCap ? kFidelityCap : v; }
+
+std::int16_t continuitySign(double np, double expected) {
+    if (np > expected + 0.5) return 1;
+    if (np < expected - 0.5) return -1;
+    return 0;
+}
+
+// O ln(O / F), 0 for an empty cell.
+double gTerm(double observed, double expected) {
+    return observed == 0 ? 0.0 : observed * std::log(observed / expected);
+}
+
+// x ln(2 p / (p + q)), 0 for an empty cell.
+double sharesTerm(double cellCount, double p, double q) {
+    return cellCount == 0 ? 0.0 : cellCount * std::log(2 * p / (p + q));
+}
+
+// G' of the two distributions: (a, b) against (c, d) for SPEC/GROUP, (a, c)
+// against (b, d) for GROUP/SPEC; 0 when a share cannot be formed.
+double gShares(double a, double b, double c, double d) {
+    if (a + b == 0 || c + d == 0) return 0;
+    const double p1 = a / (a + b), p2 = b / (a + b);
+    const double p3 = c / (c + d), p4 = d / (c + d);
+    return 2 * (sharesTerm(a, p1, p3) + sharesTerm(c, p3, p1) + sharesTerm(b, p2, p4) + sharesTerm(d, p4, p2));
+}
+
+// The value of one measure on counts after standardisation.
+FidelityValue measureValue(std::int32_t measure, double N, double Np, double n, double np, FidelityWork& w) {
+    const double E = w.expectedNp;
+    const double Vb = w.binomialVariance;
+    const double Vh = w.hypergeometricVariance;
+    const double a = np, b = n - np, c = Np - np, d = N - Np - n + np;
+    auto sign = [&] { return w.continuitySign = continuitySign(np, E); };
+    auto adjustedDeviation = [&](double s) { return s * (std::abs(np - E) - 0.5); };
+
+    switch (measure) {
+    case kUHypergeometricAdjusted: {
+        const double s = sign();
+        if (!(Vh > 0)) return std::nullopt;
+        return cap(adjustedDeviation(s) / std::sqrt(Vh));
+    }
+    case kPhi:
+        if (!(Vh > 0)) return std::nullopt;
+        return 100 * (np - E) / std::sqrt(Vh) / std::sqrt(N - 1);
+    case kChiSquare:
+    case kChiSquareAdjusted: {
+        const double s = sign();
+        if (!(n > 0 && Vh > 0 && N > 0 && N > Np)) return 0.0;
+        double deviation = std::abs(N * np - n * Np);
+        if (measure == kChiSquareAdjusted) deviation -= N / 2;
+        return cap(s * std::sqrt(N * deviation * deviation / (n * Np * (N - n) * (N - Np))));
+    }
+    case kGTest:
+    case kGTestAdjusted: {
+        const double s = sign();
+        if (measure == kGTestAdjusted && (n == N || Np == N)) return 0.0;
+        double g = 2 * (gTerm(a, n * Np / N) + gTerm(b, n * (N - Np) / N) + gTerm(c, Np * (N - n) / N) +
+                        gTerm(d, (N - n) * (N - Np) / N));
+        if (measure == kGTestAdjusted) {
+            const double q = 1 + (N / n + N / (N - n) - 1) * (N / Np + N / (N - Np) - 1) / (6 * N);
+            g /= q;
+        }
+        return cap(s * std::sqrt(std::abs(g)));
+    }
+    case kUBinomialB:
+        if (!(Vh > 0)) return std::nullopt;
+        return cap((np - E) / std::sqrt(Vb));
+    case kUBinomialBAdjusted: {
+        const double s = sign();
+        if (!(Vh > 0)) return std::nullopt;
+        return cap(adjustedDeviation(s) / std::sqrt(Vb));
+    }
+    case kUBinomialA:
+        if (!(Vh > 0)) return std::nullopt;
+        return cap(std::sqrt(N - Np) / std::sqrt(N - n) * (np - E) / std::sqrt(Vb));
+    case kUBinomialAAdjusted: {
+        const double s = sign();
+        if (!(Vh > 0)) return std::nullopt;
+        return cap(std::sqrt(N - Np) / std::sqrt(N - n) * adjustedDeviation(s) / std::sqrt(Vb));
+    }
+    case kUHypergeometric:
+        if (!(Vh > 0)) return std::nullopt;
+        return cap((np - E) / std::sqrt(Vh));
+    case kFisherExact: {
+        // A tail that cannot be formed (inconsistent counts, or standardised
+        // counts whose rounded margin falls below np) gives 0.
+        const std::optional<LogProbability> p = hypocas(N, Np, n, np);
+        return p ? cap(p->minusLog10()) : 0.0;
+    }
+    case kDufreneLegendre:
+        return std::nearbyint((np / n) * (np / Np) * 1000) / 10;
+    case kGTestSpecGroup: {
+        const double s = sign();
+        return cap(s * std::sqrt(std::abs(gShares(a, b, c, d))));
+    }
+    case kGTestGroupSpec: {
+        const double s = sign();
+        return cap(s * std::sqrt(std::abs(gShares(a, c, b, d))));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Measures that give 0 where a division or logarithm cannot be formed; the
+// others give no value.
+bool zeroWhenNotComputable(std::int32_t measure) {
+    return (measure >= kChiSquare && measure <= kGTestAdjusted) || measure >= kFisherExact;
+}
+
+}  // namespace
+
+double standardGroupSize(std::string_view line54) {
+    const double s = Val(line54);
+    return (s > 0 && s < 100) ? s : 50.0;
+}
+
+FidelitySettings fidelitySettings(const AppState& state) {
+    FidelitySettings s;
+    s.measure = state.fidelityMeasureIndex;
+    s.standardSize = standardGroupSize(settingsLine(state, 54));
+    s.sizeForTargetGroupInC = Val(settingsLine(state, 84)) == 1;
+    s.fisherFilter = settingsLine(state, 55) != "No";
+    s.fetSignificance = state.fetSignificance;
+    return s;
+}
+
+FidelityValue uvalue(double N, double Np, double n, double np, std::int32_t standardisation,
+                     const FidelitySettings& settings, FidelityWork& work, FisherInputs* fisher) {
+    if (N == 0 || Np == 0 || n == 0) return std::nullopt;
+    const double standardSize =
+        (settings.standardSize > 0 && settings.standardSize < 100) ? settings.standardSize : 50.0;
+
+    if (standardisation == kStandardisationB || standardisation == kStandardisationC) {
+        if (N == Np) return std::nullopt;
+        const bool rescale = standardisation == kStandardisationB || settings.sizeForTargetGroupInC;
+        if (rescale) {
+            const double scaledNp = standardSize * N / 100;
+            const double scaledSmallNp = scaledNp * np / Np;
+            n = (n - np) / (N - Np) * (N - scaledNp) + scaledSmallNp;
+            Np = scaledNp;
+            np = scaledSmallNp;
+        }
+    }
+    if (N == 1) return std::nullopt;
+
+    work.outsideGroupN = N - Np;
+    work.sharedScratchDouble = Np / N;
+    work.outsideGroupShare = (N - Np) / N;
+    work.expectedNp = n * Np / N;
+    work.binomialVariance = n * (Np / N) * ((N - Np) / N);
+    work.hypergeometricVariance = work.binomialVariance * (N - n) / (N - 1);
+
+    FidelityValue result = measureValue(settings.measure, N, Np, n, np, work);
+    if (result && !std::isfinite(*result)) {
+        if (zeroWhenNotComputable(settings.measure)) result = 0.0;
+        else result.reset();
+    }
+
+    if (settings.fisherFilter && fisher && fisher->fisherTestN > 0) {
+        // The filter judges a value; it never makes one out of no value.
+        if (result) {
+            const std::optional<LogProbability> p =
+                hypocas(fisher->fisherTestN, fisher->fisherTestNp, fisher->fisherTestSmallN, fisher->fisherTestSmallNp);
+            if (p && p->minusLog10() < settings.fetSignificance) result = kNotSignificant;
+        }
+        *fisher = FisherInputs{};
+    }
+    return result;
+}
+
+FidelityValue uvalue(AppState& state, double N, double Np, double n, double np, std::int32_t standardisation) {
+    return uvalue(N, Np, n, np, standardisation, fidelitySettings(state), state.fidelityWork, &state.fisherInputs);
+}
+
+}  // namespace kavro

@@ -1,0 +1,146 @@
+#include "core/stats/hypergeometric.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace kavro {
+
+namespace {
+
+// Log-factorials ln(i!) for whole i; grown on demand up to this many entries,
+// lgamma beyond. A pure cache of a mathematical function, not program state.
+constexpr std::size_t kTableLimit = std::size_t{1} << 22;
+
+std::vector<double>& lnFactorials() {
+    static std::vector<double> table{0.0, 0.0};
+    return table;
+}
+
+// Makes sure ln(i!) is in the table for every whole i up to n, when n is small enough.
+void ensureLnFactorials(double n) {
+    if (!(n >= 0) || n >= static_cast<double>(kTableLimit)) return;
+    std::vector<double>& table = lnFactorials();
+    const auto want = static_cast<std::size_t>(n) + 2;
+    if (table.size() >= want) return;
+    // Grow in large steps so a sequence of slightly larger tables costs little.
+    const std::size_t newSize = std::min(kTableLimit, std::max(want, table.size() * 2));
+    const std::size_t from = table.size();
+    table.resize(newSize);
+    for (std::size_t i = from; i < newSize; ++i) table[i] = std::lgamma(static_cast<double>(i) + 1.0);
+}
+
+bool isWhole(double v) { return v == std::floor(v); }
+
+// sum_{i=0}^{j-1} ln r(x1 + i) with r(x) = (k - x)(m - x) / ((x + 1)(N - k - m + x + 1)).
+double lnRatioProduct(double N, double k, double m, double x1, double j) {
+    const double d = N - k - m;
+    return lnGamma(k - x1 + 1) - lnGamma(k - x1 - j + 1) + lnGamma(m - x1 + 1) - lnGamma(m - x1 - j + 1) -
+           lnGamma(x1 + j + 1) + lnGamma(x1 + 1) - lnGamma(d + x1 + j + 1) + lnGamma(d + x1 + 1);
+}
+
+constexpr double kNegligible = 1e-17;
+
+}  // namespace
+
+double lnGamma(double v) {
+    const std::vector<double>& table = lnFactorials();
+    if (v >= 1 && v < static_cast<double>(table.size()) + 1 && isWhole(v))
+        return table[static_cast<std::size_t>(v) - 1];
+    return std::lgamma(v);
+}
+
+double LogProbability::log10() const { return lnP / std::numbers::ln10; }
+
+std::int32_t LogProbability::probabilityExponent() const {
+    const double l = log10();
+    auto e = static_cast<std::int32_t>(std::floor(l));
+    if (std::pow(10.0, l - e) >= 10.0) ++e;
+    return e;
+}
+
+double LogProbability::probabilityMantissa() const {
+    return std::pow(10.0, log10() - probabilityExponent());
+}
+
+std::optional<LogProbability> hyp(double N, double k, double m, double x) {
+    // A hair of tolerance: the lower clamp k + m - N of non-integer counts
+    // may come back a rounding step off.
+    const double slack = 1e-9 * std::max(1.0, N);
+    if (!(0 <= k && k <= m && m <= N && 0 <= x && x <= k && k + m - x <= N + slack)) return std::nullopt;
+    ensureLnFactorials(N + 1);
+    // The product of ratios runs i = 0 .. x - 1 over (k - i)/(i + 1) x (m - i)/(N - i)
+    // and i = x, x + 1, .. k - 1 over (N - k - m + i + 1)/(N - i); both products
+    // are written with Gamma functions of their bounds.
+    const double c1 = std::floor(x);
+    const double c2 = (k - 1 - x >= 0) ? std::floor(k - 1 - x) + 1 : 0;
+    const double a = N - k - m + x + 1;
+    const double b = N - x;
+    const double ln = lnGamma(k + 1) - lnGamma(k - c1 + 1) + lnGamma(m + 1) - lnGamma(m - c1 + 1) -
+                      lnGamma(c1 + 1) - lnGamma(N + 1) + lnGamma(N - c1 + 1) + lnGamma(a + c2) - lnGamma(a) -
+                      lnGamma(b + 1) + lnGamma(b - c2 + 1);
+    if (!std::isfinite(ln)) return std::nullopt;
+    return LogProbability{ln};
+}
+
+std::optional<LogProbability> hypall(double N, double k, double m, double x1, double x2) {
+    if (k > m) {
+        const double oldK = k;
+        k = std::nearbyint(m);
+        m = oldK;
+    }
+    if (!(0 <= k && k <= m && m <= N)) return std::nullopt;
+    const double lowest = std::max(0.0, k + m - N);
+    if (x1 < 0) x1 = 0;
+    if (x1 < k + m - N) x1 = k + m - N;
+    if (x2 > k) x2 = k;
+    if (!(x2 >= x1)) return std::nullopt;
+
+    ensureLnFactorials(N + 1);
+    // The whole distribution of whole counts sums to exactly 1.
+    if (isWhole(N) && isWhole(k) && isWhole(m) && x1 == lowest && x2 == k) return LogProbability{0.0};
+
+    const std::optional<LogProbability> first = hyp(N, k, m, x1);
+    if (!first) return std::nullopt;
+    const double last = std::floor(x2 - x1);  // terms j = 0 .. last at x1 + j
+    if (last <= 0) return first;
+
+    // Successive terms rise while x < xPeak and fall after it. Sum outwards
+    // from the largest term and stop once the terms are negligible: every
+    // term is kept at its size, however far it lies below or above the first.
+    const double xPeak = (k + 1) * (m + 1) / (N + 2) - 1;
+    const double jPeak = std::clamp(std::ceil(xPeak - x1), 0.0, last);
+    const double d = N - k - m;
+    auto ratio = [&](double x) { return (k - x) * (m - x) / ((x + 1) * (d + x + 1)); };
+
+    double sum = 1.0;  // in units of the peak term
+    double term = 1.0;
+    for (double j = jPeak; j < last; ++j) {
+        term *= ratio(x1 + j);
+        sum += term;
+        if (term < sum * kNegligible) break;
+    }
+    term = 1.0;
+    for (double j = jPeak - 1; j >= 0; --j) {
+        term /= ratio(x1 + j);
+        sum += term;
+        if (term < sum * kNegligible) break;
+    }
+    const double lnPeak = jPeak > 0 ? lnRatioProduct(N, k, m, x1, jPeak) : 0.0;
+    const double ln = first->lnP + lnPeak + std::log(sum);
+    if (!std::isfinite(ln)) return std::nullopt;
+    return LogProbability{ln};
+}
+
+std::optional<LogProbability> hypocas(double N, double Np, double n, double np) {
+    double smaller = Np;
+    double larger = n;
+    if (Np > n) {
+        smaller = std::nearbyint(n);
+        larger = Np;
+    }
+    return hypall(N, smaller, larger, np, smaller);
+}
+
+}  // namespace kavro

@@ -1,0 +1,631 @@
+#include "gui/form1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+
+#include "core/app/app_state.h"
+#include "core/app/help.h"
+#include "core/app/menu_commands.h"
+#include "core/app/palette.h"
+#include "core/app/settings.h"
+#include "core/app/shutdown.h"
+#include "core/app/timers.h"
+#include "core/editing/species_marks.h"
+#include "core/model/empty_table.h"
+#include "core/util/numtext.h"
+#include "core/view/painter.h"
+#include "gui/form40.h"
+#include "gui/form57.h"
+#include "gui/progress_box.h"
+#include "gui/qt_platform.h"
+#include "gui/scroll_bar.h"
+#include "gui/splash.h"
+#include "gui/table_canvas.h"
+#include "gui/window_helpers.h"
+
+namespace kavro::gui {
+
+namespace {
+
+constexpr int kToolbarHeight = 44;  // 660 twips
+constexpr int kStatusHeight = 33;   // 495 twips
+
+QColor qcolor(std::int32_t c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+
+void setBackColour(QLabel* label, std::int32_t colour) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, qcolor(colour));
+    // Dark back colours get white text.
+    const int lightness = (redOf(colour) * 299 + greenOf(colour) * 587 + blueOf(colour) * 114) / 1000;
+    pal.setColor(QPalette::WindowText, lightness < 110 ? Qt::white : Qt::black);
+    label->setPalette(pal);
+}
+
+// A label that runs an action when pressed with the left button.
+class ClickLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> clicked;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && clicked) clicked();
+    }
+};
+
+}  // namespace
+
+Form1::Form1(AppState& state, Platform& platform, QWidget* parent)
+    : QMainWindow(parent), state_(state), platform_(platform) {
+    setObjectName(QStringLiteral("form1"));
+    setWindowTitle(fromCp1250(state_.caption));
+    setWindowIcon(QIcon(iconFrame(0)));
+
+    body_ = new QWidget(this);
+    setCentralWidget(body_);
+
+    panel3D1_ = new QWidget(body_);
+    picture1_ = new TableCanvas(state_, panel3D1_);
+    picture1_->runAction = [this](const std::function<void()>& action) { guard_.run(platform_, action); };
+    connect(picture1_, &TableCanvas::changed, this, [this] { refreshToolbar(); });
+    // Each press restarts the 20 s of the move-to-end mode.
+    connect(picture1_, &TableCanvas::pressed, this, [this] {
+        if (state_.shell.moveToEndMode == 1) timer4_.start(20000);
+    });
+
+    vscroll1_ = new ScrollBarView(Qt::Vertical, state_.view.VScroll1, body_);
+    vscroll2_ = new ScrollBarView(Qt::Vertical, state_.view.vscroll2, body_);
+    hscroll1_ = new ScrollBarView(Qt::Horizontal, state_.view.HScroll1, body_);
+    hscroll2_ = new ScrollBarView(Qt::Horizontal, state_.view.HScroll2, body_);
+    // The Matching view's pair is hidden outside that view.
+    state_.view.vscroll2.Visible = false;
+    state_.view.HScroll2.Visible = false;
+    for (ScrollBarView* bar : {vscroll1_, hscroll1_})
+        connect(bar, &ScrollBarView::userChanged, this, [this](int) { runCommand([this] { vykresleni2(state_); }); });
+    shape1_ = new QWidget(body_);
+    shape1_->setAutoFillBackground(true);
+
+    buildToolbar();
+    buildStatusPanel();
+    buildMenus();
+
+    form57_ = new Form57(state_, platform_, this);
+    form57_->onChanged = [this] { obnova(); };
+
+    timer1_.setSingleShot(true);
+    timer1_.setInterval(100);
+    connect(&timer1_, &QTimer::timeout, this, [this] { runCommand([this] { vykresleni2(state_); }); });
+    timer2_.setInterval(400);
+    connect(&timer2_, &QTimer::timeout, this, &Form1::Timer2_Timer);
+    timer4_.setSingleShot(true);
+    connect(&timer4_, &QTimer::timeout, this, [this] {
+        guard_.run(platform_, [this] { Timer4_Timer(state_); });
+        lastMoveToEndMode_ = state_.shell.moveToEndMode;
+        shortHelp_->clear();
+    });
+    timer8_.setSingleShot(true);
+    timer8_.setInterval(50);
+    connect(&timer8_, &QTimer::timeout, this, [this] { obnova(); });
+    timer2_.start();
+
+    resize(1024, 700);
+}
+
+Form1::~Form1() = default;
+
+QComboBox* Form1::combo(int n) const {
+    switch (n) {
+        case 1: return combo1_;
+        case 2: return combo2_;
+        case 3: return combo3_;
+        case 4: return combo4_;
+        default: return nullptr;
+    }
+}
+
+QAction* Form1::addItem(QMenu* menu, const QString& id, const QString& caption, const QKeySequence& shortcut,
+                        const std::function<void()>& handler, bool checkable) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(id);
+    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+    a->setCheckable(checkable);
+    // The check mark shows the core state; a click only runs the command.
+    connect(a, &QAction::triggered, this, [this, a, handler] {
+        if (a->isCheckable()) a->setChecked(!a->isChecked());
+        handler();
+    });
+    actions_.insert(id, a);
+    return a;
+}
+
+void Form1::buildMenus() {
+    const QString titles[kTopMenuCount] = {
+        QStringLiteral("&File"),       QStringLiteral("E&dit"),         QStringLiteral("Sp&ecies"),
+        QStringLiteral("&Relevés"),    QStringLiteral("&Table"),        QStringLiteral("&Head"),
+        QStringLiteral("S&orting"),    QStringLiteral("Se&parators"),   QStringLiteral("&Synoptic Table"),
+        QStringLiteral("&Indicator Values"), QStringLiteral("&Analysis"), QStringLiteral("&Table Simulation"),
+        QStringLiteral("He&lp")};
+    for (int i = 0; i < kTopMenuCount; ++i) {
+        QMenu* m = menuBar()->addMenu(titles[i]);
+        m->setObjectName(QStringLiteral("menu(%1)").arg(i));
+        menus_.insert(i, m);
+        connect(m, &QMenu::aboutToShow, this, [this, i] { runCommand([this, i] { menu_Click(state_, i); }); });
+    }
+
+    QMenu* file = menus_[MenuFile];
+    addItem(file, QStringLiteral("file(0)"), QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O),
+            [this] { fileCommand(fileitem::open); });
+    addItem(file, QStringLiteral("file(1)"), QStringLiteral("&Append"), {}, [this] { fileCommand(fileitem::append); });
+    file->addSeparator();
+    addItem(file, QStringLiteral("file(3)"), QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
+            [this] { fileCommand(fileitem::save); });
+    file->addSeparator();
+    QMenu* import = file->addMenu(QStringLiteral("&Import"));
+    import->setObjectName(QStringLiteral("file(5)"));
+    connect(import, &QMenu::aboutToShow, this, [this] {
+        GuiRequest request;
+        runCommand([&] { request = file_Click(state_, platform_, fileitem::import); });
+        afterRequest(request);
+    });
+    addItem(import, QStringLiteral("impotaxa"), QStringLiteral("S&pecies Groups from ZMB File"), {},
+            [this] { runCommand([this] { impotaxa_Click(state_, platform_); }); });
+    file->addSeparator();
+    addItem(file, QStringLiteral("file(18)"), QStringLiteral("Op&tions"), {}, [this] { fileCommand(fileitem::options); });
+    file->addSeparator();
+    addItem(file, QStringLiteral("file(30)"), QStringLiteral("En&d"), QKeySequence(Qt::CTRL | Qt::Key_K),
+            [this] { fileCommand(fileitem::end); });
+    file->addSeparator();
+    for (int k = 1; k <= 4; ++k)
+        addItem(file, QStringLiteral("file(%1)").arg(40 + k), QStringLiteral("&%1 ").arg(k), {},
+                [this, k] { fileCommand(fileitem::recent1 + k - 1); })
+            ->setVisible(false);
+
+    QMenu* edit = menus_[MenuEdit];
+    auto editItem = [this](int index) {
+        GuiRequest request;
+        runCommand([&] { request = display_Click(state_, platform_, index); });
+        afterRequest(request);
+    };
+    addItem(edit, QStringLiteral("display(0)"), QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+            [editItem] { editItem(0); });
+    edit->addSeparator();
+    addItem(edit, QStringLiteral("display(15)"), QStringLiteral("Find &Species"), {}, [editItem] { editItem(15); });
+    addItem(edit, QStringLiteral("display(16)"), QStringLiteral("Find &Relevé"), {}, [editItem] { editItem(16); });
+    edit->addSeparator();
+    addItem(edit, QStringLiteral("display(20)"), QStringLiteral("&Display Parameters"), {}, [editItem] { editItem(20); });
+
+    addItem(menus_[MenuSpecies], QStringLiteral("odlidruh"), QStringLiteral("&Highlight (S), (D) and (r) Species"), {},
+            [this] { runCommand([this] { odlidruh_Click(state_); }); }, true);
+
+    addItem(menus_[MenuReleves], QStringLiteral("hledani"), QStringLiteral("&Find Relevé"), {},
+            [this] { runCommand([this] { hledani(state_); }); }, true);
+
+    QMenu* table = menus_[MenuTable];
+    auto tableItem = [this](int index) {
+        GuiRequest request;
+        runCommand([&] { request = tabl_Click(state_, platform_, index); });
+        afterRequest(request);
+    };
+    addItem(table, QStringLiteral("tabl(0)"), QStringLiteral("&Scale and Display Parameters"), {},
+            [tableItem] { tableItem(0); });
+    addItem(table, QStringLiteral("tabl(1)"), QStringLiteral("&Transformation"), {}, [tableItem] { tableItem(1); });
+
+    QMenu* simulation = menus_[MenuSimulation];
+    addItem(simulation, QStringLiteral("maketabl"), QStringLiteral("&Make Empty Table"), {},
+            [this] { runCommand([this] { maketabl_Click(state_, platform_); }); });
+    addItem(simulation, QStringLiteral("addcove"), QStringLiteral("&Add/Remove Species Cover"),
+            QKeySequence(Qt::SHIFT | Qt::Key_Insert), [this] { runCommand([this] { addcove(state_, platform_); }); },
+            true);
+
+    QMenu* help = menus_[MenuHelp];
+    auto helpItem = [this](int index) {
+        HelpAction action = HelpAction::None;
+        runCommand([&] { action = helpik_Click(state_, platform_, index); });
+        if (action == HelpAction::ShowProgramInfo) showProgramInfo();
+    };
+    const std::pair<int, const char*> helpItems[] = {
+        {0, "Main Web &Page"},       {1, "&Help Contents"},          {2, "&Mouse Help"},
+        {-1, nullptr},               {9, "Program Inf&o"},           {10, "Fidelity M&easure Info"},
+        {12, "Advanced Fidelity Measure T&est"}, {-1, nullptr},      {19, "&Quick KAVRO Update"},
+        {-1, nullptr},               {21, "&KAVRO on the Web"},      {22, "&TURBOVEG on the Web"},
+        {23, "&DMAP On The Web"},    {24, "P&C-ORD on the Web"},     {25, "M&ULVA on the Web"}};
+    for (const auto& [index, caption] : helpItems) {
+        if (index < 0) {
+            help->addSeparator();
+            continue;
+        }
+        addItem(help, QStringLiteral("helpik(%1)").arg(index), QString::fromUtf8(caption), {},
+                [helpItem, index] { helpItem(index); });
+    }
+}
+
+void Form1::buildToolbar() {
+    panel3D4_ = new QWidget(body_);
+    panel3D4_->setObjectName(QStringLiteral("panel3D4"));
+    panel3D4_->setFixedHeight(kToolbarHeight);
+    auto* h = new QHBoxLayout(panel3D4_);
+    h->setContentsMargins(6, 2, 6, 2);
+    h->setSpacing(4);
+
+    auto colourLabel = [this](const QString& text) {
+        auto* l = new QLabel(text, panel3D4_);
+        l->setAutoFillBackground(true);
+        l->setMargin(2);
+        return l;
+    };
+    auto fill = [](QComboBox* combo, const std::vector<SelectorEntry>& entries) {
+        for (const auto& e : entries) combo->addItem(fromCp1250(e.name), e.colour);
+    };
+    label3_ = colourLabel(QStringLiteral("Species"));
+    combo1_ = new QComboBox(panel3D4_);
+    fill(combo1_, speciesSelectorEntries());
+    label4_ = colourLabel(QStringLiteral("Releve"));
+    combo2_ = new QComboBox(panel3D4_);
+    fill(combo2_, releveSelectorEntries());
+    label9_ = colourLabel(QStringLiteral("<Ctrl>"));
+    combo3_ = new QComboBox(panel3D4_);
+    fill(combo3_, speciesSelectorEntries());
+    picture5_ = new QLabel(panel3D4_);
+    picture5_->setFixedSize(64, 8);
+    picture4_ = new QLabel(panel3D4_);
+    picture4_->setFixedSize(64, 8);
+    auto* strips = new QVBoxLayout;
+    strips->setSpacing(2);
+    strips->addWidget(picture5_);
+    strips->addWidget(picture4_);
+
+    check1_ = new QCheckBox(panel3D4_);
+    check1_->setToolTip(QStringLiteral("Separator hierarchy"));
+    combo4_ = new QComboBox(panel3D4_);
+    for (int level = 1; level <= 6; ++level) combo4_->addItem(QString::number(level));
+
+    auto* label19 = new QLabel(QStringLiteral("Statistics:"), panel3D4_);
+    auto* fidelity = new ClickLabel(panel3D4_);
+    fidelity->setFrameShape(QFrame::Panel);
+    fidelity->setFrameShadow(QFrame::Raised);
+    fidelity->setMinimumWidth(90);
+    fidelity->clicked = [this] {
+        GuiRequest request;
+        runCommand([&] { request = label18_Click(state_); });
+        afterRequest(request);
+    };
+    label18_ = fidelity;
+
+    text1_ = new QLineEdit(panel3D4_);
+    text1_->setMaximumWidth(160);
+    command1_ = new QPushButton(QStringLiteral("Find spec./head"), panel3D4_);
+    // Searching comes with the relevé-editing commands.
+    command1_->setEnabled(false);
+    text1_->setVisible(false);
+    command1_->setVisible(false);
+
+    label1_ = new QLabel(panel3D4_);
+    label1_->setMinimumWidth(140);
+    label2_ = new QLabel(panel3D4_);
+    label14_ = new QLabel(panel3D4_);
+    label15_ = new QLabel(panel3D4_);
+    label22_ = new QLabel(QStringLiteral("Total time: "), panel3D4_);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{label3_, combo1_, label4_, combo2_, label9_, combo3_})
+        h->addWidget(w);
+    h->addLayout(strips);
+    h->addSpacing(8);
+    h->addWidget(check1_);
+    h->addWidget(combo4_);
+    h->addSpacing(8);
+    h->addWidget(label19);
+    h->addWidget(label18_);
+    h->addSpacing(8);
+    h->addWidget(text1_);
+    h->addWidget(command1_);
+    h->addWidget(label1_);
+    h->addWidget(label2_);
+    h->addWidget(label14_);
+    h->addWidget(label15_);
+    h->addStretch();
+    h->addWidget(label22_);
+
+    auto selector = [this](QComboBox* combo, const std::function<void(int)>& apply) {
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, apply](int index) {
+            if (syncingSelectors_ || index < 0) return;
+            runCommand([&] { apply(index); });
+        });
+    };
+    selector(combo1_, [this](int i) {
+        state_.selectors.speciesColourIndex = i;
+        speciesColourChanged(state_);
+    });
+    selector(combo2_, [this](int i) {
+        state_.selectors.releveColourIndex = i;
+        releveColourChanged(state_);
+    });
+    selector(combo3_, [this](int i) {
+        state_.selectors.mergeColourIndex = i;
+        mergeColourChanged(state_);
+    });
+    selector(combo4_, [this](int i) { selectSeparatorLevel(state_, i); });
+    connect(check1_, &QCheckBox::toggled, this, [this](bool on) {
+        if (syncingSelectors_) return;
+        runCommand([this, on] {
+            state_.selectors.separatorHierarchy = on;
+            vykresleni2(state_);
+        });
+    });
+}
+
+void Form1::buildStatusPanel() {
+    panel3D2_ = new QWidget(body_);
+    panel3D2_->setObjectName(QStringLiteral("Panel3D2"));
+    panel3D2_->setFixedHeight(kStatusHeight);
+    image2_ = new QLabel(panel3D2_);
+    image3_ = new QLabel(panel3D2_);
+    image3_->setGeometry(0, 4, 33, 25);
+    image3_->setAlignment(Qt::AlignCenter);
+    image3_->setPixmap(iconFrame(0).scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture2_ = new ProgressBox(panel3D2_);
+    picture2_->setGeometry(8, 7, 220, 18);
+    picture2_->setVisible(false);
+    shortHelp_ = new QLabel(panel3D2_);
+    shortHelp_->setGeometry(240, 7, 600, 18);
+}
+
+void Form1::ramecky() {
+    const auto& palette = colourPalette();
+    for (QLabel* strip : {picture4_, picture5_}) {
+        QPixmap pixmap(strip->size());
+        QPainter p(&pixmap);
+        const int w = pixmap.width(), h = pixmap.height();
+        for (int i = 0; i < kPaletteColours; ++i) {
+            const std::int32_t c = strip == picture4_ ? palette[i].releveColour : palette[i].speciesColour;
+            p.fillRect(QRect(QPoint(w * i / 8, 0), QPoint(w * (i + 1) / 8 - 1, h - 1)), qcolor(c));
+        }
+        p.end();
+        strip->setPixmap(pixmap);
+    }
+}
+
+StartupResult Form1::startUp(const StartupInputs& inputs, bool withSplash) {
+    StartupResult result;
+    guard_.run(platform_, [&] { result = startupBeforeSplash(state_, platform_, inputs); });
+    setWindowTitle(fromCp1250(state_.caption));
+    if (withSplash && result.showSplash) backdrop_ = showStartupSplash();
+    guard_.run(platform_, [&] { startupAfterSplash(state_, platform_, result); });
+    if (!result.caption.empty()) state_.caption = result.caption;
+    guard_.setReportFolder(state_.programFolder);
+    picture1_->applyFont();
+    ramecky();
+    if (result.maximise)
+        showMaximized();
+    else
+        show();
+    Form_Resize();
+    obnova();
+    // The first activation removes the backdrop; when the window system
+    // never activates the window, it goes all the same.
+    if (backdrop_) QTimer::singleShot(1500, this, [this] {
+        if (backdrop_) backdrop_->close();
+    });
+    return result;
+}
+
+bool Form1::runCommand(const std::function<void()>& command) {
+    if (inCommand_) return guard_.run(platform_, command);
+    inCommand_ = true;
+    const bool ok = guard_.run(platform_, command);
+    // Callers that do not redraw leave the hourglass to us.
+    platform_.ui.setHourglass(false);
+    inCommand_ = false;
+    obnova();
+    return ok;
+}
+
+void Form1::afterRequest(const GuiRequest& request) {
+    if (request.optionsTab >= 0) openOptions(request.optionsTab, request.focusOptionsOk);
+    if (request.quit) quitNow();
+}
+
+void Form1::fileCommand(int index) {
+    GuiRequest request;
+    runCommand([&] { request = file_Click(state_, platform_, index); });
+    afterRequest(request);
+}
+
+void Form1::openOptions(int tab, bool focusOk) {
+    guard_.run(platform_, [&] { form57_->openOnTab(tab, focusOk); });
+}
+
+void Form1::showProgramInfo() {
+    guard_.run(platform_, [this] {
+        Form40 info(state_, platform_, this);
+        info.exec();
+    });
+}
+
+void Form1::quitNow() {
+    quitting_ = true;
+    form57_->hide();
+    close();
+    if (onQuit)
+        onQuit();
+    else
+        QCoreApplication::quit();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (quitting_) {
+        event->accept();
+        return;
+    }
+    armDeferredRefresh();
+    CloseOutcome outcome = CloseOutcome::Stay;
+    guard_.run(platform_, [&] { outcome = Form_Unload(state_, platform_); });
+    platform_.ui.setHourglass(false);
+    if (outcome == CloseOutcome::Quit) {
+        quitting_ = true;
+        form57_->hide();
+        event->accept();
+        if (onQuit)
+            onQuit();
+        else
+            QCoreApplication::quit();
+        return;
+    }
+    event->ignore();
+    obnova();
+}
+
+bool Form1::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) Form_Activate();
+    return QMainWindow::event(event);
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form1::Form_Activate() {
+    if (backdrop_) backdrop_->close();
+    if (state_.addCoverPercent == 0) state_.view.pointer = CanvasPointer::Arrow;
+    picture1_->updateCursor();
+}
+
+void Form1::Form_Resize() {
+    const int w = body_->width();
+    const int sh = body_->height();
+    guard_.run(platform_, [&] {
+        state_.view.display.clear();
+        picture1_->update();
+        if (width() <= 300 || height() <= 300) return;
+        const QRect panel(10, 10 + kToolbarHeight, w - 42, sh - 35 - kStatusHeight - kToolbarHeight);
+        panel3D1_->setGeometry(panel);
+        picture1_->setGeometry(0, 0, panel.width(), panel.height());
+        state_.view.canvas.width = panel.width();
+        state_.view.canvas.height = panel.height();
+        panel3D4_->setGeometry(0, 0, w, kToolbarHeight);
+        const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        for (ScrollBarView* bar : {vscroll1_, vscroll2_})
+            bar->setGeometry(panel.x() + panel.width(), panel.y(), extent, panel.height());
+        armDeferredRefresh();
+        dorovnejvscroll(state_);
+        for (ScrollBarView* bar : {hscroll1_, hscroll2_})
+            bar->setGeometry(panel.x(), panel.y() + panel.height(), panel.width(), extent);
+        panel3D2_->setGeometry(0, sh - kStatusHeight, w, kStatusHeight);
+        image2_->setGeometry(0, 0, w - 8, kStatusHeight);
+        image2_->setPixmap(bannerPicture(std::max(1, w - 8), kStatusHeight));
+        image2_->lower();
+        image3_->move(w - image3_->width() - 10, 4);
+        panel3D2_->setVisible(true);
+        shape1_->setGeometry(vscroll1_->x(), hscroll1_->y(), extent, extent);
+        state_.view.VScroll1.LargeChange =
+            static_cast<std::int32_t>(roundHalfEven(static_cast<double>(panel.height()) / state_.view.canvas.rowHeight - 10));
+        vykreslenisyntab(state_);
+    });
+    picture1_->setFocus();
+    obnova();
+    if (state_.addCoverPercent == 0) state_.view.pointer = CanvasPointer::Arrow;
+    picture1_->updateCursor();
+}
+
+void Form1::Timer2_Timer() {
+    int frame = 0;
+    guard_.run(platform_, [&] { frame = kavro::Timer2_Timer(state_, platform_); });
+    const QPixmap icon = iconFrame(frame);
+    setWindowIcon(QIcon(icon));
+    image3_->setPixmap(icon.scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    label22_->setText(fromCp1250(state_.shell.totalTimeLabel));
+}
+
+void Form1::armDeferredRedraw() { timer1_.start(); }
+void Form1::armDeferredRefresh() { timer8_.start(); }
+
+void Form1::pauseTimers(bool paused) {
+    for (QTimer* t : {&timer1_, &timer2_, &timer4_, &timer8_}) {
+        if (paused) {
+            t->setProperty("pausedActive", t->isActive());
+            t->stop();
+        } else if (t->property("pausedActive").toBool()) {
+            t->start();
+        }
+    }
+}
+
+void Form1::obnova() {
+    setWindowTitle(fromCp1250(state_.caption));
+    const CanvasMetrics before = state_.view.canvas;
+    picture1_->applyFont();
+    if (before.charWidth != state_.view.canvas.charWidth || before.rowHeight != state_.view.canvas.rowHeight)
+        guard_.run(platform_, [this] { vykresleni2(state_); });
+    for (ScrollBarView* bar : {vscroll1_, vscroll2_, hscroll1_, hscroll2_}) bar->sync();
+    refreshToolbar();
+    refreshMenus();
+    picture1_->updateCursor();
+    picture1_->update();
+    // The move-to-end mode ends 20 s after it was switched on.
+    if (state_.shell.moveToEndMode == 1 && lastMoveToEndMode_ != 1) {
+        timer4_.start(20000);
+        shortHelp_->setText(QStringLiteral("Move relevés to the end of table"));
+    }
+    lastMoveToEndMode_ = state_.shell.moveToEndMode;
+}
+
+void Form1::refreshToolbar() {
+    syncingSelectors_ = true;
+    combo1_->setCurrentIndex(state_.selectors.speciesColourIndex);
+    combo2_->setCurrentIndex(state_.selectors.releveColourIndex);
+    combo3_->setCurrentIndex(state_.selectors.mergeColourIndex);
+    combo4_->setCurrentIndex(state_.selectors.separatorLevelIndex);
+    check1_->setChecked(state_.selectors.separatorHierarchy);
+    syncingSelectors_ = false;
+    setBackColour(label3_, combo1_->currentData().toInt());
+    setBackColour(label4_, combo2_->currentData().toInt());
+    setBackColour(label9_, combo3_->currentData().toInt());
+    label18_->setText(fromCp1250(state_.fidelityButtonCaption));
+    label22_->setText(fromCp1250(state_.shell.totalTimeLabel));
+    const bool find = state_.menus.findReleveChecked;
+    text1_->setVisible(find);
+    command1_->setVisible(find);
+    label1_->setVisible(!find);
+    const Table& t = state_.table;
+    const std::int32_t row = state_.view.currentSpeciesRow;
+    if (row >= 1 && row <= t.shownSpeciesCount) {
+        label1_->setText(fromCp1250(t.speciesRecords[row].name));
+        label2_->setText(QString::number(t.speciesFrequencies[row]));
+    } else {
+        label1_->clear();
+        label2_->clear();
+    }
+    label14_->setText(fromCp1250(currentReleveNumber(state_)));
+    label15_->setText(fromCp1250(currentReleveSecondNumber(state_)));
+}
+
+void Form1::refreshMenus() {
+    const bool allEnabled = state_.menus.menusEnabled;
+    for (int i = 0; i < kTopMenuCount; ++i)
+        if (QMenu* m = menus_.value(i)) m->menuAction()->setEnabled(allEnabled && state_.shell.topMenusEnabled[i]);
+    for (const auto& [id, item] : state_.shell.menuItems) {
+        QAction* a = actions_.value(QString::fromStdString(id));
+        if (!a) continue;
+        if (!item.caption.empty()) a->setText(fromCp1250(item.caption));
+        a->setEnabled(item.enabled);
+        a->setVisible(item.visible);
+    }
+    for (int k = 0; k < 4; ++k) {
+        QAction* a = actions_.value(QStringLiteral("file(%1)").arg(41 + k));
+        const MenuItemState& item = state_.shell.recentFileItems[k];
+        if (!item.caption.empty()) a->setText(fromCp1250(item.caption));
+        a->setVisible(item.visible && !item.caption.empty());
+    }
+    actions_.value(QStringLiteral("display(0)"))->setEnabled(state_.menus.undoEnabled);
+    actions_.value(QStringLiteral("addcove"))->setChecked(state_.menus.addCoverChecked);
+    actions_.value(QStringLiteral("hledani"))->setChecked(state_.menus.findReleveChecked);
+    actions_.value(QStringLiteral("odlidruh"))->setChecked(state_.menus.highlightMarksChecked);
+}
+
+}  // namespace kavro::gui

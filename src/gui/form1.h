@@ -1,0 +1,154 @@
+#pragma once
+// The main window: menu bar, toolbar with the colour and separator
+// selectors, the table canvas with the program's own scroll bars, the
+// status panel with the progress box, and the shell's timers. It mirrors
+// the core state after every command; every command runs under one guard.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "core/app/file_commands.h"
+#include "core/app/startup.h"
+#include "core/platform/error_guard.h"
+#include "core/platform/platform.h"
+
+namespace kavro {
+struct AppState;
+}
+
+namespace kavro::gui {
+
+class Form57;
+class ProgressBox;
+class ScrollBarView;
+class TableCanvas;
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // The platform services are injected: the Qt ones in the program, the
+    // scripted ones in tests.
+    Form1(AppState& state, Platform& platform, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Start-up: the core's halves around the splash (when asked), then the
+    // window shown maximised.
+    StartupResult startUp(const StartupInputs& inputs, bool withSplash);
+
+    // Runs one command under the error guard, then mirrors the state.
+    bool runCommand(const std::function<void()>& command);
+    // Repaints every control from the state (captions, checks, selectors, canvas).
+    void obnova();
+
+    // Called when the program is to end (default: ends the event loop).
+    std::function<void()> onQuit;
+    bool quitting() const { return quitting_; }
+
+    // Deferred redraw (100 ms, one tick) and deferred refresh (50 ms, one tick).
+    void armDeferredRedraw();
+    void armDeferredRefresh();
+    // One tick of the running clock: icon frame and "Total time: ".
+    void Timer2_Timer();
+    // Pauses and resumes the timers (while the error dialog is open).
+    void pauseTimers(bool paused);
+
+    // For tests and tools.
+    QAction* action(const QString& id) const { return actions_.value(id); }
+    QMenu* topMenu(int index) const { return menus_.value(index); }
+    TableCanvas* canvas() const { return picture1_; }
+    ScrollBarView* vScroll() const { return vscroll1_; }
+    ScrollBarView* hScroll() const { return hscroll1_; }
+    QComboBox* combo(int n) const;
+    QCheckBox* check1() const { return check1_; }
+    QLabel* totalTimeLabel() const { return label22_; }
+    ProgressBox* progressBox() const { return picture2_; }
+    Form57* optionsDialog() const { return form57_; }
+    ErrorGuard& guard() { return guard_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusPanel();
+    QAction* addItem(QMenu* menu, const QString& id, const QString& caption, const QKeySequence& shortcut,
+                     const std::function<void()>& handler, bool checkable = false);
+    void afterRequest(const GuiRequest& request);
+    void fileCommand(int index);
+    void openOptions(int tab, bool focusOk);
+    void showProgramInfo();
+    void Form_Resize();
+    void Form_Activate();
+    void ramecky();
+    void refreshMenus();
+    void refreshToolbar();
+    void quitNow();
+
+    AppState& state_;
+    Platform& platform_;
+    ErrorGuard guard_;
+    bool quitting_ = false;
+    bool inCommand_ = false;
+    int lastMoveToEndMode_ = 0;
+
+    QHash<QString, QAction*> actions_;
+    QHash<int, QMenu*> menus_;
+
+    QWidget* body_ = nullptr;
+    QWidget* panel3D4_ = nullptr;   // toolbar
+    QWidget* panel3D1_ = nullptr;   // frame of the canvas
+    TableCanvas* picture1_ = nullptr;
+    ScrollBarView* vscroll1_ = nullptr;
+    ScrollBarView* vscroll2_ = nullptr;
+    ScrollBarView* hscroll1_ = nullptr;
+    ScrollBarView* hscroll2_ = nullptr;
+    QWidget* shape1_ = nullptr;
+    QWidget* panel3D2_ = nullptr;   // status panel
+    QLabel* image2_ = nullptr;
+    QLabel* image3_ = nullptr;
+    ProgressBox* picture2_ = nullptr;
+    QLabel* shortHelp_ = nullptr;
+
+    QComboBox* combo1_ = nullptr;
+    QComboBox* combo2_ = nullptr;
+    QComboBox* combo3_ = nullptr;
+    QComboBox* combo4_ = nullptr;
+    QCheckBox* check1_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLabel* label4_ = nullptr;
+    QLabel* label9_ = nullptr;
+    QLabel* label18_ = nullptr;
+    QLabel* label22_ = nullptr;
+    QLabel* label1_ = nullptr;   // current species
+    QLabel* label2_ = nullptr;   // its frequency
+    QLabel* label14_ = nullptr;  // current relevé
+    QLabel* label15_ = nullptr;
+    QLabel* picture4_ = nullptr; // relevé colour strip
+    QLabel* picture5_ = nullptr; // species colour strip
+    QLineEdit* text1_ = nullptr; // find box
+    QPushButton* command1_ = nullptr;
+    bool syncingSelectors_ = false;
+
+    QTimer timer1_;  // deferred redraw
+    QTimer timer2_;  // running clock
+    QTimer timer4_;  // end of the move-to-end mode
+    QTimer timer8_;  // deferred refresh
+
+    Form57* form57_ = nullptr;
+    QPointer<QWidget> backdrop_;
+};
+
+}  // namespace kavro::gui

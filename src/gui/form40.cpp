@@ -1,0 +1,110 @@
+#include "gui/form40.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/app/app_state.h"
+#include "core/app/help.h"
+#include "gui/qt_platform.h"
+#include "gui/window_helpers.h"
+
+namespace kavro::gui {
+
+namespace {
+
+QLabel* label(const QString& text, const QColor& colour, const QFont& font, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    l->setFont(font);
+    return l;
+}
+
+}  // namespace
+
+Form40::Form40(AppState& state, Platform& platform, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("Form40"));
+    setFixedSize(305, 268);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(28, 54, 66));
+    setPalette(pal);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->setSpacing(4);
+
+    // Banner with the title; both move the window.
+    auto* banner = new QLabel(this);
+    banner->setPixmap(bannerPicture(305, 26));
+    banner->setFixedHeight(26);
+    auto* title = label(QStringLiteral("Program Info"), Qt::white, QFont(QStringLiteral("Arial"), 12, QFont::Bold), banner);
+    title->setGeometry(0, 0, 297, 26);
+    title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* drag = new CaptionDrag(this);
+    drag->watch(banner);
+    drag->watch(title);
+    layout->addWidget(banner);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(12, 4, 12, 0);
+    body->addWidget(label(QStringLiteral("KAVRO"), QColor(255, 128, 0), QFont(QStringLiteral("Arial"), 14, QFont::Bold), this));
+    auto* note = label(QStringLiteral("If any function does not exist in this program version, do not be frustrated. It will early "
+                                      "appear in some new version, because this program try to read your dreams :-)"),
+                       Qt::white, QFont(QStringLiteral("Arial"), 8), this);
+    note->setWordWrap(true);
+    body->addWidget(note);
+
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    body->addLayout(grid);
+    const QString captions[] = {QStringLiteral("Program version:"), QStringLiteral("Installed:"),
+                                QStringLiteral("Relevé limit:"), QStringLiteral("Species limit:"),
+                                QStringLiteral("Total running time:")};
+    for (int i = 0; i < 5; ++i) {
+        grid->addWidget(label(captions[i], QColor(255, 192, 128), QFont(QStringLiteral("Arial"), 8), this), i, 0);
+        auto* value = label(QStringLiteral("0.0.0"), Qt::white, QFont(QStringLiteral("Arial"), 8), this);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(value, i, 1);
+        fields_.emplace_back(captions[i], value);
+    }
+    body->addWidget(label(QStringLiteral("Made by the KAVRO developers"), QColor(255, 128, 0),
+                          QFont(QStringLiteral("Arial"), 8), this));
+    layout->addLayout(body);
+    layout->addStretch();
+
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    close->setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
+    close->setDefault(true);
+    close->setAutoDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    // Each field keeps "0.0.0" when its value cannot be computed.
+    const ProgramInfo info = programInformation(state, platform);
+    const std::string values[] = {info.version, info.installed, info.releveLimit, info.speciesLimit,
+                                  info.totalRunningTime};
+    for (int i = 0; i < 5; ++i) fields_[i].second->setText(fromCp1250(values[i]));
+    // The date in the system's own form.
+    if (info.installedTime)
+        fields_[1].second->setText(
+            QLocale::system().toString(QDateTime::fromSecsSinceEpoch(*info.installedTime), QLocale::ShortFormat));
+    centreOnScreen(this);
+}
+
+QString Form40::value(const QString& caption) const {
+    for (const auto& [c, l] : fields_)
+        if (c == caption) return l->text();
+    return {};
+}
+
+}  // namespace kavro::gui

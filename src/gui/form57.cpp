@@ -1,0 +1,271 @@
+#include "gui/form57.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/app/app_state.h"
+#include "core/app/settings.h"
+#include "core/header/short_headers.h"
+#include "core/model/undo.h"
+#include "core/util/numtext.h"
+#include "core/view/painter.h"
+#include "gui/qt_platform.h"
+#include "gui/window_helpers.h"
+
+namespace kavro::gui {
+
+namespace {
+
+QLabel* heading(const QString& text) {
+    auto* l = new QLabel(text);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QLabel* wrapped(const QString& text) {
+    auto* l = new QLabel(text);
+    l->setWordWrap(true);
+    return l;
+}
+
+}  // namespace
+
+Form57::Form57(AppState& state, Platform& platform, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), state_(state), platform_(platform) {
+    setObjectName(QStringLiteral("Form57"));
+    setWindowIcon(QIcon(iconFrame(0)));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+
+    // Title strip; it moves the borderless window.
+    auto* image3 = new QLabel(this);
+    image3->setPixmap(bannerPicture(900, 24));
+    image3->setFixedHeight(24);
+    image3->setScaledContents(true);
+    auto* label44 = new QLabel(QStringLiteral("Options"), image3);
+    label44->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    label44->setGeometry(8, 0, 200, 24);
+    auto* drag = new CaptionDrag(this);
+    drag->watch(image3);
+    drag->watch(label44);
+    layout->addWidget(image3);
+
+    sstab1_ = new QTabWidget(this);
+    sstab1_->setUsesScrollButtons(false);
+    const std::vector<std::vector<int>> lines{
+        {11, 54, 55, 56, 76, 77, 78, 83, 84, 89},                      // Fidelity Measures
+        {20, 21, 22, 39, 41, 57, 58, 59, 60, 61, 62, 63, 79, 80, 81, 82},  // Synoptic Tables
+        {27, 33, 34, 35, 44, 75},                                      // Display Parameters
+        {36, 37},                                                      // Separators
+        {},                                                            // General
+        {},                                                            // Export
+        {67, 68, 69, 73, 86, 88},                                      // External Program Paths
+        {18, 19, 28, 29, 30, 70, 71}};                                 // Check List Import
+    const QString captions[] = {QStringLiteral("Fidelity Measures"),      QStringLiteral("Synoptic Tables"),
+                                QStringLiteral("Display Parameters"),     QStringLiteral("Separators"),
+                                QStringLiteral("General"),                QStringLiteral("Export"),
+                                QStringLiteral("External Program Paths"), QStringLiteral("Check List Import ")};
+    for (int i = 0; i < 8; ++i) {
+        QWidget* page = i == 4 ? generalTab() : placeholderTab(lines[i]);
+        if (i == 5) placeholders_.back().second = {-1};  // the current RTF export file
+        sstab1_->addTab(page, captions[i]);
+    }
+    layout->addWidget(sstab1_);
+
+    command1_ = new QPushButton(QStringLiteral("&OK"), this);
+    command1_->setDefault(true);
+    connect(command1_, &QPushButton::clicked, this, &Form57::ok);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(command1_);
+    buttons->setContentsMargins(8, 0, 8, 0);
+    layout->addLayout(buttons);
+
+    timer1_.setSingleShot(true);
+    timer1_.setInterval(500);
+    connect(&timer1_, &QTimer::timeout, this, [this] { optionsArmed_ = true; });
+    resize(900, 420);
+}
+
+QWidget* Form57::generalTab() {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->addWidget(heading(QStringLiteral("Find species/relevés function")));
+    v->addWidget(wrapped(QStringLiteral(
+        "In header data display, a match in any part of the header data is counted as a match. In standard table "
+        "display, you have the option of matching the first part of the species name or any part of the name.")));
+    auto* frame1 = new QGroupBox;
+    auto* fv = new QVBoxLayout(frame1);
+    option1_[0] = new QRadioButton(QStringLiteral("Search string must match beginning of species name"));
+    option1_[1] = new QRadioButton(QStringLiteral("Search string can match any part of species name"));
+    for (int i = 0; i < 2; ++i) {
+        fv->addWidget(option1_[i]);
+        connect(option1_[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) state_.settings[43] = std::to_string(i);
+        });
+    }
+    v->addWidget(frame1);
+    v->addWidget(heading(QStringLiteral("Dimensions of the program")));
+    v->addWidget(wrapped(QStringLiteral(
+        "KAVRO is predefined to handle a maximum of 30 000 releves and 5 000 species. It is possible to increase the "
+        "maximum number of releves to 65 000 and the maximum number of speices to 15 000.")));
+    auto* form = new QFormLayout;
+    text5_ = new QLineEdit(QStringLiteral("30000"));
+    text6_ = new QLineEdit(QStringLiteral("5000"));
+    text5_->installEventFilter(this);
+    text6_->installEventFilter(this);
+    form->addRow(QStringLiteral("Relevés:"), text5_);
+    form->addRow(QStringLiteral("Species:"), text6_);
+    v->addLayout(form);
+    command7_ = new QPushButton(QStringLiteral("&Confirmation"));
+    connect(command7_, &QPushButton::clicked, this, &Form57::confirmLimits);
+    auto* h = new QHBoxLayout;
+    h->addWidget(command7_);
+    h->addStretch();
+    v->addLayout(h);
+    v->addStretch();
+    placeholders_.emplace_back(nullptr, std::vector<int>{});
+    return page;
+}
+
+QWidget* Form57::placeholderTab(const std::vector<int>& lines) {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* list = new QLabel;
+    list->setTextFormat(Qt::PlainText);
+    list->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    list->setWordWrap(true);
+    v->addWidget(wrapped(QStringLiteral("The controls of this tab come with their features. It edits these settings:")));
+    v->addWidget(list, 1);
+    placeholders_.emplace_back(list, lines);
+    return page;
+}
+
+void Form57::load() {
+    optionsLoading_ = true;
+    optionsArmed_ = false;
+    centreOnScreen(this);
+    for (const auto& [widget, lines] : placeholders_) {
+        auto* list = qobject_cast<QLabel*>(widget);
+        if (!list) continue;
+        QStringList rows;
+        for (int line : lines) {
+            if (line < 0) {
+                rows << QStringLiteral("Current RTF file: ") + fromCp1250(state_.shell.rtfExportFile);
+                continue;
+            }
+            rows << QStringLiteral("%1  %2%3")
+                        .arg(line)
+                        .arg(fromCp1250(std::string(settingsKey(line))))
+                        .arg(fromCp1250(state_.settings[line]));
+        }
+        list->setText(rows.join(QChar('\n')));
+    }
+    // Find mode: a value of 2 or more reads as 0.
+    if (settingNumber(state_.settings[43]) >= 2) state_.settings[43] = "0";
+    const int find = static_cast<int>(settingNumber(state_.settings[43])) == 1 ? 1 : 0;
+    option1_[find]->setChecked(true);
+    const double releves = settingNumber(state_.settings[line::releveDimension]);
+    const double species = settingNumber(state_.settings[line::speciesDimension]);
+    text5_->setText(releves > 29999 && releves < 1000001 ? fromCp1250(state_.settings[line::releveDimension])
+                                                          : QStringLiteral("30000"));
+    text6_->setText(species > 4999 && species < 15001 ? fromCp1250(state_.settings[line::speciesDimension])
+                                                       : QStringLiteral("5000"));
+    timer1_.start();
+    vykresleni2(state_);
+    changed();
+    optionsLoading_ = false;
+}
+
+void Form57::openOnTab(int tab, bool focusOk) {
+    if (!isVisible()) load();
+    sstab1_->setCurrentIndex(std::clamp(tab, 0, sstab1_->count() - 1));
+    show();
+    raise();
+    activateWindow();
+    if (focusOk) command1_->setFocus();
+}
+
+void Form57::changed() {
+    if (onChanged) onChanged();
+}
+
+void Form57::checkLimitBox(QLineEdit* box, double low, double high, const char* reset) {
+    if (checking_) return;
+    const double v = settingNumber(toCp1250(box->text()));
+    if (v >= low && v <= high) return;
+    checking_ = true;
+    platform_.ui.setTopmost("Form57", false);
+    platform_.ui.messageBox("The value exceeds limits!", MsgButtons::Ok, MsgIcon::Critical, "WARNING");
+    platform_.ui.setTopmost("Form57", true);
+    box->setText(QString::fromLatin1(reset));
+    box->setFocus();
+    checking_ = false;
+}
+
+bool Form57::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == text5_) checkLimitBox(text5_, 30000, 1000000, "30000");
+        if (watched == text6_) checkLimitBox(text6_, 5000, 15000, "5000");
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Form57::confirmLimits() {
+    platform_.ui.setTopmost("Form57", false);
+    const MsgResult answer = platform_.ui.messageBox(
+        "WARNING!!! The confirmation will close currently loaded table. Are you sure to continue?", MsgButtons::YesNo,
+        MsgIcon::Exclamation, "Program Info");
+    platform_.ui.setTopmost("Form57", true);
+    if (answer != MsgResult::Yes) return;
+    Table& t = state_.table;
+    const double releves = settingNumber(toCp1250(text5_->text()));
+    if (releves > 29999 && releves < 1000001) {
+        t.maxReleves = static_cast<std::int32_t>(roundHalfEven(releves));
+        state_.settings[line::releveDimension] = std::to_string(t.maxReleves);
+    }
+    const double species = settingNumber(toCp1250(text6_->text()));
+    if (species > 4999 && species < 15001) {
+        t.maxSpecies = static_cast<std::int32_t>(roundHalfEven(species));
+        state_.settings[line::speciesDimension] = std::to_string(t.maxSpecies);
+    }
+    t.Redefine_dimensions();
+    // A backup of the dropped table would lay its rows over the empty one.
+    disableUndo(state_);
+    vajicka(state_, platform_);
+    t.releveCount = 0;
+    t.shownSpeciesCount = 0;
+    t.speciesRowCount = 0;
+    t.fileReleveCount = 0;
+    hlavickared(state_);
+    for (ScrollBarModel* bar : {&state_.view.HScroll1, &state_.view.VScroll1, &state_.view.HScroll2}) {
+        bar->setValue(1);
+        bar->Max = 1;
+    }
+    vykresleni2(state_);
+    changed();
+}
+
+void Form57::ok() {
+    state_.settings[56] = std::to_string(state_.standardisationMode);
+    vajicka(state_, platform_);
+    closing();
+    hide();
+}
+
+void Form57::reject() { ok(); }
+
+void Form57::closing() {
+    vajicka(state_, platform_);
+    if (optionsArmed_) vykresleni2(state_);
+    optionsArmed_ = false;
+    timer1_.stop();
+    changed();
+}
+
+}  // namespace kavro::gui

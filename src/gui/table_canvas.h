@@ -1,0 +1,50 @@
+#pragma once
+// The table canvas: replays the painter's display list with QPainter in the
+// canvas font, measures that font for the painter, and hands mouse presses
+// to the core.
+
+#include <QFont>
+#include <QWidget>
+#include <functional>
+
+namespace kavro {
+struct AppState;
+struct DisplayList;
+}  // namespace kavro
+
+namespace kavro::gui {
+
+class TableCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit TableCanvas(AppState& state, QWidget* parent = nullptr);
+
+    // Runs a canvas action (under the main window's error guard).
+    std::function<void(const std::function<void()>&)> runAction;
+
+    // Takes the canvas font from the state and measures it for the painter.
+    void applyFont();
+    void updateCursor();
+    // Draws a display list into an image of its size.
+    static QImage render(const DisplayList& list, const QFont& font);
+    const QFont& canvasFont() const { return font_; }
+
+signals:
+    void pressed();
+    void changed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void act(const std::function<void()>& action);
+
+    AppState& state_;
+    QFont font_;
+};
+
+}  // namespace kavro::gui

@@ -1,0 +1,51 @@
+#pragma once
+// Helpers that the main window and the dialogs share: remembered dialog
+// positions in pairs of settings lines, the caption drag of borderless
+// windows, and the program's own pictures.
+
+#include <QObject>
+#include <QPixmap>
+#include <QWidget>
+
+#include "core/platform/platform.h"
+
+namespace kavro {
+struct AppState;
+}
+
+namespace kavro::gui {
+
+// Twips per pixel of the primary screen (positions in the settings are twips).
+double twipsPerPixel();
+
+// Places a dialog at the position kept in settings lines slot and slot + 1
+// when it fits on the screen; otherwise centres it (divisor 2) and stores
+// the centred position, writing the settings file.
+void mover(QWidget* dialog, int divisor, int slot, AppState& state, Platform& platform);
+// Stores a dialog's position into its pair of settings lines.
+void storePosition(const QWidget* dialog, int slot, AppState& state);
+
+// Centres a window on its screen.
+void centreOnScreen(QWidget* window);
+
+// Lets the user move a borderless window by pressing the left button on
+// one of its title widgets.
+class CaptionDrag : public QObject {
+public:
+    explicit CaptionDrag(QWidget* window) : QObject(window), window_(window) {}
+    void watch(QWidget* titleWidget) { titleWidget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* window_;
+};
+
+// The program's own pictures, drawn in code.
+QPixmap iconFrame(int frame);             // animated window icon, frames 0..7
+QPixmap splashPicture();                  // 480 x 305
+QPixmap splashEmblem(int frame);          // 75 x 43, frames 0 (faint) .. 9 (complete)
+QPixmap bannerPicture(int width, int height);
+
+}  // namespace kavro::gui

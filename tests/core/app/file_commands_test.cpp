@@ -1,0 +1,338 @@
+#include "core/app/file_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "core/app/app_state.h"
+#include "core/app/settings.h"
+#include "core/app/shutdown.h"
+#include "core/app/startup.h"
+#include "core/model/empty_table.h"
+#include "core/platform/scripted_platform.h"
+#include "shell_test_support.h"
+
+namespace kavro {
+namespace {
+
+using testing::crlfLines;
+using testing::readBytes;
+using testing::TempFolder;
+using testing::writeBytes;
+
+class FileFlows : public ::testing::Test {
+protected:
+    FileFlows() {
+        StartupInputs inputs;
+        inputs.programFolder = folder.file("data");
+        inputs.programFile = folder.file("kavro");
+        inputs.currentFolder = folder.str();
+        startKavro(state, platform, inputs);
+        platform.messages.clear();
+    }
+    void loadEmptyTable(std::int32_t species = 3, std::int32_t releves = 4) {
+        ASSERT_FALSE(makeEmptyTable(state, species, releves).has_value());
+    }
+    // Saves the loaded table to a file and returns its path.
+    std::string savedTable(const std::string& name) {
+        platform.fileAnswers.push_back(folder.file(name));
+        EXPECT_EQ(ulozittabulku2(state, platform), SaveOutcome::Saved);
+        return folder.file(name);
+    }
+    std::string settingsPath() const { return settingsFilePath(state); }
+    std::size_t questionsAsked() const {
+        std::size_t n = 0;
+        for (const auto& m : platform.messages) n += m.text == "Save current file?";
+        return n;
+    }
+
+    TempFolder folder;
+    AppState state;
+    ScriptedPlatform platform;
+};
+
+TEST_F(FileFlows, SaveAddsTheExtensionAndBecomesRecentEntryOne) {
+    loadEmptyTable();
+    state.settings[1] = "/old/one.zmb";
+    platform.fileAnswers.push_back(folder.file("plots"));
+    EXPECT_EQ(ulozittabulku2(state, platform), SaveOutcome::Saved);
+    const std::string stored = folder.file("plots.ZMB");
+    EXPECT_TRUE(std::filesystem::exists(stored));
+    EXPECT_EQ(state.dialogCancelled, 0);
+    EXPECT_EQ(state.currentTableFile, stored);
+    EXPECT_EQ(state.caption, "KAVRO - (" + stored + ")");
+    EXPECT_EQ(state.settings[1], stored);
+    EXPECT_EQ(state.settings[2], "/old/one.zmb");
+    EXPECT_EQ(crlfLines(readBytes(settingsPath()))[0], "Path1::" + stored);
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_EQ(platform.fileDialogs[0].title, "SAVE TABLE");
+    EXPECT_TRUE(platform.fileDialogs[0].save);
+    EXPECT_EQ(platform.fileDialogs[0].fileName, folder.file("kavro_table"));
+    EXPECT_EQ(platform.fileDialogs[0].filter, "Table format ZMB|*.zmb|All files (*.*)|*.*");
+}
+
+TEST_F(FileFlows, CancelledSaveChangesNothing) {
+    loadEmptyTable();
+    state.settings[1] = "/old/one.zmb";
+    EXPECT_EQ(ulozittabulku2(state, platform), SaveOutcome::Cancelled);
+    EXPECT_EQ(state.dialogCancelled, 1);
+    EXPECT_EQ(state.settings[1], "/old/one.zmb");
+    EXPECT_EQ(state.currentTableFile, "kavro_table.zmb");
+}
+
+TEST_F(FileFlows, FailedSaveIsNotARecentFile) {
+    loadEmptyTable();
+    platform.fileAnswers.push_back(folder.file("no-such-folder/t.zmb"));
+    EXPECT_EQ(ulozittabulku2(state, platform), SaveOutcome::Failed);
+    EXPECT_EQ(state.dialogCancelled, 1);
+    EXPECT_TRUE(state.settings[1].empty());
+    EXPECT_EQ(state.currentTableFile, "kavro_table.zmb");
+}
+
+TEST_F(FileFlows, SaveWritesTheMarksIntoTheNamesWhenTheHighlightIsOff) {
+    loadEmptyTable();
+    state.menus.highlightMarksChecked = false;
+    state.table.speciesMarks[2] = 'D';
+    savedTable("marked.zmb");
+    EXPECT_TRUE(state.menus.highlightMarksChecked);
+    EXPECT_EQ(state.table.speciesRecords[2].name, "(D) Species 002");
+    EXPECT_EQ(state.table.speciesRecords[1].name, "Species 001");
+}
+
+TEST(DefaultSaveName, DropsTheExtensionOfTheFileNameOnly) {
+    EXPECT_EQ(defaultSaveName("/data/v1.2/plots.zmb"), "/data/v1.2/plots");
+    EXPECT_EQ(defaultSaveName("/data/v1.2/plots"), "/data/v1.2/plots");
+    EXPECT_EQ(defaultSaveName("kavro_table.zmb"), "kavro_table");
+    EXPECT_EQ(defaultSaveName("plain"), "plain");
+}
+
+TEST_F(FileFlows, OpenThroughTheFileMenu) {
+    loadEmptyTable(3, 4);
+    const std::string path = savedTable("open-me.zmb");
+    loadEmptyTable(5, 5);
+    state.menus.undoEnabled = true;
+    platform.messageAnswers = {MsgResult::No};
+    platform.fileAnswers.push_back(path);
+    std::filesystem::remove(settingsPath());
+    const GuiRequest request = file_Click(state, platform, fileitem::open);
+    EXPECT_EQ(request.optionsTab, -1);
+    EXPECT_EQ(questionsAsked(), 1u);
+    EXPECT_EQ(state.table.speciesRowCount, 3);
+    EXPECT_EQ(state.table.releveCount, 4);
+    EXPECT_EQ(state.currentTableFile, path);
+    EXPECT_EQ(state.caption, "KAVRO - (" + path + ")");
+    EXPECT_EQ(state.settings[1], path);
+    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_EQ(state.ignoreNextRowDrop, 0);
+    EXPECT_EQ(platform.fileDialogs.back().title, "Open Table");
+    EXPECT_TRUE(std::filesystem::exists(settingsPath()));
+}
+
+TEST_F(FileFlows, OpenAskedToSaveCancelKeepsEverything) {
+    loadEmptyTable(5, 5);
+    platform.messageAnswers = {MsgResult::Cancel};
+    otevrittabulku(state, platform);
+    EXPECT_EQ(questionsAsked(), 1u);
+    EXPECT_TRUE(platform.fileDialogs.empty());
+    EXPECT_EQ(state.table.speciesRowCount, 5);
+    EXPECT_EQ(state.ignoreNextRowDrop, 0);
+}
+
+TEST_F(FileFlows, OpenAskedToSaveYesThenCancelledSaveDialogKeepsEverything) {
+    loadEmptyTable(5, 5);
+    platform.messageAnswers = {MsgResult::Yes};
+    platform.fileAnswers.push_back(std::nullopt);
+    otevrittabulku(state, platform);
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_EQ(platform.fileDialogs[0].title, "SAVE TABLE");
+    EXPECT_EQ(state.table.speciesRowCount, 5);
+    EXPECT_EQ(state.dialogCancelled, 1);
+}
+
+TEST_F(FileFlows, OpenAskedToSaveYesSavesThenOpens) {
+    loadEmptyTable(3, 4);
+    const std::string other = savedTable("other.zmb");
+    loadEmptyTable(5, 5);
+    platform.messageAnswers = {MsgResult::Yes};
+    platform.fileAnswers = {folder.file("five.zmb"), other};
+    otevrittabulku(state, platform);
+    EXPECT_TRUE(std::filesystem::exists(folder.file("five.zmb")));
+    EXPECT_EQ(state.table.speciesRowCount, 3);
+    EXPECT_EQ(state.settings[1], other);
+    EXPECT_EQ(state.settings[2], folder.file("five.zmb"));
+}
+
+TEST_F(FileFlows, CancelledOpenDialogChangesNothing) {
+    loadEmptyTable(5, 5);
+    platform.messageAnswers = {MsgResult::No};
+    const auto settingsBefore = state.settings;
+    otevrittabulku(state, platform);
+    EXPECT_EQ(state.table.speciesRowCount, 5);
+    EXPECT_EQ(state.ignoreNextRowDrop, 0);
+    EXPECT_EQ(state.speciesGroupImportMode, 0);
+    EXPECT_EQ(state.settings, settingsBefore);
+}
+
+TEST_F(FileFlows, OpenWithoutATableAsksNothing) {
+    otevrittabulku(state, platform);
+    EXPECT_EQ(questionsAsked(), 0u);
+    EXPECT_EQ(platform.fileDialogs.size(), 1u);
+}
+
+TEST_F(FileFlows, AppendRefusesOldFormats) {
+    for (const std::string& content : {std::string("VE64rest"), std::string("0001rest"), std::string("ve51"),
+                                       std::string(), std::string("--- Soubor")}) {
+        const std::string path = folder.file("old.zmb");
+        writeBytes(path, content);
+        platform.messages.clear();
+        platform.fileAnswers.push_back(path);
+        pripojittabulku(state, platform);
+        ASSERT_EQ(platform.messages.size(), 1u) << content;
+        EXPECT_EQ(platform.messages[0].text, "This is an old table format, which cannot be appended.");
+        EXPECT_EQ(platform.messages[0].title, "Program Info");
+        EXPECT_EQ(platform.fileDialogs.back().title, "Append Table");
+    }
+}
+
+TEST_F(FileFlows, AppendAsksBeforeChangingALoadedTable) {
+    loadEmptyTable(3, 4);
+    platform.messageAnswers = {MsgResult::Cancel};
+    pripojittabulku(state, platform);
+    EXPECT_EQ(questionsAsked(), 1u);
+    EXPECT_TRUE(platform.fileDialogs.empty());
+}
+
+TEST_F(FileFlows, VersionTagIsPaddedWithBlanks) {
+    const std::string path = folder.file("short");
+    writeBytes(path, "ve");
+    EXPECT_EQ(readVersionTag(path), "ve  ");
+    EXPECT_EQ(readVersionTag(folder.file("missing")), "    ");
+}
+
+TEST_F(FileFlows, RecentFileThatIsGoneIsReported) {
+    state.menus.undoEnabled = true;
+    state.settings[2] = folder.file("gone.zmb");
+    file_Click(state, platform, fileitem::recent1 + 1);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "File was not found. Please check the path of the file manually.");
+    EXPECT_FALSE(state.menus.undoEnabled);
+}
+
+TEST_F(FileFlows, RecentFileOpensAndMovesToTheTop) {
+    loadEmptyTable(3, 4);
+    const std::string first = savedTable("first.zmb");
+    loadEmptyTable(2, 2);
+    const std::string second = savedTable("second.zmb");
+    ASSERT_EQ(state.settings[1], second);
+    ASSERT_EQ(state.settings[2], first);
+    platform.messageAnswers = {MsgResult::No};
+    file_Click(state, platform, fileitem::recent1 + 1);
+    EXPECT_EQ(state.table.speciesRowCount, 3);
+    EXPECT_EQ(state.settings[1], first);
+    EXPECT_EQ(state.settings[2], second);
+}
+
+TEST_F(FileFlows, EveryFileMenuCommandWritesTheSettingsFirst) {
+    ASSERT_FALSE(std::filesystem::exists(settingsPath()));
+    const GuiRequest request = file_Click(state, platform, fileitem::options);
+    EXPECT_EQ(request.optionsTab, 4);
+    EXPECT_TRUE(std::filesystem::exists(settingsPath()));
+}
+
+TEST_F(FileFlows, MakeEmptyTableAsksFirst) {
+    loadEmptyTable(3, 4);
+    platform.messageAnswers = {MsgResult::Cancel};
+    maketabl_Click(state, platform);
+    EXPECT_TRUE(platform.inputs.empty());
+    EXPECT_EQ(state.table.speciesRowCount, 3);
+
+    platform.messageAnswers = {MsgResult::No};
+    platform.inputAnswers = {std::string("7"), std::string("2")};
+    maketabl_Click(state, platform);
+    EXPECT_EQ(state.table.speciesRowCount, 7);
+}
+
+// Closing the main window and File > End.
+
+TEST_F(FileFlows, CloseWithoutATableEndsAtOnceAndWritesNoSettings) {
+    const std::string run = state.runFolder;
+    EXPECT_EQ(Form_Unload(state, platform), CloseOutcome::Quit);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(settingsPath()));
+    EXPECT_FALSE(std::filesystem::exists(run));
+}
+
+TEST_F(FileFlows, CloseAnsweredNoWritesTheDefaultSettings) {
+    loadEmptyTable();
+    platform.messageAnswers = {MsgResult::No};
+    EXPECT_EQ(Form_Unload(state, platform), CloseOutcome::Quit);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(platform.messages[0].title, "KAVRO");
+    const auto lines = crlfLines(readBytes(settingsPath()));
+    ASSERT_EQ(lines.size(), 200u);
+    EXPECT_EQ(lines[76], "Signifikance FET u synoptick\xFD" "ch tabulek::3");
+    EXPECT_EQ(lines[51], "Relev\xE9 dimension::30000");
+    EXPECT_EQ(lines[36], "Separator hierarchy value::5");
+
+    AppState next;
+    StartupInputs inputs{state.programFolder, folder.file("kavro"), folder.str()};
+    EXPECT_TRUE(startKavro(next, platform, inputs).settingsFileFound);
+}
+
+TEST_F(FileFlows, CloseCancelledKeepsTheProgramOpen) {
+    loadEmptyTable();
+    platform.messageAnswers = {MsgResult::Cancel};
+    EXPECT_EQ(Form_Unload(state, platform), CloseOutcome::Stay);
+    EXPECT_FALSE(std::filesystem::exists(settingsPath()));
+    EXPECT_TRUE(std::filesystem::is_directory(state.runFolder));
+    EXPECT_EQ(state.table.speciesRowCount, 3);
+}
+
+TEST_F(FileFlows, CloseYesThenCancelledSaveDialogKeepsTheProgramOpen) {
+    loadEmptyTable();
+    platform.messageAnswers = {MsgResult::Yes};
+    platform.fileAnswers.push_back(std::nullopt);
+    EXPECT_EQ(Form_Unload(state, platform), CloseOutcome::Stay);
+    EXPECT_EQ(state.dialogCancelled, 1);
+    EXPECT_FALSE(std::filesystem::exists(settingsPath()));
+}
+
+TEST_F(FileFlows, CloseWithAFailedSaveKeepsTheProgramOpen) {
+    loadEmptyTable();
+    platform.messageAnswers = {MsgResult::Yes};
+    platform.fileAnswers.push_back(folder.file("no-such-folder/t.zmb"));
+    EXPECT_EQ(Form_Unload(state, platform), CloseOutcome::Stay);
+    EXPECT_EQ(state.table.speciesRowCount, 3);
+}
+
+TEST_F(FileFlows, CloseYesSavesThenEnds) {
+    loadEmptyTable();
+    platform.messageAnswers = {MsgResult::Yes};
+    platform.fileAnswers.push_back(folder.file("kept.zmb"));
+    EXPECT_EQ(Form_Unload(state, platform), CloseOutcome::Quit);
+    EXPECT_TRUE(std::filesystem::exists(folder.file("kept.zmb")));
+    EXPECT_EQ(crlfLines(readBytes(settingsPath()))[0], "Path1::" + folder.file("kept.zmb"));
+}
+
+TEST_F(FileFlows, EndAsksEvenWithoutATable) {
+    platform.messageAnswers = {MsgResult::Yes};
+    GuiRequest request = file_Click(state, platform, fileitem::end);
+    EXPECT_FALSE(request.quit);
+    EXPECT_EQ(questionsAsked(), 1u);
+    EXPECT_EQ(platform.fileDialogs.back().title, "SAVE TABLE");
+
+    platform.messageAnswers = {MsgResult::No};
+    request = file_Click(state, platform, fileitem::end);
+    EXPECT_TRUE(request.quit);
+    EXPECT_TRUE(std::filesystem::exists(settingsPath()));
+}
+
+TEST_F(FileFlows, EndWithAFailedSaveKeepsTheProgramOpen) {
+    loadEmptyTable();
+    platform.messageAnswers = {MsgResult::Yes};
+    platform.fileAnswers.push_back(folder.file("no-such-folder/t.zmb"));
+    EXPECT_EQ(fileEnd(state, platform), CloseOutcome::Stay);
+    EXPECT_TRUE(std::filesystem::is_directory(state.runFolder));
+}
+
+}  // namespace
+}  // namespace kavro

@@ -1,0 +1,309 @@
+#include "core/app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "core/app/app_state.h"
+#include "core/app/palette.h"
+#include "core/platform/scripted_platform.h"
+#include "shell_test_support.h"
+
+namespace kavro {
+namespace {
+
+using testing::crlfLines;
+using testing::readBytes;
+using testing::settingsText;
+using testing::TempFolder;
+using testing::writeBytes;
+
+class Settings : public ::testing::Test {
+protected:
+    Settings() {
+        state.programFolder = folder.str();
+        state.workingFolder = folder.str();
+    }
+    // Writes a file whose lines are given by number (others empty), up to count lines.
+    void writeFile(const std::map<int, std::string>& values, int count = 200) {
+        std::vector<std::string> lines(static_cast<std::size_t>(count));
+        for (const auto& [k, v] : values) lines[static_cast<std::size_t>(k - 1)] = v;
+        writeBytes(settingsFilePath(state), settingsText(lines));
+    }
+    TempFolder folder;
+    AppState state;
+    ScriptedPlatform platform;
+};
+
+TEST_F(Settings, WriterWrites200KeyedLinesWithCrLf) {
+    state.settings[9] = "carried";
+    state.settings[150] = "free line";
+    ASSERT_TRUE(vajicka(state, platform));
+    const std::string bytes = readBytes(settingsFilePath(state));
+    const auto lines = crlfLines(bytes);
+    ASSERT_EQ(lines.size(), 200u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    EXPECT_EQ(lines[8], "Empty::carried");
+    EXPECT_EQ(lines[6], "Relev\xE9 colour::0");
+    EXPECT_EQ(lines[76].rfind("Signifikance FET u synoptick\xFD" "ch tabulek::", 0), 0u);
+    EXPECT_EQ(lines[120].rfind("Position of form20b_top::", 0), 0u);
+    EXPECT_EQ(lines[149], "free line");
+    EXPECT_EQ(lines[199], "");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(Settings, RoundTripKeepsEveryLineAndTheLiveState) {
+    for (int k = 1; k <= 200; ++k) state.settings[static_cast<std::size_t>(k)] = "v" + std::to_string(k);
+    state.selectors.speciesColourIndex = 3;
+    state.selectors.releveColourIndex = 1;
+    state.selectors.mergeColourIndex = 7;
+    state.selectors.separatorHierarchy = true;
+    state.selectors.separatorLevelIndex = 2;
+    state.fidelityMeasureIndex = 13;
+    state.fetSignificance = 1.30103;
+    state.shell.canvasFont = {"DejaVu Sans Mono", 11.25, true};
+    ASSERT_TRUE(vajicka(state, platform));
+
+    AppState read;
+    read.programFolder = state.programFolder;
+    otevini(read, platform);
+    // Lines that no default touches come back as written.
+    for (int k : {9, 10, 17, 38, 40, 42, 51, 67, 75, 96, 121, 122, 200})
+        EXPECT_EQ(read.settings[static_cast<std::size_t>(k)], "v" + std::to_string(k)) << "line " << k;
+    EXPECT_EQ(read.selectors.speciesColourIndex, 3);
+    EXPECT_EQ(read.selectors.releveColourIndex, 1);
+    EXPECT_EQ(read.selectors.mergeColourIndex, 7);
+    EXPECT_TRUE(read.selectors.separatorHierarchy);
+    EXPECT_EQ(read.selectors.separatorLevelIndex, 2);
+    EXPECT_EQ(read.fidelityMeasureIndex, 13);
+    EXPECT_DOUBLE_EQ(read.fetSignificance, 1.30103);
+    EXPECT_EQ(read.shell.canvasFont.name, "DejaVu Sans Mono");
+    EXPECT_DOUBLE_EQ(read.shell.canvasFont.size, 11.25);
+    EXPECT_TRUE(read.shell.canvasFont.bold);
+}
+
+TEST_F(Settings, MissingFileGivesTheDefaults) {
+    otevini(state, platform);
+    const auto& s = state.settings;
+    EXPECT_EQ(s[77], "3");
+    EXPECT_EQ(s[28], "5");
+    EXPECT_EQ(s[29], "7");
+    EXPECT_EQ(s[30], "38");
+    EXPECT_EQ(s[31].size(), 606u);
+    EXPECT_EQ(s[31].substr(0, 12), "     0     1");
+    EXPECT_EQ(s[31].substr(600), "   100");
+    EXPECT_EQ(s[11], "2");
+    EXPECT_EQ(s[20], "100");
+    EXPECT_EQ(s[21], "100");
+    EXPECT_EQ(s[39], "100");
+    EXPECT_EQ(s[41], "100");
+    EXPECT_EQ(s[54], "50");
+    EXPECT_EQ(s[55], "No");
+    EXPECT_EQ(s[56], "2");
+    EXPECT_EQ(s[57], "12910532");
+    EXPECT_EQ(s[58], "8454016");
+    EXPECT_EQ(s[22], "100");
+    EXPECT_EQ(s[82], "100");
+    EXPECT_EQ(s[79], "16777215");
+    EXPECT_EQ(s[80], "16777215");
+    EXPECT_EQ(state.table.maxReleves, 30000);
+    EXPECT_EQ(state.table.maxSpecies, 5000);
+    EXPECT_EQ(state.fidelityMeasureIndex, 2);
+    EXPECT_EQ(state.standardisationMode, 2);
+    EXPECT_FALSE(state.selectors.separatorHierarchy);
+    EXPECT_EQ(state.selectors.separatorLevelIndex, 0);
+    EXPECT_TRUE(state.shell.menuItems["simil"].enabled);
+    for (const auto& item : state.shell.recentFileItems) EXPECT_FALSE(item.visible);
+    EXPECT_EQ(state.displaySymbols[161], "r");  // scale 0
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(Settings, ShortFileReadsWithDefaultsForTheMissingLines) {
+    writeFile({{1, "Path1::/data/a.zmb"}, {11, "Fidelity type::13"}}, 12);
+    otevini(state, platform);
+    EXPECT_EQ(state.settings[1], "/data/a.zmb");
+    EXPECT_EQ(state.fidelityMeasureIndex, 13);
+    EXPECT_EQ(state.settings[77], "3");
+    EXPECT_EQ(state.settings[39], "100");
+    EXPECT_EQ(state.table.maxReleves, 30000);
+}
+
+TEST_F(Settings, LongFileIsReadAndWrittenBackWith200Lines) {
+    std::map<int, std::string> values{{11, "Fidelity type::4"}, {250, "extra"}};
+    writeFile(values, 300);
+    otevini(state, platform);
+    EXPECT_EQ(state.fidelityMeasureIndex, 4);
+    ASSERT_TRUE(vajicka(state, platform));
+    EXPECT_EQ(crlfLines(readBytes(settingsFilePath(state))).size(), 200u);
+}
+
+TEST_F(Settings, ValuesArePositionalAndCutAt1000Characters) {
+    writeFile({{5, "edited key::"}, {11, "abc"}, {38, "whatever::2024-01-01::x"}, {40, "Esy::" + std::string(1200, 'x')}});
+    otevini(state, platform);
+    EXPECT_EQ(state.settings[11], "2");  // "abc" reads as 0
+    EXPECT_EQ(state.settings[38], "2024-01-01::x");
+    EXPECT_EQ(state.settings[40].size(), 1000u);
+}
+
+TEST_F(Settings, ReaderAcceptsLfAndCrLineEnds) {
+    writeBytes(settingsFilePath(state), "a::/x/1.zmb\nb::/x/2.zmb\rc::/x/3.zmb");
+    otevini(state, platform);
+    EXPECT_EQ(state.settings[1], "/x/1.zmb");
+    EXPECT_EQ(state.settings[2], "/x/2.zmb");
+    EXPECT_EQ(state.settings[3], "/x/3.zmb");
+}
+
+TEST_F(Settings, LimitsAreClamped) {
+    struct Case {
+        std::string releves, species;
+        std::int32_t maxReleves, maxSpecies;
+    };
+    for (const Case& c : {Case{"1000000", "15000", 1000000, 15000}, Case{"1000001", "4999", 30000, 5000},
+                          Case{"29999", "15001", 30000, 5000}, Case{"30000", "5000", 30000, 5000},
+                          Case{"50000.4", "6000", 50000, 6000}, Case{"lots", "", 30000, 5000}}) {
+        AppState fresh;
+        fresh.programFolder = folder.str();
+        writeFile({{52, "Relev\xE9 dimension::" + c.releves}, {53, "Species dimension::" + c.species}});
+        otevini(fresh, platform);
+        EXPECT_EQ(fresh.table.maxReleves, c.maxReleves) << c.releves;
+        EXPECT_EQ(fresh.table.maxSpecies, c.maxSpecies) << c.species;
+        EXPECT_EQ(fresh.table.releveOccurrences.size(), static_cast<std::size_t>(c.maxReleves) + 1);
+    }
+}
+
+TEST_F(Settings, NewLimitsDoNotResizeALoadedTable) {
+    state.table.releveCount = 2;
+    state.table.speciesRowCount = 2;
+    writeFile({{52, "x::40000"}});
+    otevini(state, platform);
+    EXPECT_EQ(state.table.maxReleves, 30000);
+    EXPECT_EQ(state.table.releveOccurrences.size(), 30001u);
+}
+
+TEST_F(Settings, ThresholdPairsAreComparedAsNumbers) {
+    writeFile({{21, "x::60"}, {39, "x::100"}, {20, "x::90"}, {41, "x::80"}});
+    otevini(state, platform);
+    EXPECT_EQ(state.settings[21], "60");
+    EXPECT_EQ(state.settings[39], "100");
+    EXPECT_EQ(state.settings[41], "90");
+
+    state.settings[39] = "50";
+    state.settings[21] = "70";
+    vajicka(state, platform);
+    EXPECT_EQ(state.settings[21], "50");
+}
+
+TEST_F(Settings, FetSignificanceFallsBackTo3) {
+    for (const auto& [text, expected] : std::vector<std::pair<std::string, double>>{
+             {"0.5", 3.0}, {"", 3.0}, {"abc", 3.0}, {"1.30103", 1.30103}, {"4", 4.0}}) {
+        writeFile({{77, "k::" + text}});
+        otevini(state, platform);
+        EXPECT_DOUBLE_EQ(state.fetSignificance, expected) << text;
+    }
+}
+
+TEST_F(Settings, BadFontSizeFallsBackToCourierNewAndKeepsBold) {
+    writeFile({{33, "k::Liberation Mono"}, {34, "k::big"}, {35, "k::True"}});
+    otevini(state, platform);
+    EXPECT_EQ(state.shell.canvasFont.name, "Courier New");
+    EXPECT_TRUE(state.shell.canvasFont.bold);
+}
+
+TEST_F(Settings, SeparatorHierarchyAndLevel) {
+    struct Case {
+        std::string hierarchy, level;
+        bool on;
+        int index;
+    };
+    for (const Case& c : {Case{"1", "3", true, 3}, Case{"0", "9", false, 0}, Case{"5", "", true, 0},
+                          Case{"", "-1", false, 0}, Case{"abc", "2.4", false, 2}}) {
+        AppState fresh;
+        fresh.programFolder = folder.str();
+        writeFile({{36, "k::" + c.hierarchy}, {37, "k::" + c.level}});
+        otevini(fresh, platform);
+        EXPECT_EQ(fresh.selectors.separatorHierarchy, c.on) << c.hierarchy;
+        EXPECT_EQ(fresh.selectors.separatorLevelIndex, c.index) << c.level;
+    }
+}
+
+TEST_F(Settings, ColourSelectorsRenameTheirMenuItems) {
+    writeFile({{6, "k::1"}, {7, "k::5"}, {8, "k::2"}});
+    otevini(state, platform);
+    EXPECT_EQ(state.shell.menuItems["druhmaza"].caption, "D&elete RED Species");
+    EXPECT_EQ(state.shell.menuItems["vlev(0)"].caption, "&Left YELLOW Relev\xE9s");
+    EXPECT_EQ(state.shell.menuItems["sloucdruh"].caption, "&Merge BLUE Species");
+}
+
+TEST_F(Settings, MatchingMenuFollowsLine83) {
+    writeFile({{83, "k::1"}});
+    otevini(state, platform);
+    EXPECT_FALSE(state.shell.menuItems["simil"].enabled);
+}
+
+TEST_F(Settings, RecentFilesMoveToTheTop) {
+    for (int k = 1; k <= 4; ++k) state.settings[static_cast<std::size_t>(k)] = "/d/" + std::to_string(k) + ".zmb";
+    moveToRecentFiles(state, "/d/3.zmb");
+    EXPECT_EQ(state.settings[1], "/d/3.zmb");
+    EXPECT_EQ(state.settings[2], "/d/1.zmb");
+    EXPECT_EQ(state.settings[3], "/d/2.zmb");
+    EXPECT_EQ(state.settings[4], "/d/4.zmb");
+    moveToRecentFiles(state, "/d/new.zmb");
+    EXPECT_EQ(state.settings[1], "/d/new.zmb");
+    EXPECT_EQ(state.settings[4], "/d/2.zmb");
+    moveToRecentFiles(state, "/ab");  // too short to be a path
+    EXPECT_EQ(state.settings[1], "/d/new.zmb");
+}
+
+TEST_F(Settings, RememberedRecentFileReachesTheMenu) {
+    state.workingFolder = "/data";
+    rememberRecentFile(state, platform, "/data/t.zmb");
+    EXPECT_EQ(state.shell.recentFileItems[0].caption, "&1  t.zmb");
+    EXPECT_TRUE(state.shell.recentFileItems[0].visible);
+    EXPECT_FALSE(state.shell.recentFileItems[1].visible);
+    EXPECT_EQ(readBytes(settingsFilePath(state)).rfind("Path1::/data/t.zmb\r\n", 0), 0u);
+}
+
+TEST(RecentFileCaption, ShortensLongPathsOutsideTheWorkingFolder) {
+    EXPECT_EQ(recentFileCaption(1, "/home/u/t.zmb", "/home/u"), "&1  t.zmb");
+    EXPECT_EQ(recentFileCaption(2, "/home/u/sub/t.zmb", "/home/u"), "&2  /home/u/sub/t.zmb");
+    EXPECT_EQ(recentFileCaption(3, "/t.zmb", "/"), "&3  t.zmb");
+    EXPECT_EQ(recentFileCaption(1, "", "/home"), "");
+    EXPECT_EQ(recentFileCaption(1, "/ab", "/home"), "");
+    // 70 characters: the tail after the first "/" among the last 51.
+    const std::string path = "/aaaaaaaaaaaaaaaaaaaa/bbbbbbbbbbbbbbbbbbbb/cccccccccccccccccccc/dd.zmb";
+    ASSERT_EQ(path.size(), 70u);
+    EXPECT_EQ(recentFileCaption(4, path, "/elsewhere"), "&4  /aa...bbbbbbbbbbbbbbbbbbbb/cccccccccccccccccccc/dd.zmb");
+}
+
+TEST_F(Settings, RunningTotalAddsTheSessionAtEveryWrite) {
+    state.settings[32] = "1000";
+    state.shell.sessionStartTime = 100.0;
+    platform.clockSeconds = 160.0;
+    vajicka(state, platform);
+    EXPECT_EQ(state.settings[32], "1060");
+    platform.clockSeconds = 200.0;
+    vajicka(state, platform);
+    EXPECT_EQ(state.settings[32], "1100");
+}
+
+TEST_F(Settings, AFailedWriteIsToldOncePerRun) {
+    const std::string blocker = folder.file("not-a-folder");
+    writeBytes(blocker, "x");
+    state.programFolder = blocker + "/kavro";
+    EXPECT_FALSE(vajicka(state, platform));
+    EXPECT_FALSE(vajicka(state, platform));
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].text.find("kavro.ini"), std::string::npos);
+}
+
+TEST_F(Settings, WriteLeavesNoTemporaryFile) {
+    ASSERT_TRUE(vajicka(state, platform));
+    ASSERT_TRUE(vajicka(state, platform));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.str())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+}  // namespace
+}  // namespace kavro

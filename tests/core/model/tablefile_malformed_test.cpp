@@ -1,0 +1,156 @@
+// Malformed, truncated and over-limit table files are refused with one
+// message, and the table loaded before stays exactly as it was.
+
+#include "core/model/binary_io.h"
+#include "core/model/tablefile_format.h"
+#include "core/model/consistency.h"
+#include "core/model/tablefile_test_support.h"
+
+namespace kavro::testing {
+namespace {
+
+struct Snapshot {
+    std::string table;
+    std::vector<char> marks;
+    std::string structure, data, log;
+    std::string currentFile, version;
+    std::int32_t headerFields = 0;
+    std::uint64_t redraws = 0;
+    bool operator==(const Snapshot&) const = default;
+};
+
+class MalformedFile : public TableFileTest {
+protected:
+    void SetUp() override {
+        TableFileTest::SetUp();
+        buildWorkedExample(state.table);
+        state.table.speciesGroups = {{"Kept group", {{"Abies alba", 1}}}};
+        writeBytes(workFile("teacd.tmp"), "Kept step\r\n");
+        writeBytes(workFile("hlavicka.stc"), "   1  Relev\xE9 number\r\n");
+        writeBytes(workFile("hlavicka.exc"), "   501\r\n   502\r\n");
+        ASSERT_TRUE(savetabl(state, ui, at("good.zmb")));
+        ASSERT_EQ(tableopen2(state, ui, at("good.zmb")), LoadStatus::Loaded);
+        before = snapshot();
+    }
+
+    Snapshot snapshot() const {
+        ByteWriter out;
+        writeNativeTable(state.table, {}, out, nullptr, nullptr);
+        return Snapshot{out.buffer(),
+                        state.table.speciesMarks,
+                        readBytes(workFile("hlavicka.stc")),
+                        readBytes(workFile("hlavicka.exc")),
+                        readBytes(workFile("teacd.tmp")),
+                        state.currentTableFile,
+                        state.tableFileVersion,
+                        state.headerFieldTable.fieldCount,
+                        state.view.redrawCount};
+    }
+
+    Snapshot before;
+};
+
+struct Case {
+    const char* fixture;
+    const char* problem;  // what the message says after "cannot be read: "
+};
+
+const Case kCases[] = {
+    {"truncated_in_species_records", "it ends inside the species data"},
+    {"truncated_before_end_tag", "it ends inside the end of the file"},
+    {"truncated_in_occurrences", "it is too short for 2 relev\xE9s and 2 species"},
+    {"second_releve_count_differs", "its second relev\xE9 count (3) differs from the first (2)"},
+    {"negative_counts", "its counts of relev\xE9s and species are impossible"},
+    {"shown_above_species", "its counts of relev\xE9s and species are impossible"},
+    {"group_count_over_200", "it holds 201 species groups (at most 200 are possible)"},
+    {"group_count_negative", "it holds -1 species groups (at most 200 are possible)"},
+    {"group_count_unknown_type", "the species group count has the unknown type code 7"},
+    {"member_count_over_200", "its species group \"Group A\" has 201 members (at most 200 are possible)"},
+    {"string_lengths_disagree", "the two lengths of the occurrence string of relev\xE9 1 disagree"},
+    {"string_runs_past_end", "it ends inside the occurrence strings"},
+    {"string_length_not_cells", "the occurrence string of relev\xE9 1 has the bad length 5"},
+    {"cell_names_missing_species", "the occurrence string of relev\xE9 1 names the species 3, which the table does not have"},
+    {"cell_names_missing_releve", "the occurrence string of species 1 names the relev\xE9 9, which the table does not have"},
+    {"releve_id_repeated", "the relev\xE9 ID 1 is out of order or repeated"},
+    {"species_id_repeated", "the species ID 1 is out of order or repeated"},
+    {"log_count_too_large", "its count of editing steps (1000000) is wrong"},
+    {"unknown_version", "it is not a table file of a known version"},
+};
+
+TEST_F(MalformedFile, EachIsRefusedWithItsMessageAndChangesNothing) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string path = tableFixture(std::string("malformed/") + c.fixture + ".zmb").string();
+        takeMessages();
+        EXPECT_EQ(tableopen2(state, ui, path), LoadStatus::Failed);
+        const auto shown = takeMessages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, "The table file " + path + " cannot be read: " + c.problem + ".");
+        EXPECT_EQ(shown[0].title, "Program Info");
+        EXPECT_EQ(shown[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(before == snapshot());
+        EXPECT_FALSE(ui.progressVisible);
+    }
+    EXPECT_TRUE(assertTableConsistent(state.table));
+}
+
+TEST_F(MalformedFile, AppendOfEachIsRefusedAndChangesNothing) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.fixture);
+        if (std::string(c.fixture) == "unknown_version") continue;  // refused as an old format instead
+        const std::string path = tableFixture(std::string("malformed/") + c.fixture + ".zmb").string();
+        takeMessages();
+        EXPECT_EQ(appendTable(state, ui, path), LoadStatus::Failed);
+        const auto shown = takeMessages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, "The table file " + path + " cannot be read: " + c.problem + ".");
+        EXPECT_TRUE(before == snapshot());
+    }
+}
+
+TEST_F(MalformedFile, OverLimitFilesAskForLargerLimits) {
+    const std::string species = tableFixture("malformed/species_over_limit.zmb").string();
+    EXPECT_EQ(tableopen2(state, ui, species), LoadStatus::LimitsExceeded);
+    auto shown = takeMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text,
+              "The number of species (with formally deleted records) is  5001.\rIt exeeds the limit (5000). "
+              "Please change limits and try to import data once more.");
+    EXPECT_EQ(shown[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(shown[0].title, "Program Info");
+    EXPECT_TRUE(before == snapshot());
+
+    const std::string releves = tableFixture("malformed/releves_over_limit.zmb").string();
+    EXPECT_EQ(tableopen2(state, ui, releves), LoadStatus::LimitsExceeded);
+    shown = takeMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text,
+              "The number of relev\xE9s is  30001.\rIt exeeds the limit (30000). "
+              "Please change limits and try to import data once more.");
+    EXPECT_TRUE(before == snapshot());
+}
+
+TEST_F(MalformedFile, ALimitItselfIsStillRead) {
+    state.table.maxSpecies = 2;
+    state.table.maxReleves = 2;
+    state.table.Redefine_dimensions();
+    EXPECT_EQ(tableopen2(state, ui, at("good.zmb")), LoadStatus::Loaded);
+    state.table.maxSpecies = 1;
+    state.table.maxReleves = 1;
+    state.table.Redefine_dimensions();
+    EXPECT_EQ(tableopen2(state, ui, at("good.zmb")), LoadStatus::LimitsExceeded);
+    // Species first, both when both are exceeded.
+    const auto shown = takeMessages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].text.starts_with("The number of species (with formally deleted records) is  2.\rIt exeeds the limit (1)"));
+    EXPECT_TRUE(shown[1].text.starts_with("The number of relev\xE9s is  2.\rIt exeeds the limit (1)"));
+}
+
+TEST_F(MalformedFile, MissingFileIsReported) {
+    EXPECT_EQ(tableopen2(state, ui, at("nowhere.zmb")), LoadStatus::Failed);
+    EXPECT_EQ(ui.lastMessage(), "The table file " + at("nowhere.zmb") + " cannot be read: the file cannot be opened.");
+    EXPECT_TRUE(before == snapshot());
+}
+
+}  // namespace
+}  // namespace kavro::testing

@@ -1,0 +1,482 @@
+// The main window driven as a user would: menus, selectors, canvas, closing.
+// The platform services are the scripted ones, so every message box and
+// file dialog is answered from the test and recorded.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "core/app/app_state.h"
+#include "core/app/settings.h"
+#include "core/app/startup.h"
+#include "core/model/packed.h"
+#include "core/model/table_fill.h"
+#include "core/model/tablefile.h"
+#include "core/platform/scripted_platform.h"
+#include "core/view/painter.h"
+#include "example_table.h"
+#include "gui/form1.h"
+#include "gui/form40.h"
+#include "gui/form57.h"
+#include "gui/scroll_bar.h"
+#include "gui/table_canvas.h"
+#include "gui/window_helpers.h"
+
+namespace kavro::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> fileLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class Form1Flow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        work = dir.path().toStdString();
+        programFolder = work + "/program";
+        scripted.nowSeconds = 1'700'000'000;
+    }
+
+    void start() {
+        form = std::make_unique<Form1>(state, scripted.platform());
+        form->onQuit = [this] { ++quits; };
+        StartupInputs inputs;
+        inputs.programFolder = programFolder;
+        inputs.programFile = work + "/no-such-program";
+        inputs.currentFolder = work;
+        result = form->startUp(inputs, false);
+        form->resize(900, 600);
+        QApplication::processEvents();
+    }
+
+    void trigger(const QString& id) {
+        QAction* a = form->action(id);
+        ASSERT_NE(a, nullptr) << id.toStdString();
+        a->trigger();
+    }
+
+    // Closing the window as its close box does; true when it closed.
+    bool closeWindow() {
+        QCloseEvent event;
+        QApplication::sendEvent(form.get(), &event);
+        return event.isAccepted();
+    }
+
+    std::string settingsPath() const { return programFolder + "/kavro.ini"; }
+
+    void openExample() {
+        const std::string path = exampleTable(work);
+        scripted.fileAnswers.push_back(path);
+        trigger(QStringLiteral("file(0)"));
+        ASSERT_GT(state.table.releveCount, 0);
+    }
+
+    QTemporaryDir dir;
+    std::string work;
+    std::string programFolder;
+    ScriptedPlatform scripted;
+    AppState state;
+    std::unique_ptr<Form1> form;
+    StartupResult result;
+    int quits = 0;
+};
+
+TEST_F(Form1Flow, FirstStartWithoutSettingsWritesDefaultsAtEnd) {
+    ASSERT_FALSE(fs::exists(settingsPath()));
+    start();
+    EXPECT_FALSE(result.settingsFileFound);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("KAVRO %1.%2.%3")
+                                       .arg(KAVRO_VERSION_MAJOR)
+                                       .arg(KAVRO_VERSION_MINOR)
+                                       .arg(KAVRO_VERSION_PATCH));
+    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(scripted.messages.empty());
+
+    // File > End asks even without a table; No ends the program.
+    scripted.messageAnswers.push_back(MsgResult::No);
+    trigger(QStringLiteral("file(30)"));
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].text, "Save current file?");
+    EXPECT_EQ(quits, 1);
+    const auto lines = fileLines(settingsPath());
+    ASSERT_EQ(lines.size(), 200u);
+    EXPECT_EQ(lines[51], "Relev\xE9 dimension::30000");
+    EXPECT_EQ(lines[52], "Species dimension::5000");
+    EXPECT_EQ(lines[36], "Separator hierarchy value::5");
+}
+
+TEST_F(Form1Flow, SecondStartReadsTheSettingsBack) {
+    fs::create_directories(programFolder);
+    {
+        std::ofstream out(settingsPath(), std::ios::binary);
+        for (int k = 1; k <= 200; ++k) {
+            std::string value;
+            if (k == 6) value = "2";   // species colour "blue"
+            if (k == 7) value = "1";   // relevé colour "red"
+            if (k == 36) value = "1";  // separator hierarchy on
+            out << settingsKey(k) << value << "\r\n";
+        }
+    }
+    start();
+    EXPECT_TRUE(result.settingsFileFound);
+    EXPECT_EQ(form->combo(1)->currentText(), QStringLiteral("blue"));
+    EXPECT_EQ(form->combo(2)->currentText(), QStringLiteral("red"));
+    EXPECT_TRUE(form->check1()->isChecked());
+    // Start-up always selects level 6.
+    EXPECT_EQ(form->combo(4)->currentIndex(), 5);
+}
+
+TEST_F(Form1Flow, ClosingWithoutATableEndsAtOnceWithoutWritingSettings) {
+    start();
+    EXPECT_TRUE(closeWindow());
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(scripted.messages.empty());
+    EXPECT_FALSE(fs::exists(settingsPath()));
+}
+
+TEST_F(Form1Flow, OpenShowsTheTableAndRemembersTheFile) {
+    start();
+    const std::string path = exampleTable(work);
+    scripted.fileAnswers.push_back(path);
+    trigger(QStringLiteral("file(0)"));
+    ASSERT_EQ(scripted.fileDialogs.size(), 1u);
+    EXPECT_EQ(scripted.fileDialogs[0].title, "Open Table");
+    EXPECT_FALSE(scripted.fileDialogs[0].save);
+    EXPECT_GT(state.table.releveCount, 0);
+    EXPECT_FALSE(form->action(QStringLiteral("display(0)"))->isEnabled());
+    QAction* recent = form->action(QStringLiteral("file(41)"));
+    EXPECT_TRUE(recent->isVisible());
+    EXPECT_TRUE(recent->text().startsWith(QStringLiteral("&1  ")));
+    EXPECT_TRUE(recent->text().endsWith(QString::fromStdString(fs::path(path).filename().string())));
+    // The canvas shows the first species name.
+    bool named = false;
+    for (const auto& item : state.view.display.items)
+        if (const auto* t = std::get_if<TextRun>(&item))
+            named = named || t->text.rfind(state.table.speciesRecords[1].name.substr(0, 10), 0) == 0;
+    EXPECT_TRUE(named);
+    EXPECT_FALSE(form->canvas()->grab().isNull());
+}
+
+TEST_F(Form1Flow, CancelledOpenChangesNothing) {
+    start();
+    openExample();
+    const auto releves = state.table.releveCount;
+    // Save question: No; then the dialog is cancelled.
+    scripted.messageAnswers.push_back(MsgResult::No);
+    trigger(QStringLiteral("file(0)"));
+    EXPECT_EQ(state.table.releveCount, releves);
+    EXPECT_EQ(scripted.lastMessage(), "Save current file?");
+}
+
+TEST_F(Form1Flow, SaveAsWritesTheTableUnderTheChosenName) {
+    start();
+    openExample();
+    const std::string target = work + "/copy";
+    scripted.fileAnswers.push_back(target);
+    trigger(QStringLiteral("file(3)"));
+    ASSERT_EQ(scripted.fileDialogs.back().title, "SAVE TABLE");
+    EXPECT_TRUE(scripted.fileDialogs.back().save);
+    EXPECT_TRUE(fs::exists(target + ".ZMB"));
+    EXPECT_EQ(state.settings[1], target + ".ZMB");
+    EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("copy")));
+}
+
+struct CloseCase {
+    const char* name;
+    std::vector<MsgResult> answers;
+    bool giveSavePath;
+    bool closes;
+    bool saved;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class CloseWithTable : public Form1Flow, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseWithTable, SaveQuestionDecides) {
+    const CloseCase& c = GetParam();
+    start();
+    openExample();
+    const std::string target = work + "/closing.zmb";
+    for (MsgResult a : c.answers) scripted.messageAnswers.push_back(a);
+    if (c.giveSavePath) scripted.fileAnswers.push_back(target);
+    const auto messagesBefore = scripted.messages.size();
+    fs::remove(settingsPath());
+
+    EXPECT_EQ(closeWindow(), c.closes);
+    ASSERT_EQ(scripted.messages.size(), messagesBefore + 1);
+    EXPECT_EQ(scripted.messages.back().text, "Save current file?");
+    EXPECT_EQ(scripted.messages.back().buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(fs::exists(target), c.saved);
+    EXPECT_EQ(quits, c.closes ? 1 : 0);
+    // The settings are written when the program ends with a table.
+    EXPECT_EQ(fs::exists(settingsPath()), c.closes);
+    if (!c.closes) {
+        EXPECT_GT(state.table.releveCount, 0);
+        EXPECT_TRUE(form->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseWithTable,
+                         ::testing::Values(CloseCase{"Yes", {MsgResult::Yes}, true, true, true},
+                                           CloseCase{"No", {MsgResult::No}, false, true, false},
+                                           CloseCase{"Cancel", {MsgResult::Cancel}, false, false, false},
+                                           CloseCase{"YesThenCancelledDialog", {MsgResult::Yes}, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Form1Flow, MenusCarryTheirCaptionsAndShortcuts) {
+    start();
+    const QStringList titles{QStringLiteral("&File"),        QStringLiteral("E&dit"),
+                             QStringLiteral("Sp&ecies"),     QStringLiteral("&Relevés"),
+                             QStringLiteral("&Table"),       QStringLiteral("&Head"),
+                             QStringLiteral("S&orting"),     QStringLiteral("Se&parators"),
+                             QStringLiteral("&Synoptic Table"), QStringLiteral("&Indicator Values"),
+                             QStringLiteral("&Analysis"),    QStringLiteral("&Table Simulation"),
+                             QStringLiteral("He&lp")};
+    const auto bar = form->menuBar()->actions();
+    ASSERT_EQ(bar.size(), titles.size());
+    for (int i = 0; i < titles.size(); ++i) EXPECT_EQ(bar[i]->text(), titles[i]);
+
+    const struct {
+        const char* id;
+        const char* caption;
+        QKeySequence shortcut;
+    } items[] = {
+        {"file(0)", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"file(3)", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"file(30)", "En&d", QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {"file(18)", "Op&tions", {}},
+        {"display(0)", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"tabl(1)", "&Transformation", {}},
+        {"maketabl", "&Make Empty Table", {}},
+        {"addcove", "&Add/Remove Species Cover", QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
+        {"helpik(9)", "Program Inf&o", {}},
+    };
+    for (const auto& item : items) {
+        QAction* a = form->action(QString::fromLatin1(item.id));
+        ASSERT_NE(a, nullptr) << item.id;
+        EXPECT_EQ(a->text(), QString::fromUtf8(item.caption));
+        EXPECT_EQ(a->shortcut(), item.shortcut) << item.id;
+    }
+    // Initial state: Undo disabled, the highlight of marked species checked.
+    EXPECT_FALSE(form->action(QStringLiteral("display(0)"))->isEnabled());
+    EXPECT_TRUE(form->action(QStringLiteral("odlidruh"))->isChecked());
+}
+
+TEST_F(Form1Flow, MakeEmptyTableAndCoverModeFromTheMenus) {
+    start();
+    scripted.inputAnswers = {std::string("3"), std::string("4")};
+    trigger(QStringLiteral("maketabl"));
+    EXPECT_EQ(state.table.shownSpeciesCount, 3);
+    EXPECT_EQ(state.table.releveCount, 4);
+
+    scripted.inputAnswers = {std::string("25")};
+    trigger(QStringLiteral("addcove"));
+    EXPECT_TRUE(form->action(QStringLiteral("addcove"))->isChecked());
+    EXPECT_EQ(form->canvas()->cursor().shape(), Qt::WhatsThisCursor);
+
+    // A left press on the cell of species 2 in relevé 3 adds 25 %.
+    const TableGeometry g = tableGeometry(state);
+    const QPointF at(g.cellX(3) + g.cw / 2, (2 + 7.4) * g.rh);
+    QMouseEvent press(QEvent::MouseButtonPress, at, form->canvas()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form->canvas(), &press);
+    EXPECT_EQ(state.table.releveOccurrences[3], cell(2, coverCode(25)));
+    EXPECT_EQ(state.table.speciesOccurrences[2], cell(3, coverCode(25)));
+
+    // Choosing the item again switches the mode off without a question.
+    const auto asked = scripted.inputs.size();
+    trigger(QStringLiteral("addcove"));
+    EXPECT_FALSE(form->action(QStringLiteral("addcove"))->isChecked());
+    EXPECT_EQ(scripted.inputs.size(), asked);
+    EXPECT_EQ(state.addCoverPercent, 0);
+}
+
+TEST_F(Form1Flow, SelectorsDriveTheCaptionsAndTheState) {
+    start();
+    form->combo(2)->setCurrentIndex(1);
+    EXPECT_EQ(state.selectors.releveColourIndex, 1);
+    const auto& items = state.shell.menuItems;
+    ASSERT_TRUE(items.contains("vlev(0)"));
+    EXPECT_EQ(items.at("vlev(0)").caption, "&Left RED Relev\xE9s");
+    form->combo(4)->setCurrentIndex(2);
+    EXPECT_EQ(state.selectors.separatorLevelIndex, 2);
+    EXPECT_EQ(state.settings[37], "2");
+    form->check1()->setChecked(true);
+    EXPECT_TRUE(state.selectors.separatorHierarchy);
+}
+
+TEST_F(Form1Flow, ScrollBarMovesTheFirstShownRow) {
+    start();
+    scripted.inputAnswers = {std::string("30"), std::string("4")};
+    trigger(QStringLiteral("maketabl"));
+    ASSERT_EQ(state.view.VScroll1.Max, 30);
+    form->vScroll()->setValue(5);
+    EXPECT_EQ(state.view.VScroll1.value(), 5);
+    EXPECT_EQ(tableGeometry(state).firstShownRow, 5);
+    bool rowFiveFirst = false;
+    for (const auto& item : state.view.display.items)
+        if (const auto* t = std::get_if<TextRun>(&item))
+            if (t->y == tableGeometry(state).rowY(1)) rowFiveFirst = t->text.rfind("Species 005", 0) == 0;
+    EXPECT_TRUE(rowFiveFirst);
+}
+
+TEST_F(Form1Flow, CommandFailureGoesToTheErrorDialog) {
+    start();
+    scripted.errorAnswers.push_back(ErrorChoice::Retry);
+    scripted.errorAnswers.push_back(ErrorChoice::Ignore);
+    int runs = 0;
+    const bool ok = form->runCommand([&] {
+        ++runs;
+        fail("broken on purpose");
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(runs, 2);
+    ASSERT_EQ(scripted.errorsShown.size(), 2u);
+    EXPECT_EQ(scripted.errorsShown[0].message, "broken on purpose");
+    EXPECT_EQ(scripted.errorsShown[0].module, "form1_flow_test");
+    EXPECT_GT(scripted.errorsShown[0].line, 0);
+}
+
+TEST_F(Form1Flow, OptionsGeneralTabConfirmsNewLimits) {
+    start();
+    openExample();
+    trigger(QStringLiteral("file(18)"));
+    Form57* options = form->optionsDialog();
+    ASSERT_TRUE(options->isVisible());
+    EXPECT_EQ(options->tabs()->currentIndex(), 4);
+    EXPECT_EQ(options->tabs()->tabText(4), QStringLiteral("General"));
+    EXPECT_EQ(options->text5()->text(), QStringLiteral("30000"));
+
+    options->text5()->setText(QStringLiteral("40000.6"));
+    options->text6()->setText(QStringLiteral("6000"));
+    scripted.messageAnswers.push_back(MsgResult::No);
+    options->command7()->click();
+    EXPECT_GT(state.table.releveCount, 0);
+    EXPECT_EQ(state.table.maxReleves, 30000);
+
+    scripted.messageAnswers.push_back(MsgResult::Yes);
+    options->command7()->click();
+    EXPECT_EQ(scripted.lastMessage(),
+              "WARNING!!! The confirmation will close currently loaded table. Are you sure to continue?");
+    EXPECT_EQ(state.table.maxReleves, 40001);
+    EXPECT_EQ(state.table.maxSpecies, 6000);
+    EXPECT_EQ(state.table.releveCount, 0);
+    EXPECT_EQ(state.table.speciesRowCount, 0);
+    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_EQ(fileLines(settingsPath())[51], "Relev\xE9 dimension::40001");
+    options->command1()->click();
+    EXPECT_FALSE(options->isVisible());
+}
+
+TEST_F(Form1Flow, OptionsRefusesLimitsOutOfRange) {
+    start();
+    trigger(QStringLiteral("file(18)"));
+    Form57* options = form->optionsDialog();
+    options->text6()->setText(QStringLiteral("4999"));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(options->text6(), &out);
+    EXPECT_EQ(scripted.lastMessage(), "The value exceeds limits!");
+    EXPECT_EQ(scripted.messages.back().title, "WARNING");
+    EXPECT_EQ(options->text6()->text(), QStringLiteral("5000"));
+}
+
+TEST_F(Form1Flow, ProgramInfoShowsLimitsAndRunningTime) {
+    start();
+    Form40 info(state, scripted.platform());
+    EXPECT_EQ(info.value(QStringLiteral("Relevé limit:")), QStringLiteral("30000"));
+    EXPECT_EQ(info.value(QStringLiteral("Species limit:")), QStringLiteral("5000"));
+    EXPECT_EQ(info.value(QStringLiteral("Total running time:")), QStringLiteral(" 0:00 h"));
+    EXPECT_EQ(info.value(QStringLiteral("Program version:")),
+              QStringLiteral(" %1. %2. %3").arg(KAVRO_VERSION_MAJOR).arg(KAVRO_VERSION_MINOR).arg(KAVRO_VERSION_PATCH));
+}
+
+TEST_F(Form1Flow, HelpPagesGoToTheBrowser) {
+    start();
+    trigger(QStringLiteral("helpik(0)"));
+    ASSERT_EQ(scripted.urlsOpened.size(), 1u);
+    EXPECT_FALSE(scripted.urlsOpened[0].empty());
+    // The update item only opens the download page; the program goes on.
+    trigger(QStringLiteral("helpik(19)"));
+    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(Form1Flow, RunningClockShowsTheTotalTime) {
+    start();
+    scripted.clockSeconds = 3725;
+    form->Timer2_Timer();
+    EXPECT_TRUE(form->totalTimeLabel()->text().startsWith(QStringLiteral("Total time: 0 days 1 h 2 min 5 sec")));
+}
+
+}  // namespace
+}  // namespace kavro::gui
+
+namespace kavro::gui {
+namespace {
+
+TEST_F(Form1Flow, TooSmallWindowKeepsTheLayoutAndClearsTheCanvas) {
+    start();
+    form->showNormal();
+    form->resize(900, 600);
+    QApplication::processEvents();
+    const QRect canvasBefore = form->canvas()->geometry();
+    ASSERT_GT(canvasBefore.width(), 500);
+    openExample();
+    ASSERT_FALSE(state.view.display.items.empty());
+    form->resize(300, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(form->canvas()->geometry(), canvasBefore);
+    EXPECT_TRUE(state.view.display.items.empty());
+    form->resize(800, 500);
+    QApplication::processEvents();
+    EXPECT_NE(form->canvas()->geometry(), canvasBefore);
+    EXPECT_FALSE(state.view.display.items.empty());
+    EXPECT_EQ(state.view.canvas.width, form->canvas()->width());
+}
+
+TEST_F(Form1Flow, RememberedDialogPositions) {
+    start();
+    fs::create_directories(programFolder);
+    QWidget dialog(nullptr, Qt::Dialog);
+    dialog.resize(200, 100);
+    const double tpp = twipsPerPixel();
+    // A stored position that fits is used as it is.
+    state.settings[96] = std::to_string(static_cast<int>(30 * tpp));
+    state.settings[97] = std::to_string(static_cast<int>(40 * tpp));
+    mover(&dialog, 2, 96, state, scripted.platform());
+    EXPECT_EQ(dialog.pos(), QPoint(30, 40));
+    EXPECT_FALSE(fs::exists(settingsPath()));
+    // A left edge of 0 centres the dialog and writes the centred position at once.
+    state.settings[96] = "0";
+    mover(&dialog, 2, 96, state, scripted.platform());
+    EXPECT_NE(dialog.pos(), QPoint(0, 40));
+    EXPECT_GT(std::stod(state.settings[96]), 0);
+    EXPECT_TRUE(fs::exists(settingsPath()));
+    dialog.move(50, 60);
+    storePosition(&dialog, 98, state);
+    EXPECT_EQ(state.settings[98], std::to_string(static_cast<int>(std::lround(50 * tpp))));
+}
+
+}  // namespace
+}  // namespace kavro::gui

@@ -1,0 +1,66 @@
+// A picture of the main window with a table open. With KAVRO_SCREENSHOT set
+// to a path, the picture is saved there (docs/screenshot.png is made so).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "core/app/app_state.h"
+#include "core/app/startup.h"
+#include "core/model/table_fill.h"
+#include "core/platform/scripted_platform.h"
+#include "core/view/painter.h"
+#include "example_table.h"
+#include "gui/form1.h"
+#include "gui/table_canvas.h"
+
+namespace kavro::gui {
+namespace {
+
+TEST(Screenshot, MainWindowWithATableOpen) {
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    scripted.nowSeconds = 1'700'000'000;
+    AppState state;
+    Form1 form(state, scripted.platform());
+    form.onQuit = [] {};
+    StartupInputs inputs;
+    inputs.programFolder = dir.path().toStdString() + "/program";
+    inputs.currentFolder = dir.path().toStdString();
+    form.startUp(inputs, false);
+    form.showNormal();
+    form.resize(1240, 660);
+    QApplication::processEvents();
+
+    scripted.fileAnswers.push_back(exampleTable(dir.path().toStdString()));
+    form.action(QStringLiteral("file(0)"))->trigger();
+    ASSERT_GT(state.table.releveCount, 0);
+    form.combo(2)->setCurrentIndex(1);
+    scripted.clockSeconds = 3 * 3600 + 5 * 60 + 9;
+    form.Timer2_Timer();
+    QApplication::processEvents();
+
+    const QImage shot = form.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    // The canvas shows black text on white: both colours occur.
+    const QImage canvas = form.canvas()->grab().toImage();
+    bool dark = false, light = false;
+    for (int y = 0; y < canvas.height(); y += 2)
+        for (int x = 0; x < canvas.width(); x += 2) {
+            const QColor c = canvas.pixelColor(x, y);
+            dark = dark || c.lightness() < 60;
+            light = light || c.lightness() > 240;
+        }
+    EXPECT_TRUE(dark);
+    EXPECT_TRUE(light);
+
+    const QByteArray target = qgetenv("KAVRO_SCREENSHOT");
+    if (!target.isEmpty()) {
+        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(target), "PNG"));
+    }
+}
+
+}  // namespace
+}  // namespace kavro::gui
