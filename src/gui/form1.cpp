@@ -20,6 +20,7 @@
 #include "core/model/empty_table.h"
 #include "core/util/numtext.h"
 #include "core/view/painter.h"
+#include "gui/dialogs/form29.h"
 #include "gui/form40.h"
 #include "gui/form57.h"
 #include "gui/progress_box.h"
@@ -228,11 +229,12 @@ void Form1::buildMenus() {
         HelpAction action = HelpAction::None;
         runCommand([&] { action = helpik_Click(state_, platform_, index); });
         if (action == HelpAction::ShowProgramInfo) showProgramInfo();
+        if (action == HelpAction::ShowFidelityTest) runCommand([this] { showForm29(this, state_, platform_); });
     };
     const std::pair<int, const char*> helpItems[] = {
         {0, "Main Web &Page"},       {1, "&Help Contents"},          {2, "&Mouse Help"},
         {-1, nullptr},               {9, "Program Inf&o"},           {10, "Fidelity M&easure Info"},
-        {12, "Advanced Fidelity Measure T&est"}, {-1, nullptr},      {19, "&Quick KAVRO Update"},
+        {11, "&Fidelity Measure Test "}, {12, "Advanced Fidelity Measure T&est"}, {-1, nullptr},      {19, "&Quick KAVRO Update"},
         {-1, nullptr},               {21, "&KAVRO on the Web"},      {22, "&TURBOVEG on the Web"},
         {23, "&DMAP On The Web"},    {24, "P&C-ORD on the Web"},     {25, "M&ULVA on the Web"}};
     for (const auto& [index, caption] : helpItems) {

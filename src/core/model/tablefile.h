@@ -2,14 +2,15 @@
 // Reading and writing whole tables: the native binary table file, the old
 // text table, appending a second table, species groups from another table
 // file. Every reader is all or nothing: on failure one message names the
-// file and the problem, and the table, the work files and the groups stay
-// as they were.
+// file and the problem, and the table, the work files, the groups and the
+// editing-steps log stay as they were.
 //
 // These functions do everything that concerns the table and its work files
-// (header work files, editing-steps log, header rows, scroll ranges, redraw).
-// The File-menu commands around them ask the save question, run the file
-// dialog, keep the recent-files list and the settings, set the caption and
-// void Edit > Undo.
+// (header work files hlavicka.stc/hlavicka.exc and the editing-steps log
+// teacd.tmp in the run folder, header rows, scroll ranges, redraw, Undo
+// voided after a load). The File-menu commands around them ask the save
+// question, run the file dialog, keep the recent-files list and the
+// settings, set the caption and open Options on LimitsExceeded.
 
 #include <string>
 
@@ -26,12 +27,16 @@ enum class LoadStatus {
 };
 
 // Native reader of every version ("0001", "ve51", "ve62", "ve63", "ve64").
+// On success the file is the current table file and the table is unmodified.
 LoadStatus tableopen2(AppState& state, Platform& platform, const std::string& path);
-// Reader of the old text table file.
+// Reader of the old text table file; the editing-steps log stays as it was.
 LoadStatus tableopen(AppState& state, Platform& platform, const std::string& path);
-// Appends a native table file to the loaded table (species matched by name and layer).
+// Appends a native table file of version "ve62" or later to the loaded table
+// (species matched by name and layer). The current table file stays the one
+// that was open; the table counts as modified.
 LoadStatus appendTable(AppState& state, Platform& platform, const std::string& path);
-// Adds the species groups of another table file (native or old text).
+// Adds the species groups of another table file (native or old text) after
+// the table's own; Loaded also when the file has none to give.
 LoadStatus importSpeciesGroups(AppState& state, Platform& platform, const std::string& path);
 
 // True when the first four bytes of the file are a native version tag.
@@ -41,8 +46,12 @@ bool isNativeTableFile(const std::string& path);
 // itself (not a folder) has no extension.
 std::string withTableExtension(const std::string& path);
 
-// Writes the table in version "ve64" with its side files; safe (temporary
-// file and rename). Returns false, after telling the user, when it failed.
+// Writes the table in version "ve64" under withTableExtension(path), with
+// the header work files copied beside it as side files (stale side files of
+// the target removed when there is no header data). Safe: temporary file and
+// rename. On success the file is the current table file and the table is
+// unmodified; returns false, after telling the user, when it failed, and the
+// table stays modified.
 bool savetabl(AppState& state, Platform& platform, const std::string& path);
 
 }  // namespace kavro

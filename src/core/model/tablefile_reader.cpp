@@ -1,6 +1,7 @@
 // The native table file reader (every version) and the steps shared by all
 // table readers after a table has been staged.
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "core/model/tablefile.h"
 #include "core/model/tablefile_format.h"
 #include "core/model/tablefile_support.h"
+#include "core/model/undo.h"
 #include "core/util/numtext.h"
 #include "core/view/painter.h"
 
@@ -74,6 +76,7 @@ std::string readOccurrenceString(ByteReader& in, bool ofReleve, std::int32_t id,
     const std::string_view bytes = in.bytes(static_cast<std::size_t>(length), what);
     // One pass without branches (it vectorises); the cell at fault is looked
     // for only when there is one.
+    static_assert(std::endian::native == std::endian::little, "cells are read as little-endian words");
     const auto number = [&bytes](std::size_t cell) {
         std::uint32_t w;
         std::memcpy(&w, bytes.data() + 4 * cell, 4);
@@ -297,6 +300,8 @@ void showReadError(UserInterface& ui, const std::string& path, const std::string
 
 void showLoadedTable(AppState& state) {
     Table& t = state.table;
+    // The backup belongs to the table that was there before; whoever called the reader.
+    disableUndo(state);
     state.menus.highlightMarksChecked = true;
     state.view.VScroll1.Max = t.shownSpeciesCount > 0 ? t.shownSpeciesCount : 1;
     state.view.VScroll1.setValue(1);

@@ -150,6 +150,12 @@ std::string withTableExtension(const std::string& path) {
 
 bool savetabl(AppState& state, Platform& platform, const std::string& path) {
     UserInterface& ui = platform.ui;
+    if (fs::path(path).filename().empty()) {
+        ui.messageBox("The table could not be saved: the file name \"" + utf8ToCp1250(path) + "\" names no file.",
+                      MsgButtons::Ok, MsgIcon::Critical, "Program Info");
+        state.tableModified = true;
+        return false;
+    }
     const std::string target = withTableExtension(path);
     const auto failed = [&](const std::string& reason) {
         state.progress.end(ui);

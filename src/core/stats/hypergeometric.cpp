@@ -10,7 +10,8 @@ namespace kavro {
 namespace {
 
 // Log-factorials ln(i!) for whole i; grown on demand up to this many entries,
-// lgamma beyond. A pure cache of a mathematical function, not program state.
+// lgamma beyond. A pure cache of a mathematical function, not program state
+// (the program computes in one thread).
 constexpr std::size_t kTableLimit = std::size_t{1} << 22;
 
 std::vector<double>& lnFactorials() {
@@ -101,18 +102,37 @@ std::optional<LogProbability> hypall(double N, double k, double m, double x1, do
     // The whole distribution of whole counts sums to exactly 1.
     if (isWhole(N) && isWhole(k) && isWhole(m) && x1 == lowest && x2 == k) return LogProbability{0.0};
 
+    // Successive terms rise while x < xPeak and fall after it.
+    const double xPeak = (k + 1) * (m + 1) / (N + 2) - 1;
+    const double d = N - k - m;
+    auto ratio = [&](double x) { return (k - x) * (m - x) / ((x + 1) * (d + x + 1)); };
+
+    // A whole-number upper tail that starts below the peak holds at least
+    // the peak term, so it is not small: 1 minus the few falling terms below
+    // x1 gives it at full precision.
+    if (x2 == k && x1 < xPeak && isWhole(N) && isWhole(k) && isWhole(m) && isWhole(x1)) {
+        const std::optional<LogProbability> below = hyp(N, k, m, x1 - 1);
+        if (below) {
+            double sum = 1.0, term = 1.0;
+            for (double x = x1 - 1; x > lowest; --x) {
+                term /= ratio(x - 1);
+                sum += term;
+                if (term < sum * kNegligible) break;
+            }
+            const double lower = std::exp(below->lnP) * sum;
+            if (lower < 0.9) return LogProbability{std::log1p(-lower)};
+        }
+    }
+
     const std::optional<LogProbability> first = hyp(N, k, m, x1);
     if (!first) return std::nullopt;
     const double last = std::floor(x2 - x1);  // terms j = 0 .. last at x1 + j
     if (last <= 0) return first;
 
-    // Successive terms rise while x < xPeak and fall after it. Sum outwards
-    // from the largest term and stop once the terms are negligible: every
-    // term is kept at its size, however far it lies below or above the first.
-    const double xPeak = (k + 1) * (m + 1) / (N + 2) - 1;
+    // Sum outwards from the largest term and stop once the terms are
+    // negligible: every term is kept at its size, however far it lies below
+    // or above the first.
     const double jPeak = std::clamp(std::ceil(xPeak - x1), 0.0, last);
-    const double d = N - k - m;
-    auto ratio = [&](double x) { return (k - x) * (m - x) / ((x + 1) * (d + x + 1)); };
 
     double sum = 1.0;  // in units of the peak term
     double term = 1.0;

@@ -9,7 +9,7 @@
 namespace kavro::testing {
 namespace {
 
-struct SpeciesSpec {
+struct SpeciesRow {
     std::string name;
     std::int16_t layer = 6;
 };
@@ -18,7 +18,7 @@ class AppendTable : public TableFileTest {
 protected:
     // Writes a table file of the given species (the last `deleted` of them
     // formally deleted) and cells; returns its path.
-    std::string writeTable(const std::string& name, const std::vector<SpeciesSpec>& species, std::int32_t releves,
+    std::string writeTable(const std::string& name, const std::vector<SpeciesRow>& species, std::int32_t releves,
                            const std::vector<Occurrence>& cells, std::int32_t deleted = 0,
                            std::vector<SpeciesGroup> groups = {}, const std::string& log = "") {
         AppState other;

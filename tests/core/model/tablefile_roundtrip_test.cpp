@@ -33,6 +33,7 @@ TEST_F(GoldenFile, WorkedExampleIsWrittenByteForByte) {
 }
 
 TEST_F(GoldenFile, WorkedExampleReadsBackIntoTheModel) {
+    state.menus.undoEnabled = true;
     ASSERT_EQ(tableopen2(state, ui, tableFixture("worked_example.zmb").string()), LoadStatus::Loaded);
     const Table& t = state.table;
     EXPECT_TRUE(assertTableConsistent(t));
@@ -57,6 +58,7 @@ TEST_F(GoldenFile, WorkedExampleReadsBackIntoTheModel) {
     EXPECT_EQ(state.tableFileVersion, "ve64");
     EXPECT_EQ(state.currentTableFile, tableFixture("worked_example.zmb").string());
     EXPECT_FALSE(state.tableModified);
+    EXPECT_FALSE(state.menus.undoEnabled);
     // Running numbers as the header, scroll bars at the start, one redraw.
     EXPECT_EQ(state.view.headNumberingMode, 1);
     EXPECT_EQ(state.view.headerRows[6], "12");
@@ -237,6 +239,26 @@ TEST_F(TableRoundTrip, OccurrenceStringsLongerThan65535BytesComeBack) {
     EXPECT_EQ(other.table.speciesOccurrences[2], state.table.speciesOccurrences[2]);
     EXPECT_TRUE(assertTableConsistent(other.table));
     EXPECT_EQ(serialized(other.table), serialized(state.table));
+}
+
+}  // namespace
+}  // namespace kavro::testing
+
+namespace kavro::testing {
+namespace {
+
+TEST(LoadedTableView, ScrollMaximaFollowTheCounts) {
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, -1}, {1, 0}, {2, 0}, {3, 0}, {5, 2}, {7, 2}, {8, 3}};
+    for (const auto& [releves, maximum] : cases) {
+        AppState state;
+        fillTable(state.table, 0, releves, {});
+        state.view.VScroll1.setValue(40);
+        showLoadedTable(state);
+        EXPECT_EQ(state.view.HScroll1.Max, maximum) << releves;
+        EXPECT_EQ(state.view.HScroll1.value(), 1);
+        EXPECT_EQ(state.view.VScroll1.Max, 1);  // no rows shown still gives 1
+        EXPECT_EQ(state.view.VScroll1.value(), 1);
+    }
 }
 
 }  // namespace

@@ -97,6 +97,10 @@ TEST_F(SaveTable, FailedSaveIsReportedAndLeavesTheTableUnsaved) {
     EXPECT_EQ(filesIn(dir / "out"), (std::vector<std::string>{"plots.zmb"}));
     EXPECT_TRUE(fs::is_directory(dir / "out" / "plots.zmb"));
     EXPECT_EQ(state.currentTableFile, at("current.zmb"));
+
+    // A folder name with no file name in it.
+    EXPECT_FALSE(savetabl(state, ui, at("out") + "/"));
+    EXPECT_EQ(filesIn(dir / "out"), (std::vector<std::string>{"plots.zmb"}));
 }
 
 TEST_F(SaveTable, SavingOverAFileReplacesItWhole) {

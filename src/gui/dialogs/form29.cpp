@@ -1,0 +1,131 @@
+#include "gui/dialogs/form29.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/app/app_state.h"
+#include "gui/qt_platform.h"
+#include "gui/window_helpers.h"
+
+namespace kavro::gui {
+
+namespace {
+
+QLabel* label(const QString& text, const QColor& colour, const QFont& font, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    l->setFont(font);
+    return l;
+}
+
+QFont arial(double size, bool bold) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(size);
+    f.setBold(bold);
+    return f;
+}
+
+const QColor kOrange(255, 128, 0);
+
+}  // namespace
+
+Form29::Form29(AppState& state, Platform& platform, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), state_(state), platform_(platform) {
+    setObjectName(QStringLiteral("Form29"));
+    setFixedWidth(328);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(28, 54, 66));
+    setPalette(pal);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 10);
+    layout->setSpacing(6);
+
+    auto* banner = new QLabel(this);
+    banner->setPixmap(bannerPicture(328, 26));
+    banner->setFixedHeight(26);
+    auto* title = label(QStringLiteral("Test Presence/Absence Fidelity Measure Yourself "), Qt::white, arial(9.75, true),
+                        banner);
+    title->setGeometry(0, 0, 320, 26);
+    title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* drag = new CaptionDrag(this);
+    drag->watch(banner);
+    drag->watch(title);
+    layout->addWidget(banner);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(14, 4, 14, 0);
+    body->setSpacing(6);
+    label7_ = label(QString(), Qt::yellow, arial(13.5, true), this);
+    body->addWidget(label7_);
+
+    const QString captions[4] = {
+        QStringLiteral("N (no. of relevés in the dataset):"),
+        QStringLiteral("Np (no. of relevés in the vegetation unit):"),
+        QStringLiteral("n (no. of species occurrences in the dataset:"),
+        QStringLiteral("np (no. of species occurrences in the vegetation unit):"),
+    };
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < 4; ++i) {
+        auto* caption = label(captions[i], kOrange, arial(8.25, true), this);
+        caption->setWordWrap(true);
+        boxes_[static_cast<std::size_t>(i)] = new QLineEdit(this);
+        boxes_[static_cast<std::size_t>(i)]->setFont(arial(11.25, true));
+        boxes_[static_cast<std::size_t>(i)]->setFixedWidth(80);
+        grid->addWidget(caption, i, 0);
+        grid->addWidget(boxes_[static_cast<std::size_t>(i)], i, 1);
+    }
+    body->addLayout(grid);
+
+    auto* valueRow = new QHBoxLayout;
+    valueRow->addWidget(label(QStringLiteral("Fidelity value:"), kOrange, arial(8.25, true), this));
+    label18_ = label(QStringLiteral("0.000"), Qt::white, arial(15, true), this);
+    label18_->setAlignment(Qt::AlignCenter);
+    valueRow->addWidget(label18_, 1);
+    body->addLayout(valueRow);
+
+    auto* note = label(QStringLiteral("The value will be copied into the clipboard."), Qt::white, arial(8.25, false), this);
+    note->setAlignment(Qt::AlignCenter);
+    body->addWidget(note);
+
+    auto* buttons = new QHBoxLayout;
+    auto* recalculation = new QPushButton(QStringLiteral("&Recalculation"), this);
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    recalculation->setDefault(true);
+    buttons->addWidget(recalculation);
+    buttons->addWidget(close);
+    body->addLayout(buttons);
+    layout->addLayout(body);
+
+    connect(recalculation, &QPushButton::clicked, this, &Form29::recalculate);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    dialog_ = openFidelityTest(state_, platform_);
+    showDialog();
+    adjustSize();
+    centreOnScreen(this);
+}
+
+void Form29::showDialog() {
+    label7_->setText(fromCp1250(dialog_.measureCaption));
+    for (std::size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->setText(fromCp1250(dialog_.counts[i]));
+    label18_->setText(fromCp1250(dialog_.valueText));
+}
+
+void Form29::recalculate() {
+    for (std::size_t i = 0; i < boxes_.size(); ++i) dialog_.counts[i] = toCp1250(boxes_[i]->text());
+    uuu(state_, platform_, dialog_);
+    label18_->setText(fromCp1250(dialog_.valueText));
+}
+
+void showForm29(QWidget* parent, kavro::AppState& state, kavro::Platform& platform) {
+    Form29 dialog(state, platform, parent);
+    dialog.exec();
+}
+
+}  // namespace kavro::gui

@@ -1,0 +1,42 @@
+#pragma once
+// The fidelity measure test dialog (Help > Fidelity Measure Test): a thin
+// window over openFidelityTest and uuu of the core.
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <array>
+
+#include "core/platform/platform.h"
+#include "core/stats/fidelity_test_dialog.h"
+
+namespace kavro {
+struct AppState;
+}
+
+namespace kavro::gui {
+
+class Form29 : public QDialog {
+    Q_OBJECT
+public:
+    Form29(AppState& state, Platform& platform, QWidget* parent = nullptr);
+
+    // "&Recalculation".
+    void recalculate();
+    QString valueText() const { return label18_->text(); }
+
+private:
+    void showDialog();
+
+    AppState& state_;
+    Platform& platform_;
+    FidelityTestDialog dialog_;
+    QLabel* label7_ = nullptr;
+    QLabel* label18_ = nullptr;
+    std::array<QLineEdit*, 4> boxes_{};
+};
+
+// Shows the dialog modal; the caller repaints the main window afterwards.
+void showForm29(QWidget* parent, kavro::AppState& state, kavro::Platform& platform);
+
+}  // namespace kavro::gui
