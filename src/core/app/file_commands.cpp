@@ -41,9 +41,11 @@ std::optional<std::string> tableDialog(AppState& state, Platform& platform, cons
     return path;
 }
 
+enum class ReadKind { Native, OldText, Append };
+
 // What follows a table reader: recent files and settings, the current file and caption.
 GuiRequest afterTableRead(AppState& state, Platform& platform, LoadStatus status, const std::string& path,
-                          bool setsCaption) {
+                          ReadKind kind) {
     GuiRequest request;
     if (status == LoadStatus::Failed) return request;
     rememberRecentFile(state, platform, path);
@@ -51,16 +53,22 @@ GuiRequest afterTableRead(AppState& state, Platform& platform, LoadStatus status
         request.optionsTab = 4;
         return request;
     }
+    if (kind == ReadKind::Append) {
+        // The appended file is a source, not the table's file: the next Save
+        // must not offer to overwrite it, and the joined table is unsaved.
+        state.tableModified = true;
+        return request;
+    }
     state.currentTableFile = path;
     state.tableModified = false;
-    if (setsCaption) state.caption = tableCaption(path);
+    if (kind == ReadKind::Native) state.caption = tableCaption(path);
     return request;
 }
 
 GuiRequest readTable(AppState& state, Platform& platform, const std::string& path) {
     if (isNativeTableFile(path))
-        return afterTableRead(state, platform, tableopen2(state, platform, path), path, true);
-    return afterTableRead(state, platform, tableopen(state, platform, path), path, false);
+        return afterTableRead(state, platform, tableopen2(state, platform, path), path, ReadKind::Native);
+    return afterTableRead(state, platform, tableopen(state, platform, path), path, ReadKind::OldText);
 }
 
 // Closing steps of File > Open and Append: Undo off, layer view off.
@@ -180,7 +188,7 @@ GuiRequest pripojittabulku(AppState& state, Platform& platform) {
                                MsgIcon::Information, "Program Info");
         return request;
     }
-    request = afterTableRead(state, platform, appendTable(state, platform, *path), *path, true);
+    request = afterTableRead(state, platform, appendTable(state, platform, *path), *path, ReadKind::Append);
     plasma_layer_view(state);
     return request;
 }

@@ -200,6 +200,22 @@ TEST_F(FileFlows, AppendAsksBeforeChangingALoadedTable) {
     EXPECT_TRUE(platform.fileDialogs.empty());
 }
 
+TEST_F(FileFlows, AppendKeepsTheOpenTableAsTheCurrentFile) {
+    loadEmptyTable(3, 4);
+    const std::string source = savedTable("source.zmb");
+    loadEmptyTable(2, 2);
+    const std::string mine = savedTable("mine.zmb");
+    const std::string caption = state.caption;
+    platform.messageAnswers = {MsgResult::No};
+    platform.fileAnswers.push_back(source);
+    file_Click(state, platform, fileitem::append);
+    EXPECT_EQ(state.table.releveCount, 6);
+    EXPECT_EQ(state.currentTableFile, mine);
+    EXPECT_EQ(state.caption, caption);
+    EXPECT_TRUE(state.tableModified);
+    EXPECT_EQ(state.settings[1], source);  // still a recent file
+}
+
 TEST_F(FileFlows, VersionTagIsPaddedWithBlanks) {
     const std::string path = folder.file("short");
     writeBytes(path, "ve");
