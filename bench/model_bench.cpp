@@ -3,53 +3,23 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 #include "core/app/app_state.h"
 #include "core/model/packed.h"
 #include "core/model/table_check.h"
 #include "core/model/table_fill.h"
 #include "core/model/undo.h"
 #include "core/platform/scripted_platform.h"
+#include "synthetic_table.h"
 
 namespace {
 
 using namespace kavro;
-
-constexpr std::int32_t kReleves = 100000;
-constexpr std::int32_t kSpecies = 5000;
-constexpr int kPerReleve = 30;
-
-void fillReleveStrings(Table& t) {
-    std::mt19937 random(7);
-    std::uniform_int_distribution<std::int32_t> species(1, kSpecies);
-    std::uniform_int_distribution<int> cover(1, 95);
-    std::vector<char> used(kSpecies + 1, 0);
-    for (std::int32_t r = 1; r <= kReleves; ++r) {
-        std::string& s = t.releveOccurrences[r];
-        s.reserve(kPerReleve * kCellSize);
-        std::vector<std::int32_t> chosen;
-        while (static_cast<int>(chosen.size()) < kPerReleve) {
-            const std::int32_t sp = species(random);
-            if (used[sp]) continue;
-            used[sp] = 1;
-            chosen.push_back(sp);
-            s += cell(sp, coverCode(cover(random)));
-        }
-        for (auto sp : chosen) used[sp] = 0;
-    }
-}
+using namespace kavro::bench;
 
 AppState& syntheticState() {
     static AppState* state = [] {
         auto* s = new AppState;
-        s->table.maxReleves = kReleves;
-        s->table.Redefine_dimensions();
-        fillTable(s->table, kSpecies, kReleves, {});
-        fillReleveStrings(s->table);
-        ScriptedPlatform platform;
-        tvorbadruhu(*s, platform);
-        recountFrequencies(s->table);
+        buildSyntheticTable(*s);
         return s;
     }();
     return *state;

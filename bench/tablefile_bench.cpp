@@ -14,47 +14,19 @@
 
 #include "core/app/app_state.h"
 #include "core/model/packed.h"
-#include "core/model/table_fill.h"
 #include "core/model/tablefile.h"
 #include "core/model/tablefile_support.h"
+#include "synthetic_table.h"
 #include "core/platform/scripted_platform.h"
 
 namespace {
 
 using namespace kavro;
+using namespace kavro::bench;
 namespace fs = std::filesystem;
 using Timer = std::chrono::steady_clock;
 
-constexpr std::int32_t kReleves = 100000;
-constexpr std::int32_t kSpecies = 5000;
-constexpr int kPerReleve = 30;
 constexpr int kRounds = 10;
-
-void buildSyntheticTable(AppState& state, Platform& platform) {
-    Table& t = state.table;
-    t.maxReleves = kReleves;
-    t.Redefine_dimensions();
-    fillTable(t, kSpecies, kReleves, {});
-    std::mt19937 random(7);
-    std::uniform_int_distribution<std::int32_t> species(1, kSpecies);
-    std::uniform_int_distribution<int> cover(1, 95);
-    std::vector<char> used(kSpecies + 1, 0);
-    std::vector<std::int32_t> chosen;
-    for (std::int32_t r = 1; r <= kReleves; ++r) {
-        std::string& s = t.releveOccurrences[r];
-        chosen.clear();
-        while (static_cast<int>(chosen.size()) < kPerReleve) {
-            const std::int32_t sp = species(random);
-            if (used[sp]) continue;
-            used[sp] = 1;
-            chosen.push_back(sp);
-            s += cell(sp, coverCode(cover(random)));
-        }
-        for (const auto sp : chosen) used[sp] = 0;
-    }
-    tvorbadruhu(state, platform.ui);
-    recountFrequencies(t);
-}
 
 double secondsSince(Timer::time_point start) {
     return std::chrono::duration<double>(Timer::now() - start).count();
@@ -82,7 +54,7 @@ int main(int argc, char** argv) {
 
     AppState source;
     source.runFolder = (folder / "run").string();
-    buildSyntheticTable(source, platform);
+    buildSyntheticTable(source);
 
     const std::string tablePath = (folder / "synthetic.zmb").string();
     const std::string plainPath = (folder / "plain.bin").string();

@@ -32,25 +32,7 @@ std::optional<std::vector<SpeciesGroup>> findNativeGroups(std::string_view bytes
         } catch (const FormatError&) {
             found = false;  // not the group section: search on
         }
-        if (found) {
-            if (count < 0 || count > kMaxSpeciesGroups)
-                throw FormatError{"it holds " + std::to_string(count) + " species groups (at most " +
-                                  std::to_string(kMaxSpeciesGroups) + " are possible)"};
-            std::vector<SpeciesGroup> groups(static_cast<std::size_t>(count));
-            for (SpeciesGroup& group : groups) {
-                group.name = in.fixedText(38, "the species groups");
-                const std::int32_t members = readTypedWhole(in, "member count of a species group");
-                if (members < 0 || members > kMaxGroupMembers)
-                    throw FormatError{"its species group \"" + trim(group.name) + "\" has " + std::to_string(members) +
-                                      " members (at most " + std::to_string(kMaxGroupMembers) + " are possible)"};
-                group.members.resize(static_cast<std::size_t>(members));
-                for (SpeciesGroupMember& member : group.members) {
-                    member.name = in.fixedText(38, "the species groups");
-                    member.value = readTypedWhole(in, "member value of a species group");
-                }
-            }
-            return groups;
-        }
+        if (found) return readSpeciesGroupRecords(in, count);
         if (at == 0) return std::nullopt;
         from = at - 1;
     }

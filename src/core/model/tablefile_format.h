@@ -11,6 +11,7 @@
 // string is written as type code 0 without payload.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,12 @@ void writeNativeTable(const Table& table, const std::vector<std::string>& logLin
 
 // Reads a typed number (codes 0 and 2 to 5) as a whole number.
 std::int32_t readTypedWhole(ByteReader& in, std::string_view what);
+
+// Reads count species-group records (name, typed member count, members),
+// checking the counts against the bounds; step runs once per group.
+// Throws FormatError.
+std::vector<SpeciesGroup> readSpeciesGroupRecords(ByteReader& in, std::int32_t count,
+                                                  const std::function<void()>& step = {});
 
 // Why an old text table file is refused: its first line is not the marker,
 // it ends before its end line (or has another), or a value is impossible.

@@ -49,6 +49,28 @@ std::int32_t readTypedWhole(ByteReader& in, std::string_view what) {
     return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
+std::vector<SpeciesGroup> readSpeciesGroupRecords(ByteReader& in, std::int32_t count,
+                                                  const std::function<void()>& step) {
+    if (count < 0 || count > kMaxSpeciesGroups)
+        throw FormatError{"it holds " + std::to_string(count) + " species groups (at most " +
+                          std::to_string(kMaxSpeciesGroups) + " are possible)"};
+    std::vector<SpeciesGroup> groups(static_cast<std::size_t>(count));
+    for (SpeciesGroup& group : groups) {
+        if (step) step();
+        group.name = in.fixedText(38, "the species groups");
+        const std::int32_t members = readTypedWhole(in, "member count of a species group");
+        if (members < 0 || members > kMaxGroupMembers)
+            throw FormatError{"its species group \"" + trim(group.name) + "\" has " + std::to_string(members) +
+                              " members (at most " + std::to_string(kMaxGroupMembers) + " are possible)"};
+        group.members.resize(static_cast<std::size_t>(members));
+        for (SpeciesGroupMember& member : group.members) {
+            member.name = in.fixedText(38, "the species groups");
+            member.value = readTypedWhole(in, "member value of a species group");
+        }
+    }
+    return groups;
+}
+
 namespace {
 
 std::string releves(std::int32_t n) { return std::to_string(n) + " relev\xE9s"; }
@@ -221,24 +243,8 @@ LimitBreach parseNativeTable(std::string_view bytes, NativeImage& image, std::in
 
     in.tag("the species groups");
     const std::int32_t groups = readTypedWhole(in, "species group count");
-    if (groups < 0 || groups > kMaxSpeciesGroups)
-        throw FormatError{"it holds " + std::to_string(groups) + " species groups (at most " +
-                          std::to_string(kMaxSpeciesGroups) + " are possible)"};
     in.tag("the species groups");
-    t.speciesGroups.assign(static_cast<std::size_t>(groups), {});
-    for (SpeciesGroup& group : t.speciesGroups) {
-        merak(progress, ui);
-        group.name = in.fixedText(38, "the species groups");
-        const std::int32_t members = readTypedWhole(in, "member count of a species group");
-        if (members < 0 || members > kMaxGroupMembers)
-            throw FormatError{"its species group \"" + trim(group.name) + "\" has " + std::to_string(members) +
-                              " members (at most " + std::to_string(kMaxGroupMembers) + " are possible)"};
-        group.members.resize(static_cast<std::size_t>(members));
-        for (SpeciesGroupMember& member : group.members) {
-            member.name = in.fixedText(38, "the species groups");
-            member.value = readTypedWhole(in, "member value of a species group");
-        }
-    }
+    t.speciesGroups = readSpeciesGroupRecords(in, groups, [&] { merak(progress, ui); });
 
     std::string next = in.tag("the indicator values");
     if (next == "0020") {
