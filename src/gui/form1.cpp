@@ -591,9 +591,12 @@ void Form1::refreshToolbar() {
     label18_->setText(fromCp1250(state_.fidelityButtonCaption));
     label22_->setText(fromCp1250(state_.shell.totalTimeLabel));
     const bool find = state_.menus.findReleveChecked;
+    const bool findOpening = find && text1_->isHidden();
     text1_->setVisible(find);
     command1_->setVisible(find);
     label1_->setVisible(!find);
+    // The find box takes the focus when it comes up.
+    if (findOpening) text1_->setFocus();
     const Table& t = state_.table;
     const std::int32_t row = state_.view.currentSpeciesRow;
     if (row >= 1 && row <= t.shownSpeciesCount) {

@@ -71,6 +71,7 @@ public:
     QComboBox* combo(int n) const;
     QCheckBox* check1() const { return check1_; }
     QLabel* totalTimeLabel() const { return label22_; }
+    QLineEdit* findBox() const { return text1_; }
     ProgressBox* progressBox() const { return picture2_; }
     Form57* optionsDialog() const { return form57_; }
     ErrorGuard& guard() { return guard_; }

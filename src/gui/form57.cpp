@@ -235,13 +235,14 @@ void Form57::confirmLimits() {
         state_.settings[line::speciesDimension] = std::to_string(t.maxSpecies);
     }
     t.Redefine_dimensions();
-    // A backup of the dropped table would lay its rows over the empty one.
-    disableUndo(state_);
-    vajicka(state_, platform_);
+    // The counts go with the arrays at once: the old ones may exceed the new sizes.
     t.releveCount = 0;
     t.shownSpeciesCount = 0;
     t.speciesRowCount = 0;
     t.fileReleveCount = 0;
+    // A backup of the dropped table would lay its rows over the empty one.
+    disableUndo(state_);
+    vajicka(state_, platform_);
     hlavickared(state_);
     for (ScrollBarModel* bar : {&state_.view.HScroll1, &state_.view.VScroll1, &state_.view.HScroll2}) {
         bar->setValue(1);

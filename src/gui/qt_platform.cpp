@@ -245,7 +245,10 @@ bool QtPlatform::setDecimalSeparator(char separator) {
     return decimalSeparator() == separator;
 }
 
-double QtPlatform::secondsSinceMidnight() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
+// UTC, so that the running clock does not take a change of summer time for midnight.
+double QtPlatform::secondsSinceMidnight() {
+    return QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay() / 1000.0;
+}
 
 std::int64_t QtPlatform::now() { return QDateTime::currentSecsSinceEpoch(); }
 

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -29,6 +30,7 @@
 #include "gui/form1.h"
 #include "gui/form40.h"
 #include "gui/form57.h"
+#include "gui/progress_box.h"
 #include "gui/scroll_bar.h"
 #include "gui/table_canvas.h"
 #include "gui/window_helpers.h"
@@ -342,6 +344,22 @@ TEST_F(Form1Flow, ScrollBarMovesTheFirstShownRow) {
     EXPECT_TRUE(rowFiveFirst);
 }
 
+// Edit > Find Relevé and Relevés > Find Relevé toggle the find box, which
+// takes the place of the current-species label and the focus.
+TEST_F(Form1Flow, FindBoxComesUpWithTheFocus) {
+    start();
+    QLineEdit* box = form->findBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isVisibleTo(form.get()));
+    trigger(QStringLiteral("display(16)"));
+    EXPECT_TRUE(form->action(QStringLiteral("hledani"))->isChecked());
+    EXPECT_TRUE(box->isVisibleTo(form.get()));
+    EXPECT_EQ(form->focusWidget(), box);
+    trigger(QStringLiteral("hledani"));
+    EXPECT_FALSE(form->action(QStringLiteral("hledani"))->isChecked());
+    EXPECT_FALSE(box->isVisibleTo(form.get()));
+}
+
 TEST_F(Form1Flow, CommandFailureGoesToTheErrorDialog) {
     start();
     scripted.errorAnswers.push_back(ErrorChoice::Retry);
@@ -453,6 +471,30 @@ TEST_F(Form1Flow, TooSmallWindowKeepsTheLayoutAndClearsTheCanvas) {
     EXPECT_NE(form->canvas()->geometry(), canvasBefore);
     EXPECT_FALSE(state.view.display.items.empty());
     EXPECT_EQ(state.view.canvas.width, form->canvas()->width());
+}
+
+// The panels, the canvas and the scroll bars follow the window's client area
+// at every size, also right after start-up.
+TEST_F(Form1Flow, LayoutFollowsTheWindowAtEverySize) {
+    start();
+    auto expectLaidOut = [this](const char* when) {
+        const QWidget* body = form->centralWidget();
+        const int w = body->width(), sh = body->height();
+        const QWidget* frame = form->canvas()->parentWidget();
+        EXPECT_EQ(frame->geometry(), QRect(10, 10 + 44, w - 42, sh - 35 - 33 - 44)) << when;
+        EXPECT_EQ(form->canvas()->size(), frame->size()) << when;
+        EXPECT_EQ(form->vScroll()->geometry().left(), frame->geometry().right() + 1) << when;
+        EXPECT_EQ(form->hScroll()->geometry().top(), frame->geometry().bottom() + 1) << when;
+        EXPECT_EQ(form->progressBox()->parentWidget()->geometry(), QRect(0, sh - 33, w, 33)) << when;
+        EXPECT_EQ(state.view.canvas.width, w - 42) << when;
+    };
+    expectLaidOut("after start-up");
+    form->showNormal();
+    for (const QSize size : {QSize(1000, 700), QSize(640, 480), QSize(1200, 800)}) {
+        form->resize(size);
+        QApplication::processEvents();
+        expectLaidOut("after a resize");
+    }
 }
 
 TEST_F(Form1Flow, RememberedDialogPositions) {

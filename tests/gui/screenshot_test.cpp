@@ -31,7 +31,7 @@ TEST(Screenshot, MainWindowWithATableOpen) {
     inputs.currentFolder = dir.path().toStdString();
     form.startUp(inputs, false);
     form.showNormal();
-    form.resize(1240, 660);
+    form.resize(1240, 830);
     QApplication::processEvents();
 
     scripted.fileAnswers.push_back(exampleTable(dir.path().toStdString()));

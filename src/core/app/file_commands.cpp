@@ -11,6 +11,7 @@
 #include "core/model/empty_table.h"
 #include "core/model/tablefile.h"
 #include "core/model/undo.h"
+#include "core/util/numtext.h"
 #include "core/view/painter.h"
 
 namespace kavro {
@@ -22,7 +23,7 @@ namespace {
 const char* const kTableFilter = "Table format ZMB|*.zmb|All files (*.*)|*.*";
 
 // The path as it is: file names differ by case on this system.
-std::string tableCaption(const std::string& path) { return "KAVRO - (" + path + ")"; }
+std::string tableCaption(const std::string& path) { return "KAVRO - (" + utf8ToCp1250(path) + ")"; }
 
 // Runs the file dialog; the row-drop guard is up only while it is open.
 std::optional<std::string> tableDialog(AppState& state, Platform& platform, const std::string& title) {
@@ -48,11 +49,12 @@ GuiRequest afterTableRead(AppState& state, Platform& platform, LoadStatus status
                           ReadKind kind) {
     GuiRequest request;
     if (status == LoadStatus::Failed) return request;
-    rememberRecentFile(state, platform, path);
     if (status == LoadStatus::LimitsExceeded) {
+        // A refused file does not become a recent file.
         request.optionsTab = 4;
         return request;
     }
+    rememberRecentFile(state, platform, path);
     if (kind == ReadKind::Append) {
         // The appended file is a source, not the table's file: the next Save
         // must not offer to overwrite it, and the joined table is unsaved.
@@ -66,20 +68,28 @@ GuiRequest afterTableRead(AppState& state, Platform& platform, LoadStatus status
 }
 
 GuiRequest readTable(AppState& state, Platform& platform, const std::string& path) {
-    if (isNativeTableFile(path))
-        return afterTableRead(state, platform, tableopen2(state, platform, path), path, ReadKind::Native);
-    return afterTableRead(state, platform, tableopen(state, platform, path), path, ReadKind::OldText);
+    const bool native = isNativeTableFile(path);
+    const LoadStatus status = native ? tableopen2(state, platform, path) : tableopen(state, platform, path);
+    GuiRequest request = afterTableRead(state, platform, status, path, native ? ReadKind::Native : ReadKind::OldText);
+    request.tableReplaced = status == LoadStatus::Loaded;
+    return request;
 }
 
-// Closing steps of File > Open and Append: Undo off, layer view off.
-void closingSteps(AppState& state) {
+// Closing steps of File > Open and Append: Undo off, layer view off. The
+// species that were in the table before the command (IDs 1..idsBefore) get
+// their own species-data texts back; rows read from a file keep theirs.
+// A cancelled command changed nothing and leaves everything as it was.
+void closingSteps(AppState& state, const GuiRequest& request, std::int32_t idsBefore) {
+    if (request.cancelled) return;
     disableUndo(state);
-    if (state.view.layerViewMode > 0) {
+    if (state.view.layerViewMode > 0 && !request.tableReplaced) {
         Table& table = state.table;
         for (std::int32_t row = 1; row <= table.speciesRowCount; ++row) {
-            const auto id = static_cast<std::size_t>(table.speciesRecords[static_cast<std::size_t>(row)].id);
-            if (id < table.savedSpeciesDataById.size() && !table.savedSpeciesDataById[id].empty())
-                table.speciesDataTexts[static_cast<std::size_t>(row)] = table.savedSpeciesDataById[id];
+            const std::int32_t id = table.speciesRecords[static_cast<std::size_t>(row)].id;
+            if (id < 1 || id > idsBefore || static_cast<std::size_t>(id) >= table.savedSpeciesDataById.size())
+                continue;
+            table.speciesDataTexts[static_cast<std::size_t>(row)] =
+                table.savedSpeciesDataById[static_cast<std::size_t>(id)];
         }
     }
     state.view.layerViewMode = 0;
@@ -164,8 +174,12 @@ SaveOutcome ulozittabulku2(AppState& state, Platform& platform) {
 GuiRequest otevrittabulku(AppState& state, Platform& platform) {
     GuiRequest request;
     const bool groupImport = state.speciesGroupImportMode == 1;
-    if (!groupImport && !askSaveCurrentFile(state, platform)) return request;
+    if (!groupImport && !askSaveCurrentFile(state, platform)) {
+        request.cancelled = true;
+        return request;
+    }
     const auto path = tableDialog(state, platform, "Open Table");
+    request.cancelled = !path;
     if (path) {
         if (groupImport)
             importSpeciesGroups(state, platform, *path);
@@ -179,10 +193,12 @@ GuiRequest otevrittabulku(AppState& state, Platform& platform) {
 
 GuiRequest pripojittabulku(AppState& state, Platform& platform) {
     GuiRequest request;
+    request.cancelled = true;
     if (!askSaveCurrentFile(state, platform)) return request;
     const auto path = tableDialog(state, platform, "Append Table");
     state.speciesGroupImportMode = 0;
     if (!path) return request;
+    request.cancelled = false;
     if (readVersionTag(*path) < "ve62") {
         platform.ui.messageBox("This is an old table format, which cannot be appended.", MsgButtons::Ok,
                                MsgIcon::Information, "Program Info");
@@ -201,18 +217,26 @@ void impotaxa_Click(AppState& state, Platform& platform) {
 
 GuiRequest openRecentFile(AppState& state, Platform& platform, int n) {
     GuiRequest request;
-    disableUndo(state);
     if (n < 1 || n > 4) return request;
     const std::string path = state.settings[static_cast<std::size_t>(n)];
     if (path.size() > 3) {
-        state.shell.chosenTablePath = path;
         if (!std::ifstream(path, std::ios::binary)) {
+            disableUndo(state);
+            state.shell.chosenTablePath = path;
             platform.ui.messageBox("File was not found. Please check the path of the file manually.",
                                    MsgButtons::Ok, MsgIcon::Information, "KAVRO");
             return request;
         }
-        if (!askSaveCurrentFile(state, platform)) return request;
+        // Cancel keeps everything as it was, the undo backup included.
+        if (!askSaveCurrentFile(state, platform)) {
+            request.cancelled = true;
+            return request;
+        }
+        disableUndo(state);
+        state.shell.chosenTablePath = path;
         request = readTable(state, platform, path);
+    } else {
+        disableUndo(state);
     }
     plasma_layer_view(state);
     return request;
@@ -222,14 +246,18 @@ GuiRequest file_Click(AppState& state, Platform& platform, int index) {
     vajicka(state, platform);
     GuiRequest request;
     switch (index) {
-        case fileitem::open:
+        case fileitem::open: {
+            const std::int32_t idsBefore = state.table.speciesRowCount;
             request = otevrittabulku(state, platform);
-            closingSteps(state);
+            closingSteps(state, request, idsBefore);
             break;
-        case fileitem::append:
+        }
+        case fileitem::append: {
+            const std::int32_t idsBefore = state.table.speciesRowCount;
             request = pripojittabulku(state, platform);
-            closingSteps(state);
+            closingSteps(state, request, idsBefore);
             break;
+        }
         case fileitem::save:
             ulozittabulku2(state, platform);
             state.view.pointer = CanvasPointer::Arrow;

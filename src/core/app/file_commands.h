@@ -15,6 +15,11 @@ struct GuiRequest {
     bool quit = false;        // end the program now (settings already written)
     int optionsTab = -1;      // open the Options dialog on this tab, modeless
     bool focusOptionsOk = false;
+    // Open and Append: the save question or the file dialog was cancelled,
+    // nothing changed.
+    bool cancelled = false;
+    // Open: the table in memory was replaced by the file's table.
+    bool tableReplaced = false;
 };
 
 enum class SaveOutcome { Saved, Cancelled, Failed };

@@ -245,7 +245,10 @@ GuiRequest tabl_Click(AppState& state, Platform& platform, int index) {
 
 GuiRequest label18_Click(AppState& state) {
     (void)state;
-    return GuiRequest{false, 0, true};
+    GuiRequest request;
+    request.optionsTab = 0;
+    request.focusOptionsOk = true;
+    return request;
 }
 
 }  // namespace kavro

@@ -315,7 +315,7 @@ void applyThresholdsAndColours(AppState& state) {
 void tellWriteFailure(AppState& state, Platform& platform, const std::string& path, const std::string& reason) {
     if (state.shell.settingsWriteFailureTold) return;
     state.shell.settingsWriteFailureTold = true;
-    platform.ui.messageBox("The settings file " + path + " cannot be written (" + reason +
+    platform.ui.messageBox("The settings file " + utf8ToCp1250(path) + " cannot be written (" + reason +
                                "). Changed settings will not be kept after the program ends.",
                            MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
 }
@@ -417,7 +417,9 @@ bool vajicka(AppState& state, Platform& platform) {
     std::string text;
     for (int k = 1; k <= kSettingsLines; ++k) {
         text += settingsKey(k);
-        text += s[static_cast<std::size_t>(k)];
+        // A line end inside a value (a file name may hold one) would move
+        // every later line to another number.
+        for (char c : s[static_cast<std::size_t>(k)]) text += (c == '\r' || c == '\n') ? ' ' : c;
         text += "\r\n";
     }
 
@@ -468,7 +470,10 @@ void rememberRecentFile(AppState& state, Platform& platform, const std::string& 
     otevini(state, platform);
 }
 
-std::string recentFileCaption(int k, const std::string& path, const std::string& currentFolder) {
+std::string recentFileCaption(int k, const std::string& filePath, const std::string& folder) {
+    // Paths are file-system (UTF-8) bytes; captions are Windows-1250 text.
+    const std::string path = utf8ToCp1250(filePath);
+    const std::string currentFolder = utf8ToCp1250(folder);
     std::string t;
     bool direct = false;
     if (!currentFolder.empty()) {

@@ -1,10 +1,13 @@
 #include "core/app/startup.h"
 
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "core/app/app_state.h"
@@ -26,6 +29,23 @@ namespace {
 std::string withoutTrailingSlash(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
+}
+
+// Work folders of earlier runs whose process has ended (after a crash or an
+// Abort) are removed; those of copies still running are left alone.
+void removeStaleRunFolders(const std::string& programFolder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(programFolder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory(ec) || !name.starts_with("run-")) continue;
+        const std::size_t end = name.find('-', 4);
+        if (end == std::string::npos) continue;
+        long pid = 0;
+        const auto [ptr, err] = std::from_chars(name.data() + 4, name.data() + end, pid);
+        if (err != std::errc() || ptr != name.data() + end || pid <= 0) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        fs::remove_all(entry.path(), ec);
+    }
 }
 
 // A fresh work folder for this run, so two running copies never share work files.
@@ -50,9 +70,15 @@ std::chrono::sys_days localDay(std::int64_t epochSeconds) {
                                  std::chrono::day(static_cast<unsigned>(local.tm_mday)));
 }
 
+// The program file under its installed name: a copy under another name
+// (a test or development build) gets no note.
+constexpr const char* kInstalledProgramName = "kavro";
+
 void ageNote(AppState& state, Platform& platform, StartupResult& result) {
     if (state.shell.programFile.empty()) return;
-    const auto changed = platform.clock.fileModified(state.shell.programFile);
+    const std::string installed =
+        (fs::path(state.shell.programFile).parent_path() / kInstalledProgramName).string();
+    const auto changed = platform.clock.fileModified(installed);
     if (!changed) return;
     if (!installationTooOld(*changed, platform.clock.now())) return;
     platform.ui.messageBox("Your installation is too old.\rPlease check the KAVRO web site for newer version.",
@@ -101,6 +127,7 @@ StartupResult startupBeforeSplash(AppState& state, Platform& platform, const Sta
     result.maximise = true;
     state.shell.sessionStartTime = platform.clock.secondsSinceMidnight();
 
+    removeStaleRunFolders(state.programFolder);
     state.runFolder = createRunFolder(state.programFolder, platform.clock.now());
     state.shell.programFile = inputs.programFile;
     state.shell.helpFile = (fs::path(inputs.programFile).parent_path() / "kavro.hlp").string();

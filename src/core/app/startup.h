@@ -15,7 +15,8 @@ struct AppState;
 struct StartupInputs {
     // Per-user folder for kavro.ini and work files (created when missing).
     std::string programFolder;
-    // The installed program file, whose date decides the age note.
+    // The running program file; the date of "kavro" in its folder (the
+    // installed name) decides the age note.
     std::string programFile;
     // The process's current folder at start.
     std::string currentFolder;

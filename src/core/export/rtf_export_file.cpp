@@ -6,6 +6,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/text_case.h"
+#include "core/util/numtext.h"
 
 namespace kavro {
 
@@ -91,13 +92,13 @@ void testexport(AppState& state, Platform& platform) {
         created = static_cast<bool>(out);
     }
     if (!created)
-        platform.ui.messageBox("A problem with using " + toUpperCp1250(path) +
+        platform.ui.messageBox("A problem with using " + toUpperCp1250(utf8ToCp1250(path)) +
                                    ". Please remove the file from other applications.",
                                MsgButtons::Ok, MsgIcon::None, "");
 }
 
 std::string currentExportFileCaption(const AppState& state) {
-    return "Current File: " + toUpperCp1250(state.shell.rtfExportFile);
+    return "Current File: " + toUpperCp1250(utf8ToCp1250(state.shell.rtfExportFile));
 }
 
 }  // namespace kavro

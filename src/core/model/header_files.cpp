@@ -50,8 +50,13 @@ std::string sideFilePath(const std::string& tablePath, std::string_view extensio
     return (fs::path(tablePath).parent_path() / sideFileName(tablePath, extension)).string();
 }
 
+bool sideFileIsTheTable(const std::string& tablePath, std::string_view extension) {
+    return lowerAscii(sideFileName(tablePath, extension)) == lowerAscii(fs::path(tablePath).filename().string());
+}
+
 std::vector<std::string> findSideFileVariants(const std::string& tablePath, std::string_view extension) {
     std::vector<std::string> found;
+    if (sideFileIsTheTable(tablePath, extension)) return found;
     const fs::path folder = fs::path(tablePath).parent_path();
     const std::string wanted = lowerAscii(sideFileName(tablePath, extension));
     std::error_code ec;
@@ -67,6 +72,7 @@ std::vector<std::string> findSideFileVariants(const std::string& tablePath, std:
 }
 
 std::optional<std::string> findSideFile(const std::string& tablePath, std::string_view extension) {
+    if (sideFileIsTheTable(tablePath, extension)) return std::nullopt;
     const std::string exact = sideFilePath(tablePath, extension);
     std::error_code ec;
     if (fs::is_regular_file(exact, ec)) return exact;
@@ -139,13 +145,20 @@ namespace {
 
 std::string releveWord() { return "relev\xE9"; }
 
+struct RecordShape {
+    std::int32_t length = 0;  // characters before the first line end
+    std::int32_t lineEnd = 2;  // bytes of each line end: CR LF, or a lone LF or CR
+};
+
 // Reads the record length (the first line) of a data file without reading it all.
-std::optional<std::int32_t> recordLengthOf(std::FILE* f) {
-    std::int32_t length = 0;
+std::optional<RecordShape> recordShapeOf(std::FILE* f) {
+    RecordShape shape;
     int c;
-    while ((c = std::fgetc(f)) != EOF && c != '\r' && c != '\n') ++length;
+    while ((c = std::fgetc(f)) != EOF && c != '\r' && c != '\n') ++shape.length;
+    if (c == '\n') shape.lineEnd = 1;
+    if (c == '\r' && std::fgetc(f) != '\n') shape.lineEnd = 1;
     if (std::ferror(f)) return std::nullopt;
-    return length;
+    return shape;
 }
 
 // L bytes at offset, blanks where the file ends.
@@ -178,9 +191,11 @@ bool imp_head(AppState& state, UserInterface& ui, const std::string& structurePa
     if (!structure) return refuse("The header structure file " + utf8ToCp1250(structurePath) + " cannot be read.");
     FilePtr data(std::fopen(dataPath.c_str(), "rb"));
     if (!data) return refuse("The header data file " + utf8ToCp1250(dataPath) + " cannot be read.");
-    const auto length = recordLengthOf(data.get());
-    if (!length) return refuse("The header data file " + utf8ToCp1250(dataPath) + " cannot be read.");
-    const std::int32_t L = *length;
+    const auto shape = recordShapeOf(data.get());
+    if (!shape) return refuse("The header data file " + utf8ToCp1250(dataPath) + " cannot be read.");
+    const std::int32_t L = shape->length;
+    // Records follow each other at this distance; the work file gets CR LF whatever the import had.
+    const std::int64_t stride = static_cast<std::int64_t>(L) + shape->lineEnd;
 
     std::optional<std::int32_t> numberStart;
     for (const std::string& line : splitTextLines(*structure)) {
@@ -196,7 +211,7 @@ bool imp_head(AppState& state, UserInterface& ui, const std::string& structurePa
 
     std::error_code ec;
     const auto dataSize = static_cast<double>(fs::file_size(dataPath, ec));
-    const auto recordCount = ec ? 0 : static_cast<std::int64_t>(roundHalfEven(dataSize / (L + 2)));
+    const auto recordCount = ec ? 0 : static_cast<std::int64_t>(roundHalfEven(dataSize / static_cast<double>(stride)));
 
     // Columns by source number, in display order; a record goes to the first
     // of them that has no record yet.
@@ -209,7 +224,7 @@ bool imp_head(AppState& state, UserInterface& ui, const std::string& structurePa
     state.progress.begin(ui, static_cast<std::int32_t>(std::min<std::int64_t>(recordCount, INT32_MAX)));
     for (std::int64_t i = 0; i < recordCount; ++i) {
         merak(state.progress, ui);
-        const std::int64_t recordStart = i * (L + 2);
+        const std::int64_t recordStart = i * stride;
         // The field is read from the record only.
         const std::int64_t fieldStart = recordStart + std::max(*numberStart, 1) - 1;
         const std::string field = trim(readRecord(data.get(), fieldStart, 6));

@@ -46,6 +46,9 @@ std::string editingLogFile(const AppState& state);           // teacd.tmp
 // The side file of a table file: its stem (cut at the last "." of the file
 // name, never of a folder) + "." + extension.
 std::string sideFilePath(const std::string& tablePath, std::string_view extension);
+// True when the side file would be the table file itself (a table named
+// plots.exp or plots.STR): such a table has no side file of that kind.
+bool sideFileIsTheTable(const std::string& tablePath, std::string_view extension);
 // The side file as it exists, the name compared without regard to letter
 // case (an exact match first); nothing when there is none.
 std::optional<std::string> findSideFile(const std::string& tablePath, std::string_view extension);

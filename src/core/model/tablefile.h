@@ -48,7 +48,8 @@ std::string withTableExtension(const std::string& path);
 
 // Writes the table in version "ve64" under withTableExtension(path), with
 // the header work files copied beside it as side files (stale side files of
-// the target removed when there is no header data). Safe: temporary file and
+// the target removed when there is no header data; a name that its own side
+// files would take, such as x.exp, is refused). Safe: temporary file and
 // rename. On success the file is the current table file and the table is
 // unmodified; returns false, after telling the user, when it failed, and the
 // table stays modified.

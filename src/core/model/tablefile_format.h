@@ -89,7 +89,8 @@ void showLimitMessages(UserInterface& ui, const LimitBreach& breach, std::int32_
 // "The table file ... cannot be read: <problem>."
 void showReadError(UserInterface& ui, const std::string& path, const std::string& problem);
 
-// Rebuilds the column-by-ID and row-by-ID indexes and the species counts of the columns.
+// Rebuilds the column-by-ID and row-by-ID indexes, the species counts of the
+// columns and the frequencies of the rows from the occurrence strings.
 void rebuildDerivedIndexes(Table& table);
 
 // After a table has been put in memory: marks from the names, scroll bars,

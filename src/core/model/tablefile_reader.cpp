@@ -284,7 +284,13 @@ void rebuildDerivedIndexes(Table& t) {
         t.releveColumnById[id] = c;
         t.releveSpeciesCounts[c] = static_cast<std::int32_t>(t.releveOccurrences[id].size() / 4);
     }
-    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) t.speciesRowById[t.speciesRecords[r].id] = r;
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) {
+        const std::int32_t id = t.speciesRecords[r].id;
+        t.speciesRowById[id] = r;
+        // A frequency is the number of cells of the species; a stored one can be stale
+        // (older versions did not recount after cover edits) or wrapped at 16 bits.
+        t.speciesFrequencies[r] = static_cast<std::int32_t>(t.speciesOccurrences[id].size() / 4);
+    }
 }
 
 void showLimitMessages(UserInterface& ui, const LimitBreach& breach, std::int32_t maxReleves, std::int32_t maxSpecies) {

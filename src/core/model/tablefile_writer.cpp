@@ -165,6 +165,10 @@ bool savetabl(AppState& state, Platform& platform, const std::string& path) {
         return false;
     };
 
+    // Its header side files would be written over the table, or removed with it.
+    if (sideFileIsTheTable(target, "str") || sideFileIsTheTable(target, "exp"))
+        return failed("a table file cannot have the extension of its header side files (.str, .exp)");
+
     // The editing-steps log exists afterwards, empty when it was missing.
     const std::string logPath = editingLogFile(state);
     auto logText = readWholeFile(logPath);

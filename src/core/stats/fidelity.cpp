@@ -107,7 +107,9 @@ FidelityValue measureValue(std::int32_t measure, double N, double Np, double n, 
         return p ? cap(p->minusLog10()) : 0.0;
     }
     case kDufreneLegendre:
-        return std::nearbyint((np / n) * (np / Np) * 1000) / 10;
+        // One division of np^2 x 1000 by n x Np: for whole counts both are
+        // exact, so a tie at a half is exactly a half and goes to the even side.
+        return std::nearbyint(np * np * 1000 / (n * Np)) / 10;
     case kGTestSpecGroup: {
         const double s = sign();
         return cap(s * std::sqrt(std::abs(gShares(a, b, c, d))));

@@ -6,8 +6,10 @@
 #include "core/app/settings.h"
 #include "core/app/shutdown.h"
 #include "core/app/startup.h"
+#include "core/export/rtf_export_file.h"
 #include "core/model/empty_table.h"
 #include "core/platform/scripted_platform.h"
+#include "core/util/numtext.h"
 #include "shell_test_support.h"
 
 namespace kavro {
@@ -171,6 +173,115 @@ TEST_F(FileFlows, CancelledOpenDialogChangesNothing) {
     EXPECT_EQ(state.settings, settingsBefore);
 }
 
+TEST_F(FileFlows, CancelledFileMenuCommandsKeepUndoAndTheLayerView) {
+    loadEmptyTable(3, 4);
+    const std::string recent = savedTable("recent.zmb");
+    struct Case {
+        const char* what;
+        int item;
+        MsgResult answer;
+    };
+    for (const Case& c : {Case{"open, question cancelled", fileitem::open, MsgResult::Cancel},
+                          Case{"open, dialog cancelled", fileitem::open, MsgResult::No},
+                          Case{"append, question cancelled", fileitem::append, MsgResult::Cancel},
+                          Case{"append, dialog cancelled", fileitem::append, MsgResult::No},
+                          Case{"recent file, question cancelled", fileitem::recent1, MsgResult::Cancel}}) {
+        loadEmptyTable(5, 5);
+        state.menus.undoEnabled = true;
+        state.view.layerViewMode = 1;
+        state.table.speciesDataTexts[2] = "6";
+        platform.messageAnswers = {c.answer};
+        file_Click(state, platform, c.item);
+        EXPECT_EQ(questionsAsked(), 1u) << c.what;
+        EXPECT_TRUE(state.menus.undoEnabled) << c.what;
+        EXPECT_EQ(state.view.layerViewMode, 1) << c.what;
+        EXPECT_EQ(state.table.speciesDataTexts[2], "6") << c.what;
+        EXPECT_EQ(state.table.speciesRowCount, 5) << c.what;
+        EXPECT_EQ(state.ignoreNextRowDrop, 0) << c.what;
+        platform.messages.clear();
+    }
+    EXPECT_EQ(state.settings[1], recent);
+}
+
+TEST_F(FileFlows, LayerViewEndsWithTheTextsOfEachRow) {
+    // The appended file: two species that the table lacks, with data texts.
+    loadEmptyTable(2, 2);
+    state.table.speciesRecords[1].name = "Other one";
+    state.table.speciesRecords[2].name = "Other two";
+    state.table.speciesDataTexts[1] = "s1";
+    state.table.speciesDataTexts[2] = "s2";
+    const std::string source = savedTable("source.zmb");
+    const std::string broken = folder.file("broken.zmb");
+    writeBytes(broken, "ve64 not a table");
+
+    // Layer view on: each row shows its layer, its own text is set aside
+    // (species 1 has none).
+    auto layerViewOn = [&] {
+        loadEmptyTable(3, 4);
+        const std::vector<std::string> own = {"", "", "b2", "b3"};
+        for (std::size_t id = 1; id <= 3; ++id) {
+            state.table.savedSpeciesDataById[id] = own[id];
+            state.table.speciesDataTexts[id] = "6";
+        }
+        state.view.layerViewMode = 1;
+    };
+    // Names read from a file come padded to their field width.
+    auto textOf = [&](const std::string& name) {
+        for (std::int32_t r = 1; r <= state.table.speciesRowCount; ++r)
+            if (trim(state.table.speciesRecords[static_cast<std::size_t>(r)].name) == name)
+                return trim(state.table.speciesDataTexts[static_cast<std::size_t>(r)]);
+        return std::string("(no row)");
+    };
+
+    // A file that cannot be read: the table's own texts come back, an empty one too.
+    layerViewOn();
+    platform.messageAnswers = {MsgResult::No};
+    platform.fileAnswers.push_back(broken);
+    file_Click(state, platform, fileitem::open);
+    EXPECT_EQ(state.view.layerViewMode, 0);
+    EXPECT_EQ(state.table.speciesDataTexts[1], "");
+    EXPECT_EQ(state.table.speciesDataTexts[2], "b2");
+    EXPECT_EQ(state.table.speciesDataTexts[3], "b3");
+
+    // Append: the former rows get their texts back, the appended rows keep theirs.
+    layerViewOn();
+    platform.messageAnswers = {MsgResult::No};
+    platform.fileAnswers.push_back(source);
+    file_Click(state, platform, fileitem::append);
+    ASSERT_EQ(state.table.speciesRowCount, 5);
+    EXPECT_EQ(textOf("Species 001"), "");
+    EXPECT_EQ(textOf("Species 003"), "b3");
+    EXPECT_EQ(textOf("Other one"), "s1");
+    EXPECT_EQ(textOf("Other two"), "s2");
+
+    // Open: every row comes from the file and keeps the text read.
+    layerViewOn();
+    platform.messageAnswers = {MsgResult::No};
+    platform.fileAnswers.push_back(source);
+    file_Click(state, platform, fileitem::open);
+    ASSERT_EQ(state.table.speciesRowCount, 2);
+    EXPECT_EQ(textOf("Other one"), "s1");
+    EXPECT_EQ(textOf("Other two"), "s2");
+    EXPECT_EQ(state.view.layerViewMode, 0);
+}
+
+TEST_F(FileFlows, CaptionsShowNonAsciiPathsAsText) {
+    // File names are UTF-8 bytes (here "r" with caron); captions are Windows-1250 text.
+    const std::string utf8Folder = folder.file("Be\xC5\x99kov");
+    std::filesystem::create_directories(utf8Folder);
+    loadEmptyTable();
+    platform.fileAnswers.push_back(utf8Folder + "/t.zmb");
+    ASSERT_EQ(ulozittabulku2(state, platform), SaveOutcome::Saved);
+    const std::string shown = utf8ToCp1250(utf8Folder);
+    EXPECT_NE(shown.find("Be\xF8kov"), std::string::npos);
+    EXPECT_EQ(state.caption, "KAVRO - (" + shown + "/t.zmb)");
+    EXPECT_EQ(state.settings[1], utf8Folder + "/t.zmb");  // the file name stays usable
+    EXPECT_EQ(recentFileCaption(1, "/d/Be\xC5\x99kov/t.zmb", "/elsewhere"), "&1  /d/Be\xF8kov/t.zmb");
+    EXPECT_EQ(recentFileCaption(1, utf8Folder + "/t.zmb", utf8Folder), "&1  t.zmb");
+    state.shell.rtfExportFile = "/d/Be\xC5\x99kov/export.rtf";
+    EXPECT_EQ(currentExportFileCaption(state), "Current File: /D/BE\xD8KOV/EXPORT.RTF");
+}
+
 TEST_F(FileFlows, OpenWithoutATableAsksNothing) {
     otevrittabulku(state, platform);
     EXPECT_EQ(questionsAsked(), 0u);
@@ -244,6 +355,21 @@ TEST_F(FileFlows, RecentFileOpensAndMovesToTheTop) {
     EXPECT_EQ(state.table.speciesRowCount, 3);
     EXPECT_EQ(state.settings[1], first);
     EXPECT_EQ(state.settings[2], second);
+}
+
+TEST_F(FileFlows, OverLimitFileOpensTheOptionsAndIsNoRecentFile) {
+    loadEmptyTable(3, 4);
+    const std::string mine = savedTable("mine.zmb");
+    const std::string big = folder.file("big.zmb");
+    std::filesystem::copy_file(std::string(KAVRO_FIXTURES) + "/tables/malformed/releves_over_limit.zmb", big);
+    platform.messageAnswers = {MsgResult::No};
+    platform.fileAnswers.push_back(big);
+    const GuiRequest request = file_Click(state, platform, fileitem::open);
+    EXPECT_EQ(request.optionsTab, 4);
+    EXPECT_EQ(state.settings[1], mine);
+    EXPECT_EQ(state.currentTableFile, mine);
+    EXPECT_EQ(state.table.speciesRowCount, 3);
+    EXPECT_EQ(state.table.releveCount, 4);
 }
 
 TEST_F(FileFlows, EveryFileMenuCommandWritesTheSettingsFirst) {

@@ -50,6 +50,17 @@ TEST_F(Settings, WriterWrites200KeyedLinesWithCrLf) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
+TEST_F(Settings, ALineEndInsideAValueMovesNoOtherLine) {
+    state.settings[1] = "/data/odd\nname.zmb";
+    state.settings[9] = "a\r\nb";
+    ASSERT_TRUE(vajicka(state, platform));
+    const auto lines = crlfLines(readBytes(settingsFilePath(state)));
+    ASSERT_EQ(lines.size(), 200u);
+    EXPECT_EQ(lines[0], "Path1::/data/odd name.zmb");
+    EXPECT_EQ(lines[8], "Empty::a  b");
+    EXPECT_EQ(lines[10], "Fidelity type::2");
+}
+
 TEST_F(Settings, RoundTripKeepsEveryLineAndTheLiveState) {
     for (int k = 1; k <= 200; ++k) state.settings[static_cast<std::size_t>(k)] = "v" + std::to_string(k);
     state.selectors.speciesColourIndex = 3;

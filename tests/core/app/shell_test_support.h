@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace kavro::testing {
 
@@ -15,8 +16,10 @@ class TempFolder {
 public:
     TempFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The process id keeps two test runs at the same time apart.
         path_ = std::filesystem::temp_directory_path() /
-                ("kavro-shell-" + std::string(info->test_suite_name()) + "-" + info->name());
+                ("kavro-shell-" + std::to_string(::getpid()) + "-" + std::string(info->test_suite_name()) + "-" +
+                 info->name());
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "core/app/app_state.h"
 #include "core/app/decimal_separator.h"
 #include "core/app/settings.h"
@@ -69,6 +71,20 @@ TEST_F(Startup, FirstStartWithoutSettingsFile) {
     // This run's work folder lives in the program folder.
     EXPECT_TRUE(std::filesystem::is_directory(state.runFolder));
     EXPECT_EQ(std::filesystem::path(state.runFolder).parent_path().string(), inputs.programFolder);
+}
+
+TEST_F(Startup, RemovesWorkFoldersOfEndedRunsOnly) {
+    namespace fs = std::filesystem;
+    const fs::path program(inputs.programFolder);
+    fs::create_directories(program / "run-2147483646-1" / "inner");  // no such process
+    const fs::path running = program / ("run-" + std::to_string(::getpid()) + "-1");
+    fs::create_directories(running);
+    fs::create_directories(program / "run-abc");
+    AppState state;
+    startKavro(state, platform, inputs);
+    EXPECT_FALSE(fs::exists(program / "run-2147483646-1"));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(program / "run-abc"));
 }
 
 TEST_F(Startup, CreatesTheRtfExportFileInTheWorkingFolder) {
@@ -159,6 +175,16 @@ TEST_F(Startup, AgeNoteAfter361Days) {
 TEST_F(Startup, NoAgeNoteWithoutAProgramFileDate) {
     platform.fileTimes.clear();
     inputs.programFile = folder.file("no-such-program");
+    AppState state;
+    EXPECT_FALSE(startKavro(state, platform, inputs).tooOldNoteShown);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(Startup, NoAgeNoteForAProgramUnderAnotherName) {
+    inputs.programFile = folder.file("kavro-dev");
+    writeBytes(inputs.programFile, "program");
+    platform.fileTimes.clear();
+    platform.fileTimes[inputs.programFile] = platform.nowSeconds - 400 * kDay;
     AppState state;
     EXPECT_FALSE(startKavro(state, platform, inputs).tooOldNoteShown);
     EXPECT_TRUE(platform.messages.empty());

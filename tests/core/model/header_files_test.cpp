@@ -96,6 +96,17 @@ TEST_F(ImportHeader, RecordsGoToTheRelevesOfTheirNumbers) {
                                        "record of each was imported.");
 }
 
+TEST_F(ImportHeader, DataFilesWithAnyLineEndGiveCrLfRecords) {
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(static_cast<int>(std::string(end).size()));
+        const std::string e = end;
+        writeBytes(at("in.exp"), "     9Brno " + e + "     5Praha" + e + "    12Zlin " + e + "     7Lom  ");
+        ASSERT_TRUE(imp_head(state, ui, at("in.str"), at("in.exp")));
+        EXPECT_EQ(readBytes(workFile("hlavicka.exc")), "     7Lom  \r\n     9Brno \r\n     5Praha\r\n");
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(ImportHeader, ReleveSharingANumberEachGetOneRecord) {
     state.table.releveNumbers[3].sourceNumber = 5;
     writeBytes(at("in.exp"), "     5First\r\n     5Secnd\r\n");

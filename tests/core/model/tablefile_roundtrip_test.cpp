@@ -73,6 +73,128 @@ TEST_F(GoldenFile, WorkedExampleReadsBackIntoTheModel) {
     EXPECT_EQ(readBytes(at("again.zmb")), readBytes(tableFixture("worked_example.zmb")));
 }
 
+// The bytes of every section spelled out from the layout table, for a table
+// whose columns and rows are not in ID order and in which every section
+// holds something; written independently of the writer's own helpers.
+struct LayoutBytes {
+    std::string b;
+    LayoutBytes& raw(std::string_view bytes) {
+        b.append(bytes);
+        return *this;
+    }
+    LayoutBytes& u16(unsigned v) {
+        b.push_back(static_cast<char>(v & 0xFF));
+        b.push_back(static_cast<char>((v >> 8) & 0xFF));
+        return *this;
+    }
+    LayoutBytes& i32(std::int64_t v) {
+        const auto u = static_cast<std::uint32_t>(v);
+        for (int k = 0; k < 4; ++k) b.push_back(static_cast<char>((u >> (8 * k)) & 0xFF));
+        return *this;
+    }
+    LayoutBytes& text(std::string_view t, std::size_t width) {
+        b.append(t.substr(0, std::min(t.size(), width)));
+        if (t.size() < width) b.append(width - t.size(), ' ');
+        return *this;
+    }
+};
+
+TEST_F(GoldenFile, StaleStoredFrequenciesAreRecounted) {
+    std::string bytes = readBytes(tableFixture("worked_example.zmb"));
+    ASSERT_EQ(bytes.substr(452, 4), "0009");
+    bytes[456] = 7;  // row 1 occurs in 2 relevés, not 7
+    bytes[460] = 0;  // row 2 occurs in 1, not 0
+    writeBytes(at("stale.zmb"), bytes);
+    ASSERT_EQ(tableopen2(state, ui, at("stale.zmb")), LoadStatus::Loaded);
+    EXPECT_EQ(state.table.speciesFrequencies[1], 2);
+    EXPECT_EQ(state.table.speciesFrequencies[2], 1);
+    EXPECT_TRUE(assertTableConsistent(state.table));
+}
+
+TEST_F(GoldenFile, EverySectionFollowsTheLayoutByteForByte) {
+    Table& t = state.table;
+    t.Redefine_dimensions();
+    // Species 1 in relevé 1 (5 %); species 2 in relevés 1 (10 %) and 2 (38 %); species 3 in relevé 2 (1 %).
+    fillTable(t, 3, 2, std::vector<Occurrence>{{1, 1, 5}, {2, 1, 10}, {2, 2, 38}, {3, 2, 1}},
+              {"(S) Abies alba", "Carex nigra", "Gone species"});
+    t.shownSpeciesCount = 2;
+    // Column 1 shows relevé 2, column 2 relevé 1; row 1 species 2, row 2 species 1.
+    t.releveNumbers[1] = {2, 702};
+    t.releveNumbers[2] = {1, 701};
+    t.releveColumnById[1] = 2;
+    t.releveColumnById[2] = 1;
+    std::swap(t.speciesRecords[1], t.speciesRecords[2]);
+    std::swap(t.speciesFrequencies[1], t.speciesFrequencies[2]);
+    t.speciesRowById[1] = 2;
+    t.speciesRowById[2] = 1;
+    t.speciesRecords[1].number = 22;
+    t.speciesRecords[2].number = 11;
+    t.speciesRecords[3].number = 33;
+    t.speciesDataTexts[1] = "Cyperaceae";
+    t.speciesDataTexts[3] = std::string(55, 'd');
+    t.speciesSeparatorLevels[1] = 2;
+    t.speciesNativeNames[1] = "jedle b\xECloko\xF8\xE1";
+    t.speciesNativeNames[3] = std::string(31, 'n');
+    t.releveColours[1] = {0x0000FF, 1};
+    t.speciesColours[1] = {0xFF0000, 2};
+    t.speciesLayers[2] = 1;
+    t.speciesLayers[3] = 9;
+    t.speciesGroups = {{"Wet", {{"Carex nigra", 1}, {"Abies alba", 40000}}}};
+    t.releveSeparatorLevels[1] = 1;
+    t.speciesIndicatorValues[1][1] = {' ', '7', ' ', ' '};
+    t.speciesIndicatorValues[1][2] = {' ', ' ', ' ', ' '};
+    t.speciesIndicatorValues[2][6] = {'1', '2', ' ', ' '};
+    t.releveIndicatorMeans[1] = {0, 1, 2, 3, 4, 5, 6};
+    t.releveIndicatorMeans[2] = {0, -1, 0, 100, 200, 300, 70000};
+    ASSERT_TRUE(assertTableConsistent(t));
+    writeBytes(workFile("teacd.tmp"), "step one\r\n" + std::string(61, 'z') + "\r\n");
+    ASSERT_TRUE(savetabl(state, ui, at("layout.zmb")));
+
+    const std::string sp2("\xFF\x00\x02", 3), sp3("\xFF\x00\x03", 3);
+    const std::string re1("\xFF\x00\x01", 3), re2("\xFF\x00\x02", 3);
+    LayoutBytes e;
+    e.raw("ve64").raw("0002").i32(2).i32(2).raw("0003").i32(2).i32(3);
+    e.raw("0004").i32(2).i32(702).i32(1).i32(701);
+    e.raw("0005");
+    e.i32(8).u16(8).u16(8).raw(std::string("\xFF\x00\x01\xA5", 4)).raw(sp2 + "\xAA");  // relevé ID 1
+    e.i32(8).u16(8).u16(8).raw(sp2 + "\xC6").raw(sp3 + "\xA1");                        // relevé ID 2
+    e.i32(4).u16(8).u16(4).raw(re1 + "\xA5");                                          // species ID 1
+    e.i32(8).u16(8).u16(8).raw(re1 + "\xAA").raw(re2 + "\xC6");                        // species ID 2
+    e.i32(4).u16(8).u16(4).raw(re2 + "\xA1");                                          // species ID 3
+    e.raw("A006");
+    e.i32(22).text("Carex nigra", 50).i32(2).i32(2);     // row 1; species ID 1 is in row 2
+    e.i32(11).text("(S) Abies alba", 50).i32(1).i32(1);  // row 2; species ID 2 is in row 1
+    e.i32(33).text("Gone species", 50).i32(3).i32(3);
+    e.raw("0006").text("Cyperaceae", 50).text("", 50).text(std::string(50, 'd'), 50);
+    e.raw("0006").u16(2).u16(0).u16(0);
+    e.raw("0006").text("jedle b\xECloko\xF8\xE1", 30).text("", 30).text(std::string(30, 'n'), 30);
+    e.raw("0007").i32(0x0000FF).i32(1).i32(0xFFFFFF).i32(0);
+    e.raw("0008").i32(0xFF0000).i32(2).i32(0).i32(0).i32(0).i32(0);
+    e.raw("0009").i32(2).i32(1).i32(1);
+    e.raw("0010").u16(6).u16(1).u16(9);
+    e.raw("0011").u16(2).u16(1);
+    e.raw("0012").text("Wet", 38).u16(2).u16(2);
+    e.text("Carex nigra", 38).u16(2).u16(1);
+    e.text("Abies alba", 38).u16(3).i32(40000);
+    e.raw("0020").u16(1).u16(0);
+    const std::string unset(2, '\0');
+    e.raw("0013");
+    e.raw("7 ").raw("  ").raw(unset + unset + unset + unset);  // species ID 1
+    e.raw(unset + unset + unset + unset + unset).raw("12");     // species ID 2
+    for (int k = 0; k < 6; ++k) e.raw(unset);                    // species ID 3
+    for (const int m : {1, 2, 3, 4, 5, 6, -1, 0, 100, 200, 300, 70000}) e.i32(m);
+    e.raw("0021").i32(2).text("step one", 60).text(std::string(60, 'z'), 60);
+    e.raw("0014");
+
+    // The size the layout gives for R = 2, S = 3, L = 8 + 8 + 4 + 8 + 4, one group of two members, N = 2.
+    const std::size_t R = 2, S = 3, N = 2;
+    const std::size_t size = 4 + 12 + 12 + (4 + 8 * R) + (4 + 5 * 8 + 32) + (4 + 62 * S) + (4 + 50 * S) + (4 + 2 * S) +
+                             (4 + 30 * S) + (4 + 8 * R) + (4 + 8 * S) + (4 + 4 * S) + (4 + 2 * S) + (4 + 4) +
+                             (4 + 38 + 4 + 38 + 4 + 38 + 6) + (4 + 2 * R) + (4 + 12 * S + 24 * R) + (8 + 60 * N) + 4;
+    ASSERT_EQ(e.b.size(), size);
+    EXPECT_EQ(readBytes(at("layout.zmb")), e.b);
+}
+
 // A table in which every section of the file holds something.
 void buildFullTable(AppState& state, const std::string& runFolder) {
     Table& t = state.table;

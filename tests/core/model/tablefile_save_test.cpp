@@ -103,6 +103,36 @@ TEST_F(SaveTable, FailedSaveIsReportedAndLeavesTheTableUnsaved) {
     EXPECT_EQ(filesIn(dir / "out"), (std::vector<std::string>{"plots.zmb"}));
 }
 
+// A table named like its own side file would be overwritten by the header
+// data, or removed as a stale side file right after it was written.
+TEST_F(SaveTable, ATableIsNeverItsOwnSideFile) {
+    for (const char* name : {"plots.exp", "PLOTS.STR"}) {
+        SCOPED_TRACE(name);
+        for (const bool headerData : {false, true}) {
+            fs::remove_all(dir / "t");
+            fs::create_directories(dir / "t");
+            if (headerData) withHeaderData();
+            writeBytes(dir / "t" / name, "earlier content");
+            state.tableModified = true;
+            ui.messages.clear();
+            EXPECT_FALSE(savetabl(state, ui, at(std::string("t/") + name)));
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text, "The table could not be saved to " + at(std::string("t/") + name) +
+                                               ": a table file cannot have the extension of its header side files "
+                                               "(.str, .exp).");
+            EXPECT_EQ(filesIn(dir / "t"), (std::vector<std::string>{name}));
+            EXPECT_EQ(readBytes(dir / "t" / name), "earlier content");
+            EXPECT_TRUE(state.tableModified);
+        }
+    }
+
+    // Opened, such a file is not taken as its own header data.
+    withHeaderData();
+    writeBytes(at("old.exp"), readBytes(tableFixture("worked_example.zmb")));
+    ASSERT_EQ(tableopen2(state, ui, at("old.exp")), LoadStatus::Loaded);
+    EXPECT_FALSE(fs::exists(workFile("hlavicka.exc")));
+}
+
 TEST_F(SaveTable, SavingOverAFileReplacesItWhole) {
     writeBytes(at("plots.zmb"), std::string(5000, 'x'));
     ASSERT_TRUE(savetabl(state, ui, at("plots.zmb")));

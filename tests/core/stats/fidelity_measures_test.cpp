@@ -208,6 +208,11 @@ TEST(Uvalue, DufreneLegendreRoundsHalvesToEven) {
     const FidelitySettings s = measureSettings(kDufreneLegendre);
     EXPECT_DOUBLE_EQ(*uvalue(20, 6, 4, 3, 0, s, work), 37.5);
     EXPECT_DOUBLE_EQ(*uvalue(20, 8, 2, 1, 0, s, work), 6.2);
+    // Exact halves that a product of two quotients misses by a rounding step:
+    // 1/5 x 1/80 = 2.5, 7/8 x 7/50 = 122.5, 9/15 x 9/16 = 337.5 thousandths.
+    EXPECT_DOUBLE_EQ(*uvalue(100, 80, 5, 1, 0, s, work), 0.2);
+    EXPECT_DOUBLE_EQ(*uvalue(100, 50, 8, 7, 0, s, work), 12.2);
+    EXPECT_DOUBLE_EQ(*uvalue(100, 16, 15, 9, 0, s, work), 33.8);
 }
 
 TEST(Uvalue, GTestsOfTheDistributions) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/stats/column_fidelity.h"
 #include "core/stats/fidelity.h"
 #include "core/stats/group_counting.h"
+#include "core/util/numtext.h"
 
 namespace kavro {
 namespace {
@@ -238,6 +240,48 @@ TEST(ColumnFidelity, ModeCWithLine76KeepsTheLastGroupAtItsSize) {
     const double first = Fidelity(c, 1);
     EXPECT_DOUBLE_EQ(c.fidelityWork.sharedScratchDouble, 15.0 / 60);
     EXPECT_NEAR(first, *uvalue(60, 15, 12.5, 7.5, kStandardisationC, FidelitySettings{}, work), 1e-12);
+}
+
+struct ModifiedFidelityCase {
+    int line76, line84;
+    double standardSize;
+    std::int32_t group;
+    double expected[16];  // measures 1..16; Fidelity gives 0 for no value
+};
+
+// Worked out by a separate script from the group sizes 10, 20, 30 and the
+// occurrences 5, 0, 5: the mean size, the scaled totals (added per
+// occurrence in double precision, as the counting step adds them), the
+// scaled counts of each column and then every measure on them in high
+// precision (Fisher's tail by its loops on the non-whole counts,
+// Dufrene-Legendre on the scaled counts). The standard sizes avoid counts
+// that land on a rounding half, where the last bit would decide.
+const ModifiedFidelityCase kModifiedFidelity[] = {
+    {0, 0, 50.0, 1, {3.302390232846507, 47.24555912615342, 0.0, 3.6596252735570003, 3.3302589989368703, 3.590540073586129, 3.509816393207481, 3.227486121839515, 2.937012370873959, 2.988071523335985, 2.7191450862357462, 3.6290002558752823, 3.420635481519994, 37.5, 4.281978476566315, 3.790713787860315}},
+    {0, 0, 50.0, 2, {-2.5765901816714494, -37.796447300922715, 0.0, -2.927700218845599, -2.598333944225469, -3.5557854861244813, -3.475843169594293, -2.5819888974716108, -2.291515146506055, -2.390457218668787, -2.1215307815685485, -2.9032002047002248, 1.013482948490522e-61, 0.0, -4.143992810224576, -3.7250231788897015}},
+    {0, 0, 50.0, 3, {-0.39919002814628013, -9.449111825230672, 0.0, -0.7319250547113991, -0.40255878009126916, -0.7453079650464537, -0.7285517109116877, -0.6454972243679021, -0.35502347340234586, -0.5976143046671962, -0.3286878675669576, -0.7258000511750555, 0.0014581411999093396, 4.2, -0.8958354776306294, -0.7902851787927557}},
+    {1, 0, 50.0, 1, {2.8209491994654763, 41.464421443136466, 0.0, 3.2118202741878648, 2.844755099994966, 3.0363637409602116, 2.9478628610251567, 2.857738033247041, 2.5311394008759507, 2.781517949836592, 2.4636301841409813, 3.184942644557796, 2.1342441775540673, 30.0, 3.704129627865059, 3.4774104430773822}},
+    {1, 0, 50.0, 2, {-1.9109655867346775, -29.617443887954618, 0.0, -2.2941573387056176, -1.9270921645127188, -2.86932163503618, -2.785689530591049, -2.041241452319315, -1.7146428199482247, -1.9867985355975657, -1.6689107699019552, -2.274959031826997, 0.0, 0.0, -3.405012941147059, -3.2220704854160735}},
+    {1, 0, 50.0, 3, {-0.4728413553914474, -10.25978352085154, 0.0, -0.7947194142390263, -0.47683164854341575, -0.7968861907338707, -0.7805886437090538, -0.7071067811865476, -0.4242640687119285, -0.5619514869490164, -0.3371708921694098, -0.7880689256524123, 0.07920167698666652, 6.7, -0.9806512771105669, -0.7968861907338707}},
+    {0, 1, 25.0, 1, {3.1718790509964365, 46.22501635210244, 0.0, 3.5805743701971657, 3.1986464373761345, 3.3614957875012483, 3.254283518406408, 3.227486121839515, 2.883220935509967, 3.1008683647302124, 2.770109072492323, 3.5506108779810854, 2.4481377238867266, 33.3, 4.251434229747922, 3.8386881028126063}},
+    {0, 1, 25.0, 2, {-2.218997660495375, -33.33333333333333, 0.0, -2.5819888974716108, -2.2377237111420625, -3.192795359512389, -3.1126485565160924, -2.2360679774997894, -1.9379255804998174, -2.2360679774997894, -1.9379255804998174, -2.5603819159562025, 0.0, 0.0, -3.5882375955006673, -3.588237595500667}},
+    {0, 1, 25.0, 3, {-0.3077486875833178, -8.585457105482133, 0.0, -0.6650266477822088, -0.3103457689650306, -0.6819788161805819, -0.6636171111772989, -0.583874208121142, -0.2724746304565328, -0.5759299711729989, -0.2687673198807327, -0.6594614733928241, 0.0626807612032979, 3.0, -0.8107189394576146, -0.7869639097430573}},
+};
+
+TEST(ColumnFidelity, ModeCMatchesIndependentValuesForEveryMeasure) {
+    for (const ModifiedFidelityCase& m : kModifiedFidelity)
+        for (std::int32_t measure = 1; measure <= 16; ++measure) {
+            Fixture f = modifiedFidelityFixture();
+            f.state.settings[76] = std::to_string(m.line76);
+            f.state.settings[84] = std::to_string(m.line84);
+            f.state.settings[54] = generalNumber(m.standardSize);
+            f.state.fidelityMeasureIndex = measure;
+            GroupCounting c = f.counting();
+            c.AE_partial_fidelity(m.group);
+            const double expected = m.expected[measure - 1];
+            EXPECT_NEAR(Fidelity(c, m.group), expected, 1e-9 * std::max(1.0, std::abs(expected)))
+                << "measure " << measure << " group " << m.group << " line 76 " << m.line76 << " line 84 " << m.line84;
+        }
 }
 
 TEST(ColumnFidelity, ModeBLeavesTheRescalingToTheCore) {
