@@ -21,6 +21,7 @@
 #include "core/util/numtext.h"
 #include "core/view/painter.h"
 #include "gui/dialogs/form29.h"
+#include "gui/dialogs/form73.h"
 #include "gui/form40.h"
 #include "gui/form57.h"
 #include "gui/progress_box.h"
@@ -216,6 +217,9 @@ void Form1::buildMenus() {
     addItem(table, QStringLiteral("tabl(0)"), QStringLiteral("&Scale and Display Parameters"), {},
             [tableItem] { tableItem(0); });
     addItem(table, QStringLiteral("tabl(1)"), QStringLiteral("&Transformation"), {}, [tableItem] { tableItem(1); });
+
+    addItem(menus_[MenuAnalysis], QStringLiteral("form73"), QStringLiteral("Relevé &Interval with Optimal Fidelity Value"),
+            {}, [this] { showOptimalInterval(); });
 
     QMenu* simulation = menus_[MenuSimulation];
     addItem(simulation, QStringLiteral("maketabl"), QStringLiteral("&Make Empty Table"), {},
@@ -447,6 +451,19 @@ void Form1::showProgramInfo() {
         Form40 info(state_, platform_, this);
         info.exec();
     });
+}
+
+Form73* Form1::optimalIntervalWindow() const { return form73_.data(); }
+
+void Form1::showOptimalInterval() {
+    // A hidden window is loaded anew, so that its factor range is the open table's.
+    if (form73_ && !form73_->isVisible()) delete form73_.data();
+    if (!form73_)
+        form73_ = new Form73(state_, platform_, this,
+                             [this](const std::function<void()>& command) { return runCommand(command); });
+    form73_->show();
+    form73_->raise();
+    form73_->activateWindow();
 }
 
 void Form1::quitNow() {

@@ -29,6 +29,7 @@ struct AppState;
 namespace kavro::gui {
 
 class Form57;
+class Form73;
 class ProgressBox;
 class ScrollBarView;
 class TableCanvas;
@@ -74,6 +75,7 @@ public:
     QLineEdit* findBox() const { return text1_; }
     ProgressBox* progressBox() const { return picture2_; }
     Form57* optionsDialog() const { return form57_; }
+    Form73* optimalIntervalWindow() const;
     ErrorGuard& guard() { return guard_; }
 
 protected:
@@ -91,6 +93,7 @@ private:
     void fileCommand(int index);
     void openOptions(int tab, bool focusOk);
     void showProgramInfo();
+    void showOptimalInterval();
     void Form_Resize();
     void Form_Activate();
     void ramecky();
@@ -149,6 +152,7 @@ private:
     QTimer timer8_;  // deferred refresh
 
     Form57* form57_ = nullptr;
+    QPointer<Form73> form73_;
     QPointer<QWidget> backdrop_;
 };
 

@@ -14,6 +14,7 @@
 #include "core/model/table.h"
 #include "core/model/undo.h"
 #include "core/stats/fidelity_state.h"
+#include "core/stats/releve_fidelity.h"
 #include "core/view/view_state.h"
 
 namespace kavro {
@@ -83,6 +84,9 @@ struct AppState {
     std::vector<std::string> fidelityMeasureNames = std::vector<std::string>(21);
     // Caption of the main window's fidelity-measure button (set by nazevpole).
     std::string fidelityButtonCaption;
+    // Row values of the relevé-to-relevé fidelity view, left by the command
+    // that arms its pick.
+    ReleveFidelityRowValues releveFidelityRowValues;
 
     // Decimal-separator state of this process.
     bool decimalSeparatorChanged = false;

@@ -7,7 +7,9 @@
 
 namespace kavro {
 
-ReleveFidelityResult releveFidelityView(AppState& state, const ReleveFidelityParams& params) {
+namespace {
+
+ReleveFidelityResult computeView(AppState& state, std::int32_t pickedReleve, const ReleveFidelityRowValues& rowValues) {
     const Table& t = state.table;
     const std::int32_t shown = t.shownSpeciesCount;
     ReleveFidelityResult result;
@@ -15,8 +17,8 @@ ReleveFidelityResult releveFidelityView(AppState& state, const ReleveFidelityPar
     // Presence of the picked relevé's species, by shown row; formally deleted
     // rows and unknown IDs take no part.
     std::vector<char> present(static_cast<std::size_t>(shown) + 1, 0);
-    if (params.pickedReleve >= 1 && static_cast<std::size_t>(params.pickedReleve) < t.releveOccurrences.size()) {
-        const std::string& cells = t.releveOccurrences[static_cast<std::size_t>(params.pickedReleve)];
+    if (pickedReleve >= 1 && static_cast<std::size_t>(pickedReleve) < t.releveOccurrences.size()) {
+        const std::string& cells = t.releveOccurrences[static_cast<std::size_t>(pickedReleve)];
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
             const std::int32_t id = cellNumber(cells, pos);
             if (id < 1 || static_cast<std::size_t>(id) >= t.speciesRowById.size()) continue;
@@ -29,7 +31,7 @@ ReleveFidelityResult releveFidelityView(AppState& state, const ReleveFidelityPar
 
     const FidelitySettings settings = fidelitySettings(state);
     const auto value = [&](std::int32_t row, int L) {
-        return static_cast<std::size_t>(row) < params.rowValues.size() ? params.rowValues[static_cast<std::size_t>(row)][static_cast<std::size_t>(L)] : 0.0;
+        return static_cast<std::size_t>(row) < rowValues.size() ? rowValues[static_cast<std::size_t>(row)][static_cast<std::size_t>(L)] : 0.0;
     };
     for (int L = 1; L <= kReleveColourIndexes; ++L) {
         for (int K = 0; K < kFidelityThresholds; ++K) {
@@ -46,6 +48,16 @@ ReleveFidelityResult releveFidelityView(AppState& state, const ReleveFidelityPar
         }
     }
     return result;
+}
+
+}  // namespace
+
+ReleveFidelityResult releveFidelityView(AppState& state, const ReleveFidelityParams& params) {
+    return computeView(state, params.pickedReleve, params.rowValues);
+}
+
+ReleveFidelityResult releveFidelityView(AppState& state, std::int32_t pickedReleve) {
+    return computeView(state, pickedReleve, state.releveFidelityRowValues);
 }
 
 std::vector<FidelityPlotCircle> releveFidelityPlot(const ReleveFidelityResult& result, double pictureHeightTwips,

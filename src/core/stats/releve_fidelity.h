@@ -16,11 +16,13 @@ struct AppState;
 inline constexpr int kReleveColourIndexes = 7;
 inline constexpr int kFidelityThresholds = 100;
 
+// v(r, L) on the threshold scale 0..99, by shown species row r
+// (1..shownSpeciesCount) and colour index L (1..7); [0] unused.
+using ReleveFidelityRowValues = std::vector<std::array<double, kReleveColourIndexes + 1>>;
+
 struct ReleveFidelityParams {
     std::int32_t pickedReleve = 0;  // relevé ID
-    // v(r, L) on the threshold scale 0..99, by shown species row r
-    // (1..shownSpeciesCount) and colour index L (1..7); [0] unused.
-    std::vector<std::array<double, kReleveColourIndexes + 1>> rowValues;
+    ReleveFidelityRowValues rowValues;
 };
 
 struct ReleveFidelityResult {
@@ -40,6 +42,9 @@ struct FidelityPlotCircle {
 
 // Computes the view (standardisation A, the measure of the Options).
 ReleveFidelityResult releveFidelityView(AppState& state, const ReleveFidelityParams& params);
+// The same on the row values that the command arming the pick left in
+// state.releveFidelityRowValues.
+ReleveFidelityResult releveFidelityView(AppState& state, std::int32_t pickedReleve);
 
 // The circles: x = 60 twips + 2.5 K pixels, y = height - 60 twips - 2.5 value pixels.
 std::vector<FidelityPlotCircle> releveFidelityPlot(const ReleveFidelityResult& result, double pictureHeightTwips,
