@@ -13,57 +13,18 @@
 
 namespace kavro::gui {
 
-namespace {
-
-QFont arial(double points, bool bold = false) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel* label(const QString& text, const QColor& colour, const QFont& font, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    l->setFont(font);
-    return l;
-}
-
-}  // namespace
-
 Form40::Form40(AppState& state, Platform& platform, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form40"));
     setFixedSize(305, 268);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(28, 54, 66));
-    setPalette(pal);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(4);
-
-    // Banner with the title; both move the window.
-    auto* banner = new QLabel(this);
-    banner->setPixmap(bannerPicture(305, 26));
-    banner->setFixedHeight(26);
-    auto* title = label(QStringLiteral("Program Info"), Qt::white, arial(12, true), banner);
-    title->setGeometry(0, 0, 297, 26);
-    title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* drag = new CaptionDrag(this);
-    drag->watch(banner);
-    drag->watch(title);
-    layout->addWidget(banner);
+    auto* layout = bannerDialog(this, 305, QStringLiteral("Program Info"), arialFont(12, true), 8, 4);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 4, 12, 0);
-    body->addWidget(label(QStringLiteral("KAVRO"), QColor(255, 128, 0), arial(14.25, true), this));
-    auto* note = label(QStringLiteral("If any function does not exist in this program version, do not be frustrated. It will early "
+    body->addWidget(colouredLabel(QStringLiteral("KAVRO"), QColor(255, 128, 0), arialFont(14.25, true), this));
+    auto* note = colouredLabel(QStringLiteral("If any function does not exist in this program version, do not be frustrated. It will early "
                                       "appear in some new version, because this program try to read your dreams :-)"),
-                       Qt::white, arial(8.25), this);
+                       Qt::white, arialFont(8.25), this);
     note->setWordWrap(true);
     body->addWidget(note);
 
@@ -74,19 +35,19 @@ Form40::Form40(AppState& state, Platform& platform, QWidget* parent)
                                 QStringLiteral("Relevé limit:"), QStringLiteral("Species limit:"),
                                 QStringLiteral("Total running time:")};
     for (int i = 0; i < 5; ++i) {
-        grid->addWidget(label(captions[i], QColor(255, 192, 128), arial(8.25), this), i, 0);
-        auto* value = label(QStringLiteral("0.0.0"), Qt::white, arial(8.25), this);
+        grid->addWidget(colouredLabel(captions[i], QColor(255, 192, 128), arialFont(8.25), this), i, 0);
+        auto* value = colouredLabel(QStringLiteral("0.0.0"), Qt::white, arialFont(8.25), this);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(value, i, 1);
         fields_.emplace_back(captions[i], value);
     }
-    body->addWidget(label(QStringLiteral("Made by the KAVRO developers"), QColor(255, 128, 0),
-                          arial(8.25), this));
+    body->addWidget(colouredLabel(QStringLiteral("Made by the KAVRO developers"), QColor(255, 128, 0),
+                          arialFont(8.25), this));
     layout->addLayout(body);
     layout->addStretch();
 
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
-    close->setFont(arial(9, true));
+    close->setFont(arialFont(9, true));
     close->setDefault(true);
     close->setAutoDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -147,4 +147,44 @@ QPixmap bannerPicture(int width, int height) {
     return pixmap;
 }
 
+QFont arialFont(double points, bool bold) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* colouredLabel(const QString& text, const QColor& colour, const QFont& font, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    l->setFont(font);
+    return l;
+}
+
+QVBoxLayout* bannerDialog(QDialog* dialog, int width, const QString& title, const QFont& titleFont,
+                          int bottomMargin, int spacing) {
+    dialog->setAutoFillBackground(true);
+    QPalette pal = dialog->palette();
+    pal.setColor(QPalette::Window, QColor(28, 54, 66));
+    dialog->setPalette(pal);
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, bottomMargin);
+    layout->setSpacing(spacing);
+
+    auto* banner = new QLabel(dialog);
+    banner->setPixmap(bannerPicture(width, 26));
+    banner->setFixedHeight(26);
+    auto* caption = colouredLabel(title, Qt::white, titleFont, banner);
+    caption->setGeometry(0, 0, width - 8, 26);
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* drag = new CaptionDrag(dialog);
+    drag->watch(banner);
+    drag->watch(caption);
+    layout->addWidget(banner);
+    return layout;
+}
+
 }  // namespace kavro::gui

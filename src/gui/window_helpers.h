@@ -3,8 +3,12 @@
 // positions in pairs of settings lines, the caption drag of borderless
 // windows, and the program's own pictures.
 
+#include <QDialog>
+#include <QFont>
+#include <QLabel>
 #include <QObject>
 #include <QPixmap>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "core/platform/platform.h"
@@ -47,5 +51,15 @@ QPixmap iconFrame(int frame);             // animated window icon, frames 0..7
 QPixmap splashPicture();                  // 480 x 305
 QPixmap splashEmblem(int frame);          // 75 x 43, frames 0 (faint) .. 9 (complete)
 QPixmap bannerPicture(int width, int height);
+
+// Arial at a point size, bold or not.
+QFont arialFont(double points, bool bold = false);
+// A label in a colour and font of its own.
+QLabel* colouredLabel(const QString& text, const QColor& colour, const QFont& font, QWidget* parent);
+// Makes a borderless dialog in the program's dark blue with a title banner
+// across its top (title right-aligned, white); both move the window. Returns
+// the dialog's layout with the banner in it, for the caller to fill.
+QVBoxLayout* bannerDialog(QDialog* dialog, int width, const QString& title, const QFont& titleFont,
+                          int bottomMargin, int spacing);
 
 }  // namespace kavro::gui

@@ -13,22 +13,6 @@ namespace kavro::gui {
 
 namespace {
 
-QLabel* label(const QString& text, const QColor& colour, const QFont& font, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    l->setFont(font);
-    return l;
-}
-
-QFont arial(double size, bool bold) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(size);
-    f.setBold(bold);
-    return f;
-}
-
 const QColor kOrange(255, 128, 0);
 
 }  // namespace
@@ -37,31 +21,13 @@ Form29::Form29(AppState& state, Platform& platform, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), state_(state), platform_(platform) {
     setObjectName(QStringLiteral("Form29"));
     setFixedWidth(328);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(28, 54, 66));
-    setPalette(pal);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 10);
-    layout->setSpacing(6);
-
-    auto* banner = new QLabel(this);
-    banner->setPixmap(bannerPicture(328, 26));
-    banner->setFixedHeight(26);
-    auto* title = label(QStringLiteral("Test Presence/Absence Fidelity Measure Yourself "), Qt::white, arial(9.75, true),
-                        banner);
-    title->setGeometry(0, 0, 320, 26);
-    title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* drag = new CaptionDrag(this);
-    drag->watch(banner);
-    drag->watch(title);
-    layout->addWidget(banner);
+    auto* layout = bannerDialog(this, 328, QStringLiteral("Test Presence/Absence Fidelity Measure Yourself "),
+                                arialFont(9.75, true), 10, 6);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(14, 4, 14, 0);
     body->setSpacing(6);
-    label7_ = label(QString(), Qt::yellow, arial(13.5, true), this);
+    label7_ = colouredLabel(QString(), Qt::yellow, arialFont(13.5, true), this);
     body->addWidget(label7_);
 
     const QString captions[4] = {
@@ -72,10 +38,10 @@ Form29::Form29(AppState& state, Platform& platform, QWidget* parent)
     };
     auto* grid = new QGridLayout;
     for (int i = 0; i < 4; ++i) {
-        auto* caption = label(captions[i], kOrange, arial(8.25, true), this);
+        auto* caption = colouredLabel(captions[i], kOrange, arialFont(8.25, true), this);
         caption->setWordWrap(true);
         boxes_[static_cast<std::size_t>(i)] = new QLineEdit(this);
-        boxes_[static_cast<std::size_t>(i)]->setFont(arial(11.25, true));
+        boxes_[static_cast<std::size_t>(i)]->setFont(arialFont(11.25, true));
         boxes_[static_cast<std::size_t>(i)]->setFixedWidth(80);
         grid->addWidget(caption, i, 0);
         grid->addWidget(boxes_[static_cast<std::size_t>(i)], i, 1);
@@ -83,13 +49,13 @@ Form29::Form29(AppState& state, Platform& platform, QWidget* parent)
     body->addLayout(grid);
 
     auto* valueRow = new QHBoxLayout;
-    valueRow->addWidget(label(QStringLiteral("Fidelity value:"), kOrange, arial(8.25, true), this));
-    label18_ = label(QStringLiteral("0.000"), Qt::white, arial(15, true), this);
+    valueRow->addWidget(colouredLabel(QStringLiteral("Fidelity value:"), kOrange, arialFont(8.25, true), this));
+    label18_ = colouredLabel(QStringLiteral("0.000"), Qt::white, arialFont(15, true), this);
     label18_->setAlignment(Qt::AlignCenter);
     valueRow->addWidget(label18_, 1);
     body->addLayout(valueRow);
 
-    auto* note = label(QStringLiteral("The value will be copied into the clipboard."), Qt::white, arial(8.25, false), this);
+    auto* note = colouredLabel(QStringLiteral("The value will be copied into the clipboard."), Qt::white, arialFont(8.25, false), this);
     note->setAlignment(Qt::AlignCenter);
     body->addWidget(note);
 

@@ -21,20 +21,10 @@ const QColor kCaptionColour(255, 255, 192);  // light yellow
 
 int pixels(double twips) { return static_cast<int>(twips / twipsPerPixel() + 0.5); }
 
-QFont arial9Bold() {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(9);
-    f.setBold(true);
-    return f;
-}
+QFont arial9Bold() { return arialFont(9, true); }
 
 QLabel* makeLabel(const QString& text, const QColor& colour, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    l->setFont(arial9Bold());
-    return l;
+    return colouredLabel(text, colour, arial9Bold(), parent);
 }
 
 }  // namespace

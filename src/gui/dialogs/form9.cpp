@@ -59,10 +59,7 @@ Form9::Form9(AppState& state, Platform& platform, std::int32_t pickedReleve, QWi
 
     auto* layout = new QVBoxLayout(this);
     label1_ = new QLabel(QStringLiteral("Label1"), this);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(12);
-    font.setBold(true);
-    label1_->setFont(font);
+    label1_->setFont(arialFont(12, true));
     layout->addWidget(label1_);
 
     picture1_ = new FidelityPlot(this);
