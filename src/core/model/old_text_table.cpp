@@ -332,28 +332,16 @@ LoadStatus tableopen(AppState& state, Platform& platform, const std::string& pat
 
     WorkFileUpdate structure(headerStructureWorkFile(state));
     WorkFileUpdate data(headerDataWorkFile(state));
-    for (auto [update, extension] : {std::pair{&structure, "str"}, std::pair{&data, "exp"}}) {
-        const auto side = findSideFile(path, extension);
-        if (!side) {
-            update->markRemove();
-        } else if (!update->copyFrom(*side)) {
-            state.progress.end(ui);
-            showOldTextError(ui, path, OldTextError{OldTextError::Malformed, utf8ToCp1250(update->error())});
-            return LoadStatus::Failed;
-        }
+    if (const auto problem = stageSideFiles(path, structure, data)) {
+        state.progress.end(ui);
+        showOldTextError(ui, path, OldTextError{OldTextError::Malformed, utf8ToCp1250(*problem)});
+        return LoadStatus::Failed;
     }
     structure.commit();
     data.commit();
 
-    state.table = std::move(staged);
-    state.tableFileVersion.clear();
-    state.headerBackupFile = sideFilePath(path, "exp");
-    state.headerFieldTable = HeaderFieldTable{};
-    inichlava(state, ui);
-    state.currentTableFile = path;
-    state.tableModified = false;
     state.progress.end(ui);
-    showLoadedTable(state);
+    installReadTable(state, ui, std::move(staged), std::string(), path);
     return LoadStatus::Loaded;
 }
 

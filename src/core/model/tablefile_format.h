@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,5 +97,17 @@ void rebuildDerivedIndexes(Table& table);
 // After a table has been put in memory: marks from the names, scroll bars,
 // running-number header, current species row, redraw.
 void showLoadedTable(AppState& state);
+
+class WorkFileUpdate;
+
+// Stages the table file's side files (.str, .exp) as the new header work
+// files, or their removal when the table has none. Returns the problem when
+// a copy fails; nothing is committed.
+std::optional<std::string> stageSideFiles(const std::string& path, WorkFileUpdate& structure, WorkFileUpdate& data);
+
+// Puts a table that was read whole into memory as the current file, takes
+// its header layout from the work files and shows it.
+void installReadTable(AppState& state, UserInterface& ui, Table&& table, const std::string& version,
+                      const std::string& path);
 
 }  // namespace kavro

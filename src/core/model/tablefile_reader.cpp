@@ -324,6 +324,30 @@ void showLoadedTable(AppState& state) {
     vykresleni2(state);
 }
 
+std::optional<std::string> stageSideFiles(const std::string& path, WorkFileUpdate& structure, WorkFileUpdate& data) {
+    for (auto [update, extension] : {std::pair{&structure, "str"}, std::pair{&data, "exp"}}) {
+        const auto side = findSideFile(path, extension);
+        if (!side)
+            update->markRemove();
+        else if (!update->copyFrom(*side))
+            return update->error();
+    }
+    return std::nullopt;
+}
+
+void installReadTable(AppState& state, UserInterface& ui, Table&& table, const std::string& version,
+                      const std::string& path) {
+    state.table = std::move(table);
+    state.tableFileVersion = version;
+    state.headerBackupFile = sideFilePath(path, "exp");
+    // A table without side files has no header layout either.
+    state.headerFieldTable = HeaderFieldTable{};
+    inichlava(state, ui);
+    state.currentTableFile = path;
+    state.tableModified = false;
+    showLoadedTable(state);
+}
+
 LoadStatus tableopen2(AppState& state, Platform& platform, const std::string& path) {
     UserInterface& ui = platform.ui;
     if (path.size() < 4) return LoadStatus::Failed;
@@ -355,42 +379,18 @@ LoadStatus tableopen2(AppState& state, Platform& platform, const std::string& pa
     WorkFileUpdate structure(headerStructureWorkFile(state));
     WorkFileUpdate data(headerDataWorkFile(state));
     WorkFileUpdate log(editingLogFile(state));
-    bool prepared = true;
-    std::string problem;
-    const auto prepareSide = [&](WorkFileUpdate& update, std::string_view extension) {
-        if (!prepared) return;
-        const auto side = findSideFile(path, extension);
-        if (!side) {
-            update.markRemove();
-        } else if (!update.copyFrom(*side)) {
-            prepared = false;
-            problem = update.error();
-        }
-    };
-    prepareSide(structure, "str");
-    prepareSide(data, "exp");
-    if (prepared && !log.setContent(joinCrLf(image.logLines))) {
-        prepared = false;
-        problem = log.error();
-    }
+    std::optional<std::string> problem = stageSideFiles(path, structure, data);
+    if (!problem && !log.setContent(joinCrLf(image.logLines))) problem = log.error();
     state.progress.end(ui);
-    if (!prepared) {
-        showReadError(ui, path, utf8ToCp1250(problem));
+    if (problem) {
+        showReadError(ui, path, utf8ToCp1250(*problem));
         return LoadStatus::Failed;
     }
     structure.commit();
     data.commit();
     log.commit();
 
-    state.table = std::move(image.table);
-    state.tableFileVersion = image.version;
-    state.headerBackupFile = sideFilePath(path, "exp");
-    // A table without side files has no header layout either.
-    state.headerFieldTable = HeaderFieldTable{};
-    inichlava(state, ui);
-    state.currentTableFile = path;
-    state.tableModified = false;
-    showLoadedTable(state);
+    installReadTable(state, ui, std::move(image.table), image.version, path);
     return LoadStatus::Loaded;
 }
 
