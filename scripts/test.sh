@@ -9,6 +9,15 @@ jobs="$(nproc)"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
+
+# A locale with a decimal comma of our own, so the tests can show that numbers
+# in files never follow the process locale. Nothing system-wide is changed.
+if [ -d /usr/share/i18n/locales ] && command -v localedef >/dev/null; then
+  mkdir -p build/locales
+  if localedef -i cs_CZ -f UTF-8 build/locales/cs_CZ.UTF-8 2>/dev/null || [ -d build/locales/cs_CZ.UTF-8 ]; then
+    export LOCPATH="$PWD/build/locales"
+  fi
+fi
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKAVRO_SANITIZE=ON \
