@@ -15,7 +15,7 @@
 #include "core/app/app_state.h"
 #include "core/model/packed.h"
 #include "core/model/tablefile.h"
-#include "core/model/tablefile_support.h"
+#include "core/util/files.h"
 #include "synthetic_table.h"
 #include "core/platform/scripted_platform.h"
 

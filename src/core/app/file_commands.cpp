@@ -8,6 +8,7 @@
 #include "core/app/palette.h"
 #include "core/app/settings.h"
 #include "core/app/shutdown.h"
+#include "core/editing/species_marks.h"
 #include "core/model/empty_table.h"
 #include "core/model/tablefile.h"
 #include "core/model/undo.h"
@@ -95,20 +96,10 @@ void closingSteps(AppState& state, const GuiRequest& request, std::int32_t idsBe
     state.view.layerViewMode = 0;
 }
 
+// The Save command writes the marks as name prefixes: it checks the
+// highlight item when it is unchecked, which puts them there.
 void putMarksIntoNames(AppState& state) {
-    if (state.menus.highlightMarksChecked) return;
-    state.menus.highlightMarksChecked = true;
-    Table& table = state.table;
-    for (std::int32_t id = 1; id <= table.speciesRowCount; ++id) {
-        if (static_cast<std::size_t>(id) >= table.speciesMarks.size()) break;
-        const char mark = table.speciesMarks[static_cast<std::size_t>(id)];
-        if (mark == ' ' || mark == '\0') continue;
-        const std::int32_t row = table.speciesRowById[static_cast<std::size_t>(id)];
-        if (row < 1 || row > table.speciesRowCount) continue;
-        std::string& name = table.speciesRecords[static_cast<std::size_t>(row)].name;
-        name = "(" + std::string(1, mark) + ") " + name;
-    }
-    if (!table.speciesMarks.empty()) table.speciesMarks[0] = '0';
+    if (!state.menus.highlightMarksChecked) odlidruh_Click(state);
 }
 
 }  // namespace

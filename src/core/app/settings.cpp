@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/app/app_state.h"
+#include "core/util/files.h"
 #include "core/app/menu_commands.h"
 #include "core/util/numtext.h"
 #include "core/view/cover_scales.h"
@@ -153,23 +154,6 @@ std::string numberText(double value) { return generalNumber(value); }
 
 // Sorts after three blanks, byte by byte.
 bool sortsAfterThreeBlanks(std::string_view value) { return std::string_view("   ") < value; }
-
-std::vector<std::string> splitLines(const std::string& bytes, std::size_t maxLines) {
-    std::vector<std::string> lines;
-    std::string current;
-    for (std::size_t i = 0; i < bytes.size() && lines.size() < maxLines; ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(current));
-            current.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty() && lines.size() < maxLines) lines.push_back(std::move(current));
-    return lines;
-}
 
 std::string valueOfLine(const std::string& line) {
     const auto pos = line.find("::");
@@ -345,15 +329,11 @@ void otevini(AppState& state, Platform& platform) {
     auto& s = state.settings;
     s.assign(kSettingsLines + 1, std::string());
 
-    {
-        std::ifstream in(settingsFilePath(state), std::ios::binary);
-        if (in) {
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            const auto lines = splitLines(bytes, kMaxSettingsLinesRead);
-            // Lines 201..500 are read and carried no further.
-            for (std::size_t k = 0; k < lines.size() && k < static_cast<std::size_t>(kSettingsLines); ++k)
-                s[k + 1] = valueOfLine(lines[k]);
-        }
+    if (const auto bytes = readWholeFile(settingsFilePath(state))) {
+        // Lines beyond 200 (a file of another version) are carried no further.
+        const auto lines = splitTextLines(*bytes);
+        for (std::size_t k = 0; k < lines.size() && k < static_cast<std::size_t>(kSettingsLines); ++k)
+            s[k + 1] = valueOfLine(lines[k]);
     }
     // The decimal-separator answer of this run outlives the reread.
     if (!state.shell.decimalSeparatorAnswer.empty()) s[line::decimalSeparatorTested] = state.shell.decimalSeparatorAnswer;
@@ -426,24 +406,16 @@ bool vajicka(AppState& state, Platform& platform) {
     const std::string path = settingsFilePath(state);
     std::error_code ec;
     if (!state.programFolder.empty()) fs::create_directories(state.programFolder, ec);
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            tellWriteFailure(state, platform, path, "the folder cannot be written to");
-            return false;
-        }
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            fs::remove(temp, ec);
-            tellWriteFailure(state, platform, path, "writing failed");
-            return false;
-        }
+    SafeFileWriter out(path, false);
+    if (!out.ok()) {
+        tellWriteFailure(state, platform, path, "the folder cannot be written to");
+        return false;
     }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
+    if (!out.write(text) || !out.finish()) {
+        tellWriteFailure(state, platform, path, "writing failed");
+        return false;
+    }
+    if (!out.commit()) {
         tellWriteFailure(state, platform, path, "it cannot be replaced");
         return false;
     }

@@ -12,7 +12,6 @@ namespace kavro {
 struct AppState;
 
 inline constexpr int kLabelledSettingsLines = 121;
-inline constexpr int kMaxSettingsLinesRead = 500;
 inline constexpr std::size_t kMaxSettingValueLength = 1000;
 inline constexpr const char* kSettingsFileName = "kavro.ini";
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "core/app/app_state.h"
-#include "core/model/tablefile_support.h"
+#include "core/util/files.h"
 #include "core/platform/platform.h"
 #include "core/util/numtext.h"
 

@@ -13,7 +13,7 @@
 #include "core/model/packed.h"
 #include "core/model/tablefile.h"
 #include "core/model/tablefile_format.h"
-#include "core/model/tablefile_support.h"
+#include "core/util/files.h"
 #include "core/model/undo.h"
 #include "core/util/numtext.h"
 #include "core/view/painter.h"

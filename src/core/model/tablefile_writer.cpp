@@ -6,7 +6,7 @@
 #include "core/model/header_files.h"
 #include "core/model/tablefile.h"
 #include "core/model/tablefile_format.h"
-#include "core/model/tablefile_support.h"
+#include "core/util/files.h"
 #include "core/util/numtext.h"
 
 namespace kavro {

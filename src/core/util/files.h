@@ -1,7 +1,7 @@
 #pragma once
-// File handling shared by the table readers and writers: whole-file reads,
-// safe writes (temporary file in the target folder, then rename) and work
-// files replaced only once a load has fully succeeded.
+// File handling the whole program shares: whole-file reads, safe writes
+// (temporary file in the target folder, then rename), work files replaced
+// only once a load has fully succeeded, and text lines with any line end.
 
 #include <cstdio>
 #include <optional>

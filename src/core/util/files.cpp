@@ -1,4 +1,4 @@
-#include "core/model/tablefile_support.h"
+#include "core/util/files.h"
 
 #include <unistd.h>
 
