@@ -104,13 +104,6 @@ void putMarksIntoNames(AppState& state) {
 
 }  // namespace
 
-std::string readVersionTag(const std::string& path) {
-    std::string tag(4, ' ');
-    std::ifstream in(path, std::ios::binary);
-    if (in) in.read(tag.data(), 4);
-    return tag;
-}
-
 bool askSaveCurrentFile(AppState& state, Platform& platform) {
     if (state.table.speciesRowCount <= 0) return true;
     state.dialogCancelled = 0;

@@ -37,8 +37,6 @@ inline constexpr int end = 30;
 inline constexpr int recent1 = 41;  // ..44
 }  // namespace fileitem
 
-// The first four bytes of a file, blanks where the file is shorter.
-std::string readVersionTag(const std::string& path);
 
 // Asks "Save current file?" (Yes/No/Cancel) when a table is loaded and saves
 // on Yes. True when the caller may go on: no table, No, or Yes with the table

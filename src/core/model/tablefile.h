@@ -39,6 +39,8 @@ LoadStatus appendTable(AppState& state, Platform& platform, const std::string& p
 // the table's own; Loaded also when the file has none to give.
 LoadStatus importSpeciesGroups(AppState& state, Platform& platform, const std::string& path);
 
+// The first four bytes of a file (its version tag), blanks where the file is shorter.
+std::string readVersionTag(const std::string& path);
 // True when the first four bytes of the file are a native version tag.
 bool isNativeTableFile(const std::string& path);
 

@@ -24,14 +24,18 @@ bool isNativeVersionTag(std::string_view tag) {
     return tag == "0001" || tag == "ve51" || tag == "ve62" || tag == "ve63" || tag == "ve64";
 }
 
-bool isNativeTableFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char tag[4] = {' ', ' ', ' ', ' '};
-    const std::size_t got = std::fread(tag, 1, 4, f);
-    std::fclose(f);
-    return got == 4 && isNativeVersionTag(std::string_view(tag, 4));
+std::string readVersionTag(const std::string& path) {
+    std::string tag(4, ' ');
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        const std::size_t got = std::fread(tag.data(), 1, 4, f);
+        std::fclose(f);
+        tag.resize(got);
+        tag.resize(4, ' ');
+    }
+    return tag;
 }
+
+bool isNativeTableFile(const std::string& path) { return isNativeVersionTag(readVersionTag(path)); }
 
 std::int32_t readTypedWhole(ByteReader& in, std::string_view what) {
     const std::uint16_t code = in.u16(what);

@@ -8,6 +8,7 @@
 #include "core/app/startup.h"
 #include "core/export/rtf_export_file.h"
 #include "core/model/empty_table.h"
+#include "core/model/tablefile.h"
 #include "core/platform/scripted_platform.h"
 #include "core/util/numtext.h"
 #include "shell_test_support.h"
