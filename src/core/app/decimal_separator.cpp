@@ -1,10 +1,8 @@
 #include "core/app/decimal_separator.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
+#include "core/util/files.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -16,22 +14,11 @@ constexpr const char* kAnswerAccepted = "2";
 
 // Line 74 of the settings file, read before the settings themselves are.
 std::string storedAnswer(const AppState& state) {
-    std::ifstream in(settingsFilePath(state), std::ios::binary);
-    if (!in) return {};
-    int lineNumber = 1;
-    std::string current;
-    char c;
-    while (in.get(c)) {
-        if (c == '\r' || c == '\n') {
-            if (lineNumber == line::decimalSeparatorTested) break;
-            if (c == '\r' && in.peek() == '\n') in.get(c);
-            ++lineNumber;
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if (lineNumber != line::decimalSeparatorTested) return {};
+    const auto bytes = readWholeFile(settingsFilePath(state));
+    if (!bytes) return {};
+    const auto lines = splitTextLines(*bytes);
+    if (lines.size() < static_cast<std::size_t>(line::decimalSeparatorTested)) return {};
+    const std::string& current = lines[line::decimalSeparatorTested - 1];
     const auto pos = current.find("::");
     return trim(pos == std::string::npos ? current : current.substr(pos + 2));
 }
