@@ -39,12 +39,8 @@ std::string matchKey(std::int16_t layer, const std::string& name) {
 
 LoadStatus appendTable(AppState& state, Platform& platform, const std::string& path) {
     UserInterface& ui = platform.ui;
-    if (path.size() < 4) return LoadStatus::Failed;
-    const auto bytes = readWholeFile(path);
-    if (!bytes) {
-        showReadError(ui, path, "the file cannot be opened");
-        return LoadStatus::Failed;
-    }
+    const auto bytes = readNativeFileBytes(ui, path);
+    if (!bytes) return LoadStatus::Failed;
     std::string tag = bytes->substr(0, 4);
     tag.resize(4, ' ');
     if (tag < "ve62") {

@@ -90,6 +90,10 @@ void showLimitMessages(UserInterface& ui, const LimitBreach& breach, std::int32_
 // "The table file ... cannot be read: <problem>."
 void showReadError(UserInterface& ui, const std::string& path, const std::string& problem);
 
+// The bytes of a native table file, or nothing (after telling the user) when
+// the name is too short or the file cannot be opened.
+std::optional<std::string> readNativeFileBytes(UserInterface& ui, const std::string& path);
+
 // Rebuilds the column-by-ID and row-by-ID indexes, the species counts of the
 // columns and the frequencies of the rows from the occurrence strings.
 void rebuildDerivedIndexes(Table& table);

@@ -352,14 +352,17 @@ void installReadTable(AppState& state, UserInterface& ui, Table&& table, const s
     showLoadedTable(state);
 }
 
+std::optional<std::string> readNativeFileBytes(UserInterface& ui, const std::string& path) {
+    if (path.size() < 4) return std::nullopt;
+    auto bytes = readWholeFile(path);
+    if (!bytes) showReadError(ui, path, "the file cannot be opened");
+    return bytes;
+}
+
 LoadStatus tableopen2(AppState& state, Platform& platform, const std::string& path) {
     UserInterface& ui = platform.ui;
-    if (path.size() < 4) return LoadStatus::Failed;
-    const auto bytes = readWholeFile(path);
-    if (!bytes) {
-        showReadError(ui, path, "the file cannot be opened");
-        return LoadStatus::Failed;
-    }
+    const auto bytes = readNativeFileBytes(ui, path);
+    if (!bytes) return LoadStatus::Failed;
 
     NativeImage image;
     image.table.maxReleves = state.table.maxReleves;
