@@ -1,0 +1,384 @@
+#include "core/import/cornell_condensed.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+#include "core/model/packed.h"
+#include "core/util/files.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+std::string padLeft(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::vector<std::string_view> splitBlanks(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) fields.push_back(line.substr(start, i - start));
+    }
+    return fields;
+}
+
+// A field that is a whole number (optional sign, digits); nothing otherwise.
+std::optional<std::int64_t> wholeField(std::string_view field) {
+    const auto value = parseNumber(field);
+    if (!value || !std::isfinite(*value) || *value != std::floor(*value) || std::fabs(*value) > 1e15) return std::nullopt;
+    return static_cast<std::int64_t>(*value);
+}
+
+struct Pair {
+    std::int32_t species;
+    double value;
+};
+
+struct Record {
+    std::int32_t releve = 0;
+    std::vector<Pair> pairs;
+};
+
+// The records end at the first line whose numeric value is 0.
+bool endsRecords(std::string_view line) { return Val(line) == 0.0; }
+
+// One record line, its numbers checked against the limits.
+std::optional<ImportProblem> parseRecord(std::string_view line, std::int64_t lineNo, const std::string& path,
+                                         const CcLimits& limits, Record& record) {
+    const auto fields = splitBlanks(line);
+    auto problem = [&](std::string what) { return ImportProblem{std::move(what), path, lineNo}; };
+    const auto releve = fields.empty() ? std::nullopt : wholeField(fields[0]);
+    if (!releve)
+        return problem("The relev\xE9 number " + std::string(fields.empty() ? "" : fields[0]) + " is not a whole number.");
+    if (*releve < 1 || *releve > limits.maxReleves)
+        return problem("The relev\xE9 number " + std::to_string(*releve) + " is outside 1 to " +
+                       std::to_string(limits.maxReleves) + ".");
+    record.releve = static_cast<std::int32_t>(*releve);
+    record.pairs.clear();
+    for (std::size_t k = 1; k < fields.size() && record.pairs.size() < kCcPairsPerLine; k += 2) {
+        const auto species = wholeField(fields[k]);
+        if (!species || *species == 0) break;
+        if (*species < 1 || *species > limits.maxSpecies)
+            return problem("The species number " + std::to_string(*species) + " is outside 1 to " +
+                           std::to_string(limits.maxSpecies) + ".");
+        if (k + 1 >= fields.size())
+            return problem("The species number " + std::to_string(*species) + " has no cover value.");
+        const double value = Val(fields[k + 1]);
+        if (value < 0)
+            return problem("The cover value " + std::string(fields[k + 1]) + " of species " + std::to_string(*species) +
+                           " is negative.");
+        record.pairs.push_back(Pair{static_cast<std::int32_t>(*species), value});
+    }
+    return std::nullopt;
+}
+
+struct Lines {
+    std::vector<std::string> lines;
+    std::size_t next = 0;
+    bool atEnd() const { return next >= lines.size(); }
+    std::int64_t number() const { return static_cast<std::int64_t>(next) + 1; }  // of the line read next
+    const std::string& take() { return lines[next++]; }
+};
+
+const std::string kFormatWrong = "The file format is not correct!!!";
+
+std::optional<ImportProblem> readHead(Lines& in, const std::string& path, bool* formatWrong) {
+    if (in.lines.size() < 2) return ImportProblem{"The file ends before its format line.", path, 1};
+    in.take();
+    const std::string& format = in.take();
+    if (format.find("(I") == std::string::npos) {
+        if (formatWrong) *formatWrong = true;
+        return ImportProblem{kFormatWrong, path, 2};
+    }
+    return std::nullopt;
+}
+
+std::string fieldOf(std::string_view line, std::size_t start, std::size_t length) {
+    if (start >= line.size()) return {};
+    return std::string(line.substr(start, length));
+}
+
+}  // namespace
+
+int CcCoverList::find(double value) const {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] == value) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<int> CcCoverList::sortedOrder() const {
+    std::vector<int> order(values.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return values[static_cast<std::size_t>(a)] < values[static_cast<std::size_t>(b)];
+    });
+    return order;
+}
+
+std::string CcCoverList::line(int position) const {
+    const auto p = static_cast<std::size_t>(position);
+    std::string text = "Cover value" + padLeft(formatNumber(values[p], "0.000"), 7);
+    if (p < targets.size()) text += " will be saved as" + padLeft(std::to_string(targets[p]), 3);
+    return text;
+}
+
+void CcCoverList::setDefaultTargets() {
+    targets.assign(values.size(), 1);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double shown = Val(formatNumber(values[i], "0.000"));
+        targets[i] = static_cast<std::int32_t>(std::max(1.0, std::ceil(shown)));
+    }
+}
+
+CcTargetAnswer applyTargetAnswer(CcCoverList& list, int position, const std::string& answer) {
+    if (position < 0 || static_cast<std::size_t>(position) >= list.targets.size()) return CcTargetAnswer::Unchanged;
+    double v = Val(answer);
+    if (v > 95) v = 95;
+    if (v == 0) return CcTargetAnswer::Unchanged;
+    if (v < 0 || v != std::floor(v)) return CcTargetAnswer::Incorrect;
+    list.targets[static_cast<std::size_t>(position)] = static_cast<std::int32_t>(v);
+    return CcTargetAnswer::Changed;
+}
+
+std::optional<std::string> CcFileTest::zeroElements() const {
+    const double cells = static_cast<double>(lastReleve) * highestSpecies;
+    if (cells <= 0) return std::nullopt;
+    return formatNumber((1.0 - static_cast<double>(pairs) / cells) * 100.0, "0.0") + " %";
+}
+
+std::optional<int> ordinalPercentage(double value) {
+    static constexpr int kPercent[] = {0, 1, 2, 3, 4, 8, 18, 38, 63, 88};
+    if (value < 1 || value > 9 || value != std::floor(value)) return std::nullopt;
+    return kPercent[static_cast<int>(value)];
+}
+
+CcTestRead testCornellFile(std::string_view bytes, const std::string& path, const CcLimits& limits,
+                           const ImportProgress& progress) {
+    CcTestRead out;
+    Lines in{splitTextLines(bytes)};
+    if (auto p = readHead(in, path, &out.formatLineWrong)) {
+        out.problem = std::move(p);
+        return out;
+    }
+    CcFileTest& test = out.test;
+    std::unordered_map<double, int> seen;
+    Record record;
+    const auto total = static_cast<std::int64_t>(in.lines.size());
+    while (!in.atEnd()) {
+        const std::int64_t lineNo = in.number();
+        const std::string& line = in.take();
+        if (endsRecords(line)) break;
+        if (auto p = parseRecord(line, lineNo, path, limits, record)) {
+            out.problem = std::move(p);
+            return out;
+        }
+        test.lastReleve = record.releve;
+        for (const Pair& pair : record.pairs) {
+            test.highestSpecies = std::max(test.highestSpecies, pair.species);
+            ++test.pairs;
+            if (seen.contains(pair.value)) continue;
+            if (static_cast<int>(test.covers.values.size()) == kMaxCcCoverValues) {
+                out.problem = ImportProblem{"The file holds more than " + std::to_string(kMaxCcCoverValues) +
+                                                " different cover values (" + generalNumber(pair.value) + ").",
+                                            path, lineNo};
+                return out;
+            }
+            seen.emplace(pair.value, static_cast<int>(test.covers.values.size()));
+            test.covers.values.push_back(pair.value);
+        }
+        if (!stepProgress(progress, lineNo, total)) {
+            out.problem = ImportProblem{};
+            out.problem->cancelled = true;
+            return out;
+        }
+    }
+    // The names block: only its complete 8-character fields are looked at.
+    const std::int32_t nameLines = test.highestSpecies > 0 ? 1 + (test.highestSpecies - 1) / 10 : 1;
+    for (std::int32_t k = 0; k < nameLines && !in.atEnd(); ++k) {
+        const std::string& line = in.take();
+        for (std::size_t f = 0; f + 8 <= line.size() && f < 80; f += 8) {
+            const char layer = line[f + 7];
+            if (layer < '0' || layer > '9') test.layerCharacterWrong = true;
+        }
+    }
+    const std::int32_t numberLines = test.lastReleve > 0 ? 1 + (test.lastReleve - 1) / 10 : 1;
+    for (std::int32_t k = 0; k < numberLines && !in.atEnd(); ++k) {
+        const std::string& line = in.take();
+        for (std::size_t f = 0; f < 10; ++f) {
+            const double value = Val(fieldOf(line, f * 8, 8));
+            if (value > 0 && value <= 2147483647.0)
+                test.sourceNumbers.push_back(static_cast<std::int32_t>(roundToInt(value)));
+        }
+    }
+    test.covers.setDefaultTargets();
+    return out;
+}
+
+CcImportRead importCornellFile(std::string_view bytes, const std::string& path, const CcImportOptions& options,
+                               const CcLimits& limits, const ImportProgress& progress) {
+    CcImportRead out;
+    Lines in{splitTextLines(bytes)};
+    if (auto p = readHead(in, path, nullptr)) {
+        out.problem = std::move(p);
+        return out;
+    }
+    auto fail = [&](std::string what, std::int64_t line) {
+        out.problem = ImportProblem{std::move(what), path, line};
+        out.table = Table{};
+        return std::move(out);
+    };
+    Table& t = out.table;
+    t.maxReleves = limits.maxReleves;
+    t.maxSpecies = limits.maxSpecies;
+    t.Redefine_dimensions();
+
+    // Percentage targets by value, the list's first entry of a value winning.
+    std::unordered_map<double, std::int32_t> targetOf;
+    for (std::size_t i = 0; i < options.covers.values.size() && i < options.covers.targets.size(); ++i)
+        targetOf.try_emplace(options.covers.values[i], options.covers.targets[i]);
+
+    // Where the cell of a species stands in a relevé string, to keep one cell per species.
+    std::unordered_map<std::int64_t, std::size_t> cellAt;
+    std::int32_t highestSpecies = 0, highestReleve = 0;
+    std::int64_t highestSpeciesLine = 0, highestReleveLine = 0;
+    Record record;
+    const auto total = static_cast<std::int64_t>(in.lines.size());
+    while (!in.atEnd()) {
+        const std::int64_t lineNo = in.number();
+        const std::string& line = in.take();
+        if (endsRecords(line)) break;
+        if (auto p = parseRecord(line, lineNo, path, limits, record)) {
+            out.problem = std::move(p);
+            out.table = Table{};
+            return out;
+        }
+        if (record.releve > highestReleve) {
+            highestReleve = record.releve;
+            highestReleveLine = lineNo;
+        }
+        std::string& cells = t.releveOccurrences[static_cast<std::size_t>(record.releve)];
+        for (const Pair& pair : record.pairs) {
+            if (pair.species > highestSpecies) {
+                highestSpecies = pair.species;
+                highestSpeciesLine = lineNo;
+            }
+            double percent = pair.value;
+            if (options.scale == CcScale::Ordinal) {
+                const auto ordinal = ordinalPercentage(pair.value);
+                if (!ordinal)
+                    return fail("The ordinal value " + generalNumber(pair.value) + " of species " +
+                                    std::to_string(pair.species) + " is not one of 1 to 9.",
+                                lineNo);
+                percent = *ordinal;
+            } else {
+                if (auto it = targetOf.find(pair.value); it != targetOf.end()) percent = it->second;
+                if (percent > 95) percent = 95;
+            }
+            const double rounded = std::nearbyint(160.0 + percent);  // halves to even
+            const auto code = static_cast<unsigned char>(std::clamp(rounded, 161.0, 255.0));
+            const std::int64_t key = static_cast<std::int64_t>(record.releve) * (limits.maxSpecies + 1) + pair.species;
+            if (auto at = cellAt.find(key); at != cellAt.end()) {
+                ++out.mergedCells;
+                char& cover = cells[at->second + 3];
+                if (static_cast<unsigned char>(cover) < code) cover = static_cast<char>(code);
+                continue;
+            }
+            cellAt.emplace(key, cells.size());
+            cells += cell(pair.species, code);
+        }
+        if (!stepProgress(progress, lineNo, total)) {
+            out.problem = ImportProblem{};
+            out.problem->cancelled = true;
+            out.table = Table{};
+            return out;
+        }
+    }
+
+    // Species names, ten 8-character fields a line.
+    const std::int32_t h = std::max(highestSpecies, 1);
+    const std::int32_t nameLines = (h - 1) / 10 + 1;
+    std::int32_t s = 0;
+    for (std::int32_t k = 0; k < nameLines && !in.atEnd(); ++k) {
+        const std::int64_t lineNo = in.number();
+        const std::string& line = in.take();
+        if (line.size() >= 2 && line[0] == ' ' && line[1] == ' ') break;
+        const auto names = roundToInt(static_cast<double>(line.size()) / 8.0);
+        for (std::int64_t i = 1; i <= names; ++i) {
+            if (s == limits.maxSpecies)
+                return fail("The number of species exceeds the limit (" + std::to_string(limits.maxSpecies) + ").", lineNo);
+            const auto row = static_cast<std::size_t>(++s);
+            const std::size_t start = static_cast<std::size_t>(8 * (i - 1));
+            std::int16_t layer = 0;
+            std::string name;
+            if (options.abbreviations == CcAbbreviations::Eight) {
+                name = fieldOf(line, start, 8);
+            } else {
+                name = fieldOf(line, start, 7);
+                const bool present = start + 7 < line.size();
+                const auto layerChar = present ? static_cast<unsigned char>(line[start + 7]) : 0;
+                if (!present || layerChar > '9')
+                    t.speciesDataTexts[row] = present ? "Wrong layer: " + std::string(1, static_cast<char>(layerChar))
+                                                      : "Wrong layer: ";
+                if (present && layerChar >= '0' && layerChar <= '9') layer = static_cast<std::int16_t>(layerChar - '0');
+            }
+            t.speciesRecords[row] = SpeciesRecord{s, std::move(name), s};
+            t.speciesLayers[row] = layer;
+        }
+    }
+    if (s < highestSpecies)
+        return fail("The records name species " + std::to_string(highestSpecies) + ", but the names block lists " +
+                        std::to_string(s) + " species.",
+                    highestSpeciesLine);
+
+    // Source numbers of the relevés, ten 8-character fields a line.
+    std::int32_t k = 0;
+    while (!in.atEnd()) {
+        const std::int64_t lineNo = in.number();
+        const std::string& line = in.take();
+        if (line <= std::string("   ")) break;
+        const auto fields = roundToInt(static_cast<double>(line.size()) / 8.0 - 1.0) + 1;
+        for (std::int64_t f = 0; f < fields; ++f) {
+            if (k == limits.maxReleves)
+                return fail("The number of relev\xE9s exceeds the limit (" + std::to_string(limits.maxReleves) + ").", lineNo);
+            const auto number = parseNumber(trim(fieldOf(line, static_cast<std::size_t>(8 * f), 8)));
+            const auto col = static_cast<std::size_t>(++k);
+            const bool usable = number && std::isfinite(*number) && std::fabs(*number) <= 2147483647.0;
+            t.releveNumbers[col] = ReleveNumber{k, usable ? static_cast<std::int32_t>(roundToInt(*number)) : 0};
+        }
+    }
+    if (k < highestReleve)
+        return fail("The records name relev\xE9 " + std::to_string(highestReleve) +
+                        ", but the relev\xE9-number block lists " + std::to_string(k) + " relev\xE9s.",
+                    highestReleveLine);
+
+    t.releveCount = t.fileReleveCount = k;
+    t.shownSpeciesCount = t.speciesRowCount = s;
+    for (std::int32_t i = 1; i <= k; ++i) {
+        const auto col = static_cast<std::size_t>(i);
+        const std::string& cells = t.releveOccurrences[col];
+        const std::string packed = kod(i);
+        for (std::size_t p = 0; p + kCellSize <= cells.size(); p += kCellSize) {
+            std::string& target = t.speciesOccurrences[static_cast<std::size_t>(cellNumber(cells, p))];
+            target += packed;
+            target.push_back(cells[p + 3]);
+        }
+        t.releveColumnById[col] = i;
+        t.releveSpeciesCounts[col] = static_cast<std::int32_t>(cells.size() / kCellSize);
+        t.shortHeaderValues[col] = std::to_string(i);
+    }
+    for (std::int32_t r = 1; r <= s; ++r) {
+        const auto row = static_cast<std::size_t>(r);
+        t.speciesRowById[row] = r;
+        t.speciesFrequencies[row] = static_cast<std::int32_t>(t.speciesOccurrences[row].size() / kCellSize);
+    }
+    return out;
+}
+
+}  // namespace kavro
