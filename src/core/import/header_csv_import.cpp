@@ -1,0 +1,98 @@
+#include "core/import/header_csv_import.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/model/header_files.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+bool releveNumberName(const std::string& name) {
+    const std::string t = trim(name);
+    return t == "Relev\xE9 number" || t == "Releve number" || t == "Releve Number";
+}
+
+}  // namespace
+
+ImportResult<HeaderCsv> readHeaderCsv(std::string_view bytes, const std::string& file) {
+    ImportResult<HeaderCsv> result;
+    HeaderCsv& csv = result.value;
+    auto refuse = [&](std::string what, std::int64_t line) {
+        result.error = ImportError{std::move(what), file, line};
+        return result;
+    };
+    const std::vector<TextLine> lines = textLines(bytes);
+    if (lines.empty()) return refuse("the file is empty", 0);
+    csv.names = splitCsvFields(lines[0].text);
+    const std::size_t n = csv.names.size();
+    if (n > static_cast<std::size_t>(kMaxHeaderFields))
+        return refuse("the first line names more than " + std::to_string(kMaxHeaderFields) + " fields", 1);
+    const auto numberField = std::find_if(csv.names.begin(), csv.names.end(), releveNumberName);
+    if (numberField == csv.names.end())
+        return refuse("The first line of the file must contain the 'Releve number' field name!", 1);
+    const auto numberAt = static_cast<std::size_t>(numberField - csv.names.begin());
+
+    std::vector<std::vector<std::string>> rows;
+    csv.widths.assign(n, 0);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].text.empty()) continue;
+        std::vector<std::string> fields = splitCsvFields(lines[i].text);
+        if (fields.size() < n)
+            return refuse("the line has " + std::to_string(fields.size()) + " fields, the first line names " +
+                              std::to_string(n),
+                          lines[i].number);
+        fields.resize(n);
+        for (std::size_t f = 0; f < n; ++f)
+            csv.widths[f] = std::max(csv.widths[f], static_cast<std::int32_t>(std::min<std::size_t>(fields[f].size(), 100000)));
+        csv.releveNumbers.push_back(Val(fields[numberAt]));
+        rows.push_back(std::move(fields));
+    }
+    std::int64_t length = 0;
+    for (auto& w : csv.widths) length += ++w;
+    if (length > kMaxHeaderCsvRecordLength)
+        return refuse("the records would be " + std::to_string(length) + " characters long, more than " +
+                          std::to_string(kMaxHeaderCsvRecordLength),
+                      0);
+    csv.recordLength = static_cast<std::int32_t>(length);
+    csv.records.reserve(rows.size());
+    for (const auto& fields : rows) {
+        std::string record;
+        record.reserve(static_cast<std::size_t>(length));
+        for (std::size_t f = 0; f < n; ++f) record += leftAlign(fields[f], static_cast<std::size_t>(csv.widths[f]));
+        csv.records.push_back(std::move(record));
+    }
+    return result;
+}
+
+std::string headerCsvStructure(const HeaderCsv& csv) {
+    std::string text;
+    std::int32_t start = 1;
+    for (std::size_t f = 0; f < csv.names.size(); ++f) {
+        text += rightAlign(std::to_string(start), 4) + "  " + csv.names[f] + "\r\n";
+        start += csv.widths[f];
+    }
+    return text;
+}
+
+HeaderCsvMatcher::HeaderCsvMatcher(const HeaderCsv& csv) {
+    for (std::size_t m = 0; m < csv.releveNumbers.size(); ++m) {
+        const double number = csv.releveNumbers[m];
+        if (number != std::floor(number) || std::fabs(number) > 2147483647.0) continue;
+        linesByNumber_[static_cast<std::int32_t>(number)].push_back(static_cast<std::int64_t>(m));
+    }
+}
+
+std::int64_t HeaderCsvMatcher::next(std::int32_t sourceNumber) {
+    const auto found = linesByNumber_.find(sourceNumber);
+    if (found == linesByNumber_.end()) return -1;
+    const auto& lines = found->second;
+    // The first line after the last match, going round to the top.
+    const auto after = std::upper_bound(lines.begin(), lines.end(), last_);
+    last_ = after != lines.end() ? *after : lines.front();
+    return last_;
+}
+
+}  // namespace kavro
