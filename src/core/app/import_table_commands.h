@@ -1,0 +1,117 @@
+#pragma once
+// File > Import: tables from comma-separated, spreadsheet-format and text
+// files, short headers, header data from a comma-separated file, species
+// data from a text info file; File > Conversion of a comma-separated file
+// to fixed length. A table import reads the whole file into a staged
+// table first; only then, after the save question when a table is loaded,
+// does it replace the table in memory. A refused file changes nothing.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/import/csv_table.h"
+#include "core/import/short_header_import.h"
+#include "core/import/species_data_import.h"
+#include "core/import/spreadsheet_table.h"
+#include "core/import/text_table.h"
+#include "core/platform/platform.h"
+
+namespace kavro {
+
+struct AppState;
+
+enum class ImportOutcome {
+    Imported,   // the table (or the side data) was replaced
+    Refused,    // told to the user; nothing changed
+    Cancelled,  // a dialog or the save question was cancelled; nothing changed
+};
+
+// Puts a staged table in memory as the imported table: header work files
+// and layout emptied unless the caller keeps them, undo voided, running
+// numbers as short headers, scroll bars at the start, layer view off. The
+// table counts as modified (it is in no table file yet).
+void installImportedTable(AppState& state, const StagedTable& staged);
+
+// Open dialog of the comma-separated table import ("OPEN INPUT FILE").
+std::optional<std::string> chooseCsvTableFile(AppState& state, Platform& platform);
+// The dialog's preview of a file; an unreadable file previews empty.
+CsvPreview csvTablePreview(const std::string& path, bool omitFirstLine);
+
+struct CsvImportParams {
+    std::string path;
+    CsvTableOptions options;  // limits are taken from the table
+    int fieldCount = 4;       // the fields the dialog shows for the file
+};
+// Continue of the comma-separated import. Refused with "References on some
+// columns are incorrect!" when a column lies outside 1..fieldCount.
+ImportOutcome importCsvTable(AppState& state, Platform& platform, const CsvImportParams& params);
+
+// Open dialog of the spreadsheet wizard ("IMPORT TABLE").
+std::optional<std::string> chooseSpreadsheetFile(AppState& state, Platform& platform);
+
+struct SpreadsheetImportParams {
+    std::string path;
+    SpreadsheetOptions options;  // limits are taken from the table
+    SpreadsheetCounts counts;
+    CoverCodeList covers;
+};
+// Finish of the wizard: every code needs a percentage in 0..100 ("Some
+// percentage value for used cover code was not filled correctly!").
+ImportOutcome importSpreadsheetTable(AppState& state, Platform& platform, const SpreadsheetImportParams& params);
+
+// The first half of the text import: the file dialog, the text file and
+// its relevé numbers read. Nothing changes in the table.
+struct TextImport {
+    TextTableFiles files;
+    PendingTextTable pending;
+};
+std::optional<TextImport> readTextTableSet(AppState& state, Platform& platform);
+// The second half (Continue of the cover value list): the table of the
+// text file with these percentages replaces the table; the set's header
+// side files become the header work files.
+ImportOutcome importTextTable(AppState& state, Platform& platform, const TextImport& text,
+                              const std::vector<CoverValueRow>& coverValues);
+
+// Short headers ("OPEN SHORT HEADERS").
+std::optional<std::string> chooseShortHeaderFile(AppState& state, Platform& platform);
+struct ShortHeaderParams {
+    std::string path;
+    ShortHeaderPositions positions;
+    int colour = -1;  // relevé colour index 0..7, -1 for all
+};
+ImportOutcome importShortHeaders(AppState& state, Platform& platform, const ShortHeaderParams& params);
+
+// Header data from a comma-separated file: rewrites both header work files.
+ImportOutcome importHeaderCsv(AppState& state, Platform& platform);
+
+// Species data from a text info file.
+std::optional<std::string> chooseSpeciesInfoFile(AppState& state, Platform& platform);
+struct SpeciesDataParams {
+    std::string path;
+    CharRange nameRange{1, 5};
+    CharRange valueRange{20, 25};
+    bool colourMode = false;
+    int speciesChoice = 9;    // 0..7 a colour index, 8 none, 9 all
+    std::string value;        // colour mode: the value looked for
+    int paintColour = 0;      // colour mode: the colour index given
+    int dataChoice = 9;       // data mode: 0..7, 8 none, 9 all
+};
+// The dialog's remembered choices (settings lines "Species data1::".."7").
+SpeciesDataParams storedSpeciesDataParams(const AppState& state);
+void storeSpeciesDataParams(AppState& state, Platform& platform, const SpeciesDataParams& params);
+// Continue. Data mode: the selected rows take the value of their line, the
+// others lose their species data. Colour mode: selected rows whose line
+// carries the value take the colour; species data stay as they were.
+ImportOutcome importSpeciesData(AppState& state, Platform& platform, const SpeciesDataParams& params);
+// The matching list's item of a row: its name followed by its species data.
+std::string speciesDataItem(const AppState& state, std::int32_t row);
+// Gives a row the value of line (from 1) of the file.
+void takeSpeciesDataLine(AppState& state, const SpeciesDataParams& params, std::int32_t row, std::int64_t line);
+void clearSpeciesData(AppState& state, std::int32_t row);
+
+// File > Conversion > of Comma Separated File to Fixed Length.
+ImportOutcome convertCsvFile(AppState& state, Platform& platform);
+
+}  // namespace kavro
