@@ -1,0 +1,83 @@
+#pragma once
+// Commands of the TURBOVEG XML import and its header-field choice, the
+// header data import for a loaded table, the conversion of short cuts into
+// full names, and the check-list settings. Every import reads the whole
+// file into a staged table first; the table in memory is replaced only
+// after that and after the save question, so a cancel or a refused file
+// leaves it as it was.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/import/checklist.h"
+#include "core/import/header_import.h"
+#include "core/import/import_problem.h"
+#include "core/import/xml_header_chooser.h"
+#include "core/platform/platform.h"
+
+namespace kavro {
+
+struct AppState;
+struct Table;
+
+// Puts an imported table into memory: the previous table's header work
+// files go (they do not describe the new relevés), Undo is voided, the
+// header shows running numbers and the table counts as unsaved. The
+// current table file stays the previous one.
+void installImportedTable(AppState& state, Table&& table);
+
+// Shows a refused file's message ("Program Info", critical icon); nothing for a cancel.
+void showImportProblem(UserInterface& ui, const ImportProblem& problem);
+
+// The progress meter of the main window as an importer's progress callback.
+ImportProgress meterProgress(AppState& state, UserInterface& ui);
+
+// --- TURBOVEG XML -----------------------------------------------------------
+
+// What the header-field dialog works on after an import.
+struct XmlImportSession {
+    bool imported = false;    // false: cancelled or refused, the table unchanged
+    std::string path;         // the file the table came from; Finish reads it again
+    XmlHeaderChoice choice;   // offered fields, the relevé-number field preselected
+};
+
+// File > Import > Table > from TURBOVEG XML Format File.
+XmlImportSession xmlfunc(AppState& state, Platform& platform);
+
+// "&Finish" of the header-field dialog: re-reads the file it was opened with
+// and only then writes both header work files. True when written.
+bool finishXmlHeaders(AppState& state, Platform& platform, const XmlImportSession& session);
+
+// --- Check list ------------------------------------------------------------
+
+CheckListLayout checkListLayout(const AppState& state);
+void storeCheckListLayout(AppState& state, const CheckListLayout& layout);
+// The check list of the settings, or "" when none is set (one character or none).
+std::string checkListPath(const AppState& state);
+// The silent structure test of the check list the settings name; a rejected
+// list is taken out of the settings. True when a usable check list is set.
+bool acceptCheckList(AppState& state);
+// Expands the abbreviations of the table in memory by the check list of the
+// settings; nothing without one. Returns false after telling the user when
+// the list cannot be read.
+bool expandAbbreviations(AppState& state, Platform& platform);
+
+// --- Header data import of a loaded table ---------------------------------
+
+struct HeaderImportDialog {
+    int step = 0;                                  // presses of "Continue >"
+    std::string fileLine = "No header data files are available...";
+    std::optional<HeaderFileTest> test;            // the pair chosen last
+    std::optional<HeaderConnection> connection;    // the last "&Test"
+};
+
+// Opens the file dialog and tests the chosen pair; false when cancelled.
+bool chooseHeaderFiles(AppState& state, Platform& platform, HeaderImportDialog& dialog, const std::string& title);
+// "&Test": how many records find their relevé, how many relevés find none.
+void testHeaderDialog(AppState& state, Platform& platform, HeaderImportDialog& dialog);
+// "Continue >": step 1 asks for the files; later steps import. True when the dialog is to close.
+bool continueHeaderImport(AppState& state, Platform& platform, HeaderImportDialog& dialog);
+
+}  // namespace kavro
