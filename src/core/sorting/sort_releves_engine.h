@@ -1,0 +1,28 @@
+#pragma once
+// Sort Relevés (tridenisnimku2): relevés that hold the species of the chosen
+// species colour, and hold them high in the table, come first. Species-group
+// rows ("###" names) decide before ordinary species; ties keep the previous
+// column order.
+
+#include "core/sorting/fifo_quicksort.h"
+#include "core/sorting/keys.h"
+#include "core/sorting/sort_species_engine.h"
+
+namespace kavro {
+struct Table;
+}
+
+namespace kavro::sorting {
+
+struct SortRelevesOptions {
+    int releveColour = kAllColours;    // columns sorted
+    int speciesColour = kAllColours;   // rows that make the key
+    // Only the number of selected ordinary species counts.
+    bool countOnly = false;
+};
+
+// step is called once per column while the keys are built, and now and
+// then during the sort; false from it cancels.
+SortResult sortRelevesOrder(const Table& table, const SortRelevesOptions& options, const SortStep* step = nullptr);
+
+}  // namespace kavro::sorting
