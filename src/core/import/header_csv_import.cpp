@@ -34,6 +34,9 @@ ImportResult<HeaderCsv> readHeaderCsv(std::string_view bytes, const std::string&
     if (numberField == csv.names.end())
         return refuse("The first line of the file must contain the 'Releve number' field name!", 1);
     const auto numberAt = static_cast<std::size_t>(numberField - csv.names.begin());
+    // The header readers need a name on every structure line; R leaves the row-name column unnamed.
+    for (std::size_t f = 0; f < n; ++f)
+        if (trim(csv.names[f]).empty()) csv.names[f] = "Field " + std::to_string(f + 1);
 
     std::vector<std::vector<std::string>> rows;
     csv.widths.assign(n, 0);

@@ -1,0 +1,211 @@
+#include "core/app/import_table_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../app/shell_test_support.h"
+#include "core/app/app_state.h"
+#include "core/app/startup.h"
+#include "core/model/empty_table.h"
+#include "core/model/header_files.h"
+#include "core/model/packed.h"
+#include "core/model/table_check.h"
+#include "core/platform/scripted_platform.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+namespace {
+
+using testing::readBytes;
+using testing::TempFolder;
+using testing::writeBytes;
+
+std::string fixturePath(const std::string& name) { return std::string(KAVRO_FIXTURES) + "/import/" + name; }
+
+class ImportCommands : public ::testing::Test {
+protected:
+    ImportCommands() {
+        StartupInputs inputs;
+        inputs.programFolder = folder.file("data");
+        inputs.programFile = folder.file("kavro");
+        inputs.currentFolder = folder.str();
+        startKavro(state, platform, inputs);
+        platform.messages.clear();
+    }
+    void loadTable() {
+        ASSERT_FALSE(makeEmptyTable(state, 3, 4).has_value());
+        state.table.speciesRecords[1].name = "Old species";
+        state.tableModified = true;
+        writeBytes(headerStructureWorkFile(state), "   1  Releve number\r\n");
+        writeBytes(headerDataWorkFile(state), "1\r\n2\r\n3\r\n4\r\n");
+    }
+    CsvImportParams rCsv() const {
+        CsvImportParams p;
+        p.path = fixturePath("r_write_csv.csv");
+        p.options.releveColumn = 2;
+        p.options.speciesColumn = 3;
+        p.options.layerColumn = 4;
+        p.options.coverColumn = 5;
+        p.fieldCount = 5;
+        return p;
+    }
+
+    TempFolder folder;
+    AppState state;
+    ScriptedPlatform platform;
+};
+
+TEST_F(ImportCommands, CsvImportAsksToSaveAndCancelKeepsTheTable) {
+    loadTable();
+    platform.messageAnswers.push_back(MsgResult::Cancel);
+    EXPECT_EQ(importCsvTable(state, platform, rCsv()), ImportOutcome::Cancelled);
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_EQ(platform.messages.back().text, "Save current file?");
+    EXPECT_EQ(state.table.speciesRecords[1].name, "Old species");
+    EXPECT_TRUE(std::filesystem::exists(headerDataWorkFile(state)));
+}
+
+TEST_F(ImportCommands, CsvImportReplacesTheTableWhole) {
+    loadTable();
+    platform.messageAnswers.push_back(MsgResult::No);
+    ASSERT_EQ(importCsvTable(state, platform, rCsv()), ImportOutcome::Imported);
+    const Table& t = state.table;
+    EXPECT_EQ(t.releveCount, 2);
+    EXPECT_EQ(t.shownSpeciesCount, 5);
+    EXPECT_EQ(t.releveNumbers[2].sourceNumber, 15);
+    EXPECT_EQ(t.speciesFrequencies[2], 2);  // Oxalis acetosella in both relevés
+    EXPECT_EQ(t.releveSpeciesCounts[1], 3);
+    EXPECT_EQ(t.speciesOccurrences[2], cell(1, coverCode(3)) + cell(2, coverCode(1)));
+    EXPECT_EQ(trim(t.shortHeaderValues[2]), "2");
+    EXPECT_FALSE(std::filesystem::exists(headerDataWorkFile(state)));
+    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_TRUE(state.tableModified);
+}
+
+TEST_F(ImportCommands, ARefusedCsvFileChangesNothing) {
+    loadTable();
+    const std::string path = folder.file("short.csv");
+    writeBytes(path, "r,s,l,c\n1,Poa,6,5\n2,Poa\n");
+    CsvImportParams p;
+    p.path = path;
+    EXPECT_EQ(importCsvTable(state, platform, p), ImportOutcome::Refused);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].text.find("line 3"), std::string::npos);
+    EXPECT_EQ(state.table.speciesRecords[1].name, "Old species");
+    p.fieldCount = 3;
+    platform.messages.clear();
+    EXPECT_EQ(importCsvTable(state, platform, p), ImportOutcome::Refused);
+    EXPECT_EQ(platform.messages[0].text, "References on some columns are incorrect!");
+}
+
+TEST_F(ImportCommands, SpreadsheetImportRefusesUndefinedCodesThenBuilds) {
+    SpreadsheetImportParams p;
+    p.path = fixturePath("meadow_spreadsheet.txt");
+    const std::string bytes = readBytes(p.path);
+    p.counts = countSpreadsheet(bytes, p.path, p.options).value;
+    const auto preview = previewSpreadsheet(bytes, p.path, p.options);
+    p.covers = buildCoverCodeList(preview.value.coverCodes, CoverValueMode::UserDefined);
+    EXPECT_EQ(importSpreadsheetTable(state, platform, p), ImportOutcome::Refused);
+    EXPECT_EQ(platform.messages.back().text, "Some percentage value for used cover code was not filled correctly!");
+    p.covers = buildCoverCodeList(preview.value.coverCodes, CoverValueMode::BraunBlanquet);
+    ASSERT_EQ(importSpreadsheetTable(state, platform, p), ImportOutcome::Imported);
+    EXPECT_EQ(state.table.releveCount, 3);
+    EXPECT_EQ(state.table.releveNumbers[3].sourceNumber, 17);
+    EXPECT_EQ(state.table.speciesRecords[3].name, "Ranunculus aconitifolius B\xECl\xE1");
+    EXPECT_EQ(state.table.speciesFrequencies[2], 3);
+}
+
+TEST_F(ImportCommands, TextImportTakesTheSetsHeaderFiles) {
+    loadTable();
+    const std::string copy = folder.file("set");
+    std::filesystem::create_directories(copy);
+    for (const char* name : {"plots.TXT", "plots.tab", "PLOTS.STR", "plots.Exp"})
+        std::filesystem::copy_file(fixturePath(name), copy + "/" + name);
+    platform.fileAnswers.push_back(copy + "/plots.TXT");
+    const auto text = readTextTableSet(state, platform);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(state.table.speciesRecords[1].name, "Old species");  // nothing replaced yet
+    platform.messageAnswers.push_back(MsgResult::No);
+    ASSERT_EQ(importTextTable(state, platform, *text, text->pending.coverValues), ImportOutcome::Imported);
+    EXPECT_EQ(state.table.shownSpeciesCount, 3);
+    EXPECT_EQ(state.table.releveNumbers[1].sourceNumber, 12);
+    EXPECT_EQ(state.headerFieldTable.fieldCount, 2);
+    EXPECT_EQ(readBytes(headerDataWorkFile(state)), readBytes(copy + "/plots.Exp"));
+    EXPECT_EQ(state.currentTableFile, copy + "/plots");
+}
+
+TEST_F(ImportCommands, ShortHeadersFromAFile) {
+    loadTable();
+    for (std::int32_t c = 1; c <= 4; ++c) state.table.releveNumbers[c].sourceNumber = 10 + c;
+    const std::string path = folder.file("short.txt");
+    writeBytes(path, "000012;    ab;0; 0 ; 0 \r\n13;cd\r\n");
+    ShortHeaderParams p;
+    p.path = path;
+    ASSERT_EQ(importShortHeaders(state, platform, p), ImportOutcome::Imported);
+    EXPECT_EQ(state.table.shortHeaderValues[2], "    ab");
+    EXPECT_EQ(state.table.shortHeaderValues[3], "    cd");
+    EXPECT_EQ(trim(state.table.shortHeaderValues[1]), "1");
+    writeBytes(path, "12;zz\r\nbroken\r\n");
+    EXPECT_EQ(importShortHeaders(state, platform, p), ImportOutcome::Refused);
+    EXPECT_EQ(state.table.shortHeaderValues[2], "    ab");  // all or nothing
+}
+
+TEST_F(ImportCommands, HeaderDataFromRsCsv) {
+    loadTable();
+    state.table.releveNumbers[1].sourceNumber = 12;
+    state.table.releveNumbers[2].sourceNumber = 15;
+    platform.fileAnswers.push_back(fixturePath("r_header.csv"));
+    ASSERT_EQ(importHeaderCsv(state, platform), ImportOutcome::Imported);
+    const auto records = testing::crlfLines(readBytes(headerDataWorkFile(state)));
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].substr(0, 9), "2 12 450 ");
+    EXPECT_EQ(records[1].substr(0, 9), "1 15 460 ");
+    EXPECT_EQ(records[2], std::string(records[0].size(), ' '));
+    EXPECT_EQ(state.headerFieldTable.fieldCount, 4);
+    EXPECT_EQ(state.headerFieldTable.fields[1].name, "Field 1");
+}
+
+TEST_F(ImportCommands, ColourModeKeepsSpeciesDataAndDataModeFillsIt) {
+    loadTable();
+    state.table.speciesRecords[1].name = "Poa annua";
+    state.table.speciesRecords[2].name = "Carex nigra";
+    state.table.speciesDataTexts[1] = "kept";
+    state.table.speciesDataTexts[3] = "also kept";
+    const std::string path = folder.file("info.txt");
+    writeBytes(path, "Poa annua    12\nCarex nigra  7\n");
+    SpeciesDataParams p;
+    p.path = path;
+    p.nameRange = {1, 12};
+    p.valueRange = {14, 15};
+    p.colourMode = true;
+    p.value = " 12 ";
+    p.paintColour = 2;
+    ASSERT_EQ(importSpeciesData(state, platform, p), ImportOutcome::Imported);
+    EXPECT_EQ(state.table.speciesColours[1].index, 2);
+    EXPECT_EQ(state.table.speciesColours[2].index, 0);
+    EXPECT_EQ(state.table.speciesDataTexts[1], "kept");
+    EXPECT_EQ(state.table.speciesDataTexts[3], "also kept");
+
+    p.colourMode = false;
+    ASSERT_EQ(importSpeciesData(state, platform, p), ImportOutcome::Imported);
+    EXPECT_EQ(state.table.speciesDataTexts[1], "12");
+    EXPECT_EQ(state.table.speciesDataTexts[2], "7");
+    EXPECT_EQ(state.table.speciesDataTexts[3], "");
+    EXPECT_EQ(speciesDataItem(state, 2), "Carex nigra7");
+    takeSpeciesDataLine(state, p, 3, 1);
+    EXPECT_EQ(state.table.speciesDataTexts[3], "12");
+    EXPECT_EQ(storedSpeciesDataParams(state).valueRange.first, 14);
+}
+
+TEST_F(ImportCommands, ConversionMayOverwriteItsInput) {
+    const std::string path = folder.file("in.csv");
+    writeBytes(path, "a,bb,c\ndddd,e,ff\n");
+    platform.fileAnswers.push_back(path);
+    platform.fileAnswers.push_back(path);
+    ASSERT_EQ(convertCsvFile(state, platform), ImportOutcome::Imported);
+    EXPECT_EQ(readBytes(path), "a   bbc  \r\ndddde ff \r\n");
+}
+
+}  // namespace
+}  // namespace kavro
