@@ -1,9 +1,10 @@
 #pragma once
-// The table canvas: replays the painter's display list with QPainter in the
-// canvas font, measures that font for the painter, and hands mouse presses
-// to the core.
+// The table canvas: replays the painter's display list on a backing image
+// in the table font, measures that font for the painter, and hands mouse
+// presses to the core.
 
 #include <QFont>
+#include <QImage>
 #include <QWidget>
 #include <functional>
 
@@ -22,11 +23,17 @@ public:
     // Runs a canvas action (under the main window's error guard).
     std::function<void(const std::function<void()>&)> runAction;
 
+    // The one redraw after a command: measures the font when it changed,
+    // has the core build the picture and replays it.
+    void redraw();
     // Takes the canvas font from the state and measures it for the painter.
     void applyFont();
     void updateCursor();
     // Draws a display list into an image of its size.
     static QImage render(const DisplayList& list, const QFont& font);
+    // The Qt font for a canvas font name: the table font for its own name
+    // and the older names that stand for it.
+    static QFont tableFont(const std::string& name, double size, bool bold);
     const QFont& canvasFont() const { return font_; }
 
 signals:
@@ -42,9 +49,13 @@ protected:
 
 private:
     void act(const std::function<void()>& action);
+    void replay();
 
     AppState& state_;
     QFont font_;
+    QString fontKey_;
+    QImage backing_;
+    std::uint64_t backingRedraw_ = ~std::uint64_t{0};
 };
 
 }  // namespace kavro::gui

@@ -1,4 +1,7 @@
 #pragma once
+// Short headers and the numbering of the head: each numbering routine
+// stores one value per relevé into the short headers, sets the numbering
+// mode, its label and the ticked Head menu item, and rebuilds the header rows.
 
 namespace kavro {
 
@@ -6,8 +9,13 @@ struct AppState;
 
 // Rebuilds the six one-character header rows from the short-header values.
 void hlavickared(AppState& state);
-// Numbers the header by running numbers: every relevé's short header becomes
-// the relevé ID shown in its column, then the header rows are rebuilt.
+// Running number: every relevé's short header becomes its relevé ID.
 void hlavicka(AppState& state);
+// Relevé (Turboveg) number: the relevé's number in the source database.
+void hlavickaturb(AppState& state);
+// Group number: groups closed by the separators that count under the hierarchy.
+void hlavickaskup(AppState& state);
+// Sequence number: the relevé's position in the current column order.
+void hlavickasekvencni(AppState& state);
 
 }  // namespace kavro

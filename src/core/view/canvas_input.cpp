@@ -21,11 +21,11 @@ void editCover(AppState& state, int x, int y, MouseButton button) {
 
 CanvasHit canvasHit(const AppState& state, int x, int y) {
     const TableGeometry g = tableGeometry(state);
-    const double x0 = g.rh + static_cast<double>(g.nameWidth + 2 + g.dataWidth) * g.cw;
     CanvasHit hit;
-    hit.screenColumn = static_cast<std::int32_t>(std::floor((x - x0) / g.cw));
+    // The painter's grid: the cell of screen column s spans [cellAreaX + s * cw, + cw).
+    hit.screenColumn = g.screenColumnAt(x);
     hit.column = hit.screenColumn >= 0 ? hit.screenColumn + g.firstShownColumn : 0;
-    hit.overCells = x > static_cast<int>(std::floor(x0));
+    hit.overCells = x > g.cellAreaX();
     hit.headBand = y < 8 * g.rh;
     hit.row = static_cast<std::int32_t>(std::floor((y - 6.9 * g.rh) / g.rh)) + g.firstShownRow - 1;
     return hit;

@@ -7,7 +7,9 @@
 
 #include "core/app/app_state.h"
 #include "core/model/packed.h"
+#include "core/synoptic/synoptic_painter.h"
 #include "core/util/numtext.h"
+#include "core/view/cover_scales.h"
 
 namespace kavro {
 
@@ -15,53 +17,280 @@ namespace {
 
 int nearest(double v) { return static_cast<int>(roundHalfEven(v)); }
 
-// Fonts whose name starts with "COURIER NEW" draw the display symbols; any
-// other font draws the raw cover character.
-bool standardFont(const std::string& name) {
-    return toUpperAscii(name.substr(0, 11)) == "COURIER NEW";
+constexpr std::int32_t kBlack = rgb(0, 0, 0);
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// A list with the canvas size, background and font of the state, no items.
+DisplayList emptyPicture(const AppState& state) {
+    DisplayList list;
+    const CanvasMetrics& m = state.view.canvas;
+    const CanvasFont& font = state.shell.canvasFont;
+    const int b = std::clamp(state.shell.backgroundContrast, 0, 255);
+    list.width = m.width;
+    list.height = m.height;
+    list.background = rgb(b, b, b);
+    list.fontName = font.name;
+    list.fontSize = font.size;
+    list.fontBold = font.bold;
+    return list;
 }
 
-// An entry no cover scale has filled yet draws what the default scale would.
-char scale0Symbol(unsigned char code) {
-    if (code < 161) return code >= 130 && code <= 155 ? '*' : static_cast<char>(code);
-    const int cover = code - 160;
-    if (cover == 1) return 'r';
-    if (cover == 2) return '+';
-    if (cover == 3) return '1';
-    if (cover <= 25) return '2';
-    if (cover <= 50) return '3';
-    if (cover <= 75) return '4';
-    return '5';
-}
-
-char cellSymbol(const AppState& state, unsigned char code, bool standard) {
-    if (!standard) return static_cast<char>(code);
-    const std::string& symbol = state.displaySymbols[code];
-    return symbol.empty() ? scale0Symbol(code) : symbol[0];
-}
-
-// Separator line of level v under the hierarchy rule; false when the chosen
-// level hides it.
+// The pen of a separator of level >= 1 under the hierarchy rule; false when
+// the chosen level hides it.
 bool separatorPen(const AppState& state, int level, std::int32_t& colour, LineStyle& style) {
     colour = rgb(80, 80, 80);
     style = LineStyle::Solid;
     if (!state.selectors.separatorHierarchy) return true;
     static constexpr std::array<LineStyle, 6> styles{LineStyle::Solid,      LineStyle::Dash, LineStyle::DashDot,
                                                      LineStyle::DashDotDot, LineStyle::Dot,  LineStyle::Dot};
-    const int t = std::min(level - 1, 5);
+    const std::size_t t = static_cast<std::size_t>(std::clamp(level - 1, 0, 5));
     style = styles[t];
     if (t == 5) colour = rgb(196, 196, 196);
     return level <= state.selectors.separatorLevelIndex + 1;
 }
 
-void finish(AppState& state) {
-    ++state.view.redrawCount;
-    state.view.pointer = state.addCoverPercent != 0 ? CanvasPointer::ArrowQuestion : CanvasPointer::Arrow;
+void separatorLine(DisplayList& list, const AppState& state, int level, int x1, int y1, int x2, int y2) {
+    std::int32_t colour = 0;
+    LineStyle style = LineStyle::Solid;
+    if (level >= 1 && separatorPen(state, level, colour, style)) list.line(x1, y1, x2, y2, colour, style, DrawMode::Mask);
+}
+
+// The last display column of the window.
+std::int32_t lastShownColumn(const Table& t, const TableGeometry& g) {
+    return std::min(t.releveCount, g.firstShownColumn + g.shownColumnCount - 1);
+}
+
+// Occurrence string of the relevé in display column j; empty for a bad ID.
+const std::string& releveString(const Table& t, std::int32_t j) {
+    static const std::string none;
+    const std::int32_t id = t.releveNumbers[at(j)].id;
+    if (id < 1 || at(id) >= t.releveOccurrences.size()) return none;
+    return t.releveOccurrences[at(id)];
+}
+
+// Species row of a species ID; 0 for a bad ID.
+std::int32_t rowOf(const Table& t, std::int32_t speciesId) {
+    if (speciesId < 1 || at(speciesId) >= t.speciesRowById.size()) return 0;
+    return t.speciesRowById[at(speciesId)];
+}
+
+// Six header rows with the numbering label and the two counts.
+void drawHead(DisplayList& list, const AppState& state, const TableGeometry& g) {
+    const Table& t = state.table;
+    const bool bold = state.shell.canvasFont.bold;
+    const std::string blanks(at(g.nameWidth + 2 + g.dataWidth), ' ');
+    for (int k = 1; k <= 6; ++k) {
+        const std::string& header = state.view.headerRows[at(k)];
+        std::string text = blanks;
+        if (at(g.firstShownColumn - 1) < header.size()) text += header.substr(at(g.firstShownColumn - 1), at(g.shownColumnCount));
+        list.text(g.left, g.headRowY(k), std::move(text), kBlack, bold, g.cw);
+        if (k == 1) list.text(g.left, g.headRowY(1), state.view.headRowLabel, kBlack, bold, g.cw);
+    }
+    list.text(g.left, g.headRowY(5), "Releves" + printNumber(t.releveCount) + " ", kBlack, bold, g.cw);
+    list.text(g.left, g.headRowY(6), "Species" + printNumber(t.shownSpeciesCount) + " ", kBlack, bold, g.cw);
+}
+
+// Name field, blank, species-data field, blank.
+std::string rowStart(std::string_view name, std::string_view data, const TableGeometry& g) {
+    return leftAlign(name, at(g.nameWidth)) + " " + leftAlign(data, at(g.dataWidth)) + " ";
+}
+
+// The species-data tint down to the bottom of screen row sLast.
+void dataTint(DisplayList& list, const AppState& state, const TableGeometry& g, std::int32_t sLast) {
+    if (sLast < 1) return;
+    const int grey = nearest(0.95 * std::clamp(state.shell.backgroundContrast, 0, 255));
+    list.rect(g.left + g.cw * (g.nameWidth + 1), g.rowLineY(0), g.left + g.cw * (g.nameWidth + g.dataWidth + 1),
+              g.rowLineY(sLast), rgb(grey, grey, grey), DrawMode::Mask);
+}
+
+void speciesSeparators(DisplayList& list, const AppState& state, const TableGeometry& g) {
+    const Table& t = state.table;
+    const CanvasMetrics& m = state.view.canvas;
+    for (std::int32_t r = g.firstShownRow; r <= t.shownSpeciesCount; ++r) {
+        const int y = g.rowLineY(r - g.firstShownRow + 1);
+        if (y > m.height) break;
+        separatorLine(list, state, t.speciesSeparatorLevels[at(r)], 0, y, m.width, y);
+    }
+}
+
+// Relevé colours over whole columns and the separators after them. The
+// species group table lays its colour box one pixel further right.
+void releveColumns(DisplayList& list, const AppState& state, const TableGeometry& g, int boxShift) {
+    const Table& t = state.table;
+    const CanvasMetrics& m = state.view.canvas;
+    const std::int32_t last = lastShownColumn(t, g);
+    for (std::int32_t j = g.firstShownColumn; j <= last; ++j) {
+        const int x = g.cellX(j);
+        if (t.releveColours[at(j)].index > 0)
+            list.rect(x + boxShift, 0, x + g.cw + boxShift, m.height, t.releveColours[at(j)].rgb, DrawMode::Mask);
+        // The last relevé never has a separator after it, whatever is stored.
+        if (j < t.releveCount) separatorLine(list, state, t.releveSeparatorLevels[at(j)], g.separatorX(j), 0, g.separatorX(j), m.height);
+    }
+}
+
+// ---- Species group table ----------------------------------------------
+
+struct SpeciesBlock {
+    std::string label;
+    std::string data;
+    std::int32_t size = 0;
+};
+
+// Blocks of shown rows cut after every row with a separator, whatever its level.
+std::vector<SpeciesBlock> speciesBlocks(const Table& t, int dataWidth, std::vector<std::int32_t>& blockOfRow) {
+    std::vector<SpeciesBlock> blocks(2);  // index 0 unused
+    blockOfRow.assign(at(t.shownSpeciesCount + 1), 0);
+    if (t.shownSpeciesCount >= 1) {
+        blocks[1].label = t.speciesRecords[1].name;
+        blocks[1].data = t.speciesDataTexts[1];
+    }
+    std::size_t b = 1;
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
+        blockOfRow[at(r)] = static_cast<std::int32_t>(b);
+        ++blocks[b].size;
+        if (t.speciesDataTexts[at(r)] != blocks[b].data) blocks[b].data = std::string(at(dataWidth), 'X');
+        if (t.speciesSeparatorLevels[at(r)] >= 1) {
+            blocks.emplace_back();
+            ++b;
+            if (r < t.shownSpeciesCount) {
+                blocks[b].label = t.speciesRecords[at(r + 1)].name;
+                blocks[b].data = t.speciesDataTexts[at(r + 1)];
+            }
+        }
+    }
+    return blocks;
+}
+
+// The four characters a block shows under one relevé. An empty block (after a
+// separator on the last row) has nothing to divide by and shows no presence.
+std::string blockValue(int mode, std::int32_t present, std::int32_t size, double cover) {
+    const double p = size > 0 ? present * 100.0 / size : 0.0;
+    std::string text;
+    switch (mode) {
+        case 1: text = std::to_string(nearest(p)); break;
+        case 2:
+            text = p <= 0 ? "." : p <= 20 ? "I" : p <= 40 ? "II" : p <= 60 ? "III" : p <= 80 ? "IV" : "V";
+            break;
+        case 3: text = std::to_string(nearest(cover)); break;
+        default: text = std::to_string(present); break;
+    }
+    return text.size() >= 4 ? text.substr(text.size() - 4) : std::string(4 - text.size(), ' ') + text;
+}
+
+// ---- Species statistics -------------------------------------------------
+
+struct SpeciesStatistics {
+    bool any = false;
+    int median = 0;
+    unsigned char maxCode = 0;
+    std::int32_t richness = 0;
+};
+
+// Median and maximum cover of a species and the average number of shown
+// species in its relevés; marks is a per-row buffer of the caller.
+SpeciesStatistics statisticsOf(const Table& t, std::int32_t row, std::vector<std::size_t>& marks,
+                               std::vector<int>& codes) {
+    SpeciesStatistics st;
+    const std::int32_t id = t.speciesRecords[at(row)].id;
+    if (id < 1 || at(id) >= t.speciesOccurrences.size()) return st;
+    const std::string& occ = t.speciesOccurrences[at(id)];
+    codes.clear();
+    for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) codes.push_back(cellCover(occ, pos));
+    const std::size_t n = codes.size();
+    if (n == 0) return st;
+    std::sort(codes.begin(), codes.end(), std::greater<>());
+    const double m = n % 2 == 1 ? codes[(n + 1) / 2 - 1] : (codes[n / 2 - 1] + codes[n / 2]) / 2.0;
+    st.any = true;
+    st.median = static_cast<int>(std::floor(m - 160));
+    st.maxCode = static_cast<unsigned char>(codes[0]);
+
+    // Each shown row counted once per relevé: the mark is the position of the
+    // relevé's cell in the species string (1-based), distinct per relevé.
+    std::fill(marks.begin(), marks.end(), 0);
+    std::int64_t sum = 0;
+    std::int64_t releves = 0;
+    for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
+        ++releves;
+        const std::int32_t releveId = cellNumber(occ, pos);
+        if (releveId < 1 || at(releveId) >= t.releveOccurrences.size()) continue;
+        const std::string& rel = t.releveOccurrences[at(releveId)];
+        for (std::size_t q = 0; q + kCellSize <= rel.size(); q += kCellSize) {
+            const std::int32_t r = rowOf(t, cellNumber(rel, q));
+            if (r < 1 || r > t.shownSpeciesCount || marks[at(r)] == pos + 1) continue;
+            marks[at(r)] = pos + 1;
+            ++sum;
+        }
+    }
+    st.richness = releves > 0 ? nearest(static_cast<double>(sum) / static_cast<double>(releves)) : 0;
+    return st;
+}
+
+std::string statisticsText(const AppState& state, std::int32_t row, const SpeciesStatistics& st) {
+    const Table& t = state.table;
+    // A species without occurrences has no cover and no relevés to average: "." stands for no value.
+    const std::string frequency = std::to_string(t.speciesFrequencies[at(row)]);
+    std::string median = ".", medianSymbol = " ", maximum = ".", maximumSymbol = " ", richness = " .";
+    if (st.any) {
+        const unsigned char medianCode = static_cast<unsigned char>(std::clamp(160 + st.median, 0, 255));
+        median = std::to_string(st.median);
+        medianSymbol = std::string(1, displaySymbol(state.displaySymbols, medianCode));
+        maximum = std::to_string(st.maxCode - 160);
+        maximumSymbol = std::string(1, displaySymbol(state.displaySymbols, st.maxCode));
+        richness = printNumber(st.richness);
+    }
+    return rightAlign(frequency, 8) + rightAlign(median, 8) + "  " + medianSymbol + " " + rightAlign(maximum, 8) + "  " +
+           maximumSymbol + "        " + richness;
+}
+
+// ---- Extended head -------------------------------------------------------
+
+// The header record of a relevé ID as held for the view; blanks where the
+// data end early.
+std::string headerRecord(const ExtendedHeadData& head, std::int32_t releveId) {
+    std::string record(at(std::max(0, head.recordLength)), ' ');
+    if (releveId < 1 || head.recordSize <= 0) return record;
+    const std::size_t start = at(releveId - 1) * at(head.recordSize);
+    if (start >= head.records.size()) return record;
+    const std::string_view data = std::string_view(head.records).substr(start, record.size());
+    std::copy(data.begin(), data.end(), record.begin());
+    return record;
+}
+
+std::int32_t headFieldLength(const ExtendedHeadData& head, std::int32_t j) {
+    if (j < head.fieldCount && head.fieldStarts[at(j + 1)] > 0) return head.fieldStarts[at(j + 1)] - head.fieldStarts[at(j)];
+    return head.recordLength - head.fieldStarts[at(j)] + 1;
+}
+
+// The fields of a record side by side, each followed by one blank.
+std::string headRowText(const ExtendedHeadData& head, const std::string& record) {
+    std::string text;
+    for (std::int32_t j = 1; j <= head.fieldCount; ++j) {
+        const std::int32_t start = head.fieldStarts[at(j)];
+        const std::int32_t length = std::max(0, headFieldLength(head, j));
+        std::string field(at(length), ' ');
+        if (start >= 1 && at(start - 1) < record.size()) {
+            const std::string_view part = std::string_view(record).substr(at(start - 1), at(length));
+            std::copy(part.begin(), part.end(), field.begin());
+        }
+        text += field + " ";
+    }
+    return text;
 }
 
 }  // namespace
 
+bool isTableFont(std::string_view fontName) {
+    const std::string upper = toUpperAscii(fontName);
+    return upper.rfind("COURIER NEW", 0) == 0 || upper == toUpperAscii(kTableFontName);
+}
+
+std::int32_t TableGeometry::screenColumnAt(int x) const {
+    return static_cast<std::int32_t>(std::floor(static_cast<double>(x - cellAreaX()) / cw));
+}
+int TableGeometry::headRowY(int k) const { return nearest((k - 0.8) * rh); }
 int TableGeometry::rowY(std::int32_t s) const { return nearest((s + 6.7) * rh); }
+int TableGeometry::rowLineY(std::int32_t s) const { return nearest((s + 7.7) * rh); }
 
 TableGeometry tableGeometry(const AppState& state) {
     const CanvasMetrics& m = state.view.canvas;
@@ -78,136 +307,196 @@ TableGeometry tableGeometry(const AppState& state) {
     return g;
 }
 
-void vykresleni2(AppState& state) {
-    Table& t = state.table;
+DisplayList vykresleni2(const AppState& state) {
+    if (state.view.speciesStatisticsShown) return vykresleni_specinfo(state);
+    if (state.table.releveCount < 1) return emptyPicture(state);
+    if (state.menus.extendedHeadChecked) return vykresleni3(state);
+    if (state.view.synopticTableType > 0) return synopticPicture(state);
+    if (state.view.speciesGroupTableMode > 0) return vykresleniSSPT(state);
+    return releveTablePicture(state);
+}
+
+DisplayList releveTablePicture(const AppState& state) {
+    DisplayList list = emptyPicture(state);
+    const Table& t = state.table;
     const CanvasMetrics& m = state.view.canvas;
-    DisplayList& list = state.view.display;
-    const CanvasFont& font = state.shell.canvasFont;
-    const int b = std::clamp(state.shell.backgroundContrast, 0, 255);
-    list.clear();
-    list.width = m.width;
-    list.height = m.height;
-    list.background = rgb(b, b, b);
-    list.fontName = font.name;
-    list.fontSize = font.size;
-    list.fontBold = font.bold;
-
-    // The last relevé never has a separator after it.
-    if (t.releveCount >= 0 && t.releveCount < static_cast<std::int32_t>(t.releveSeparatorLevels.size()))
-        t.releveSeparatorLevels[t.releveCount] = 0;
-    if (t.releveCount < 1) return finish(state);
-
+    if (t.releveCount < 1) return list;
     const TableGeometry g = tableGeometry(state);
-    const std::int32_t lastColumn = std::min(t.releveCount, g.firstShownColumn + g.shownColumnCount - 1);
-    const bool standard = standardFont(font.name);
+    if (m.height < nearest(6.7 * g.rh)) return list;
+    const std::int32_t lastColumn = lastShownColumn(t, g);
+    const bool symbols = isTableFont(state.shell.canvasFont.name);
 
-    // Cells of the visible window, one character per column, "." when empty.
-    std::vector<std::string> rows(g.screenRowCount + 1, std::string(g.shownColumnCount, '.'));
+    // Rows of the window that can hold text, each with one dot per shown column.
+    std::int32_t rowsOnCanvas = 0;
+    while (rowsOnCanvas < t.shownSpeciesCount - g.firstShownRow + 1 && g.rowY(rowsOnCanvas + 1) <= m.height) ++rowsOnCanvas;
+    const std::size_t cellsShown = at(std::max(0, lastColumn - g.firstShownColumn + 1));
+    std::vector<std::string> cells(at(rowsOnCanvas + 1), std::string(cellsShown, '.'));
     for (std::int32_t j = g.firstShownColumn; j <= lastColumn; ++j) {
-        const std::int32_t releveId = t.releveNumbers[j].id;
-        if (releveId < 1 || releveId >= static_cast<std::int32_t>(t.releveOccurrences.size())) continue;
-        const std::string& occ = t.releveOccurrences[releveId];
+        const std::string& occ = releveString(t, j);
         for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
-            const std::int32_t speciesId = cellNumber(occ, pos);
-            if (speciesId < 1 || speciesId >= static_cast<std::int32_t>(t.speciesRowById.size())) continue;
-            const std::int32_t s = t.speciesRowById[speciesId] - g.firstShownRow + 1;
-            if (s < 1 || s > g.screenRowCount) continue;
-            rows[s][j - g.firstShownColumn] = cellSymbol(state, static_cast<unsigned char>(occ[pos + 3]), standard);
+            const std::int32_t s = rowOf(t, cellNumber(occ, pos)) - g.firstShownRow + 1;
+            if (s < 1 || s > rowsOnCanvas) continue;
+            const unsigned char code = cellCover(occ, pos);
+            cells[at(s)][at(j - g.firstShownColumn)] = symbols ? displaySymbol(state.displaySymbols, code) : static_cast<char>(code);
         }
     }
 
-    // Head: six header rows, the numbering label and the two counts.
-    if (m.height < nearest(6.7 * g.rh)) return finish(state);
-    const std::string blanks(g.nameWidth + 2 + g.dataWidth, ' ');
-    const bool bold = font.bold;
-    const std::int32_t black = rgb(0, 0, 0);
-    for (int k = 1; k <= 6; ++k) {
-        const std::string& header = state.view.headerRows[k];
-        std::string text = blanks;
-        if (static_cast<std::size_t>(g.firstShownColumn - 1) < header.size())
-            text += header.substr(g.firstShownColumn - 1, g.shownColumnCount);
-        list.text(g.left, nearest((k - 0.8) * g.rh), std::move(text), black, bold);
-        if (k == 1) list.text(g.left, nearest(0.2 * g.rh), state.view.headRowLabel, black, bold);
+    drawHead(list, state, g);
+    const bool bold = state.shell.canvasFont.bold;
+    for (std::int32_t s = 1; s <= rowsOnCanvas; ++s) {
+        const std::int32_t r = g.firstShownRow + s - 1;
+        list.text(g.left, g.rowY(s), rowStart(t.speciesRecords[at(r)].name, t.speciesDataTexts[at(r)], g) + cells[at(s)],
+                  t.speciesColours[at(r)].rgb, bold, g.cw);
     }
-    list.text(g.left, nearest(4.2 * g.rh), "Releves" + printNumber(t.releveCount) + " ", black, bold);
-    list.text(g.left, nearest(5.2 * g.rh), "Species" + printNumber(t.shownSpeciesCount) + " ", black, bold);
+    // The tint reaches the first row that no longer fitted, as the rows stop there.
+    const std::int32_t rowsLeft = t.shownSpeciesCount - g.firstShownRow + 1;
+    dataTint(list, state, g, std::min(rowsLeft, rowsOnCanvas + 1));
+    speciesSeparators(list, state, g);
+    releveColumns(list, state, g, 0);
+    return list;
+}
 
-    // Species rows in their colours.
-    const std::size_t cellsShown = static_cast<std::size_t>(lastColumn - g.firstShownColumn + 1);
-    std::int32_t lastScreenRow = 0;
+DisplayList vykresleniSSPT(const AppState& state) {
+    DisplayList list = emptyPicture(state);
+    const Table& t = state.table;
+    const CanvasMetrics& m = state.view.canvas;
+    const TableGeometry g = tableGeometry(state);
+    if (m.height < nearest(6.7 * g.rh)) return list;
+    drawHead(list, state, g);
+
+    std::vector<std::int32_t> blockOfRow;
+    const std::vector<SpeciesBlock> blocks = speciesBlocks(t, g.dataWidth, blockOfRow);
+    const std::int32_t blockCount = static_cast<std::int32_t>(blocks.size()) - 1;
+    const std::int32_t lineCount = 4 * blockCount;
+
+    // Lines of the window that fit on the canvas.
+    std::int32_t linesOnCanvas = 0;
+    while (linesOnCanvas < lineCount - g.firstShownRow + 1 && g.rowY(linesOnCanvas + 1) <= m.height) ++linesOnCanvas;
+    const std::int32_t lastColumn = lastShownColumn(t, g);
+    const std::size_t cellsShown = at(std::max(0, lastColumn - g.firstShownColumn + 1));
+    std::vector<std::string> cells(at(linesOnCanvas + 1), std::string(cellsShown, ' '));
+
+    // Per-block counters of one column; only the blocks touched are reset.
+    std::vector<std::int32_t> present(blocks.size(), 0);
+    std::vector<double> cover(blocks.size(), 0.0);
+    std::vector<std::int32_t> touched;
+    const std::int32_t firstBlock = (g.firstShownRow - 1) / 4 + 1;
+    const std::int32_t lastBlock = std::min(blockCount, (g.firstShownRow + linesOnCanvas - 2) / 4 + 1);
+    for (std::int32_t j = g.firstShownColumn; j <= lastColumn && linesOnCanvas > 0; ++j) {
+        const std::string& occ = releveString(t, j);
+        for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
+            const std::int32_t r = rowOf(t, cellNumber(occ, pos));
+            if (r < 1 || r > t.shownSpeciesCount) continue;
+            const std::size_t b = at(blockOfRow[at(r)]);
+            if (present[b] == 0 && cover[b] == 0.0) touched.push_back(static_cast<std::int32_t>(b));
+            ++present[b];
+            const int c = static_cast<int>(cellCover(occ, pos)) - 160;
+            cover[b] += (100.0 - cover[b]) / 100.0 * c;
+        }
+        for (std::int32_t b = firstBlock; b <= lastBlock; ++b) {
+            const std::string value = blockValue(state.view.speciesGroupTableMode, present[at(b)], blocks[at(b)].size, cover[at(b)]);
+            for (int k = 1; k <= 4; ++k) {
+                const std::int32_t s = 4 * b - 4 + k - g.firstShownRow + 1;
+                if (s >= 1 && s <= linesOnCanvas) cells[at(s)][at(j - g.firstShownColumn)] = value[at(k - 1)];
+            }
+        }
+        for (const std::int32_t b : touched) {
+            present[at(b)] = 0;
+            cover[at(b)] = 0.0;
+        }
+        touched.clear();
+    }
+
+    const bool bold = state.shell.canvasFont.bold;
+    for (std::int32_t s = 1; s <= linesOnCanvas; ++s) {
+        const std::int32_t line = g.firstShownRow + s - 1;
+        const SpeciesBlock& block = blocks[at((line - 1) / 4 + 1)];
+        const int k = (line - 1) % 4 + 1;
+        const std::string label = k == 1 ? "" : k == 2 ? "GROUP" : k == 3 ? block.label : "Total: " + std::to_string(block.size);
+        list.text(g.left, g.rowY(s), rowStart(label, k == 3 ? block.data : "", g) + cells[at(s)], kBlack, bold, g.cw);
+    }
+    dataTint(list, state, g, std::min(lineCount - g.firstShownRow + 1, linesOnCanvas + 1));
+    releveColumns(list, state, g, 1);
+    return list;
+}
+
+DisplayList vykresleni_specinfo(const AppState& state) {
+    DisplayList list = emptyPicture(state);
+    const Table& t = state.table;
+    const CanvasMetrics& m = state.view.canvas;
+    const TableGeometry g = tableGeometry(state);
+    if (m.height < nearest(6.7 * g.rh)) return list;
+    const bool bold = state.shell.canvasFont.bold;
+    if (t.releveCount > 0) {
+        list.text(g.left, g.headRowY(6), "Species" + printNumber(t.shownSpeciesCount) + " ", kBlack, bold, g.cw);
+        list.text(g.cw * (g.nameWidth + g.dataWidth + 7), g.headRowY(5), "Freq.   Med. Cover   Max. Cover   Aver. Rich.",
+                  kBlack, bold, g.cw);
+    }
+    std::vector<std::size_t> marks(at(std::max(t.shownSpeciesCount, 0) + 1), 0);
+    std::vector<int> codes;
+    std::int32_t sLast = 0;
     for (std::int32_t r = g.firstShownRow; r <= t.shownSpeciesCount; ++r) {
         const std::int32_t s = r - g.firstShownRow + 1;
-        lastScreenRow = s;
-        const int y = g.rowY(s);
-        if (y > m.height) break;
-        std::string text = leftAlign(t.speciesRecords[r].name, g.nameWidth) + " " +
-                           leftAlign(t.speciesDataTexts[r], g.dataWidth) + " ";
-        if (s <= g.screenRowCount) text += rows[s].substr(0, cellsShown);
-        list.text(g.left, y, std::move(text), t.speciesColours[r].rgb, bold);
+        sLast = s;
+        if (g.rowY(s) > m.height) break;
+        const SpeciesStatistics st = statisticsOf(t, r, marks, codes);
+        list.text(g.left, g.rowY(s),
+                  rowStart(t.speciesRecords[at(r)].name, t.speciesDataTexts[at(r)], g) + statisticsText(state, r, st),
+                  t.speciesColours[at(r)].rgb, bold, g.cw);
     }
-
-    // Overlays tint what lies under them.
-    if (lastScreenRow > 0) {
-        const int grey = nearest(0.95 * b);
-        list.rect(g.left + g.cw * (g.nameWidth + 1), nearest(7.7 * g.rh), g.left + g.cw * (g.nameWidth + g.dataWidth + 1),
-                  nearest((lastScreenRow + 7.7) * g.rh), rgb(grey, grey, grey), true);
-    }
-    std::int32_t colour = 0;
-    LineStyle style = LineStyle::Solid;
-    for (std::int32_t r = g.firstShownRow; r <= t.shownSpeciesCount; ++r) {
-        const int y = nearest((r - g.firstShownRow + 1 + 7.7) * g.rh);
-        if (y > m.height) break;
-        const int level = t.speciesSeparatorLevels[r];
-        if (level >= 1 && separatorPen(state, level, colour, style)) list.line(0, y, m.width, y, colour, style, true);
-    }
-    for (std::int32_t j = g.firstShownColumn; j <= lastColumn; ++j) {
-        const int x = g.cellX(j);
-        if (t.releveColours[j].index > 0) list.rect(x, 0, x + g.cw, m.height, t.releveColours[j].rgb, true);
-        const int level = t.releveSeparatorLevels[j];
-        if (level >= 1 && separatorPen(state, level, colour, style))
-            list.line(x + g.cw, 0, x + g.cw, m.height, colour, style, true);
-    }
-    finish(state);
+    dataTint(list, state, g, sLast);
+    speciesSeparators(list, state, g);
+    return list;
 }
 
-void vykreslenisyntab(AppState& state) {
+DisplayList vykresleni3(const AppState& state) {
+    DisplayList list = emptyPicture(state);
     const Table& t = state.table;
-    if (state.view.synopticTableType == 0) {
-        state.view.HScroll1.Max = nearest(t.releveCount / 2.0 - 1.0);
-    } else {
-        // The synoptic painters come later; the relevé table stands in for them.
-        const std::int32_t groups = t.releveCount >= 1 ? t.releveGroupNumbers[t.releveCount] : 0;
-        const int n = state.view.synopticTableType < 10 ? 3 * groups - 2 : static_cast<int>(std::floor(4.5 * groups - 2));
-        state.view.HScroll1.Max = std::max(n, 6);
+    const CanvasMetrics& m = state.view.canvas;
+    const ExtendedHeadData& head = state.view.extendedHead;
+    const TableGeometry g = tableGeometry(state);
+    const std::int32_t h = std::max(1, state.view.HScroll2.value());
+    const int base = nearest(7.7 * g.rh + 2);
+
+    std::int32_t lastBand = std::min(t.releveCount, g.firstShownColumn + m.height / g.rh + 1);
+    for (std::int32_t i = g.firstShownColumn; i <= lastBand; ++i) {
+        const std::int32_t s = i - g.firstShownColumn + 1;
+        const int top = base + (s - 1) * g.rh + 1;
+        const int bottom = base + s * g.rh;
+        if (t.releveColours[at(i)].index > 0) list.rect(0, top, m.width, bottom + 1, t.releveColours[at(i)].rgb, DrawMode::Copy);
+        if (i < t.releveCount) separatorLine(list, state, t.releveSeparatorLevels[at(i)], 0, bottom, m.width, bottom);
     }
-    vykresleni2(state);
-}
 
-void dorovnejvscroll(AppState& state) {
-    ScrollBarModel& bar = state.view.VScroll1;
-    const std::int32_t v = bar.value();
-    bar.setValue(1);
-    bar.Max = std::max(1, state.table.shownSpeciesCount);
-    bar.setValue(bar.Max > v ? v : bar.Max);
-}
-
-void patro_vypsani(AppState& state, std::int32_t row, std::int32_t layer) {
-    static constexpr std::array<const char*, 10> names{"None",       "Tree  (high)", "Tree  (middle)", "Tree  (low)",
-                                                       "Shrub (high)", "Shrub (low)",  "Herb",           "Juvenile",
-                                                       "Seedling",   "Moss/lichen"};
-    Table& t = state.table;
-    if (row < 1 || row >= static_cast<std::int32_t>(t.speciesDataTexts.size())) return;
-    const int mode = state.view.layerViewMode;
-    if (mode == 1) {
-        t.speciesDataTexts[row] = std::to_string(layer);
-    } else if ((mode == 2 || mode == 3) && layer >= 0 && layer <= 9) {
-        t.speciesDataTexts[row] = mode == 2 ? std::to_string(layer) + " - " + names[layer] : names[layer];
+    const std::int32_t green = rgb(0, 128, 0);
+    const int b = std::clamp(state.shell.backgroundContrast, 0, 255);
+    auto transparentText = [&](int x, int y, std::string text, std::int32_t colour) {
+        list.items.emplace_back(TextRun{x, y, std::move(text), colour, state.shell.canvasFont.bold, false, g.cw});
+    };
+    transparentText(2 * g.cw, nearest(0.5 * g.rh), "Short head", green);
+    for (std::int32_t j = 2; j <= head.fieldCount; ++j) {
+        const int x = g.cw * (head.fieldStarts[at(j)] + j - h + 2);
+        const int y = nearest((((j - 2) % 5) + 1.5) * g.rh);
+        list.rect(x - 3 * g.cw, y, x + 20 * g.cw + 1, y + g.rh + 1, rgb(b, b, b), DrawMode::Copy);
+        transparentText(x, y, head.fieldNames[at(j)], green);
     }
-}
 
-void zobrazenipatra(AppState& state) {
-    Table& t = state.table;
-    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) patro_vypsani(state, r, t.speciesLayers[r]);
+    const std::size_t shownChars = at(std::max(0, nearest(static_cast<double>(m.width) / g.cw)));
+    for (std::int32_t i = g.firstShownColumn; i <= t.releveCount; ++i) {
+        const std::int32_t s = i - g.firstShownColumn + 1;
+        const int y = nearest((s + 6.7) * g.rh + 2);
+        if (y > m.height) break;
+        const std::int32_t id = t.releveNumbers[at(i)].id;
+        const std::string fields = headRowText(head, headerRecord(head, id));
+        std::string shortHead;
+        if (id >= 1 && at(id) < t.shortHeaderValues.size()) {
+            const std::string& v = t.shortHeaderValues[at(id)];
+            shortHead = v.substr(std::min(v.size(), v.find_first_not_of(' '))) + " ";
+        }
+        std::string line = rightAlign(shortHead, std::max<std::size_t>(7, shortHead.size()));
+        if (at(h + 5) < fields.size()) line += fields.substr(at(h + 5), shownChars);
+        transparentText(g.left, y, std::move(line), kBlack);
+    }
+    return list;
 }
 
 }  // namespace kavro

@@ -1,33 +1,29 @@
 #pragma once
-// The relevé table painter: builds the display list of the visible part of
-// the table (state.view.display) from the model, the header rows and the
-// scroll positions. The GUI replays the list on the canvas.
+// The table painters: each builds the display list of the visible part of
+// the canvas from const state (the model, the header rows, the scroll
+// positions, the view switches). They change nothing; the GUI replays the
+// list. State that a view needs set up (scroll ranges, group numbers, the
+// extended head's records) is prepared by the commands in app/view_commands.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "core/view/display_list.h"
 
 namespace kavro {
 
 struct AppState;
 
-// Redraws the table canvas from the model and the view state.
-void vykresleni2(AppState& state);
-
-// Draws the canvas afresh for the current view: sets the horizontal scroll
-// range of the relevé table, then redraws through vykresleni2.
-void vykreslenisyntab(AppState& state);
-
-// Fits the vertical scroll bar to the shown species rows; the view stays
-// where it was unless the table became shorter than the old position.
-void dorovnejvscroll(AppState& state);
-
-// Layer view: writes the layer text of every shown species row into its
-// species-data text, as the layer-view mode asks.
-void zobrazenipatra(AppState& state);
-// Writes the layer text of one species row (mode 1 code, 2 code and name, 3 name).
-void patro_vypsani(AppState& state, std::int32_t row, std::int32_t layer);
+// The fixed-pitch font the table is drawn in. The older names "Courier New"
+// and "Courier new CE" stand for it; any other font draws the raw cover
+// characters instead of the display symbols.
+inline constexpr const char* kTableFontName = "DejaVu Sans Mono";
+bool isTableFont(std::string_view fontName);
 
 // Where things lie on the canvas, in pixels; the hit tests invert these.
+// One grid serves glyphs, separators and hits: every character of a table
+// line stands at left + i * cw.
 struct TableGeometry {
     int cw = 8;             // one relevé column
     int rh = 10;            // row pitch
@@ -39,14 +35,32 @@ struct TableGeometry {
     std::int32_t shownColumnCount = 1;
     std::int32_t screenRowCount = 0;
 
-    // Left edge of the cell of display column j.
-    int cellX(std::int32_t j) const { return left + cw * (nameWidth + dataWidth + 2 + (j - firstShownColumn)); }
-    // Left edge of the cell area.
+    // Left edge of the cell area and of the cell of display column j.
     int cellAreaX() const { return left + cw * (nameWidth + dataWidth + 2); }
-    // Top of the text of the species row with screen index s (1 = first shown).
+    int cellX(std::int32_t j) const { return cellAreaX() + cw * (j - firstShownColumn); }
+    // The separator after display column j: the cell's right edge.
+    int separatorX(std::int32_t j) const { return cellX(j) + cw; }
+    // Screen column under x (0 = first shown column; negative left of the cells).
+    std::int32_t screenColumnAt(int x) const;
+    // Top of head row k (1..6) and of the species row with screen index s
+    // (1 = first shown); the line under row s.
+    int headRowY(int k) const;
     int rowY(std::int32_t s) const;
+    int rowLineY(std::int32_t s) const;
 };
 
 TableGeometry tableGeometry(const AppState& state);
+
+// The canvas in the current view: species statistics, an empty table, the
+// extended head, a synoptic table, the species group table or the relevé table.
+DisplayList vykresleni2(const AppState& state);
+// The relevé table: species rows by relevé columns under the six header rows.
+DisplayList releveTablePicture(const AppState& state);
+// The extended head: one line of header data per relevé.
+DisplayList vykresleni3(const AppState& state);
+// The species group table: one four-line block per species block.
+DisplayList vykresleniSSPT(const AppState& state);
+// The species statistics: frequency, median and maximum cover, average richness.
+DisplayList vykresleni_specinfo(const AppState& state);
 
 }  // namespace kavro

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/view/display_list.h"
 
@@ -35,6 +36,22 @@ private:
 
 enum class CanvasPointer { Arrow, ArrowQuestion, Hourglass };
 
+// The Head menu's numbering items; the one ticked.
+enum class HeadNumbering { Running, SourceNumber, Group, Sequence };
+
+// What the extended head shows, loaded when the view is switched on: the
+// field layout and the header data records (record of relevé ID r at
+// (r - 1) * recordSize), so a repaint reads no file.
+struct ExtendedHeadData {
+    std::vector<std::int32_t> fieldStarts;  // [j] for field j = 1..fieldCount, index 0 unused
+    std::vector<std::string> fieldNames;    // likewise
+    std::int32_t fieldCount = 0;
+    std::int32_t recordLength = 0;          // characters before the line end
+    std::int32_t recordSize = 0;            // distance between records in the data
+    std::string records;                    // the header data work file
+    std::string savedFontName;              // canvas font before the view was switched on
+};
+
 struct ViewState {
     ScrollBarModel VScroll1;  // species rows
     ScrollBarModel HScroll1;  // relevé columns
@@ -46,8 +63,20 @@ struct ViewState {
     // 1 running number, 2 relevé number, 3 group number, 4 sequence/stored values.
     int headNumberingMode = 1;
     std::string headRowLabel = "Running number:";
+    HeadNumbering headNumbering = HeadNumbering::Running;
     int synopticTableType = 0;
+    // Position of the relevé table's horizontal bar, kept while a synoptic table shows.
+    std::int32_t releveTableScrollPosition = 1;
     int layerViewMode = 0;
+    // 0 off, 1..4 the species group table views (frequency %, classes I-V,
+    // cover, species count).
+    int speciesGroupTableMode = 0;
+    bool speciesStatisticsShown = false;  // Species > Species Statistics
+    bool toolbarEnabled = true;            // off while the species statistics show
+    ExtendedHeadData extendedHead;
+    // Left edges of the two column markers above the table, in canvas pixels.
+    int nameMarkerX = 0;
+    int dataMarkerX = 0;
     std::int32_t currentSpeciesRow = 0;
     std::int32_t currentReleveColumn = 0;
     CanvasPointer pointer = CanvasPointer::Arrow;

@@ -1,4 +1,4 @@
-// The relevé table painter's display list and the canvas hit tests.
+// The relevé table painter's display list, its one grid and the canvas hit tests.
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "core/app/app_state.h"
+#include "core/app/view_commands.h"
 #include "core/header/short_headers.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
 #include "core/view/canvas_input.h"
 #include "core/view/cover_scales.h"
 #include "core/view/painter.h"
+#include "view_test_support.h"
 
 namespace kavro {
 namespace {
@@ -29,87 +31,70 @@ protected:
         hlavicka(state);
     }
 
-    std::vector<TextRun> texts() const {
-        std::vector<TextRun> out;
-        for (const auto& item : state.view.display.items)
-            if (const auto* t = std::get_if<TextRun>(&item)) out.push_back(*t);
-        return out;
-    }
-    template <class T>
-    std::vector<T> itemsOf() const {
-        std::vector<T> out;
-        for (const auto& item : state.view.display.items)
-            if (const auto* t = std::get_if<T>(&item)) out.push_back(*t);
-        return out;
-    }
-    // The text printed with its top at y, or "" when none is.
-    std::string textAt(int y) const {
-        std::string found;
-        for (const auto& t : texts())
-            if (t.y == y) found = t.text;
-        return found;
-    }
+    DisplayList paint() const { return vykresleni2(state); }
 
     AppState state;
 };
 
 TEST_F(PainterTest, EmptyTableDrawsNothingButTheBackground) {
     AppState empty;
-    vykresleni2(empty);
-    EXPECT_TRUE(empty.view.display.items.empty());
-    EXPECT_EQ(empty.view.display.background, rgb(255, 255, 255));
-    EXPECT_EQ(empty.view.redrawCount, 1u);
+    const DisplayList list = vykresleni2(empty);
+    EXPECT_TRUE(list.items.empty());
+    EXPECT_EQ(list.background, rgb(255, 255, 255));
+    empty.shell.backgroundContrast = 200;
+    EXPECT_EQ(vykresleni2(empty).background, rgb(200, 200, 200));
 }
 
 TEST_F(PainterTest, SpeciesLinesHoldNameDataAndCellSymbols) {
-    vykresleni2(state);
+    const DisplayList list = paint();
     // Row 1 at y = nearest(7.7 * 10) = 77: name cut to 20, data padded to 3, cells "2.+." (25 % and 2 %).
-    EXPECT_EQ(textAt(77), std::string("Carex davalliana Sm.") + " " + "12." + " " + "2.+.");
-    EXPECT_EQ(textAt(87), std::string("Poa                 ") + " " + "   " + " " + ".4..");
-    EXPECT_EQ(textAt(97), std::string("Briza media         ") + " " + "   " + " " + "5..r");
+    EXPECT_EQ(textAt(list, 77), std::string("Carex davalliana Sm.") + " " + "12." + " " + "2.+.");
+    EXPECT_EQ(textAt(list, 87), std::string("Poa                 ") + " " + "   " + " " + ".4..");
+    EXPECT_EQ(textAt(list, 97), std::string("Briza media         ") + " " + "   " + " " + "5..r");
+    for (const TextRun& t : itemsOf<TextRun>(list)) EXPECT_EQ(t.pitch, 8) << t.text;
 }
 
 TEST_F(PainterTest, HeadShowsTheShortHeadersLabelAndCounts) {
-    state.table.releveCount = 4;
-    vykresleni2(state);
+    const DisplayList list = paint();
     const std::string blanks(25, ' ');
     // Running numbers 1..4, right-aligned in six characters: the last header row holds the digits.
-    EXPECT_EQ(textAt(52), "Species 3 ");
-    EXPECT_EQ(textAt(42), "Releves 4 ");
-    bool sawDigits = false, sawLabel = false;
-    for (const auto& t : texts()) {
-        if (t.y == 52 && t.text == blanks + "1234") sawDigits = true;
-        if (t.y == 2 && t.text == "Running number:") sawLabel = true;
-    }
-    EXPECT_TRUE(sawDigits);
-    EXPECT_TRUE(sawLabel);
+    EXPECT_EQ(textAt(list, 52), "Species 3 ");
+    EXPECT_EQ(textAt(list, 42), "Releves 4 ");
+    EXPECT_TRUE(hasText(list, 52, blanks + "1234"));
+    EXPECT_TRUE(hasText(list, 2, "Running number:"));
 }
 
 TEST_F(PainterTest, ScrollPositionsChooseRowsAndPairsOfColumns) {
-    state.table.releveCount = 4;
     state.view.VScroll1.Max = 3;
     state.view.VScroll1.setValue(2);
     state.view.HScroll1.Max = 2;
     state.view.HScroll1.setValue(2);  // first shown column 3
-    vykresleni2(state);
-    EXPECT_EQ(textAt(77), std::string("Poa                 ") + "     " + "..");
-    EXPECT_EQ(textAt(87), std::string("Briza media         ") + "     " + ".r");
-    EXPECT_EQ(textAt(97), "");
+    const DisplayList list = paint();
+    EXPECT_EQ(textAt(list, 77), std::string("Poa                 ") + "     " + "..");
+    EXPECT_EQ(textAt(list, 87), std::string("Briza media         ") + "     " + ".r");
+    EXPECT_EQ(textAt(list, 97), "");
 }
 
 TEST_F(PainterTest, RowsStopAtTheBottomOfTheCanvas) {
     state.view.canvas.height = 88;  // room for the first two rows only
-    vykresleni2(state);
-    EXPECT_NE(textAt(77), "");
-    EXPECT_NE(textAt(87), "");
-    EXPECT_EQ(textAt(97), "");
+    const DisplayList list = paint();
+    EXPECT_NE(textAt(list, 77), "");
+    EXPECT_NE(textAt(list, 87), "");
+    EXPECT_EQ(textAt(list, 97), "");
+    // The tint reaches down to the bottom of the first row that did not fit.
+    EXPECT_EQ(itemsOf<FilledRect>(list).front().y2, 107);
+}
+
+TEST_F(PainterTest, ACanvasLowerThanTheHeadStaysClear) {
+    state.view.canvas.height = 66;
+    EXPECT_TRUE(paint().items.empty());
 }
 
 TEST_F(PainterTest, SpeciesColourAndBoldComeFromTheRowAndTheFont) {
     state.table.speciesColours[2] = ColourEntry{rgb(204, 0, 0), 1};
     state.shell.canvasFont.bold = true;
-    vykresleni2(state);
-    for (const auto& t : texts()) {
+    const DisplayList list = paint();
+    for (const TextRun& t : itemsOf<TextRun>(list)) {
         EXPECT_TRUE(t.bold);
         if (t.y == 87) {
             EXPECT_EQ(t.colour, rgb(204, 0, 0));
@@ -121,15 +106,17 @@ TEST_F(PainterTest, SpeciesColourAndBoldComeFromTheRowAndTheFont) {
 
 TEST_F(PainterTest, ColouredRelevesTintTheirWholeColumn) {
     state.table.releveColours[2] = ColourEntry{rgb(255, 153, 153), 1};
-    vykresleni2(state);
-    const auto rects = itemsOf<FilledRect>();
+    const DisplayList list = paint();
+    const auto rects = itemsOf<FilledRect>(list);
     // The species-data tint, then one box for relevé 2 only.
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(rects[0].colour, rgb(242, 242, 242));
     EXPECT_EQ(rects[0].x1, 10 + 8 * 21);
     EXPECT_EQ(rects[0].x2, 10 + 8 * 24);
+    EXPECT_EQ(rects[0].y1, 77);
+    EXPECT_EQ(rects[0].y2, 107);
     const FilledRect& column = rects[1];
-    EXPECT_TRUE(column.mask);
+    EXPECT_EQ(column.mode, DrawMode::Mask);
     EXPECT_EQ(column.colour, rgb(255, 153, 153));
     EXPECT_EQ(column.x1, 218);
     EXPECT_EQ(column.x2, 226);
@@ -151,90 +138,118 @@ TEST_F(PainterTest, SeparatorsFollowTheHierarchyRule) {
         {true, 1, 1, true, LineStyle::Solid, rgb(80, 80, 80)},
         {true, 1, 2, true, LineStyle::Dash, rgb(80, 80, 80)},
         {true, 1, 3, false, LineStyle::Solid, 0},
+        {true, 5, 3, true, LineStyle::DashDot, rgb(80, 80, 80)},
+        {true, 5, 4, true, LineStyle::DashDotDot, rgb(80, 80, 80)},
         {true, 5, 6, true, LineStyle::Dot, rgb(196, 196, 196)},
     };
     for (const Case& c : cases) {
         state.selectors.separatorHierarchy = c.hierarchy;
         state.selectors.separatorLevelIndex = c.listIndex;
         state.table.releveSeparatorLevels[2] = static_cast<std::int16_t>(c.level);
-        vykresleni2(state);
-        const auto lines = itemsOf<LineItem>();
+        const auto lines = itemsOf<LineItem>(paint());
         ASSERT_EQ(lines.size(), c.drawn ? 1u : 0u) << "level " << c.level;
         if (!c.drawn) continue;
         EXPECT_EQ(lines[0].x1, 226);
         EXPECT_EQ(lines[0].style, c.style);
         EXPECT_EQ(lines[0].colour, c.colour);
+        EXPECT_EQ(lines[0].mode, DrawMode::Mask);
     }
 }
 
-TEST_F(PainterTest, SeparatorAfterTheLastReleveIsErased) {
+TEST_F(PainterTest, SeparatorAfterTheLastReleveIsNeverDrawnAndTheRedrawClearsIt) {
     state.table.releveSeparatorLevels[4] = 1;
     state.table.speciesSeparatorLevels[1] = 1;
-    vykresleni2(state);
-    EXPECT_EQ(state.table.releveSeparatorLevels[4], 0);
-    const auto lines = itemsOf<LineItem>();
+    const auto lines = itemsOf<LineItem>(paint());
     ASSERT_EQ(lines.size(), 1u);  // the species separator under row 1 only
     EXPECT_EQ(lines[0].y1, 87);
     EXPECT_EQ(lines[0].x2, 400);
+    EXPECT_EQ(state.table.releveSeparatorLevels[4], 1);  // the painter writes nothing
+    redrawTable(state);
+    EXPECT_EQ(state.table.releveSeparatorLevels[4], 0);
 }
 
-TEST_F(PainterTest, OtherFontsDrawTheRawCoverCharacter) {
-    state.shell.canvasFont.name = "DejaVu Sans Mono";
-    vykresleni2(state);
-    EXPECT_EQ(textAt(87).back(), '.');
-    EXPECT_EQ(static_cast<unsigned char>(textAt(87)[26]), 220);  // 60 % is code 220
+TEST_F(PainterTest, TheTableFontShowsSymbolsAndOtherFontsTheRawCoverCharacter) {
+    for (const char* name : {"DejaVu Sans Mono", "Courier New", "Courier new CE", "courier new"}) {
+        state.shell.canvasFont.name = name;
+        EXPECT_EQ(textAt(paint(), 87).substr(25), ".4..") << name;
+    }
+    state.shell.canvasFont.name = "Liberation Serif";
+    EXPECT_EQ(static_cast<unsigned char>(textAt(paint(), 87)[26]), 220);  // 60 % is code 220
 }
 
-TEST_F(PainterTest, UnfilledSymbolTableDrawsTheDefaultScale) {
+TEST_F(PainterTest, EntriesNoScaleWroteDrawABlank) {
     state.displaySymbols.fill("");
-    vykresleni2(state);
-    EXPECT_EQ(textAt(97).substr(25), "5..r");
+    EXPECT_EQ(textAt(paint(), 97).substr(25), " .. ");
 }
 
-TEST_F(PainterTest, PointerIsTheArrowExceptInCoverMode) {
+TEST_F(PainterTest, TheRedrawLeavesTheArrowExceptInCoverMode) {
     state.view.pointer = CanvasPointer::Hourglass;
-    vykresleni2(state);
+    redrawTable(state);
     EXPECT_EQ(state.view.pointer, CanvasPointer::Arrow);
+    EXPECT_EQ(state.view.redrawCount, 1u);
+    EXPECT_FALSE(state.view.display.items.empty());
     state.addCoverPercent = 5;
-    vykresleni2(state);
+    state.view.pointer = CanvasPointer::ArrowQuestion;
+    redrawTable(state);
     EXPECT_EQ(state.view.pointer, CanvasPointer::ArrowQuestion);
 }
 
-TEST_F(PainterTest, VerticalBarFollowsTheShownRows) {
-    state.view.VScroll1.Max = 500;
-    state.view.VScroll1.setValue(400);
-    state.table.shownSpeciesCount = 300;
-    dorovnejvscroll(state);
-    EXPECT_EQ(state.view.VScroll1.Max, 300);
-    EXPECT_EQ(state.view.VScroll1.value(), 300);
-    state.table.shownSpeciesCount = 0;
-    dorovnejvscroll(state);
-    EXPECT_EQ(state.view.VScroll1.Max, 1);
-    EXPECT_EQ(state.view.VScroll1.value(), 1);
+TEST_F(PainterTest, TallCanvasesHaveNoRowLimit) {
+    AppState tall;
+    const std::int32_t species = 400;
+    std::vector<Occurrence> occ;
+    for (std::int32_t s = 1; s <= species; ++s) occ.push_back({s, 1 + s % 3, 50});
+    fillTable(tall.table, species, 3, occ, {});
+    font1(tall);
+    tall.view.canvas = CanvasMetrics{400, 10 * (species + 8), 8, 10};
+    const DisplayList list = vykresleni2(tall);
+    const TableGeometry g = tableGeometry(tall);
+    EXPECT_EQ(textAt(list, g.rowY(species)).substr(25), ".3.");
+    EXPECT_EQ(textAt(list, g.rowY(350)).substr(25), "..3");
 }
 
-TEST_F(PainterTest, HorizontalRangeOfTheReleveTable) {
-    state.table.releveCount = 101;
-    vykreslenisyntab(state);
-    EXPECT_EQ(state.view.HScroll1.Max, 50);
-    state.table.releveCount = 100;
-    vykreslenisyntab(state);
-    EXPECT_EQ(state.view.HScroll1.Max, 49);
-}
-
-TEST_F(PainterTest, LayerViewWritesTheLayerText) {
-    state.table.speciesLayers[1] = 6;
-    state.table.speciesLayers[2] = 1;
-    state.view.layerViewMode = 2;
-    zobrazenipatra(state);
-    EXPECT_EQ(state.table.speciesDataTexts[1], "6 - Herb");
-    EXPECT_EQ(state.table.speciesDataTexts[2], "1 - Tree  (high)");
-    state.view.layerViewMode = 3;
-    zobrazenipatra(state);
-    EXPECT_EQ(state.table.speciesDataTexts[1], "Herb");
-    state.view.layerViewMode = 1;
-    zobrazenipatra(state);
-    EXPECT_EQ(state.table.speciesDataTexts[2], "1");
+// Glyphs, separators and hits on one grid, column by column over a wide
+// table, at several character widths.
+TEST(PainterGrid, GlyphSeparatorAndHitAgreeInEveryColumn) {
+    for (const int cw : {6, 7, 8, 9, 13}) {
+        AppState state;
+        const std::int32_t releves = 120;
+        std::vector<Occurrence> occ;
+        for (std::int32_t r = 1; r <= releves; ++r) occ.push_back({1, r, 38});
+        fillTable(state.table, 1, releves, occ, {"Carex"});
+        font1(state);
+        for (std::int32_t r = 1; r < releves; ++r) state.table.releveSeparatorLevels[r] = 1;
+        state.view.canvas = CanvasMetrics{cw * 200, 300, cw, 12};
+        state.view.HScroll1.Max = 10;
+        state.view.HScroll1.setValue(3);  // from column 5
+        const DisplayList list = vykresleni2(state);
+        const TableGeometry g = tableGeometry(state);
+        const TextRun* row = nullptr;
+        for (const DisplayItem& item : list.items)
+            if (const auto* t = std::get_if<TextRun>(&item); t && t->y == g.rowY(1)) row = t;
+        ASSERT_NE(row, nullptr);
+        std::vector<int> separators;
+        for (const LineItem& l : itemsOf<LineItem>(list)) separators.push_back(l.x1);
+        const std::size_t firstCell = static_cast<std::size_t>(g.nameWidth + g.dataWidth + 2);
+        std::int32_t checked = 0;
+        for (std::size_t i = firstCell; i < row->text.size(); ++i) {
+            const std::int32_t j = g.firstShownColumn + static_cast<std::int32_t>(i - firstCell);
+            const int glyphX = row->x + row->pitch * static_cast<int>(i);
+            ASSERT_EQ(row->text[i], '3') << "cw " << cw << " column " << j;
+            EXPECT_EQ(glyphX, g.cellX(j)) << "cw " << cw << " column " << j;
+            const CanvasHit left = canvasHit(state, glyphX, 100);
+            const CanvasHit right = canvasHit(state, glyphX + cw - 1, 100);
+            EXPECT_EQ(left.column, j) << "cw " << cw;
+            EXPECT_EQ(right.column, j) << "cw " << cw;
+            if (j < releves) {
+                const int sep = separators[static_cast<std::size_t>(j - g.firstShownColumn)];
+                EXPECT_EQ(sep, glyphX + cw) << "cw " << cw << " column " << j;
+                EXPECT_EQ(canvasHit(state, sep, 100).column, j + 1);
+            }
+            ++checked;
+        }
+        EXPECT_EQ(checked, releves - 4);
+    }
 }
 
 // Hit tests: x0 = 210; row s answers for y from (s + 6.9) * 10 to (s + 7.9) * 10.
@@ -274,10 +289,8 @@ TEST_F(PainterTest, CoverModePressesEditBothStrings) {
     EXPECT_EQ(InString(state.table.releveOccurrences[4], kod(3)), 0u);
 
     const auto before = state.table.releveOccurrences;
-    const auto redraws = state.view.redrawCount;
-    canvasMouseDown(state, 100, 85, MouseButton::Left);  // on the names: nothing, no redraw
+    canvasMouseDown(state, 100, 85, MouseButton::Left);  // on the names: nothing
     EXPECT_EQ(state.table.releveOccurrences, before);
-    EXPECT_EQ(state.view.redrawCount, redraws);
 }
 
 TEST_F(PainterTest, RowDropAfterAFileDialogIsIgnoredOnce) {

@@ -1,0 +1,85 @@
+#pragma once
+// Commands of the table view: the redraw step the runner calls after every
+// command, and the commands that set up a view (scroll ranges, group
+// numbers, the layer texts, the extended head, the font size, the cover
+// scale). None of them paints; the runner redraws once afterwards.
+
+#include <cstdint>
+#include <string>
+
+#include "core/platform/platform.h"
+#include "core/view/cover_scales.h"
+#include "core/view/display_list.h"
+
+namespace kavro {
+
+struct AppState;
+struct Table;
+
+// The one redraw after a command: settles the view, then builds the canvas
+// picture into state.view.display and counts the redraw.
+void redrawTable(AppState& state);
+
+// The last relevé never has a separator after it.
+void normaliseLastSeparator(Table& table);
+
+// Numbers the relevé groups 1..n along the table; a separator closes a group
+// when the hierarchy is off or its level is at most levelIndex + 1.
+void numberReleveGroups(Table& table, bool hierarchy, int levelIndex);
+
+// Sets the horizontal scroll range for the current view (vykreslenisyntab:
+// "synoptic table view"): pairs of relevé columns for the relevé table; for
+// a synoptic table the groups are renumbered first and the range follows
+// their count.
+void vykreslenisyntab(AppState& state);
+
+// Fits the vertical scroll bar to the shown species rows; the view stays
+// where it was unless the table became shorter than the old position.
+void dorovnejvscroll(AppState& state);
+
+// Layer view: writes the layer text of every shown species row into its
+// species-data text, as the layer-view mode asks (zobrazenipatra: "show layers").
+void zobrazenipatra(AppState& state);
+// Writes the layer text of one species row (mode 1 code, 2 code and name, 3 name).
+void patro_vypsani(AppState& state, std::int32_t row, std::int32_t layer);
+
+// Makes species row 1 current and shows it in the status fields and the
+// association menu caption (aktualradek: "current row").
+void aktualradek(AppState& state);
+
+// Species > Species Statistics: toggles the view and the menus it disables.
+void specanal_Click(AppState& state);
+// Species > Species Data > Species Group Table items (mode 1..4): switches
+// the view on in that mode, or off when it is on; takes the undo backup.
+void speciesGroupTable_Click(AppState& state, int mode);
+
+// Head > Extended Head: toggles the view. Switching on loads the header
+// layout and records for the view and checks the relevé numbers once.
+void zobrhlav_Click(AppState& state, Platform& platform);
+// Asks about every relevé whose header record names another relevé number
+// than the table holds, until the user answers No.
+void checkExtendedHeadNumbers(const AppState& state, UserInterface& ui);
+
+// The canvas measured its font: stores the metrics and what follows from
+// them (the vertical page step, the column markers).
+void applyCanvasMetrics(AppState& state, const CanvasMetrics& metrics);
+// Table font one step (factor 0.85) larger below 20 points, or smaller down
+// to 2 points; stores the size in the settings. False at a bound.
+bool zvetsitpismo(AppState& state);
+bool zmensitpismo(AppState& state);
+
+// The Options dialog's scale list: entries 0..4 fill their scale, put the
+// table font on the canvas and store the entry; 6 (user-defined) stores 6
+// and fills nothing; 5 (the divider) does nothing. True when the canvas
+// must be redrawn.
+bool chooseCoverScale(AppState& state, int entry);
+
+// The user-defined scale dialog: its 95 boxes as the stored definition
+// shows them ("" each when the definition is not 95 characters long).
+UserScaleBoxes userScaleBoxes(const AppState& state);
+// Its OK: every box trimmed must hold at most one character, else the
+// message is shown and nothing changes (false). An empty box is stored as a
+// blank, so the definition keeps its 95 characters.
+bool applyUserDefinedScale(AppState& state, const UserScaleBoxes& boxes, UserInterface& ui);
+
+}  // namespace kavro
