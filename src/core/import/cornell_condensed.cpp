@@ -179,7 +179,7 @@ CcTestRead testCornellFile(std::string_view bytes, const std::string& path, cons
             out.problem = std::move(p);
             return out;
         }
-        test.lastReleve = record.releve;
+        test.lastReleve = std::max(test.lastReleve, record.releve);
         for (const Pair& pair : record.pairs) {
             test.highestSpecies = std::max(test.highestSpecies, pair.species);
             ++test.pairs;

@@ -52,7 +52,7 @@ CcTargetAnswer applyTargetAnswer(CcCoverList& list, int position, const std::str
 // What the table file test learns from a file.
 struct CcFileTest {
     std::int32_t highestSpecies = 0;  // "Species:"
-    std::int32_t lastReleve = 0;      // "Relevés:": relevé number of the last record
+    std::int32_t lastReleve = 0;      // "Relevés:": the highest relevé number of the records
     std::int64_t pairs = 0;
     CcCoverList covers;
     // An abbreviation of the names block whose eighth character is not a digit.
