@@ -416,4 +416,36 @@ ImportOutcome convertCsvFile(AppState&, Platform& platform) {
     return ImportOutcome::Imported;
 }
 
+void leaveLayerView(AppState& state) {
+    if (state.view.layerViewMode == 0) return;
+    state.view.layerViewMode = 0;
+    Table& t = state.table;
+    for (auto& text : t.speciesDataTexts) text.clear();
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) {
+        const std::int32_t id = t.speciesRecords[r].id;
+        if (id >= 0 && id < static_cast<std::int32_t>(t.savedSpeciesDataById.size()))
+            t.speciesDataTexts[r] = t.savedSpeciesDataById[id];
+    }
+}
+
+GuiRequest importTableFromSpreadsheet(AppState&, Platform&) { return GuiRequest{.dialog = "Form34"}; }
+GuiRequest importTableFromText(AppState&, Platform&) { return GuiRequest{.dialog = "Form60"}; }
+GuiRequest importTableFromCsv(AppState&, Platform&) { return GuiRequest{.dialog = "Form71"}; }
+GuiRequest importShortHeadersMenu(AppState&, Platform&) { return GuiRequest{.dialog = "Form43"}; }
+
+GuiRequest importSpeciesDataMenu(AppState& state, Platform&) {
+    leaveLayerView(state);
+    return GuiRequest{.dialog = "Form39"};
+}
+
+GuiRequest importHeaderFromCsvMenu(AppState& state, Platform& platform) {
+    importHeaderCsv(state, platform);
+    return {};
+}
+
+GuiRequest convertCsvMenu(AppState& state, Platform& platform) {
+    convertCsvFile(state, platform);
+    return {};
+}
+
 }  // namespace kavro

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/command.h"
 #include "core/import/csv_table.h"
 #include "core/import/short_header_import.h"
 #include "core/import/species_data_import.h"
@@ -113,5 +114,19 @@ void clearSpeciesData(AppState& state, std::int32_t row);
 
 // File > Conversion > of Comma Separated File to Fixed Length.
 ImportOutcome convertCsvFile(AppState& state, Platform& platform);
+
+// Leaves the layer view as its toolbar button does: the species-data column
+// gets back the texts kept by species ID.
+void leaveLayerView(AppState& state);
+
+// Menu commands of File > Import and File > Conversion; the dialogs are
+// opened by the GUI from the request.
+GuiRequest importTableFromSpreadsheet(AppState& state, Platform& platform);  // "Form34"
+GuiRequest importTableFromText(AppState& state, Platform& platform);         // "Form60"
+GuiRequest importTableFromCsv(AppState& state, Platform& platform);          // "Form71"
+GuiRequest importShortHeadersMenu(AppState& state, Platform& platform);      // "Form43"
+GuiRequest importSpeciesDataMenu(AppState& state, Platform& platform);       // "Form39"
+GuiRequest importHeaderFromCsvMenu(AppState& state, Platform& platform);
+GuiRequest convertCsvMenu(AppState& state, Platform& platform);
 
 }  // namespace kavro
