@@ -106,7 +106,7 @@ QWidget* Form57::generalTab() {
     for (int i = 0; i < 2; ++i) {
         fv->addWidget(option1_[i]);
         connect(option1_[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) state_.settings[43] = std::to_string(i);
+            if (on) setSettingText(state_, Setting::findFunctionType, std::to_string(i));
         });
     }
     v->addWidget(frame1);
@@ -162,20 +162,20 @@ void Form57::load() {
             rows << QStringLiteral("%1  %2%3")
                         .arg(line)
                         .arg(fromCp1250(std::string(settingsKey(line))))
-                        .arg(fromCp1250(state_.settings[line]));
+                        .arg(fromCp1250(settingsLineByNumber(state_, line)));
         }
         list->setText(rows.join(QChar('\n')));
     }
     // Find mode: a value of 2 or more reads as 0.
-    if (settingNumber(state_.settings[43]) >= 2) state_.settings[43] = "0";
-    const int find = static_cast<int>(settingNumber(state_.settings[43])) == 1 ? 1 : 0;
+    if (settingNumber(settingText(state_, Setting::findFunctionType)) >= 2) setSettingText(state_, Setting::findFunctionType, "0");
+    const int find = settingInRange(state_, Setting::findFunctionType) == 1.0 ? 1 : 0;
     option1_[find]->setChecked(true);
-    const double releves = settingNumber(state_.settings[line::releveDimension]);
-    const double species = settingNumber(state_.settings[line::speciesDimension]);
-    text5_->setText(releves > 29999 && releves < 1000001 ? fromCp1250(state_.settings[line::releveDimension])
-                                                          : QStringLiteral("30000"));
-    text6_->setText(species > 4999 && species < 15001 ? fromCp1250(state_.settings[line::speciesDimension])
-                                                       : QStringLiteral("5000"));
+    const auto shownLimit = [this](Setting id) {
+        return settingInRange(state_, id) ? fromCp1250(settingText(state_, id))
+                                          : fromCp1250(std::string(settingSpec(id).defaultValue));
+    };
+    text5_->setText(shownLimit(Setting::releveDimension));
+    text6_->setText(shownLimit(Setting::speciesDimension));
     timer1_.start();
     vykresleni2(state_);
     changed();
@@ -227,12 +227,12 @@ void Form57::confirmLimits() {
     const double releves = settingNumber(toCp1250(text5_->text()));
     if (releves > 29999 && releves < 1000001) {
         t.maxReleves = static_cast<std::int32_t>(roundHalfEven(releves));
-        state_.settings[line::releveDimension] = std::to_string(t.maxReleves);
+        setSettingText(state_, Setting::releveDimension, std::to_string(t.maxReleves));
     }
     const double species = settingNumber(toCp1250(text6_->text()));
     if (species > 4999 && species < 15001) {
         t.maxSpecies = static_cast<std::int32_t>(roundHalfEven(species));
-        state_.settings[line::speciesDimension] = std::to_string(t.maxSpecies);
+        setSettingText(state_, Setting::speciesDimension, std::to_string(t.maxSpecies));
     }
     t.Redefine_dimensions();
     // The counts go with the arrays at once: the old ones may exceed the new sizes.
@@ -253,7 +253,7 @@ void Form57::confirmLimits() {
 }
 
 void Form57::ok() {
-    state_.settings[56] = std::to_string(state_.standardisationMode);
+    setSettingText(state_, Setting::standardisation, std::to_string(state_.standardisationMode));
     vajicka(state_, platform_);
     closing();
     hide();

@@ -38,11 +38,11 @@ void centreOnScreen(QWidget* window) {
     window->move(s.x() + (s.width() - size.width()) / 2, s.y() + (s.height() - size.height()) / 2);
 }
 
-void mover(QWidget* dialog, int divisor, int slot, AppState& state, Platform& platform) {
-    if (slot < 1 || slot + 1 >= static_cast<int>(state.settings.size())) return;
+void mover(QWidget* dialog, int divisor, WindowPositionSetting slot, AppState& state, Platform& platform) {
     const double tpp = twipsPerPixel();
-    const double left = roundHalfEven(settingNumber(state.settings[slot]));
-    const double top = roundHalfEven(settingNumber(state.settings[slot + 1]));
+    // A position outside the table's range counts as none stored.
+    const double left = roundHalfEven(settingInRange(state, slot.left).value_or(0.0));
+    const double top = roundHalfEven(settingInRange(state, slot.top).value_or(0.0));
     const QRect s = screenRect(dialog);
     const QSize size = dialog->frameGeometry().size();
     const double screenW = s.width() * tpp, screenH = s.height() * tpp;
@@ -54,16 +54,15 @@ void mover(QWidget* dialog, int divisor, int slot, AppState& state, Platform& pl
     const int x = static_cast<int>((s.width() - size.width()) / std::max(1, divisor));
     const int y = (s.height() - size.height()) / 2;
     dialog->move(x, y);
-    state.settings[slot] = wholeNumber(x * tpp);
-    state.settings[slot + 1] = wholeNumber(y * tpp);
+    setSettingText(state, slot.left, wholeNumber(x * tpp));
+    setSettingText(state, slot.top, wholeNumber(y * tpp));
     vajicka(state, platform);
 }
 
-void storePosition(const QWidget* dialog, int slot, AppState& state) {
-    if (slot < 1 || slot + 1 >= static_cast<int>(state.settings.size())) return;
+void storePosition(const QWidget* dialog, WindowPositionSetting slot, AppState& state) {
     const double tpp = twipsPerPixel();
-    state.settings[slot] = wholeNumber(dialog->x() * tpp);
-    state.settings[slot + 1] = wholeNumber(dialog->y() * tpp);
+    setSettingText(state, slot.left, wholeNumber(dialog->x() * tpp));
+    setSettingText(state, slot.top, wholeNumber(dialog->y() * tpp));
 }
 
 bool CaptionDrag::eventFilter(QObject* watched, QEvent* event) {

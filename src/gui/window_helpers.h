@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "core/app/settings.h"
 #include "core/platform/platform.h"
 
 namespace kavro {
@@ -22,12 +23,12 @@ namespace kavro::gui {
 // Twips per pixel of the primary screen (positions in the settings are twips).
 double twipsPerPixel();
 
-// Places a dialog at the position kept in settings lines slot and slot + 1
-// when it fits on the screen; otherwise centres it (divisor 2) and stores
-// the centred position, writing the settings file.
-void mover(QWidget* dialog, int divisor, int slot, AppState& state, Platform& platform);
+// Places a dialog at the position kept in its pair of settings lines when it
+// fits on the screen; otherwise centres it (divisor 2) and stores the
+// centred position, writing the settings file.
+void mover(QWidget* dialog, int divisor, WindowPositionSetting slot, AppState& state, Platform& platform);
 // Stores a dialog's position into its pair of settings lines.
-void storePosition(const QWidget* dialog, int slot, AppState& state);
+void storePosition(const QWidget* dialog, WindowPositionSetting slot, AppState& state);
 
 // Centres a window on its screen.
 void centreOnScreen(QWidget* window);

@@ -17,8 +17,9 @@ std::string storedAnswer(const AppState& state) {
     const auto bytes = readWholeFile(settingsFilePath(state));
     if (!bytes) return {};
     const auto lines = splitTextLines(*bytes);
-    if (lines.size() < static_cast<std::size_t>(line::decimalSeparatorTested)) return {};
-    const std::string& current = lines[line::decimalSeparatorTested - 1];
+    const auto number = static_cast<std::size_t>(Setting::decimalSeparatorTested);
+    if (lines.size() < number) return {};
+    const std::string& current = lines[number - 1];
     const auto pos = current.find("::");
     return trim(pos == std::string::npos ? current : current.substr(pos + 2));
 }

@@ -202,7 +202,7 @@ void impotaxa_Click(AppState& state, Platform& platform) {
 GuiRequest openRecentFile(AppState& state, Platform& platform, int n) {
     GuiRequest request;
     if (n < 1 || n > 4) return request;
-    const std::string path = state.settings[static_cast<std::size_t>(n)];
+    const std::string path = recentFile(state, n);
     if (path.size() > 3) {
         if (!std::ifstream(path, std::ios::binary)) {
             disableUndo(state);

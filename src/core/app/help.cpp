@@ -13,22 +13,22 @@ namespace {
 
 struct Page {
     int index;
-    int settingLine;
+    Setting setting;
     const char* builtIn;
 };
 
 // Built-in addresses, used while the settings line is empty.
 constexpr Page kPages[] = {
-    {0, line::mainWebPage, "https://kavro.example.org/"},
-    {21, line::mainWebPage, "https://kavro.example.org/"},
-    {1, line::helpContentsPage, "https://kavro.example.org/manual/"},
-    {2, line::mouseHelpPage, "https://kavro.example.org/manual/mouse.html"},
-    {10, line::fidelityInfoPage, "https://kavro.example.org/manual/fidelity.html#fidelity"},
-    {19, line::downloadPage, "https://kavro.example.org/download/"},
-    {22, line::turbovegPage, "https://www.synbiosys.alterra.nl/turboveg/"},
-    {23, line::dmapPage, "https://www.dmap.co.uk/"},
-    {24, line::pcOrdPage, "https://www.wildblueberrymedia.net/pcord"},
-    {25, line::mulvaPage, "https://kavro.example.org/links/mulva.html"},
+    {0, Setting::mainWebPage, "https://kavro.example.org/"},
+    {21, Setting::mainWebPage, "https://kavro.example.org/"},
+    {1, Setting::helpContentsPage, "https://kavro.example.org/manual/"},
+    {2, Setting::mouseHelpPage, "https://kavro.example.org/manual/mouse.html"},
+    {10, Setting::fidelityInfoPage, "https://kavro.example.org/manual/fidelity.html#fidelity"},
+    {19, Setting::downloadPage, "https://kavro.example.org/download/"},
+    {22, Setting::turbovegPage, "https://www.synbiosys.alterra.nl/turboveg/"},
+    {23, Setting::dmapPage, "https://www.dmap.co.uk/"},
+    {24, Setting::pcOrdPage, "https://www.wildblueberrymedia.net/pcord"},
+    {25, Setting::mulvaPage, "https://kavro.example.org/links/mulva.html"},
 };
 
 std::string localDateTime(std::int64_t epochSeconds) {
@@ -45,7 +45,7 @@ std::string localDateTime(std::int64_t epochSeconds) {
 std::string helpPageAddress(const AppState& state, int index) {
     for (const Page& page : kPages) {
         if (page.index != index) continue;
-        const std::string configured = trim(state.settings[static_cast<std::size_t>(page.settingLine)]);
+        const std::string configured = trim(settingText(state, page.setting));
         return configured.empty() ? std::string(page.builtIn) : configured;
     }
     return {};
@@ -101,7 +101,7 @@ ProgramInfo programInformation(AppState& state, Platform& platform) {
     }
     info.releveLimit = std::to_string(state.table.maxReleves);
     info.speciesLimit = std::to_string(state.table.maxSpecies);
-    if (settingIsNumber(state.settings[line::userTime]))
+    if (settingIsNumber(settingText(state, Setting::userTime)))
         info.totalRunningTime = runningTimeHours(runningTotal(state, platform));
     return info;
 }

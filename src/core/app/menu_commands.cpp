@@ -69,7 +69,7 @@ void synopticMenu(AppState& state) {
     const bool synoptic = isConstancyOrFidelityView(state.view.synopticTableType);
     if (!synoptic) {
         setEnabled(state, "synoptic.crispness", false);
-    } else if (settingNumber(state.settings[line::nWithinHigherLevel]) < 1.0) {
+    } else if (settingNumber(settingText(state, Setting::nWithinHigherLevel)) < 1.0) {
         setEnabled(state, "synoptic.crispness", true);
     }
     setEnabled(state, "synoptic.compareTwo", synoptic);

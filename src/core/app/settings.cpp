@@ -1,6 +1,8 @@
 #include "core/app/settings.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -146,11 +148,189 @@ constexpr std::array<const char*, kLabelledSettingsLines + 1> kKeys = {
     "Position of form20b_top::",
 };
 
+constexpr SettingSpec text(Setting id, std::string_view name, std::string_view value = "") {
+    return {id, name, SettingType::Text, value, 0, 0, false};
+}
+constexpr SettingSpec number(Setting id, std::string_view name, std::string_view value, double low, double high) {
+    return {id, name, SettingType::Number, value, low, high, false};
+}
+constexpr SettingSpec openNumber(Setting id, std::string_view name, std::string_view value, double low, double high) {
+    return {id, name, SettingType::Number, value, low, high, true};
+}
+constexpr SettingSpec whole(Setting id, std::string_view name, std::string_view value, double low, double high) {
+    return {id, name, SettingType::Whole, value, low, high, false};
+}
+
+// Every named line: index k - 1 holds line k.
+constexpr std::array<SettingSpec, kNamedSettingsLines> kSettings = {{
+    text(Setting::recentFile1, "recentFile1"),
+    text(Setting::recentFile2, "recentFile2"),
+    text(Setting::recentFile3, "recentFile3"),
+    text(Setting::recentFile4, "recentFile4"),
+    text(Setting::currentDirectory, "currentDirectory"),
+    whole(Setting::speciesColourIndex, "speciesColourIndex", "0", 0, 7),
+    whole(Setting::releveColourIndex, "releveColourIndex", "0", 0, 7),
+    whole(Setting::mergeColourIndex, "mergeColourIndex", "0", 0, 7),
+    text(Setting::unused9, "unused9"),
+    text(Setting::exportRtfCodes, "exportRtfCodes"),
+    whole(Setting::fidelityType, "fidelityType", "2", 1, 16),
+    text(Setting::cocktailAnalysisType, "cocktailAnalysisType"),
+    number(Setting::fidelityTestN, "fidelityTestN", "", 0, 1e15),
+    number(Setting::fidelityTestNp, "fidelityTestNp", "", 0, 1e15),
+    number(Setting::fidelityTestSmallN, "fidelityTestSmallN", "", 0, 1e15),
+    number(Setting::fidelityTestSmallNp, "fidelityTestSmallNp", "", 0, 1e15),
+    text(Setting::lastImportedFile, "lastImportedFile"),
+    text(Setting::checkListFile, "checkListFile"),
+    text(Setting::checkListEncoding, "checkListEncoding"),
+    number(Setting::fidelityLimit, "fidelityLimit", "100", -1e15, 1e15),
+    number(Setting::frequencyLimit, "frequencyLimit", "100", -1e15, 1e15),
+    number(Setting::coverLimit, "coverLimit", "100", -1e15, 1e15),
+    number(Setting::frequencyCoverLimit, "frequencyCoverLimit", "", -1e15, 1e15),
+    text(Setting::includeDiagnosticSpecies, "includeDiagnosticSpecies"),
+    text(Setting::showReferences, "showReferences"),
+    text(Setting::kavroType, "kavroType"),
+    whole(Setting::displayScale, "displayScale", "0", 0, 6),
+    whole(Setting::numberLength, "numberLength", "5", 1, 1000),
+    whole(Setting::shortcutLength, "shortcutLength", "7", 1, 1000),
+    whole(Setting::nameLength, "nameLength", "38", 1, 1000),
+    text(Setting::percentageDisplayTable, "percentageDisplayTable"),
+    number(Setting::userTime, "userTime", "0", 0, 1000000000000.0),
+    text(Setting::tableFontName, "tableFontName"),
+    openNumber(Setting::tableFontSize, "tableFontSize", "", 0, 1000),
+    text(Setting::tableFontBold, "tableFontBold"),
+    whole(Setting::separatorHierarchyOn, "separatorHierarchyOn", "0", 0, 1),
+    whole(Setting::separatorHierarchyLevel, "separatorHierarchyLevel", "5", 0, 5),
+    text(Setting::lastUpdate, "lastUpdate"),
+    number(Setting::frequency2Limit, "frequency2Limit", "100", -1e15, 1e15),
+    text(Setting::esyFile, "esyFile"),
+    number(Setting::fidelity2Limit, "fidelity2Limit", "100", -1e15, 1e15),
+    number(Setting::cover2Limit, "cover2Limit", "", -1e15, 1e15),
+    whole(Setting::findFunctionType, "findFunctionType", "0", 0, 1),
+    text(Setting::speciesInfoData1, "speciesInfoData1"),
+    text(Setting::speciesInfoData2, "speciesInfoData2"),
+    text(Setting::speciesInfoData3, "speciesInfoData3"),
+    text(Setting::speciesInfoData4, "speciesInfoData4"),
+    text(Setting::speciesInfoData5, "speciesInfoData5"),
+    text(Setting::speciesInfoData6, "speciesInfoData6"),
+    text(Setting::speciesInfoData7, "speciesInfoData7"),
+    text(Setting::speciesInfoData8, "speciesInfoData8"),
+    whole(Setting::releveDimension, "releveDimension", "30000", 30000, 1000000),
+    whole(Setting::speciesDimension, "speciesDimension", "5000", 5000, 15000),
+    openNumber(Setting::standardGroupSize, "standardGroupSize", "50", 0, 100),
+    text(Setting::phiTestedByFisher, "phiTestedByFisher", "No"),
+    whole(Setting::standardisation, "standardisation", "2", 0, 2),
+    whole(Setting::frequencyThresholdColour1, "frequencyThresholdColour1", "12910532", 0, 16777215),
+    whole(Setting::frequencyThresholdColour2, "frequencyThresholdColour2", "8454016", 0, 16777215),
+    whole(Setting::fidelityThresholdColour1, "fidelityThresholdColour1", "12910532", 0, 16777215),
+    whole(Setting::fidelityThresholdColour2, "fidelityThresholdColour2", "8454016", 0, 16777215),
+    text(Setting::combinedFidelityDisplay, "combinedFidelityDisplay"),
+    text(Setting::fidelityThresholdOn, "fidelityThresholdOn"),
+    text(Setting::frequencyThresholdOn, "frequencyThresholdOn"),
+    text(Setting::exportOriginalColours, "exportOriginalColours"),
+    text(Setting::highlightSynopticValues, "highlightSynopticValues"),
+    text(Setting::boldSynopticValues, "boldSynopticValues"),
+    text(Setting::pcOrdPath, "pcOrdPath"),
+    text(Setting::mulvaPath, "mulvaPath"),
+    text(Setting::twinspanPath, "twinspanPath"),
+    text(Setting::checkListFormat, "checkListFormat"),
+    text(Setting::checkListFields, "checkListFields"),
+    text(Setting::importCcPercentages, "importCcPercentages"),
+    text(Setting::dmapPath, "dmapPath"),
+    whole(Setting::decimalSeparatorTested, "decimalSeparatorTested", "0", 0, 2),
+    text(Setting::userDefinedScale, "userDefinedScale"),
+    whole(Setting::adjustedPhiLastGroup, "adjustedPhiLastGroup", "0", 0, 1),
+    number(Setting::fetSignificanceLevel, "fetSignificanceLevel", "3", 1, 1e15),
+    number(Setting::fidelityWithCover, "fidelityWithCover", "0", -1e15, 1e15),
+    whole(Setting::coverThresholdColour1, "coverThresholdColour1", "16777215", 0, 16777215),
+    whole(Setting::coverThresholdColour2, "coverThresholdColour2", "16777215", 0, 16777215),
+    text(Setting::coverThresholdOn, "coverThresholdOn"),
+    number(Setting::coverLimitHigher, "coverLimitHigher", "100", -1e15, 1e15),
+    whole(Setting::nWithinHigherLevel, "nWithinHigherLevel", "0", 0, 1),
+    whole(Setting::sizeForTargetGroup, "sizeForTargetGroup", "0", 0, 1),
+    number(Setting::coverForNewSpecies, "coverForNewSpecies", "", 0, 100),
+    text(Setting::rPath, "rPath"),
+    text(Setting::nativeNamesOnRight, "nativeNamesOnRight"),
+    text(Setting::syntaxPath, "syntaxPath"),
+    whole(Setting::coverTransformation, "coverTransformation", "0", 0, 2),
+    text(Setting::pcOrdMatrixFile, "pcOrdMatrixFile"),
+    text(Setting::pcOrdTransformation, "pcOrdTransformation"),
+    text(Setting::pcOrdClusteringMethod, "pcOrdClusteringMethod"),
+    text(Setting::pcOrdDataTransformation, "pcOrdDataTransformation"),
+    text(Setting::pcOrdPowerTransformation, "pcOrdPowerTransformation"),
+    text(Setting::pcOrdCutLevels, "pcOrdCutLevels"),
+    whole(Setting::form75Left, "form75Left", "", -10000000, 10000000),
+    whole(Setting::form75Top, "form75Top", "", -10000000, 10000000),
+    whole(Setting::form76Left, "form76Left", "", -10000000, 10000000),
+    whole(Setting::form76Top, "form76Top", "", -10000000, 10000000),
+    whole(Setting::form8Left, "form8Left", "", -10000000, 10000000),
+    whole(Setting::form8Top, "form8Top", "", -10000000, 10000000),
+    whole(Setting::form64Left, "form64Left", "", -10000000, 10000000),
+    whole(Setting::form64Top, "form64Top", "", -10000000, 10000000),
+    whole(Setting::form35Left, "form35Left", "", -10000000, 10000000),
+    whole(Setting::form35Top, "form35Top", "", -10000000, 10000000),
+    whole(Setting::form36Left, "form36Left", "", -10000000, 10000000),
+    whole(Setting::form36Top, "form36Top", "", -10000000, 10000000),
+    whole(Setting::form80Left, "form80Left", "", -10000000, 10000000),
+    whole(Setting::form80Top, "form80Top", "", -10000000, 10000000),
+    whole(Setting::form81Left, "form81Left", "", -10000000, 10000000),
+    whole(Setting::form81Top, "form81Top", "", -10000000, 10000000),
+    text(Setting::twinspanPseudospecies, "twinspanPseudospecies"),
+    text(Setting::twinspanCutLevels, "twinspanCutLevels"),
+    text(Setting::minimumGroupSize, "minimumGroupSize"),
+    text(Setting::maximumDivisionLevel, "maximumDivisionLevel"),
+    text(Setting::twinspanClusters, "twinspanClusters"),
+    text(Setting::soerensenDissimilarity, "soerensenDissimilarity"),
+    whole(Setting::form82Left, "form82Left", "", -10000000, 10000000),
+    whole(Setting::form82Top, "form82Top", "", -10000000, 10000000),
+    whole(Setting::form20bLeft, "form20bLeft", "", -10000000, 10000000),
+    whole(Setting::form20bTop, "form20bTop", "", -10000000, 10000000),
+    text(Setting::mainWebPage, "mainWebPage"),
+    text(Setting::helpContentsPage, "helpContentsPage"),
+    text(Setting::mouseHelpPage, "mouseHelpPage"),
+    text(Setting::fidelityInfoPage, "fidelityInfoPage"),
+    text(Setting::turbovegPage, "turbovegPage"),
+    text(Setting::dmapPage, "dmapPage"),
+    text(Setting::pcOrdPage, "pcOrdPage"),
+    text(Setting::mulvaPage, "mulvaPage"),
+    text(Setting::downloadPage, "downloadPage"),
+}};
+
+constexpr bool tableInLineOrder() {
+    for (std::size_t k = 0; k < kSettings.size(); ++k)
+        if (static_cast<std::size_t>(kSettings[k].id) != k + 1) return false;
+    return true;
+}
+static_assert(tableInLineOrder(), "the settings table lists the lines in order");
+static_assert(kNamedSettingsLines <= kSettingsLines);
+
 constexpr std::int32_t kFrequencyColourLow = 196 + 256 * 255 + 65536 * 196;   // 12910532
 constexpr std::int32_t kFrequencyColourHigh = 128 + 256 * 255 + 65536 * 128;  // 8454016
 constexpr std::int32_t kWhiteColour = 16777215;
 
+const std::string kNoLine;
+
 std::string numberText(double value) { return generalNumber(value); }
+
+std::size_t indexOf(Setting id) { return static_cast<std::size_t>(id); }
+
+// The line itself, for the module's own reading and repairs; the state
+// always holds all lines once the file has been read.
+std::string& at(AppState& state, Setting id) {
+    auto& s = state.settings;
+    if (s.size() < static_cast<std::size_t>(kSettingsLines) + 1) s.resize(static_cast<std::size_t>(kSettingsLines) + 1);
+    return s[indexOf(id)];
+}
+
+double number(const AppState& state, Setting id) { return settingNumber(settingText(state, id)); }
+
+bool inRange(const SettingSpec& spec, double v) {
+    if (spec.openRange) return v > spec.low && v < spec.high;
+    return v >= spec.low && v <= spec.high;
+}
+
+std::int32_t defaultWhole(const SettingSpec& spec) {
+    return wholeInRange(settingNumber(spec.defaultValue), spec.low, spec.high).value_or(0);
+}
 
 // Sorts after three blanks, byte by byte.
 bool sortsAfterThreeBlanks(std::string_view value) { return std::string_view("   ") < value; }
@@ -160,8 +340,6 @@ std::string valueOfLine(const std::string& line) {
     if (pos == std::string::npos) return line;
     return line.substr(pos + 2, kMaxSettingValueLength);
 }
-
-std::int32_t roundedInt(double value) { return static_cast<std::int32_t>(roundHalfEven(value)); }
 
 std::string percentageTable() {
     std::string table;
@@ -178,71 +356,71 @@ std::optional<bool> truthValue(const std::string& text) {
 }
 
 void applyCanvasFont(AppState& state) {
-    auto& s = state.settings;
     auto& font = state.shell.canvasFont;
-    if (sortsAfterThreeBlanks(s[line::tableFontName])) font.name = s[line::tableFontName];
-    if (sortsAfterThreeBlanks(s[line::tableFontSize])) {
-        const auto size = parseNumber(s[line::tableFontSize]);
-        if (size && *size > 0.0 && *size < 1000.0)
-            font.size = *size;
+    const std::string& name = settingText(state, Setting::tableFontName);
+    const std::string& size = settingText(state, Setting::tableFontSize);
+    const std::string& bold = settingText(state, Setting::tableFontBold);
+    if (sortsAfterThreeBlanks(name)) font.name = name;
+    if (sortsAfterThreeBlanks(size)) {
+        const auto points = parseNumber(size);
+        if (points && inRange(settingSpec(Setting::tableFontSize), *points))
+            font.size = *points;
         else
             font.name = "Courier New";
     }
-    if (sortsAfterThreeBlanks(s[line::tableFontBold])) {
-        if (const auto bold = truthValue(s[line::tableFontBold]))
-            font.bold = *bold;
+    if (sortsAfterThreeBlanks(bold)) {
+        if (const auto on = truthValue(bold))
+            font.bold = *on;
         else
             font.name = "Courier New";
     }
 }
 
 void applySeparatorSelectors(AppState& state) {
-    auto& s = state.settings;
-    const std::string& hierarchy = s[line::separatorHierarchyOn];
+    const std::string& hierarchy = settingText(state, Setting::separatorHierarchyOn);
     if (settingIsNumber(hierarchy)) {
         const double v = settingNumber(hierarchy);
-        state.selectors.separatorHierarchy = (v > -1.0 && v < 2.0) ? roundedInt(v) != 0 : true;
-    } else {
-        const std::int32_t v = roundedInt(settingNumber(hierarchy));
-        if (v == 0 || v == 1) state.selectors.separatorHierarchy = v == 1;
+        // -0.5 and 1.5 round to 0 and 2: only what rounds to 1 switches it on.
+        state.selectors.separatorHierarchy = (v > -1.0 && v < 2.0) ? roundHalfEven(v) != 0.0 : true;
+    } else if (const auto v = settingInRange(state, Setting::separatorHierarchyOn)) {
+        state.selectors.separatorHierarchy = roundHalfEven(*v) == 1.0;
     }
-    const std::string& level = s[line::separatorHierarchyLevel];
     int index = 0;
-    if (settingIsNumber(level)) {
-        const double v = settingNumber(level);
-        if (v > -1.0 && v < 7.0) index = roundedInt(v);
+    if (settingIsNumber(settingText(state, Setting::separatorHierarchyLevel))) {
+        // Values up to 6.5 (exclusive) round into the list, 6 is left unselected.
+        const double v = number(state, Setting::separatorHierarchyLevel);
+        if (v > -1.0 && v < 7.0) index = static_cast<int>(roundHalfEven(v));
     }
     // The level selector lists levels 1..6 only.
     if (index >= 0 && index <= 5) selectSeparatorLevel(state, index);
 }
 
 void applyColourSelectors(AppState& state) {
-    auto pick = [&](int settingLine, int& selector, void (*changed)(AppState&)) {
-        const std::int32_t index = roundedInt(settingNumber(state.settings[settingLine]));
-        if (index < 0 || index > 7) return;
-        selector = index;
+    auto pick = [&](Setting id, int& selector, void (*changed)(AppState&)) {
+        const auto index = settingInRange(state, id);
+        if (!index) return;
+        selector = static_cast<int>(roundHalfEven(*index));
         changed(state);
     };
-    pick(line::speciesColourIndex, state.selectors.speciesColourIndex, speciesColourChanged);
-    pick(line::releveColourIndex, state.selectors.releveColourIndex, releveColourChanged);
-    pick(line::mergeColourIndex, state.selectors.mergeColourIndex, mergeColourChanged);
+    pick(Setting::speciesColourIndex, state.selectors.speciesColourIndex, speciesColourChanged);
+    pick(Setting::releveColourIndex, state.selectors.releveColourIndex, releveColourChanged);
+    pick(Setting::mergeColourIndex, state.selectors.mergeColourIndex, mergeColourChanged);
 }
 
 void applyWorkingFolder(AppState& state) {
-    const std::string& folder = state.settings[line::currentDirectory];
+    const std::string& folder = settingText(state, Setting::currentDirectory);
     if (folder.size() <= 3) return;
     std::error_code ec;
     if (fs::is_directory(folder, ec)) state.workingFolder = folder;
 }
 
 void applyLimits(AppState& state) {
-    auto limit = [](const std::string& text, double low, double high, std::int32_t fallback) {
-        if (!settingIsNumber(text)) return fallback;
-        const double v = settingNumber(text);
-        return (v > low && v < high) ? roundedInt(v) : fallback;
+    auto limit = [&](Setting id) {
+        if (!settingIsNumber(settingText(state, id))) return defaultWhole(settingSpec(id));
+        return settingWhole(state, id);
     };
-    const std::int32_t releves = limit(state.settings[line::releveDimension], 29999, 1000001, kDefaultMaxReleves);
-    const std::int32_t species = limit(state.settings[line::speciesDimension], 4999, 15001, kDefaultMaxSpecies);
+    const std::int32_t releves = limit(Setting::releveDimension);
+    const std::int32_t species = limit(Setting::speciesDimension);
     Table& table = state.table;
     if (releves == table.maxReleves && species == table.maxSpecies) return;
     // Arrays sized to other limits would no longer fit a loaded table; new
@@ -254,8 +432,7 @@ void applyLimits(AppState& state) {
 }
 
 void applyDisplayScale(AppState& state) {
-    const std::string& text = state.settings[line::displayScale];
-    const double v = settingNumber(text);
+    const double v = number(state, Setting::displayScale);
     if (v == 0.0) font1(state);
     else if (v == 1.0) font2(state);
     else if (v == 2.0) font3(state);
@@ -263,37 +440,40 @@ void applyDisplayScale(AppState& state) {
 }
 
 void applyThresholdsAndColours(AppState& state) {
-    auto& s = state.settings;
-    auto n = [&](int k) { return settingNumber(s[k]); };
-    if (n(21) > n(39)) s[39] = s[21];
-    if (n(20) > n(41)) s[41] = s[20];
-    if (n(39) == 0.0) s[21] = s[39] = "100";
-    if (n(41) == 0.0) s[20] = s[41] = "100";
+    auto n = [&](Setting id) { return number(state, id); };
+    auto copy = [&](Setting to, Setting from) { at(state, to) = settingText(state, from); };
+    if (n(Setting::frequencyLimit) > n(Setting::frequency2Limit)) copy(Setting::frequency2Limit, Setting::frequencyLimit);
+    if (n(Setting::fidelityLimit) > n(Setting::fidelity2Limit)) copy(Setting::fidelity2Limit, Setting::fidelityLimit);
+    if (n(Setting::frequency2Limit) == 0.0) at(state, Setting::frequencyLimit) = at(state, Setting::frequency2Limit) = "100";
+    if (n(Setting::fidelity2Limit) == 0.0) at(state, Setting::fidelityLimit) = at(state, Setting::fidelity2Limit) = "100";
     applyLimits(state);
-    if (settingIsBlank(s[54])) s[54] = "50";
-    if (s[55] < std::string("  ")) s[55] = "No";
-    if (sortsAfterThreeBlanks(s[56])) {
-        state.standardisationMode = roundedInt(n(56));
+    if (settingIsBlank(settingText(state, Setting::standardGroupSize))) at(state, Setting::standardGroupSize) = "50";
+    if (settingText(state, Setting::phiTestedByFisher) < std::string("  ")) at(state, Setting::phiTestedByFisher) = "No";
+    // A standardisation code outside the three modes (1e10 among them) is
+    // never cast: it reads as the default C.
+    const auto mode = settingInRange(state, Setting::standardisation);
+    if (sortsAfterThreeBlanks(settingText(state, Setting::standardisation)) && mode) {
+        state.standardisationMode = static_cast<int>(roundHalfEven(*mode));
     } else {
-        s[56] = "2";
+        at(state, Setting::standardisation) = "2";
         state.standardisationMode = 2;
     }
-    if (n(57) == 0.0) s[57] = numberText(kFrequencyColourLow);
-    if (n(58) == 0.0) s[58] = numberText(kFrequencyColourHigh);
-    if (n(59) == 0.0) s[59] = numberText(kFrequencyColourLow);
-    if (n(60) == 0.0) s[60] = numberText(kFrequencyColourHigh);
-    if (n(22) == 0.0) {
-        s[22] = "100";
-        s[82] = "100";
-        s[79] = s[80] = numberText(kWhiteColour);
+    if (n(Setting::frequencyThresholdColour1) == 0.0) at(state, Setting::frequencyThresholdColour1) = numberText(kFrequencyColourLow);
+    if (n(Setting::frequencyThresholdColour2) == 0.0) at(state, Setting::frequencyThresholdColour2) = numberText(kFrequencyColourHigh);
+    if (n(Setting::fidelityThresholdColour1) == 0.0) at(state, Setting::fidelityThresholdColour1) = numberText(kFrequencyColourLow);
+    if (n(Setting::fidelityThresholdColour2) == 0.0) at(state, Setting::fidelityThresholdColour2) = numberText(kFrequencyColourHigh);
+    if (n(Setting::coverLimit) == 0.0) {
+        at(state, Setting::coverLimit) = "100";
+        at(state, Setting::coverLimitHigher) = "100";
+        at(state, Setting::coverThresholdColour1) = at(state, Setting::coverThresholdColour2) = numberText(kWhiteColour);
     }
-    if (n(82) == 0.0) {
-        s[80] = numberText(kWhiteColour);
-        s[82] = "100";
+    if (n(Setting::coverLimitHigher) == 0.0) {
+        at(state, Setting::coverThresholdColour2) = numberText(kWhiteColour);
+        at(state, Setting::coverLimitHigher) = "100";
     }
-    state.shell.menuItems["simil"].enabled = n(line::nWithinHigherLevel) == 0.0;
-    if (n(79) == 0.0) s[79] = numberText(kWhiteColour);
-    if (n(80) == 0.0) s[80] = numberText(kWhiteColour);
+    state.shell.menuItems["simil"].enabled = n(Setting::nWithinHigherLevel) == 0.0;
+    if (n(Setting::coverThresholdColour1) == 0.0) at(state, Setting::coverThresholdColour1) = numberText(kWhiteColour);
+    if (n(Setting::coverThresholdColour2) == 0.0) at(state, Setting::coverThresholdColour2) = numberText(kWhiteColour);
 }
 
 void tellWriteFailure(AppState& state, Platform& platform, const std::string& path, const std::string& reason) {
@@ -305,6 +485,67 @@ void tellWriteFailure(AppState& state, Platform& platform, const std::string& pa
 }
 
 }  // namespace
+
+const SettingSpec& settingSpec(Setting id) { return kSettings[indexOf(id) - 1]; }
+
+std::span<const SettingSpec> settingsTable() { return kSettings; }
+
+const std::string& settingText(const AppState& state, Setting id) {
+    const std::size_t k = indexOf(id);
+    return k < state.settings.size() ? state.settings[k] : kNoLine;
+}
+
+void setSettingText(AppState& state, Setting id, std::string value) { at(state, id) = std::move(value); }
+
+void setSettingNumber(AppState& state, Setting id, double value) {
+    at(state, id) = std::isfinite(value) ? numberText(value) : std::string(settingSpec(id).defaultValue);
+}
+
+std::optional<double> settingInRange(const AppState& state, Setting id) {
+    const SettingSpec& spec = settingSpec(id);
+    const double v = number(state, id);
+    if (!std::isfinite(v)) return std::nullopt;
+    if (spec.type == SettingType::Whole) {
+        const auto w = wholeInRange(v, spec.low, spec.high);
+        if (!w) return std::nullopt;
+        return v;
+    }
+    if (spec.type == SettingType::Number && !inRange(spec, v)) return std::nullopt;
+    return v;
+}
+
+double settingValue(const AppState& state, Setting id) {
+    if (const auto v = settingInRange(state, id)) return *v;
+    return settingNumber(settingSpec(id).defaultValue);
+}
+
+std::int32_t settingWhole(const AppState& state, Setting id) {
+    const SettingSpec& spec = settingSpec(id);
+    if (const auto w = wholeInRange(number(state, id), spec.low, spec.high)) return *w;
+    return defaultWhole(spec);
+}
+
+std::optional<std::int32_t> wholeInRange(double value, double low, double high) {
+    if (!std::isfinite(value)) return std::nullopt;
+    // Checked before rounding too, so the cast below always fits.
+    constexpr double kIntLow = std::numeric_limits<std::int32_t>::min();
+    constexpr double kIntHigh = std::numeric_limits<std::int32_t>::max();
+    if (value < kIntLow - 1.0 || value > kIntHigh + 1.0) return std::nullopt;
+    const double rounded = roundHalfEven(value);
+    if (rounded < std::max(low, kIntLow) || rounded > std::min(high, kIntHigh)) return std::nullopt;
+    return static_cast<std::int32_t>(rounded);
+}
+
+const std::string& recentFile(const AppState& state, int k) {
+    if (k < 1 || k > 4) return kNoLine;
+    return settingText(state, static_cast<Setting>(static_cast<int>(Setting::recentFile1) + k - 1));
+}
+
+const std::string& settingsLineByNumber(const AppState& state, int lineNumber) {
+    if (lineNumber < 1 || lineNumber > kSettingsLines) return kNoLine;
+    const auto k = static_cast<std::size_t>(lineNumber);
+    return k < state.settings.size() ? state.settings[k] : kNoLine;
+}
 
 std::string_view settingsKey(int line) {
     if (line < 1 || line > kLabelledSettingsLines) return {};
@@ -336,16 +577,19 @@ void otevini(AppState& state, Platform& platform) {
             s[k + 1] = valueOfLine(lines[k]);
     }
     // The decimal-separator answer of this run outlives the reread.
-    if (!state.shell.decimalSeparatorAnswer.empty()) s[line::decimalSeparatorTested] = state.shell.decimalSeparatorAnswer;
+    if (!state.shell.decimalSeparatorAnswer.empty())
+        at(state, Setting::decimalSeparatorTested) = state.shell.decimalSeparatorAnswer;
 
-    const std::string& fet = s[line::fetSignificanceLevel];
-    if (trim(fet).empty() || !parseNumber(fet) || settingNumber(fet) < 1.0) s[line::fetSignificanceLevel] = "3";
-    state.fetSignificance = settingNumber(s[line::fetSignificanceLevel]);
+    const std::string& fet = settingText(state, Setting::fetSignificanceLevel);
+    if (trim(fet).empty() || !parseNumber(fet) || !settingInRange(state, Setting::fetSignificanceLevel))
+        at(state, Setting::fetSignificanceLevel) = "3";
+    state.fetSignificance = settingValue(state, Setting::fetSignificanceLevel);
 
-    if (settingNumber(s[28]) <= 0.0) s[28] = "5";
-    if (settingNumber(s[29]) <= 0.0) s[29] = "7";
-    if (settingNumber(s[30]) <= 0.0) s[30] = "38";
-    if (s[line::percentageDisplayTable].size() < 300) s[line::percentageDisplayTable] = percentageTable();
+    if (number(state, Setting::numberLength) <= 0.0) at(state, Setting::numberLength) = "5";
+    if (number(state, Setting::shortcutLength) <= 0.0) at(state, Setting::shortcutLength) = "7";
+    if (number(state, Setting::nameLength) <= 0.0) at(state, Setting::nameLength) = "38";
+    if (settingText(state, Setting::percentageDisplayTable).size() < 300)
+        at(state, Setting::percentageDisplayTable) = percentageTable();
 
     state.shell.menuItems["findmult"].visible = true;
     state.shell.menuItems["sortrel2"].visible = true;
@@ -353,13 +597,15 @@ void otevini(AppState& state, Platform& platform) {
     applyCanvasFont(state);
     applySeparatorSelectors(state);
 
-    if (settingNumber(s[line::fidelityType]) == 0.0) s[line::fidelityType] = "2";
-    state.fidelityMeasureIndex = roundedInt(settingNumber(s[line::fidelityType]));
+    // 0 and a measure outside the list (1e10 among them) read as phi.
+    if (number(state, Setting::fidelityType) == 0.0 || !settingInRange(state, Setting::fidelityType))
+        at(state, Setting::fidelityType) = "2";
+    state.fidelityMeasureIndex = settingWhole(state, Setting::fidelityType);
 
     applyWorkingFolder(state);
     applyColourSelectors(state);
     for (int k = 1; k <= 4; ++k) {
-        const std::string caption = recentFileCaption(k, s[k], state.workingFolder);
+        const std::string caption = recentFileCaption(k, recentFile(state, k), state.workingFolder);
         state.shell.recentFileItems[static_cast<std::size_t>(k - 1)] = {caption, true, !caption.empty()};
     }
     applyDisplayScale(state);
@@ -369,30 +615,29 @@ void otevini(AppState& state, Platform& platform) {
 bool vajicka(AppState& state, Platform& platform) {
     auto& s = state.settings;
     if (s.size() < static_cast<std::size_t>(kSettingsLines + 1)) s.resize(kSettingsLines + 1);
-    auto n = [&](int k) { return settingNumber(s[k]); };
-    if (n(39) < n(21)) s[21] = s[39];
-    if (n(41) < n(20)) s[20] = s[41];
+    auto n = [&](Setting id) { return number(state, id); };
+    if (n(Setting::frequency2Limit) < n(Setting::frequencyLimit)) at(state, Setting::frequencyLimit) = settingText(state, Setting::frequency2Limit);
+    if (n(Setting::fidelity2Limit) < n(Setting::fidelityLimit)) at(state, Setting::fidelityLimit) = settingText(state, Setting::fidelity2Limit);
 
-    s[line::fetSignificanceLevel] = numberText(state.fetSignificance);
-    s[line::currentDirectory] = state.workingFolder;
-    s[line::speciesColourIndex] = std::to_string(state.selectors.speciesColourIndex);
-    s[line::releveColourIndex] = std::to_string(state.selectors.releveColourIndex);
-    s[line::mergeColourIndex] = std::to_string(state.selectors.mergeColourIndex);
-    s[line::fidelityType] = std::to_string(state.fidelityMeasureIndex);
-    const std::string& scale = s[line::displayScale];
-    if (!scale.empty() && (!settingIsNumber(scale) || settingNumber(scale) < 0.0)) s[line::displayScale] = "0";
-    const double total = runningTotal(state, platform);
-    s[line::userTime] = numberText(total);
+    setSettingNumber(state, Setting::fetSignificanceLevel, state.fetSignificance);
+    at(state, Setting::currentDirectory) = state.workingFolder;
+    at(state, Setting::speciesColourIndex) = std::to_string(state.selectors.speciesColourIndex);
+    at(state, Setting::releveColourIndex) = std::to_string(state.selectors.releveColourIndex);
+    at(state, Setting::mergeColourIndex) = std::to_string(state.selectors.mergeColourIndex);
+    at(state, Setting::fidelityType) = std::to_string(state.fidelityMeasureIndex);
+    const std::string& scale = settingText(state, Setting::displayScale);
+    if (!scale.empty() && (!settingIsNumber(scale) || settingNumber(scale) < 0.0)) at(state, Setting::displayScale) = "0";
+    setSettingNumber(state, Setting::userTime, runningTotal(state, platform));
     state.shell.sessionStartTime = platform.clock.secondsSinceMidnight();
     // The clock's midnight test compares with the same mark.
     state.shell.timerWrapMark = state.shell.sessionStartTime;
-    s[line::tableFontName] = state.shell.canvasFont.name;
-    s[line::tableFontSize] = numberText(state.shell.canvasFont.size);
-    s[line::tableFontBold] = state.shell.canvasFont.bold ? "True" : "False";
-    s[line::separatorHierarchyOn] = state.selectors.separatorHierarchy ? "1" : "0";
-    s[line::separatorHierarchyLevel] = std::to_string(state.selectors.separatorLevelIndex);
-    s[line::releveDimension] = std::to_string(state.table.maxReleves);
-    s[line::speciesDimension] = std::to_string(state.table.maxSpecies);
+    at(state, Setting::tableFontName) = state.shell.canvasFont.name;
+    setSettingNumber(state, Setting::tableFontSize, state.shell.canvasFont.size);
+    at(state, Setting::tableFontBold) = state.shell.canvasFont.bold ? "True" : "False";
+    at(state, Setting::separatorHierarchyOn) = state.selectors.separatorHierarchy ? "1" : "0";
+    at(state, Setting::separatorHierarchyLevel) = std::to_string(state.selectors.separatorLevelIndex);
+    at(state, Setting::releveDimension) = std::to_string(state.table.maxReleves);
+    at(state, Setting::speciesDimension) = std::to_string(state.table.maxSpecies);
 
     std::string text;
     for (int k = 1; k <= kSettingsLines; ++k) {
@@ -424,16 +669,18 @@ bool vajicka(AppState& state, Platform& platform) {
 
 void moveToRecentFiles(AppState& state, const std::string& path) {
     if (path.size() <= 3) return;
-    auto& s = state.settings;
+    const auto recent = [&](int k) -> std::string& {
+        return at(state, static_cast<Setting>(static_cast<int>(Setting::recentFile1) + k - 1));
+    };
     int found = 4;
     for (int i = 1; i <= 4; ++i) {
-        if (s[static_cast<std::size_t>(i)] == path) {
+        if (recent(i) == path) {
             found = i;
             break;
         }
     }
-    for (int j = found; j >= 2; --j) s[static_cast<std::size_t>(j)] = s[static_cast<std::size_t>(j - 1)];
-    s[1] = path;
+    for (int j = found; j >= 2; --j) recent(j) = recent(j - 1);
+    recent(1) = path;
 }
 
 void rememberRecentFile(AppState& state, Platform& platform, const std::string& path) {
@@ -476,13 +723,16 @@ double runningTotal(const AppState& state, Platform& platform) {
     double elapsed = platform.clock.secondsSinceMidnight() - state.shell.sessionStartTime;
     // Past midnight before the clock tick re-based the session mark.
     if (elapsed < 0.0) elapsed += 86400.0;
-    return settingNumber(state.settings[line::userTime]) + elapsed;
+    // A stored total that is not a number of seconds (1e999, a negative one)
+    // counts as none, so the file never holds "Inf".
+    const double stored = settingInRange(state, Setting::userTime).value_or(0.0);
+    return stored + std::max(0.0, elapsed);
 }
 
 void selectSeparatorLevel(AppState& state, int listIndex) {
     if (listIndex < 0 || listIndex > 5) return;
     state.selectors.separatorLevelIndex = listIndex;
-    state.settings[line::separatorHierarchyLevel] = std::to_string(listIndex);
+    at(state, Setting::separatorHierarchyLevel) = std::to_string(listIndex);
     vykresleni2(state);
 }
 

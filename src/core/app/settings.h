@@ -2,6 +2,9 @@
 // The settings file kavro.ini: 200 positional lines in the program folder,
 // the first 121 with a key in front of the value. Line k is settings[k].
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,41 +18,116 @@ inline constexpr int kLabelledSettingsLines = 121;
 inline constexpr std::size_t kMaxSettingValueLength = 1000;
 inline constexpr const char* kSettingsFileName = "kavro.ini";
 
-// Settings lines the shell reads or writes by number.
-namespace line {
-inline constexpr int recentFile1 = 1;
-inline constexpr int currentDirectory = 5;
-inline constexpr int speciesColourIndex = 6;
-inline constexpr int releveColourIndex = 7;
-inline constexpr int mergeColourIndex = 8;
-inline constexpr int fidelityType = 11;
-inline constexpr int displayScale = 27;
-inline constexpr int percentageDisplayTable = 31;
-inline constexpr int userTime = 32;
-inline constexpr int tableFontName = 33;
-inline constexpr int tableFontSize = 34;
-inline constexpr int tableFontBold = 35;
-inline constexpr int separatorHierarchyOn = 36;
-inline constexpr int separatorHierarchyLevel = 37;
-inline constexpr int speciesInfoDataFirstChar = 44;  // also the table's bold switch at start
-inline constexpr int releveDimension = 52;
-inline constexpr int speciesDimension = 53;
-inline constexpr int decimalSeparatorTested = 74;
-inline constexpr int userDefinedScale = 75;
-inline constexpr int fetSignificanceLevel = 77;
-inline constexpr int nWithinHigherLevel = 83;
-// Web addresses of the Help menu (lines without a key, carried through by
-// older files as empty lines; empty means the built-in address).
-inline constexpr int mainWebPage = 122;
-inline constexpr int helpContentsPage = 123;
-inline constexpr int mouseHelpPage = 124;
-inline constexpr int fidelityInfoPage = 125;
-inline constexpr int turbovegPage = 126;
-inline constexpr int dmapPage = 127;
-inline constexpr int pcOrdPage = 128;
-inline constexpr int mulvaPage = 129;
-inline constexpr int downloadPage = 130;
-}  // namespace line
+// Every settings line by name. The value is the line's number in the file,
+// which the settings module alone uses; everything else reads and writes a
+// line through the accessors below.
+enum class Setting : int {
+    recentFile1 = 1, recentFile2, recentFile3, recentFile4,
+    currentDirectory,
+    speciesColourIndex, releveColourIndex, mergeColourIndex,
+    unused9,
+    exportRtfCodes,
+    fidelityType,
+    cocktailAnalysisType,
+    fidelityTestN, fidelityTestNp, fidelityTestSmallN, fidelityTestSmallNp,
+    lastImportedFile, checkListFile, checkListEncoding,
+    fidelityLimit, frequencyLimit, coverLimit, frequencyCoverLimit,
+    includeDiagnosticSpecies, showReferences, kavroType,
+    displayScale,
+    numberLength, shortcutLength, nameLength,
+    percentageDisplayTable,
+    userTime,
+    tableFontName, tableFontSize, tableFontBold,
+    separatorHierarchyOn, separatorHierarchyLevel,
+    lastUpdate,
+    frequency2Limit, esyFile, fidelity2Limit, cover2Limit,
+    findFunctionType,
+    speciesInfoData1, speciesInfoData2, speciesInfoData3, speciesInfoData4,
+    speciesInfoData5, speciesInfoData6, speciesInfoData7, speciesInfoData8,
+    releveDimension, speciesDimension,
+    standardGroupSize, phiTestedByFisher, standardisation,
+    frequencyThresholdColour1, frequencyThresholdColour2, fidelityThresholdColour1, fidelityThresholdColour2,
+    combinedFidelityDisplay, fidelityThresholdOn, frequencyThresholdOn,
+    exportOriginalColours, highlightSynopticValues, boldSynopticValues,
+    pcOrdPath, mulvaPath, twinspanPath,
+    checkListFormat, checkListFields, importCcPercentages,
+    dmapPath,
+    decimalSeparatorTested,
+    userDefinedScale,
+    adjustedPhiLastGroup,
+    fetSignificanceLevel,
+    fidelityWithCover,
+    coverThresholdColour1, coverThresholdColour2, coverThresholdOn, coverLimitHigher,
+    nWithinHigherLevel,
+    sizeForTargetGroup,
+    coverForNewSpecies,
+    rPath, nativeNamesOnRight, syntaxPath,
+    coverTransformation,
+    pcOrdMatrixFile, pcOrdTransformation, pcOrdClusteringMethod, pcOrdDataTransformation,
+    pcOrdPowerTransformation, pcOrdCutLevels,
+    form75Left, form75Top, form76Left, form76Top, form8Left, form8Top, form64Left, form64Top,
+    form35Left, form35Top, form36Left, form36Top, form80Left, form80Top, form81Left, form81Top,
+    twinspanPseudospecies, twinspanCutLevels, minimumGroupSize, maximumDivisionLevel, twinspanClusters,
+    soerensenDissimilarity,
+    form82Left, form82Top, form20bLeft, form20bTop,
+    // Web addresses of the Help menu (lines without a key, carried through by
+    // older files as empty lines; empty means the built-in address).
+    mainWebPage, helpContentsPage, mouseHelpPage, fidelityInfoPage, turbovegPage, dmapPage, pcOrdPage,
+    mulvaPage, downloadPage,
+};
+inline constexpr int kNamedSettingsLines = static_cast<int>(Setting::downloadPage);
+
+// How a line's value is read: free text, a number, or a whole number.
+enum class SettingType { Text, Number, Whole };
+
+// One row of the settings table. A number outside [low, high] (a whole
+// number after rounding; (low, high) for an open range) is not used: the
+// readers below give the default.
+struct SettingSpec {
+    Setting id;
+    std::string_view name;
+    SettingType type;
+    std::string_view defaultValue;
+    double low = 0;
+    double high = 0;
+    bool openRange = false;  // low and high themselves lie outside
+};
+
+// The table of every named line, in line order.
+const SettingSpec& settingSpec(Setting id);
+std::span<const SettingSpec> settingsTable();
+
+// The line as it stands in the file ("" when the state holds fewer lines).
+const std::string& settingText(const AppState& state, Setting id);
+void setSettingText(AppState& state, Setting id, std::string value);
+// Stores a number in general form; a value that is not finite stores the
+// default instead (a line holding "Inf" would read back as nothing).
+void setSettingNumber(AppState& state, Setting id, double value);
+
+// The leading number of the line when it lies in the line's range, else nothing.
+std::optional<double> settingInRange(const AppState& state, Setting id);
+// The same, or the number of the default.
+double settingValue(const AppState& state, Setting id);
+// A whole-number line rounded (halves to even) and range-checked before the
+// cast, or the default.
+std::int32_t settingWhole(const AppState& state, Setting id);
+
+// A number rounded halves to even when the result lies in [low, high]
+// (both within int); never casts a value that does not fit.
+std::optional<std::int32_t> wholeInRange(double value, double low, double high);
+
+// Recent file k (1..4), "" for another k.
+const std::string& recentFile(const AppState& state, int k);
+
+// Any line by its number, for listing the file as it stands (the Options'
+// overview of the lines a tab edits); "" outside 1..200.
+const std::string& settingsLineByNumber(const AppState& state, int lineNumber);
+
+// A dialog's remembered position: two lines, left and top, in twips.
+struct WindowPositionSetting {
+    Setting left;
+    Setting top;
+};
 
 // The key written in front of line k (1..121, ending in "::"); "" for other lines.
 std::string_view settingsKey(int line);

@@ -98,13 +98,13 @@ bool installationTooOld(std::int64_t programFileTime, std::int64_t now) {
 }
 
 void applyCoverScalePreset(AppState& state) {
-    const double scale = settingNumber(state.settings[line::displayScale]);
+    const double scale = settingNumber(settingText(state, Setting::displayScale));
     if (scale == 0.0) font1(state);
     else if (scale == 1.0) font2(state);
     else if (scale == 2.0) font3(state);
     else if (scale == 3.0) font5(state);
     else if (scale == 4.0) font4(state);
-    else if (scale == 6.0) userDefinedScaleAtStart(state, state.settings[line::userDefinedScale]);
+    else if (scale == 6.0) userDefinedScaleAtStart(state, settingText(state, Setting::userDefinedScale));
 }
 
 StartupResult startupBeforeSplash(AppState& state, Platform& platform, const StartupInputs& inputs) {
@@ -164,7 +164,7 @@ void startupAfterSplash(AppState& state, Platform& platform, StartupResult& resu
     state.view.pointer = CanvasPointer::Arrow;
     applyCoverScalePreset(state);
     vykresleni2(state);
-    state.shell.canvasFont.bold = settingNumber(state.settings[line::speciesInfoDataFirstChar]) != 0.0;
+    state.shell.canvasFont.bold = settingNumber(settingText(state, Setting::speciesInfoData1)) != 0.0;
     ageNote(state, platform, result);
 }
 

@@ -22,8 +22,8 @@ int Timer2_Timer(AppState& state, Platform& platform) {
     const double now = platform.clock.secondsSinceMidnight();
     if (shell.timerWrapMark > now) {
         // Past midnight: the session so far goes into the stored total.
-        const double stored = settingNumber(state.settings[line::userTime]);
-        state.settings[line::userTime] = generalNumber(stored + (86400.0 - shell.sessionStartTime) + now);
+        const double stored = settingInRange(state, Setting::userTime).value_or(0.0);
+        setSettingNumber(state, Setting::userTime, stored + (86400.0 - shell.sessionStartTime) + now);
         shell.sessionStartTime = now;
         shell.timerWrapMark = now;
     }

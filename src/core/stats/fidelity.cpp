@@ -4,17 +4,13 @@
 #include <string>
 
 #include "core/app/app_state.h"
+#include "core/app/settings.h"
 #include "core/stats/hypergeometric.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-const std::string& settingsLine(const AppState& state, int line) {
-    static const std::string empty;
-    return line < static_cast<int>(state.settings.size()) ? state.settings[static_cast<std::size_t>(line)] : empty;
-}
 
 double cap(double v) { return v > kFidelityCap ? kFidelityCap : v; }
 
@@ -139,9 +135,9 @@ double standardGroupSize(std::string_view line54) {
 FidelitySettings fidelitySettings(const AppState& state) {
     FidelitySettings s;
     s.measure = state.fidelityMeasureIndex;
-    s.standardSize = standardGroupSize(settingsLine(state, 54));
-    s.sizeForTargetGroupInC = Val(settingsLine(state, 84)) == 1;
-    s.fisherFilter = settingsLine(state, 55) != "No";
+    s.standardSize = standardGroupSize(settingText(state, Setting::standardGroupSize));
+    s.sizeForTargetGroupInC = Val(settingText(state, Setting::sizeForTargetGroup)) == 1;
+    s.fisherFilter = settingText(state, Setting::phiTestedByFisher) != "No";
     s.fetSignificance = state.fetSignificance;
     return s;
 }

@@ -1,13 +1,15 @@
 #include "core/stats/fidelity_test_dialog.h"
 
 #include "core/app/app_state.h"
+#include "core/app/settings.h"
 #include "core/stats/fidelity.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-constexpr int kFirstCountLine = 13;  // lines 13..16: N, Np, n, np
+constexpr Setting kCountLines[4] = {Setting::fidelityTestN, Setting::fidelityTestNp, Setting::fidelityTestSmallN,
+                                    Setting::fidelityTestSmallNp};
 }
 
 FidelityTestDialog openFidelityTest(AppState& state, Platform& platform) {
@@ -15,7 +17,7 @@ FidelityTestDialog openFidelityTest(AppState& state, Platform& platform) {
     dialog.measureCaption = state.fidelityButtonCaption;
     platform.ui.setClipboardText("");
     for (int i = 0; i < 4; ++i) {
-        const std::string& line = state.settings[static_cast<std::size_t>(kFirstCountLine + i)];
+        const std::string& line = settingText(state, kCountLines[i]);
         if (Val(line) > 0) dialog.counts[static_cast<std::size_t>(i)] = line;
     }
     uuu(state, platform, dialog);
@@ -40,7 +42,7 @@ bool uuu(AppState& state, Platform& platform, FidelityTestDialog& dialog) {
 
     const double counts[4] = {N, Np, n, np};
     for (int i = 0; i < 4; ++i)
-        state.settings[static_cast<std::size_t>(kFirstCountLine + i)] = generalNumber(counts[i]);
+        setSettingNumber(state, kCountLines[i], counts[i]);
 
     const std::string line = "N = " + generalNumber(N) + "; Np = " + generalNumber(Np) + "; n = " +
                              generalNumber(n) + "; np = " + generalNumber(np) + "; FIDELITY = " + dialog.valueText +

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/app/app_state.h"
+#include "core/app/settings.h"
 #include "core/model/packed.h"
 #include "core/model/table.h"
 #include "core/stats/column_fidelity.h"
@@ -12,9 +13,7 @@ namespace kavro {
 
 namespace {
 
-double settingValue(const AppState& state, std::size_t line) {
-    return line < state.settings.size() ? Val(state.settings[line]) : 0.0;
-}
+double lineNumber(const AppState& state, Setting id) { return Val(settingText(state, id)); }
 
 template <typename T>
 void zeroFill(std::vector<T>& array, std::size_t size) {
@@ -27,10 +26,10 @@ GroupCountingOptions groupCountingOptions(const AppState& state) {
     GroupCountingOptions o;
     o.hierarchyOn = state.selectors.separatorHierarchy;
     o.level = state.currentSeparatorLevel();
-    o.adjustedLastGroup = settingValue(state, 76) == 1;
-    o.nWithinUnit = settingValue(state, 83) == 1;
-    o.coverWeighted = settingValue(state, 78) > 0;
-    o.coverTransformation = settingValue(state, 89);
+    o.adjustedLastGroup = lineNumber(state, Setting::adjustedPhiLastGroup) == 1;
+    o.nWithinUnit = lineNumber(state, Setting::nWithinHigherLevel) == 1;
+    o.coverWeighted = lineNumber(state, Setting::fidelityWithCover) > 0;
+    o.coverTransformation = lineNumber(state, Setting::coverTransformation);
     o.standardisationMode = state.standardisationMode;
     o.fidelity = fidelitySettings(state);
     return o;

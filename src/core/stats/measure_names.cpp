@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/app/app_state.h"
+#include "core/app/settings.h"
 #include "core/stats/fidelity.h"
 #include "core/util/numtext.h"
 
@@ -57,11 +58,10 @@ void statistica(AppState& state) {
 void nazevpole(AppState& state) {
     const std::int32_t index = state.fidelityMeasureIndex;
     if (!validIndex(index) || index == 3) return;
-    const auto line = [&](std::size_t n) { return n < state.settings.size() ? state.settings[n] : std::string(); };
     const int mode = state.standardisationMode;
     std::string size;
     // The size the core works with: a line out of range shows as the 50 used.
-    if (Val(line(84)) == 1 || mode == 1) size = formatNumber(standardGroupSize(line(54)), "0.0##");
+    if (Val(settingText(state, Setting::sizeForTargetGroup)) == 1 || mode == 1) size = formatNumber(standardGroupSize(settingText(state, Setting::standardGroupSize)), "0.0##");
     std::string suffix;
     if (mode == 0) suffix = " A";
     else if (mode == 1) suffix = " B " + size;

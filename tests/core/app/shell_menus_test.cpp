@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/app_state.h"
+#include "core/app/command_table.h"
 #include "core/app/help.h"
 #include "core/app/menu_commands.h"
 #include "core/app/palette.h"
@@ -119,15 +120,15 @@ TEST(MenuCaptions, MatchingViewLeavesOnlyAnalysisAndHelp) {
 TEST(MenuDispatch, EditAndTableMenus) {
     AppState state;
     ScriptedPlatform platform;
-    EXPECT_EQ(display_Click(state, platform, 20).optionsTab, 2);
-    display_Click(state, platform, 15);
+    EXPECT_EQ(runMenuEntry("display(20)", state, platform).optionsTab, 2);
+    runMenuEntry("display(15)", state, platform);
     EXPECT_TRUE(state.menus.findReleveChecked);
-    display_Click(state, platform, 16);
+    runMenuEntry("display(16)", state, platform);
     EXPECT_FALSE(state.menus.findReleveChecked);
-    const GuiRequest scale = tabl_Click(state, platform, 0);
+    const GuiRequest scale = runMenuEntry("tabl(0)", state, platform);
     EXPECT_EQ(scale.optionsTab, 2);
     EXPECT_TRUE(scale.focusOptionsOk);
-    const GuiRequest fidelity = label18_Click(state);
+    const GuiRequest fidelity = label18_Click(state, platform);
     EXPECT_EQ(fidelity.optionsTab, 0);
     EXPECT_TRUE(fidelity.focusOptionsOk);
 }
@@ -143,7 +144,7 @@ TEST(TotalTime, LabelText) {
 TEST(RunningClock, IconFramesAndMidnight) {
     AppState state;
     ScriptedPlatform platform;
-    state.settings[line::userTime] = "100";
+    setSettingText(state, Setting::userTime, "100");
     state.shell.sessionStartTime = 86000;
     state.shell.timerWrapMark = 86000;
     platform.clockSeconds = 86100;
@@ -171,19 +172,19 @@ TEST(RunningClock, MoveToEndTimeOut) {
 TEST(Help, PagesOpenInTheBrowserAndTheUpdateOnlyOpensTheDownloadPage) {
     AppState state;
     ScriptedPlatform platform;
-    state.settings[line::downloadPage] = "https://downloads.test/kavro/";
-    EXPECT_EQ(helpik_Click(state, platform, 19), HelpAction::None);
+    setSettingText(state, Setting::downloadPage, "https://downloads.test/kavro/");
+    EXPECT_TRUE(runMenuEntry("helpik(19)", state, platform).dialog.empty());
     EXPECT_EQ(platform.urlsOpened, (std::vector<std::string>{"https://downloads.test/kavro/"}));
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_TRUE(platform.processesStarted.empty());
 
-    helpik_Click(state, platform, 0);
-    helpik_Click(state, platform, 21);
+    runMenuEntry("helpik(0)", state, platform);
+    runMenuEntry("helpik(21)", state, platform);
     ASSERT_EQ(platform.urlsOpened.size(), 3u);
     EXPECT_FALSE(platform.urlsOpened[1].empty());
     EXPECT_EQ(platform.urlsOpened[1], platform.urlsOpened[2]);
-    EXPECT_EQ(helpik_Click(state, platform, 9), HelpAction::ShowProgramInfo);
-    EXPECT_EQ(helpik_Click(state, platform, 11), HelpAction::ShowFidelityTest);
+    EXPECT_EQ(runMenuEntry("helpik(9)", state, platform).dialog, "Form40");
+    EXPECT_EQ(runMenuEntry("helpik(11)", state, platform).dialog, "Form29");
     EXPECT_EQ(platform.urlsOpened.size(), 3u);
 }
 
@@ -193,7 +194,7 @@ TEST(Help, AdvancedFidelityTestNumbersTheGroups) {
     ASSERT_FALSE(makeEmptyTable(state, 2, 5).has_value());
     state.table.releveSeparatorLevels[2] = 3;
     state.table.releveSeparatorLevels[4] = 1;
-    helpik_Click(state, platform, 12);
+    runMenuEntry("helpik(12)", state, platform);
     std::vector<std::int32_t> groups(state.table.releveGroupNumbers.begin() + 1, state.table.releveGroupNumbers.begin() + 6);
     EXPECT_EQ(groups, (std::vector<std::int32_t>{1, 1, 2, 2, 3}));
 
@@ -208,7 +209,7 @@ TEST(ProgramInfo, Fields) {
     AppState state;
     ScriptedPlatform platform;
     state.table.maxReleves = 40000;
-    state.settings[line::userTime] = std::to_string(2 * 3600 + 5 * 60);
+    setSettingText(state, Setting::userTime, std::to_string(2 * 3600 + 5 * 60));
     const ProgramInfo info = programInformation(state, platform);
     EXPECT_EQ(info.version, printNumber(KAVRO_VERSION_MAJOR) + "." + printNumber(KAVRO_VERSION_MINOR) + "." +
                                 printNumber(KAVRO_VERSION_PATCH));
@@ -218,9 +219,9 @@ TEST(ProgramInfo, Fields) {
     EXPECT_EQ(info.totalRunningTime, " 2:05 h");
     EXPECT_EQ(info.installed, "0.0.0");
 
-    state.settings[line::userTime] = "";
+    setSettingText(state, Setting::userTime, "");
     EXPECT_EQ(programInformation(state, platform).totalRunningTime, " 0:00 h");
-    state.settings[line::userTime] = "lots";
+    setSettingText(state, Setting::userTime, "lots");
     EXPECT_EQ(programInformation(state, platform).totalRunningTime, "0.0.0");
 }
 
