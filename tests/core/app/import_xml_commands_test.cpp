@@ -1,0 +1,202 @@
+#include "core/app/import_xml_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/app/app_state.h"
+#include "core/app/import_manager.h"
+#include "core/app/settings.h"
+#include "core/model/header_files.h"
+#include "core/model/table_check.h"
+#include "core/model/table_fill.h"
+#include "core/platform/scripted_platform.h"
+
+namespace kavro {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fixturePath(const std::string& name) { return std::string(KAVRO_FIXTURES) + "/import/turboveg/" + name; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ImportCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::path(::testing::TempDir()) / ("kavro_import_cmd_" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        state.programFolder = state.runFolder = folder_.string();
+        // A loaded table of one relevé with header data, saved (no save question).
+        const Occurrence cells[] = {{1, 1, 5}};
+        fillTable(state.table, 1, 1, cells, {"Old species"});
+        std::ofstream(headerStructureWorkFile(state), std::ios::binary) << "   1  Old\r\n";
+        std::ofstream(headerDataWorkFile(state), std::ios::binary) << "old   \r\n";
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    std::string write(const std::string& name, const std::string& bytes) {
+        const auto path = (folder_ / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    bool oldTableKept() const {
+        return state.table.releveCount == 1 && state.table.speciesRecords[1].name == "Old species" &&
+               readFile(headerDataWorkFile(state)) == "old   \r\n";
+    }
+    fs::path folder_;
+    AppState state;
+    ScriptedPlatform platform;
+};
+
+TEST_F(ImportCommandsTest, XmlImportCancelledOrRefusedKeepsTheTable) {
+    platform.fileAnswers = {std::nullopt};
+    EXPECT_FALSE(xmlfunc(state, platform).imported);
+    EXPECT_TRUE(oldTableKept());
+
+    std::string bad = readFile(fixturePath("turboveg_two_plots.xml"));
+    bad.replace(bad.find("layer=\"0\""), 9, "layer=\"12\"");
+    platform.fileAnswers = {write("bad.xml", bad)};
+    EXPECT_FALSE(xmlfunc(state, platform).imported);
+    EXPECT_TRUE(oldTableKept());
+    EXPECT_NE(platform.lastMessage().find("bad.xml"), std::string::npos);
+    EXPECT_NE(platform.lastMessage().find("line"), std::string::npos);
+
+    // Cancel at the save question.
+    state.tableModified = true;
+    platform.fileAnswers = {fixturePath("turboveg_two_plots.xml")};
+    platform.messageAnswers = {MsgResult::Cancel};
+    EXPECT_FALSE(xmlfunc(state, platform).imported);
+    EXPECT_TRUE(oldTableKept());
+}
+
+TEST_F(ImportCommandsTest, XmlImportThenFinishWritesTheHeaderWorkFiles) {
+    platform.fileAnswers = {fixturePath("turboveg_two_plots.xml")};
+    XmlImportSession session = xmlfunc(state, platform);
+    ASSERT_TRUE(session.imported);
+    EXPECT_EQ(state.table.releveCount, 2);
+    EXPECT_EQ(checkTableConsistency(state.table), "");
+    EXPECT_TRUE(state.tableModified);
+    // The unknown species is reported with its number.
+    EXPECT_NE(platform.lastMessage().find("1 species entries were left out"), std::string::npos);
+    EXPECT_NE(platform.lastMessage().find("999"), std::string::npos);
+    // The previous table's header data went with it.
+    EXPECT_FALSE(fs::exists(headerDataWorkFile(state)));
+
+    // Finish re-reads the file it was opened with; a file that is gone writes nothing.
+    XmlImportSession gone = session;
+    gone.path = (folder_ / "missing.xml").string();
+    EXPECT_FALSE(finishXmlHeaders(state, platform, gone));
+    EXPECT_EQ(platform.lastMessage(), "XML file is not correct.");
+    EXPECT_FALSE(fs::exists(headerStructureWorkFile(state)));
+
+    const int area[] = {4};
+    session.choice.add(area);
+    ASSERT_TRUE(finishXmlHeaders(state, platform, session));
+    EXPECT_EQ(readFile(headerStructureWorkFile(state)), "   1  Table number\r\n   7  Relev\xE9 number\r\n  13  AREA\r\n");
+    EXPECT_EQ(readFile(headerDataWorkFile(state)), "     1101   16  \r\n     2102   25  \r\n");
+    EXPECT_EQ(state.headerFieldTable.fieldCount, 3);
+}
+
+TEST_F(ImportCommandsTest, FinishRefusesATotalAbove999) {
+    XmlImportSession session;
+    session.imported = true;
+    session.path = fixturePath("turboveg_two_plots.xml");
+    session.choice.available = {{"Relev\xE9 number", 6, "releve_nr"}, {"Long", 993, "x"}, {"One", 1, "y"}};
+    session.choice.chosen = {0, 1};
+    EXPECT_TRUE(finishXmlHeaders(state, platform, session));  // 999 passes
+    session.choice.chosen = {0, 1, 2};
+    EXPECT_FALSE(finishXmlHeaders(state, platform, session));
+    EXPECT_NE(platform.lastMessage().find("(Current lenght: 1000)"), std::string::npos);
+}
+
+TEST_F(ImportCommandsTest, ImportManagerRunsAllFiveSteps) {
+    const std::string table = write("tab.cc!", readFile(fixturePath("cornell_multiline.cc!")));
+    write("TAB.STR", "   1  Code\r\n   5  Releve Number\r\n");
+    write("tab.exp", "xxxx   102\r\nxxxx   101\r\n");
+    const std::string list = write("list.txt", readFile(fixturePath("checklist_fixed3.txt")));
+    setSettingText(state, Setting::checkListFile, list);
+    storeCheckListLayout(state, CheckListLayout{false, true, 5, 7, 26, false});
+
+    ImportManager m;
+    platform.fileAnswers = {table};
+    openImportManager(m, state, platform);
+    EXPECT_EQ(m.fileLine, table);
+    platform.messageAnswers = {MsgResult::Yes};  // the abbreviations do carry a layer
+    importManagerNext(m, state, platform);
+    ASSERT_EQ(m.step, 1);
+    EXPECT_EQ(m.title(), " Import Manager for TURBOVEG or Cornell Condensed File (Step 2/5)");
+    EXPECT_TRUE(m.coversShown);
+    ASSERT_TRUE(m.test);
+    // A changed target: 3 % becomes 4 %.
+    platform.inputAnswers = {std::string("4")};
+    changeCoverTarget(m, platform, 1);
+    importManagerNext(m, state, platform);
+    EXPECT_EQ(m.checkListLook, CheckListLineLook::Accepted);
+    importManagerNext(m, state, platform);
+    ASSERT_TRUE(m.headerNumberFieldFound());  // "Releve Number" is accepted here too
+    testImportHeaders(m, state, platform);
+    ASSERT_TRUE(m.connection);
+    EXPECT_EQ(m.connection->correct, 2);
+    EXPECT_EQ(m.connection->withoutHeader, 1);
+    EXPECT_TRUE(oldTableKept());  // nothing changed before the last step
+
+    importManagerNext(m, state, platform);
+    ASSERT_TRUE(m.finished);
+    const Table& t = state.table;
+    EXPECT_EQ(t.releveCount, 3);
+    EXPECT_EQ(checkTableConsistency(t), "");
+    EXPECT_EQ(t.speciesRecords[1].name, "Carex davalliana Sm.      ");
+    EXPECT_EQ(t.speciesDataTexts[4], "Abbreviation: Unknown");
+    EXPECT_EQ(static_cast<unsigned char>(t.releveOccurrences[1][7]), 164);  // the changed target
+    // Header records found their relevés by source number.
+    EXPECT_EQ(readFile(headerDataWorkFile(state)), "xxxx   101\r\nxxxx   102\r\n          \r\n");
+}
+
+TEST_F(ImportCommandsTest, ImportManagerRefusedFileKeepsTheTable) {
+    const std::string table = write("bad.cc!", "title\r\n(I5)\r\n    1    1  -2.000\r\n0000\r\nAaaaaaa0\r\n       1\r\n");
+    ImportManager m;
+    platform.fileAnswers = {table};
+    openImportManager(m, state, platform);
+    importManagerNext(m, state, platform);
+    EXPECT_EQ(m.step, 0);
+    EXPECT_NE(platform.lastMessage().find("negative"), std::string::npos);
+    EXPECT_TRUE(oldTableKept());
+
+    const std::string noFormat = write("nf.cc!", "title\r\n(F5)\r\n");
+    platform.fileAnswers = {noFormat};
+    ImportManager n;
+    openImportManager(n, state, platform);
+    importManagerNext(n, state, platform);
+    EXPECT_EQ(n.step, 0);
+    EXPECT_EQ(n.fileLine, "No correct cc! file was opened...");
+    EXPECT_EQ(platform.lastMessage(), "The file format is not correct!!!");
+    importManagerNext(n, state, platform);  // no file: Next does nothing
+    EXPECT_EQ(n.step, 0);
+    EXPECT_TRUE(oldTableKept());
+}
+
+TEST_F(ImportCommandsTest, HeaderDataImportOfALoadedTable) {
+    state.table.releveNumbers[1].sourceNumber = 101;
+    write("h.str", "   5  Relev\xE9 number\r\n");
+    const std::string exp = write("H.EXP", "xxxx   555\r\nxxxx   101\r\n");
+    HeaderImportDialog dialog;
+    platform.fileAnswers = {exp};
+    EXPECT_FALSE(continueHeaderImport(state, platform, dialog));
+    ASSERT_TRUE(dialog.test);
+    EXPECT_EQ(dialog.fileLine, "h.str\rH.EXP");
+    testHeaderDialog(state, platform, dialog);
+    ASSERT_TRUE(dialog.connection);
+    EXPECT_EQ(dialog.connection->correct, 1);
+    EXPECT_EQ(dialog.connection->withoutHeader, 0);
+    EXPECT_TRUE(continueHeaderImport(state, platform, dialog));
+    EXPECT_EQ(readFile(headerDataWorkFile(state)), "xxxx   101\r\n");
+}
+
+}  // namespace
+}  // namespace kavro
