@@ -115,10 +115,11 @@ std::string dependenceCode(float value) {
 
 std::string dependenceKey(float value) {
     // Int(1000 v) shifted to be positive, in a fixed number of digits.
-    constexpr double kOffset = 1e17;
-    const double whole = std::clamp(std::floor(1000.0 * static_cast<double>(value)), -kOffset + 1, kOffset - 1);
+    constexpr std::int64_t kOffset = 100'000'000'000'000'000;
+    const double whole = std::floor(1000.0 * static_cast<double>(value));
+    const auto clamped = static_cast<std::int64_t>(std::clamp(whole, -9.0e16, 9.0e16));
     char text[32];
-    std::snprintf(text, sizeof text, "%018.0f", whole + kOffset);
+    std::snprintf(text, sizeof text, "%018lld", static_cast<long long>(clamped + kOffset));
     return text;
 }
 

@@ -105,24 +105,24 @@ void buildRaw(const Table& t, const RowInfo& info, std::int32_t column, bool cou
 
 }  // namespace
 
-SortResult sortRelevesOrder(const Table& t, const SortRelevesOptions& options, const SortStep* step) {
-    SortResult result;
+ReleveKeys sortRelevesKeys(const Table& t, const SortRelevesOptions& options, const SortStep* step) {
+    ReleveKeys result;
     const RowInfo info = rowInfo(t, options.speciesColour);
     if (std::find(info.selected.begin() + 1, info.selected.end(), 1) == info.selected.end()) {
         result.refusal = SortRefusal::NoSpecies;
         return result;
     }
     const std::int32_t n = t.releveCount;
-    const std::vector<std::int32_t> colours = releveColumnColours(t, n);
-    const auto takes = [&](std::int32_t c) { return options.releveColour == kAllColours || colours[c] == options.releveColour; };
+    const auto takes = [&](std::int32_t c) {
+        return options.releveColour == kAllColours || t.releveColours[c].index == options.releveColour;
+    };
     bool any = false;
     for (std::int32_t c = 1; c <= n && !any; ++c) any = takes(c);
     if (!any) {
         result.refusal = SortRefusal::NoReleves;
         return result;
     }
-
-    FixedKeys keys(n, kKeyBytes);
+    result.keys = FixedKeys(n, kKeyBytes);
     Scratch scratch;
     for (std::int32_t c = 1; c <= n; ++c) {
         if (step && !(*step)()) {
@@ -131,26 +131,38 @@ SortResult sortRelevesOrder(const Table& t, const SortRelevesOptions& options, c
         }
         if (!takes(c)) continue;
         buildRaw(t, info, c, options.countOnly, scratch);
-        unsigned char* key = keys.data(c);
+        unsigned char* key = result.keys.data(c);
         std::memcpy(key, scratch.raw.data(), kRawSeen);
         key[kRawSeen] = static_cast<unsigned char>(static_cast<unsigned char>(scratch.raw[kRawSeen]) >> 7);
         // The previous position: ties keep their order, for every column up to the limit.
         putPacked(key + kRawSeen + 1, static_cast<std::uint32_t>(n - c));
     }
+    return result;
+}
 
-    // Larger keys first; every key differs through its position.
+Order sortRelevesByKeys(const Table& t, const FixedKeys& keys, int releveColour, const SortStep* step) {
+    const std::int32_t n = t.releveCount;
+    const std::vector<std::int32_t> colours = releveColumnColours(t, n);
+    const auto takes = [&](std::int32_t c) { return releveColour == kAllColours || colours[c] == releveColour; };
+    // Every key differs through its position, so the order is fully determined.
     Order order = identityOrder(n);
     const auto before = [&](std::int32_t a, std::int32_t b) { return keys.compare(a, b) > 0; };
     QuicksortRules rules;
-    if (options.releveColour != kAllColours) {
+    if (releveColour != kAllColours) {
         rules.pivot = PivotRule::NthTaking;
         rules.dropSmallSegments = true;
     }
-    if (!fifoQuicksort(order, n, before, takes, rules, step)) {
-        result.refusal = SortRefusal::Cancelled;
-        return result;
-    }
-    result.order = std::move(order);
+    if (!fifoQuicksort(order, n, before, takes, rules, step)) return {};
+    return order;
+}
+
+SortResult sortRelevesOrder(const Table& t, const SortRelevesOptions& options, const SortStep* step) {
+    SortResult result;
+    ReleveKeys keys = sortRelevesKeys(t, options, step);
+    result.refusal = keys.refusal;
+    if (keys.refusal != SortRefusal::None) return result;
+    result.order = sortRelevesByKeys(t, keys.keys, options.releveColour, step);
+    if (result.order.empty()) result.refusal = SortRefusal::Cancelled;
     return result;
 }
 

@@ -21,8 +21,18 @@ struct SortRelevesOptions {
     bool countOnly = false;
 };
 
-// step is called once per column while the keys are built, and now and
-// then during the sort; false from it cancels.
+// The key of each participating column (larger first); refusal set when
+// there is nothing to sort or the user cancelled.
+struct ReleveKeys {
+    SortRefusal refusal = SortRefusal::None;
+    FixedKeys keys;
+};
+ReleveKeys sortRelevesKeys(const Table& table, const SortRelevesOptions& options, const SortStep* step = nullptr);
+// The columns of the colour by their keys, the larger first.
+Order sortRelevesByKeys(const Table& table, const FixedKeys& keys, int releveColour, const SortStep* step = nullptr);
+
+// Both steps. step is called once per column while the keys are built, and
+// now and then during the sort; false from it cancels.
 SortResult sortRelevesOrder(const Table& table, const SortRelevesOptions& options, const SortStep* step = nullptr);
 
 }  // namespace kavro::sorting

@@ -1,0 +1,138 @@
+// Sort Relevés and Sort Species on synthetic tables of 10,000 to 1,000,000
+// relevés (5,000 species, 30 per relevé), next to one pass over the cells
+// and next to std::sort of the same keys. Per-relevé costs are reported as
+// counters, so that the growth from 10,000 to 1,000,000 can be read off.
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <random>
+
+#include <benchmark/benchmark.h>
+
+#include "core/app/app_state.h"
+#include "core/app/sorting_commands.h"
+#include "core/model/packed.h"
+#include "core/model/table_fill.h"
+#include "core/platform/scripted_platform.h"
+#include "core/sorting/sort_releves_engine.h"
+#include "core/sorting/sort_species_engine.h"
+
+namespace {
+
+using namespace kavro;
+
+constexpr std::int32_t kSpecies = 5000;
+constexpr int kPerReleve = 30;
+
+// One table per size, built once for every benchmark of that size.
+AppState& tableOf(std::int32_t releves) {
+    static std::map<std::int32_t, std::unique_ptr<AppState>> tables;
+    auto& slot = tables[releves];
+    if (slot) return *slot;
+    slot = std::make_unique<AppState>();
+    Table& t = slot->table;
+    t.maxReleves = std::max(releves, kDefaultMaxReleves);
+    t.Redefine_dimensions();
+    std::vector<Occurrence> none;
+    fillTable(t, kSpecies, releves, none);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::int32_t> species(1, kSpecies);
+    std::uniform_int_distribution<int> cover(1, 95);
+    std::vector<char> used(kSpecies + 1, 0);
+    std::vector<std::int32_t> chosen;
+    for (std::int32_t r = 1; r <= releves; ++r) {
+        chosen.clear();
+        while (static_cast<int>(chosen.size()) < kPerReleve) {
+            const std::int32_t sp = species(random);
+            if (used[sp]) continue;
+            used[sp] = 1;
+            chosen.push_back(sp);
+            const unsigned char code = coverCode(cover(random));
+            t.releveOccurrences[r] += cell(sp, code);
+            t.speciesOccurrences[sp] += cell(r, code);
+        }
+        for (const auto sp : chosen) used[sp] = 0;
+    }
+    recountFrequencies(t);
+    return *slot;
+}
+
+void perReleve(benchmark::State& st, std::int32_t releves) {
+    st.counters["ns_per_releve"] = benchmark::Counter(static_cast<double>(releves) * st.iterations(),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_CellPass(benchmark::State& st) {
+    const auto n = static_cast<std::int32_t>(st.range(0));
+    const Table& t = tableOf(n).table;
+    for (auto _ : st) {
+        std::uint64_t sum = 0;
+        for (std::int32_t r = 1; r <= n; ++r)
+            for (const char c : t.releveOccurrences[r]) sum += static_cast<unsigned char>(c);
+        benchmark::DoNotOptimize(sum);
+    }
+    perReleve(st, n);
+}
+
+void BM_SortRelevesEngine(benchmark::State& st) {
+    const auto n = static_cast<std::int32_t>(st.range(0));
+    const Table& t = tableOf(n).table;
+    for (auto _ : st) benchmark::DoNotOptimize(sorting::sortRelevesOrder(t, {}));
+    perReleve(st, n);
+}
+
+// The quicksort alone, and std::sort, on the same relevé keys.
+void BM_FifoSortReleveKeys(benchmark::State& st) {
+    const auto n = static_cast<std::int32_t>(st.range(0));
+    const Table& t = tableOf(n).table;
+    const sorting::ReleveKeys keys = sorting::sortRelevesKeys(t, {});
+    for (auto _ : st) benchmark::DoNotOptimize(sorting::sortRelevesByKeys(t, keys.keys, sorting::kAllColours));
+    perReleve(st, n);
+}
+
+void BM_StdSortReleveKeys(benchmark::State& st) {
+    const auto n = static_cast<std::int32_t>(st.range(0));
+    const Table& t = tableOf(n).table;
+    const sorting::ReleveKeys keys = sorting::sortRelevesKeys(t, {});
+    for (auto _ : st) {
+        std::vector<std::int32_t> order(static_cast<std::size_t>(n));
+        std::iota(order.begin(), order.end(), 1);
+        std::sort(order.begin(), order.end(),
+                  [&](std::int32_t a, std::int32_t b) { return keys.keys.compare(a, b) > 0; });
+        benchmark::DoNotOptimize(order.data());
+    }
+    perReleve(st, n);
+}
+
+void BM_SortSpeciesEngine(benchmark::State& st) {
+    const auto n = static_cast<std::int32_t>(st.range(0));
+    const Table& t = tableOf(n).table;
+    for (auto _ : st) benchmark::DoNotOptimize(sorting::sortSpeciesOrder(t, {}));
+    perReleve(st, n);
+}
+
+// The whole command: undo backup, progress, keys, sort and installing.
+void BM_SortRelevesCommand(benchmark::State& st) {
+    const auto n = static_cast<std::int32_t>(st.range(0));
+    AppState& state = tableOf(n);
+    ScriptedPlatform platform;
+    for (auto _ : st) benchmark::DoNotOptimize(sortReleves(state, {}, platform));
+    perReleve(st, n);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_CellPass)->Apply(sizes);
+BENCHMARK(BM_SortRelevesEngine)->Apply(sizes);
+BENCHMARK(BM_FifoSortReleveKeys)->Apply(sizes);
+BENCHMARK(BM_StdSortReleveKeys)->Apply(sizes);
+BENCHMARK(BM_SortSpeciesEngine)->Apply(sizes);
+BENCHMARK(BM_SortRelevesCommand)->Apply(sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
