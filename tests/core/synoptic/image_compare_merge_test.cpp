@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/synoptic/column_test.h"
+#include "core/synoptic/comparison.h"
+#include "core/synoptic/image_file.h"
+#include "core/synoptic/merge.h"
+#include "core/synoptic/synoptic_fixture.h"
+#include "core/util/files.h"
+
+namespace kavro {
+namespace {
+
+using test::SynopticFixture;
+
+SynopticModel whole(SynopticFixture& f, std::int32_t type) {
+    const SynopticSetup s = f.setUp();
+    return computeSynoptic(f.state.table, s, f.options(type), 1, f.state.table.shownSpeciesCount, s.G);
+}
+
+std::string golden(const std::string& name) {
+    return readWholeFile(std::string(KAVRO_FIXTURES) + "/synoptic/" + name).value_or("missing golden file");
+}
+
+TEST(SynopticImage, MatchesTheGoldenFiles) {
+    SynopticFixture f;
+    f.state.table.speciesLayers[2] = 3;
+    EXPECT_EQ(synopticImageText(f.state.table, whole(f, kPercentageConstancy)), golden("image_percentage.txt"));
+    EXPECT_EQ(synopticImageText(f.state.table, whole(f, kFidelityTable)), golden("image_fidelity.txt"));
+    // The categorical image differs only in its table type.
+    std::string categorical = synopticImageText(f.state.table, whole(f, kCategoricalConstancy));
+    categorical.replace(categorical.find("Table type: 2"), 13, "Table type: 1");
+    EXPECT_EQ(categorical, golden("image_percentage.txt"));
+}
+
+TEST(SynopticImage, ReadsWhatItWritesWithAnyLineEnd) {
+    SynopticFixture f;
+    const std::string text = synopticImageText(f.state.table, whole(f, kPercentageConstancy));
+    std::string lf = text;
+    std::erase(lf, '\r');
+    for (const std::string& bytes : {text, lf}) {
+        const auto read = readSynopticImage(bytes);
+        ASSERT_TRUE(std::holds_alternative<SynopticImage>(read));
+        const SynopticImage& image = std::get<SynopticImage>(read);
+        EXPECT_EQ(image.type, 1);
+        EXPECT_EQ(image.speciesCount, 6);
+        EXPECT_EQ(image.groupCount, 4);
+        EXPECT_EQ(image.names[1], "Ranunculus aconitifolius B\xECl\xE1");
+        EXPECT_DOUBLE_EQ(image.values[1 * 4 + 1], 0.6);
+    }
+}
+
+TEST(SynopticImage, CountsAreBoundedByTheFileLength) {
+    const char* bad[] = {
+        "Synoptic table image\r\nTable type: 1\r\nNo. of species: 2000000000\r\nNo. of groups: 2000000000\r\n",
+        "Synoptic table image\r\nTable type: 1\r\nNo. of species: 1\r\nNo. of groups: 2\r\nA\r\n 0 \r\n .5 \r\n",
+        "Synoptic table image\r\nTable type: 1\r\nNo. of species: -1\r\nNo. of groups: 2\r\n",
+        "Synoptic table image\r\nTable type: 1\r\nNo. of species: 1\r\nNo. of groups: 1\r\nA\r\n 0 \r\n x \r\n",
+    };
+    for (const char* bytes : bad) EXPECT_TRUE(std::holds_alternative<ImageReadError>(readSynopticImage(bytes))) << bytes;
+}
+
+TEST(SynopticImage, AFailedWriteLeavesNoFile) {
+    const std::string folder = testing::TempDir() + "/no_such_folder_kavro";
+    EXPECT_NE(writeSynopticImage(folder + "/ST_image", "x"), "");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/ST_image"));
+    const std::string path = testing::TempDir() + "/ST_image_written";
+    EXPECT_EQ(writeSynopticImage(path, "Synoptic table image\r\n"), "");
+    EXPECT_EQ(readWholeFile(path).value_or(""), "Synoptic table image\r\n");
+}
+
+SynopticImage imageOf(SynopticFixture& f, std::int32_t type) {
+    return std::get<SynopticImage>(readSynopticImage(synopticImageText(f.state.table, whole(f, type))));
+}
+
+TEST(SynopticComparison, AnUnchangedTableIsFullySimilar) {
+    SynopticFixture f;
+    for (const std::int32_t type : {kPercentageConstancy, kFidelityTable}) {
+        const SynopticComparison c = compareSynoptic(f.state.table, whole(f, type), imageOf(f, type));
+        ASSERT_TRUE(c.similarity) << type;
+        EXPECT_DOUBLE_EQ(*c.similarity, 1.0);
+        for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(c.distances[k][k], 0.0);
+        EXPECT_NE(c.clipboardText.find("\rSimilarity of two tables: \t100.00 %"), std::string::npos);
+    }
+}
+
+TEST(SynopticComparison, OtherGroupsGiveLessThanOne) {
+    SynopticFixture f;
+    const SynopticImage image = imageOf(f, kPercentageConstancy);
+    f.state.selectors.separatorHierarchy = false;  // five groups now
+    const SynopticComparison c = compareSynoptic(f.state.table, whole(f, kPercentageConstancy), image);
+    ASSERT_TRUE(c.similarity);
+    EXPECT_LT(*c.similarity, 1.0);
+    EXPECT_GT(*c.similarity, 0.0);
+    EXPECT_EQ(c.distances.size(), 4u);
+    EXPECT_EQ(c.distances[0].size(), 5u);
+}
+
+TEST(SynopticComparison, ASingleGroupOrEqualDistancesGiveNoValue) {
+    SynopticFixture f;
+    for (auto& level : f.state.table.releveSeparatorLevels) level = 0;
+    const SynopticImage one = imageOf(f, kPercentageConstancy);
+    const SynopticComparison c = compareSynoptic(f.state.table, whole(f, kPercentageConstancy), one);
+    EXPECT_FALSE(c.similarity);
+    EXPECT_EQ(c.clipboardText, "0.000\t\r");
+}
+
+TEST(SynopticComparison, DuplicateRowsAreReportedAndUnmatchedRowsCount) {
+    SynopticFixture f;
+    SynopticImage image = imageOf(f, kPercentageConstancy);
+    // The first species twice, and a name in another case that matches nothing.
+    image.names.push_back(" Carex davalliana ");
+    image.layers.push_back(6);
+    image.names[5] = "quercus robur";
+    for (int k = 0; k < 4; ++k) image.values.push_back(0.5);
+    ++image.speciesCount;
+    const SynopticComparison c = compareSynoptic(f.state.table, whole(f, kPercentageConstancy), image);
+    EXPECT_EQ(c.duplicateRows, std::vector<std::string>{"Carex davalliana (6)"});
+    // The duplicate counts as unmatched: its value 0.5 adds 0.25 to every
+    // distance; the renamed row and "quercus robur" have no occurrences.
+    EXPECT_EQ(c.distances[0][0], 0.25);
+}
+
+TEST(SynopticMerge, EuclideanPicksTheNearestPairAndListsEveryPair) {
+    SynopticFixture f;
+    const MergeChoice choice = nearestEuclideanPair(whole(f, kPercentageConstancy), {});
+    EXPECT_EQ(choice.pairs.size(), 6u);
+    double smallest = 1e9;
+    for (const auto& p : choice.pairs) smallest = std::min(smallest, p.distance);
+    EXPECT_DOUBLE_EQ(choice.value, smallest);
+    EXPECT_LT(choice.I, choice.J);
+}
+
+TEST(SynopticMerge, AverageFrequencyCountsEveryColumnOfTheTrialTable) {
+    SynopticFixture f;
+    const SynopticModel m = whole(f, kPercentageConstancy);
+    const MergeChoice choice = bestAveragePair(m, false, FidelitySettings{}, 20, {});
+    // Reference: the trial table of every pair, recounted.
+    double best = 0;
+    std::int32_t bestI = 0, bestJ = 0;
+    for (std::int32_t I = 1; I < 4; ++I)
+        for (std::int32_t J = I + 1; J <= 4; ++J) {
+            double sum = 0;
+            int count = 0;
+            for (std::int32_t r = 1; r <= 6; ++r)
+                for (std::int32_t g = 1; g <= 4; ++g) {
+                    if (g == I) continue;
+                    const double occ = m.at(r, g).count + (g == J ? m.at(r, I).count : 0);
+                    const double size = m.setup.groupSizes[g] + (g == J ? m.setup.groupSizes[I] : 0);
+                    sum += occ * 100 / size;
+                    ++count;
+                }
+            EXPECT_EQ(count, 6 * 3);
+            if (sum / count > best) {
+                best = sum / count;
+                bestI = I;
+                bestJ = J;
+            }
+        }
+    EXPECT_EQ(choice.I, bestI);
+    EXPECT_EQ(choice.J, bestJ);
+    EXPECT_NEAR(choice.value, best, 1e-9);
+}
+
+TEST(SynopticMerge, AveragePositiveFidelityWithNoPositiveValueChoosesNothing) {
+    // Every species in every relevé: no fidelity is positive.
+    AppState state;
+    std::vector<Occurrence> cells;
+    for (int r = 1; r <= 6; ++r) cells.push_back({1, r, 5});
+    fillTable(state.table, 1, 6, cells);
+    state.table.releveSeparatorLevels[2] = state.table.releveSeparatorLevels[4] = 1;
+    synoskupik(state.table, {});
+    const SynopticSetup s = nastaveni_promennych_syn_tabulky(state.table, {});
+    SynopticOptions o;
+    o.counting = groupCountingOptions(state);
+    const SynopticModel m = computeSynoptic(state.table, s, o, 1, 1, 3);
+    const MergeChoice choice = bestAveragePair(m, true, FidelitySettings{}, 6, {});
+    EXPECT_EQ(choice.I, 0);
+}
+
+TEST(SynopticMerge, MergingMovesTheLeftGroupIntoTheRightAndRewritesSeparators) {
+    SynopticFixture f;
+    f.setUp();
+    mergeGroups(f.state.table, 1, 3);
+    const Table& t = f.state.table;
+    // Groups now: old 2 (columns 4..8), old 1 + 3 (1..3, 9..10), old 4.
+    std::vector<std::int32_t> ids;
+    for (int c = 1; c <= 20; ++c) ids.push_back(t.releveNumbers[c].id);
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{4, 5, 6, 7, 8, 1, 2, 3, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
+    for (int c = 1; c <= 20; ++c) EXPECT_EQ(t.releveSeparatorLevels[c], (c == 5 || c == 10) ? 1 : 0) << c;
+    EXPECT_EQ(t.releveColumnById[1], 6);
+}
+
+TEST(SynopticColumnTest, AGroupOfOneGivesZeroAndNoGroupGivesNothing) {
+    SynopticFixture f;
+    f.state.selectors.separatorHierarchy = false;
+    const SynopticModel m = whole(f, kPercentageConstancy);
+    const FidelitySettings settings;
+    EXPECT_FALSE(synopticColumnTest(f.state.table, m, 0, settings));
+    EXPECT_FALSE(synopticColumnTest(f.state.table, m, 6, settings));
+    const std::optional<double> r = synopticColumnTest(f.state.table, m, 2, settings);
+    ASSERT_TRUE(r);
+    EXPECT_GE(*r, 0.0);
+    // One relevé in its own group.
+    f.state.table.releveSeparatorLevels[1] = 1;
+    const SynopticModel m1 = whole(f, kPercentageConstancy);
+    EXPECT_EQ(synopticColumnTest(f.state.table, m1, 1, settings), std::optional<double>(0.0));
+}
+
+}  // namespace
+}  // namespace kavro
