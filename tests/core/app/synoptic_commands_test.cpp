@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "core/app/synoptic_commands.h"
+#include "core/app/view_commands.h"
+#include "core/platform/scripted_platform.h"
+#include "core/synoptic/synoptic_fixture.h"
+#include "core/util/files.h"
+
+namespace kavro {
+namespace {
+
+using test::SynopticFixture;
+
+bool shows(const DisplayList& list, const std::string& text) {
+    for (const DisplayItem& item : list.items)
+        if (const auto* run = std::get_if<TextRun>(&item); run && run->text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST(SynopticCommands, ChoosingATableTwiceReturnsToTheReleveTable) {
+    SynopticFixture f;
+    f.state.view.HScroll1.Max = 20;
+    f.state.view.HScroll1.setValue(5);
+    synopt_Click(f.state, 1);
+    EXPECT_EQ(f.state.view.synopticTableType, 1);
+    EXPECT_FALSE(f.state.shell.menuItems["file(3)"].enabled);
+    EXPECT_TRUE(f.state.shell.menuItems["synoptic.mergeNearest"].enabled);
+    synopt_Click(f.state, 4);  // straight to another table
+    EXPECT_EQ(f.state.view.synopticTableType, 4);
+    EXPECT_TRUE(f.state.shell.menuItems["synoptic.uniqueness"].enabled);
+    synav_Click(f.state, 0);
+    EXPECT_EQ(f.state.view.synopticTableType, 5);
+    EXPECT_FALSE(f.state.shell.menuItems["synoptic.uniqueness"].enabled);
+    EXPECT_FALSE(f.state.shell.menuItems["synoptic.mergeNearest"].enabled);
+    synav_Click(f.state, 0);
+    EXPECT_EQ(f.state.view.synopticTableType, 0);
+    EXPECT_TRUE(f.state.shell.menuItems["file(3)"].enabled);
+    EXPECT_EQ(f.state.view.HScroll1.value(), 1);
+    EXPECT_EQ(synopt_Click(f.state, 5).optionsTab, -1);
+    EXPECT_EQ(f.state.view.synopticTableType, 0);
+}
+
+TEST(SynopticCommands, CombinedTableShowsWithoutTheOptionsLoadingIt) {
+    SynopticFixture f;
+    f.state.view.HScroll1.Max = 20;
+    f.state.view.HScroll1.setValue(1);
+    const GuiRequest on = percwithvali_Click(f.state);
+    EXPECT_EQ(on.optionsTab, 1);
+    EXPECT_EQ(f.state.view.HScroll1.value(), 2);
+    // The runner's one redraw draws it, open Options or not.
+    redrawTable(f.state);
+    EXPECT_TRUE(shows(f.state.view.display, "Number of releves:"));
+    EXPECT_TRUE(shows(f.state.view.display, "Carex davalliana"));
+    percwithvali_Click(f.state);
+    EXPECT_EQ(f.state.view.synopticTableType, 0);
+    EXPECT_EQ(f.state.view.HScroll1.value(), 1);
+}
+
+TEST(SynopticCommands, RedrawDrawsTheSimpleTableOfTheGroupsNow) {
+    SynopticFixture f;
+    f.state.view.canvas = {1200, 600, 8, 12};
+    synopt_Click(f.state, 1);
+    f.state.selectors.separatorHierarchy = false;  // five groups from now on
+    redrawTable(f.state);
+    const DisplayList& list = f.state.view.display;
+    EXPECT_TRUE(shows(list, "Percentage synoptic table"));
+    EXPECT_TRUE(shows(list, "     1     2     3     4     5"));
+    EXPECT_TRUE(shows(list, "   100"));
+    EXPECT_TRUE(shows(list, "Species 6 "));
+}
+
+TEST(SynopticCommands, MergeTakesTheUndoBackupAndAsksFirst) {
+    SynopticFixture f;
+    ScriptedPlatform p;
+    synopt_Click(f.state, 1);
+    p.messageAnswers = {MsgResult::No};
+    mergeNearestColumns(f.state, p, 1);
+    EXPECT_EQ(p.clipboard.substr(0, 50), "The 'Euclidean Distance' value of columns 1, 2 is ");
+    EXPECT_FALSE(f.state.menus.undoEnabled);
+    EXPECT_EQ(f.state.table.releveSeparatorLevels[3], 2);
+
+    p.messageAnswers = {MsgResult::Yes};
+    mergeNearestColumns(f.state, p, 0);
+    EXPECT_NE(p.lastMessage().find("'Average Frequency' value"), std::string::npos);
+    EXPECT_TRUE(f.state.menus.undoEnabled);
+    settleSynopticView(f.state);
+    EXPECT_EQ(f.state.table.releveGroupNumbers[20], 3);
+
+    // Three columns left after two merges: the message, and nothing changes.
+    p.messageAnswers = {MsgResult::Yes};
+    mergeNearestColumns(f.state, p, 1);
+    p.messages.clear();
+    mergeNearestColumns(f.state, p, 1);
+    EXPECT_EQ(p.lastMessage(), "The synoptic table must contain 3 columns as minimum for this function!");
+}
+
+TEST(SynopticCommands, SavedImageComparesAtOneHundredPercent) {
+    SynopticFixture f;
+    ScriptedPlatform p;
+    synopt_Click(f.state, 4);
+    const std::string path = testing::TempDir() + "/kavro_st_image.txt";
+    p.fileAnswers = {path, path};
+    saveSynopticImage(f.state, p);
+    compareSynopticImage(f.state, p);
+    EXPECT_EQ(p.lastMessage(), "Similarity of two tables: 100.0 %\r\rED matrix and total similarity\rwas saved into the clipboard!");
+    synopt_Click(f.state, 1);
+    p.messages.clear();
+    EXPECT_FALSE(otevsyno(f.state, p, path));
+    EXPECT_EQ(p.lastMessage(), "These tables have different formats");
+}
+
+TEST(SynopticCommands, ColumnTestAsksForTheColumn) {
+    SynopticFixture f;
+    ScriptedPlatform p;
+    f.state.table.releveSeparatorLevels[1] = 1;
+    p.inputAnswers = {std::string("1")};
+    constest_Click(f.state, p);
+    EXPECT_EQ(p.inputs.back().prompt, "Write No of synoptic column:");
+    EXPECT_EQ(p.lastMessage(), "0");
+    p.messages.clear();
+    p.inputAnswers = {std::nullopt};
+    constest_Click(f.state, p);
+    EXPECT_TRUE(p.messages.empty());
+}
+
+}  // namespace
+}  // namespace kavro
