@@ -6,9 +6,11 @@
 
 #include "../app/shell_test_support.h"
 #include "core/app/app_state.h"
+#include "core/app/command_table.h"
 #include "core/app/startup.h"
-#include "core/model/empty_table.h"
-#include "core/model/header_files.h"
+#include "core/app/table_commands.h"
+#include "core/app/header_commands.h"
+#include "core/app/work_files.h"
 #include "core/model/packed.h"
 #include "core/model/table_check.h"
 #include "core/platform/scripted_platform.h"
@@ -205,6 +207,20 @@ TEST_F(ImportCommands, ConversionMayOverwriteItsInput) {
     platform.fileAnswers.push_back(path);
     ASSERT_EQ(convertCsvFile(state, platform), ImportOutcome::Imported);
     EXPECT_EQ(readBytes(path), "a   bbc  \r\ndddde ff \r\n");
+}
+
+TEST_F(ImportCommands, ImportMenuOpensTheWindowsAndLeavesTheLayerView) {
+    EXPECT_EQ(runMenuEntry("cocofile(2)", state, platform).dialog, "Form34");
+    EXPECT_EQ(runMenuEntry("cocofile(4)", state, platform).dialog, "Form60");
+    EXPECT_EQ(runMenuEntry("cocofile(5)", state, platform).dialog, "Form71");
+    EXPECT_EQ(runMenuEntry("THF(5)", state, platform).dialog, "Form43");
+    loadTable();
+    state.view.layerViewMode = 2;
+    state.table.speciesDataTexts[1] = "6 Herb";
+    state.table.savedSpeciesDataById[state.table.speciesRecords[1].id] = "own data";
+    EXPECT_EQ(runMenuEntry("THF(10)", state, platform).dialog, "Form39");
+    EXPECT_EQ(state.view.layerViewMode, 0);
+    EXPECT_EQ(state.table.speciesDataTexts[1], "own data");
 }
 
 }  // namespace
