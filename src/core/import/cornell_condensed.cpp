@@ -105,6 +105,33 @@ std::string fieldOf(std::string_view line, std::size_t start, std::size_t length
     return std::string(line.substr(start, length));
 }
 
+// A species met twice in a relevé keeps one cell, the first, with the
+// higher cover. Returns the number of cells dropped.
+std::int64_t keepOneCellPerSpecies(Table& t, std::int32_t releves, std::int32_t species) {
+    std::vector<std::int32_t> seenIn(static_cast<std::size_t>(species) + 1, 0);
+    std::vector<std::size_t> at(static_cast<std::size_t>(species) + 1, 0);
+    std::int64_t dropped = 0;
+    for (std::int32_t r = 1; r <= releves; ++r) {
+        std::string& cells = t.releveOccurrences[static_cast<std::size_t>(r)];
+        std::size_t kept = 0;
+        for (std::size_t p = 0; p + kCellSize <= cells.size(); p += kCellSize) {
+            const auto id = static_cast<std::size_t>(cellNumber(cells, p));
+            if (seenIn[id] == r) {
+                ++dropped;
+                char& cover = cells[at[id] + 3];
+                if (static_cast<unsigned char>(cover) < static_cast<unsigned char>(cells[p + 3])) cover = cells[p + 3];
+                continue;
+            }
+            seenIn[id] = r;
+            at[id] = kept;
+            if (kept != p) std::copy_n(cells.begin() + static_cast<std::ptrdiff_t>(p), kCellSize, cells.begin() + static_cast<std::ptrdiff_t>(kept));
+            kept += kCellSize;
+        }
+        cells.resize(kept);
+    }
+    return dropped;
+}
+
 }  // namespace
 
 int CcCoverList::find(double value) const {
@@ -244,8 +271,6 @@ CcImportRead importCornellFile(std::string_view bytes, const std::string& path, 
     for (std::size_t i = 0; i < options.covers.values.size() && i < options.covers.targets.size(); ++i)
         targetOf.try_emplace(options.covers.values[i], options.covers.targets[i]);
 
-    // Where the cell of a species stands in a relevé string, to keep one cell per species.
-    std::unordered_map<std::int64_t, std::size_t> cellAt;
     std::int32_t highestSpecies = 0, highestReleve = 0;
     std::int64_t highestSpeciesLine = 0, highestReleveLine = 0;
     Record record;
@@ -283,14 +308,6 @@ CcImportRead importCornellFile(std::string_view bytes, const std::string& path, 
             }
             const double rounded = std::nearbyint(160.0 + percent);  // halves to even
             const auto code = static_cast<unsigned char>(std::clamp(rounded, 161.0, 255.0));
-            const std::int64_t key = static_cast<std::int64_t>(record.releve) * (limits.maxSpecies + 1) + pair.species;
-            if (auto at = cellAt.find(key); at != cellAt.end()) {
-                ++out.mergedCells;
-                char& cover = cells[at->second + 3];
-                if (static_cast<unsigned char>(cover) < code) cover = static_cast<char>(code);
-                continue;
-            }
-            cellAt.emplace(key, cells.size());
             cells += cell(pair.species, code);
         }
         if (!stepProgress(progress, lineNo, total)) {
@@ -358,6 +375,7 @@ CcImportRead importCornellFile(std::string_view bytes, const std::string& path, 
                         ", but the relev\xE9-number block lists " + std::to_string(k) + " relev\xE9s.",
                     highestReleveLine);
 
+    out.mergedCells = keepOneCellPerSpecies(t, k, s);
     t.releveCount = t.fileReleveCount = k;
     t.shownSpeciesCount = t.speciesRowCount = s;
     for (std::int32_t i = 1; i <= k; ++i) {
