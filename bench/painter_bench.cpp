@@ -1,0 +1,111 @@
+// A redraw costs the visible window, not the table: the display list of a
+// full-screen canvas over the synthetic 100,000-relevé table and over a
+// 1,000-relevé table of the same density (5,000 species, 30 per relevé).
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <random>
+
+#include "core/app/app_state.h"
+#include "core/header/short_headers.h"
+#include "core/model/packed.h"
+#include "core/model/table_fill.h"
+#include "core/platform/scripted_platform.h"
+#include "core/view/cover_scales.h"
+#include "core/view/painter.h"
+#include "synthetic_table.h"
+
+namespace {
+
+using namespace kavro;
+using namespace kavro::bench;
+
+// A table of the synthetic table's density with the given number of relevés.
+void buildTableOf(AppState& state, std::int32_t releves) {
+    Table& t = state.table;
+    t.maxReleves = std::max(releves, kDefaultMaxReleves);
+    t.Redefine_dimensions();
+    fillTable(t, kSpecies, releves, {}, {});
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::int32_t> species(1, kSpecies);
+    std::uniform_int_distribution<int> cover(1, 95);
+    std::vector<char> used(kSpecies + 1, 0);
+    std::vector<std::int32_t> chosen;
+    for (std::int32_t r = 1; r <= releves; ++r) {
+        chosen.clear();
+        while (static_cast<int>(chosen.size()) < kPerReleve) {
+            const std::int32_t sp = species(random);
+            if (used[static_cast<std::size_t>(sp)]) continue;
+            used[static_cast<std::size_t>(sp)] = 1;
+            chosen.push_back(sp);
+            t.releveOccurrences[static_cast<std::size_t>(r)] += cell(sp, coverCode(cover(random)));
+        }
+        for (const auto sp : chosen) used[static_cast<std::size_t>(sp)] = 0;
+    }
+    ScriptedPlatform platform;
+    tvorbadruhu(state.table);
+    recountFrequencies(t);
+}
+
+// A full-HD canvas, scrolled into the middle of the table, every tenth
+// relevé coloured and every fifth with a separator.
+AppState& stateOf(std::int32_t releves) {
+    static std::map<std::int32_t, std::unique_ptr<AppState>> states;
+    auto& slot = states[releves];
+    if (slot) return *slot;
+    slot = std::make_unique<AppState>();
+    AppState& s = *slot;
+    if (releves == kReleves)
+        buildSyntheticTable(s);
+    else
+        buildTableOf(s, releves);
+    font1(s);
+    hlavicka(s);
+    for (std::int32_t j = 1; j <= releves; ++j) {
+        if (j % 10 == 0) s.table.releveColours[static_cast<std::size_t>(j)] = ColourEntry{rgb(255, 153, 153), 1};
+        if (j % 5 == 0) s.table.releveSeparatorLevels[static_cast<std::size_t>(j)] = 1;
+    }
+    s.view.canvas = CanvasMetrics{1920, 1080, 8, 13};
+    s.view.VScroll1.Max = kSpecies;
+    s.view.VScroll1.setValue(kSpecies / 2);
+    s.view.HScroll1.Max = releves / 2;
+    s.view.HScroll1.setValue(releves / 4);
+    return s;
+}
+
+void BM_ReleveTableRedraw(benchmark::State& bench) {
+    const AppState& state = stateOf(static_cast<std::int32_t>(bench.range(0)));
+    std::size_t items = 0;
+    for (auto _ : bench) {
+        const DisplayList list = vykresleni2(state);
+        items = list.items.size();
+        benchmark::DoNotOptimize(items);
+    }
+    bench.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_ReleveTableRedraw)->Arg(1000)->Arg(kReleves)->Unit(benchmark::kMicrosecond);
+
+void BM_SpeciesGroupTableRedraw(benchmark::State& bench) {
+    AppState& state = stateOf(static_cast<std::int32_t>(bench.range(0)));
+    state.view.speciesGroupTableMode = 3;
+    state.view.VScroll1.setValue(1);
+    for (std::int32_t r = 100; r <= kSpecies; r += 100) state.table.speciesSeparatorLevels[static_cast<std::size_t>(r)] = 1;
+    for (auto _ : bench) benchmark::DoNotOptimize(vykresleni2(state).items.size());
+    state.view.speciesGroupTableMode = 0;
+    state.view.VScroll1.setValue(kSpecies / 2);
+}
+BENCHMARK(BM_SpeciesGroupTableRedraw)->Arg(1000)->Arg(kReleves)->Unit(benchmark::kMicrosecond);
+
+void BM_SpeciesStatisticsRedraw(benchmark::State& bench) {
+    AppState& state = stateOf(static_cast<std::int32_t>(bench.range(0)));
+    state.view.speciesStatisticsShown = true;
+    for (auto _ : bench) benchmark::DoNotOptimize(vykresleni2(state).items.size());
+    state.view.speciesStatisticsShown = false;
+}
+BENCHMARK(BM_SpeciesStatisticsRedraw)->Arg(1000)->Arg(kReleves)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,43 @@
+#pragma once
+// The user-defined scale dialog: the symbol drawn for each cover of 1..95 %,
+// filled from a predefined scale or typed, checked and applied by OK.
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <array>
+#include <functional>
+
+#include "core/platform/platform.h"
+
+namespace kavro {
+struct AppState;
+}
+
+namespace kavro::gui {
+
+class Form50 : public QDialog {
+    Q_OBJECT
+public:
+    // run runs a command through the main window's runner (guard, redraw);
+    // without one the command runs directly.
+    Form50(AppState& state, Platform& platform, std::function<bool(const std::function<void()>&)> run = {},
+           QWidget* parent = nullptr);
+
+    QLineEdit* box(int percent) const { return text1_[static_cast<std::size_t>(percent - 1)]; }
+    QRadioButton* option(int index) const { return option1_[static_cast<std::size_t>(index)]; }
+    void Command1_Click();  // OK
+    void Command2_Click();  // Fill in the predefined scale
+
+private:
+    void Form_Load();
+
+    AppState& state_;
+    Platform& platform_;
+    std::function<bool(const std::function<void()>&)> run_;
+    int chosenScale_ = -1;
+    std::array<QLineEdit*, 95> text1_{};
+    std::array<QRadioButton*, 4> option1_{};
+};
+
+}  // namespace kavro::gui

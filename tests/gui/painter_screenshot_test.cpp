@@ -1,0 +1,83 @@
+// The example table as the canvas draws it. With KAVRO_TABLE_SCREENSHOT set
+// to a path, the picture is saved there (docs/screenshot-table.png is made so).
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "core/app/app_state.h"
+#include "core/app/view_commands.h"
+#include "core/header/short_headers.h"
+#include "core/app/table_install.h"
+#include "core/platform/scripted_platform.h"
+#include "core/view/cover_scales.h"
+#include "core/view/painter.h"
+#include "example_table.h"
+#include "gui/table_canvas.h"
+
+namespace kavro::gui {
+namespace {
+
+// Darkest lightness in a box of the image.
+int darkest(const QImage& image, int x1, int y1, int x2, int y2) {
+    int low = 255;
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x) low = std::min(low, image.pixelColor(x, y).lightness());
+    return low;
+}
+
+TEST(PainterScreenshot, ExampleTableOnTheCanvasGrid) {
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    AppState state;
+    state.runFolder = dir.path().toStdString() + "/run";
+    state.programFolder = state.runFolder;
+    ASSERT_EQ(tableopen2(state, scripted.platform(), exampleTable(dir.path().toStdString())), LoadStatus::Loaded);
+    font1(state);
+    hlavicka(state);
+    state.shell.canvasFont = CanvasFont{"Courier New", 9.75, false};
+    state.selectors.releveColourIndex = 1;
+
+    TableCanvas canvas(state);
+    canvas.resize(1200, 760);
+    canvas.applyFont();
+    vykreslenisyntab(state);
+    dorovnejvscroll(state);
+    redrawTable(state);
+    const QImage image = TableCanvas::render(state.view.display, canvas.canvasFont());
+    ASSERT_EQ(image.width(), 1200);
+
+    // The separators after relevés 12 and 24 (if the table has them) stand
+    // right after their glyph columns: the glyphs of a column stay inside its
+    // cell, and the next cell begins on the line.
+    const TableGeometry g = tableGeometry(state);
+    const Table& t = state.table;
+    int separatorsChecked = 0;
+    for (std::int32_t j = 1; j < std::min(t.releveCount, g.firstShownColumn + g.shownColumnCount - 1); ++j) {
+        if (t.releveSeparatorLevels[j] < 1) continue;
+        const int x = g.separatorX(j);
+        // Body rows: the line is drawn down the canvas.
+        EXPECT_LT(image.pixelColor(x, g.rowY(1) - 2).lightness(), 200) << "separator after " << j;
+        ++separatorsChecked;
+    }
+    EXPECT_GT(separatorsChecked, 0);
+    // Every occupied cell of the first rows has ink inside its own cell.
+    for (std::int32_t s = 1; s <= 5 && s <= t.shownSpeciesCount; ++s)
+        for (std::int32_t j = 1; j <= std::min(t.releveCount, 40); ++j) {
+            const TextRun* row = nullptr;
+            for (const DisplayItem& item : state.view.display.items)
+                if (const auto* r = std::get_if<TextRun>(&item); r && r->y == g.rowY(s)) row = r;
+            ASSERT_NE(row, nullptr);
+            const std::size_t i = static_cast<std::size_t>(g.nameWidth + g.dataWidth + 2 + j - 1);
+            if (i >= row->text.size() || row->text[i] == '.' || row->text[i] == ' ') continue;
+            const int x = g.cellX(j);
+            EXPECT_LT(darkest(image, x, g.rowY(s) + 2, x + g.cw - 1, g.rowY(s) + g.rh), 160) << "row " << s << " column " << j;
+        }
+
+    const QByteArray target = qgetenv("KAVRO_TABLE_SCREENSHOT");
+    if (!target.isEmpty()) EXPECT_TRUE(image.save(QString::fromLocal8Bit(target), "PNG"));
+}
+
+}  // namespace
+}  // namespace kavro::gui
