@@ -15,6 +15,7 @@
 #include "core/import/header_import.h"
 #include "core/import/import_problem.h"
 #include "core/import/xml_header_chooser.h"
+#include "core/app/command.h"
 #include "core/platform/platform.h"
 
 namespace kavro {
@@ -79,5 +80,12 @@ bool chooseHeaderFiles(AppState& state, Platform& platform, HeaderImportDialog& 
 void testHeaderDialog(AppState& state, Platform& platform, HeaderImportDialog& dialog);
 // "Continue >": step 1 asks for the files; later steps import. True when the dialog is to close.
 bool continueHeaderImport(AppState& state, Platform& platform, HeaderImportDialog& dialog);
+
+// --- Menu items: each opens its window, which runs the commands above ----------
+
+inline GuiRequest importTurbovegXmlMenu(AppState&, Platform&) { return GuiRequest{.dialog = "Form21"}; }
+inline GuiRequest importManagerMenu(AppState&, Platform&) { return GuiRequest{.dialog = "Form66"}; }
+inline GuiRequest fullSpeciesNamesMenu(AppState&, Platform&) { return GuiRequest{.dialog = "Form67"}; }
+inline GuiRequest importTurbovegHeaderMenu(AppState&, Platform&) { return GuiRequest{.dialog = "Form68"}; }
 
 }  // namespace kavro

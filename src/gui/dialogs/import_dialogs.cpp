@@ -8,6 +8,7 @@
 #include "gui/dialogs/form43.h"
 #include "gui/dialogs/form60.h"
 #include "gui/dialogs/form71.h"
+#include "gui/dialogs/turboveg_dialogs.h"
 #include "gui/window_helpers.h"
 
 namespace kavro::gui {
@@ -25,6 +26,7 @@ void showModeless(QDialog* dialog) {
 
 bool openImportDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
                       const ImportRunner& runner) {
+    if (openTurbovegDialog(name, parent, state, platform, runner)) return true;
     if (name == "Form71") {
         std::optional<std::string> path;
         runner([&] { path = chooseCsvTableFile(state, platform); });
