@@ -43,6 +43,9 @@ void tellFailure(Platform& platform) {
 
 void checkDecimalSeparator(AppState& state, Platform& platform) {
     const char found = platform.locale.decimalSeparator();
+    // A separator of two or more characters (reported as NUL) cannot be
+    // shown in the question nor set back later: nothing is asked.
+    if (found == '\0') return;
     const std::string shown = trim(std::string(1, found));
     if (shown == ".") return;
 

@@ -80,6 +80,7 @@ public:
 class Locale {
 public:
     virtual ~Locale() = default;
+    // '\0' when the separator is not a single character.
     virtual char decimalSeparator() = 0;
     virtual bool setDecimalSeparator(char separator) = 0;
 };

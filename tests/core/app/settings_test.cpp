@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 #include "core/app/app_state.h"
 #include "core/app/palette.h"
 #include "core/platform/scripted_platform.h"
@@ -204,7 +208,8 @@ TEST_F(Settings, ThresholdPairsAreComparedAsNumbers) {
 
 TEST_F(Settings, FetSignificanceFallsBackTo3) {
     for (const auto& [text, expected] : std::vector<std::pair<std::string, double>>{
-             {"0.5", 3.0}, {"", 3.0}, {"abc", 3.0}, {"1.30103", 1.30103}, {"4", 4.0}}) {
+             {"0.5", 3.0}, {"", 3.0}, {"abc", 3.0}, {"1.30103", 1.30103}, {"4", 4.0},
+             {"1e999", 3.0}, {"1e10", 1e10}}) {
         writeFile({{77, "k::" + text}});
         otevini(state, platform);
         EXPECT_DOUBLE_EQ(state.fetSignificance, expected) << text;
@@ -314,6 +319,81 @@ TEST_F(Settings, WriteLeavesNoTemporaryFile) {
         ++files;
     }
     EXPECT_EQ(files, 1);
+}
+
+// Numbers far outside int in the lines that become indexes and modes are
+// never cast: each reads as its line's default.
+TEST_F(Settings, HugeNumbersReadAsTheDefault) {
+    for (const std::string huge : {"1e10", "-1e10", "2147483648", "1e999", "-1e999"}) {
+        AppState fresh;
+        fresh.programFolder = folder.str();
+        writeFile({{6, "k::" + huge}, {7, "k::" + huge}, {8, "k::" + huge}, {11, "k::" + huge},
+                   {36, "k::" + huge + "x"}, {56, "k::" + huge}, {52, "k::" + huge}});
+        otevini(fresh, platform);
+        EXPECT_EQ(fresh.selectors.speciesColourIndex, 0) << huge;
+        EXPECT_EQ(fresh.selectors.releveColourIndex, 0) << huge;
+        EXPECT_EQ(fresh.selectors.mergeColourIndex, 0) << huge;
+        EXPECT_EQ(fresh.fidelityMeasureIndex, 2) << huge;
+        EXPECT_EQ(settingText(fresh, Setting::fidelityType), "2") << huge;
+        EXPECT_FALSE(fresh.selectors.separatorHierarchy) << huge;
+        EXPECT_EQ(fresh.standardisationMode, 2) << huge;
+        EXPECT_EQ(settingText(fresh, Setting::standardisation), "2") << huge;
+        EXPECT_EQ(fresh.table.maxReleves, 30000) << huge;
+    }
+}
+
+TEST_F(Settings, ModesInsideTheirRangeAreKept) {
+    writeFile({{11, "k::13"}, {56, "k::1"}, {6, "k::7"}});
+    otevini(state, platform);
+    EXPECT_EQ(state.fidelityMeasureIndex, 13);
+    EXPECT_EQ(state.standardisationMode, 1);
+    EXPECT_EQ(state.selectors.speciesColourIndex, 7);
+}
+
+TEST(WholeInRange, NeverCastsWhatDoesNotFit) {
+    struct Case {
+        double value, low, high;
+        std::optional<std::int32_t> expected;
+    };
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (const Case& c : {Case{2.5, 0, 7, 2}, Case{3.5, 0, 7, 4}, Case{7.4, 0, 7, 7}, Case{7.6, 0, 7, std::nullopt},
+                          Case{-0.4, 0, 7, 0}, Case{1e10, 0, 7, std::nullopt}, Case{-1e10, -1e15, 1e15, std::nullopt},
+                          Case{2147483647.0, -1e15, 1e15, 2147483647}, Case{2147483648.0, -1e15, 1e15, std::nullopt},
+                          Case{-2147483648.0, -1e15, 1e15, -2147483647 - 1}, Case{inf, -inf, inf, std::nullopt},
+                          Case{std::nan(""), 0, 7, std::nullopt}}) {
+        EXPECT_EQ(wholeInRange(c.value, c.low, c.high), c.expected) << c.value;
+    }
+}
+
+// A stored running time that is no finite number of seconds is not carried
+// on: the file gets this session's seconds, never "Inf".
+TEST_F(Settings, RunningTimeKeepsOnlyFiniteValues) {
+    for (const std::string stored : {"1e999", "-1e999", "-5", "nan"}) {
+        AppState fresh;
+        fresh.programFolder = folder.str();
+        writeFile({{32, "User time::" + stored}});
+        otevini(fresh, platform);
+        fresh.shell.sessionStartTime = 100.0;
+        platform.clockSeconds = 160.0;
+        ASSERT_TRUE(vajicka(fresh, platform));
+        EXPECT_EQ(settingText(fresh, Setting::userTime), "60") << stored;
+        const std::string written = readBytes(settingsFilePath(fresh));
+        EXPECT_NE(written.find("User time::60\r\n"), std::string::npos) << stored;
+    }
+    setSettingNumber(state, Setting::userTime, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(settingText(state, Setting::userTime), "0");
+}
+
+TEST(SettingsTable, EveryNumericDefaultLiesInItsRange) {
+    for (const SettingSpec& spec : settingsTable()) {
+        if (spec.type == SettingType::Text || spec.defaultValue.empty()) continue;
+        AppState state;
+        setSettingText(state, spec.id, std::string(spec.defaultValue));
+        EXPECT_TRUE(settingInRange(state, spec.id)) << spec.name;
+    }
+    EXPECT_EQ(settingSpec(Setting::userTime).name, "userTime");
+    EXPECT_EQ(static_cast<int>(Setting::decimalSeparatorTested), 74);
+    EXPECT_EQ(static_cast<int>(Setting::downloadPage), 130);
 }
 
 }  // namespace
