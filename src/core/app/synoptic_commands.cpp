@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/app/app_state.h"
+#include "core/app/fidelity_commands.h"
 #include "core/app/settings.h"
 #include "core/app/undo_commands.h"
 #include "core/synoptic/column_test.h"

@@ -1,6 +1,7 @@
 #include "core/synoptic/synoptic_options.h"
 
 #include "core/app/app_state.h"
+#include "core/app/fidelity_commands.h"
 #include "core/app/settings.h"
 #include "core/util/numtext.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/app/fidelity_commands.h"
 #include "core/model/packed.h"
 #include "core/stats/column_fidelity.h"
 #include "core/synoptic/synoptic_fixture.h"
@@ -136,7 +137,7 @@ TEST(SynopticModel, FrequencyRatio) {
 // The fidelity of every species to every group, as the counting steps give
 // it species by species, occurrence by occurrence.
 double referenceFidelity(AppState& state, std::int32_t row, std::int32_t g) {
-    GroupCounting c(state, countGroupSizes(state.table));
+    GroupCounting c(state.table, countGroupSizes(state.table), groupCountingOptions(state));
     c.AA_partial_fidelity();
     c.AB_partial_fidelity();
     c.countSpecies(state.table.speciesOccurrences[state.table.speciesRecords[row].id]);
