@@ -4,6 +4,7 @@
 // counters, so that the growth from 10,000 to 1,000,000 can be read off.
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -15,7 +16,7 @@
 #include "core/app/sorting_commands.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "core/sorting/sort_releves_engine.h"
 #include "core/sorting/sort_species_engine.h"
 
@@ -88,7 +89,7 @@ void BM_FifoSortReleveKeys(benchmark::State& st) {
     const auto n = static_cast<std::int32_t>(st.range(0));
     const Table& t = tableOf(n).table;
     const sorting::ReleveKeys keys = sorting::sortRelevesKeys(t, {});
-    for (auto _ : st) benchmark::DoNotOptimize(sorting::sortRelevesByKeys(t, keys.keys, sorting::kAllColours));
+    for (auto _ : st) benchmark::DoNotOptimize(sorting::sortRelevesByKeys(keys.keys, sorting::kAllColours));
     perReleve(st, n);
 }
 
@@ -97,11 +98,11 @@ void BM_StdSortReleveKeys(benchmark::State& st) {
     const Table& t = tableOf(n).table;
     const sorting::ReleveKeys keys = sorting::sortRelevesKeys(t, {});
     for (auto _ : st) {
-        std::vector<std::int32_t> order(static_cast<std::size_t>(n));
-        std::iota(order.begin(), order.end(), 1);
-        std::sort(order.begin(), order.end(),
-                  [&](std::int32_t a, std::int32_t b) { return keys.keys.compare(a, b) > 0; });
-        benchmark::DoNotOptimize(order.data());
+        std::vector<sorting::ReleveKey> sorted(keys.keys.begin() + 1, keys.keys.end());
+        std::sort(sorted.begin(), sorted.end(), [](const sorting::ReleveKey& a, const sorting::ReleveKey& b) {
+            return std::memcmp(a.bytes.data(), b.bytes.data(), a.bytes.size()) > 0;
+        });
+        benchmark::DoNotOptimize(sorted.data());
     }
     perReleve(st, n);
 }

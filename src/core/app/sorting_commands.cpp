@@ -1,15 +1,20 @@
+#include "core/app/fidelity_commands.h"
 #include "core/app/sorting_commands.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "core/app/app_state.h"
+#include "core/app/fidelity_commands.h"
 #include "core/header/short_headers.h"
-#include "core/model/header_files.h"
-#include "core/model/undo.h"
+#include "core/app/header_commands.h"
+#include "core/app/work_files.h"
+#include "core/formats/side_files.h"
+#include "core/app/undo_commands.h"
 #include "core/sorting/dependence.h"
 #include "core/sorting/gather.h"
 #include "core/sorting/releve_engines.h"
@@ -30,34 +35,28 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 constexpr const char* kInfoTitle = "Program Info";
 
-// Progress meter and hourglass of one long command. Each step paints the
-// meter and asks whether the user cancelled.
+// Progress box with Cancel and hourglass of one long command. Each step
+// counts one unit of the work; false once the user has cancelled.
 class LongWork {
 public:
-    LongWork(AppState& state, Platform& platform, std::int32_t total) : state_(state), ui_(platform.ui) {
+    LongWork(Platform& platform, const std::string& caption, std::int32_t total)
+        : ui_(platform.ui), scope_(platform.ui, caption),
+          // The sorts step now and then besides their key building.
+          total_(std::max<std::int64_t>(1, static_cast<std::int64_t>(total) + total / 512 + 1)) {
         ui_.setHourglass(true);
-        // The sorts step now and then besides their key building.
-        state_.progress.begin(ui_, std::max<std::int32_t>(1, total + total / 512 + 1));
     }
-    ~LongWork() {
-        state_.progress.end(ui_);
-        ui_.setHourglass(false);
-    }
+    ~LongWork() { ui_.setHourglass(false); }
     LongWork(const LongWork&) = delete;
     LongWork& operator=(const LongWork&) = delete;
 
-    bool step() {
-        merak(state_.progress, ui_);
-        return !cancelled();
-    }
+    bool step() { return scope_.report(++done_, total_); }
     const sorting::SortStep* sortStep() { return &step_; }
 
 private:
-    // The progress box offers no cancel yet.
-    bool cancelled() const { return false; }
-
-    AppState& state_;
     UserInterface& ui_;
+    ProgressScope scope_;
+    std::int64_t total_;
+    std::int64_t done_ = 0;
     sorting::SortStep step_ = [this] { return step(); };
 };
 
@@ -151,7 +150,7 @@ bool sortSpecies(AppState& state, const SortSpeciesParams& params, Platform& pla
     options.layerFirst = state.view.layerViewMode != 0 && params.layerAsMainCriterion;
     sorting::SortResult result;
     {
-        LongWork work(state, platform, state.table.shownSpeciesCount);
+        LongWork work(platform, "Sort Species", state.table.releveCount);
         result = sorting::sortSpeciesOrder(state.table, options, work.sortStep());
     }
     if (result.refusal == sorting::SortRefusal::NoSpecies) refuse(platform, kNoSpeciesOfColour);
@@ -173,7 +172,7 @@ bool sortReleves(AppState& state, const SortRelevesParams& params, Platform& pla
     options.countOnly = params.countOnly;
     sorting::SortResult result;
     {
-        LongWork work(state, platform, state.table.releveCount);
+        LongWork work(platform, "Sort Relev\xE9s", state.table.releveCount);
         result = sorting::sortRelevesOrder(state.table, options, work.sortStep());
     }
     if (result.refusal == sorting::SortRefusal::NoSpecies) refuse(platform, kNoSpeciesOfColour);
@@ -274,7 +273,7 @@ void sortShortHeaders(AppState& state, bool numerically, int menuIndex, Platform
     };
     Order order;
     {
-        LongWork work(state, platform, n);
+        LongWork work(platform, "Sort Short Headers", n);
         if (numerically) {
             // The engine puts the largest first: negated numbers give ascending order.
             std::vector<double> keys(at(n) + 1, 0.0);
@@ -317,8 +316,8 @@ std::optional<std::vector<std::string>> readFieldOfColumns(AppState& state, std:
     const HeaderFieldTable& h = state.headerFieldTable;
     const Table& t = state.table;
     const std::string path = headerDataWorkFile(state);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
         platform.ui.messageBox("The header data file cannot be read!!!", MsgButtons::Ok, MsgIcon::Exclamation,
                                kInfoTitle);
         return std::nullopt;
@@ -329,20 +328,19 @@ std::optional<std::vector<std::string>> readFieldOfColumns(AppState& state, std:
     std::string buffer(at(std::max<std::int32_t>(length, 0)), ' ');
     std::int32_t failed = 0;
     {
-        LongWork work(state, platform, t.releveCount);
+        LongWork work(platform, "Sort Relev\xE9s by Header Data", t.releveCount);
         for (std::int32_t c = 1; c <= t.releveCount && failed == 0; ++c) {
-            work.step();
+            if (!work.step()) return std::nullopt;
             const std::int32_t id = t.releveNumbers[at(c)].id;
             const std::int64_t offset = (static_cast<std::int64_t>(h.recordLength) + 2) * (id - 1) + start - 1;
-            if (length < 0 || fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0 ||
-                std::fread(buffer.data(), 1, buffer.size(), file) != buffer.size()) {
+            if (length < 0 || fseeko(file.get(), static_cast<off_t>(offset), SEEK_SET) != 0 ||
+                std::fread(buffer.data(), 1, buffer.size(), file.get()) != buffer.size()) {
                 failed = id;
                 break;
             }
             values[at(c)] = buffer;
         }
     }
-    std::fclose(file);
     if (failed != 0) {
         platform.ui.messageBox("The header data of relev\xE9 " + std::to_string(failed) + " cannot be read!!!",
                                MsgButtons::Ok, MsgIcon::Exclamation, kInfoTitle);
@@ -416,7 +414,7 @@ bool dependenceSorting(AppState& state, const DependenceParams& params, Platform
     options.minFrequency = params.minFrequency;
     sorting::DependenceResult result;
     {
-        LongWork work(state, platform, state.table.shownSpeciesCount);
+        LongWork work(platform, "Dependence Sorting", state.table.shownSpeciesCount);
         result = sorting::dependenceValues(state.table, options, fidelitySettings(state), work.sortStep());
     }
     if (result.cancelled) return false;
@@ -442,14 +440,14 @@ void sortSpeciesAlphabetically(AppState& state, int menuIndex) {
 namespace {
 
 template <class KeyOf>
-void sortSpeciesByNumbers(AppState& state, int menuIndex, Platform& platform, KeyOf keyOf) {
+void sortSpeciesByNumbers(AppState& state, int menuIndex, Platform& platform, const char* caption, KeyOf keyOf) {
     const Table& t = state.table;
     if (t.releveCount == 0) return;
     ZalohaDat(state);
     const std::int32_t n = t.shownSpeciesCount;
     std::vector<double> keys(at(n) + 1, 0.0);
     {
-        LongWork work(state, platform, n);
+        LongWork work(platform, caption, n);
         for (std::int32_t r = 1; r <= n; ++r) {
             if (!work.step()) return;
             keys[at(r)] = keyOf(r);
@@ -463,13 +461,14 @@ void sortSpeciesByNumbers(AppState& state, int menuIndex, Platform& platform, Ke
 
 void sortSpeciesByMedianCover(AppState& state, int menuIndex, Platform& platform) {
     const Table& t = state.table;
-    sortSpeciesByNumbers(state, menuIndex, platform, [&](std::int32_t r) { return sorting::medianCoverKey(t, r); });
+    sortSpeciesByNumbers(state, menuIndex, platform, "Sort Species by Median Cover",
+                         [&](std::int32_t r) { return sorting::medianCoverKey(t, r); });
 }
 
 void sortSpeciesByRichness(AppState& state, int menuIndex, Platform& platform) {
     const Table& t = state.table;
     sorting::RichnessScratch scratch;
-    sortSpeciesByNumbers(state, menuIndex, platform,
+    sortSpeciesByNumbers(state, menuIndex, platform, "Sort Species by Average Vegetation Richness",
                          [&](std::int32_t r) { return sorting::richnessKey(t, r, scratch); });
 }
 

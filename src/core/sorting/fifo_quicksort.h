@@ -38,11 +38,13 @@ struct QuicksortRules {
 // Step callback of long sorts: returns false when the user cancelled.
 using SortStep = std::function<bool()>;
 
-// before(a, b): item a goes before item b (strict). taking(a): item a takes
-// part; items that do not are passed over by the scans and never move.
-// Returns false when step reported a cancel (the order is then partial).
-template <class Before, class Taking>
-bool fifoQuicksort(std::vector<std::int32_t>& at, std::int32_t n, const Before& before, const Taking& taking,
+// at[1..n] holds the elements: item numbers, or items with their keys
+// inline (which keeps large sorts in the cache). before(a, b): a goes
+// before b (strict). taking(a): a takes part; elements that do not are
+// passed over by the scans and never move. Returns false when step
+// reported a cancel (the order is then partial).
+template <class T, class Before, class Taking>
+bool fifoQuicksort(std::vector<T>& at, std::int32_t n, const Before& before, const Taking& taking,
                    const QuicksortRules& rules, const SortStep* step = nullptr) {
     if (n < 1) return true;
     struct Segment {
@@ -54,7 +56,7 @@ bool fifoQuicksort(std::vector<std::int32_t>& at, std::int32_t n, const Before& 
     for (std::size_t next = 0; next < pending.size(); ++next) {
         if (step && (next & 1023) == 0 && !(*step)()) return false;
         const auto [lo, hi] = pending[next];
-        std::int32_t pivotItem = 0;
+        T pivotItem{};
         if (rules.dropSmallSegments || rules.pivot == PivotRule::NthTaking) {
             std::int32_t count = 0;
             for (std::int32_t p = lo; p <= hi; ++p)
@@ -96,9 +98,10 @@ bool fifoQuicksort(std::vector<std::int32_t>& at, std::int32_t n, const Before& 
     return true;
 }
 
-// Every item takes part.
+// Every element takes part.
 struct AllTaking {
-    bool operator()(std::int32_t) const { return true; }
+    template <class T>
+    bool operator()(const T&) const { return true; }
 };
 
 // The identity order 0..n (position p holds item p).

@@ -15,7 +15,6 @@ namespace {
 // The comparison sees raw bytes 1..23, the top bit of byte 24 and the
 // previous position; the key holds exactly that.
 constexpr std::size_t kRawSeen = 23;
-constexpr std::size_t kKeyBytes = kRawSeen + 1 + 3;
 constexpr std::size_t kRawBuilt = 24;
 constexpr std::size_t kCellsOrdered = 12;
 
@@ -89,10 +88,12 @@ void buildRaw(const Table& t, const RowInfo& info, std::int32_t column, bool cou
     unsigned char count[3];
     putPacked(count, static_cast<std::uint32_t>(w.cells.size()));
     raw.append(reinterpret_cast<const char*>(count), 3);
-    // The greatest cells first (a higher row, then the greater code); the
-    // cells of one relevé all differ, so the leading ones are determined.
-    const std::size_t ordered = std::min(w.cells.size(), kCellsOrdered);
-    for (std::size_t p = 0; p < ordered && raw.size() < kRawBuilt; ++p) {
+    // The greatest cells first (a higher row, then the greater code). The
+    // cells of one relevé all differ, so the leading ones are determined;
+    // only those that reach the key are put in place.
+    const std::size_t reach = (kRawBuilt - std::min(raw.size(), kRawBuilt) + 3) / 4;
+    const std::size_t ordered = std::min({w.cells.size(), kCellsOrdered, reach});
+    for (std::size_t p = 0; p < ordered; ++p) {
         for (std::size_t q2 = p + 1; q2 < w.cells.size(); ++q2)
             if (w.cells[q2] > w.cells[p]) std::swap(w.cells[p], w.cells[q2]);
         unsigned char cell[4];
@@ -122,16 +123,19 @@ ReleveKeys sortRelevesKeys(const Table& t, const SortRelevesOptions& options, co
         result.refusal = SortRefusal::NoReleves;
         return result;
     }
-    result.keys = FixedKeys(n, kKeyBytes);
+    result.keys.resize(static_cast<std::size_t>(n) + 1);
     Scratch scratch;
     for (std::int32_t c = 1; c <= n; ++c) {
         if (step && !(*step)()) {
             result.refusal = SortRefusal::Cancelled;
             return result;
         }
-        if (!takes(c)) continue;
+        ReleveKey& entry = result.keys[static_cast<std::size_t>(c)];
+        entry.column = c;
+        entry.takes = takes(c);
+        if (!entry.takes) continue;
         buildRaw(t, info, c, options.countOnly, scratch);
-        unsigned char* key = result.keys.data(c);
+        unsigned char* key = entry.bytes.data();
         std::memcpy(key, scratch.raw.data(), kRawSeen);
         key[kRawSeen] = static_cast<unsigned char>(static_cast<unsigned char>(scratch.raw[kRawSeen]) >> 7);
         // The previous position: ties keep their order, for every column up to the limit.
@@ -140,19 +144,21 @@ ReleveKeys sortRelevesKeys(const Table& t, const SortRelevesOptions& options, co
     return result;
 }
 
-Order sortRelevesByKeys(const Table& t, const FixedKeys& keys, int releveColour, const SortStep* step) {
-    const std::int32_t n = t.releveCount;
-    const std::vector<std::int32_t> colours = releveColumnColours(t, n);
-    const auto takes = [&](std::int32_t c) { return releveColour == kAllColours || colours[c] == releveColour; };
+Order sortRelevesByKeys(std::vector<ReleveKey> keys, int releveColour, const SortStep* step) {
+    const auto n = static_cast<std::int32_t>(keys.size()) - 1;
     // Every key differs through its position, so the order is fully determined.
-    Order order = identityOrder(n);
-    const auto before = [&](std::int32_t a, std::int32_t b) { return keys.compare(a, b) > 0; };
+    const auto before = [](const ReleveKey& a, const ReleveKey& b) {
+        return std::memcmp(a.bytes.data(), b.bytes.data(), a.bytes.size()) > 0;
+    };
+    const auto takes = [](const ReleveKey& k) { return k.takes; };
     QuicksortRules rules;
     if (releveColour != kAllColours) {
         rules.pivot = PivotRule::NthTaking;
         rules.dropSmallSegments = true;
     }
-    if (!fifoQuicksort(order, n, before, takes, rules, step)) return {};
+    if (n < 0 || !fifoQuicksort(keys, n, before, takes, rules, step)) return {};
+    Order order(keys.size(), 0);
+    for (std::size_t p = 1; p < keys.size(); ++p) order[p] = keys[p].column;
     return order;
 }
 
@@ -161,7 +167,7 @@ SortResult sortRelevesOrder(const Table& t, const SortRelevesOptions& options, c
     ReleveKeys keys = sortRelevesKeys(t, options, step);
     result.refusal = keys.refusal;
     if (keys.refusal != SortRefusal::None) return result;
-    result.order = sortRelevesByKeys(t, keys.keys, options.releveColour, step);
+    result.order = sortRelevesByKeys(std::move(keys.keys), options.releveColour, step);
     if (result.order.empty()) result.refusal = SortRefusal::Cancelled;
     return result;
 }

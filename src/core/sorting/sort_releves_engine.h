@@ -4,6 +4,10 @@
 // rows ("###" names) decide before ordinary species; ties keep the previous
 // column order.
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 #include "core/sorting/fifo_quicksort.h"
 #include "core/sorting/keys.h"
 #include "core/sorting/sort_species_engine.h"
@@ -23,13 +27,18 @@ struct SortRelevesOptions {
 
 // The key of each participating column (larger first); refusal set when
 // there is nothing to sort or the user cancelled.
+struct ReleveKey {
+    std::array<unsigned char, 27> bytes{};
+    bool takes = false;
+    std::int32_t column = 0;
+};
 struct ReleveKeys {
     SortRefusal refusal = SortRefusal::None;
-    FixedKeys keys;
+    std::vector<ReleveKey> keys;   // by column 0..n, the keys inline
 };
 ReleveKeys sortRelevesKeys(const Table& table, const SortRelevesOptions& options, const SortStep* step = nullptr);
 // The columns of the colour by their keys, the larger first.
-Order sortRelevesByKeys(const Table& table, const FixedKeys& keys, int releveColour, const SortStep* step = nullptr);
+Order sortRelevesByKeys(std::vector<ReleveKey> keys, int releveColour, const SortStep* step = nullptr);
 
 // Both steps. step is called once per column while the keys are built, and
 // now and then during the sort; false from it cancels.

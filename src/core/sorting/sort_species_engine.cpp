@@ -32,15 +32,6 @@ unsigned char layerByte(const Table& t, std::int32_t row, bool layerFirst) {
     return static_cast<unsigned char>('0' + 9 - (layer < 0 ? 0 : layer > 9 ? 9 : layer));
 }
 
-std::vector<std::int32_t> columnsById(const Table& t) {
-    std::vector<std::int32_t> column(static_cast<std::size_t>(t.maxReleves) + 1, 0);
-    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        const std::int32_t id = t.releveNumbers[c].id;
-        if (id >= 1 && id <= t.maxReleves) column[id] = c;
-    }
-    return column;
-}
-
 // One occurrence as a number: the distance of its column from the right end
 // (so greater means further left, for every column up to the limit) and the
 // cover code below it.
@@ -48,43 +39,14 @@ std::uint32_t entryOf(std::int32_t distance, unsigned char code) {
     return (static_cast<std::uint32_t>(distance) << 8) | code;
 }
 
-// The relevé key: "000", the count of occurrences, the first four entries
-// from the left and the column of the fifth.
-void releveKey(const Table& t, std::int32_t row, const std::vector<std::int32_t>& columnOf,
-               const std::vector<char>& participates, unsigned char* raw) {
-    const std::string& s = t.speciesOccurrences[t.speciesRecords[row].id];
-    std::array<std::uint32_t, kEntriesInKey> top{};
-    int held = 0;
+// What one pass over the relevés gathers per species ID: the number of
+// occurrences and the leftmost five (the relevés are walked from the left,
+// so they come in the order of the key), or the counts in groups 1 to 5.
+struct Gathered {
     std::uint32_t m = 0;
-    for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-        const std::int32_t id = cellNumber(s, pos);
-        if (id < 1 || id > t.maxReleves) continue;
-        const std::int32_t column = columnOf[id];
-        if (column < 1 || !participates[column]) continue;
-        ++m;
-        // The greatest five entries, greatest first; one per relevé, so all differ.
-        std::uint32_t e = entryOf(t.releveCount - column, cellCover(s, pos));
-        if (held == kEntriesInKey && e <= top[held - 1]) continue;
-        int k = held < kEntriesInKey ? held++ : kEntriesInKey - 1;
-        while (k > 0 && top[k - 1] < e) {
-            top[k] = top[k - 1];
-            --k;
-        }
-        top[k] = e;
-    }
-    std::memset(raw, ' ', kRawBytes);
-    std::memcpy(raw, "000", 3);
-    putPacked(raw + 3, m);
-    std::size_t at = 6;
-    for (int k = 0; k < held && at < kRawBytes; ++k) {
-        unsigned char entry[4];
-        putPacked(entry, top[k] >> 8);
-        entry[3] = static_cast<unsigned char>(top[k] & 0xFF);
-        const std::size_t n = std::min<std::size_t>(4, kRawBytes - at);
-        std::memcpy(raw + at, entry, n);
-        at += n;
-    }
-}
+    int held = 0;
+    std::array<std::uint32_t, kEntriesInKey> top{};
+};
 
 struct GroupCounts {
     std::int32_t groupCount = 0;
@@ -104,28 +66,62 @@ GroupCounts groupSizes(const Table& t) {
     return g;
 }
 
-// The constancy key: six right-aligned characters per group, from group 1.
-void constancyKey(const Table& t, std::int32_t row, const std::vector<std::int32_t>& columnOf,
-                  const GroupCounts& groups, SpeciesKeyKind kind, std::vector<std::int32_t>& counts,
-                  unsigned char* raw) {
-    const std::string& s = t.speciesOccurrences[t.speciesRecords[row].id];
-    for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-        const std::int32_t id = cellNumber(s, pos);
-        if (id < 1 || id > t.maxReleves || columnOf[id] < 1) continue;
-        const std::int32_t group = t.releveGroupNumbers[columnOf[id]];
-        if (group >= 1 && group <= groups.groupCount) ++counts[group];
+// Groups whose values reach the key: 1..4 and the first character of 5.
+constexpr std::int32_t kKeyGroups = static_cast<std::int32_t>((kRawBytes + 5) / 6);
+
+// Walks the participating relevés from the left; false when cancelled.
+bool gather(const Table& t, const std::vector<char>& participates, bool constancy, std::vector<Gathered>& byId,
+            std::vector<std::array<std::int32_t, kKeyGroups + 1>>& groupCounts, const SortStep* step) {
+    const auto species = static_cast<std::int32_t>(t.speciesOccurrences.size()) - 1;
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        if (step && !(*step)()) return false;
+        if (!participates[c] && !constancy) continue;
+        const std::int32_t group = t.releveGroupNumbers[c];
+        const std::string& s = t.releveOccurrences[t.releveNumbers[c].id];
+        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+            const std::int32_t id = cellNumber(s, pos);
+            if (id < 1 || id > species) continue;
+            if (constancy) {
+                if (group >= 1 && group <= kKeyGroups) ++groupCounts[id][group];
+                continue;
+            }
+            Gathered& g = byId[id];
+            ++g.m;
+            if (g.held < kEntriesInKey) g.top[g.held++] = entryOf(t.releveCount - c, cellCover(s, pos));
+        }
     }
+    return true;
+}
+
+// The relevé key: "000", the count of occurrences, the first four entries
+// from the left and the column of the fifth.
+void releveKey(const Gathered& g, unsigned char* raw) {
     std::memset(raw, ' ', kRawBytes);
-    const std::int32_t shownGroups = std::min<std::int32_t>(groups.groupCount, (kRawBytes + 5) / 6);
-    for (std::int32_t g = 1; g <= groups.groupCount; ++g) {
-        const std::int32_t count = counts[g];
-        counts[g] = 0;
-        if (g > shownGroups) continue;
+    std::memcpy(raw, "000", 3);
+    putPacked(raw + 3, g.m);
+    std::size_t at = 6;
+    for (int k = 0; k < g.held && at < kRawBytes; ++k) {
+        unsigned char entry[4];
+        putPacked(entry, g.top[k] >> 8);
+        entry[3] = static_cast<unsigned char>(g.top[k] & 0xFF);
+        const std::size_t n = std::min<std::size_t>(4, kRawBytes - at);
+        std::memcpy(raw + at, entry, n);
+        at += n;
+    }
+}
+
+// The constancy key: six right-aligned characters per group, from group 1.
+void constancyKey(const std::array<std::int32_t, kKeyGroups + 1>& counts, const GroupCounts& groups,
+                  SpeciesKeyKind kind, unsigned char* raw) {
+    std::memset(raw, ' ', kRawBytes);
+    const std::int32_t shown = std::min(groups.groupCount, kKeyGroups);
+    for (std::int32_t g = 1; g <= shown; ++g) {
+        const std::int32_t count = counts[static_cast<std::size_t>(g)];
         std::string field;
         if (count == 0) {
             field = ".";
         } else {
-            const std::int32_t size = groups.sizes[g];
+            const std::int32_t size = groups.sizes[static_cast<std::size_t>(g)];
             std::int64_t value = size > 0 ? roundToInt(count * 100.0 / size) : 0;
             if (kind == SpeciesKeyKind::CategoricalConstancy) value /= 20;
             field = std::to_string(value);
@@ -162,24 +158,24 @@ SortResult sortSpeciesOrder(const Table& t, const SortSpeciesOptions& options, c
         return result;
     }
 
-    const std::vector<std::int32_t> columnOf = columnsById(t);
     const bool constancy = options.keys != SpeciesKeyKind::Releves;
     const GroupCounts groups = constancy ? groupSizes(t) : GroupCounts{};
-    std::vector<std::int32_t> counts(static_cast<std::size_t>(groups.groupCount) + 1, 0);
+    std::vector<Gathered> byId(constancy ? 0 : t.speciesOccurrences.size());
+    std::vector<std::array<std::int32_t, kKeyGroups + 1>> groupCounts(constancy ? t.speciesOccurrences.size() : 0);
+    if (!gather(t, participates, constancy, byId, groupCounts, step)) {
+        result.refusal = SortRefusal::Cancelled;
+        return result;
+    }
     const std::vector<std::int32_t> colours = speciesRowColours(t, n);
-
     FixedKeys keys(n, kKeyBytes);
     for (std::int32_t row = 1; row <= n; ++row) {
-        if (step && !(*step)()) {
-            result.refusal = SortRefusal::Cancelled;
-            return result;
-        }
         const bool selected = options.speciesColour == kAllColours || colours[row] == options.speciesColour;
         if (!selected) continue;
+        const auto id = static_cast<std::size_t>(t.speciesRecords[row].id);
         unsigned char* key = keys.data(row);
         key[0] = layerByte(t, row, options.layerFirst);
-        if (constancy) constancyKey(t, row, columnOf, groups, options.keys, counts, key + 1);
-        else releveKey(t, row, columnOf, participates, key + 1);
+        if (constancy) constancyKey(groupCounts[id], groups, options.keys, key + 1);
+        else releveKey(byId[id], key + 1);
     }
     result.order = rowsByKeyTextsDescending(keys, colours, n, options.speciesColour, step);
     if (result.order.empty()) result.refusal = SortRefusal::Cancelled;

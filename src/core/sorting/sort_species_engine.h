@@ -39,7 +39,7 @@ struct SortResult {
     Order order;
 };
 
-// step is called once per shown species row while the keys are built, and
+// step is called once per relevé column while the keys are built, and
 // now and then during the sort; false from it cancels.
 SortResult sortSpeciesOrder(const Table& table, const SortSpeciesOptions& options, const SortStep* step = nullptr);
 

@@ -10,8 +10,8 @@
 
 #include "core/app/app_state.h"
 #include "core/app/sorting_commands.h"
-#include "core/model/undo.h"
-#include "core/platform/scripted_platform.h"
+#include "core/app/undo_commands.h"
+#include "support/scripted_platform.h"
 #include "core/model/consistency.h"
 #include "core/sorting/sorting_fixture.h"
 #include "core/app/shell_test_support.h"
@@ -273,6 +273,29 @@ TEST_F(SortingCommands, DependenceSortingWritesCodesAndSorts) {
     AppState empty;
     EXPECT_FALSE(dependenceSorting(empty, params, platform));
     EXPECT_FALSE(empty.menus.undoEnabled);
+}
+
+TEST_F(SortingCommands, CancelledSortsLeaveTheTableAsItWas) {
+    // 300 relevés, relevé r holding the species r % 7 + 1: both sorts would move things.
+    std::vector<Occurrence> occurrences;
+    for (std::int32_t r = 1; r <= 300; ++r) occurrences.push_back({r % 7 + 1, r, 5});
+    buildTable(s, 7, 300, occurrences);
+    const V rows = rowIds(s.table), columns = columnIds(s.table);
+    platform.cancelLongWorkAfterPolls = 3;
+    EXPECT_FALSE(sortReleves(s, {}, platform));
+    EXPECT_EQ(columnIds(s.table), columns);
+    ASSERT_FALSE(platform.longWorkCaptions.empty());
+    EXPECT_EQ(platform.longWorkCaptions.back(), "Sort Relev\xE9s");
+    EXPECT_FALSE(platform.longWorkOpen);
+
+    platform.longWorkPolls = 0;
+    EXPECT_FALSE(sortSpecies(s, {}, platform));
+    EXPECT_EQ(rowIds(s.table), rows);
+    EXPECT_TRUE(assertTableConsistent(s.table));
+
+    platform.cancelLongWorkAfterPolls = -1;
+    EXPECT_TRUE(sortReleves(s, {}, platform));
+    EXPECT_NE(columnIds(s.table), columns);
 }
 
 class HeaderDataSort : public SortingCommands {
