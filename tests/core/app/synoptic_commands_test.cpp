@@ -4,7 +4,7 @@
 
 #include "core/app/synoptic_commands.h"
 #include "core/app/view_commands.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "core/synoptic/synoptic_fixture.h"
 #include "core/util/files.h"
 
