@@ -10,17 +10,17 @@
 #include <QStyle>
 
 #include "core/app/app_state.h"
-#include "core/app/help.h"
 #include "core/app/menu_commands.h"
 #include "core/app/palette.h"
 #include "core/app/settings.h"
 #include "core/app/shutdown.h"
 #include "core/app/timers.h"
-#include "core/editing/species_marks.h"
-#include "core/model/empty_table.h"
+#include "core/app/view_commands.h"
 #include "core/util/numtext.h"
 #include "core/view/painter.h"
 #include "gui/dialogs/form29.h"
+#include "gui/dialogs/import_dialogs.h"
+#include "gui/dialogs/sorting_dialogs.h"
 #include "gui/dialogs/form73.h"
 #include "gui/form40.h"
 #include "gui/form57.h"
@@ -64,7 +64,9 @@ protected:
 }  // namespace
 
 Form1::Form1(AppState& state, Platform& platform, QWidget* parent)
-    : QMainWindow(parent), state_(state), platform_(platform) {
+    : QMainWindow(parent), state_(state), platform_(platform), runner_(state, platform) {
+    runner_.redraw = [this] { redrawCanvas(); };
+    runner_.refresh = [this] { obnova(); };
     setObjectName(QStringLiteral("form1"));
     setWindowTitle(fromCp1250(state_.caption));
     setWindowIcon(QIcon(iconFrame(0)));
@@ -74,7 +76,9 @@ Form1::Form1(AppState& state, Platform& platform, QWidget* parent)
 
     panel3D1_ = new QWidget(body_);
     picture1_ = new TableCanvas(state_, panel3D1_);
-    picture1_->runAction = [this](const std::function<void()>& action) { guard_.run(platform_, action); };
+    picture1_->runAction = [this](const std::function<void()>& action) {
+        runCommand(action);
+    };
     connect(picture1_, &TableCanvas::changed, this, [this] { refreshToolbar(); });
     // Each press restarts the 20 s of the move-to-end mode.
     connect(picture1_, &TableCanvas::pressed, this, [this] {
@@ -89,7 +93,7 @@ Form1::Form1(AppState& state, Platform& platform, QWidget* parent)
     state_.view.vscroll2.Visible = false;
     state_.view.HScroll2.Visible = false;
     for (ScrollBarView* bar : {vscroll1_, hscroll1_})
-        connect(bar, &ScrollBarView::userChanged, this, [this](int) { runCommand([this] { vykresleni2(state_); }); });
+        connect(bar, &ScrollBarView::userChanged, this, [this](int) { runCommand([] {}); });
     shape1_ = new QWidget(body_);
     shape1_->setAutoFillBackground(true);
 
@@ -97,17 +101,16 @@ Form1::Form1(AppState& state, Platform& platform, QWidget* parent)
     buildStatusPanel();
     buildMenus();
 
-    form57_ = new Form57(state_, platform_, this);
-    form57_->onChanged = [this] { obnova(); };
+    form57_ = new Form57(state_, platform_, runner(), this);
 
     timer1_.setSingleShot(true);
     timer1_.setInterval(100);
-    connect(&timer1_, &QTimer::timeout, this, [this] { runCommand([this] { vykresleni2(state_); }); });
+    connect(&timer1_, &QTimer::timeout, this, [this] { runCommand([] {}); });
     timer2_.setInterval(400);
     connect(&timer2_, &QTimer::timeout, this, &Form1::Timer2_Timer);
     timer4_.setSingleShot(true);
     connect(&timer4_, &QTimer::timeout, this, [this] {
-        guard_.run(platform_, [this] { Timer4_Timer(state_); });
+        runCommand([this] { Timer4_Timer(state_); }, {RetryPolicy::Rerun, false});
         lastMoveToEndMode_ = state_.shell.moveToEndMode;
         shortHelp_->clear();
     });
@@ -131,124 +134,40 @@ QComboBox* Form1::combo(int n) const {
     }
 }
 
-QAction* Form1::addItem(QMenu* menu, const QString& id, const QString& caption, const QKeySequence& shortcut,
-                        const std::function<void()>& handler, bool checkable) {
-    QAction* a = menu->addAction(caption);
+void Form1::addEntry(const MenuEntry& entry) {
+    const QString id = QString::fromStdString(entry.id);
+    const QString caption = fromCp1250(entry.caption);
+    if (entry.kind == EntryKind::Separator) {
+        if (QMenu* parent = menus_.value(QString::fromStdString(entry.parent))) parent->addSeparator();
+        return;
+    }
+    if (entry.kind == EntryKind::Menu) {
+        QMenu* m = entry.parent.empty() ? menuBar()->addMenu(caption)
+                                        : menus_.value(QString::fromStdString(entry.parent))->addMenu(caption);
+        m->setObjectName(id);
+        menus_.insert(id, m);
+        if (entry.command) connect(m, &QMenu::aboutToShow, this, [this, &entry] { runEntry(entry); });
+        return;
+    }
+    QMenu* parent = menus_.value(QString::fromStdString(entry.parent));
+    QAction* a = parent->addAction(caption);
     a->setObjectName(id);
-    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-    a->setCheckable(checkable);
+    if (!entry.shortcut.empty())
+        a->setShortcut(QKeySequence::fromString(QString::fromStdString(entry.shortcut), QKeySequence::PortableText));
+    a->setCheckable(entry.checked != nullptr);
     // The check mark shows the core state; a click only runs the command.
-    connect(a, &QAction::triggered, this, [this, a, handler] {
+    connect(a, &QAction::triggered, this, [this, a, &entry] {
         if (a->isCheckable()) a->setChecked(!a->isChecked());
-        handler();
+        runEntry(entry);
     });
     actions_.insert(id, a);
-    return a;
 }
 
 void Form1::buildMenus() {
-    const QString titles[kTopMenuCount] = {
-        QStringLiteral("&File"),       QStringLiteral("E&dit"),         QStringLiteral("Sp&ecies"),
-        QStringLiteral("&Relevés"),    QStringLiteral("&Table"),        QStringLiteral("&Head"),
-        QStringLiteral("S&orting"),    QStringLiteral("Se&parators"),   QStringLiteral("&Synoptic Table"),
-        QStringLiteral("&Indicator Values"), QStringLiteral("&Analysis"), QStringLiteral("&Table Simulation"),
-        QStringLiteral("He&lp")};
-    for (int i = 0; i < kTopMenuCount; ++i) {
-        QMenu* m = menuBar()->addMenu(titles[i]);
-        m->setObjectName(QStringLiteral("menu(%1)").arg(i));
-        menus_.insert(i, m);
-        connect(m, &QMenu::aboutToShow, this, [this, i] { runCommand([this, i] { menu_Click(state_, i); }); });
-    }
-
-    QMenu* file = menus_[MenuFile];
-    addItem(file, QStringLiteral("file(0)"), QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O),
-            [this] { fileCommand(fileitem::open); });
-    addItem(file, QStringLiteral("file(1)"), QStringLiteral("&Append"), {}, [this] { fileCommand(fileitem::append); });
-    file->addSeparator();
-    addItem(file, QStringLiteral("file(3)"), QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
-            [this] { fileCommand(fileitem::save); });
-    file->addSeparator();
-    QMenu* import = file->addMenu(QStringLiteral("&Import"));
-    import->setObjectName(QStringLiteral("file(5)"));
-    connect(import, &QMenu::aboutToShow, this, [this] {
-        GuiRequest request;
-        runCommand([&] { request = file_Click(state_, platform_, fileitem::import); });
-        afterRequest(request);
-    });
-    addItem(import, QStringLiteral("impotaxa"), QStringLiteral("S&pecies Groups from ZMB File"), {},
-            [this] { runCommand([this] { impotaxa_Click(state_, platform_); }); });
-    file->addSeparator();
-    addItem(file, QStringLiteral("file(18)"), QStringLiteral("Op&tions"), {}, [this] { fileCommand(fileitem::options); });
-    file->addSeparator();
-    addItem(file, QStringLiteral("file(30)"), QStringLiteral("En&d"), QKeySequence(Qt::CTRL | Qt::Key_K),
-            [this] { fileCommand(fileitem::end); });
-    file->addSeparator();
+    for (const MenuEntry& entry : commandTable()) addEntry(entry);
+    // The recent files show once the settings name them.
     for (int k = 1; k <= 4; ++k)
-        addItem(file, QStringLiteral("file(%1)").arg(40 + k), QStringLiteral("&%1 ").arg(k), {},
-                [this, k] { fileCommand(fileitem::recent1 + k - 1); })
-            ->setVisible(false);
-
-    QMenu* edit = menus_[MenuEdit];
-    auto editItem = [this](int index) {
-        GuiRequest request;
-        runCommand([&] { request = display_Click(state_, platform_, index); });
-        afterRequest(request);
-    };
-    addItem(edit, QStringLiteral("display(0)"), QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-            [editItem] { editItem(0); });
-    edit->addSeparator();
-    addItem(edit, QStringLiteral("display(15)"), QStringLiteral("Find &Species"), {}, [editItem] { editItem(15); });
-    addItem(edit, QStringLiteral("display(16)"), QStringLiteral("Find &Relevé"), {}, [editItem] { editItem(16); });
-    edit->addSeparator();
-    addItem(edit, QStringLiteral("display(20)"), QStringLiteral("&Display Parameters"), {}, [editItem] { editItem(20); });
-
-    addItem(menus_[MenuSpecies], QStringLiteral("odlidruh"), QStringLiteral("&Highlight (S), (D) and (r) Species"), {},
-            [this] { runCommand([this] { odlidruh_Click(state_); }); }, true);
-
-    addItem(menus_[MenuReleves], QStringLiteral("hledani"), QStringLiteral("&Find Relevé"), {},
-            [this] { runCommand([this] { hledani(state_); }); }, true);
-
-    QMenu* table = menus_[MenuTable];
-    auto tableItem = [this](int index) {
-        GuiRequest request;
-        runCommand([&] { request = tabl_Click(state_, platform_, index); });
-        afterRequest(request);
-    };
-    addItem(table, QStringLiteral("tabl(0)"), QStringLiteral("&Scale and Display Parameters"), {},
-            [tableItem] { tableItem(0); });
-    addItem(table, QStringLiteral("tabl(1)"), QStringLiteral("&Transformation"), {}, [tableItem] { tableItem(1); });
-
-    addItem(menus_[MenuAnalysis], QStringLiteral("form73"), QStringLiteral("Relevé &Interval with Optimal Fidelity Value"),
-            {}, [this] { showOptimalInterval(); });
-
-    QMenu* simulation = menus_[MenuSimulation];
-    addItem(simulation, QStringLiteral("maketabl"), QStringLiteral("&Make Empty Table"), {},
-            [this] { runCommand([this] { maketabl_Click(state_, platform_); }); });
-    addItem(simulation, QStringLiteral("addcove"), QStringLiteral("&Add/Remove Species Cover"),
-            QKeySequence(Qt::SHIFT | Qt::Key_Insert), [this] { runCommand([this] { addcove(state_, platform_); }); },
-            true);
-
-    QMenu* help = menus_[MenuHelp];
-    auto helpItem = [this](int index) {
-        HelpAction action = HelpAction::None;
-        runCommand([&] { action = helpik_Click(state_, platform_, index); });
-        if (action == HelpAction::ShowProgramInfo) showProgramInfo();
-        if (action == HelpAction::ShowFidelityTest) runCommand([this] { showForm29(this, state_, platform_); });
-    };
-    const std::pair<int, const char*> helpItems[] = {
-        {0, "Main Web &Page"},       {1, "&Help Contents"},          {2, "&Mouse Help"},
-        {-1, nullptr},               {9, "Program Inf&o"},           {10, "Fidelity M&easure Info"},
-        {11, "&Fidelity Measure Test "}, {12, "Advanced Fidelity Measure T&est"}, {-1, nullptr},      {19, "&Quick KAVRO Update"},
-        {-1, nullptr},               {21, "&KAVRO on the Web"},      {22, "&TURBOVEG on the Web"},
-        {23, "&DMAP On The Web"},    {24, "P&C-ORD on the Web"},     {25, "M&ULVA on the Web"}};
-    for (const auto& [index, caption] : helpItems) {
-        if (index < 0) {
-            help->addSeparator();
-            continue;
-        }
-        addItem(help, QStringLiteral("helpik(%1)").arg(index), QString::fromUtf8(caption), {},
-                [helpItem, index] { helpItem(index); });
-    }
+        if (QAction* a = actions_.value(QStringLiteral("file(%1)").arg(40 + k))) a->setVisible(false);
 }
 
 void Form1::buildToolbar() {
@@ -296,11 +215,7 @@ void Form1::buildToolbar() {
     fidelity->setFrameShape(QFrame::Panel);
     fidelity->setFrameShadow(QFrame::Raised);
     fidelity->setMinimumWidth(90);
-    fidelity->clicked = [this] {
-        GuiRequest request;
-        runCommand([&] { request = label18_Click(state_); });
-        afterRequest(request);
-    };
+    fidelity->clicked = [this] { afterRequest(runner_.run(label18_Click, {RetryPolicy::Rerun, false})); };
     label18_ = fidelity;
 
     text1_ = new QLineEdit(panel3D4_);
@@ -358,10 +273,7 @@ void Form1::buildToolbar() {
     selector(combo4_, [this](int i) { selectSeparatorLevel(state_, i); });
     connect(check1_, &QCheckBox::toggled, this, [this](bool on) {
         if (syncingSelectors_) return;
-        runCommand([this, on] {
-            state_.selectors.separatorHierarchy = on;
-            vykresleni2(state_);
-        });
+        runCommand([this, on] { state_.selectors.separatorHierarchy = on; });
     });
 }
 
@@ -398,13 +310,13 @@ void Form1::ramecky() {
 
 StartupResult Form1::startUp(const StartupInputs& inputs, bool withSplash) {
     StartupResult result;
-    guard_.run(platform_, [&] { result = startupBeforeSplash(state_, platform_, inputs); });
+    constexpr RunOptions once{RetryPolicy::None, false};
+    runCommand([&] { result = startupBeforeSplash(state_, platform_, inputs); }, once);
     setWindowTitle(fromCp1250(state_.caption));
     if (withSplash && result.showSplash) backdrop_ = showStartupSplash();
-    guard_.run(platform_, [&] { startupAfterSplash(state_, platform_, result); });
+    runCommand([&] { startupAfterSplash(state_, platform_, result); }, {RetryPolicy::None, true});
     if (!result.caption.empty()) state_.caption = result.caption;
-    guard_.setReportFolder(state_.programFolder);
-    picture1_->applyFont();
+    runner_.guard().setReportFolder(state_.programFolder);
     ramecky();
     if (result.maximise)
         showMaximized();
@@ -420,47 +332,54 @@ StartupResult Form1::startUp(const StartupInputs& inputs, bool withSplash) {
     return result;
 }
 
-bool Form1::runCommand(const std::function<void()>& command) {
-    if (inCommand_) return guard_.run(platform_, command);
-    inCommand_ = true;
-    const bool ok = guard_.run(platform_, command);
-    // Callers that do not redraw leave the hourglass to us.
-    platform_.ui.setHourglass(false);
-    inCommand_ = false;
-    obnova();
-    return ok;
+bool Form1::runCommand(const std::function<void()>& command, RunOptions options) {
+    return runner_.run(command, options);
+}
+
+void Form1::runEntry(const MenuEntry& entry) {
+    if (entry.command) afterRequest(runner_.run(entry.command, entry.options));
+}
+
+Runner Form1::runner() {
+    return [this](const std::function<void()>& command) { return runCommand(command); };
+}
+
+void Form1::redrawCanvas() {
+    picture1_->applyFont();
+    redrawTable(state_);
 }
 
 void Form1::afterRequest(const GuiRequest& request) {
     if (request.optionsTab >= 0) openOptions(request.optionsTab, request.focusOptionsOk);
+    if (request.dialog == "Form40") showProgramInfo();
+    if (request.dialog == "Form29") showFidelityTest();
+    if (request.dialog == "Form73") showOptimalInterval();
+    openImportDialog(request.dialog, this, state_, platform_, runner());
+    openSortingDialog(request.dialog, this, state_, platform_, runner());
     if (request.quit) quitNow();
 }
 
-void Form1::fileCommand(int index) {
-    GuiRequest request;
-    runCommand([&] { request = file_Click(state_, platform_, index); });
-    afterRequest(request);
-}
-
 void Form1::openOptions(int tab, bool focusOk) {
-    guard_.run(platform_, [&] { form57_->openOnTab(tab, focusOk); });
+    runCommand([&] { form57_->openOnTab(tab, focusOk); }, {RetryPolicy::Rerun, false});
 }
 
 void Form1::showProgramInfo() {
-    guard_.run(platform_, [this] {
-        Form40 info(state_, platform_, this);
-        info.exec();
-    });
+    runCommand(
+        [this] {
+            Form40 info(state_, platform_, this);
+            info.exec();
+        },
+        {RetryPolicy::Rerun, false});
 }
+
+void Form1::showFidelityTest() { showForm29(this, state_, platform_, runner()); }
 
 Form73* Form1::optimalIntervalWindow() const { return form73_.data(); }
 
 void Form1::showOptimalInterval() {
     // A hidden window is loaded anew, so that its factor range is the open table's.
     if (form73_ && !form73_->isVisible()) delete form73_.data();
-    if (!form73_)
-        form73_ = new Form73(state_, platform_, this,
-                             [this](const std::function<void()>& command) { return runCommand(command); });
+    if (!form73_) form73_ = new Form73(state_, platform_, this, runner());
     form73_->show();
     form73_->raise();
     form73_->activateWindow();
@@ -483,8 +402,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     }
     armDeferredRefresh();
     CloseOutcome outcome = CloseOutcome::Stay;
-    guard_.run(platform_, [&] { outcome = Form_Unload(state_, platform_); });
-    platform_.ui.setHourglass(false);
+    runCommand([&] { outcome = Form_Unload(state_, platform_); }, {RetryPolicy::None, false});
     if (outcome == CloseOutcome::Quit) {
         quitting_ = true;
         form57_->hide();
@@ -496,7 +414,6 @@ void Form1::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    obnova();
 }
 
 bool Form1::event(QEvent* event) {
@@ -518,10 +435,14 @@ void Form1::Form_Activate() {
 void Form1::Form_Resize() {
     const int w = body_->width();
     const int sh = body_->height();
-    guard_.run(platform_, [&] {
+    // Too small a window keeps its layout and shows an empty canvas.
+    const bool fits = width() > 300 && height() > 300;
+    if (!fits) {
         state_.view.display.clear();
         picture1_->update();
-        if (width() <= 300 || height() <= 300) return;
+    }
+    runCommand([&] {
+        if (!fits) return;
         const QRect panel(10, 10 + kToolbarHeight, w - 42, sh - 35 - kStatusHeight - kToolbarHeight);
         panel3D1_->setGeometry(panel);
         picture1_->setGeometry(0, 0, panel.width(), panel.height());
@@ -545,16 +466,16 @@ void Form1::Form_Resize() {
         state_.view.VScroll1.LargeChange =
             static_cast<std::int32_t>(roundHalfEven(static_cast<double>(panel.height()) / state_.view.canvas.rowHeight - 10));
         vykreslenisyntab(state_);
-    });
+    }, {RetryPolicy::Rerun, fits});
     picture1_->setFocus();
-    obnova();
     if (state_.addCoverPercent == 0) state_.view.pointer = CanvasPointer::Arrow;
     picture1_->updateCursor();
 }
 
 void Form1::Timer2_Timer() {
     int frame = 0;
-    guard_.run(platform_, [&] { frame = kavro::Timer2_Timer(state_, platform_); });
+    // The clock changes no table data and paints only its own labels.
+    runner_.guard().run(platform_, [&] { frame = kavro::Timer2_Timer(state_, platform_); });
     const QPixmap icon = iconFrame(frame);
     setWindowIcon(QIcon(icon));
     image3_->setPixmap(icon.scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -577,10 +498,6 @@ void Form1::pauseTimers(bool paused) {
 
 void Form1::obnova() {
     setWindowTitle(fromCp1250(state_.caption));
-    const CanvasMetrics before = state_.view.canvas;
-    picture1_->applyFont();
-    if (before.charWidth != state_.view.canvas.charWidth || before.rowHeight != state_.view.canvas.rowHeight)
-        guard_.run(platform_, [this] { vykresleni2(state_); });
     for (ScrollBarView* bar : {vscroll1_, vscroll2_, hscroll1_, hscroll2_}) bar->sync();
     refreshToolbar();
     refreshMenus();
@@ -630,13 +547,18 @@ void Form1::refreshToolbar() {
 void Form1::refreshMenus() {
     const bool allEnabled = state_.menus.menusEnabled;
     for (int i = 0; i < kTopMenuCount; ++i)
-        if (QMenu* m = menus_.value(i)) m->menuAction()->setEnabled(allEnabled && state_.shell.topMenusEnabled[i]);
-    for (const auto& [id, item] : state_.shell.menuItems) {
-        QAction* a = actions_.value(QString::fromStdString(id));
+        if (QMenu* m = topMenu(i)) m->menuAction()->setEnabled(allEnabled && state_.shell.topMenusEnabled[i]);
+    const auto& computed = state_.shell.menuItems;
+    for (const MenuEntry& entry : commandTable()) {
+        if (entry.kind != EntryKind::Item) continue;
+        QAction* a = actions_.value(QString::fromStdString(entry.id));
         if (!a) continue;
-        if (!item.caption.empty()) a->setText(fromCp1250(item.caption));
-        a->setEnabled(item.enabled);
+        const auto it = computed.find(entry.id);
+        const MenuItemState item = it != computed.end() ? it->second : MenuItemState{};
+        a->setText(fromCp1250(item.caption.empty() ? entry.caption : item.caption));
+        a->setEnabled(item.enabled && (!entry.enabled || entry.enabled(state_)));
         a->setVisible(item.visible);
+        if (entry.checked) a->setChecked(entry.checked(state_));
     }
     for (int k = 0; k < 4; ++k) {
         QAction* a = actions_.value(QStringLiteral("file(%1)").arg(41 + k));
@@ -644,10 +566,6 @@ void Form1::refreshMenus() {
         if (!item.caption.empty()) a->setText(fromCp1250(item.caption));
         a->setVisible(item.visible && !item.caption.empty());
     }
-    actions_.value(QStringLiteral("display(0)"))->setEnabled(state_.menus.undoEnabled);
-    actions_.value(QStringLiteral("addcove"))->setChecked(state_.menus.addCoverChecked);
-    actions_.value(QStringLiteral("hledani"))->setChecked(state_.menus.findReleveChecked);
-    actions_.value(QStringLiteral("odlidruh"))->setChecked(state_.menus.highlightMarksChecked);
 }
 
 }  // namespace kavro::gui

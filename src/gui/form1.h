@@ -2,7 +2,8 @@
 // The main window: menu bar, toolbar with the colour and separator
 // selectors, the table canvas with the program's own scroll bars, the
 // status panel with the progress box, and the shell's timers. It mirrors
-// the core state after every command; every command runs under one guard.
+// the core state after every command; every command runs through its one
+// runner (one error guard, then one redraw and one refresh).
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,10 +18,12 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/app/file_commands.h"
+#include "core/app/command.h"
+#include "core/app/command_table.h"
 #include "core/app/startup.h"
 #include "core/platform/error_guard.h"
 #include "core/platform/platform.h"
+#include "gui/command_runner.h"
 
 namespace kavro {
 struct AppState;
@@ -46,9 +49,16 @@ public:
     // window shown maximised.
     StartupResult startUp(const StartupInputs& inputs, bool withSplash);
 
-    // Runs one command under the error guard, then mirrors the state.
-    bool runCommand(const std::function<void()>& command);
-    // Repaints every control from the state (captions, checks, selectors, canvas).
+    // Runs one command through the runner: the error guard, then one redraw
+    // (when the options ask for it) and one refresh of the window.
+    bool runCommand(const std::function<void()>& command, RunOptions options = {});
+    // Runs a menu entry's command and acts on its request (dialogs, Options, end).
+    void runEntry(const MenuEntry& entry);
+    // The runner in the form a dialog takes.
+    Runner runner();
+    CommandRunner& commandRunner() { return runner_; }
+    // Repaints every control from the state (captions, checks, selectors,
+    // canvas); paints nothing new.
     void obnova();
 
     // Called when the program is to end (default: ends the event loop).
@@ -65,7 +75,8 @@ public:
 
     // For tests and tools.
     QAction* action(const QString& id) const { return actions_.value(id); }
-    QMenu* topMenu(int index) const { return menus_.value(index); }
+    QMenu* topMenu(int index) const { return menus_.value(QStringLiteral("menu(%1)").arg(index)); }
+    QMenu* menu(const QString& id) const { return menus_.value(id); }
     TableCanvas* canvas() const { return picture1_; }
     ScrollBarView* vScroll() const { return vscroll1_; }
     ScrollBarView* hScroll() const { return hscroll1_; }
@@ -76,7 +87,7 @@ public:
     ProgressBox* progressBox() const { return picture2_; }
     Form57* optionsDialog() const { return form57_; }
     Form73* optimalIntervalWindow() const;
-    ErrorGuard& guard() { return guard_; }
+    ErrorGuard& guard() { return runner_.guard(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -87,12 +98,12 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildStatusPanel();
-    QAction* addItem(QMenu* menu, const QString& id, const QString& caption, const QKeySequence& shortcut,
-                     const std::function<void()>& handler, bool checkable = false);
+    void addEntry(const MenuEntry& entry);
     void afterRequest(const GuiRequest& request);
-    void fileCommand(int index);
+    void redrawCanvas();
     void openOptions(int tab, bool focusOk);
     void showProgramInfo();
+    void showFidelityTest();
     void showOptimalInterval();
     void Form_Resize();
     void Form_Activate();
@@ -103,13 +114,12 @@ private:
 
     AppState& state_;
     Platform& platform_;
-    ErrorGuard guard_;
+    CommandRunner runner_;
     bool quitting_ = false;
-    bool inCommand_ = false;
     int lastMoveToEndMode_ = 0;
 
     QHash<QString, QAction*> actions_;
-    QHash<int, QMenu*> menus_;
+    QHash<QString, QMenu*> menus_;
 
     QWidget* body_ = nullptr;
     QWidget* panel3D4_ = nullptr;   // toolbar

@@ -7,11 +7,9 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
+#include "core/app/options_commands.h"
 #include "core/app/settings.h"
-#include "core/header/short_headers.h"
-#include "core/model/undo.h"
 #include "core/util/numtext.h"
-#include "core/view/painter.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
 
@@ -35,8 +33,11 @@ QLabel* wrapped(const QString& text) {
 
 }  // namespace
 
-Form57::Form57(AppState& state, Platform& platform, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), state_(state), platform_(platform) {
+Form57::Form57(AppState& state, Platform& platform, Runner runner, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      state_(state),
+      platform_(platform),
+      runner_(std::move(runner)) {
     setObjectName(QStringLiteral("Form57"));
     setWindowIcon(QIcon(iconFrame(0)));
     auto* layout = new QVBoxLayout(this);
@@ -106,7 +107,7 @@ QWidget* Form57::generalTab() {
     for (int i = 0; i < 2; ++i) {
         fv->addWidget(option1_[i]);
         connect(option1_[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) setSettingText(state_, Setting::findFunctionType, std::to_string(i));
+            if (on) runner_([this, i] { chooseFindFunction(state_, platform_, i); });
         });
     }
     v->addWidget(frame1);
@@ -177,8 +178,6 @@ void Form57::load() {
     text5_->setText(shownLimit(Setting::releveDimension));
     text6_->setText(shownLimit(Setting::speciesDimension));
     timer1_.start();
-    vykresleni2(state_);
-    changed();
     optionsLoading_ = false;
 }
 
@@ -189,10 +188,6 @@ void Form57::openOnTab(int tab, bool focusOk) {
     raise();
     activateWindow();
     if (focusOk) command1_->setFocus();
-}
-
-void Form57::changed() {
-    if (onChanged) onChanged();
 }
 
 void Form57::checkLimitBox(QLineEdit* box, double low, double high, const char* reset) {
@@ -217,44 +212,12 @@ bool Form57::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form57::confirmLimits() {
-    platform_.ui.setTopmost("Form57", false);
-    const MsgResult answer = platform_.ui.messageBox(
-        "WARNING!!! The confirmation will close currently loaded table. Are you sure to continue?", MsgButtons::YesNo,
-        MsgIcon::Exclamation, "Program Info");
-    platform_.ui.setTopmost("Form57", true);
-    if (answer != MsgResult::Yes) return;
-    Table& t = state_.table;
-    const double releves = settingNumber(toCp1250(text5_->text()));
-    if (releves > 29999 && releves < 1000001) {
-        t.maxReleves = static_cast<std::int32_t>(roundHalfEven(releves));
-        setSettingText(state_, Setting::releveDimension, std::to_string(t.maxReleves));
-    }
-    const double species = settingNumber(toCp1250(text6_->text()));
-    if (species > 4999 && species < 15001) {
-        t.maxSpecies = static_cast<std::int32_t>(roundHalfEven(species));
-        setSettingText(state_, Setting::speciesDimension, std::to_string(t.maxSpecies));
-    }
-    t.Redefine_dimensions();
-    // The counts go with the arrays at once: the old ones may exceed the new sizes.
-    t.releveCount = 0;
-    t.shownSpeciesCount = 0;
-    t.speciesRowCount = 0;
-    t.fileReleveCount = 0;
-    // A backup of the dropped table would lay its rows over the empty one.
-    disableUndo(state_);
-    vajicka(state_, platform_);
-    hlavickared(state_);
-    for (ScrollBarModel* bar : {&state_.view.HScroll1, &state_.view.VScroll1, &state_.view.HScroll2}) {
-        bar->setValue(1);
-        bar->Max = 1;
-    }
-    vykresleni2(state_);
-    changed();
+    const TableLimitsParams params{toCp1250(text5_->text()), toCp1250(text6_->text())};
+    runner_([this, &params] { confirmTableLimits(state_, platform_, params); });
 }
 
 void Form57::ok() {
-    setSettingText(state_, Setting::standardisation, std::to_string(state_.standardisationMode));
-    vajicka(state_, platform_);
+    runner_([this] { closeOptions(state_, platform_); });
     closing();
     hide();
 }
@@ -262,11 +225,8 @@ void Form57::ok() {
 void Form57::reject() { ok(); }
 
 void Form57::closing() {
-    vajicka(state_, platform_);
-    if (optionsArmed_) vykresleni2(state_);
     optionsArmed_ = false;
     timer1_.stop();
-    changed();
 }
 
 }  // namespace kavro::gui

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "core/platform/platform.h"
+#include "gui/command_runner.h"
 
 namespace kavro {
 struct AppState;
@@ -22,10 +23,8 @@ namespace kavro::gui {
 class Form57 : public QDialog {
     Q_OBJECT
 public:
-    Form57(AppState& state, Platform& platform, QWidget* parent = nullptr);
-
-    // Called after the dialog changed what the main window shows.
-    std::function<void()> onChanged;
+    // Its buttons run their commands through runner.
+    Form57(AppState& state, Platform& platform, Runner runner, QWidget* parent = nullptr);
 
     // Loads the dialog when it is not open, selects the tab and shows it
     // without blocking the main window.
@@ -38,9 +37,9 @@ public:
     QPushButton* command7() const { return command7_; }
     bool armed() const { return optionsArmed_; }
 
-    // "&Confirmation" of new limits: drops the table and sizes the arrays anew.
+    // "&Confirmation" of new limits (confirmTableLimits): drops the table and sizes the arrays anew.
     void confirmLimits();
-    // "&OK": writes the settings and closes.
+    // "&OK" (closeOptions): writes the settings and closes.
     void ok();
 
 protected:
@@ -53,10 +52,10 @@ private:
     void checkLimitBox(QLineEdit* box, double low, double high, const char* reset);
     QWidget* generalTab();
     QWidget* placeholderTab(const std::vector<int>& lines);
-    void changed();
 
     AppState& state_;
     Platform& platform_;
+    Runner runner_;
     QTabWidget* sstab1_;
     QLineEdit* text5_;
     QLineEdit* text6_;

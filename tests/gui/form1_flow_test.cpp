@@ -23,8 +23,8 @@
 #include "core/app/startup.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
-#include "core/model/tablefile.h"
-#include "core/platform/scripted_platform.h"
+#include "core/app/table_install.h"
+#include "support/scripted_platform.h"
 #include "core/view/painter.h"
 #include "example_table.h"
 #include "gui/form1.h"
@@ -149,12 +149,16 @@ TEST_F(Form1Flow, SecondStartReadsTheSettingsBack) {
     EXPECT_EQ(form->combo(4)->currentIndex(), 5);
 }
 
-TEST_F(Form1Flow, ClosingWithoutATableEndsAtOnceWithoutWritingSettings) {
+// Without a table the window closes at once; the session's settings are kept.
+TEST_F(Form1Flow, ClosingWithoutATableEndsAtOnceAndWritesTheSettings) {
     start();
+    form->combo(1)->setCurrentIndex(3);
+    fs::remove(settingsPath());
     EXPECT_TRUE(closeWindow());
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(scripted.messages.empty());
-    EXPECT_FALSE(fs::exists(settingsPath()));
+    ASSERT_TRUE(fs::exists(settingsPath()));
+    EXPECT_EQ(fileLines(settingsPath())[5], std::string(settingsKey(6)) + "3");
 }
 
 TEST_F(Form1Flow, OpenShowsTheTableAndRemembersTheFile) {
@@ -184,11 +188,12 @@ TEST_F(Form1Flow, CancelledOpenChangesNothing) {
     start();
     openExample();
     const auto releves = state.table.releveCount;
-    // Save question: No; then the dialog is cancelled.
-    scripted.messageAnswers.push_back(MsgResult::No);
+    // The table is unchanged: no save question; then the dialog is cancelled.
+    const auto messages = scripted.messages.size();
     trigger(QStringLiteral("file(0)"));
     EXPECT_EQ(state.table.releveCount, releves);
-    EXPECT_EQ(scripted.lastMessage(), "Save current file?");
+    EXPECT_EQ(scripted.messages.size(), messages);
+    EXPECT_EQ(scripted.fileDialogs.back().title, "Open Table");
 }
 
 TEST_F(Form1Flow, SaveAsWritesTheTableUnderTheChosenName) {

@@ -1,5 +1,7 @@
 #include "core/app/file_commands.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -9,11 +11,10 @@
 #include "core/app/settings.h"
 #include "core/app/shutdown.h"
 #include "core/editing/species_marks.h"
-#include "core/model/empty_table.h"
-#include "core/model/tablefile.h"
-#include "core/model/undo.h"
+#include "core/app/table_commands.h"
+#include "core/app/table_install.h"
+#include "core/app/undo_commands.h"
 #include "core/util/numtext.h"
-#include "core/view/painter.h"
 
 namespace kavro {
 
@@ -23,8 +24,43 @@ namespace {
 
 const char* const kTableFilter = "Table format ZMB|*.zmb|All files (*.*)|*.*";
 
+constexpr std::array<Setting, 4> kRecentFiles = {Setting::recentFile1, Setting::recentFile2, Setting::recentFile3,
+                                                 Setting::recentFile4};
+
 // The path as it is: file names differ by case on this system.
 std::string tableCaption(const std::string& path) { return "KAVRO - (" + utf8ToCp1250(path) + ")"; }
+
+std::string lowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The file of this folder whose name equals name but for the letter case
+// of A..Z; the exact name first. Nothing when there is none.
+std::optional<fs::path> existingIgnoringCase(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    const fs::path exact = folder / name;
+    if (fs::is_regular_file(exact, ec)) return exact;
+    const std::string wanted = lowerAscii(name);
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        if (lowerAscii(it->path().filename().string()) == wanted) return folder / it->path().filename();
+    }
+    return std::nullopt;
+}
+
+// Name of a side file: the table's stem (cut at the last ".") and the extension.
+std::string sideFileName(const fs::path& table, const std::string& extension) {
+    return table.stem().string() + "." + extension;
+}
+
+bool sideFilesExist(const fs::path& table) {
+    for (const char* extension : {"str", "exp"})
+        if (existingIgnoringCase(table.parent_path(), sideFileName(table, extension))) return true;
+    return false;
+}
 
 // Runs the file dialog; the row-drop guard is up only while it is open.
 std::optional<std::string> tableDialog(AppState& state, Platform& platform, const std::string& title) {
@@ -45,9 +81,8 @@ std::optional<std::string> tableDialog(AppState& state, Platform& platform, cons
 
 enum class ReadKind { Native, OldText, Append };
 
-// What follows a table reader: recent files and settings, the current file and caption.
-GuiRequest afterTableRead(AppState& state, Platform& platform, LoadStatus status, const std::string& path,
-                          ReadKind kind) {
+// What follows a table reader: the recent files, the current file and caption.
+GuiRequest afterTableRead(AppState& state, LoadStatus status, const std::string& path, ReadKind kind) {
     GuiRequest request;
     if (status == LoadStatus::Failed) return request;
     if (status == LoadStatus::LimitsExceeded) {
@@ -55,7 +90,7 @@ GuiRequest afterTableRead(AppState& state, Platform& platform, LoadStatus status
         request.optionsTab = 4;
         return request;
     }
-    rememberRecentFile(state, platform, path);
+    rememberTableFile(state, path);
     if (kind == ReadKind::Append) {
         // The appended file is a source, not the table's file: the next Save
         // must not offer to overwrite it, and the joined table is unsaved.
@@ -64,15 +99,16 @@ GuiRequest afterTableRead(AppState& state, Platform& platform, LoadStatus status
     }
     state.currentTableFile = path;
     state.tableModified = false;
-    if (kind == ReadKind::Native) state.caption = tableCaption(path);
+    // Save targets this file from now on, whatever its format: the caption says so.
+    state.caption = tableCaption(path);
     return request;
 }
 
 GuiRequest readTable(AppState& state, Platform& platform, const std::string& path) {
-    const bool native = isNativeTableFile(path);
-    const LoadStatus status = native ? tableopen2(state, platform, path) : tableopen(state, platform, path);
-    GuiRequest request = afterTableRead(state, platform, status, path, native ? ReadKind::Native : ReadKind::OldText);
-    request.tableReplaced = status == LoadStatus::Loaded;
+    // One read of the file; its first four bytes choose the reader.
+    const TableOpenOutcome opened = openTableFile(state, platform, path);
+    GuiRequest request = afterTableRead(state, opened.status, path, opened.native ? ReadKind::Native : ReadKind::OldText);
+    request.tableReplaced = opened.status == LoadStatus::Loaded;
     return request;
 }
 
@@ -102,10 +138,64 @@ void putMarksIntoNames(AppState& state) {
     if (!state.menus.highlightMarksChecked) odlidruh_Click(state);
 }
 
+// The dialog asked before replacing the very path it returned; anything
+// else that the save would replace is asked here.
+bool replaceConfirmed(Platform& platform, const std::string& chosen, const fs::path& target) {
+    std::error_code ec;
+    const bool targetExists = fs::exists(target, ec);
+    const bool askedByDialog = targetExists && target == fs::path(chosen);
+    if (askedByDialog) return true;
+    std::string question;
+    const std::string name = utf8ToCp1250(target.filename().string());
+    if (targetExists)
+        question = "The file " + name + " already exists. Do you want to replace it and its header files?";
+    else if (sideFilesExist(target))
+        question = "The header files of " + name + " (.str, .exp) already exist. Do you want to replace them?";
+    else
+        return true;
+    return platform.ui.messageBox(question, MsgButtons::YesNo, MsgIcon::Exclamation, "KAVRO") == MsgResult::Yes;
+}
+
+void rebuildRecentItems(AppState& state) {
+    for (int k = 1; k <= 4; ++k) {
+        const std::string caption = recentFileCaption(k, recentFile(state, k), state.workingFolder);
+        state.shell.recentFileItems[static_cast<std::size_t>(k - 1)] = {caption, true, !caption.empty()};
+    }
+}
+
+// Runs a File-menu command, then writes the settings file once.
+GuiRequest withSettingsWritten(AppState& state, Platform& platform, GuiRequest request) {
+    vajicka(state, platform);
+    return request;
+}
+
 }  // namespace
 
+bool sameFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    std::error_code ec;
+    const fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
+    const fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+    if (!pa.empty() && pa == pb) return true;
+    return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
+}
+
+void rememberTableFile(AppState& state, const std::string& path) {
+    if (path.size() <= 3) return;
+    std::vector<std::string> entries{path};
+    for (int k = 1; k <= 4; ++k) {
+        const std::string& entry = recentFile(state, k);
+        if (entry.empty() || sameFile(entry, path)) continue;
+        if (std::none_of(entries.begin(), entries.end(), [&](const std::string& e) { return sameFile(e, entry); }))
+            entries.push_back(entry);
+    }
+    entries.resize(4);
+    for (std::size_t i = 0; i < kRecentFiles.size(); ++i) setSettingText(state, kRecentFiles[i], entries[i]);
+    rebuildRecentItems(state);
+}
+
 bool askSaveCurrentFile(AppState& state, Platform& platform) {
-    if (state.table.speciesRowCount <= 0) return true;
+    if (state.table.speciesRowCount <= 0 || !state.tableModified) return true;
     state.dialogCancelled = 0;
     const MsgResult answer =
         platform.ui.messageBox("Save current file?", MsgButtons::YesNoCancel, MsgIcon::Question, "KAVRO");
@@ -119,6 +209,15 @@ std::string defaultSaveName(const std::string& currentTableFile) {
     const auto from = slash == std::string::npos ? 0 : slash + 1;
     const auto dot = currentTableFile.find('.', from);
     return dot == std::string::npos ? currentTableFile : currentTableFile.substr(0, dot);
+}
+
+std::string saveTarget(const std::string& chosenPath) {
+    const fs::path chosen(chosenPath);
+    const std::string name = chosen.filename().string();
+    if (name.empty()) return chosenPath;
+    const std::string withExtension = name.find('.') == std::string::npos ? name + ".ZMB" : name;
+    if (const auto existing = existingIgnoringCase(chosen.parent_path(), withExtension)) return existing->string();
+    return (chosen.parent_path() / withExtension).string();
 }
 
 SaveOutcome ulozittabulku2(AppState& state, Platform& platform) {
@@ -135,23 +234,24 @@ SaveOutcome ulozittabulku2(AppState& state, Platform& platform) {
 
     SaveOutcome outcome = SaveOutcome::Cancelled;
     if (chosen) {
-        putMarksIntoNames(state);
-        const std::string path = withTableExtension(*chosen);
-        // The recent files name the table only once it is on disk.
-        if (savetabl(state, platform, path)) {
-            outcome = SaveOutcome::Saved;
-            const std::string folder = fs::path(path).parent_path().string();
-            if (!folder.empty()) state.workingFolder = folder;
-            state.currentTableFile = path;
-            state.caption = tableCaption(path);
-            state.tableModified = false;
-            rememberRecentFile(state, platform, path);
-        } else {
-            outcome = SaveOutcome::Failed;
+        const std::string path = saveTarget(*chosen);
+        if (replaceConfirmed(platform, *chosen, path)) {
+            putMarksIntoNames(state);
+            // The recent files name the table only once it is on disk.
+            if (savetabl(state, platform, path)) {
+                outcome = SaveOutcome::Saved;
+                const std::string folder = fs::path(path).parent_path().string();
+                if (!folder.empty()) state.workingFolder = folder;
+                state.currentTableFile = path;
+                state.caption = tableCaption(path);
+                state.tableModified = false;
+                rememberTableFile(state, path);
+            } else {
+                outcome = SaveOutcome::Failed;
+            }
         }
     }
     if (outcome != SaveOutcome::Saved) state.dialogCancelled = 1;
-    vykresleni2(state);
     return outcome;
 }
 
@@ -165,11 +265,11 @@ GuiRequest otevrittabulku(AppState& state, Platform& platform) {
     const auto path = tableDialog(state, platform, "Open Table");
     request.cancelled = !path;
     if (path) {
-        if (groupImport)
-            importSpeciesGroups(state, platform, *path);
-        else
+        if (groupImport) {
+            if (importSpeciesGroups(state, platform, *path) == LoadStatus::Loaded) state.tableModified = true;
+        } else {
             request = readTable(state, platform, *path);
-        plasma_layer_view(state);
+        }
     }
     state.speciesGroupImportMode = 0;
     return request;
@@ -183,23 +283,52 @@ GuiRequest pripojittabulku(AppState& state, Platform& platform) {
     state.speciesGroupImportMode = 0;
     if (!path) return request;
     request.cancelled = false;
-    if (readVersionTag(*path) < "ve62") {
-        platform.ui.messageBox("This is an old table format, which cannot be appended.", MsgButtons::Ok,
-                               MsgIcon::Information, "Program Info");
-        return request;
-    }
-    request = afterTableRead(state, platform, appendTable(state, platform, *path), *path, ReadKind::Append);
-    plasma_layer_view(state);
+    // The append refuses a file older than "ve62" itself, from its one read.
+    return afterTableRead(state, appendTable(state, platform, *path), *path, ReadKind::Append);
+}
+
+GuiRequest openTable(AppState& state, Platform& platform) {
+    const std::int32_t idsBefore = state.table.speciesRowCount;
+    const GuiRequest request = otevrittabulku(state, platform);
+    closingSteps(state, request, idsBefore);
+    return withSettingsWritten(state, platform, request);
+}
+
+GuiRequest appendTableFile(AppState& state, Platform& platform) {
+    const std::int32_t idsBefore = state.table.speciesRowCount;
+    const GuiRequest request = pripojittabulku(state, platform);
+    closingSteps(state, request, idsBefore);
+    return withSettingsWritten(state, platform, request);
+}
+
+GuiRequest saveTableAs(AppState& state, Platform& platform) {
+    ulozittabulku2(state, platform);
+    state.view.pointer = CanvasPointer::Arrow;
+    return withSettingsWritten(state, platform, {});
+}
+
+GuiRequest showGeneralOptions(AppState& state, Platform& platform) {
+    GuiRequest request;
+    request.optionsTab = 4;
+    return withSettingsWritten(state, platform, request);
+}
+
+GuiRequest endProgram(AppState& state, Platform& platform) {
+    GuiRequest request;
+    request.quit = fileEnd(state, platform) == CloseOutcome::Quit;
     return request;
 }
 
-void impotaxa_Click(AppState& state, Platform& platform) {
+GuiRequest importSpeciesGroupsFromTable(AppState& state, Platform& platform) {
     state.speciesGroupImportMode = 1;
     otevrittabulku(state, platform);
     state.progress.end(platform.ui);
+    return {};
 }
 
-GuiRequest openRecentFile(AppState& state, Platform& platform, int n) {
+GuiRequest fileSubmenuOpened(AppState& state, Platform& platform) { return withSettingsWritten(state, platform, {}); }
+
+GuiRequest openRecentTable(AppState& state, Platform& platform, int n) {
     GuiRequest request;
     if (n < 1 || n > 4) return request;
     const std::string path = recentFile(state, n);
@@ -209,12 +338,12 @@ GuiRequest openRecentFile(AppState& state, Platform& platform, int n) {
             state.shell.chosenTablePath = path;
             platform.ui.messageBox("File was not found. Please check the path of the file manually.",
                                    MsgButtons::Ok, MsgIcon::Information, "KAVRO");
-            return request;
+            return withSettingsWritten(state, platform, request);
         }
         // Cancel keeps everything as it was, the undo backup included.
         if (!askSaveCurrentFile(state, platform)) {
             request.cancelled = true;
-            return request;
+            return withSettingsWritten(state, platform, request);
         }
         disableUndo(state);
         state.shell.chosenTablePath = path;
@@ -222,53 +351,18 @@ GuiRequest openRecentFile(AppState& state, Platform& platform, int n) {
     } else {
         disableUndo(state);
     }
-    plasma_layer_view(state);
-    return request;
+    return withSettingsWritten(state, platform, request);
 }
 
-GuiRequest file_Click(AppState& state, Platform& platform, int index) {
-    vajicka(state, platform);
-    GuiRequest request;
-    switch (index) {
-        case fileitem::open: {
-            const std::int32_t idsBefore = state.table.speciesRowCount;
-            request = otevrittabulku(state, platform);
-            closingSteps(state, request, idsBefore);
-            break;
-        }
-        case fileitem::append: {
-            const std::int32_t idsBefore = state.table.speciesRowCount;
-            request = pripojittabulku(state, platform);
-            closingSteps(state, request, idsBefore);
-            break;
-        }
-        case fileitem::save:
-            ulozittabulku2(state, platform);
-            state.view.pointer = CanvasPointer::Arrow;
-            break;
-        case fileitem::exportMenu:
-            state.shell.menuItems["dmap.species"].caption = "For " + speciesColourCaps(state) + " Species";
-            state.shell.menuItems["dmap.releves"].caption = "For " + releveColourCaps(state) + " Relev\xE9s";
-            break;
-        case fileitem::options:
-            request.optionsTab = 4;
-            break;
-        case fileitem::end:
-            request.quit = fileEnd(state, platform) == CloseOutcome::Quit;
-            break;
-        default:
-            if (index >= fileitem::recent1 && index <= fileitem::recent1 + 3)
-                request = openRecentFile(state, platform, index - 40);
-            break;
-    }
-    return request;
-}
-
-void maketabl_Click(AppState& state, Platform& platform) {
-    if (!askSaveCurrentFile(state, platform)) return;
+GuiRequest makeEmptyTableCommand(AppState& state, Platform& platform) {
+    if (!askSaveCurrentFile(state, platform)) return {};
     maketabl(state, platform);
+    return {};
 }
 
-void plasma_layer_view(AppState& state) { vykresleni2(state); }
+GuiRequest toggleAddCoverMode(AppState& state, Platform& platform) {
+    addcove(state, platform);
+    return {};
+}
 
 }  // namespace kavro

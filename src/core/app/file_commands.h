@@ -1,75 +1,71 @@
 #pragma once
 // The File menu: Open, Append, Save, the recent files, End, and the question
-// "Save current file?" before a loaded table is replaced or changed.
+// "Save current file?" before a table with unsaved changes is replaced.
+// Each File-menu command writes the settings file once, after its work, so
+// that a changed recent-file list is in it.
 
 #include <string>
 
+#include "core/app/command.h"
 #include "core/platform/platform.h"
 
 namespace kavro {
 
 struct AppState;
 
-// What the GUI must do after a command besides redrawing from the state.
-struct GuiRequest {
-    bool quit = false;        // end the program now (settings already written)
-    int optionsTab = -1;      // open the Options dialog on this tab, modeless
-    bool focusOptionsOk = false;
-    // Open and Append: the save question or the file dialog was cancelled,
-    // nothing changed.
-    bool cancelled = false;
-    // Open: the table in memory was replaced by the file's table.
-    bool tableReplaced = false;
-};
-
 enum class SaveOutcome { Saved, Cancelled, Failed };
 
-// File-menu item indexes.
-namespace fileitem {
-inline constexpr int open = 0;
-inline constexpr int append = 1;
-inline constexpr int save = 3;
-inline constexpr int import = 5;
-inline constexpr int exportMenu = 6;
-inline constexpr int conversion = 15;
-inline constexpr int options = 18;
-inline constexpr int end = 30;
-inline constexpr int recent1 = 41;  // ..44
-}  // namespace fileitem
-
-
-// Asks "Save current file?" (Yes/No/Cancel) when a table is loaded and saves
-// on Yes. True when the caller may go on: no table, No, or Yes with the table
-// saved. Cancel, a cancelled or a failed save give false and change nothing.
+// Asks "Save current file?" (Yes/No/Cancel) when a loaded table has unsaved
+// changes, and saves on Yes. True when the caller may go on: nothing to
+// save, No, or Yes with the table saved. Cancel, a cancelled or a failed
+// save give false and change nothing.
 bool askSaveCurrentFile(AppState& state, Platform& platform);
 
-// Save command: asks for the path ("SAVE TABLE"), puts the species marks
-// into the names, moves the path to the top of the recent files and writes
-// the table. Sets dialogCancelled to 1 when the dialog was cancelled or the
-// save failed.
+// Save command: asks for the path ("SAVE TABLE"), adds the extension, asks
+// before an existing table (its name in any letter case) or its header side
+// files are replaced, puts the species marks into the names, writes the
+// table and moves the path to the top of the recent files. Sets
+// dialogCancelled to 1 when the dialog or the question was cancelled or the
+// save failed. Writes no settings file.
 SaveOutcome ulozittabulku2(AppState& state, Platform& platform);
 
 // Default name of the Save dialog: the current table file without its extension.
 std::string defaultSaveName(const std::string& currentTableFile);
 
-// Open (toolbar button and File > Open): save question, "Open Table" dialog,
-// the reader by the version tag. With speciesGroupImportMode 1 it imports
-// species groups instead and asks nothing.
+// The path the table is written to: ".ZMB" added when the file name has no
+// extension; an existing file whose name differs only in letter case is
+// taken instead, so that a folder never holds the table twice.
+std::string saveTarget(const std::string& chosenPath);
+
+// Open (toolbar button): save question, "Open Table" dialog, the reader by
+// the version tag. With speciesGroupImportMode 1 it imports species groups
+// instead and asks nothing.
 GuiRequest otevrittabulku(AppState& state, Platform& platform);
 // Append: save question, "Append Table" dialog, refuses files older than "ve62".
 GuiRequest pripojittabulku(AppState& state, Platform& platform);
-// File > Import > Species Groups from ZMB File.
-void impotaxa_Click(AppState& state, Platform& platform);
-// File-menu item 41..44: opens recent file n (1..4).
-GuiRequest openRecentFile(AppState& state, Platform& platform, int n);
 
-// File-menu handler by item index; writes the settings file first.
-GuiRequest file_Click(AppState& state, Platform& platform, int index);
+// Moves a table path to the top of the recent files, one entry per file
+// (two spellings of one file count as one), and rebuilds the recent items.
+void rememberTableFile(AppState& state, const std::string& path);
+// True when both paths name the same file.
+bool sameFile(const std::string& a, const std::string& b);
+
+// The File-menu commands.
+GuiRequest openTable(AppState& state, Platform& platform);          // file(0)
+GuiRequest appendTableFile(AppState& state, Platform& platform);    // file(1)
+GuiRequest saveTableAs(AppState& state, Platform& platform);        // file(3)
+GuiRequest showGeneralOptions(AppState& state, Platform& platform); // file(18)
+GuiRequest endProgram(AppState& state, Platform& platform);         // file(30)
+// file(41)..file(44): opens recent file n (1..4).
+GuiRequest openRecentTable(AppState& state, Platform& platform, int n);
+// File > Import > Species Groups from ZMB File.
+GuiRequest importSpeciesGroupsFromTable(AppState& state, Platform& platform);
+// A File submenu opens: the settings file is written.
+GuiRequest fileSubmenuOpened(AppState& state, Platform& platform);
 
 // Table Simulation > Make Empty Table, after the save question.
-void maketabl_Click(AppState& state, Platform& platform);
-
-// Redraw after a table was opened or appended (layer view, then the view).
-void plasma_layer_view(AppState& state);
+GuiRequest makeEmptyTableCommand(AppState& state, Platform& platform);
+// Table Simulation > Add/Remove Species Cover: the cover-edit mode on or off.
+GuiRequest toggleAddCoverMode(AppState& state, Platform& platform);
 
 }  // namespace kavro

@@ -51,23 +51,27 @@ std::string helpPageAddress(const AppState& state, int index) {
     return {};
 }
 
-HelpAction helpik_Click(AppState& state, Platform& platform, int index) {
-    switch (index) {
-        case 9:
-            return HelpAction::ShowProgramInfo;
-        case 11:
-            return HelpAction::ShowFidelityTest;
-        case 12:
-            numberReleveGroups(state);
-            return HelpAction::None;
-        default:
-            break;
-    }
-    // The update item only opens the download page: nothing is downloaded
-    // or installed by the program itself.
-    const std::string address = helpPageAddress(state, index);
+GuiRequest openHelpPage(AppState& state, Platform& platform, int item) {
+    const std::string address = helpPageAddress(state, item);
     if (!address.empty()) platform.ui.openUrl(address);
-    return HelpAction::None;
+    return {};
+}
+
+GuiRequest showProgramInfo(AppState&, Platform&) {
+    GuiRequest request;
+    request.dialog = "Form40";
+    return request;
+}
+
+GuiRequest showFidelityTest(AppState&, Platform&) {
+    GuiRequest request;
+    request.dialog = "Form29";
+    return request;
+}
+
+GuiRequest advancedFidelityTest(AppState& state, Platform&) {
+    numberReleveGroups(state);
+    return {};
 }
 
 void numberReleveGroups(AppState& state) {

@@ -7,19 +7,26 @@
 #include <optional>
 #include <string>
 
+#include "core/app/command.h"
 #include "core/platform/platform.h"
 
 namespace kavro {
 
 struct AppState;
 
-enum class HelpAction { None, ShowProgramInfo, ShowFidelityTest };
-
 // The address of a Help page item (0, 1, 2, 10, 19, 21..25); "" for other items.
 std::string helpPageAddress(const AppState& state, int index);
 
-// Help menu handler by item index; returns the window the GUI must show.
-HelpAction helpik_Click(AppState& state, Platform& platform, int index);
+// Help > a web page item (helpik(0), (1), (2), (10), (19), (21)..(25)):
+// opens the item's page in the browser. The update item (19) only opens the
+// download page: nothing is downloaded or installed by the program itself.
+GuiRequest openHelpPage(AppState& state, Platform& platform, int item);
+// Help > Program Info (the window Form40).
+GuiRequest showProgramInfo(AppState& state, Platform& platform);
+// Help > Fidelity Measure Test (the window Form29).
+GuiRequest showFidelityTest(AppState& state, Platform& platform);
+// Help > Advanced Fidelity Measure Test.
+GuiRequest advancedFidelityTest(AppState& state, Platform& platform);
 
 // Advanced Fidelity Measure Test: numbers the relevé groups into releveGroupNumbers.
 void numberReleveGroups(AppState& state);

@@ -6,8 +6,9 @@
 #include "core/app/palette.h"
 #include "core/app/settings.h"
 #include "core/app/text_case.h"
-#include "core/model/transformation.h"
-#include "core/model/undo.h"
+#include "core/editing/species_marks.h"
+#include "core/app/table_commands.h"
+#include "core/app/undo_commands.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -212,39 +213,50 @@ std::string currentReleveSecondNumber(const AppState& state) {
 
 void hledani(AppState& state) { state.menus.findReleveChecked = !state.menus.findReleveChecked; }
 
-GuiRequest display_Click(AppState& state, Platform& platform, int index) {
-    (void)platform;
+GuiRequest undoLastChange(AppState& state, Platform&) {
+    if (!state.menus.undoEnabled) return {};
+    VytazeniZalohyDat(state);
+    // The table differs again from the file it was saved to.
+    state.tableModified = true;
+    return {};
+}
+
+GuiRequest toggleFindBox(AppState& state, Platform&) {
+    hledani(state);
+    return {};
+}
+
+GuiRequest showDisplayParameters(AppState&, Platform&) {
     GuiRequest request;
-    switch (index) {
-        case 0:
-            if (state.menus.undoEnabled) VytazeniZalohyDat(state);
-            break;
-        case 15:
-        case 16:
-            hledani(state);
-            break;
-        case 20:
-            request.optionsTab = 2;
-            break;
-        default:
-            break;
-    }
+    request.optionsTab = 2;
     return request;
 }
 
-GuiRequest tabl_Click(AppState& state, Platform& platform, int index) {
+GuiRequest showScaleAndDisplayParameters(AppState&, Platform&) {
     GuiRequest request;
-    if (index == 0) {
-        request.optionsTab = 2;
-        request.focusOptionsOk = true;
-    } else if (index == 1) {
-        tabltransf(state, platform.ui);
-    }
+    request.optionsTab = 2;
+    request.focusOptionsOk = true;
     return request;
 }
 
-GuiRequest label18_Click(AppState& state) {
-    (void)state;
+GuiRequest transformTable(AppState& state, Platform& platform) {
+    tabltransf(state, platform.ui);
+    if (state.table.releveCount > 0) state.tableModified = true;
+    return {};
+}
+
+GuiRequest toggleMarkHighlight(AppState& state, Platform&) {
+    odlidruh_Click(state);
+    return {};
+}
+
+GuiRequest showOptimalIntervalWindow(AppState&, Platform&) {
+    GuiRequest request;
+    request.dialog = "Form73";
+    return request;
+}
+
+GuiRequest label18_Click(AppState&, Platform&) {
     GuiRequest request;
     request.optionsTab = 0;
     request.focusOptionsOk = true;

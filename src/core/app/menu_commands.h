@@ -32,7 +32,7 @@
 
 #include <string>
 
-#include "core/app/file_commands.h"
+#include "core/app/command.h"
 #include "core/platform/platform.h"
 
 namespace kavro {
@@ -66,11 +66,18 @@ std::string currentReleveSecondNumber(const AppState& state);
 // Toggles the find box (Relevés > Find Relevé checked).
 void hledani(AppState& state);
 
-// Edit menu (0 Undo, 15 Find Species, 16 Find Relevé, 20 Display Parameters).
-GuiRequest display_Click(AppState& state, Platform& platform, int index);
-// Table menu (0 Scale and Display Parameters, 1 Transformation).
-GuiRequest tabl_Click(AppState& state, Platform& platform, int index);
+// Edit menu.
+GuiRequest undoLastChange(AppState& state, Platform& platform);        // display(0)
+GuiRequest toggleFindBox(AppState& state, Platform& platform);         // display(15), display(16), hledani
+GuiRequest showDisplayParameters(AppState& state, Platform& platform); // display(20)
+// Table menu.
+GuiRequest showScaleAndDisplayParameters(AppState& state, Platform& platform);  // tabl(0)
+GuiRequest transformTable(AppState& state, Platform& platform);                 // tabl(1)
+// Species > Highlight (S), (D) and (r) Species.
+GuiRequest toggleMarkHighlight(AppState& state, Platform& platform);
+// Analysis > Relevé Interval with Optimal Fidelity Value (the window Form73).
+GuiRequest showOptimalIntervalWindow(AppState& state, Platform& platform);
 // Click on the fidelity-measure label: Options on the fidelity tab.
-GuiRequest label18_Click(AppState& state);
+GuiRequest label18_Click(AppState& state, Platform& platform);
 
 }  // namespace kavro

@@ -21,8 +21,10 @@ bool questionAllowsEnd(AppState& state, Platform& platform, MsgIcon icon) {
     return true;
 }
 
-void endRun(AppState& state, Platform& platform, bool writeSettings) {
-    if (writeSettings) vajicka(state, platform);
+// Every orderly end keeps the session's running time and the selector and
+// font choices, with or without a table.
+void endRun(AppState& state, Platform& platform) {
+    vajicka(state, platform);
     restoreDecimalSeparator(state, platform);
     removeRunFolder(state);
 }
@@ -32,13 +34,13 @@ void endRun(AppState& state, Platform& platform, bool writeSettings) {
 CloseOutcome Form_Unload(AppState& state, Platform& platform) {
     const bool tableLoaded = state.table.speciesRowCount > 0;
     if (tableLoaded && !questionAllowsEnd(state, platform, MsgIcon::Information)) return CloseOutcome::Stay;
-    endRun(state, platform, tableLoaded);
+    endRun(state, platform);
     return CloseOutcome::Quit;
 }
 
 CloseOutcome fileEnd(AppState& state, Platform& platform) {
     if (!questionAllowsEnd(state, platform, MsgIcon::Question)) return CloseOutcome::Stay;
-    endRun(state, platform, true);
+    endRun(state, platform);
     return CloseOutcome::Quit;
 }
 

@@ -11,7 +11,7 @@ enum class CloseOutcome { Stay, Quit };
 
 // Closing the main window. With a table loaded asks "Save current file?";
 // Cancel, a cancelled or failed save keep the program open. On Quit the
-// settings are written (only when a table was loaded), the separator is set
+// settings are written (with or without a table), the separator is set
 // back and the run folder removed; the GUI then ends the program.
 CloseOutcome Form_Unload(AppState& state, Platform& platform);
 

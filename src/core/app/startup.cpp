@@ -1,3 +1,4 @@
+#include "core/app/fidelity_commands.h"
 #include "core/app/startup.h"
 
 #include <cerrno>
@@ -18,7 +19,6 @@
 #include "core/export/rtf_export_file.h"
 #include "core/stats/measure_names.h"
 #include "core/view/cover_scales.h"
-#include "core/view/painter.h"
 
 namespace kavro {
 
@@ -155,7 +155,9 @@ void startupAfterSplash(AppState& state, Platform& platform, StartupResult& resu
     selectSeparatorLevel(state, 5);
     releveColourChanged(state);
 
-    const std::string folder = state.workingFolder.empty() ? std::string(".") : state.workingFolder;
+    // The default export file is the program's own: it lives in the per-user
+    // folder, never in whatever folder the program was started from.
+    const std::string folder = state.programFolder.empty() ? std::string(".") : state.programFolder;
     state.shell.rtfExportFile = (fs::path(folder) / "export.rtf").string();
     testexport(state, platform);
     state.shell.menuItems["expodata(0)"].caption = currentExportFileCaption(state);
@@ -163,7 +165,6 @@ void startupAfterSplash(AppState& state, Platform& platform, StartupResult& resu
     nazevpole(state);
     state.view.pointer = CanvasPointer::Arrow;
     applyCoverScalePreset(state);
-    vykresleni2(state);
     state.shell.canvasFont.bold = settingNumber(settingText(state, Setting::speciesInfoData1)) != 0.0;
     ageNote(state, platform, result);
 }

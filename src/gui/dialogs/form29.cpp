@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/app/fidelity_commands.h"
 #include "core/app/app_state.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
@@ -17,8 +18,11 @@ const QColor kOrange(255, 128, 0);
 
 }  // namespace
 
-Form29::Form29(AppState& state, Platform& platform, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), state_(state), platform_(platform) {
+Form29::Form29(AppState& state, Platform& platform, Runner runner, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      state_(state),
+      platform_(platform),
+      runner_(std::move(runner)) {
     setObjectName(QStringLiteral("Form29"));
     setFixedWidth(328);
     auto* layout = bannerDialog(this, 328, QStringLiteral("Test Presence/Absence Fidelity Measure Yourself "),
@@ -71,7 +75,7 @@ Form29::Form29(AppState& state, Platform& platform, QWidget* parent)
     connect(recalculation, &QPushButton::clicked, this, &Form29::recalculate);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
-    dialog_ = openFidelityTest(state_, platform_);
+    runner_([this] { dialog_ = openFidelityTest(state_, platform_); });
     showDialog();
     adjustSize();
     centreOnScreen(this);
@@ -85,12 +89,12 @@ void Form29::showDialog() {
 
 void Form29::recalculate() {
     for (std::size_t i = 0; i < boxes_.size(); ++i) dialog_.counts[i] = toCp1250(boxes_[i]->text());
-    uuu(state_, platform_, dialog_);
+    runner_([this] { uuu(state_, platform_, dialog_); });
     label18_->setText(fromCp1250(dialog_.valueText));
 }
 
-void showForm29(QWidget* parent, kavro::AppState& state, kavro::Platform& platform) {
-    Form29 dialog(state, platform, parent);
+void showForm29(QWidget* parent, kavro::AppState& state, kavro::Platform& platform, Runner runner) {
+    Form29 dialog(state, platform, std::move(runner), parent);
     dialog.exec();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The fidelity measure test dialog (Help > Fidelity Measure Test): a thin
-// window over openFidelityTest and uuu of the core.
+// window over openFidelityTest and uuu of the core; Recalculation runs
+// through the main window's runner.
 
 #include <QDialog>
 #include <QLabel>
@@ -9,6 +10,7 @@
 
 #include "core/platform/platform.h"
 #include "core/stats/fidelity_test_dialog.h"
+#include "gui/command_runner.h"
 
 namespace kavro {
 struct AppState;
@@ -19,7 +21,7 @@ namespace kavro::gui {
 class Form29 : public QDialog {
     Q_OBJECT
 public:
-    Form29(AppState& state, Platform& platform, QWidget* parent = nullptr);
+    Form29(AppState& state, Platform& platform, Runner runner, QWidget* parent = nullptr);
 
     // "&Recalculation".
     void recalculate();
@@ -30,6 +32,7 @@ private:
 
     AppState& state_;
     Platform& platform_;
+    Runner runner_;
     FidelityTestDialog dialog_;
     QLabel* label7_ = nullptr;
     QLabel* label18_ = nullptr;
@@ -37,6 +40,6 @@ private:
 };
 
 // Shows the dialog modal; the caller repaints the main window afterwards.
-void showForm29(QWidget* parent, kavro::AppState& state, kavro::Platform& platform);
+void showForm29(QWidget* parent, kavro::AppState& state, kavro::Platform& platform, Runner runner);
 
 }  // namespace kavro::gui

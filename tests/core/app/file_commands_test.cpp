@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
 #include "core/app/shutdown.h"
 #include "core/app/startup.h"
 #include "core/export/rtf_export_file.h"
-#include "core/model/empty_table.h"
-#include "core/model/tablefile.h"
-#include "core/platform/scripted_platform.h"
+#include "core/app/table_commands.h"
+#include "core/app/table_install.h"
+#include "core/app/undo_commands.h"
+#include "core/app/command_table.h"
+#include "support/scripted_platform.h"
 #include "core/util/numtext.h"
 #include "shell_test_support.h"
 
@@ -31,8 +36,10 @@ protected:
         startKavro(state, platform, inputs);
         platform.messages.clear();
     }
+    // A table with unsaved changes, as a user's edits leave it.
     void loadEmptyTable(std::int32_t species = 3, std::int32_t releves = 4) {
         ASSERT_FALSE(makeEmptyTable(state, species, releves).has_value());
+        state.tableModified = true;
     }
     // Saves the loaded table to a file and returns its path.
     std::string savedTable(const std::string& name) {
@@ -54,7 +61,7 @@ protected:
 
 TEST_F(FileFlows, SaveAddsTheExtensionAndBecomesRecentEntryOne) {
     loadEmptyTable();
-    state.settings[1] = "/old/one.zmb";
+    setSettingText(state, Setting::recentFile1, "/old/one.zmb");
     platform.fileAnswers.push_back(folder.file("plots"));
     EXPECT_EQ(ulozittabulku2(state, platform), SaveOutcome::Saved);
     const std::string stored = folder.file("plots.ZMB");
@@ -62,8 +69,8 @@ TEST_F(FileFlows, SaveAddsTheExtensionAndBecomesRecentEntryOne) {
     EXPECT_EQ(state.dialogCancelled, 0);
     EXPECT_EQ(state.currentTableFile, stored);
     EXPECT_EQ(state.caption, "KAVRO - (" + stored + ")");
-    EXPECT_EQ(state.settings[1], stored);
-    EXPECT_EQ(state.settings[2], "/old/one.zmb");
+    EXPECT_EQ(recentFile(state, 1), stored);
+    EXPECT_EQ(recentFile(state, 2), "/old/one.zmb");
     EXPECT_EQ(crlfLines(readBytes(settingsPath()))[0], "Path1::" + stored);
     ASSERT_EQ(platform.fileDialogs.size(), 1u);
     EXPECT_EQ(platform.fileDialogs[0].title, "SAVE TABLE");
@@ -74,10 +81,10 @@ TEST_F(FileFlows, SaveAddsTheExtensionAndBecomesRecentEntryOne) {
 
 TEST_F(FileFlows, CancelledSaveChangesNothing) {
     loadEmptyTable();
-    state.settings[1] = "/old/one.zmb";
+    setSettingText(state, Setting::recentFile1, "/old/one.zmb");
     EXPECT_EQ(ulozittabulku2(state, platform), SaveOutcome::Cancelled);
     EXPECT_EQ(state.dialogCancelled, 1);
-    EXPECT_EQ(state.settings[1], "/old/one.zmb");
+    EXPECT_EQ(recentFile(state, 1), "/old/one.zmb");
     EXPECT_EQ(state.currentTableFile, "kavro_table.zmb");
 }
 
@@ -86,7 +93,7 @@ TEST_F(FileFlows, FailedSaveIsNotARecentFile) {
     platform.fileAnswers.push_back(folder.file("no-such-folder/t.zmb"));
     EXPECT_EQ(ulozittabulku2(state, platform), SaveOutcome::Failed);
     EXPECT_EQ(state.dialogCancelled, 1);
-    EXPECT_TRUE(state.settings[1].empty());
+    EXPECT_TRUE(recentFile(state, 1).empty());
     EXPECT_EQ(state.currentTableFile, "kavro_table.zmb");
 }
 
@@ -115,14 +122,14 @@ TEST_F(FileFlows, OpenThroughTheFileMenu) {
     platform.messageAnswers = {MsgResult::No};
     platform.fileAnswers.push_back(path);
     std::filesystem::remove(settingsPath());
-    const GuiRequest request = file_Click(state, platform, fileitem::open);
+    const GuiRequest request = openTable(state, platform);
     EXPECT_EQ(request.optionsTab, -1);
     EXPECT_EQ(questionsAsked(), 1u);
     EXPECT_EQ(state.table.speciesRowCount, 3);
     EXPECT_EQ(state.table.releveCount, 4);
     EXPECT_EQ(state.currentTableFile, path);
     EXPECT_EQ(state.caption, "KAVRO - (" + path + ")");
-    EXPECT_EQ(state.settings[1], path);
+    EXPECT_EQ(recentFile(state, 1), path);
     EXPECT_FALSE(state.menus.undoEnabled);
     EXPECT_EQ(state.ignoreNextRowDrop, 0);
     EXPECT_EQ(platform.fileDialogs.back().title, "Open Table");
@@ -159,8 +166,8 @@ TEST_F(FileFlows, OpenAskedToSaveYesSavesThenOpens) {
     otevrittabulku(state, platform);
     EXPECT_TRUE(std::filesystem::exists(folder.file("five.zmb")));
     EXPECT_EQ(state.table.speciesRowCount, 3);
-    EXPECT_EQ(state.settings[1], other);
-    EXPECT_EQ(state.settings[2], folder.file("five.zmb"));
+    EXPECT_EQ(recentFile(state, 1), other);
+    EXPECT_EQ(recentFile(state, 2), folder.file("five.zmb"));
 }
 
 TEST_F(FileFlows, CancelledOpenDialogChangesNothing) {
@@ -179,20 +186,21 @@ TEST_F(FileFlows, CancelledFileMenuCommandsKeepUndoAndTheLayerView) {
     const std::string recent = savedTable("recent.zmb");
     struct Case {
         const char* what;
-        int item;
+        GuiRequest (*command)(AppState&, Platform&);
         MsgResult answer;
     };
-    for (const Case& c : {Case{"open, question cancelled", fileitem::open, MsgResult::Cancel},
-                          Case{"open, dialog cancelled", fileitem::open, MsgResult::No},
-                          Case{"append, question cancelled", fileitem::append, MsgResult::Cancel},
-                          Case{"append, dialog cancelled", fileitem::append, MsgResult::No},
-                          Case{"recent file, question cancelled", fileitem::recent1, MsgResult::Cancel}}) {
+    const auto firstRecent = [](AppState& s, Platform& p) { return openRecentTable(s, p, 1); };
+    for (const Case& c : {Case{"open, question cancelled", openTable, MsgResult::Cancel},
+                          Case{"open, dialog cancelled", openTable, MsgResult::No},
+                          Case{"append, question cancelled", appendTableFile, MsgResult::Cancel},
+                          Case{"append, dialog cancelled", appendTableFile, MsgResult::No},
+                          Case{"recent file, question cancelled", firstRecent, MsgResult::Cancel}}) {
         loadEmptyTable(5, 5);
         state.menus.undoEnabled = true;
         state.view.layerViewMode = 1;
         state.table.speciesDataTexts[2] = "6";
         platform.messageAnswers = {c.answer};
-        file_Click(state, platform, c.item);
+        c.command(state, platform);
         EXPECT_EQ(questionsAsked(), 1u) << c.what;
         EXPECT_TRUE(state.menus.undoEnabled) << c.what;
         EXPECT_EQ(state.view.layerViewMode, 1) << c.what;
@@ -201,7 +209,7 @@ TEST_F(FileFlows, CancelledFileMenuCommandsKeepUndoAndTheLayerView) {
         EXPECT_EQ(state.ignoreNextRowDrop, 0) << c.what;
         platform.messages.clear();
     }
-    EXPECT_EQ(state.settings[1], recent);
+    EXPECT_EQ(recentFile(state, 1), recent);
 }
 
 TEST_F(FileFlows, LayerViewEndsWithTheTextsOfEachRow) {
@@ -238,7 +246,7 @@ TEST_F(FileFlows, LayerViewEndsWithTheTextsOfEachRow) {
     layerViewOn();
     platform.messageAnswers = {MsgResult::No};
     platform.fileAnswers.push_back(broken);
-    file_Click(state, platform, fileitem::open);
+    openTable(state, platform);
     EXPECT_EQ(state.view.layerViewMode, 0);
     EXPECT_EQ(state.table.speciesDataTexts[1], "");
     EXPECT_EQ(state.table.speciesDataTexts[2], "b2");
@@ -248,7 +256,7 @@ TEST_F(FileFlows, LayerViewEndsWithTheTextsOfEachRow) {
     layerViewOn();
     platform.messageAnswers = {MsgResult::No};
     platform.fileAnswers.push_back(source);
-    file_Click(state, platform, fileitem::append);
+    appendTableFile(state, platform);
     ASSERT_EQ(state.table.speciesRowCount, 5);
     EXPECT_EQ(textOf("Species 001"), "");
     EXPECT_EQ(textOf("Species 003"), "b3");
@@ -259,7 +267,7 @@ TEST_F(FileFlows, LayerViewEndsWithTheTextsOfEachRow) {
     layerViewOn();
     platform.messageAnswers = {MsgResult::No};
     platform.fileAnswers.push_back(source);
-    file_Click(state, platform, fileitem::open);
+    openTable(state, platform);
     ASSERT_EQ(state.table.speciesRowCount, 2);
     EXPECT_EQ(textOf("Other one"), "s1");
     EXPECT_EQ(textOf("Other two"), "s2");
@@ -276,7 +284,7 @@ TEST_F(FileFlows, CaptionsShowNonAsciiPathsAsText) {
     const std::string shown = utf8ToCp1250(utf8Folder);
     EXPECT_NE(shown.find("Be\xF8kov"), std::string::npos);
     EXPECT_EQ(state.caption, "KAVRO - (" + shown + "/t.zmb)");
-    EXPECT_EQ(state.settings[1], utf8Folder + "/t.zmb");  // the file name stays usable
+    EXPECT_EQ(recentFile(state, 1), utf8Folder + "/t.zmb");  // the file name stays usable
     EXPECT_EQ(recentFileCaption(1, "/d/Be\xC5\x99kov/t.zmb", "/elsewhere"), "&1  /d/Be\xF8kov/t.zmb");
     EXPECT_EQ(recentFileCaption(1, utf8Folder + "/t.zmb", utf8Folder), "&1  t.zmb");
     state.shell.rtfExportFile = "/d/Be\xC5\x99kov/export.rtf";
@@ -320,12 +328,12 @@ TEST_F(FileFlows, AppendKeepsTheOpenTableAsTheCurrentFile) {
     const std::string caption = state.caption;
     platform.messageAnswers = {MsgResult::No};
     platform.fileAnswers.push_back(source);
-    file_Click(state, platform, fileitem::append);
+    appendTableFile(state, platform);
     EXPECT_EQ(state.table.releveCount, 6);
     EXPECT_EQ(state.currentTableFile, mine);
     EXPECT_EQ(state.caption, caption);
     EXPECT_TRUE(state.tableModified);
-    EXPECT_EQ(state.settings[1], source);  // still a recent file
+    EXPECT_EQ(recentFile(state, 1), source);  // still a recent file
 }
 
 TEST_F(FileFlows, VersionTagIsPaddedWithBlanks) {
@@ -337,8 +345,8 @@ TEST_F(FileFlows, VersionTagIsPaddedWithBlanks) {
 
 TEST_F(FileFlows, RecentFileThatIsGoneIsReported) {
     state.menus.undoEnabled = true;
-    state.settings[2] = folder.file("gone.zmb");
-    file_Click(state, platform, fileitem::recent1 + 1);
+    setSettingText(state, Setting::recentFile2, folder.file("gone.zmb"));
+    openRecentTable(state, platform, 2);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, "File was not found. Please check the path of the file manually.");
     EXPECT_FALSE(state.menus.undoEnabled);
@@ -349,13 +357,13 @@ TEST_F(FileFlows, RecentFileOpensAndMovesToTheTop) {
     const std::string first = savedTable("first.zmb");
     loadEmptyTable(2, 2);
     const std::string second = savedTable("second.zmb");
-    ASSERT_EQ(state.settings[1], second);
-    ASSERT_EQ(state.settings[2], first);
+    ASSERT_EQ(recentFile(state, 1), second);
+    ASSERT_EQ(recentFile(state, 2), first);
     platform.messageAnswers = {MsgResult::No};
-    file_Click(state, platform, fileitem::recent1 + 1);
+    openRecentTable(state, platform, 2);
     EXPECT_EQ(state.table.speciesRowCount, 3);
-    EXPECT_EQ(state.settings[1], first);
-    EXPECT_EQ(state.settings[2], second);
+    EXPECT_EQ(recentFile(state, 1), first);
+    EXPECT_EQ(recentFile(state, 2), second);
 }
 
 TEST_F(FileFlows, OverLimitFileOpensTheOptionsAndIsNoRecentFile) {
@@ -365,17 +373,17 @@ TEST_F(FileFlows, OverLimitFileOpensTheOptionsAndIsNoRecentFile) {
     std::filesystem::copy_file(std::string(KAVRO_FIXTURES) + "/tables/malformed/releves_over_limit.zmb", big);
     platform.messageAnswers = {MsgResult::No};
     platform.fileAnswers.push_back(big);
-    const GuiRequest request = file_Click(state, platform, fileitem::open);
+    const GuiRequest request = openTable(state, platform);
     EXPECT_EQ(request.optionsTab, 4);
-    EXPECT_EQ(state.settings[1], mine);
+    EXPECT_EQ(recentFile(state, 1), mine);
     EXPECT_EQ(state.currentTableFile, mine);
     EXPECT_EQ(state.table.speciesRowCount, 3);
     EXPECT_EQ(state.table.releveCount, 4);
 }
 
-TEST_F(FileFlows, EveryFileMenuCommandWritesTheSettingsFirst) {
+TEST_F(FileFlows, EveryFileMenuCommandWritesTheSettings) {
     ASSERT_FALSE(std::filesystem::exists(settingsPath()));
-    const GuiRequest request = file_Click(state, platform, fileitem::options);
+    const GuiRequest request = showGeneralOptions(state, platform);
     EXPECT_EQ(request.optionsTab, 4);
     EXPECT_TRUE(std::filesystem::exists(settingsPath()));
 }
@@ -383,23 +391,30 @@ TEST_F(FileFlows, EveryFileMenuCommandWritesTheSettingsFirst) {
 TEST_F(FileFlows, MakeEmptyTableAsksFirst) {
     loadEmptyTable(3, 4);
     platform.messageAnswers = {MsgResult::Cancel};
-    maketabl_Click(state, platform);
+    makeEmptyTableCommand(state, platform);
     EXPECT_TRUE(platform.inputs.empty());
     EXPECT_EQ(state.table.speciesRowCount, 3);
 
     platform.messageAnswers = {MsgResult::No};
     platform.inputAnswers = {std::string("7"), std::string("2")};
-    maketabl_Click(state, platform);
+    makeEmptyTableCommand(state, platform);
     EXPECT_EQ(state.table.speciesRowCount, 7);
 }
 
 // Closing the main window and File > End.
 
-TEST_F(FileFlows, CloseWithoutATableEndsAtOnceAndWritesNoSettings) {
+// The running time and the selector choices of a session without a table
+// are kept as well.
+TEST_F(FileFlows, CloseWithoutATableEndsAtOnceAndWritesTheSettings) {
     const std::string run = state.runFolder;
+    state.selectors.releveColourIndex = 3;
+    platform.clockSeconds = 600;
     EXPECT_EQ(Form_Unload(state, platform), CloseOutcome::Quit);
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_FALSE(std::filesystem::exists(settingsPath()));
+    const auto lines = crlfLines(readBytes(settingsPath()));
+    ASSERT_EQ(lines.size(), 200u);
+    EXPECT_EQ(lines[6], std::string(settingsKey(7)) + "3");
+    EXPECT_EQ(lines[31], std::string(settingsKey(32)) + "600");
     EXPECT_FALSE(std::filesystem::exists(run));
 }
 
@@ -458,13 +473,13 @@ TEST_F(FileFlows, CloseYesSavesThenEnds) {
 
 TEST_F(FileFlows, EndAsksEvenWithoutATable) {
     platform.messageAnswers = {MsgResult::Yes};
-    GuiRequest request = file_Click(state, platform, fileitem::end);
+    GuiRequest request = endProgram(state, platform);
     EXPECT_FALSE(request.quit);
     EXPECT_EQ(questionsAsked(), 1u);
     EXPECT_EQ(platform.fileDialogs.back().title, "SAVE TABLE");
 
     platform.messageAnswers = {MsgResult::No};
-    request = file_Click(state, platform, fileitem::end);
+    request = endProgram(state, platform);
     EXPECT_TRUE(request.quit);
     EXPECT_TRUE(std::filesystem::exists(settingsPath()));
 }
@@ -475,6 +490,189 @@ TEST_F(FileFlows, EndWithAFailedSaveKeepsTheProgramOpen) {
     platform.fileAnswers.push_back(folder.file("no-such-folder/t.zmb"));
     EXPECT_EQ(fileEnd(state, platform), CloseOutcome::Stay);
     EXPECT_TRUE(std::filesystem::is_directory(state.runFolder));
+}
+
+}  // namespace
+}  // namespace kavro
+
+namespace kavro {
+namespace {
+
+using testing::readBytes;
+using testing::writeBytes;
+
+std::string lowerAscii(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+class SaveTarget : public FileFlows {
+protected:
+    // An open table file with its header side files beside it.
+    std::string tableWithSideFiles(const std::string& stem) {
+        loadEmptyTable(3, 4);
+        const std::string path = savedTable(stem + ".zmb");
+        writeBytes(folder.file(stem + ".str"), "structure");
+        writeBytes(folder.file(stem + ".exp"), "data");
+        return path;
+    }
+    std::size_t replaceQuestions() const {
+        std::size_t n = 0;
+        for (const auto& m : platform.messages) n += m.text.find("already exist") != std::string::npos;
+        return n;
+    }
+};
+
+// Open meadows.zmb, append it, close, Yes, accept the default name: the
+// extension is added before the existence check, the one existing file is
+// replaced only after a question, and never doubled as meadows.ZMB.
+TEST_F(SaveTarget, DefaultNameOfAnOpenTableAsksAndReplacesTheOneFile) {
+    const std::string meadows = tableWithSideFiles("meadows");
+    loadEmptyTable(2, 2);
+    platform.messageAnswers = {MsgResult::No};
+    platform.fileAnswers.push_back(meadows);
+    openTable(state, platform);
+    platform.fileAnswers.push_back(meadows);
+    appendTableFile(state, platform);
+    ASSERT_EQ(state.table.releveCount, 8);
+    ASSERT_TRUE(state.tableModified);
+
+    platform.messages.clear();
+    platform.messageAnswers = {MsgResult::Yes, MsgResult::Yes};
+    platform.fileAnswers.push_back(folder.file("meadows"));
+    EXPECT_EQ(Form_Unload(state, platform), CloseOutcome::Quit);
+    EXPECT_EQ(platform.fileDialogs.back().fileName, folder.file("meadows"));
+    ASSERT_EQ(replaceQuestions(), 1u);
+    EXPECT_EQ(platform.messages[1].buttons, MsgButtons::YesNo);
+    EXPECT_NE(platform.messages[1].text.find("meadows.zmb"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("meadows.ZMB")));
+    EXPECT_EQ(state.currentTableFile, meadows);
+    AppState reread;
+    reread.table.Redefine_dimensions();
+    ASSERT_EQ(openTableFile(reread, platform, meadows).status, LoadStatus::Loaded);
+    EXPECT_EQ(reread.table.releveCount, 8);
+    EXPECT_EQ(recentFile(state, 1), meadows);
+    EXPECT_NE(recentFile(state, 2), meadows);
+    EXPECT_TRUE(recentFile(state, 2).empty() || !sameFile(recentFile(state, 2), meadows));
+}
+
+TEST_F(SaveTarget, NoToTheReplaceQuestionWritesNothing) {
+    const std::string meadows = tableWithSideFiles("meadows");
+    const std::string before = readBytes(meadows);
+    loadEmptyTable(5, 5);
+    platform.messageAnswers = {MsgResult::No};
+    platform.fileAnswers.push_back(folder.file("meadows"));
+    EXPECT_EQ(ulozittabulku2(state, platform), SaveOutcome::Cancelled);
+    EXPECT_EQ(state.dialogCancelled, 1);
+    EXPECT_EQ(readBytes(meadows), before);
+    EXPECT_EQ(readBytes(folder.file("meadows.str")), "structure");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("meadows.ZMB")));
+    EXPECT_TRUE(state.tableModified);
+}
+
+TEST_F(SaveTarget, WhatTheSaveWouldReplaceDecidesTheQuestion) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> present;  // files in the folder before the save
+        std::string chosen;                // the dialog's answer
+        std::size_t questions;
+    };
+    const std::vector<Case> cases = {
+        {"new name", {}, "fresh", 0},
+        {"the exact file the dialog confirmed", {"t.zmb"}, "t.zmb", 0},
+        {"extension added onto an existing file", {"t.ZMB"}, "t", 1},
+        {"name differing only in case", {"T.zmb"}, "t.ZMB", 1},
+        {"only the side files exist", {"t.STR"}, "t", 1},
+        {"side files of a confirmed file", {"t.zmb", "t.exp"}, "t.zmb", 0},
+    };
+    for (const Case& c : cases) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder.str()))
+            if (entry.is_regular_file()) std::filesystem::remove(entry.path());
+        for (const std::string& name : c.present) writeBytes(folder.file(name), "old");
+        loadEmptyTable();
+        platform.messages.clear();
+        platform.messageAnswers = {MsgResult::Yes};
+        platform.fileAnswers.push_back(folder.file(c.chosen));
+        EXPECT_EQ(ulozittabulku2(state, platform), SaveOutcome::Saved) << c.what;
+        EXPECT_EQ(replaceQuestions(), c.questions) << c.what;
+        std::size_t tables = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.str()))
+            tables += lowerAscii(entry.path().extension().string()) == ".zmb";
+        EXPECT_EQ(tables, 1u) << c.what;
+    }
+}
+
+TEST_F(SaveTarget, RecentFilesHoldOneEntryPerFile) {
+    loadEmptyTable();
+    const std::string path = savedTable("t.zmb");
+    savedTable("other.zmb");
+    platform.fileAnswers.push_back(folder.str() + "/./t.zmb");
+    ASSERT_EQ(ulozittabulku2(state, platform), SaveOutcome::Saved);
+    EXPECT_TRUE(sameFile(recentFile(state, 1), path));
+    EXPECT_EQ(recentFile(state, 2), folder.file("other.zmb"));
+    EXPECT_TRUE(recentFile(state, 3).empty());
+    EXPECT_TRUE(sameFile(folder.str() + "/sub/../t.zmb", path));
+    EXPECT_FALSE(sameFile(folder.file("T.zmb"), path));
+}
+
+// "Save current file?" comes only when the table has unsaved changes.
+TEST_F(FileFlows, SaveQuestionOnlyForUnsavedChanges) {
+    loadEmptyTable(3, 4);
+    const std::string path = savedTable("plain.zmb");
+    platform.fileAnswers.push_back(path);
+    openTable(state, platform);
+    ASSERT_FALSE(state.tableModified);
+    platform.messages.clear();
+    platform.fileAnswers.push_back(path);
+    openTable(state, platform);
+    platform.inputAnswers = {std::optional<std::string>()};
+    makeEmptyTableCommand(state, platform);
+    EXPECT_EQ(questionsAsked(), 0u);
+
+    // Each command that changes the table marks it.
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> changes = {
+        {"transformation", [&] { runMenuEntry("tabl(1)", state, platform); }},
+        {"append", [&] {
+             platform.fileAnswers.push_back(path);
+             appendTableFile(state, platform);
+         }},
+        {"cover edit", [&] {
+             state.addCoverPercent = 25;
+             addRemoveCoverAt(state, 1, 1, true);
+         }},
+        {"undo", [&] {
+             ZalohaDat(state);
+             runMenuEntry("display(0)", state, platform);
+         }},
+    };
+    for (const Case& c : changes) {
+        platform.fileAnswers.push_back(path);
+        openTable(state, platform);
+        ASSERT_FALSE(state.tableModified) << c.what;
+        c.change();
+        EXPECT_TRUE(state.tableModified) << c.what;
+        platform.messages.clear();
+        platform.messageAnswers = {MsgResult::Cancel};
+        openTable(state, platform);
+        EXPECT_EQ(questionsAsked(), 1u) << c.what;
+    }
+}
+
+TEST_F(FileFlows, OldTextTableNamesItsFileInTheCaption) {
+    loadEmptyTable();
+    savedTable("native.zmb");
+    const std::string old = folder.file("old_text.zmb");
+    std::filesystem::copy_file(std::string(KAVRO_FIXTURES) + "/tables/old_text_example.zmb", old);
+    platform.messageAnswers = {MsgResult::No};
+    platform.fileAnswers.push_back(old);
+    openTable(state, platform);
+    ASSERT_GT(state.table.releveCount, 0);
+    EXPECT_EQ(state.caption, "KAVRO - (" + old + ")");
+    EXPECT_EQ(state.currentTableFile, old);
 }
 
 }  // namespace

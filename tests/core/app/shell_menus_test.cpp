@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "core/app/app_state.h"
+#include "core/app/command_table.h"
 #include "core/app/help.h"
 #include "core/app/menu_commands.h"
 #include "core/app/palette.h"
 #include "core/app/settings.h"
 #include "core/app/text_case.h"
 #include "core/app/timers.h"
-#include "core/model/empty_table.h"
-#include "core/platform/scripted_platform.h"
+#include "core/app/table_commands.h"
+#include "support/scripted_platform.h"
 #include "core/util/numtext.h"
 #include "core/view/cover_scales.h"
 
@@ -119,15 +120,15 @@ TEST(MenuCaptions, MatchingViewLeavesOnlyAnalysisAndHelp) {
 TEST(MenuDispatch, EditAndTableMenus) {
     AppState state;
     ScriptedPlatform platform;
-    EXPECT_EQ(display_Click(state, platform, 20).optionsTab, 2);
-    display_Click(state, platform, 15);
+    EXPECT_EQ(runMenuEntry("display(20)", state, platform).optionsTab, 2);
+    runMenuEntry("display(15)", state, platform);
     EXPECT_TRUE(state.menus.findReleveChecked);
-    display_Click(state, platform, 16);
+    runMenuEntry("display(16)", state, platform);
     EXPECT_FALSE(state.menus.findReleveChecked);
-    const GuiRequest scale = tabl_Click(state, platform, 0);
+    const GuiRequest scale = runMenuEntry("tabl(0)", state, platform);
     EXPECT_EQ(scale.optionsTab, 2);
     EXPECT_TRUE(scale.focusOptionsOk);
-    const GuiRequest fidelity = label18_Click(state);
+    const GuiRequest fidelity = label18_Click(state, platform);
     EXPECT_EQ(fidelity.optionsTab, 0);
     EXPECT_TRUE(fidelity.focusOptionsOk);
 }
@@ -172,18 +173,18 @@ TEST(Help, PagesOpenInTheBrowserAndTheUpdateOnlyOpensTheDownloadPage) {
     AppState state;
     ScriptedPlatform platform;
     setSettingText(state, Setting::downloadPage, "https://downloads.test/kavro/");
-    EXPECT_EQ(helpik_Click(state, platform, 19), HelpAction::None);
+    EXPECT_TRUE(runMenuEntry("helpik(19)", state, platform).dialog.empty());
     EXPECT_EQ(platform.urlsOpened, (std::vector<std::string>{"https://downloads.test/kavro/"}));
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_TRUE(platform.processesStarted.empty());
 
-    helpik_Click(state, platform, 0);
-    helpik_Click(state, platform, 21);
+    runMenuEntry("helpik(0)", state, platform);
+    runMenuEntry("helpik(21)", state, platform);
     ASSERT_EQ(platform.urlsOpened.size(), 3u);
     EXPECT_FALSE(platform.urlsOpened[1].empty());
     EXPECT_EQ(platform.urlsOpened[1], platform.urlsOpened[2]);
-    EXPECT_EQ(helpik_Click(state, platform, 9), HelpAction::ShowProgramInfo);
-    EXPECT_EQ(helpik_Click(state, platform, 11), HelpAction::ShowFidelityTest);
+    EXPECT_EQ(runMenuEntry("helpik(9)", state, platform).dialog, "Form40");
+    EXPECT_EQ(runMenuEntry("helpik(11)", state, platform).dialog, "Form29");
     EXPECT_EQ(platform.urlsOpened.size(), 3u);
 }
 
@@ -193,7 +194,7 @@ TEST(Help, AdvancedFidelityTestNumbersTheGroups) {
     ASSERT_FALSE(makeEmptyTable(state, 2, 5).has_value());
     state.table.releveSeparatorLevels[2] = 3;
     state.table.releveSeparatorLevels[4] = 1;
-    helpik_Click(state, platform, 12);
+    runMenuEntry("helpik(12)", state, platform);
     std::vector<std::int32_t> groups(state.table.releveGroupNumbers.begin() + 1, state.table.releveGroupNumbers.begin() + 6);
     EXPECT_EQ(groups, (std::vector<std::int32_t>{1, 1, 2, 2, 3}));
 

@@ -8,7 +8,7 @@
 #include "core/app/decimal_separator.h"
 #include "core/app/settings.h"
 #include "core/app/shutdown.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "shell_test_support.h"
 
 namespace kavro {
@@ -87,11 +87,14 @@ TEST_F(Startup, RemovesWorkFoldersOfEndedRunsOnly) {
     EXPECT_TRUE(fs::exists(program / "run-abc"));
 }
 
-TEST_F(Startup, CreatesTheRtfExportFileInTheWorkingFolder) {
+// The current folder at start is left alone: the default export file is
+// the program's own, in its per-user folder.
+TEST_F(Startup, CreatesTheRtfExportFileInTheProgramFolder) {
     AppState state;
     startKavro(state, platform, inputs);
-    const std::string path = work() + "/export.rtf";
+    const std::string path = inputs.programFolder + "/export.rtf";
     EXPECT_EQ(state.shell.rtfExportFile, path);
+    EXPECT_FALSE(std::filesystem::exists(work() + "/export.rtf"));
     const std::string bytes = readBytes(path);
     const auto lines = crlfLines(bytes);
     ASSERT_EQ(lines.size(), 2u);
