@@ -10,7 +10,7 @@
 #include "core/app/view_commands.h"
 #include "core/header/short_headers.h"
 #include "core/app/table_install.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "core/view/cover_scales.h"
 #include "core/view/painter.h"
 #include "example_table.h"

@@ -5,12 +5,17 @@
 #include <cmath>
 
 #include "core/app/app_state.h"
+#include "core/app/command_table.h"
 #include "core/app/settings.h"
-#include "core/model/header_files.h"
-#include "core/model/undo.h"
+#include "core/app/header_commands.h"
+#include "core/app/work_files.h"
+#include "core/formats/side_files.h"
+#include "core/app/undo_commands.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
+#include "core/header/short_headers.h"
 #include "core/view/painter.h"
+#include "core/app/synoptic_commands.h"
 
 namespace kavro {
 
@@ -71,6 +76,7 @@ bool fontStep(AppState& state, double size) {
 
 void redrawTable(AppState& state) {
     normaliseLastSeparator(state.table);
+    if (state.view.synopticTableType > 0) settleSynopticView(state);
     state.view.display = vykresleni2(state);
     state.view.pointer = pointerAfterPaint(state);
     ++state.view.redrawCount;
@@ -272,6 +278,73 @@ bool applyUserDefinedScale(AppState& state, const UserScaleBoxes& boxes, UserInt
     setSettingText(state, Setting::userDefinedScale, definition);
     userDefinedScaleFromBoxes(state.displaySymbols, trimmed);
     return true;
+}
+
+namespace {
+
+MenuEntry menuEntry(EntryKind kind, std::string id, std::string parent, std::string caption, std::string shortcut = "",
+                    Command command = {}, StateQuery checked = nullptr) {
+    MenuEntry e;
+    e.kind = kind;
+    e.id = std::move(id);
+    e.parent = std::move(parent);
+    e.caption = std::move(caption);
+    e.shortcut = std::move(shortcut);
+    e.command = std::move(command);
+    e.checked = checked;
+    return e;
+}
+
+// A command that only changes the state and then shows it.
+template <class F>
+Command stateCommand(F f) {
+    return [f](AppState& s, Platform&) {
+        f(s);
+        return GuiRequest{};
+    };
+}
+
+}  // namespace
+
+void appendHeadMenu(std::vector<MenuEntry>& t) {
+    const std::string head = "menu(" + std::to_string(MenuHead) + ")";
+    t.push_back(menuEntry(EntryKind::Item, "zobrhlav", head, "&Extended Head", "Ctrl+H",
+                          [](AppState& s, Platform& p) {
+                              zobrhlav_Click(s, p);
+                              return GuiRequest{};
+                          },
+                          [](const AppState& s) { return s.menus.extendedHeadChecked; }));
+    t.push_back(menuEntry(EntryKind::Separator, "", head, ""));
+    t.push_back(menuEntry(EntryKind::Item, "relanum", head, "&Running Number", "", stateCommand(hlavicka),
+                          [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Running; }));
+    t.push_back(menuEntry(EntryKind::Item, "turbnum", head, "&Relev\xE9 (Turboveg) Number", "", stateCommand(hlavickaturb),
+                          [](const AppState& s) { return s.view.headNumbering == HeadNumbering::SourceNumber; }));
+    t.push_back(menuEntry(EntryKind::Item, "grounumb", head, "&Group Number", "", stateCommand(hlavickaskup),
+                          [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Group; }));
+    t.push_back(menuEntry(EntryKind::Item, "sequnumb", head, "&Sequence Number", "", stateCommand(hlavickasekvencni),
+                          [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Sequence; }));
+}
+
+void appendSpeciesViewItems(std::vector<MenuEntry>& t) {
+    const std::string species = "menu(" + std::to_string(MenuSpecies) + ")";
+    t.push_back(menuEntry(EntryKind::Item, "specanal", species, "Species Statistics", "", stateCommand(specanal_Click),
+                          [](const AppState& s) { return s.view.speciesStatisticsShown; }));
+    const std::string data = "speciesData";
+    t.push_back(menuEntry(EntryKind::Menu, data, species, "Species &Data"));
+    static constexpr StateQuery ticked[] = {
+        [](const AppState& s) { return s.view.speciesGroupTableMode == 1; },
+        [](const AppState& s) { return s.view.speciesGroupTableMode == 2; },
+        [](const AppState& s) { return s.view.speciesGroupTableMode == 3; },
+        [](const AppState& s) { return s.view.speciesGroupTableMode == 4; },
+    };
+    const char* captions[] = {"Species Group Table - &FREQUENCY (%)", "Species Group Table - FRE&QUENCY (cat. I-V)",
+                              "Species Group Table - C&OVER", "Species Group Table - S&PECIES No."};
+    for (int k = 0; k < 4; ++k) {
+        const int mode = k + 1;
+        t.push_back(menuEntry(EntryKind::Item, "zobrpatr(" + std::to_string(71 + k) + ")", data, captions[k], "",
+                              stateCommand([mode](AppState& s) { speciesGroupTable_Click(s, mode); }),
+                              ticked[static_cast<std::size_t>(k)]));
+    }
 }
 
 }  // namespace kavro

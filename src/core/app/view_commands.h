@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/platform/platform.h"
 #include "core/view/cover_scales.h"
@@ -15,6 +16,7 @@ namespace kavro {
 
 struct AppState;
 struct Table;
+struct MenuEntry;
 
 // The one redraw after a command: settles the view, then builds the canvas
 // picture into state.view.display and counts the redraw.
@@ -81,5 +83,10 @@ UserScaleBoxes userScaleBoxes(const AppState& state);
 // message is shown and nothing changes (false). An empty box is stored as a
 // blank, so the definition keeps its 95 characters.
 bool applyUserDefinedScale(AppState& state, const UserScaleBoxes& boxes, UserInterface& ui);
+
+// Menu items of the views: the Head menu's extended head and numbering
+// items, and Species Statistics with the species group table items.
+void appendHeadMenu(std::vector<MenuEntry>& table);
+void appendSpeciesViewItems(std::vector<MenuEntry>& table);
 
 }  // namespace kavro

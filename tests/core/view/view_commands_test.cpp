@@ -10,9 +10,10 @@
 #include "core/app/settings.h"
 #include "core/app/view_commands.h"
 #include "core/header/short_headers.h"
-#include "core/model/header_files.h"
+#include "core/app/header_commands.h"
+#include "core/app/work_files.h"
 #include "core/model/table_fill.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "core/view/painter.h"
 
 namespace kavro {
