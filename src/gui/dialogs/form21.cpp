@@ -15,6 +15,7 @@ QString qt(const std::string& cp1250) { return QString::fromStdString(cp1250ToUt
 Form21::Form21(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent)
     : QDialog(parent), state_(state), platform_(platform), runner_(std::move(runner)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Form21"));
     setWindowTitle(QStringLiteral("TURBOVEG XML Import"));
     auto* v = new QVBoxLayout(this);
     label3_ = new QLabel(QStringLiteral("TURBOVEG XML Import (Step 1/2)"));
@@ -55,6 +56,7 @@ Form21::Form21(AppState& state, Platform& platform, ImportRunner runner, QWidget
     auto* totalRow = new QHBoxLayout;
     totalRow->addWidget(new QLabel(QStringLiteral("Total string lenght: ")));
     label5_ = new QLabel(QStringLiteral("0"));
+    label5_->setMinimumWidth(60);
     totalRow->addWidget(label5_);
     totalRow->addStretch();
     g->addLayout(totalRow, 7, 2);

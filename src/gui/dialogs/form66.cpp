@@ -31,6 +31,7 @@ QLabel* groupTitle(const QString& text) {
 Form66::Form66(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent)
     : QDialog(parent), state_(state), platform_(platform), runner_(std::move(runner)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Form66"));
     setWindowTitle(QStringLiteral("Import Manager"));
     setStyleSheet(QStringLiteral("QDialog { background: rgb(28,54,66); } QLabel, QCheckBox, QRadioButton, QGroupBox "
                                  "{ color: rgb(255,192,128); }"));

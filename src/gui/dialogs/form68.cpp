@@ -17,6 +17,7 @@ QString qt(const std::string& cp1250) { return QString::fromStdString(cp1250ToUt
 Form68::Form68(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent)
     : QDialog(parent), state_(state), platform_(platform), runner_(std::move(runner)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Form68"));
     setWindowTitle(QStringLiteral("Header Data Import"));
     auto* v = new QVBoxLayout(this);
     label1_ = new QLabel(QStringLiteral(" Header Data Import (Step 1/2)"));
@@ -107,6 +108,7 @@ void Form68::Command5_Click() {
 Form67::Form67(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent)
     : QDialog(parent), state_(state), platform_(platform), runner_(std::move(runner)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Form67"));
     setWindowTitle(QStringLiteral("Conversion of Short Cuts"));
     auto* v = new QVBoxLayout(this);
     label4_ = new QLabel(QStringLiteral("Conversion of Short Cuts Into Full Species Names (Step 1/2)"));

@@ -1,0 +1,109 @@
+// The TURBOVEG XML import and the import manager through File > Import in
+// the main window. With KAVRO_IMPORT_SHOTS set to a folder, pictures of the
+// windows are saved there.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "core/app/app_state.h"
+#include "core/app/import_xml_commands.h"
+#include "core/app/settings.h"
+#include "core/app/startup.h"
+#include "gui/dialogs/form21.h"
+#include "gui/dialogs/form66.h"
+#include "gui/form1.h"
+#include "support/scripted_platform.h"
+
+namespace kavro::gui {
+namespace {
+
+std::string fixturePath(const std::string& name) { return std::string(KAVRO_FIXTURES) + "/import/turboveg/" + name; }
+
+void saveShot(QWidget* widget, const char* name) {
+    const QByteArray folder = qgetenv("KAVRO_IMPORT_SHOTS");
+    if (!folder.isEmpty()) widget->grab().save(QString::fromLocal8Bit(folder) + "/" + name, "PNG");
+}
+
+class TurbovegWindows : public ::testing::Test {
+protected:
+    TurbovegWindows() : form(state, scripted.platform()) {
+        form.onQuit = [] {};
+        StartupInputs inputs;
+        inputs.programFolder = dir.path().toStdString() + "/program";
+        inputs.currentFolder = dir.path().toStdString();
+        form.startUp(inputs, false);
+        form.showNormal();
+        form.resize(1100, 700);
+        QApplication::processEvents();
+        scripted.messages.clear();
+    }
+    template <typename T>
+    T* window(const char* name) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(name) && w->isVisible()) return dynamic_cast<T*>(w);
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    AppState state;
+    Form1 form;
+};
+
+TEST_F(TurbovegWindows, XmlFileWithItsHeaderFields) {
+    scripted.fileAnswers.push_back(fixturePath("turboveg_two_plots.xml"));
+    form.action(QStringLiteral("cocofile(0)"))->trigger();
+    QApplication::processEvents();
+    auto* form21 = window<Form21>("Form21");
+    ASSERT_NE(form21, nullptr);
+    EXPECT_EQ(state.table.releveCount, 2);
+    EXPECT_EQ(form21->available()->count(), 6);
+    EXPECT_EQ(form21->chosen()->count(), 1);
+    form21->available()->item(4)->setSelected(true);
+    form21->Command3_Click();
+    EXPECT_EQ(form21->total()->text(), QStringLiteral("10"));
+    saveShot(form21, "form21.png");
+    form21->Command1_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(window<Form21>("Form21"), nullptr);
+    EXPECT_EQ(state.headerFieldTable.fieldCount, 3);
+    saveShot(&form, "xml_table.png");
+}
+
+TEST_F(TurbovegWindows, RefusedXmlKeepsTheWindowForAnotherChoice) {
+    scripted.fileAnswers.push_back(fixturePath("checklist_comma2.txt"));
+    form.action(QStringLiteral("cocofile(0)"))->trigger();
+    QApplication::processEvents();
+    auto* form21 = window<Form21>("Form21");
+    ASSERT_NE(form21, nullptr);
+    EXPECT_EQ(state.table.releveCount, 0);
+    EXPECT_NE(scripted.lastMessage().find("XML file is not correct."), std::string::npos);
+    EXPECT_FALSE(form21->available()->isVisible());
+    form21->reject();
+}
+
+TEST_F(TurbovegWindows, CornellFileThroughTheImportManager) {
+    scripted.fileAnswers.push_back(fixturePath("cornell_multiline.cc!"));
+    form.action(QStringLiteral("cocofile(1)"))->trigger();
+    QApplication::processEvents();
+    auto* form66 = window<Form66>("Form66");
+    ASSERT_NE(form66, nullptr);
+    scripted.messageAnswers.push_back(MsgResult::Yes);  // the abbreviations carry a layer
+    form66->Command3_Click(1);
+    EXPECT_EQ(form66->coverList()->count(), 8);
+    saveShot(form66, "form66_step2.png");
+    // A check list is set, so step 3 opens no settings window.
+    setSettingText(state, Setting::checkListFile, fixturePath("checklist_fixed3.txt"));
+    storeCheckListLayout(state, CheckListLayout{false, true, 5, 7, 26, false});
+    for (int step = 3; step <= 5; ++step) form66->Command3_Click(1);
+    QApplication::processEvents();
+    EXPECT_EQ(state.table.releveCount, 3);
+    EXPECT_EQ(state.table.shownSpeciesCount, 10);
+    EXPECT_EQ(state.table.speciesRecords[1].name, "Carex davalliana Sm.      ");
+    saveShot(&form, "cornell_table.png");
+}
+
+}  // namespace
+}  // namespace kavro::gui
