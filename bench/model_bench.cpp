@@ -7,8 +7,8 @@
 #include "core/model/packed.h"
 #include "core/model/table_check.h"
 #include "core/model/table_fill.h"
-#include "core/model/undo.h"
-#include "core/platform/scripted_platform.h"
+#include "core/app/undo_commands.h"
+#include "support/scripted_platform.h"
 #include "synthetic_table.h"
 
 namespace {
@@ -57,7 +57,7 @@ BENCHMARK(BM_FillReleveStrings)->Unit(benchmark::kMillisecond);
 void BM_Tvorbadruhu(benchmark::State& bench) {
     AppState& state = syntheticState();
     ScriptedPlatform platform;
-    for (auto _ : bench) tvorbadruhu(state, platform);
+    for (auto _ : bench) tvorbadruhu(state.table);
 }
 BENCHMARK(BM_Tvorbadruhu)->Unit(benchmark::kMillisecond);
 

@@ -9,7 +9,7 @@
 #include "core/app/app_state.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace kavro::bench {
 
@@ -47,7 +47,7 @@ inline void buildSyntheticTable(AppState& state) {
     fillTable(t, kSpecies, kReleves, {});
     fillReleveStrings(t);
     ScriptedPlatform platform;
-    tvorbadruhu(state, platform.platform().ui);
+    tvorbadruhu(state.table);
     recountFrequencies(t);
 }
 

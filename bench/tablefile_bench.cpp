@@ -14,10 +14,10 @@
 
 #include "core/app/app_state.h"
 #include "core/model/packed.h"
-#include "core/model/tablefile.h"
+#include "core/app/table_install.h"
 #include "core/util/files.h"
 #include "synthetic_table.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace {
 

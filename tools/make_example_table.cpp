@@ -14,11 +14,12 @@
 
 #include "core/app/app_state.h"
 #include "core/app/palette.h"
-#include "core/model/header_files.h"
+#include "core/app/header_commands.h"
+#include "core/app/work_files.h"
 #include "core/model/table_check.h"
 #include "core/model/table_fill.h"
-#include "core/model/tablefile.h"
-#include "core/platform/scripted_platform.h"
+#include "core/app/table_install.h"
+#include "support/scripted_platform.h"
 #include "core/util/numtext.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "core/app/app_state.h"
 #include "core/app/palette.h"
 #include "core/model/table_fill.h"
-#include "core/model/tablefile.h"
-#include "core/platform/scripted_platform.h"
+#include "core/app/table_install.h"
+#include "support/scripted_platform.h"
 
 namespace kavro::gui {
 

@@ -10,7 +10,7 @@
 
 #include "core/app/progress.h"
 #include "core/app/shell_state.h"
-#include "core/model/header_files.h"
+#include "core/formats/header_structure.h"
 #include "core/model/table.h"
 #include "core/model/undo.h"
 #include "core/stats/fidelity_state.h"

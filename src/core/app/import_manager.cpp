@@ -8,7 +8,9 @@
 #include "core/app/import_xml_commands.h"
 #include "core/app/settings.h"
 #include "core/import/checklist.h"
-#include "core/model/header_files.h"
+#include "core/app/header_commands.h"
+#include "core/app/work_files.h"
+#include "core/formats/side_files.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
 

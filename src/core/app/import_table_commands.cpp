@@ -9,8 +9,10 @@
 #include "core/header/short_headers.h"
 #include "core/import/csv_fixed_length.h"
 #include "core/import/header_csv_import.h"
-#include "core/model/header_files.h"
-#include "core/model/undo.h"
+#include "core/app/header_commands.h"
+#include "core/app/work_files.h"
+#include "core/formats/side_files.h"
+#include "core/app/undo_commands.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
 

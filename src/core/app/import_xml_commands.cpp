@@ -8,8 +8,10 @@
 #include "core/app/settings.h"
 #include "core/header/short_headers.h"
 #include "core/import/turboveg_xml.h"
-#include "core/model/header_files.h"
-#include "core/model/undo.h"
+#include "core/app/header_commands.h"
+#include "core/app/work_files.h"
+#include "core/formats/side_files.h"
+#include "core/app/undo_commands.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
 

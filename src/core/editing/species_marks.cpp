@@ -11,14 +11,24 @@ bool isMark(char c) { return c != ' ' && c != '\0'; }
 std::string prefixOf(char mark) { return std::string("(") + mark + ") "; }
 }  // namespace
 
+char markOfName(std::string_view name) {
+    if (name.size() < 4 || name[0] != '(' || name[2] != ')' || name[3] != ' ' || !isMark(name[1])) return '\0';
+    return name[1];
+}
+
+std::string_view withoutMarkPrefix(std::string_view name) {
+    return markOfName(name) != '\0' ? name.substr(4) : name;
+}
+
 void rebuildSpeciesMarks(Table& t) {
     std::fill(t.speciesMarks.begin(), t.speciesMarks.end(), ' ');
     if (!t.speciesMarks.empty()) t.speciesMarks[0] = '0';
     for (std::int32_t row = 1; row <= t.speciesRowCount; ++row) {
         const SpeciesRecord& record = t.speciesRecords[row];
-        if (record.name.size() < 2 || record.name[0] != '(') continue;
+        const char mark = markOfName(record.name);
+        if (mark == '\0') continue;
         if (record.id >= 1 && record.id < static_cast<std::int32_t>(t.speciesMarks.size()))
-            t.speciesMarks[record.id] = record.name[1];
+            t.speciesMarks[record.id] = mark;
     }
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/model/header_files.h"
+#include "core/formats/header_structure.h"
 #include "core/util/numtext.h"
 
 namespace kavro {

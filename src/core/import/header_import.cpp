@@ -6,7 +6,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "core/model/header_files.h"
+#include "core/formats/header_structure.h"
+#include "core/formats/side_files.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
 

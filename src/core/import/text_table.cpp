@@ -1,6 +1,6 @@
 #include "core/import/text_table.h"
 
-#include "core/model/header_files.h"
+#include "core/formats/side_files.h"
 #include "core/util/numtext.h"
 
 namespace kavro {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/app/app_state.h"
+#include "core/model/table.h"
 #include "core/platform/error_guard.h"
 
 namespace kavro {
@@ -47,12 +47,10 @@ bool removeCell(std::string& s, std::int32_t id) {
     return true;
 }
 
-void tvorbadruhu(AppState& state, UserInterface& ui) {
-    Table& t = state.table;
+void tvorbadruhu(Table& t, const std::function<void()>& step) {
     std::vector<std::string>(static_cast<std::size_t>(t.maxSpecies) + 1).swap(t.speciesOccurrences);
-    state.progress.begin(ui, t.releveCount);
     for (std::int32_t r = 1; r <= t.releveCount; ++r) {
-        merak(state.progress, ui);
+        if (step) step();
         const std::string& rel = t.releveOccurrences[r];
         const std::string packedReleve = kod(r);
         for (std::size_t pos = 0; pos + kCellSize <= rel.size(); pos += kCellSize) {
@@ -60,14 +58,13 @@ void tvorbadruhu(AppState& state, UserInterface& ui) {
             const std::int32_t species =
                 static_cast<unsigned char>(rel[pos + 1]) * 256 + static_cast<unsigned char>(rel[pos + 2]);
             if (species < 1 || species > t.maxSpecies)
-                fail("Species ID " + std::to_string(species) + " of relevé " + std::to_string(r) +
+                fail("Species ID " + std::to_string(species) + " of relev\xE9 " + std::to_string(r) +
                      " is outside the species limit");
             std::string& target = t.speciesOccurrences[species];
             target += packedReleve;
             target.push_back(rel[pos + 3]);
         }
     }
-    state.progress.end(ui);
 }
 
 }  // namespace kavro

@@ -3,13 +3,13 @@
 // the table lists which species grows in which relevé.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace kavro {
 
-struct AppState;
-class UserInterface;
+struct Table;
 
 inline constexpr int kCellSize = 4;
 inline constexpr std::int32_t kMaxPackable = 8388607;
@@ -49,7 +49,8 @@ std::size_t InString(std::string_view s, std::string_view pattern);
 // Removes the cell of number id from s; returns whether there was one.
 bool removeCell(std::string& s, std::int32_t id);
 
-// Rebuilds every species occurrence string from the relevé occurrence strings.
-void tvorbadruhu(AppState& state, UserInterface& ui);
+// Rebuilds every species occurrence string from the relevé occurrence
+// strings; step runs once per relevé (for a progress meter).
+void tvorbadruhu(Table& table, const std::function<void()>& step = {});
 
 }  // namespace kavro

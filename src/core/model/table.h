@@ -97,6 +97,10 @@ struct Table {
     std::vector<SpeciesGroup> speciesGroups;
 
     Table() { Redefine_dimensions(); }
+    // A table whose arrays are made once, at the limits given.
+    Table(std::int32_t releveLimit, std::int32_t speciesLimit) : maxReleves(releveLimit), maxSpecies(speciesLimit) {
+        Redefine_dimensions();
+    }
 
     // Re-creates every array empty at the current limits; counts, limits and
     // species groups stay as they are.

@@ -22,7 +22,7 @@ std::string checkPermutations(const Table& t) {
         const std::int32_t id = t.releveNumbers[c].id;
         if (id < 1 || id > t.releveCount || seen[id]) return at("releveNumbers is no permutation at column", c);
         seen[id] = 1;
-        if (t.releveColumnById[id] != c) return at("releveColumnById wrong for relevé", id);
+        if (t.releveColumnById[id] != c) return at("releveColumnById wrong for relev\xE9", id);
     }
     seen.assign(static_cast<std::size_t>(t.speciesRowCount) + 1, 0);
     for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) {
@@ -45,11 +45,11 @@ std::string checkTableConsistency(const Table& t) {
     std::vector<std::int32_t> lastReleve(species + 1, 0);
     for (std::int32_t r = 1; r <= t.releveCount; ++r) {
         const std::string& s = t.releveOccurrences[r];
-        if (s.size() % kCellSize != 0) return at("relevé string of odd length, relevé", r);
+        if (s.size() % kCellSize != 0) return at("relev\xE9 string of odd length, relev\xE9", r);
         for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) {
             const std::int32_t sp = cellNumber(s, pos);
-            if (sp < 1 || sp > t.speciesRowCount) return at("relevé string names a bad species, relevé", r);
-            if (lastReleve[sp] == r) return at("a relevé string lists one species twice, relevé", r);
+            if (sp < 1 || sp > t.speciesRowCount) return at("relev\xE9 string names a bad species, relev\xE9", r);
+            if (lastReleve[sp] == r) return at("a relev\xE9 string lists one species twice, relev\xE9", r);
             lastReleve[sp] = r;
             ++start[sp + 1];
         }
@@ -78,12 +78,12 @@ std::string checkTableConsistency(const Table& t) {
         const std::string& s = t.speciesOccurrences[sp];
         if (s.size() % kCellSize != 0) return at("species string of odd length, species", sp);
         const std::size_t cells = s.size() / kCellSize;
-        if (cells != start[sp + 1] - start[sp]) return at("relevé and species strings differ for species", sp);
+        if (cells != start[sp + 1] - start[sp]) return at("relev\xE9 and species strings differ for species", sp);
         for (std::size_t i = start[sp]; i < start[sp + 1]; ++i) expected[releveOf[i]] = coverOf[i] + 1;
         for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) {
             const std::int32_t releve = cellNumber(s, pos);
             if (releve < 1 || releve > t.releveCount || expected[releve] != cellCover(s, pos) + 1)
-                return at("relevé and species strings differ for species", sp);
+                return at("relev\xE9 and species strings differ for species", sp);
             expected[releve] = 0;  // a second cell of this relevé fails above
         }
         const std::int32_t row = t.speciesRowById[sp];
@@ -91,6 +91,62 @@ std::string checkTableConsistency(const Table& t) {
             return at("speciesFrequencies wrong at row", row);
     }
     return {};
+}
+
+std::optional<OccurrenceMismatch> findOccurrenceMismatch(const Table& t) {
+    const auto species = static_cast<std::size_t>(t.speciesRowCount);
+    const auto mismatch = [](std::int32_t releve, std::int32_t sp, const char* problem) {
+        return std::optional<OccurrenceMismatch>(OccurrenceMismatch{releve, sp, problem});
+    };
+
+    // The relevé strings' cells grouped by species (counting sort), each pair once.
+    std::vector<std::size_t> start(species + 2, 0);
+    std::vector<std::int32_t> lastReleve(species + 1, 0);
+    for (std::int32_t r = 1; r <= t.releveCount; ++r) {
+        const std::string& s = t.releveOccurrences[r];
+        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+            const std::int32_t sp = cellNumber(s, pos);
+            if (lastReleve[sp] == r) return mismatch(r, sp, "the relev\xE9 lists the species twice");
+            lastReleve[sp] = r;
+            ++start[sp + 1];
+        }
+    }
+    for (std::size_t sp = 1; sp <= species; ++sp) start[sp + 1] += start[sp];
+    std::vector<std::int32_t> releveOf(start[species + 1]);
+    std::vector<unsigned char> coverOf(start[species + 1]);
+    std::vector<std::size_t> next(start.begin(), start.end());
+    for (std::int32_t r = 1; r <= t.releveCount; ++r) {
+        const std::string& s = t.releveOccurrences[r];
+        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+            const std::size_t slot = next[cellNumber(s, pos)]++;
+            releveOf[slot] = r;
+            coverOf[slot] = cellCover(s, pos);
+        }
+    }
+
+    // Each species string must hold exactly its group, with the same covers.
+    std::vector<std::int16_t> expected(static_cast<std::size_t>(t.releveCount) + 1, 0);
+    for (std::int32_t sp = 1; sp <= t.speciesRowCount; ++sp) {
+        for (std::size_t i = start[sp]; i < start[sp + 1]; ++i) expected[releveOf[i]] = coverOf[i] + 1;
+        const std::string& s = t.speciesOccurrences[sp];
+        std::optional<OccurrenceMismatch> found;
+        for (std::size_t pos = 0; pos + kCellSize <= s.size() && !found; pos += kCellSize) {
+            const std::int32_t releve = cellNumber(s, pos);
+            const std::int16_t want = expected[releve];
+            if (want == 0)
+                found = mismatch(releve, sp, "the species lists the relev\xE9, which does not list the species (or the species lists it twice)");
+            else if (want != cellCover(s, pos) + 1)
+                found = mismatch(releve, sp, "their covers differ");
+            expected[releve] = 0;
+        }
+        for (std::size_t i = start[sp]; i < start[sp + 1]; ++i) {
+            if (!found && expected[releveOf[i]] != 0)
+                found = mismatch(releveOf[i], sp, "the relev\xE9 lists the species, which does not list the relev\xE9");
+            expected[releveOf[i]] = 0;
+        }
+        if (found) return found;
+    }
+    return std::nullopt;
 }
 
 }  // namespace kavro

@@ -1,14 +1,14 @@
 #include "core/model/undo.h"
 
-#include "core/app/app_state.h"
-#include "core/header/short_headers.h"
-#include "core/view/painter.h"
-
 namespace kavro {
 
-void ZalohaDat(AppState& state) {
-    const Table& t = state.table;
-    UndoBackup& u = state.undo;
+void UndoBackup::dropOccurrences() {
+    holdsOccurrences = false;
+    std::vector<std::string>().swap(undoReleveOccurrences);
+    std::vector<std::string>().swap(undoSpeciesOccurrences);
+}
+
+void takeUndoBackup(const Table& t, UndoBackup& u, UndoScope scope) {
     u.undoReleveSeparatorLevels = t.releveSeparatorLevels;
     u.undoReleveColours = t.releveColours;
     u.undoShortHeaderValues = t.shortHeaderValues;
@@ -21,13 +21,16 @@ void ZalohaDat(AppState& state) {
     u.undoSpeciesRecords = t.speciesRecords;
     u.undoSpeciesDataTexts = t.speciesDataTexts;
     u.undoSpeciesRowById = t.speciesRowById;
-    state.menus.undoEnabled = true;
+    if (scope == UndoScope::Arrangement) {
+        u.dropOccurrences();
+        return;
+    }
+    u.holdsOccurrences = true;
+    u.undoReleveOccurrences = t.releveOccurrences;
+    u.undoSpeciesOccurrences = t.speciesOccurrences;
 }
 
-void VytazeniZalohyDat(AppState& state) {
-    if (!state.menus.undoEnabled) return;
-    Table& t = state.table;
-    const UndoBackup& u = state.undo;
+void restoreUndoBackup(const UndoBackup& u, Table& t) {
     t.releveSeparatorLevels = u.undoReleveSeparatorLevels;
     t.releveColours = u.undoReleveColours;
     t.shortHeaderValues = u.undoShortHeaderValues;
@@ -40,11 +43,9 @@ void VytazeniZalohyDat(AppState& state) {
     t.speciesRecords = u.undoSpeciesRecords;
     t.speciesDataTexts = u.undoSpeciesDataTexts;
     t.speciesRowById = u.undoSpeciesRowById;
-    state.menus.undoEnabled = false;
-    hlavickared(state);
-    vykresleni2(state);
+    if (!u.holdsOccurrences) return;
+    t.releveOccurrences = u.undoReleveOccurrences;
+    t.speciesOccurrences = u.undoSpeciesOccurrences;
 }
-
-void disableUndo(AppState& state) { state.menus.undoEnabled = false; }
 
 }  // namespace kavro

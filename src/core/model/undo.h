@@ -1,6 +1,7 @@
 #pragma once
 // One-level undo: a copy of the twelve row and column arrays that sorting,
-// colouring and relabelling change. Occurrence strings and counts are not in it.
+// colouring and relabelling change; a command that also changes the covers
+// adds both occurrence strings.
 
 #include <cstdint>
 #include <string>
@@ -23,15 +24,23 @@ struct UndoBackup {
     std::vector<SpeciesRecord> undoSpeciesRecords;
     std::vector<std::string> undoSpeciesDataTexts;
     std::vector<std::int32_t> undoSpeciesRowById;
+    // Held only after takeUndoBackup with the occurrences.
+    bool holdsOccurrences = false;
+    std::vector<std::string> undoReleveOccurrences;
+    std::vector<std::string> undoSpeciesOccurrences;
+
+    // Frees the copies of the occurrence strings.
+    void dropOccurrences();
 };
 
-struct AppState;
+enum class UndoScope {
+    Arrangement,  // the twelve arrays
+    WithCovers,   // and both occurrence strings
+};
 
-// Takes the undo backup and enables Edit > Undo.
-void ZalohaDat(AppState& state);
-// Restores the undo backup, disables Edit > Undo, rebuilds the header rows and redraws.
-void VytazeniZalohyDat(AppState& state);
-// Voids the backup: for commands that change occurrence strings or counts.
-void disableUndo(AppState& state);
+// Copies the table into the backup.
+void takeUndoBackup(const Table& table, UndoBackup& backup, UndoScope scope = UndoScope::Arrangement);
+// Copies the backup back into the table.
+void restoreUndoBackup(const UndoBackup& backup, Table& table);
 
 }  // namespace kavro

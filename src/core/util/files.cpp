@@ -1,5 +1,7 @@
 #include "core/util/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,19 +13,37 @@ namespace kavro {
 
 namespace fs = std::filesystem;
 
+namespace {
+FileReadHook& readHook() {
+    static FileReadHook hook;
+    return hook;
+}
+}  // namespace
+
+void setFileReadHook(FileReadHook hook) { readHook() = std::move(hook); }
+
 std::optional<std::string> readWholeFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string data;
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (!ec) data.reserve(static_cast<std::size_t>(size));
-    char block[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, f)) > 0) data.append(block, got);
-    const bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    if (bad) return std::nullopt;
+    if (readHook()) readHook()(path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    // A FIFO or a device has no end to read to: only regular files are read.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Never past the size the file had when opened, even if it grows meanwhile.
+    const auto size = static_cast<std::size_t>(info.st_size);
+    std::string data(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t r = ::read(fd, data.data() + got, size - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    ::close(fd);
+    if (got != size) return std::nullopt;  // it shrank or a read failed
     return data;
 }
 

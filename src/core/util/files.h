@@ -4,6 +4,7 @@
 // only once a load has fully succeeded, and text lines with any line end.
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,8 +12,13 @@
 
 namespace kavro {
 
-// The whole file, or nothing when it cannot be read.
+// The whole of a regular file as it was when opened, in one read; nothing
+// when it cannot be read or is no regular file (a FIFO, a device, a folder).
 std::optional<std::string> readWholeFile(const std::string& path);
+
+// Called with the path at every readWholeFile: tests count the reads of a file.
+using FileReadHook = std::function<void(const std::string& path)>;
+void setFileReadHook(FileReadHook hook);
 
 // Writes a file under a temporary name beside the target; commit() puts it
 // in place by renaming. Dropped without commit, the temporary file goes.

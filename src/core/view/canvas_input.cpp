@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/app/app_state.h"
-#include "core/model/empty_table.h"
+#include "core/app/table_commands.h"
 #include "core/view/painter.h"
 
 namespace kavro {

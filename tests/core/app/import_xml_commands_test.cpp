@@ -9,10 +9,11 @@
 #include "core/app/app_state.h"
 #include "core/app/import_manager.h"
 #include "core/app/settings.h"
-#include "core/model/header_files.h"
+#include "core/app/header_commands.h"
+#include "core/app/work_files.h"
 #include "core/model/table_check.h"
 #include "core/model/table_fill.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace kavro {
 namespace {

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/app/app_state.h"
-#include "core/model/packed.h"
-#include "core/platform/error_guard.h"
-#include "core/platform/scripted_platform.h"
 #include "core/model/consistency.h"
+#include "core/model/packed.h"
+#include "core/model/table.h"
+#include "core/platform/error_guard.h"
 
 namespace kavro {
 namespace {
@@ -91,28 +90,25 @@ TEST(InStringSearch, RemoveCellKeepsOtherCellsInOrder) {
 }
 
 TEST(Tvorbadruhu, BuildsSpeciesStringsInAscendingRelevéOrder) {
-    AppState state;
-    ScriptedPlatform platform;
-    Table& t = state.table;
+    Table t;
     t.releveCount = 2;
     t.speciesRowCount = t.shownSpeciesCount = 3;
     t.releveOccurrences[1] = cell(3, coverCode(10)) + cell(1, coverCode(5));
     t.releveOccurrences[2] = cell(3, coverCode(20));
     t.speciesOccurrences[2] = "stale";
-    tvorbadruhu(state, platform.platform().ui);
+    int steps = 0;
+    tvorbadruhu(t, [&] { ++steps; });
     EXPECT_EQ(t.speciesOccurrences[3], bytes({255, 0, 1, 170, 255, 0, 2, 180}));
     EXPECT_EQ(t.speciesOccurrences[1], bytes({255, 0, 1, 165}));
     EXPECT_EQ(t.speciesOccurrences[2], "");
-    EXPECT_FALSE(platform.progressVisible);
-    EXPECT_EQ(platform.progressDrawn.back(), 100);
+    EXPECT_EQ(steps, 2);
 }
 
 TEST(Tvorbadruhu, SpeciesIdAboveTheLimitFails) {
-    AppState state;
-    ScriptedPlatform platform;
-    state.table.releveCount = 1;
-    state.table.releveOccurrences[1] = cell(state.table.maxSpecies + 1, 170);
-    EXPECT_THROW(tvorbadruhu(state, platform.platform().ui), KavroError);
+    Table t;
+    t.releveCount = 1;
+    t.releveOccurrences[1] = cell(t.maxSpecies + 1, 170);
+    EXPECT_THROW(tvorbadruhu(t), KavroError);
 }
 
 }  // namespace

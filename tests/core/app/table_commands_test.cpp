@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "core/app/app_state.h"
+#include "core/model/consistency.h"
+#include "core/app/table_commands.h"
+#include "core/formats/tablefile_test_support.h"
+#include "core/model/packed.h"
+#include "core/model/table_fill.h"
+#include "core/app/undo_commands.h"
+#include "support/scripted_platform.h"
+
+namespace kavro {
+namespace {
+
+TEST(MakeEmptyTable, DefaultsGiveTenByTen) {
+    AppState state;
+    ScriptedPlatform platform;
+    platform.inputAnswers = {"10", "10"};
+    ZalohaDat(state);
+    maketabl(state, platform);
+    const Table& t = state.table;
+    ASSERT_EQ(platform.inputs.size(), 2u);
+    EXPECT_EQ(platform.inputs[0].prompt, "Write number of empty SPECIES in the new table (max. 100):");
+    EXPECT_EQ(platform.inputs[0].title, "SPECIES");
+    EXPECT_EQ(platform.inputs[1].title, "RELEV\xC9S");
+    EXPECT_EQ(t.shownSpeciesCount, 10);
+    EXPECT_EQ(t.releveCount, 10);
+    EXPECT_EQ(t.fileReleveCount, 10);
+    EXPECT_EQ(t.speciesRecords[1], (SpeciesRecord{1, "Species 001", 1}));
+    EXPECT_EQ(t.speciesRecords[10].name, "Species 010");
+    EXPECT_EQ(t.speciesDataTexts[3], "       ");
+    EXPECT_EQ(t.shortHeaderValues[7], "     7");
+    EXPECT_EQ(state.view.HScroll1.Max, 4);
+    EXPECT_EQ(state.view.VScroll1.Max, 10);
+    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_TRUE(kavro::testing::assertTableConsistent(t));
+}
+
+TEST(MakeEmptyTable, ScrollMaximumRoundsHalvesToEven) {
+    const std::pair<int, int> cases[] = {{5, 2}, {7, 2}, {10, 4}, {1, 0}};
+    for (auto [releves, max] : cases) {
+        AppState state;
+        ASSERT_FALSE(makeEmptyTable(state, 3, releves));
+        EXPECT_EQ(state.view.HScroll1.Max, max) << releves;
+    }
+}
+
+TEST(MakeEmptyTable, BadAnswersChangeNothing) {
+    struct Case {
+        std::optional<std::string> species, releves;
+        bool messageShown;
+    };
+    const Case cases[] = {
+        {std::nullopt, "10", false}, {"abc", "10", false}, {"", "10", false}, {"10", std::nullopt, false},
+        {"0", "10", true},           {"1000", "5", true},  {"5", "30001", true}, {"5", "-2", true},
+    };
+    for (const auto& c : cases) {
+        AppState state;
+        ScriptedPlatform platform;
+        const Occurrence cells[] = {{1, 1, 5}};
+        fillTable(state.table, 1, 1, cells, {"Abies alba"});
+        platform.inputAnswers = {c.species, c.releves};
+        maketabl(state, platform);
+        EXPECT_EQ(state.table.speciesRecords[1].name, "Abies alba");
+        EXPECT_EQ(state.table.releveCount, 1);
+        EXPECT_EQ(!platform.messages.empty(), c.messageShown);
+    }
+}
+
+TEST(AddCover, AsksUntilOneToHundredAndCapsAt95) {
+    AppState state;
+    ScriptedPlatform platform;
+    platform.inputAnswers = {"0", "101", "100"};
+    addcove(state, platform);
+    EXPECT_EQ(platform.inputs.size(), 3u);
+    EXPECT_EQ(platform.inputs[0].title, "PERCENTAGE VALUE");
+    EXPECT_EQ(state.addCoverPercent, 95);
+    EXPECT_TRUE(state.menus.addCoverChecked);
+    EXPECT_EQ(state.view.pointer, CanvasPointer::ArrowQuestion);
+
+    addcove(state, platform);  // checked: switches off without a question
+    EXPECT_EQ(platform.inputs.size(), 3u);
+    EXPECT_EQ(state.addCoverPercent, 0);
+    EXPECT_FALSE(state.menus.addCoverChecked);
+}
+
+TEST(AddCover, CancelLeavesTheModeOff) {
+    AppState state;
+    ScriptedPlatform platform;
+    platform.inputAnswers = {"abc"};
+    addcove(state, platform);
+    EXPECT_EQ(state.addCoverPercent, 0);
+    EXPECT_FALSE(state.menus.addCoverChecked);
+    EXPECT_EQ(state.view.pointer, CanvasPointer::Arrow);
+}
+
+TEST(AddCover, PressesReplaceRemoveAndKeepCountsTrue) {
+    AppState state;
+    ScriptedPlatform platform;
+    ASSERT_FALSE(makeEmptyTable(state, 3, 3));
+    platform.inputAnswers = {"25"};
+    addcove(state, platform);
+    ZalohaDat(state);
+
+    ASSERT_TRUE(addRemoveCoverAt(state, 2, 3, true));
+    const std::int32_t releve = state.table.releveNumbers[3].id;
+    const std::int32_t species = state.table.speciesRecords[2].id;
+    EXPECT_EQ(state.table.speciesOccurrences[species], cell(releve, 185));
+    EXPECT_EQ(state.table.releveOccurrences[releve], cell(species, 185));
+    EXPECT_FALSE(state.menus.undoEnabled);
+
+    ASSERT_TRUE(addRemoveCoverAt(state, 2, 3, true));  // same cell again: still one cell
+    EXPECT_EQ(state.table.speciesOccurrences[species].size(), 4u);
+    EXPECT_TRUE(kavro::testing::assertTableConsistent(state.table));
+
+    state.addCoverPercent = 50;  // a new cover replaces the old one
+    ASSERT_TRUE(addRemoveCoverAt(state, 2, 3, true));
+    EXPECT_EQ(state.table.speciesOccurrences[species], cell(releve, 210));
+    EXPECT_TRUE(kavro::testing::assertTableConsistent(state.table));
+
+    ASSERT_TRUE(addRemoveCoverAt(state, 2, 3, false));
+    EXPECT_EQ(state.table.speciesOccurrences[species], "");
+    EXPECT_EQ(state.table.releveOccurrences[releve], "");
+    EXPECT_TRUE(kavro::testing::assertTableConsistent(state.table));
+
+    EXPECT_FALSE(addRemoveCoverAt(state, 2, 0, true));  // species-name column
+    EXPECT_FALSE(addRemoveCoverAt(state, 9, 1, true));  // below the rows
+    state.view.synopticTableType = 4;
+    EXPECT_FALSE(addRemoveCoverAt(state, 1, 1, true));
+    EXPECT_TRUE(kavro::testing::assertTableConsistent(state.table));
+}
+
+}  // namespace
+}  // namespace kavro
+
+namespace kavro::testing {
+namespace {
+
+using EmptyTable = TableFileTest;
+
+TEST_F(EmptyTable, StartsWithoutTheOldTablesGroupsHeaderDataAndLog) {
+    buildWorkedExample(state.table);
+    state.table.speciesGroups = {{"Old group", {{"Abies alba", 1}}}};
+    writeBytes(workFile("teacd.tmp"), "old step\r\n");
+    writeBytes(workFile("hlavicka.stc"), "   1  Relev\xE9 number\r\n");
+    writeBytes(workFile("hlavicka.exc"), "   501\r\n   502\r\n");
+    ASSERT_TRUE(savetabl(state, ui, at("old.zmb")));
+    ASSERT_EQ(tableopen2(state, ui, at("old.zmb")), LoadStatus::Loaded);
+    ASSERT_EQ(state.headerFieldTable.fieldCount, 1);
+
+    ASSERT_FALSE(makeEmptyTable(state, 3, 4).has_value());
+    EXPECT_TRUE(state.table.speciesGroups.empty());
+    EXPECT_EQ(state.headerFieldTable.fieldCount, 0);
+    EXPECT_FALSE(fs::exists(workFile("hlavicka.stc")));
+    EXPECT_FALSE(fs::exists(workFile("hlavicka.exc")));
+    EXPECT_FALSE(fs::exists(workFile("teacd.tmp")));
+
+    // Saved, it has no side files and no steps of the old table.
+    ASSERT_TRUE(savetabl(state, ui, at("new.zmb")));
+    EXPECT_FALSE(fs::exists(at("new.str")));
+    EXPECT_FALSE(fs::exists(at("new.exp")));
+    ASSERT_EQ(tableopen2(state, ui, at("new.zmb")), LoadStatus::Loaded);
+    EXPECT_EQ(state.table.releveCount, 4);
+    EXPECT_EQ(readBytes(workFile("teacd.tmp")), "");
+}
+
+TEST_F(EmptyTable, ClearingForNewLimitsDropsTheSameAndEmptiesTheTable) {
+    buildWorkedExample(state.table);
+    state.table.speciesGroups = {{"Old group", {}}};
+    writeBytes(workFile("teacd.tmp"), "old step\r\n");
+    writeBytes(workFile("hlavicka.stc"), "   1  Relev\xE9 number\r\n");
+    state.headerFieldTable.fieldCount = 1;
+    ZalohaDat(state);
+    state.table.maxReleves = 40000;
+    clearTable(state);
+    EXPECT_EQ(state.table.releveCount, 0);
+    EXPECT_EQ(state.table.speciesRowCount, 0);
+    EXPECT_EQ(state.table.releveOccurrences.size(), 40001u);
+    EXPECT_TRUE(state.table.speciesGroups.empty());
+    EXPECT_EQ(state.headerFieldTable.fieldCount, 0);
+    EXPECT_FALSE(fs::exists(workFile("teacd.tmp")));
+    EXPECT_FALSE(fs::exists(workFile("hlavicka.stc")));
+    EXPECT_FALSE(state.menus.undoEnabled);
+}
+
+}  // namespace
+}  // namespace kavro::testing
