@@ -40,8 +40,11 @@ TEST(PainterScreenshot, ExampleTableOnTheCanvasGrid) {
     state.selectors.releveColourIndex = 1;
 
     TableCanvas canvas(state);
-    canvas.resize(1200, 760);
     canvas.applyFont();
+    CanvasMetrics metrics = state.view.canvas;
+    metrics.width = 1200;
+    metrics.height = 760;
+    applyCanvasMetrics(state, metrics);
     vykreslenisyntab(state);
     dorovnejvscroll(state);
     redrawTable(state);
