@@ -82,7 +82,8 @@ bool vzorexport(const std::string& path) {
 
 void testexport(AppState& state, Platform& platform) {
     const std::string& path = state.shell.rtfExportFile;
-    if (std::ifstream(path, std::ios::binary)) return;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && std::ifstream(path, std::ios::binary)) return;
     bool created = vzorexport(path);
     if (created) {
         std::ofstream out(path, std::ios::binary | std::ios::app);

@@ -63,7 +63,7 @@ TEST_F(FileFlows, SaveAddsTheExtensionAndBecomesRecentEntryOne) {
     loadEmptyTable();
     setSettingText(state, Setting::recentFile1, "/old/one.zmb");
     platform.fileAnswers.push_back(folder.file("plots"));
-    EXPECT_EQ(ulozittabulku2(state, platform), SaveOutcome::Saved);
+    saveTableAs(state, platform);
     const std::string stored = folder.file("plots.ZMB");
     EXPECT_TRUE(std::filesystem::exists(stored));
     EXPECT_EQ(state.dialogCancelled, 0);
@@ -71,7 +71,9 @@ TEST_F(FileFlows, SaveAddsTheExtensionAndBecomesRecentEntryOne) {
     EXPECT_EQ(state.caption, "KAVRO - (" + stored + ")");
     EXPECT_EQ(recentFile(state, 1), stored);
     EXPECT_EQ(recentFile(state, 2), "/old/one.zmb");
-    EXPECT_EQ(crlfLines(readBytes(settingsPath()))[0], "Path1::" + stored);
+    const auto lines = crlfLines(readBytes(settingsPath()));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Path1::" + stored);
     ASSERT_EQ(platform.fileDialogs.size(), 1u);
     EXPECT_EQ(platform.fileDialogs[0].title, "SAVE TABLE");
     EXPECT_TRUE(platform.fileDialogs[0].save);

@@ -110,12 +110,13 @@ TEST_F(Startup, CreatesTheRtfExportFileInTheProgramFolder) {
 }
 
 TEST_F(Startup, AnExportFileThatCannotBeCreatedIsReported) {
-    inputs.currentFolder = folder.file("missing-folder");
+    // A folder where the file should be: it can be neither read nor made.
+    std::filesystem::create_directories(inputs.programFolder + "/export.rtf");
     AppState state;
     startKavro(state, platform, inputs);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text.rfind("A problem with using /", 0), 0u);
-    EXPECT_NE(platform.messages[0].text.find("MISSING-FOLDER/EXPORT.RTF"), std::string::npos);
+    EXPECT_NE(platform.messages[0].text.find("/DATA/EXPORT.RTF"), std::string::npos);
 }
 
 TEST_F(Startup, DeletesStaleHeaderWorkFiles) {
