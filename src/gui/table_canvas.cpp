@@ -131,7 +131,6 @@ QFont TableCanvas::tableFont(const std::string& name, double size, bool bold) {
 void TableCanvas::applyFont() {
     const CanvasFont& f = state_.shell.canvasFont;
     font_ = tableFont(f.name, f.size, f.bold);
-    fontKey_ = font_.key();
     const QFontMetricsF fm(font_);
     CanvasMetrics m = state_.view.canvas;
     // One relevé column is the font's advance taken to whole pixels; the
@@ -139,13 +138,6 @@ void TableCanvas::applyFont() {
     m.charWidth = std::max(1, static_cast<int>(roundHalfEven(fm.horizontalAdvance(QChar('.')))));
     m.rowHeight = std::max(1, static_cast<int>(roundHalfEven(fm.height() * 0.85)));
     applyCanvasMetrics(state_, m);
-}
-
-void TableCanvas::redraw() {
-    const CanvasFont& f = state_.shell.canvasFont;
-    if (tableFont(f.name, f.size, f.bold).key() != fontKey_) applyFont();
-    redrawTable(state_);
-    update();
 }
 
 void TableCanvas::updateCursor() {

@@ -23,9 +23,6 @@ public:
     // Runs a canvas action (under the main window's error guard).
     std::function<void(const std::function<void()>&)> runAction;
 
-    // The one redraw after a command: measures the font when it changed,
-    // has the core build the picture and replays it.
-    void redraw();
     // Takes the canvas font from the state and measures it for the painter.
     void applyFont();
     void updateCursor();
@@ -53,7 +50,6 @@ private:
 
     AppState& state_;
     QFont font_;
-    QString fontKey_;
     QImage backing_;
     std::uint64_t backingRedraw_ = ~std::uint64_t{0};
 };
