@@ -7,9 +7,10 @@
 #include <memory>
 #include <random>
 
+#include "core/app/fidelity_commands.h"
 #include "core/app/app_state.h"
 #include "core/model/packed.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "core/stats/column_fidelity.h"
 #include "core/stats/fidelity.h"
 #include "core/stats/group_counting.h"
@@ -72,7 +73,7 @@ AppState& syntheticTable() {
 // One computation: steps A and B, then every species counted and, unless
 // countOnly, its fidelity to every group.
 double run(AppState& state, bool countOnly) {
-    GroupCounting c(state, countGroupSizes(state.table));
+    GroupCounting c(state.table, countGroupSizes(state.table), groupCountingOptions(state));
     c.AA_partial_fidelity();
     c.AB_partial_fidelity();
     double sum = 0;

@@ -12,7 +12,7 @@
 #include "core/header/short_headers.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "core/view/cover_scales.h"
 #include "core/view/painter.h"
 #include "synthetic_table.h"

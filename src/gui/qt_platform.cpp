@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTime>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -165,6 +166,34 @@ void QtPlatform::showProgress(bool visible) {
 
 void QtPlatform::drawProgress(int percent, double fraction) {
     if (progressBox_) progressBox_->drawPercent(percent, fraction);
+    if (longWork_) longWork_->setValue(std::clamp(percent, 0, 100));
+}
+
+void QtPlatform::beginLongWork(const std::string& caption) {
+    // Work started inside other long work shares its window.
+    if (longWorkDepth_++ > 0) return;
+    auto* dialog = new QProgressDialog(fromCp1250(caption), QStringLiteral("&Cancel"), 0, 100, parent_);
+    dialog->setWindowTitle(QStringLiteral("KAVRO"));
+    // Nothing else takes input while the work runs; windows still repaint.
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    // Work done within half a second shows no window.
+    dialog->setMinimumDuration(500);
+    dialog->setValue(0);
+    longWork_ = dialog;
+    longWorkClock_.start();
+}
+
+bool QtPlatform::longWorkCancelled() {
+    if (longWork_ && !longWork_->isVisible() && longWorkClock_.elapsed() >= 500) longWork_->show();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return longWork_ && longWork_->wasCanceled();
+}
+
+void QtPlatform::endLongWork() {
+    if (longWorkDepth_ == 0 || --longWorkDepth_ > 0) return;
+    delete longWork_.data();
 }
 
 void QtPlatform::setTopmost(const std::string& window, bool on) {

@@ -5,7 +5,9 @@
 // dialog. Texts arrive as Windows-1250 bytes and are converted here; paths
 // stay in the system's own file-name encoding.
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -53,6 +55,9 @@ public:
     void setHourglass(bool on) override;
     void showProgress(bool visible) override;
     void drawProgress(int percent, double fraction) override;
+    void beginLongWork(const std::string& caption) override;
+    bool longWorkCancelled() override;
+    void endLongWork() override;
     void setTopmost(const std::string& window, bool on) override;
     bool openUrl(const std::string& url) override;
 
@@ -78,6 +83,10 @@ public:
 private:
     QPointer<QWidget> parent_;
     ProgressBox* progressBox_ = nullptr;
+    // The progress window of long work, shown once the work has run half a second.
+    QPointer<QProgressDialog> longWork_;
+    QElapsedTimer longWorkClock_;
+    int longWorkDepth_ = 0;
     std::map<std::string, QPointer<QWidget>> windows_;
     bool hourglass_ = false;
     bool aborted_ = false;

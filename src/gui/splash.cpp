@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "gui/window_helpers.h"
 
@@ -18,8 +19,15 @@ Form7::Form7(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     setEnabled(false);
 }
 
-Logo::Logo(QWidget* backdrop, QWidget* parent)
+void TimerSplashClock::after(int ms, std::function<void()> action) {
+    // A coarse timer may fire up to 5 % early; the splash promises its 4 s.
+    QTimer::singleShot(ms, Qt::PreciseTimer, context_, std::move(action));
+}
+
+Logo::Logo(QWidget* backdrop, QWidget* parent, SplashClock* clock)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), backdrop_(backdrop) {
+    if (!clock) ownClock_ = std::make_unique<TimerSplashClock>(this);
+    clock_ = clock ? clock : ownClock_.get();
     setModal(true);
     panel3d1_ = new QLabel(this);
     panel3d1_->setPixmap(splashPicture());
@@ -36,29 +44,22 @@ Logo::Logo(QWidget* backdrop, QWidget* parent)
     setFixedSize(panel3d1_->size());
     centreOnScreen(this);
 
-    timer1_.setSingleShot(true);
-    // A coarse timer may fire up to 5 % early; the splash promises its 4 s.
-    timer1_.setTimerType(Qt::PreciseTimer);
-    timer1_.setInterval(4000);
-    connect(&timer1_, &QTimer::timeout, this, [this] { closeSplash(true); });
-    timer3_.setSingleShot(true);
-    timer3_.setInterval(1000);
-    connect(&timer3_, &QTimer::timeout, this, [this] { timer4_.start(); });
-    timer4_.setInterval(50);
-    connect(&timer4_, &QTimer::timeout, this, [this] {
-        image2_->setPixmap(splashEmblem(frame_));
-        ++frame_;
-        if (frame_ > 9) timer4_.stop();
+    clock_->after(kCloseAfterMs, [this] {
+        if (!closed_) closeSplash(true);
     });
-    timer1_.start();
-    timer3_.start();
+    clock_->after(kFadeInAfterMs, [this] { nextFrame(); });
+}
+
+void Logo::nextFrame() {
+    if (closed_ || frame_ > 9) return;
+    image2_->setPixmap(splashEmblem(frame_));
+    ++frame_;
+    if (frame_ <= 9) clock_->after(kFrameEveryMs, [this] { nextFrame(); });
 }
 
 void Logo::closeSplash(bool raiseBackdrop) {
     if (raiseBackdrop && backdrop_) backdrop_->raise();
-    timer1_.stop();
-    timer3_.stop();
-    timer4_.stop();
+    closed_ = true;
     accept();
 }
 

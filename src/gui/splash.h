@@ -5,8 +5,9 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 namespace kavro::gui {
 
@@ -16,11 +17,36 @@ public:
     explicit Form7(QWidget* parent = nullptr);
 };
 
+// When the splash's steps happen. The program's clock runs on Qt timers; a
+// test drives one of its own and needs no real seconds.
+class SplashClock {
+public:
+    virtual ~SplashClock() = default;
+    // Calls action once, ms milliseconds from now.
+    virtual void after(int ms, std::function<void()> action) = 0;
+};
+
+// Qt single-shot timers, dropped with their context object.
+class TimerSplashClock final : public SplashClock {
+public:
+    explicit TimerSplashClock(QObject* context) : context_(context) {}
+    void after(int ms, std::function<void()> action) override;
+
+private:
+    QObject* context_;
+};
+
 class Logo : public QDialog {
     Q_OBJECT
 public:
-    // backdrop: brought to the front when the splash closes.
-    explicit Logo(QWidget* backdrop = nullptr, QWidget* parent = nullptr);
+    // backdrop: brought to the front when the splash closes. clock: the
+    // splash's own timers when none is given.
+    explicit Logo(QWidget* backdrop = nullptr, QWidget* parent = nullptr, SplashClock* clock = nullptr);
+
+    // Closes after 4 s, starts the fade-in after 1 s, one emblem frame every 50 ms.
+    static constexpr int kCloseAfterMs = 4000;
+    static constexpr int kFadeInAfterMs = 1000;
+    static constexpr int kFrameEveryMs = 50;
 
     int frame() const { return frame_; }
     QLabel* picture() const { return panel3d1_; }
@@ -31,13 +57,14 @@ protected:
 
 private:
     void closeSplash(bool raiseBackdrop);
+    void nextFrame();
 
     QWidget* backdrop_;
     QLabel* panel3d1_;
     QLabel* image2_;
-    QTimer timer1_;  // close after 4 s
-    QTimer timer3_;  // starts the fade-in after 1 s
-    QTimer timer4_;  // one emblem frame every 50 ms
+    std::unique_ptr<SplashClock> ownClock_;
+    SplashClock* clock_;
+    bool closed_ = false;
     int frame_ = 0;
 };
 

@@ -12,11 +12,12 @@
 #include <memory>
 #include <regex>
 
+#include "core/app/fidelity_commands.h"
 #include "core/app/app_state.h"
 #include "core/app/palette.h"
 #include "core/app/startup.h"
 #include "core/model/table_fill.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "core/stats/fidelity.h"
 #include "core/stats/releve_fidelity.h"
 #include "core/util/numtext.h"

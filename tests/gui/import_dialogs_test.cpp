@@ -9,7 +9,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/startup.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "gui/dialogs/form34.h"
 #include "gui/dialogs/form71.h"
 #include "gui/form1.h"

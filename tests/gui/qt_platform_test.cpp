@@ -1,5 +1,5 @@
 // The Qt side of the platform: filters, texts at the edge, the progress box,
-// the decimal separator of this process, and the splash's closing rules.
+// and the decimal separator of this process.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 
 #include "gui/progress_box.h"
 #include "gui/qt_platform.h"
-#include "gui/splash.h"
 
 namespace kavro::gui {
 namespace {
@@ -98,42 +97,6 @@ TEST(ProgressBoxTest, ShadedBarAndCentredPercentage) {
     // A shorter bar after a longer one erases the rest.
     box.drawPercent(10, 0.10);
     EXPECT_EQ(box.image().pixelColor(150, 0), QColor(Qt::white));
-}
-
-TEST(SplashTest, ClosesOnAClickOrACharacterKeyButNotOnArrows) {
-    {
-        Logo logo;
-        logo.show();
-        QKeyEvent arrow(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
-        QApplication::sendEvent(&logo, &arrow);
-        EXPECT_TRUE(logo.isVisible());
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(&logo, &enter);
-        EXPECT_FALSE(logo.isVisible());
-        EXPECT_EQ(logo.result(), QDialog::Accepted);
-    }
-    {
-        Form7 backdrop;
-        Logo logo(&backdrop);
-        logo.show();
-        const QPointF at(10, 10);
-        QMouseEvent click(QEvent::MouseButtonPress, at, logo.picture()->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(logo.picture(), &click);
-        EXPECT_FALSE(logo.isVisible());
-        EXPECT_FALSE(backdrop.isEnabled());
-    }
-}
-
-TEST(SplashTest, FadesInAfterOneSecondAndClosesAfterFour) {
-    Logo logo;
-    QElapsedTimer clock;
-    clock.start();
-    logo.exec();
-    const qint64 elapsed = clock.elapsed();
-    EXPECT_GE(elapsed, 3900);
-    EXPECT_LT(elapsed, 6000);
-    EXPECT_EQ(logo.frame(), 10);
 }
 
 }  // namespace

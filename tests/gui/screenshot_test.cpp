@@ -10,7 +10,7 @@
 #include "core/app/app_state.h"
 #include "core/app/startup.h"
 #include "core/model/table_fill.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "core/view/painter.h"
 #include "example_table.h"
 #include "gui/form1.h"

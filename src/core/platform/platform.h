@@ -41,6 +41,13 @@ public:
     // Progress box: shown or hidden by callers; drawPercent paints the bar.
     virtual void showProgress(bool visible) = 0;
     virtual void drawProgress(int percent, double fraction) = 0;
+    // Long work: a progress window with Cancel over the program while the
+    // work runs. longWorkCancelled lets the windows take their pending
+    // events (repaints, the Cancel button) and tells whether the user has
+    // asked to stop. Used through ProgressScope (core/platform/progress.h).
+    virtual void beginLongWork(const std::string& caption) { (void)caption; }
+    virtual bool longWorkCancelled() { return false; }
+    virtual void endLongWork() {}
     virtual void setTopmost(const std::string& window, bool on) = 0;
     // Opens a web page in the desktop's browser.
     virtual bool openUrl(const std::string& url) = 0;

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/app/app_state.h"
-#include "core/app/settings.h"
 #include "core/stats/hypergeometric.h"
 #include "core/util/numtext.h"
 
@@ -132,16 +130,6 @@ double standardGroupSize(std::string_view line54) {
     return (s > 0 && s < 100) ? s : 50.0;
 }
 
-FidelitySettings fidelitySettings(const AppState& state) {
-    FidelitySettings s;
-    s.measure = state.fidelityMeasureIndex;
-    s.standardSize = standardGroupSize(settingText(state, Setting::standardGroupSize));
-    s.sizeForTargetGroupInC = Val(settingText(state, Setting::sizeForTargetGroup)) == 1;
-    s.fisherFilter = settingText(state, Setting::phiTestedByFisher) != "No";
-    s.fetSignificance = state.fetSignificance;
-    return s;
-}
-
 FidelityValue uvalue(double N, double Np, double n, double np, std::int32_t standardisation,
                      const FidelitySettings& settings, FidelityWork& work, FisherInputs* fisher) {
     if (N == 0 || Np == 0 || n == 0) return std::nullopt;
@@ -184,10 +172,6 @@ FidelityValue uvalue(double N, double Np, double n, double np, std::int32_t stan
         *fisher = FisherInputs{};
     }
     return result;
-}
-
-FidelityValue uvalue(AppState& state, double N, double Np, double n, double np, std::int32_t standardisation) {
-    return uvalue(N, Np, n, np, standardisation, fidelitySettings(state), state.fidelityWork, &state.fisherInputs);
 }
 
 }  // namespace kavro

@@ -12,8 +12,6 @@
 
 namespace kavro {
 
-struct AppState;
-
 // A fidelity value, or nothing when the counts admit no measure (distinct from 0).
 using FidelityValue = std::optional<double>;
 
@@ -58,8 +56,6 @@ struct FidelitySettings {
 // 100 reads as 50. The line itself is left as it is.
 double standardGroupSize(std::string_view line54);
 
-FidelitySettings fidelitySettings(const AppState& state);
-
 // The fidelity of a species to a target group. N, Np, n, np: relevés in the
 // data set, in the group, with the species, in the group with the species
 // (whole numbers as a rule; weighted or standardised sums are allowed).
@@ -70,8 +66,5 @@ FidelitySettings fidelitySettings(const AppState& state);
 // tests those raw counts and then clears them.
 FidelityValue uvalue(double N, double Np, double n, double np, std::int32_t standardisation,
                      const FidelitySettings& settings, FidelityWork& work, FisherInputs* fisher = nullptr);
-
-// The same with the settings of the state, its work values and its Fisher inputs.
-FidelityValue uvalue(AppState& state, double N, double Np, double n, double np, std::int32_t standardisation);
 
 }  // namespace kavro

@@ -6,11 +6,8 @@
 #include <array>
 #include <string>
 
-#include "core/platform/platform.h"
 
 namespace kavro {
-
-struct AppState;
 
 // What the dialog shows.
 struct FidelityTestDialog {
@@ -21,17 +18,5 @@ struct FidelityTestDialog {
 
 // Shown for counts that pass the checks but admit no measure (for example n = 0).
 inline constexpr const char* kNoFidelityValueText = "no value";
-
-// Opening: takes the measure caption, clears the clipboard, puts the counts
-// remembered in settings lines 13..16 (those above 0) into their boxes and
-// calculates.
-FidelityTestDialog openFidelityTest(AppState& state, Platform& platform);
-
-// The calculation ("&Recalculation"): rejects impossible counts with
-// "Values are not correct!!!"; otherwise shows the value (standardisation A,
-// no Fisher filter), stores the counts in lines 13..16 and appends
-// "N = ..; Np = ..; n = ..; np = ..; FIDELITY = .." and CR to the clipboard.
-// Returns whether the counts were accepted.
-bool uuu(AppState& state, Platform& platform, FidelityTestDialog& dialog);
 
 }  // namespace kavro

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/app/app_state.h"
-#include "core/app/settings.h"
 #include "core/model/packed.h"
 #include "core/model/table.h"
 #include "core/stats/column_fidelity.h"
@@ -13,27 +11,12 @@ namespace kavro {
 
 namespace {
 
-double lineNumber(const AppState& state, Setting id) { return Val(settingText(state, id)); }
-
 template <typename T>
 void zeroFill(std::vector<T>& array, std::size_t size) {
     array.assign(size, T{});
 }
 
 }  // namespace
-
-GroupCountingOptions groupCountingOptions(const AppState& state) {
-    GroupCountingOptions o;
-    o.hierarchyOn = state.selectors.separatorHierarchy;
-    o.level = state.currentSeparatorLevel();
-    o.adjustedLastGroup = lineNumber(state, Setting::adjustedPhiLastGroup) == 1;
-    o.nWithinUnit = lineNumber(state, Setting::nWithinHigherLevel) == 1;
-    o.coverWeighted = lineNumber(state, Setting::fidelityWithCover) > 0;
-    o.coverTransformation = lineNumber(state, Setting::coverTransformation);
-    o.standardisationMode = state.standardisationMode;
-    o.fidelity = fidelitySettings(state);
-    return o;
-}
 
 std::vector<std::int32_t> countGroupSizes(const Table& table) {
     const std::int32_t count = std::clamp(table.releveCount, 0, static_cast<std::int32_t>(table.releveGroupNumbers.size()) - 1);
@@ -57,9 +40,6 @@ GroupCounting::GroupCounting(const Table& t, std::vector<std::int32_t> sizes, Gr
             (options.coverWeighted && cover >= 1) ? covirs(cover, options.coverTransformation) : 1.0;
     }
 }
-
-GroupCounting::GroupCounting(const AppState& state, std::vector<std::int32_t> sizes)
-    : GroupCounting(state.table, std::move(sizes), groupCountingOptions(state)) {}
 
 bool GroupCounting::lastGroupOfUnit(std::int32_t g) const {
     if (g >= G) return true;

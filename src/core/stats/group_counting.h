@@ -17,7 +17,6 @@
 
 namespace kavro {
 
-struct AppState;
 struct Table;
 
 // The settings and selectors the steps read, taken once per computation.
@@ -32,8 +31,6 @@ struct GroupCountingOptions {
     FidelitySettings fidelity;
 };
 
-GroupCountingOptions groupCountingOptions(const AppState& state);
-
 // Relevés per group 0..G from releveGroupNumbers (G = group of the last column).
 std::vector<std::int32_t> countGroupSizes(const Table& table);
 
@@ -41,7 +38,6 @@ class GroupCounting {
 public:
     // groupSizes: relevés per group, 0..G, as the synoptic set-up counted them.
     GroupCounting(const Table& table, std::vector<std::int32_t> groupSizes, GroupCountingOptions options);
-    GroupCounting(const AppState& state, std::vector<std::int32_t> groupSizes);
 
     // Step A: higher-level units of the relevé columns and groups.
     void AA_partial_fidelity();

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "core/app/app_state.h"
-#include "core/app/settings.h"
 #include "core/stats/fidelity.h"
 #include "core/util/numtext.h"
 
@@ -49,24 +47,17 @@ std::string fidelityMeasureShortName(std::int32_t index) {
     return validIndex(index) ? kNames[static_cast<std::size_t>(index)].shortName : "";
 }
 
-void statistica(AppState& state) {
-    state.fidelityMeasureNames.assign(21, std::string());
-    for (std::int32_t i = 1; i <= kFidelityMeasureCount; ++i)
-        state.fidelityMeasureNames[static_cast<std::size_t>(i)] = fidelityMeasureName(i);
-}
-
-void nazevpole(AppState& state) {
-    const std::int32_t index = state.fidelityMeasureIndex;
-    if (!validIndex(index) || index == 3) return;
-    const int mode = state.standardisationMode;
+std::optional<std::string> fidelityButtonCaption(std::int32_t index, std::int32_t mode, bool sizeForTargetGroup,
+                                                 std::string_view standardSizeLine) {
+    if (!validIndex(index) || index == 3) return std::nullopt;
     std::string size;
     // The size the core works with: a line out of range shows as the 50 used.
-    if (Val(settingText(state, Setting::sizeForTargetGroup)) == 1 || mode == 1) size = formatNumber(standardGroupSize(settingText(state, Setting::standardGroupSize)), "0.0##");
+    if (sizeForTargetGroup || mode == 1) size = formatNumber(standardGroupSize(standardSizeLine), "0.0##");
     std::string suffix;
     if (mode == 0) suffix = " A";
     else if (mode == 1) suffix = " B " + size;
     else if (mode == 2) suffix = " C " + size;
-    state.fidelityButtonCaption = fidelityMeasureShortName(index) + suffix;
+    return fidelityMeasureShortName(index) + suffix;
 }
 
 }  // namespace kavro

@@ -4,11 +4,11 @@
 // window's measure button.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace kavro {
-
-struct AppState;
 
 inline constexpr std::int32_t kFidelityMeasureCount = 16;
 
@@ -17,12 +17,11 @@ std::string fidelityMeasureName(std::int32_t index);
 // Short name of measure 1..16 for the button; "" for 3 and outside 1..16.
 std::string fidelityMeasureShortName(std::int32_t index);
 
-// Fills positions 1..16 of state.fidelityMeasureNames (0 and 17..20 stay empty).
-void statistica(AppState& state);
-
-// Sets the caption of the fidelity-measure button: short name of the
-// measure, then " A", " B " or " C " with the standard size where it
-// applies. Leaves it as it was for index 3 or an index outside 1..16.
-void nazevpole(AppState& state);
+// Caption of the fidelity-measure button: short name of the measure, then
+// " A", " B " or " C " with the standard size where it applies (mode 1, or
+// the size also taken for the target group); nothing for index 3 or an index
+// outside 1..16.
+std::optional<std::string> fidelityButtonCaption(std::int32_t index, std::int32_t standardisationMode,
+                                                 bool sizeForTargetGroup, std::string_view standardSizeLine);
 
 }  // namespace kavro

@@ -1,19 +1,17 @@
 #include "core/stats/optimal_interval.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
-#include "core/app/app_state.h"
+#include "core/model/table.h"
 #include "core/model/packed.h"
-#include "core/model/undo.h"
 #include "core/stats/fidelity.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-constexpr const char* kWindow = "Form73";
 
 double factorOf(const Table& t, std::int32_t column) {
     const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(column)].id;
@@ -37,21 +35,21 @@ FactorRange findFactorRange(const Table& t) {
     return r;
 }
 
-OptimalIntervalResult optimalFidelityInterval(AppState& state, Platform& platform, const FactorRange& range,
-                                              const OptimalIntervalParams& params,
-                                              const std::function<void(std::int32_t row)>& onSpecies) {
+std::optional<IntervalSteps> intervalSteps(const OptimalIntervalParams& params) {
+    const IntervalSteps steps{Val(params.lowestInterval), Val(params.startStep), Val(params.widthStep)};
+    if (!(steps.lowestInterval > 0) || !(steps.startStep > 0) || !(steps.widthStep > 0)) return std::nullopt;
+    return steps;
+}
+
+OptimalIntervalResult findOptimalIntervals(const Table& t, const FactorRange& range,
+                                           const OptimalIntervalParams& params, const IntervalSteps& steps,
+                                           const FidelitySettings& settings, const ProgressReport& report,
+                                           const std::function<void(std::int32_t row)>& onSpecies) {
     OptimalIntervalResult result;
-    const double w0 = Val(params.lowestInterval);
-    const double ds = Val(params.startStep);
-    const double dw = Val(params.widthStep);
-    if (!(w0 > 0) || !(ds > 0) || !(dw > 0)) {
-        platform.ui.setTopmost(kWindow, false);
-        platform.ui.messageBox("Fill text boxes!", MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
-        platform.ui.setTopmost(kWindow, true);
-        return result;
-    }
+    const double w0 = steps.lowestInterval;
+    const double ds = steps.startStep;
+    const double dw = steps.widthStep;
     result.ran = true;
-    Table& t = state.table;
     const std::int32_t columns = columnCount(t);
     const double R = range.factorMax - range.factorMin;
 
@@ -72,15 +70,22 @@ OptimalIntervalResult optimalFidelityInterval(AppState& state, Platform& platfor
         if (id >= 0 && static_cast<std::size_t>(id) < rankById.size()) rankById[static_cast<std::size_t>(id)] = static_cast<std::int32_t>(i);
     }
 
-    ZalohaDat(state);
-    const FidelitySettings settings = fidelitySettings(state);
     const double h = params.plotHeight;
+    FidelityWork work;
+    // Progress counts widths: with the steps of the boxes one species alone
+    // may take seconds.
+    const double widthsPerSpecies = std::floor(R / dw) + 1;
+    const std::int64_t speciesCount = std::max<std::int32_t>(t.shownSpeciesCount, 0);
+    const std::int64_t totalWidths =
+        widthsPerSpecies < 1e15 / std::max<std::int64_t>(speciesCount, 1)
+            ? static_cast<std::int64_t>(widthsPerSpecies) * speciesCount
+            : std::int64_t{1} << 50;
+    std::int64_t widthsDone = 0;
     double lastFidelity = 0;
     std::vector<std::int32_t> ranks;
     std::vector<char> seen(order.size(), 0);
 
     for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
-        state.view.currentSpeciesRow = row;
         if (onSpecies) onSpecies(row);
         const std::int32_t speciesId = t.speciesRecords[static_cast<std::size_t>(row)].id;
 
@@ -113,7 +118,7 @@ OptimalIntervalResult optimalFidelityInterval(AppState& state, Platform& platfor
                 const auto Np = static_cast<double>(hi - lo);
                 const auto np = static_cast<double>(std::lower_bound(ranks.begin(), ranks.end(), hi) -
                                                     std::lower_bound(ranks.begin(), ranks.end(), lo));
-                double f = uvalue(columns, Np, n, np, kStandardisationA, settings, state.fidelityWork).value_or(0.0);
+                double f = uvalue(columns, Np, n, np, kStandardisationA, settings, work).value_or(0.0);
                 if (f < 0) f = 0;
                 lastFidelity = f;
                 line.push_back({scale * (s - range.factorMin + w), h - h * f / 100});
@@ -127,6 +132,11 @@ OptimalIntervalResult optimalFidelityInterval(AppState& state, Platform& platfor
                 if (s + ds == s) break;
             }
             result.plot.push_back(std::move(line));
+            if (!reportProgress(report, ++widthsDone, totalWidths)) {
+                OptimalIntervalResult stopped;
+                stopped.cancelled = true;
+                return stopped;
+            }
             if (w + dw == w) break;
         }
         if (best.found) {
@@ -137,7 +147,6 @@ OptimalIntervalResult optimalFidelityInterval(AppState& state, Platform& platfor
         result.intervalText = best.found ? formatNumber(best.intervalStart, "0.00") + " - " +
                                                formatNumber(best.intervalEnd, "0.00")
                                          : kNoOptimalInterval;
-        t.speciesDataTexts[static_cast<std::size_t>(row)] = result.maxFidelityText;
         result.species.push_back(best);
     }
     return result;

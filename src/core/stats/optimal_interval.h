@@ -5,14 +5,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/platform/platform.h"
+#include "core/platform/progress.h"
+#include "core/stats/fidelity.h"
 
 namespace kavro {
 
-struct AppState;
 struct Table;
 
 // Smallest and largest factor value of the table (start values 999999 and -999999).
@@ -49,6 +50,7 @@ struct SpeciesOptimum {
 
 struct OptimalIntervalResult {
     bool ran = false;
+    bool cancelled = false;  // stopped by the user: nothing else is filled
     std::vector<SpeciesOptimum> species;  // one per shown row, in row order
     // Labels after the run (the last species): Label10 and Label12.
     std::string maxFidelityText = "0";
@@ -60,13 +62,22 @@ struct OptimalIntervalResult {
 // Shown in the interval label for a species whose fidelity never rises above 0.
 inline constexpr const char* kNoOptimalInterval = "none";
 
-// "C&alculate": scans the widths and starts for every shown species, writes
-// each species' best fidelity ("0.00") into its species-data text after
-// taking the undo backup, and leaves currentSpeciesRow at the last row.
-// A box that is 0, negative or not a number gives "Fill text boxes!".
-// onSpecies is told each row as it starts (the window's progress display).
-OptimalIntervalResult optimalFidelityInterval(AppState& state, Platform& platform, const FactorRange& range,
-                                              const OptimalIntervalParams& params,
-                                              const std::function<void(std::int32_t row)>& onSpecies = {});
+// The three boxes as numbers, or nothing when one is 0, negative or no number.
+struct IntervalSteps {
+    double lowestInterval = 0;
+    double startStep = 0;
+    double widthStep = 0;
+};
+std::optional<IntervalSteps> intervalSteps(const OptimalIntervalParams& params);
+
+// Scans the widths and starts for every shown species and returns each
+// species' best interval, the labels and the plot of the last species.
+// Reads the table only. onSpecies is told each row as it starts; report is
+// told the widths done of all species' widths and may stop the scan
+// (cancelled, nothing else filled).
+OptimalIntervalResult findOptimalIntervals(const Table& table, const FactorRange& range,
+                                           const OptimalIntervalParams& params, const IntervalSteps& steps,
+                                           const FidelitySettings& settings, const ProgressReport& report = {},
+                                           const std::function<void(std::int32_t row)>& onSpecies = {});
 
 }  // namespace kavro

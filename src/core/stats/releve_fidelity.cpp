@@ -1,16 +1,16 @@
 #include "core/stats/releve_fidelity.h"
 
-#include "core/app/app_state.h"
+#include "core/model/table.h"
 #include "core/model/packed.h"
 #include "core/stats/fidelity.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
-namespace {
-
-ReleveFidelityResult computeView(AppState& state, std::int32_t pickedReleve, const ReleveFidelityRowValues& rowValues) {
-    const Table& t = state.table;
+ReleveFidelityResult releveFidelityValues(const Table& t, const ReleveFidelityParams& params,
+                                          const FidelitySettings& settings) {
+    const std::int32_t pickedReleve = params.pickedReleve;
+    const ReleveFidelityRowValues& rowValues = params.rowValues;
     const std::int32_t shown = t.shownSpeciesCount;
     ReleveFidelityResult result;
 
@@ -29,7 +29,7 @@ ReleveFidelityResult computeView(AppState& state, std::int32_t pickedReleve, con
     std::int32_t presentCount = 0;
     for (std::int32_t r = 1; r <= shown; ++r) presentCount += present[static_cast<std::size_t>(r)];
 
-    const FidelitySettings settings = fidelitySettings(state);
+    FidelityWork work;
     const auto value = [&](std::int32_t row, int L) {
         return static_cast<std::size_t>(row) < rowValues.size() ? rowValues[static_cast<std::size_t>(row)][static_cast<std::size_t>(L)] : 0.0;
     };
@@ -41,23 +41,13 @@ ReleveFidelityResult computeView(AppState& state, std::int32_t pickedReleve, con
                 ++Np;
                 np += present[static_cast<std::size_t>(r)];
             }
-            const FidelityValue f = uvalue(shown, Np, presentCount, np, kStandardisationA, settings, state.fidelityWork);
+            const FidelityValue f = uvalue(shown, Np, presentCount, np, kStandardisationA, settings, work);
             const double v = f.value_or(0.0);
             result.values[static_cast<std::size_t>(L)][static_cast<std::size_t>(K)] = v;
             if (K == 0) result.labelText = generalNumber(v);
         }
     }
     return result;
-}
-
-}  // namespace
-
-ReleveFidelityResult releveFidelityView(AppState& state, const ReleveFidelityParams& params) {
-    return computeView(state, params.pickedReleve, params.rowValues);
-}
-
-ReleveFidelityResult releveFidelityView(AppState& state, std::int32_t pickedReleve) {
-    return computeView(state, pickedReleve, state.releveFidelityRowValues);
 }
 
 std::vector<FidelityPlotCircle> releveFidelityPlot(const ReleveFidelityResult& result, double pictureHeightTwips,

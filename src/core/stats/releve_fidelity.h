@@ -11,7 +11,8 @@
 
 namespace kavro {
 
-struct AppState;
+struct FidelitySettings;
+struct Table;
 
 inline constexpr int kReleveColourIndexes = 7;
 inline constexpr int kFidelityThresholds = 100;
@@ -41,10 +42,8 @@ struct FidelityPlotCircle {
 };
 
 // Computes the view (standardisation A, the measure of the Options).
-ReleveFidelityResult releveFidelityView(AppState& state, const ReleveFidelityParams& params);
-// The same on the row values that the command arming the pick left in
-// state.releveFidelityRowValues.
-ReleveFidelityResult releveFidelityView(AppState& state, std::int32_t pickedReleve);
+ReleveFidelityResult releveFidelityValues(const Table& table, const ReleveFidelityParams& params,
+                                          const FidelitySettings& settings);
 
 // The circles: x = 60 twips + 2.5 K pixels, y = height - 60 twips - 2.5 value pixels.
 std::vector<FidelityPlotCircle> releveFidelityPlot(const ReleveFidelityResult& result, double pictureHeightTwips,

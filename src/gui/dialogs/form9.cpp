@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/app/fidelity_commands.h"
 #include "core/app/app_state.h"
 #include "core/app/palette.h"
 #include "core/stats/releve_fidelity.h"

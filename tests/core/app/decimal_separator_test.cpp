@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/app_state.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "shell_test_support.h"
 
 namespace kavro {

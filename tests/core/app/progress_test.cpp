@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/progress.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace kavro {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/import/header_import.h"
 #include "core/model/table.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "core/util/numtext.h"
 
 namespace kavro {

@@ -13,7 +13,7 @@
 #include "core/app/work_files.h"
 #include "core/model/packed.h"
 #include "core/model/table_check.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "core/util/numtext.h"
 
 namespace kavro {

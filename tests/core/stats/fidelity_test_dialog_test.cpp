@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/app/fidelity_commands.h"
 #include "core/app/app_state.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "core/stats/fidelity.h"
 #include "core/stats/fidelity_test_dialog.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/app/fidelity_commands.h"
 #include "core/app/app_state.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
@@ -40,7 +41,7 @@ struct Fixture {
     }
 
     GroupCounting counting() {
-        GroupCounting c(state, countGroupSizes(state.table));
+        GroupCounting c(state.table, countGroupSizes(state.table), groupCountingOptions(state));
         c.AA_partial_fidelity();
         c.AB_partial_fidelity();
         c.countSpecies(state.table.speciesOccurrences[1]);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
+#include "core/app/fidelity_commands.h"
 #include "core/app/app_state.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "core/stats/fidelity.h"
 #include "core/stats/optimal_interval.h"
 #include "core/util/numtext.h"
@@ -98,6 +100,45 @@ TEST_F(OptimalIntervalTest, EmptyOrNonPositiveBoxesAreRefused) {
     }
     EXPECT_EQ(state.table.speciesDataTexts[1], "old");
     EXPECT_FALSE(state.menus.undoEnabled);
+}
+
+// Steps of 0.01 make a long scan: it runs with the progress window up and
+// reports its way to 100 %.
+TEST_F(OptimalIntervalTest, LongScanReportsProgressToTheEnd) {
+    const OptimalIntervalResult r =
+        optimalFidelityInterval(state, platform, findFactorRange(state.table), params("2", ".01", ".01"));
+    ASSERT_TRUE(r.ran);
+    EXPECT_FALSE(r.cancelled);
+    EXPECT_EQ(platform.longWorkCaptions, std::vector<std::string>{"Relev\xE9 Interval with Optimal Fidelity Value"});
+    ASSERT_FALSE(platform.progressDrawn.empty());
+    EXPECT_TRUE(std::is_sorted(platform.progressDrawn.begin(), platform.progressDrawn.end()));
+    EXPECT_EQ(platform.progressDrawn.back(), 100);
+    EXPECT_FALSE(platform.longWorkOpen);
+    EXPECT_FALSE(platform.progressVisible);
+    EXPECT_EQ(state.table.speciesDataTexts[1], "100.00");
+}
+
+// Cancel in the progress window: the table, the undo backup and the current
+// species are as they were before the command.
+TEST_F(OptimalIntervalTest, CancelledScanLeavesEverythingAsItWas) {
+    state.view.currentSpeciesRow = 2;
+    const Table before = state.table;
+    platform.cancelLongWorkAfterPolls = 5;
+    std::vector<std::int32_t> shown;
+    const OptimalIntervalResult r = optimalFidelityInterval(state, platform, findFactorRange(state.table),
+                                                            params("2", ".01", ".01"),
+                                                            [&](std::int32_t row) { shown.push_back(row); });
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_TRUE(r.species.empty());
+    EXPECT_EQ(platform.longWorkPolls, 6);
+    EXPECT_LT(shown.size(), 3u);
+    EXPECT_EQ(state.table.speciesDataTexts, before.speciesDataTexts);
+    EXPECT_EQ(state.table.releveOccurrences, before.releveOccurrences);
+    EXPECT_EQ(state.table.speciesOccurrences, before.speciesOccurrences);
+    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_EQ(state.view.currentSpeciesRow, 2);
+    EXPECT_FALSE(platform.longWorkOpen);
+    EXPECT_FALSE(platform.progressVisible);
 }
 
 TEST_F(OptimalIntervalTest, PlotHasOnePolylinePerWidth) {

@@ -1,4 +1,4 @@
-#include "core/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 #include <filesystem>
 
@@ -81,6 +81,17 @@ ErrorChoice ScriptedPlatform::showError(const ErrorReport& report) {
     const ErrorChoice answer = errorAnswers.front();
     errorAnswers.pop_front();
     return answer;
+}
+
+void ScriptedPlatform::beginLongWork(const std::string& caption) {
+    longWorkCaptions.push_back(caption);
+    longWorkOpen = true;
+    longWorkPolls = 0;
+}
+
+bool ScriptedPlatform::longWorkCancelled() {
+    ++longWorkPolls;
+    return cancelLongWorkAfterPolls >= 0 && longWorkPolls > cancelLongWorkAfterPolls;
 }
 
 }  // namespace kavro

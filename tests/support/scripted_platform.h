@@ -50,6 +50,13 @@ public:
     std::vector<std::string> urlsOpened;
     std::vector<int> progressDrawn;  // each percentage painted
     bool progressVisible = false;
+    // Long work: the captions shown, whether one is open, how often the work
+    // asked for Cancel, and after how many of those asks Cancel is pressed
+    // (never when negative).
+    std::vector<std::string> longWorkCaptions;
+    bool longWorkOpen = false;
+    int longWorkPolls = 0;
+    int cancelLongWorkAfterPolls = -1;
     bool hourglass = false;
     bool aborted = false;
     std::string clipboard;
@@ -76,6 +83,9 @@ public:
     void setHourglass(bool on) override { hourglass = on; }
     void showProgress(bool visible) override { progressVisible = visible; }
     void drawProgress(int percent, double) override { progressDrawn.push_back(percent); }
+    void beginLongWork(const std::string& caption) override;
+    bool longWorkCancelled() override;
+    void endLongWork() override { longWorkOpen = false; }
     void setTopmost(const std::string& window, bool on) override { topmost[window] = on; }
     bool openUrl(const std::string& url) override;
 
