@@ -81,7 +81,9 @@ TEST(PainterScreenshot, ExampleTableOnTheCanvasGrid) {
         }
 
     const QByteArray target = qgetenv("KAVRO_TABLE_SCREENSHOT");
-    if (!target.isEmpty()) EXPECT_TRUE(image.save(QString::fromLocal8Bit(target), "PNG"));
+    if (!target.isEmpty()) {
+        EXPECT_TRUE(image.save(QString::fromLocal8Bit(target), "PNG"));
+    }
 }
 
 TEST(Form50Dialog, FillsFromAPredefinedScaleAndAppliesOnOk) {

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Fails on an include against the layers of src/core:
+#   ground   util/ platform/        includes only ground
+#   model    model/                 model and ground
+#   formats  formats/               formats, model and ground
+#   areas    stats/ view/ ...       areas, formats, model and ground; never app/ or gui/
+#   commands app/                   anything in core; never gui/
+# and no core file includes a Qt header. Prints each offending include.
+set -euo pipefail
+root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
+core="$root/src/core"
+
+# Sets the variable named $2 to the layer of folder $1 (no subshell: the
+# check runs once per include line).
+layer_of() {
+  case "$1" in
+    util|platform) printf -v "$2" ground ;;
+    model) printf -v "$2" model ;;
+    formats) printf -v "$2" formats ;;
+    app) printf -v "$2" commands ;;
+    *) printf -v "$2" area ;;
+  esac
+}
+
+allowed() {  # from-layer to-layer
+  case "$1:$2" in
+    ground:ground) return 0 ;;
+    model:ground|model:model) return 0 ;;
+    formats:ground|formats:model|formats:formats) return 0 ;;
+    area:ground|area:model|area:formats|area:area) return 0 ;;
+    commands:*) return 0 ;;
+  esac
+  return 1
+}
+
+include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^">]+)[">]'
+qt_re='^Q[A-Za-z]*(/|$)'
+faults=0
+# One pass of grep over the tree: "path:line:text" for every include line.
+while IFS= read -r hit; do
+  file="${hit%%:*}"
+  rest="${hit#*:}"
+  lineno="${rest%%:*}"
+  line="${rest#*:}"
+  rel="${file#"$core"/}"
+  [[ "$line" =~ $include_re ]] || continue
+  from_folder="${rel%%/*}"
+  layer_of "$from_folder" from_layer
+  target="${BASH_REMATCH[2]}"
+  if [[ "${BASH_REMATCH[1]}" == "<" ]]; then
+    if [[ "$target" =~ $qt_re ]]; then
+      echo "src/core/$rel:$lineno: includes <$target>: the core includes no Qt header"
+      faults=$((faults + 1))
+    fi
+    continue
+  fi
+  if [[ "$target" == gui/* ]]; then
+    echo "src/core/$rel:$lineno: includes \"$target\": the core never includes gui/"
+    faults=$((faults + 1))
+    continue
+  fi
+  [[ "$target" == core/* ]] || continue
+  to_rel="${target#core/}"
+  to_folder="${to_rel%%/*}"
+  layer_of "$to_folder" to_layer
+  if ! allowed "$from_layer" "$to_layer"; then
+    echo "src/core/$rel:$lineno: includes \"$target\": $from_folder/ ($from_layer) may not include $to_folder/ ($to_layer)"
+    faults=$((faults + 1))
+  fi
+done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include' "$core" | sort)
+
+if (( faults > 0 )); then
+  echo "$faults include(s) against the layers."
+  exit 1
+fi
+echo "Layers: every include of src/core keeps to its layer."
