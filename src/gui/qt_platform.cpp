@@ -298,7 +298,8 @@ ErrorChoice QtPlatform::showError(const ErrorReport& report) {
                         .arg(fromCp1250(report.message)),
                     QMessageBox::NoButton, parent_);
     QPushButton* abort = box.addButton(QStringLiteral("&Abort"), QMessageBox::DestructiveRole);
-    QPushButton* retry = box.addButton(QStringLiteral("&Retry"), QMessageBox::AcceptRole);
+    QPushButton* retry =
+        report.retryOffered ? box.addButton(QStringLiteral("&Retry"), QMessageBox::AcceptRole) : nullptr;
     QPushButton* ignore = box.addButton(QStringLiteral("&Ignore"), QMessageBox::RejectRole);
     QPushButton* always = box.addButton(QStringLiteral("Always i&gnore this error"), QMessageBox::ActionRole);
     QPushButton* reportButton = box.addButton(QStringLiteral("Report &Error"), QMessageBox::ActionRole);
@@ -308,7 +309,7 @@ ErrorChoice QtPlatform::showError(const ErrorReport& report) {
     if (onErrorDialog) onErrorDialog(false);
     const QAbstractButton* clicked = box.clickedButton();
     if (clicked == abort) return ErrorChoice::Abort;
-    if (clicked == retry) return ErrorChoice::Retry;
+    if (retry && clicked == retry) return ErrorChoice::Retry;
     if (clicked == always) return ErrorChoice::AlwaysIgnore;
     if (clicked == reportButton) return ErrorChoice::Report;
     return ErrorChoice::Ignore;

@@ -46,17 +46,20 @@ void ErrorGuard::writeReport(const ErrorReport& report) {
     lastReportFile_ = file.string();
 }
 
-bool ErrorGuard::run(Platform& platform, const std::function<void()>& command) {
+bool ErrorGuard::run(Platform& platform, const std::function<void()>& command, const RetryPlan& retry) {
     for (;;) {
         try {
             command();
             return true;
         } catch (const std::exception& error) {
-            const ErrorReport report = describe(error);
+            ErrorReport report = describe(error);
+            report.retryOffered = retry.offered;
             const std::string key = report.module + ":" + report.routine + ":" + std::to_string(report.line);
             if (alwaysIgnored_.contains(key)) return false;
             switch (platform.errors.showError(report)) {
                 case ErrorChoice::Retry:
+                    if (!retry.offered) return false;
+                    if (retry.restore) retry.restore();
                     continue;
                 case ErrorChoice::Ignore:
                     return false;

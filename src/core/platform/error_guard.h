@@ -26,6 +26,13 @@ private:
 [[noreturn]] void fail(const std::string& message,
                        std::source_location where = std::source_location::current());
 
+// How Retry runs a failed command again: offered or not, and what puts the
+// state back first.
+struct RetryPlan {
+    bool offered = true;
+    std::function<void()> restore;
+};
+
 class ErrorGuard {
 public:
     // Folder for the report files of "Report Error".
@@ -33,7 +40,7 @@ public:
 
     // Runs the command; on an exception asks the user. Returns true when the
     // command ran to its end.
-    bool run(Platform& platform, const std::function<void()>& command);
+    bool run(Platform& platform, const std::function<void()>& command, const RetryPlan& retry = {});
 
     void setReportFolder(std::string folder) { reportFolder_ = std::move(folder); }
     const std::string& lastReportFile() const { return lastReportFile_; }

@@ -111,6 +111,9 @@ struct ErrorReport {
     std::string routine;
     int line = 0;
     std::string message;
+    // Retry is offered only when the command can start again from the state
+    // it started from.
+    bool retryOffered = true;
 };
 enum class ErrorChoice { Abort, Retry, Ignore, AlwaysIgnore, Report };
 
