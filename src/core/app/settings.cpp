@@ -733,7 +733,6 @@ void selectSeparatorLevel(AppState& state, int listIndex) {
     if (listIndex < 0 || listIndex > 5) return;
     state.selectors.separatorLevelIndex = listIndex;
     at(state, Setting::separatorHierarchyLevel) = std::to_string(listIndex);
-    vykresleni2(state);
 }
 
 }  // namespace kavro

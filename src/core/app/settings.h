@@ -168,7 +168,7 @@ std::string recentFileCaption(int k, const std::string& path, const std::string&
 double runningTotal(const AppState& state, Platform& platform);
 
 // Value of the separator-level selector (list index 0..5, level = index + 1):
-// stores line 37 and redraws.
+// stores line 37; the runner redraws.
 void selectSeparatorLevel(AppState& state, int listIndex);
 
 }  // namespace kavro
