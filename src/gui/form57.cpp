@@ -10,6 +10,7 @@
 #include "core/app/options_commands.h"
 #include "core/app/settings.h"
 #include "core/util/numtext.h"
+#include "gui/dialogs/checklist_tab.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
 
@@ -29,6 +30,11 @@ QLabel* wrapped(const QString& text) {
     auto* l = new QLabel(text);
     l->setWordWrap(true);
     return l;
+}
+
+QString shownLimit(const AppState& state, Setting id) {
+    return settingInRange(state, id) ? fromCp1250(settingText(state, id))
+                                     : fromCp1250(std::string(settingSpec(id).defaultValue));
 }
 
 }  // namespace
@@ -58,24 +64,20 @@ Form57::Form57(AppState& state, Platform& platform, Runner runner, QWidget* pare
 
     sstab1_ = new QTabWidget(this);
     sstab1_->setUsesScrollButtons(false);
-    const std::vector<std::vector<int>> lines{
-        {11, 54, 55, 56, 76, 77, 78, 83, 84, 89},                      // Fidelity Measures
-        {20, 21, 22, 39, 41, 57, 58, 59, 60, 61, 62, 63, 79, 80, 81, 82},  // Synoptic Tables
-        {27, 33, 34, 35, 44, 75},                                      // Display Parameters
-        {36, 37},                                                      // Separators
-        {},                                                            // General
-        {},                                                            // Export
-        {67, 68, 69, 73, 86, 88},                                      // External Program Paths
-        {18, 19, 28, 29, 30, 70, 71}};                                 // Check List Import
     const QString captions[] = {QStringLiteral("Fidelity Measures"),      QStringLiteral("Synoptic Tables"),
                                 QStringLiteral("Display Parameters"),     QStringLiteral("Separators"),
                                 QStringLiteral("General"),                QStringLiteral("Export"),
                                 QStringLiteral("External Program Paths"), QStringLiteral("Check List Import ")};
-    for (int i = 0; i < 8; ++i) {
-        QWidget* page = i == 4 ? generalTab() : placeholderTab(lines[i]);
-        if (i == 5) placeholders_.back().second = {-1};  // the current RTF export file
-        sstab1_->addTab(page, captions[i]);
-    }
+    sstab1_->addTab(fidelityTab(), captions[0]);
+    sstab1_->addTab(synopticTab(), captions[1]);
+    sstab1_->addTab(displayTab(), captions[2]);
+    sstab1_->addTab(separatorsTab(), captions[3]);
+    sstab1_->addTab(generalTab(), captions[4]);
+    sstab1_->addTab(exportTab(), captions[5]);
+    sstab1_->addTab(pathsTab(), captions[6]);
+    checkListTab_ = new CheckListTab(state_, platform_);
+    sstab1_->addTab(checkListTab_, captions[7]);
+    sstab1_->setCurrentIndex(2);
     layout->addWidget(sstab1_);
 
     command1_ = new QPushButton(QStringLiteral("&OK"), this);
@@ -107,7 +109,7 @@ QWidget* Form57::generalTab() {
     for (int i = 0; i < 2; ++i) {
         fv->addWidget(option1_[i]);
         connect(option1_[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) runner_([this, i] { chooseFindFunction(state_, platform_, i); });
+            if (on) view_.findFunction = i;
         });
     }
     v->addWidget(frame1);
@@ -130,20 +132,6 @@ QWidget* Form57::generalTab() {
     h->addStretch();
     v->addLayout(h);
     v->addStretch();
-    placeholders_.emplace_back(nullptr, std::vector<int>{});
-    return page;
-}
-
-QWidget* Form57::placeholderTab(const std::vector<int>& lines) {
-    auto* page = new QWidget;
-    auto* v = new QVBoxLayout(page);
-    auto* list = new QLabel;
-    list->setTextFormat(Qt::PlainText);
-    list->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    list->setWordWrap(true);
-    v->addWidget(wrapped(QStringLiteral("The controls of this tab come with their features. It edits these settings:")));
-    v->addWidget(list, 1);
-    placeholders_.emplace_back(list, lines);
     return page;
 }
 
@@ -151,32 +139,12 @@ void Form57::load() {
     optionsLoading_ = true;
     optionsArmed_ = false;
     centreOnScreen(this);
-    for (const auto& [widget, lines] : placeholders_) {
-        auto* list = qobject_cast<QLabel*>(widget);
-        if (!list) continue;
-        QStringList rows;
-        for (int line : lines) {
-            if (line < 0) {
-                rows << QStringLiteral("Current RTF file: ") + fromCp1250(state_.shell.rtfExportFile);
-                continue;
-            }
-            rows << QStringLiteral("%1  %2%3")
-                        .arg(line)
-                        .arg(fromCp1250(std::string(settingsKey(line))))
-                        .arg(fromCp1250(settingsLineByNumber(state_, line)));
-        }
-        list->setText(rows.join(QChar('\n')));
-    }
-    // Find mode: a value of 2 or more reads as 0.
-    if (settingNumber(settingText(state_, Setting::findFunctionType)) >= 2) setSettingText(state_, Setting::findFunctionType, "0");
-    const int find = settingInRange(state_, Setting::findFunctionType) == 1.0 ? 1 : 0;
-    option1_[find]->setChecked(true);
-    const auto shownLimit = [this](Setting id) {
-        return settingInRange(state_, id) ? fromCp1250(settingText(state_, id))
-                                          : fromCp1250(std::string(settingSpec(id).defaultValue));
-    };
-    text5_->setText(shownLimit(Setting::releveDimension));
-    text6_->setText(shownLimit(Setting::speciesDimension));
+    view_ = readOptionsView(state_);
+    showView();
+    text5_->setText(shownLimit(state_, Setting::releveDimension));
+    text6_->setText(shownLimit(state_, Setting::speciesDimension));
+    label6_->setText(fromCp1250(state_.shell.rtfExportFile));
+    static_cast<CheckListTab*>(checkListTab_)->load();
     timer1_.start();
     optionsLoading_ = false;
 }
@@ -207,6 +175,12 @@ bool Form57::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (watched == text5_) checkLimitBox(text5_, 30000, 1000000, "30000");
         if (watched == text6_) checkLimitBox(text6_, 5000, 15000, "5000");
+        for (int k = 0; k < 3; ++k)
+            for (int h = 0; h < 2; ++h)
+                if (watched == limitBoxes_[k][h]) limitLeft(static_cast<LimitKind>(k), h == 1);
+        // A size outside (0, 100) is never kept: the box shows the size again.
+        if (watched == text7_ && !editStandardGroupSize(view_, toCp1250(text7_->text())))
+            text7_->setText(fromCp1250(view_.standardGroupSize));
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -217,7 +191,10 @@ void Form57::confirmLimits() {
 }
 
 void Form57::ok() {
-    runner_([this] { closeOptions(state_, platform_); });
+    // The check-list tab stores its own lines as the user picks them.
+    view_.checkListFile = settingText(state_, Setting::checkListFile);
+    view_.checkListEncoding = settingNumber(settingText(state_, Setting::checkListEncoding)) != 0;
+    runner_([this] { closeOptions(state_, platform_, view_); });
     closing();
     hide();
 }

@@ -1,16 +1,22 @@
 #pragma once
 // The Options dialog: eight tabs, opened modeless on the tab a command needs.
-// The "General" tab edits the table limits; the others list the settings
-// lines they will edit.
+// The tabs edit a typed view of the settings; "&OK" stores it. The table
+// limits, the cover scale and the table font act at once through their own
+// commands.
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <array>
 #include <functional>
 
+#include "core/app/options_view.h"
 #include "core/platform/platform.h"
 #include "gui/command_runner.h"
 
@@ -36,6 +42,12 @@ public:
     QPushButton* command1() const { return command1_; }
     QPushButton* command7() const { return command7_; }
     bool armed() const { return optionsArmed_; }
+    const OptionsView& view() const { return view_; }
+    QComboBox* combo1() const { return combo1_; }
+    QLineEdit* limitBox(LimitKind kind, bool higher) const {
+        return limitBoxes_[static_cast<int>(kind)][higher ? 1 : 0];
+    }
+    QLineEdit* pathBox(int row) const { return pathBoxes_[static_cast<std::size_t>(row)]; }
 
     // "&Confirmation" of new limits (confirmTableLimits): drops the table and sizes the arrays anew.
     void confirmLimits();
@@ -51,7 +63,16 @@ private:
     void closing();
     void checkLimitBox(QLineEdit* box, double low, double high, const char* reset);
     QWidget* generalTab();
-    QWidget* placeholderTab(const std::vector<int>& lines);
+    QWidget* fidelityTab();
+    QWidget* synopticTab();
+    QWidget* displayTab();
+    QWidget* separatorsTab();
+    QWidget* exportTab();
+    QWidget* pathsTab();
+    void showView();
+    void showStandardisation();
+    void limitLeft(LimitKind kind, bool higher);
+    void pickProgram(int row);
 
     AppState& state_;
     Platform& platform_;
@@ -66,7 +87,33 @@ private:
     bool optionsLoading_ = false;
     bool optionsArmed_ = false;
     bool checking_ = false;
-    std::vector<std::pair<QWidget*, std::vector<int>>> placeholders_;
+    OptionsView view_;
+    QComboBox* combo1_ = nullptr;  // fidelity measure
+    QRadioButton* option10_[2]{};  // presence/absence, cover
+    QWidget* picture9_ = nullptr;  // cover transformation
+    QRadioButton* option12_[3]{};
+    QRadioButton* option11_[2]{};
+    QCheckBox* check3_ = nullptr;
+    QRadioButton* option9_[3]{};
+    QRadioButton* option2_[3]{};  // standardisation A, B, C
+    QRadioButton* option8_[2]{};  // all groups, all but the last
+    QCheckBox* check8_ = nullptr;
+    QLabel* label100_ = nullptr;
+    QLineEdit* text7_ = nullptr;
+    QLabel* label101_ = nullptr;
+    QLineEdit* limitBoxes_[3][2]{};
+    QPushButton* colourButtons_[3][2]{};
+    QCheckBox* displayColours_[3]{};
+    QRadioButton* option3_[7]{};
+    QComboBox* combo2_ = nullptr;  // cover scale
+    QPushButton* command21_ = nullptr;
+    QLabel* label25_ = nullptr;
+    QCheckBox* check2_ = nullptr;
+    QCheckBox* sepCheck1_ = nullptr;
+    QComboBox* sepCombo4_ = nullptr;
+    QLabel* label6_ = nullptr;
+    std::array<QLineEdit*, 6> pathBoxes_{};
+    QWidget* checkListTab_ = nullptr;
 };
 
 }  // namespace kavro::gui

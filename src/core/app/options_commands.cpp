@@ -1,6 +1,7 @@
 #include "core/app/options_commands.h"
 
 #include "core/app/app_state.h"
+#include "core/app/fidelity_commands.h"
 #include "core/app/settings.h"
 #include "core/app/table_commands.h"
 
@@ -40,8 +41,9 @@ GuiRequest confirmTableLimits(AppState& state, Platform& platform, const TableLi
     return {};
 }
 
-GuiRequest closeOptions(AppState& state, Platform& platform) {
-    setSettingText(state, Setting::standardisation, std::to_string(state.standardisationMode));
+GuiRequest closeOptions(AppState& state, Platform& platform, const OptionsView& view) {
+    applyOptionsView(state, view);
+    nazevpole(state);
     vajicka(state, platform);
     return {};
 }

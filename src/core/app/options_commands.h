@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/app/command.h"
+#include "core/app/options_view.h"
 
 namespace kavro {
 
@@ -24,8 +25,9 @@ struct TableLimitsParams {
 // settings file is written. No changes nothing.
 GuiRequest confirmTableLimits(AppState& state, Platform& platform, const TableLimitsParams& params);
 
-// "&OK" (and Esc): stores the standardisation mode and writes the settings file.
-GuiRequest closeOptions(AppState& state, Platform& platform);
+// "&OK" (and Esc): stores what the dialog's view holds, then writes the
+// settings file. Nothing the dialog shows reaches the settings before this.
+GuiRequest closeOptions(AppState& state, Platform& platform, const OptionsView& view);
 
 // The General tab's find-function option: 0 matches the beginning of the
 // species name, 1 any part.

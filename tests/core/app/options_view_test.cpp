@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "core/app/app_state.h"
+#include "core/app/options_commands.h"
+#include "core/app/options_view.h"
+#include "core/app/settings.h"
+#include "shell_test_support.h"
+#include "support/scripted_platform.h"
+
+namespace kavro {
+namespace {
+
+struct LimitCase {
+    LimitKind kind;
+    const char* low;
+    const char* high;
+    bool editHigher;
+    const char* typed;
+    bool accepted;
+    const char* storedLow;
+    const char* storedHigh;
+};
+
+class SynopticLimitEdits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(SynopticLimitEdits, StoreOrderedPairOnOk) {
+    const LimitCase& c = GetParam();
+    AppState state;
+    const Setting lines[3][2] = {{Setting::fidelityLimit, Setting::fidelity2Limit},
+                                 {Setting::frequencyLimit, Setting::frequency2Limit},
+                                 {Setting::coverLimit, Setting::coverLimitHigher}};
+    const auto& pair = lines[static_cast<int>(c.kind)];
+    setSettingText(state, pair[0], c.low);
+    setSettingText(state, pair[1], c.high);
+    OptionsView view = readOptionsView(state);
+    EXPECT_EQ(editSynopticLimit(view, c.kind, c.editHigher, c.typed), c.accepted);
+    // Editing the view alone stores nothing.
+    EXPECT_EQ(settingText(state, pair[0]), c.low);
+    EXPECT_EQ(settingText(state, pair[1]), c.high);
+    applyOptionsView(state, view);
+    EXPECT_EQ(settingText(state, pair[0]), c.storedLow);
+    EXPECT_EQ(settingText(state, pair[1]), c.storedHigh);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SynopticLimitEdits,
+    ::testing::Values(
+        // Fidelity/frequency: a higher limit below the lower snaps back; a lower above pulls the higher up.
+        LimitCase{LimitKind::Fidelity, "30", "40", true, "20", true, "30", "30"},
+        LimitCase{LimitKind::Fidelity, "30", "40", false, "60", true, "60", "60"},
+        LimitCase{LimitKind::Frequency, "30", "40", true, "20", true, "30", "30"},
+        LimitCase{LimitKind::Frequency, "30", "40", false, "12.5", true, "12.5", "40"},
+        // Cover: the other box follows the edited one.
+        LimitCase{LimitKind::Cover, "30", "40", true, "10", true, "10", "10"},
+        LimitCase{LimitKind::Cover, "30", "40", false, "50", true, "50", "50"},
+        // Bounds: 0 and 100 taken, outside refused, text counts as 0.
+        LimitCase{LimitKind::Fidelity, "30", "40", true, "150", false, "30", "40"},
+        LimitCase{LimitKind::Fidelity, "30", "40", false, "-1", false, "30", "40"},
+        LimitCase{LimitKind::Fidelity, "30", "40", true, "100", true, "30", "100"},
+        LimitCase{LimitKind::Fidelity, "30", "40", false, "abc", true, "0", "40"},
+        LimitCase{LimitKind::Fidelity, "30", "40", true, "", true, "30", "30"},
+        LimitCase{LimitKind::Cover, "30", "40", true, "", true, "0", "0"}));
+
+TEST(OptionsView, OpeningChangesNoSetting) {
+    AppState state;
+    setSettingText(state, Setting::coverLimit, "07");
+    setSettingText(state, Setting::coverLimitHigher, "5");
+    setSettingText(state, Setting::standardGroupSize, "250");
+    setSettingText(state, Setting::findFunctionType, "3");
+    setSettingText(state, Setting::speciesInfoData1, "4");
+    const std::vector<std::string> before = state.settings;
+    const OptionsView view = readOptionsView(state);
+    EXPECT_EQ(state.settings, before);
+    // The view shows the repaired values.
+    EXPECT_EQ(view.limits[2][0], "7");
+    EXPECT_EQ(view.limits[2][1], "7");
+    EXPECT_EQ(view.standardGroupSize, "50");
+    EXPECT_EQ(view.findFunction, 0);
+    EXPECT_FALSE(view.bold);
+}
+
+TEST(OptionsView, UnchangedViewStoresWhatWasShown) {
+    AppState state;
+    setSettingText(state, Setting::fidelityThresholdColour1, "0");  // black
+    setSettingText(state, Setting::phiTestedByFisher, "Yes");
+    setSettingText(state, Setting::twinspanPath, "/opt/tw/twinspan");
+    applyOptionsView(state, readOptionsView(state));
+    EXPECT_EQ(settingText(state, Setting::fidelityThresholdColour1), "0");
+    EXPECT_EQ(settingText(state, Setting::phiTestedByFisher), "Yes");
+    // No file name is appended to a program path.
+    EXPECT_EQ(settingText(state, Setting::twinspanPath), "/opt/tw/twinspan");
+}
+
+TEST(OptionsView, MeasureListRefusesTheDivider) {
+    OptionsView view;
+    view.fidelityMeasureIndex = 2;
+    EXPECT_FALSE(chooseFidelityMeasure(view, kMeasureDivider));
+    EXPECT_FALSE(chooseFidelityMeasure(view, 17));
+    EXPECT_EQ(view.fidelityMeasureIndex, 2);
+    view.fidelityWithCover = 1;
+    view.standardisationMode = 0;
+    view.allButLastGroup = 1;
+    EXPECT_TRUE(chooseFidelityMeasure(view, kDufreneLegendre));
+    EXPECT_EQ(view.fidelityMeasureIndex, 14);
+    EXPECT_EQ(view.fidelityWithCover, 0);
+    EXPECT_EQ(view.standardisationMode, 2);
+    EXPECT_EQ(view.allButLastGroup, 0);
+}
+
+TEST(OptionsView, StandardGroupSizeOnlyStrictlyBetween0And100) {
+    OptionsView view;
+    for (const char* refused : {"0", "100", "abc", "-3"}) EXPECT_FALSE(editStandardGroupSize(view, refused)) << refused;
+    EXPECT_EQ(view.standardGroupSize, "50");
+    EXPECT_TRUE(editStandardGroupSize(view, "57"));
+    AppState state;
+    applyOptionsView(state, view);
+    EXPECT_EQ(settingText(state, Setting::standardGroupSize), "57");
+}
+
+struct SizeCase {
+    std::vector<std::int32_t> groups;
+    bool allButLast;
+    const char* shown;
+};
+
+class GroupSizeTest : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(GroupSizeTest, Proposal) {
+    EXPECT_EQ(groupSizeProposal(GetParam().groups, GetParam().allButLast), GetParam().shown);
+}
+
+std::vector<std::int32_t> groupsOfSizes(std::initializer_list<int> sizes) {
+    std::vector<std::int32_t> g;
+    std::int32_t n = 1;
+    for (int s : sizes) {
+        g.insert(g.end(), static_cast<std::size_t>(s), n);
+        ++n;
+    }
+    return g;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GroupSizeTest,
+    ::testing::Values(SizeCase{{}, false, ""}, SizeCase{{1, 1, 1}, false, ""},
+                      SizeCase{groupsOfSizes({1, 1, 1, 1}), false, "25"},
+                      SizeCase{groupsOfSizes({2, 2, 2}), false, "33.333"},
+                      SizeCase{groupsOfSizes({1, 1, 1, 1, 1, 1, 1, 1}), false, "12.5"},
+                      SizeCase{groupsOfSizes({2, 3, 5}), true, "25"},
+                      // A tiny share is raised to 0.01 with "All but the last group" only.
+                      SizeCase{groupsOfSizes({1, 100000}), true, "0.01"}));
+
+TEST(OptionsView, PercentPatterns) {
+    EXPECT_EQ(formatPercent(25.0, 1), "25.0");
+    EXPECT_EQ(formatPercent(100.0 / 3, 1), "33.333");
+    EXPECT_EQ(formatPercent(12.5, 0), "12.5");
+}
+
+TEST(OptionsCommands, OkStoresTheViewAndWritesTheFile) {
+    testing::TempFolder folder;
+    ScriptedPlatform p;
+    AppState state;
+    state.programFolder = folder.str();
+    OptionsView view = readOptionsView(state);
+    view.checkListFile = "/data/list.txt";
+    view.standardisationMode = 1;
+    closeOptions(state, p.platform(), view);
+    EXPECT_EQ(settingText(state, Setting::checkListFile), "/data/list.txt");
+    EXPECT_EQ(settingText(state, Setting::standardisation), "1");
+    EXPECT_EQ(state.standardisationMode, 1);
+    EXPECT_NE(testing::readBytes(folder.file("kavro.ini")).find("/data/list.txt"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kavro
+
+namespace kavro {
+namespace {
+
+TEST(OptionsView, ProgramPathMustBeAnExecutableFile) {
+    testing::TempFolder folder;
+    const std::string plain = folder.file("TWINSPAN.EXE");
+    testing::writeBytes(plain, "x");
+    const std::string tool = folder.file("twinspan");
+    testing::writeBytes(tool, "#!/bin/sh\n");
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    EXPECT_FALSE(isExecutableFile(plain));  // the Windows name alone is not enough
+    EXPECT_TRUE(isExecutableFile(tool));
+    EXPECT_FALSE(isExecutableFile(folder.str()));
+    EXPECT_FALSE(isExecutableFile(folder.file("missing")));
+    EXPECT_FALSE(isExecutableFile(""));
+}
+
+}  // namespace
+}  // namespace kavro
