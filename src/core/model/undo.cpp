@@ -1,6 +1,21 @@
 #include "core/model/undo.h"
 
+#include "core/model/packed.h"
+
 namespace kavro {
+
+namespace {
+// The species counts go by display column; rather than a thirteenth copy,
+// they are counted again from the restored order (one look per column).
+void recountReleveSpecies(Table& t) {
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(c)].id;
+        if (id < 1 || id > t.releveCount) continue;
+        t.releveSpeciesCounts[static_cast<std::size_t>(c)] =
+            static_cast<std::int32_t>(t.releveOccurrences[static_cast<std::size_t>(id)].size() / kCellSize);
+    }
+}
+}  // namespace
 
 void UndoBackup::dropOccurrences() {
     holdsOccurrences = false;
@@ -43,9 +58,11 @@ void restoreUndoBackup(const UndoBackup& u, Table& t) {
     t.speciesRecords = u.undoSpeciesRecords;
     t.speciesDataTexts = u.undoSpeciesDataTexts;
     t.speciesRowById = u.undoSpeciesRowById;
-    if (!u.holdsOccurrences) return;
-    t.releveOccurrences = u.undoReleveOccurrences;
-    t.speciesOccurrences = u.undoSpeciesOccurrences;
+    if (u.holdsOccurrences) {
+        t.releveOccurrences = u.undoReleveOccurrences;
+        t.speciesOccurrences = u.undoSpeciesOccurrences;
+    }
+    recountReleveSpecies(t);
 }
 
 }  // namespace kavro

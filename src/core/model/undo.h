@@ -1,7 +1,8 @@
 #pragma once
 // One-level undo: a copy of the twelve row and column arrays that sorting,
 // colouring and relabelling change; a command that also changes the covers
-// adds both occurrence strings.
+// adds both occurrence strings. The species counts of the columns follow
+// the restored order.
 
 #include <cstdint>
 #include <string>
@@ -40,7 +41,8 @@ enum class UndoScope {
 
 // Copies the table into the backup.
 void takeUndoBackup(const Table& table, UndoBackup& backup, UndoScope scope = UndoScope::Arrangement);
-// Copies the backup back into the table.
+// Copies the backup back into the table and counts the species of each
+// column again for the restored column order.
 void restoreUndoBackup(const UndoBackup& backup, Table& table);
 
 }  // namespace kavro

@@ -36,6 +36,8 @@ protected:
         VytazeniZalohyDat(s);
         EXPECT_EQ(rowIds(s.table), rowsBefore);
         EXPECT_EQ(columnIds(s.table), columnsBefore);
+        // The species counts follow the restored columns, too.
+        EXPECT_TRUE(assertTableConsistent(s.table));
     }
 };
 
@@ -269,6 +271,7 @@ TEST_F(SortingCommands, DependenceSortingWritesCodesAndSorts) {
     EXPECT_TRUE(assertTableConsistent(s.table));
     VytazeniZalohyDat(s);
     EXPECT_EQ(s.table.speciesDataTexts[1], "old");
+    EXPECT_TRUE(assertTableConsistent(s.table));
 
     AppState empty;
     EXPECT_FALSE(dependenceSorting(empty, params, platform));
