@@ -143,7 +143,7 @@ LoadStatus appendTable(AppState& state, Platform& platform, const std::string& p
     // The staged table needs room for the file's relevés only.
     const TableLimits room{t.maxReleves - t.releveCount, t.maxSpecies};
     auto read = [&] {
-        MeterProgress progress(state.progress, ui);
+        CancellableReadProgress progress(ui, "Append Table");
         return readNativeTable(*bytes, room, &progress);
     }();
     if (read.breach) {
@@ -153,7 +153,7 @@ LoadStatus appendTable(AppState& state, Platform& platform, const std::string& p
         return LoadStatus::LimitsExceeded;
     }
     if (!read.ok()) {
-        showReadError(ui, path, *read.error);
+        if (!wasCancelled(*read.error)) showReadError(ui, path, *read.error);
         return LoadStatus::Failed;
     }
     Table& a = read.staged->table;

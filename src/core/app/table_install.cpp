@@ -94,6 +94,26 @@ namespace {
 
 TableLimits limitsOf(const Table& t) { return TableLimits{t.maxReleves, t.maxSpecies}; }
 
+// The progress box of Open has the title of its file dialog.
+constexpr const char* kOpenCaption = "Open Table";
+
+// The version tag (blanks where the file is shorter), the file then back at
+// its start; nothing when it cannot be read.
+std::optional<std::string> readTag(SequentialFile& file) {
+    std::string tag(4, ' ');
+    tag.resize(file.read(tag.data(), 4));
+    if (!file.rewind()) return std::nullopt;
+    tag.resize(4, ' ');
+    return tag;
+}
+
+// The rest of the file, in one read.
+std::optional<std::string> readAllOf(SequentialFile& file) {
+    std::string bytes(file.size(), '\0');
+    if (file.read(bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
+    return bytes;
+}
+
 // Stages the table file's side files (.str, .exp) as the new header work
 // files, or their removal when the table has none. Returns the problem when
 // a copy fails; nothing is committed.
@@ -123,43 +143,90 @@ void installReadTable(AppState& state, UserInterface& ui, Table&& table, const s
     showLoadedTable(state);
 }
 
-LoadStatus installNative(AppState& state, UserInterface& ui, const std::string& path, std::string_view bytes) {
-    auto read = [&] {
-        MeterProgress progress(state.progress, ui);
-        return readNativeTable(bytes, limitsOf(state.table), &progress);
+// Stages the table file's side files and the editing-steps log; the
+// problem when one cannot be staged.
+std::optional<std::string> stageNativeWorkFiles(const std::string& path, const std::vector<std::string>& logLines,
+                                                WorkFileUpdate& structure, WorkFileUpdate& header, WorkFileUpdate& log) {
+    if (auto problem = stageSideFiles(path, structure, header)) return problem;
+    if (!log.setContent(joinCrLf(logLines))) return log.error();
+    return std::nullopt;
+}
+
+// The file is read twice: once to check the whole of it with the table in
+// memory untouched, then, once it is known good, the table in memory (and
+// its undo copy) go and the new one is built. So the old and the new table
+// are never held together, nor the whole file. The progress box (with
+// Cancel) covers the check; the build is not stopped half way.
+LoadStatus installNative(AppState& state, UserInterface& ui, const std::string& path, SequentialFile& file) {
+    const TableLimits limits = limitsOf(state.table);
+    const ByteSource source = [&file](char* out, std::size_t n) { return file.read(out, n); };
+    auto checked = [&] {
+        CancellableReadProgress progress(ui, kOpenCaption);
+        ByteReader in(source, file.size());
+        return checkNativeTable(in, limits, &progress);
     }();
-    if (read.breach) {
-        showLimitMessages(ui, read.breach, state.table.maxReleves, state.table.maxSpecies);
+    if (checked.breach) {
+        showLimitMessages(ui, checked.breach, state.table.maxReleves, state.table.maxSpecies);
         return LoadStatus::LimitsExceeded;
     }
-    if (!read.ok()) {
-        showReadError(ui, path, *read.error);
+    if (!checked.ok()) {
+        if (!wasCancelled(*checked.error)) showReadError(ui, path, *checked.error);
         return LoadStatus::Failed;
     }
-    NativeTableData& data = *read.staged;
+    if (!file.rewind()) {
+        showReadError(ui, path, ReadError{ReadError::Kind::Unreadable, "the file changed while it was read"});
+        return LoadStatus::Failed;
+    }
+    if (!checked.staged->occurrencesAgree) {
+        // A full read beside the table in memory names the relevé and species.
+        ByteReader in(source, file.size());
+        const auto full = readNativeTable(in, limits, nullptr);
+        showReadError(ui, path,
+                      full.ok() ? ReadError{ReadError::Kind::Malformed, "its relev\xE9 and species strings disagree"}
+                                : *full.error);
+        return LoadStatus::Failed;
+    }
 
     // The work files change only together with the table.
     WorkFileUpdate structure(headerStructureWorkFile(state));
     WorkFileUpdate header(headerDataWorkFile(state));
     WorkFileUpdate log(editingLogFile(state));
-    std::optional<std::string> problem = stageSideFiles(path, structure, header);
-    if (!problem && !log.setContent(joinCrLf(data.logLines))) problem = log.error();
-    if (problem) {
+    if (const auto problem = stageNativeWorkFiles(path, checked.staged->logLines, structure, header, log)) {
         showReadError(ui, path, ReadError{ReadError::Kind::Unreadable, utf8ToCp1250(*problem)});
+        return LoadStatus::Failed;
+    }
+
+    ui.setHourglass(true);
+    state.table = Table(0, 0);
+    state.undo = UndoBackup{};
+    disableUndo(state);
+    auto built = [&] {
+        ByteReader in(source, file.size());
+        return readNativeTable(in, limits, nullptr, true);
+    }();
+    ui.setHourglass(false);
+    if (!built.ok()) {
+        // Only a file changed between the two reads gets here; the table that
+        // was in memory is gone, so an empty one stands in for it.
+        state.table = Table(limits.maxReleves, limits.maxSpecies);
+        state.currentTableFile.clear();
+        state.tableModified = false;
+        showLoadedTable(state);
+        showReadError(ui, path, *built.error);
         return LoadStatus::Failed;
     }
     structure.commit();
     header.commit();
     log.commit();
 
-    installReadTable(state, ui, std::move(data.table), data.version, path);
-    showColourIndexNote(ui, path, data.colourIndexesReset);
+    installReadTable(state, ui, std::move(built.staged->table), checked.staged->version, path);
+    showColourIndexNote(ui, path, checked.staged->colourIndexesReset);
     return LoadStatus::Loaded;
 }
 
 LoadStatus installOldText(AppState& state, UserInterface& ui, const std::string& path, std::string_view bytes) {
     auto read = [&] {
-        MeterProgress progress(state.progress, ui);
+        CancellableReadProgress progress(ui, kOpenCaption);
         return readOldTextTable(bytes, limitsOf(state.table), &progress);
     }();
     if (read.breach) {
@@ -167,7 +234,7 @@ LoadStatus installOldText(AppState& state, UserInterface& ui, const std::string&
         return LoadStatus::LimitsExceeded;
     }
     if (!read.ok()) {
-        showOldTextError(ui, path, *read.error);
+        if (!wasCancelled(*read.error)) showOldTextError(ui, path, *read.error);
         return LoadStatus::Failed;
     }
 
@@ -190,19 +257,29 @@ LoadStatus installOldText(AppState& state, UserInterface& ui, const std::string&
 TableOpenOutcome openTableFile(AppState& state, Platform& platform, const std::string& path) {
     UserInterface& ui = platform.ui;
     if (path.size() <= 3) return {};
-    const auto bytes = readWholeFile(path);
+    auto file = SequentialFile::open(path);
+    const auto tag = file ? readTag(*file) : std::nullopt;
+    if (!tag) {
+        showOldTextError(ui, path, ReadError{ReadError::Kind::Unreadable, "the file cannot be opened"});
+        return {};
+    }
+    if (isNativeVersionTag(*tag)) return {installNative(state, ui, path, *file), true};
+    const auto bytes = readAllOf(*file);
     if (!bytes) {
         showOldTextError(ui, path, ReadError{ReadError::Kind::Unreadable, "the file cannot be opened"});
         return {};
     }
-    if (isNativeVersionTag(versionTagOf(*bytes))) return {installNative(state, ui, path, *bytes), true};
     return {installOldText(state, ui, path, *bytes), false};
 }
 
 LoadStatus tableopen2(AppState& state, Platform& platform, const std::string& path) {
-    const auto bytes = readTableBytes(platform.ui, path);
-    if (!bytes) return LoadStatus::Failed;
-    return installNative(state, platform.ui, path, *bytes);
+    if (path.size() < 4) return LoadStatus::Failed;
+    auto file = SequentialFile::open(path);
+    if (!file) {
+        showReadError(platform.ui, path, ReadError{ReadError::Kind::Unreadable, "the file cannot be opened"});
+        return LoadStatus::Failed;
+    }
+    return installNative(state, platform.ui, path, *file);
 }
 
 LoadStatus tableopen(AppState& state, Platform& platform, const std::string& path) {
@@ -228,7 +305,7 @@ LoadStatus importSpeciesGroups(AppState& state, Platform& platform, const std::s
     const bool native = isNativeVersionTag(versionTagOf(*bytes));
     auto read = [&] {
         if (native) return readNativeSpeciesGroups(*bytes);
-        MeterProgress progress(state.progress, ui);
+        CancellableReadProgress progress(ui, kOpenCaption);
         return readOldTextGroups(*bytes, limitsOf(state.table), &progress);
     }();
     ui.setHourglass(false);
@@ -237,6 +314,7 @@ LoadStatus importSpeciesGroups(AppState& state, Platform& platform, const std::s
         return LoadStatus::Failed;
     }
     if (!read.ok()) {
+        if (wasCancelled(*read.error)) return LoadStatus::Failed;
         if (native) showReadError(ui, path, *read.error);
         else showOldTextError(ui, path, *read.error);
         return LoadStatus::Failed;

@@ -1,7 +1,9 @@
 #pragma once
-// What the table-reading commands share: the progress meter as a reader's
-// progress, and the messages about a file that was refused.
+// What the table-reading commands share: the progress box (with Cancel) or
+// the meter as a reader's progress, and the messages about a file that was
+// refused.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include "core/app/progress.h"
 #include "core/formats/read_result.h"
 #include "core/platform/platform.h"
+#include "core/platform/progress.h"
 
 namespace kavro {
 
@@ -32,6 +35,39 @@ private:
     ProgressMeter& meter_;
     UserInterface& ui_;
 };
+
+// Shows a reader's progress in the progress box with Cancel; a cancelled
+// read returns ReadError::Kind::Cancelled and the caller changes nothing.
+// The box is asked only every few steps: a step is one relevé or species.
+class CancellableReadProgress : public WorkProgress {
+public:
+    CancellableReadProgress(UserInterface& ui, const std::string& caption) : ui_(ui), scope_(ui, caption) {
+        ui_.setHourglass(true);
+    }
+    ~CancellableReadProgress() override { ui_.setHourglass(false); }
+    CancellableReadProgress(const CancellableReadProgress&) = delete;
+    CancellableReadProgress& operator=(const CancellableReadProgress&) = delete;
+
+    void begin(std::int64_t total) override {
+        total_ = std::max<std::int64_t>(total, 1);
+        done_ = 0;
+        every_ = std::max<std::int64_t>(1, total_ / 2048);
+    }
+    bool step() override {
+        if (++done_ % every_ != 0) return !scope_.cancelled();
+        return scope_.report(done_, total_);
+    }
+
+private:
+    UserInterface& ui_;
+    ProgressScope scope_;
+    std::int64_t total_ = 1;
+    std::int64_t done_ = 0;
+    std::int64_t every_ = 1;
+};
+
+// The user stopped the read: nothing to tell.
+inline bool wasCancelled(const ReadError& error) { return error.kind == ReadError::Kind::Cancelled; }
 
 // The two limit messages ("Program Info"), species first.
 void showLimitMessages(UserInterface& ui, const LimitBreach& breach, std::int32_t maxReleves, std::int32_t maxSpecies);

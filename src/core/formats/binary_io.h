@@ -2,9 +2,11 @@
 // Little-endian numbers, tags, fixed texts and typed values of the binary
 // table file, read from a byte buffer and written to a buffered sink.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,20 +28,31 @@ enum TypedCode : std::uint16_t {
     kTypedText = 8,
 };
 
-// Reads from a buffer; every read checks that the bytes are there.
+// Where a streaming ByteReader takes its bytes: fills out with up to n
+// bytes and returns how many; fewer only at the end or when reading failed.
+using ByteSource = std::function<std::size_t(char* out, std::size_t n)>;
+
+// Reads from a buffer, or from a source through a window of about a
+// megabyte; every read checks that the bytes are there. A view returned by
+// bytes() holds until the next read.
 class ByteReader {
 public:
-    explicit ByteReader(std::string_view data) : data_(data) {}
+    explicit ByteReader(std::string_view data) : data_(data), size_(data.size()) {}
+    // The source gives exactly size bytes.
+    ByteReader(ByteSource source, std::size_t size, std::size_t window = std::size_t{1} << 20)
+        : size_(size), window_(window), source_(std::move(source)) {}
 
-    std::size_t position() const { return pos_; }
-    std::size_t remaining() const { return data_.size() - pos_; }
+    std::size_t position() const { return base_ + pos_; }
+    std::size_t remaining() const { return size_ - position(); }
+    // Only on a reader over a buffer.
     void seek(std::size_t pos) { pos_ = pos < data_.size() ? pos : data_.size(); }
 
     void need(std::size_t n, std::string_view what) const {
-        if (remaining() < n) throw FormatError{"it ends inside " + std::string(what), static_cast<std::int64_t>(pos_)};
+        if (remaining() < n) throw FormatError{"it ends inside " + std::string(what), static_cast<std::int64_t>(position())};
     }
     std::string_view bytes(std::size_t n, std::string_view what) {
         need(n, what);
+        if (data_.size() - pos_ < n) refill(n, what);
         const std::string_view out = data_.substr(pos_, n);
         pos_ += n;
         return out;
@@ -73,8 +86,32 @@ public:
     std::string fixedText(std::size_t width, std::string_view what) { return std::string(bytes(width, what)); }
 
 private:
+    // Keeps the unread bytes and reads on until n of them (and a window) are there.
+    void refill(std::size_t n, std::string_view what) {
+        const std::size_t kept = data_.size() - pos_;
+        if (kept > 0 && pos_ > 0) std::memmove(buffer_.data(), data_.data() + pos_, kept);
+        base_ += pos_;
+        pos_ = 0;
+        const std::size_t want = std::min(std::max(n, window_), size_ - base_);
+        if (buffer_.size() < want) buffer_.resize(want);
+        std::size_t have = kept;
+        while (have < want) {
+            const std::size_t got = source_ ? source_(buffer_.data() + have, want - have) : 0;
+            if (got == 0) break;
+            have += got;
+        }
+        data_ = std::string_view(buffer_.data(), have);
+        // The file shrank while it was read.
+        if (have < n) throw FormatError{"it ends inside " + std::string(what), static_cast<std::int64_t>(base_ + have)};
+    }
+
     std::string_view data_;
     std::size_t pos_ = 0;
+    std::size_t base_ = 0;  // file position of data_[0]
+    std::size_t size_ = 0;
+    std::size_t window_ = 0;
+    ByteSource source_;
+    std::string buffer_;
 };
 
 // Collects bytes and hands them to a file in large blocks; with no file it

@@ -42,6 +42,28 @@ struct NativeTableData {
 // the file's length, both copies of the occurrences against each other.
 ReadResult<NativeTableData> readNativeTable(std::string_view bytes, const TableLimits& limits,
                                             WorkProgress* progress = nullptr);
+// The same from a reader (a file read in pieces). crossChecked: a check pass
+// over the same bytes found both copies of the occurrences in agreement, so
+// the cell-by-cell comparison (and its memory) is left out.
+ReadResult<NativeTableData> readNativeTable(ByteReader& in, const TableLimits& limits, WorkProgress* progress,
+                                            bool crossChecked = false);
+
+// What a check pass found in a good file.
+struct NativeTableCheck {
+    std::string version;
+    std::vector<std::string> logLines;
+    std::int32_t colourIndexesReset = 0;
+    // Both copies of the occurrences list the same cells; when false, a
+    // full read tells which relevé and species disagree.
+    bool occurrencesAgree = false;
+};
+
+// Reads the whole file as readNativeTable does and checks everything it
+// checks, but keeps no table: Open checks a file this way before it lets
+// the table in memory go, then reads it again to build the new one. The
+// copies of the occurrences are compared by sums over their cells.
+ReadResult<NativeTableCheck> checkNativeTable(ByteReader& in, const TableLimits& limits,
+                                              WorkProgress* progress = nullptr);
 
 // Writes the table in version "ve64".
 void writeNativeTable(const Table& table, const std::vector<std::string>& logLines, ByteWriter& out,

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <random>
 
 #include "core/formats/native_table.h"
 #include "core/formats/species_group_records.h"
@@ -59,7 +60,8 @@ std::string releves(std::int64_t n) { return std::to_string(n) + " relev\xE9s"; 
 
 // One occurrence string of section "0005": int32 length, typed text. Every
 // cell must name a number 1..maxNumber.
-std::string readOccurrenceString(ByteReader& in, bool ofReleve, std::int32_t id, std::int32_t maxNumber) {
+// The view holds until the next read.
+std::string_view readOccurrenceString(ByteReader& in, bool ofReleve, std::int32_t id, std::int32_t maxNumber) {
     const char* what = "the occurrence strings";
     // Messages are made only when needed: this runs once per relevé and species.
     const auto owner = [&] { return std::string(ofReleve ? "relev\xE9 " : "species ") + std::to_string(id); };
@@ -98,8 +100,52 @@ std::string readOccurrenceString(ByteReader& in, bool ofReleve, std::int32_t id,
         throw bad("names the " + std::string(ofReleve ? "species " : "relev\xE9 ") + std::to_string(shown) +
                   ", which the table does not have");
     }
-    return std::string(bytes);
+    return bytes;
 }
+
+// The two copies of the occurrences as one sum of a keyed hash of each
+// (relevé, species, cover) cell per copy: equal sums say both copies list the
+// same cells, with no memory for the cells. The key is new in each run, so no
+// file can be made to pass with copies that differ.
+class CellSums {
+public:
+    explicit CellSums(std::int32_t species) : lastReleve_(static_cast<std::size_t>(species) + 1, 0) {}
+
+    void addReleve(std::int32_t releve, std::string_view cells) {
+        for (std::size_t pos = 0; pos < cells.size(); pos += kCellSize) {
+            const std::int32_t species = cellNumber(cells, pos);
+            // A species twice in one relevé: a second copy cannot show it.
+            if (lastReleve_[static_cast<std::size_t>(species)] == releve) repeated_ = true;
+            lastReleve_[static_cast<std::size_t>(species)] = releve;
+            releveSide_ += mix(releve, species, cellCover(cells, pos));
+        }
+    }
+    void addSpecies(std::int32_t species, std::string_view cells) {
+        for (std::size_t pos = 0; pos < cells.size(); pos += kCellSize)
+            speciesSide_ += mix(cellNumber(cells, pos), species, cellCover(cells, pos));
+    }
+    bool agree() const { return !repeated_ && releveSide_ == speciesSide_; }
+
+private:
+    static std::uint64_t key() {
+        static const std::uint64_t k = [] {
+            std::random_device device;
+            return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^ 0x9E3779B97F4A7C15ull;
+        }();
+        return k;
+    }
+    static std::uint64_t mix(std::int32_t releve, std::int32_t species, unsigned char cover) {
+        std::uint64_t x = (static_cast<std::uint64_t>(releve) << 32 | static_cast<std::uint64_t>(species) << 8 | cover) ^ key();
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
+    }
+
+    std::vector<std::int32_t> lastReleve_;
+    std::uint64_t releveSide_ = 0;
+    std::uint64_t speciesSide_ = 0;
+    bool repeated_ = false;
+};
 
 // Names with the mark doubled ("(S) (S) ...") lose the first one.
 void repairDoubledMark(std::string& name) {
@@ -147,8 +193,20 @@ Counts readCounts(ByteReader& in) {
     return n;
 }
 
-void readBody(ByteReader& in, NativeTableData& data, const Counts& n, WorkProgress* progress) {
-    const std::string& v = data.version;
+// What a pass keeps besides the table: the version, the log, the colour
+// indexes read as 0.
+struct Extras {
+    std::string version;
+    std::vector<std::string> logLines;
+    std::int32_t colourIndexesReset = 0;
+};
+
+// Reads the body after the counts. Building, it fills t (at the limits);
+// checking (t null), it keeps only what the checks need and the sums of
+// both copies of the occurrences.
+template <bool kBuild>
+void readBody(ByteReader& in, Table* t, Extras& extras, const Counts& n, WorkProgress* progress, CellSums* sums) {
+    const std::string& v = extras.version;
     const std::int32_t R = n.releves;
     const std::int32_t S = n.species;
     // Every relevé and species takes a least number of bytes; a shorter file cannot hold the counts.
@@ -156,12 +214,13 @@ void readBody(ByteReader& in, NativeTableData& data, const Counts& n, WorkProgre
         in.remaining())
         throw FormatError{"it is too short for " + releves(R) + " and " + std::to_string(S) + " species"};
 
-    Table& t = data.table;
-    t.releveCount = R;
-    t.fileReleveCount = R;
-    t.shownSpeciesCount = n.shown;
-    t.speciesRowCount = S;
-    for (std::int32_t r = 1; r <= t.maxSpecies; ++r) t.speciesDataTexts[r] = "   ";
+    if constexpr (kBuild) {
+        t->releveCount = R;
+        t->fileReleveCount = R;
+        t->shownSpeciesCount = n.shown;
+        t->speciesRowCount = S;
+        for (std::int32_t r = 1; r <= t->maxSpecies; ++r) t->speciesDataTexts[r] = "   ";
+    }
 
     if (progress) progress->begin(3 * static_cast<std::int64_t>(R) + 5 * static_cast<std::int64_t>(S));
 
@@ -169,20 +228,25 @@ void readBody(ByteReader& in, NativeTableData& data, const Counts& n, WorkProgre
     std::vector<char> seen(static_cast<std::size_t>(R) + 1, 0);
     for (std::int32_t c = 1; c <= R; ++c) {
         stepOrCancel(progress);
-        ReleveNumber& number = t.releveNumbers[c];
+        ReleveNumber number;
         number.id = in.i32("the relev\xE9 numbers");
         number.sourceNumber = in.i32("the relev\xE9 numbers");
         checkPermutation(seen, number.id, R, "relev\xE9 ID");
+        if constexpr (kBuild) t->releveNumbers[c] = number;
     }
 
     in.tag("the occurrence strings");
     for (std::int32_t i = 1; i <= R; ++i) {
         stepOrCancel(progress);
-        t.releveOccurrences[i] = readOccurrenceString(in, true, i, S);
+        const std::string_view cells = readOccurrenceString(in, true, i, S);
+        if constexpr (kBuild) t->releveOccurrences[i].assign(cells);
+        else sums->addReleve(i, cells);
     }
-    for (std::int32_t s = 1; s <= S; ++s) {
+    for (std::int32_t sp = 1; sp <= S; ++sp) {
         stepOrCancel(progress);
-        t.speciesOccurrences[s] = readOccurrenceString(in, false, s, R);
+        const std::string_view cells = readOccurrenceString(in, false, sp, R);
+        if constexpr (kBuild) t->speciesOccurrences[sp].assign(cells);
+        else sums->addSpecies(sp, cells);
     }
 
     const bool oldNames = in.tag("the species records") == "0006";
@@ -190,119 +254,196 @@ void readBody(ByteReader& in, NativeTableData& data, const Counts& n, WorkProgre
     seen.assign(static_cast<std::size_t>(S) + 1, 0);
     for (std::int32_t r = 1; r <= S; ++r) {
         stepOrCancel(progress);
-        SpeciesRecord& record = t.speciesRecords[r];
-        record.number = in.i32("the species records");
-        record.name = in.fixedText(nameWidth, "the species records");
-        if (!oldNames) repairDoubledMark(record.name);
-        record.id = in.i32("the species records");
+        const std::int32_t number = in.i32("the species records");
+        const std::string_view name = in.bytes(nameWidth, "the species records");
+        if constexpr (kBuild) {
+            SpeciesRecord& record = t->speciesRecords[r];
+            record.number = number;
+            record.name.assign(name);
+            if (!oldNames) repairDoubledMark(record.name);
+        }
+        const std::int32_t id = in.i32("the species records");
         in.i32("the species records");  // the row-by-ID index, rebuilt below
-        checkPermutation(seen, record.id, S, "species ID");
+        checkPermutation(seen, id, S, "species ID");
+        if constexpr (kBuild) t->speciesRecords[r].id = id;
     }
 
     if (v >= "ve62") {
         in.tag("the species data");
-        for (std::int32_t r = 1; r <= S; ++r) t.speciesDataTexts[r] = trimRight(in.fixedText(50, "the species data"));
+        for (std::int32_t r = 1; r <= S; ++r) {
+            const std::string_view text = in.bytes(50, "the species data");
+            if constexpr (kBuild) t->speciesDataTexts[r] = trimRight(std::string(text));
+        }
         in.tag("the species separators");
-        for (std::int32_t r = 1; r <= S; ++r) t.speciesSeparatorLevels[r] = in.i16("the species separators");
+        for (std::int32_t r = 1; r <= S; ++r) {
+            const std::int16_t level = in.i16("the species separators");
+            if constexpr (kBuild) t->speciesSeparatorLevels[r] = level;
+        }
     }
     if (v >= "ve63") {
         in.tag("the native names");
-        for (std::int32_t s = 1; s <= S; ++s) t.speciesNativeNames[s] = trim(in.fixedText(30, "the native names"));
+        for (std::int32_t sp = 1; sp <= S; ++sp) {
+            const std::string_view text = in.bytes(30, "the native names");
+            if constexpr (kBuild) t->speciesNativeNames[sp] = trim(std::string(text));
+        }
     }
 
     in.tag("the relev\xE9 colours");
     for (std::int32_t c = 1; c <= R; ++c) {
         stepOrCancel(progress);
-        t.releveColours[c] = readColour(in, "the relev\xE9 colours", data.colourIndexesReset);
+        const ColourEntry colour = readColour(in, "the relev\xE9 colours", extras.colourIndexesReset);
+        if constexpr (kBuild) t->releveColours[c] = colour;
     }
     in.tag("the species colours");
     for (std::int32_t r = 1; r <= S; ++r) {
         stepOrCancel(progress);
-        t.speciesColours[r] = readColour(in, "the species colours", data.colourIndexesReset);
+        const ColourEntry colour = readColour(in, "the species colours", extras.colourIndexesReset);
+        if constexpr (kBuild) t->speciesColours[r] = colour;
     }
+    // Frequencies are counted again from the occurrence strings (rebuildDerivedIndexes).
     in.tag("the frequencies");
-    const bool shortFrequencies = v <= "ve63";
+    const std::size_t frequencyBytes = v <= "ve63" ? 2 : 4;
     for (std::int32_t r = 1; r <= S; ++r) {
         stepOrCancel(progress);
-        t.speciesFrequencies[r] = shortFrequencies ? in.i16("the frequencies") : in.i32("the frequencies");
+        in.bytes(frequencyBytes, "the frequencies");
     }
     in.tag("the layers");
     for (std::int32_t r = 1; r <= S; ++r) {
         stepOrCancel(progress);
-        t.speciesLayers[r] = in.i16("the layers");
+        const std::int16_t layer = in.i16("the layers");
+        if constexpr (kBuild) t->speciesLayers[r] = layer;
     }
 
     in.tag("the species groups");
     const std::int32_t groups = readTypedWhole(in, "species group count");
     in.tag("the species groups");
-    t.speciesGroups = readSpeciesGroupRecords(in, groups);
+    std::vector<SpeciesGroup> read = readSpeciesGroupRecords(in, groups);
+    if constexpr (kBuild) t->speciesGroups = std::move(read);
 
     std::string next = in.tag("the indicator values");
     if (next == "0020") {
-        for (std::int32_t c = 1; c <= R; ++c) t.releveSeparatorLevels[c] = in.i16("the relev\xE9 separators");
+        for (std::int32_t c = 1; c <= R; ++c) {
+            const std::int16_t level = in.i16("the relev\xE9 separators");
+            if constexpr (kBuild) t->releveSeparatorLevels[c] = level;
+        }
         next = in.tag("the indicator values");
     }
-    for (std::int32_t s = 1; s <= S; ++s) {
+    for (std::int32_t sp = 1; sp <= S; ++sp) {
         for (int k = 1; k <= 6; ++k) {
             const std::string_view value = in.bytes(2, "the indicator values");
-            t.speciesIndicatorValues[s][k] = IndicatorText{value[0], value[1], ' ', ' '};
+            if constexpr (kBuild) t->speciesIndicatorValues[sp][k] = IndicatorText{value[0], value[1], ' ', ' '};
         }
     }
-    for (std::int32_t i = 1; i <= R; ++i)
-        for (int k = 1; k <= 6; ++k) t.releveIndicatorMeans[i][k] = in.i32("the indicator values");
+    for (std::int32_t i = 1; i <= R; ++i) {
+        for (int k = 1; k <= 6; ++k) {
+            const std::int32_t mean = in.i32("the indicator values");
+            if constexpr (kBuild) t->releveIndicatorMeans[i][k] = mean;
+        }
+    }
 
     next = in.tag("the end of the file");
     if (next == "0021") {
         const std::int32_t lines = in.i32("the editing steps");
         if (lines < 0 || static_cast<std::uint64_t>(lines) * 60 > in.remaining())
             throw FormatError{"its count of editing steps (" + std::to_string(lines) + ") is wrong"};
-        data.logLines.reserve(static_cast<std::size_t>(lines));
-        for (std::int32_t k = 0; k < lines; ++k) data.logLines.push_back(trimRight(in.fixedText(60, "the editing steps")));
+        extras.logLines.reserve(static_cast<std::size_t>(lines));
+        for (std::int32_t k = 0; k < lines; ++k)
+            extras.logLines.push_back(trimRight(in.fixedText(60, "the editing steps")));
         in.tag("the end of the file");
     }
+}
 
+// The rows and columns by ID and the counts; the occurrence cross-check
+// unless the check pass has done it.
+void finishTable(Table& t, const Counts& n, bool crossChecked, std::int64_t end) {
     rebuildDerivedIndexes(t);
-    if (const auto mismatch = findOccurrenceMismatch(t)) {
-        const std::int32_t row = t.speciesRowById[mismatch->speciesId];
-        std::string species = "species " + std::to_string(mismatch->speciesId);
-        if (row >= 1 && row <= S) species += " (" + trim(t.speciesRecords[row].name) + ")";
-        throw FormatError{"its occurrences of relev\xE9 " + std::to_string(mismatch->releveId) + " and " + species +
-                              " disagree: " + mismatch->problem,
-                          static_cast<std::int64_t>(in.position())};
+    if (!crossChecked) {
+        if (const auto mismatch = findOccurrenceMismatch(t)) {
+            const std::int32_t row = t.speciesRowById[mismatch->speciesId];
+            std::string species = "species " + std::to_string(mismatch->speciesId);
+            if (row >= 1 && row <= n.species) species += " (" + trim(t.speciesRecords[row].name) + ")";
+            throw FormatError{"its occurrences of relev\xE9 " + std::to_string(mismatch->releveId) + " and " + species +
+                                  " disagree: " + mismatch->problem,
+                              end};
+        }
     }
-
     // Formally deleted rows come back uncoloured.
-    for (std::int32_t r = n.shown + 1; r <= S; ++r) t.speciesColours[r] = ColourEntry{0, 0};
+    for (std::int32_t r = n.shown + 1; r <= n.species; ++r) t.speciesColours[r] = ColourEntry{0, 0};
+}
+
+// The counts, checked against the limits; nothing when they exceed them.
+std::optional<Counts> countsWithin(ByteReader& in, const TableLimits& limits, LimitBreach& breach) {
+    const Counts n = readCounts(in);
+    breach.releveCount = n.releves;
+    breach.speciesCount = n.species;
+    breach.species = n.species > limits.maxSpecies;
+    breach.releves = n.releves > limits.maxReleves;
+    if (breach) return std::nullopt;
+    if (n.second != n.releves)
+        throw FormatError{"its second relev\xE9 count (" + std::to_string(n.second) + ") differs from the first (" +
+                              std::to_string(n.releves) + ")",
+                          12};
+    return n;
+}
+
+template <typename T>
+ReadResult<T> formatFailure(const FormatError& e, const ByteReader& in) {
+    return ReadResult<T>::failed(ReadError{ReadError::Kind::Malformed, e.problem, 0,
+                                           e.offset >= 0 ? e.offset : static_cast<std::int64_t>(in.position())});
+}
+
+template <typename T>
+ReadResult<T> cancelled() {
+    return ReadResult<T>::failed(ReadError{ReadError::Kind::Cancelled, "the reading was cancelled"});
 }
 
 }  // namespace
 
-ReadResult<NativeTableData> readNativeTable(std::string_view bytes, const TableLimits& limits, WorkProgress* progress) {
+ReadResult<NativeTableData> readNativeTable(ByteReader& in, const TableLimits& limits, WorkProgress* progress,
+                                            bool crossChecked) {
     using Result = ReadResult<NativeTableData>;
-    ByteReader in(bytes);
     std::optional<NativeTableData> data;
     try {
-        const Counts n = readCounts(in);
         LimitBreach breach;
-        breach.releveCount = n.releves;
-        breach.speciesCount = n.species;
-        breach.species = n.species > limits.maxSpecies;
-        breach.releves = n.releves > limits.maxReleves;
-        if (breach) return Result::exceeding(breach);
-        if (n.second != n.releves)
-            throw FormatError{"its second relev\xE9 count (" + std::to_string(n.second) + ") differs from the first (" +
-                                  std::to_string(n.releves) + ")",
-                              12};
-        data.emplace(NativeTableData{n.version, Table(limits.maxReleves, limits.maxSpecies), {}, 0});
-        readBody(in, *data, n, progress);
+        const auto n = countsWithin(in, limits, breach);
+        if (!n) return Result::exceeding(breach);
+        data.emplace(NativeTableData{n->version, Table(limits.maxReleves, limits.maxSpecies), {}, 0});
+        Extras extras{n->version, {}, 0};
+        readBody<true>(in, &data->table, extras, *n, progress, nullptr);
+        finishTable(data->table, *n, crossChecked, static_cast<std::int64_t>(in.position()));
+        data->logLines = std::move(extras.logLines);
+        data->colourIndexesReset = extras.colourIndexesReset;
     } catch (const FormatError& e) {
-        return Result::failed(ReadError{ReadError::Kind::Malformed, e.problem, 0,
-                                        e.offset >= 0 ? e.offset : static_cast<std::int64_t>(in.position())});
+        return formatFailure<NativeTableData>(e, in);
     } catch (const ReadCancelled&) {
-        return Result::failed(ReadError{ReadError::Kind::Cancelled, "the reading was cancelled"});
+        return cancelled<NativeTableData>();
     }
     Result result;
     result.staged = std::move(data);
+    return result;
+}
+
+ReadResult<NativeTableData> readNativeTable(std::string_view bytes, const TableLimits& limits, WorkProgress* progress) {
+    ByteReader in(bytes);
+    return readNativeTable(in, limits, progress);
+}
+
+ReadResult<NativeTableCheck> checkNativeTable(ByteReader& in, const TableLimits& limits, WorkProgress* progress) {
+    using Result = ReadResult<NativeTableCheck>;
+    Result result;
+    try {
+        LimitBreach breach;
+        const auto n = countsWithin(in, limits, breach);
+        if (!n) return Result::exceeding(breach);
+        Extras extras{n->version, {}, 0};
+        CellSums sums(n->species);
+        readBody<false>(in, nullptr, extras, *n, progress, &sums);
+        result.staged = NativeTableCheck{n->version, std::move(extras.logLines), extras.colourIndexesReset, sums.agree()};
+    } catch (const FormatError& e) {
+        return formatFailure<NativeTableCheck>(e, in);
+    } catch (const ReadCancelled&) {
+        return cancelled<NativeTableCheck>();
+    }
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -45,6 +46,57 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     ::close(fd);
     if (got != size) return std::nullopt;  // it shrank or a read failed
     return data;
+}
+
+namespace {
+std::int64_t changeTime(const struct stat& info) {
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+}  // namespace
+
+std::optional<SequentialFile> SequentialFile::open(const std::string& path) {
+    if (readHook()) readHook()(path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Read ahead: the file is read once from start to end.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return SequentialFile(fd, static_cast<std::size_t>(info.st_size), changeTime(info));
+}
+
+SequentialFile::SequentialFile(SequentialFile&& other) noexcept
+    : fd_(other.fd_), size_(other.size_), changed_(other.changed_), done_(other.done_) {
+    other.fd_ = -1;
+}
+
+SequentialFile::~SequentialFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t SequentialFile::read(char* out, std::size_t n) {
+    n = std::min(n, size_ - done_);
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd_, out + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    done_ += got;
+    return got;
+}
+
+bool SequentialFile::rewind() {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || static_cast<std::size_t>(info.st_size) != size_ || changeTime(info) != changed_)
+        return false;
+    if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
+    done_ = 0;
+    return true;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // (temporary file in the target folder, then rename), work files replaced
 // only once a load has fully succeeded, and text lines with any line end.
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -15,6 +16,34 @@ namespace kavro {
 // The whole of a regular file as it was when opened, in one read; nothing
 // when it cannot be read or is no regular file (a FIFO, a device, a folder).
 std::optional<std::string> readWholeFile(const std::string& path);
+
+// A regular file read from start to end in pieces of the caller's size,
+// never past the size it had when opened (a FIFO or a device is refused:
+// it has no end to read to). Reading it again starts over.
+class SequentialFile {
+public:
+    // Nothing when it cannot be opened or is no regular file.
+    static std::optional<SequentialFile> open(const std::string& path);
+    SequentialFile(SequentialFile&& other) noexcept;
+    SequentialFile& operator=(SequentialFile&&) = delete;
+    SequentialFile(const SequentialFile&) = delete;
+    ~SequentialFile();
+
+    // The size when opened.
+    std::size_t size() const { return size_; }
+    // Up to n bytes into out; 0 at the end or when a read fails (the file shrank).
+    std::size_t read(char* out, std::size_t n);
+    // Back to the first byte; false when that fails or the file has been
+    // changed since it was opened (its size or its time of change).
+    bool rewind();
+
+private:
+    SequentialFile(int fd, std::size_t size, std::int64_t changed) : fd_(fd), size_(size), changed_(changed) {}
+    int fd_ = -1;
+    std::size_t size_ = 0;
+    std::int64_t changed_ = 0;  // nanoseconds
+    std::size_t done_ = 0;
+};
 
 // Called with the path at every readWholeFile: tests count the reads of a file.
 using FileReadHook = std::function<void(const std::string& path)>;
