@@ -15,6 +15,7 @@
 #include "core/app/settings.h"
 #include "core/app/shutdown.h"
 #include "core/app/timers.h"
+#include "core/app/toolbar_commands.h"
 #include "core/app/view_commands.h"
 #include "core/util/numtext.h"
 #include "core/view/painter.h"
@@ -29,6 +30,7 @@
 #include "gui/scroll_bar.h"
 #include "gui/splash.h"
 #include "gui/table_canvas.h"
+#include "gui/toolbar_icons.h"
 #include "gui/window_helpers.h"
 
 namespace kavro::gui {
@@ -178,6 +180,21 @@ void Form1::buildToolbar() {
     h->setContentsMargins(6, 2, 6, 2);
     h->setSpacing(4);
 
+    // The command buttons, left to right; each runs its command through the runner.
+    addToolButton(QStringLiteral("Image4"), static_cast<int>(ToolbarPicture::Open), QStringLiteral("Open file"),
+                  toolbarOpen);
+    addToolButton(QStringLiteral("Image5"), static_cast<int>(ToolbarPicture::Save), QStringLiteral("Save file"),
+                  toolbarSave);
+    addToolButton(QStringLiteral("Image9"), static_cast<int>(ToolbarPicture::SmallerFont),
+                  QStringLiteral("Decrease characters"), toolbarSmallerFont);
+    addToolButton(QStringLiteral("Image8"), static_cast<int>(ToolbarPicture::LargerFont),
+                  QStringLiteral("Increase characters"), toolbarLargerFont);
+    addToolButton(QStringLiteral("Image6"), static_cast<int>(ToolbarPicture::Find), QStringLiteral("Find species"),
+                  toggleFindBox);
+    for (const char* name : {"Image4", "Image5", "Image9", "Image8", "Image6"})
+        h->addWidget(toolButtons_.value(QString::fromLatin1(name)));
+    h->addSpacing(6);
+
     auto colourLabel = [this](const QString& text) {
         auto* l = new QLabel(text, panel3D4_);
         l->setAutoFillBackground(true);
@@ -186,6 +203,10 @@ void Form1::buildToolbar() {
     };
     auto fill = [](QComboBox* combo, const std::vector<SelectorEntry>& entries) {
         for (const auto& e : entries) combo->addItem(fromCp1250(e.name), e.colour);
+        // Narrow enough for the toolbar to fit an 800 pixels wide window.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(5);
+        combo->setMinimumWidth(72);
     };
     label3_ = colourLabel(QStringLiteral("Species"));
     combo1_ = new QComboBox(panel3D4_);
@@ -211,10 +232,11 @@ void Form1::buildToolbar() {
     for (int level = 1; level <= 6; ++level) combo4_->addItem(QString::number(level));
 
     auto* label19 = new QLabel(QStringLiteral("Statistics:"), panel3D4_);
+    label19->setObjectName(QStringLiteral("Label19"));
     auto* fidelity = new ClickLabel(panel3D4_);
     fidelity->setFrameShape(QFrame::Panel);
     fidelity->setFrameShadow(QFrame::Raised);
-    fidelity->setMinimumWidth(90);
+    fidelity->setMinimumWidth(70);
     fidelity->clicked = [this] { afterRequest(runner_.run(label18_Click, {RetryPolicy::Rerun, false})); };
     label18_ = fidelity;
 
@@ -226,12 +248,6 @@ void Form1::buildToolbar() {
     text1_->setVisible(false);
     command1_->setVisible(false);
 
-    label1_ = new QLabel(panel3D4_);
-    label1_->setMinimumWidth(140);
-    label2_ = new QLabel(panel3D4_);
-    label14_ = new QLabel(panel3D4_);
-    label15_ = new QLabel(panel3D4_);
-    label22_ = new QLabel(QStringLiteral("Total time: "), panel3D4_);
 
     for (QWidget* w : std::initializer_list<QWidget*>{label3_, combo1_, label4_, combo2_, label9_, combo3_})
         h->addWidget(w);
@@ -245,12 +261,7 @@ void Form1::buildToolbar() {
     h->addSpacing(8);
     h->addWidget(text1_);
     h->addWidget(command1_);
-    h->addWidget(label1_);
-    h->addWidget(label2_);
-    h->addWidget(label14_);
-    h->addWidget(label15_);
     h->addStretch();
-    h->addWidget(label22_);
 
     auto selector = [this](QComboBox* combo, const std::function<void(int)>& apply) {
         connect(combo, &QComboBox::currentIndexChanged, this, [this, apply](int index) {
@@ -283,14 +294,55 @@ void Form1::buildStatusPanel() {
     panel3D2_->setFixedHeight(kStatusHeight);
     image2_ = new QLabel(panel3D2_);
     image3_ = new QLabel(panel3D2_);
-    image3_->setGeometry(0, 4, 33, 25);
+    image3_->setFixedSize(33, 25);
     image3_->setAlignment(Qt::AlignCenter);
     image3_->setPixmap(iconFrame(0).scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picture2_ = new ProgressBox(panel3D2_);
-    picture2_->setGeometry(8, 7, 220, 18);
+    picture2_->setFixedSize(220, 18);
     picture2_->setVisible(false);
     shortHelp_ = new QLabel(panel3D2_);
-    shortHelp_->setGeometry(240, 7, 600, 18);
+    shortHelp_->setMinimumWidth(40);
+    // The status fields: current species, its frequency, the current relevé
+    // and the clock. The species text gives way first when the window is narrow.
+    label1_ = new QLabel(panel3D2_);
+    label1_->setMinimumWidth(60);
+    label1_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label2_ = new QLabel(panel3D2_);
+    label14_ = new QLabel(panel3D2_);
+    label15_ = new QLabel(panel3D2_);
+    label22_ = new QLabel(QStringLiteral("Total time: "), panel3D2_);
+    // Room for the longest clock text, so that it is never cut.
+    label22_->setMinimumWidth(label22_->fontMetrics().horizontalAdvance(
+                                  QStringLiteral("Total time: 9999 days 23 hours 59 minutes 59 seconds")) +
+                              4);
+    auto* h = new QHBoxLayout(panel3D2_);
+    h->setContentsMargins(8, 4, 10, 4);
+    h->setSpacing(10);
+    h->addWidget(picture2_);
+    h->addWidget(shortHelp_, 2);
+    h->addWidget(label1_, 3);
+    h->addWidget(label2_);
+    h->addWidget(label14_);
+    h->addWidget(label15_);
+    h->addWidget(label22_);
+    h->addWidget(image3_);
+}
+
+void Form1::addToolButton(const QString& name, int picture, const QString& tip, const Command& command) {
+    auto* b = new QToolButton(panel3D4_);
+    b->setObjectName(name);
+    b->setIcon(toolbarIcon(static_cast<ToolbarPicture>(picture)));
+    b->setIconSize(QSize(24, 22));
+    b->setAutoRaise(true);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QToolButton::clicked, this, [this, b, command] {
+        // Repaint the released button before a dialog or long work holds the window.
+        b->repaint();
+        afterRequest(runner_.run(command));
+        picture1_->setFocus();
+    });
+    toolButtons_.insert(name, b);
 }
 
 void Form1::ramecky() {
@@ -449,6 +501,8 @@ void Form1::Form_Resize() {
         state_.view.canvas.width = panel.width();
         state_.view.canvas.height = panel.height();
         panel3D4_->setGeometry(0, 0, w, kToolbarHeight);
+        // A narrow window keeps the fidelity button and drops its caption.
+        if (auto* label19 = panel3D4_->findChild<QLabel*>(QStringLiteral("Label19"))) label19->setVisible(w >= 960);
         const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         for (ScrollBarView* bar : {vscroll1_, vscroll2_})
             bar->setGeometry(panel.x() + panel.width(), panel.y(), extent, panel.height());
@@ -460,7 +514,6 @@ void Form1::Form_Resize() {
         image2_->setGeometry(0, 0, w - 8, kStatusHeight);
         image2_->setPixmap(bannerPicture(std::max(1, w - 8), kStatusHeight));
         image2_->lower();
-        image3_->move(w - image3_->width() - 10, 4);
         panel3D2_->setVisible(true);
         shape1_->setGeometry(vscroll1_->x(), hscroll1_->y(), extent, extent);
         state_.view.VScroll1.LargeChange =
@@ -533,13 +586,14 @@ void Form1::refreshToolbar() {
     if (findOpening) text1_->setFocus();
     const Table& t = state_.table;
     const std::int32_t row = state_.view.currentSpeciesRow;
-    if (row >= 1 && row <= t.shownSpeciesCount) {
-        label1_->setText(fromCp1250(t.speciesRecords[row].name));
+    label1_->setText(fromCp1250(currentSpeciesStatusText(state_)));
+    label1_->setToolTip(label1_->text());
+    if (row >= 1 && row <= t.shownSpeciesCount)
         label2_->setText(QString::number(t.speciesFrequencies[row]));
-    } else {
-        label1_->clear();
+    else
         label2_->clear();
-    }
+    if (QToolButton* findButton = toolButton(QStringLiteral("Image6")))
+        findButton->setIcon(toolbarIcon(find ? ToolbarPicture::FindOpen : ToolbarPicture::Find));
     label14_->setText(fromCp1250(currentReleveNumber(state_)));
     label15_->setText(fromCp1250(currentReleveSecondNumber(state_)));
 }

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 
 #include "core/app/command.h"
@@ -83,6 +84,13 @@ public:
     QComboBox* combo(int n) const;
     QCheckBox* check1() const { return check1_; }
     QLabel* totalTimeLabel() const { return label22_; }
+    // Toolbar buttons by name ("Image4" Open, "Image5" Save, ...), and the
+    // status fields: current species, current relevé, and the panels.
+    QToolButton* toolButton(const QString& name) const { return toolButtons_.value(name); }
+    QLabel* speciesStatus() const { return label1_; }
+    QLabel* speciesFrequencyStatus() const { return label2_; }
+    QWidget* toolbarPanel() const { return panel3D4_; }
+    QWidget* statusPanel() const { return panel3D2_; }
     QLineEdit* findBox() const { return text1_; }
     ProgressBox* progressBox() const { return picture2_; }
     Form57* optionsDialog() const { return form57_; }
@@ -98,6 +106,7 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildStatusPanel();
+    void addToolButton(const QString& name, int picture, const QString& tip, const Command& command);
     void addEntry(const MenuEntry& entry);
     void afterRequest(const GuiRequest& request);
     void redrawCanvas();
@@ -120,6 +129,7 @@ private:
 
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;
+    QHash<QString, QToolButton*> toolButtons_;
 
     QWidget* body_ = nullptr;
     QWidget* panel3D4_ = nullptr;   // toolbar
