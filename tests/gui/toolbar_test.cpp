@@ -16,6 +16,7 @@
 #include "example_table.h"
 #include "gui/form1.h"
 #include "gui/qt_platform.h"
+#include "gui/scroll_bar.h"
 #include "gui/window_helpers.h"
 #include "support/scripted_platform.h"
 
@@ -156,6 +157,22 @@ TEST_F(Toolbar, FieldsFitAtTheUsualWindowSizes) {
         // The clock is shown whole.
         QLabel* clock = form->totalTimeLabel();
         EXPECT_GE(clock->width(), clock->fontMetrics().horizontalAdvance(clock->text())) << at;
+    }
+}
+
+// A picture of the window at 1024x700 with the example open; with
+// KAVRO_TOOLBAR_SHOT set to a path it is saved there.
+TEST_F(Toolbar, WindowAt1024x700ShowsTheTableWithItsOwnBars) {
+    openExample();
+    form->resize(1024, 700);
+    QApplication::processEvents();
+    const QImage shot = form->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(form->vScroll()->isVisible());
+    EXPECT_TRUE(form->hScroll()->isVisible());
+    const QByteArray target = qgetenv("KAVRO_TOOLBAR_SHOT");
+    if (!target.isEmpty()) {
+        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(target), "PNG"));
     }
 }
 
