@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
+#include "core/app/options_commands.h"
 #include "core/app/settings.h"
 #include "core/app/view_commands.h"
 #include "gui/dialogs/form50.h"
@@ -443,6 +444,15 @@ QWidget* Form57::exportTab() {
     v->addWidget(label6_);
     v->addWidget(note(QStringLiteral("Initialisation of empty RTF file as a destination for different types of outputs "
                                      "(tables, synoptic tables, fidelities etc.).")));
+    auto* command4 = new QPushButton(QStringLiteral("Change file"));
+    connect(command4, &QPushButton::clicked, this, [this] {
+        runner_([this] { changeRtfExportFile(state_, platform_); });
+        label6_->setText(fromCp1250(state_.shell.rtfExportFile));
+    });
+    auto* row = new QHBoxLayout;
+    row->addWidget(command4);
+    row->addStretch();
+    v->addLayout(row);
     v->addStretch();
     return page;
 }

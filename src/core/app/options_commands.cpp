@@ -1,8 +1,16 @@
 #include "core/app/options_commands.h"
 
 #include "core/app/app_state.h"
+
+#include <filesystem>
 #include "core/app/fidelity_commands.h"
+#include "core/app/file_commands.h"
 #include "core/app/settings.h"
+#include "core/app/export_commands.h"
+#include "core/export/rtf_export_file.h"
+#include "core/util/files.h"
+#include "core/util/numtext.h"
+#include "core/util/text_case.h"
 #include "core/app/table_commands.h"
 
 namespace kavro {
@@ -23,8 +31,14 @@ GuiRequest confirmTableLimits(AppState& state, Platform& platform, const TableLi
     const MsgResult answer = platform.ui.messageBox(
         "WARNING!!! The confirmation will close currently loaded table. Are you sure to continue?", MsgButtons::YesNo,
         MsgIcon::Exclamation, "Program Info");
+    if (answer != MsgResult::Yes) {
+        platform.ui.setTopmost("Form57", true);
+        return {};
+    }
+    // The table is about to be dropped: unsaved changes are offered a save first.
+    const bool goOn = askSaveCurrentFile(state, platform);
     platform.ui.setTopmost("Form57", true);
-    if (answer != MsgResult::Yes) return {};
+    if (!goOn) return {};
     Table& t = state.table;
     if (const auto releves = typedLimit(params.releves, 29999, 1000001)) {
         t.maxReleves = *releves;
@@ -48,8 +62,44 @@ GuiRequest closeOptions(AppState& state, Platform& platform, const OptionsView& 
     return {};
 }
 
-GuiRequest chooseFindFunction(AppState& state, Platform&, int option) {
-    setSettingText(state, Setting::findFunctionType, option == 1 ? "1" : "0");
+GuiRequest changeRtfExportFile(AppState& state, Platform& platform) {
+    if (state.table.shownSpeciesCount <= 0) return {};
+    platform.ui.setTopmost("Form57", false);
+    struct Topmost {
+        Platform& platform;
+        ~Topmost() { platform.ui.setTopmost("Form57", true); }
+    } topmost{platform};
+    FileDialogRequest request;
+    request.title = "EXPORT";
+    request.fileName = state.shell.rtfExportFile;
+    request.filter = "RTF file|*.rtf|All files (*.*)|*.*";
+    request.save = true;
+    request.overwritePrompt = true;
+    const auto chosen = platform.ui.fileDialog(request);
+    if (!chosen) return {};
+    std::string path = *chosen;
+    if (std::filesystem::path(path).filename().string().find('.') == std::string::npos) {
+        path += ".rtf";
+        // The dialog asked about the name without ".rtf", not about this file.
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) &&
+            platform.ui.messageBox(path + " already exists.\nDo you want to replace it?", MsgButtons::YesNo,
+                                   MsgIcon::Exclamation, "EXPORT") != MsgResult::Yes)
+            return {};
+    }
+    // The new file is written beside the old one first, so a failure keeps
+    // both the file and the current path as they were.
+    SafeFileWriter writer(path);
+    const bool written = writer.ok() && writer.write(rtfExportHeader() + "\r\n" + "     \\par}\r\n") &&
+                         writer.finish() && writer.commit();
+    if (!written) {
+        platform.ui.messageBox("A problem with using " + path + ". Please remove the file from other applications.",
+                               MsgButtons::Ok, MsgIcon::None, "");
+        return {};
+    }
+    state.shell.rtfExportFile = path;
+    // Paths are UTF-8; menu captions are Windows-1250 bytes.
+    state.shell.menuItems["expodata(0)"].caption = "Current File: " + toUpperCp1250(utf8ToCp1250(path));
     return {};
 }
 

@@ -18,7 +18,8 @@ struct TableLimitsParams {
     std::string species;
 };
 
-// "&Confirmation" of new limits: after "WARNING!!! ..." is answered Yes, a
+// "&Confirmation" of new limits: after "WARNING!!! ..." is answered Yes and
+// "Save current file?" (asked only for a modified table) is not cancelled, a
 // limit typed in its range (30000..1000000 relevés, 5000..15000 species) is
 // taken and stored, the table arrays are sized anew and the loaded table is
 // dropped (with its undo backup, header layout and species groups), and the
@@ -29,8 +30,11 @@ GuiRequest confirmTableLimits(AppState& state, Platform& platform, const TableLi
 // settings file. Nothing the dialog shows reaches the settings before this.
 GuiRequest closeOptions(AppState& state, Platform& platform, const OptionsView& view);
 
-// The General tab's find-function option: 0 matches the beginning of the
-// species name, 1 any part.
-GuiRequest chooseFindFunction(AppState& state, Platform& platform, int option);
+// "Change file" of the Export tab (only with shown species): the chosen file
+// becomes the current RTF export file, holding the preamble and the closing
+// line. ".rtf" is added when the file name itself has no extension; a file of
+// that name is replaced only when the user says so. A file that cannot be
+// written is reported and the current file stays.
+GuiRequest changeRtfExportFile(AppState& state, Platform& platform);
 
 }  // namespace kavro

@@ -195,3 +195,81 @@ TEST(OptionsView, ProgramPathMustBeAnExecutableFile) {
 
 }  // namespace
 }  // namespace kavro
+
+namespace kavro {
+namespace {
+
+TEST(OptionsCommands, NewLimitsOfferToSaveAModifiedTableFirst) {
+    testing::TempFolder folder;
+    ScriptedPlatform p;
+    AppState state;
+    state.programFolder = folder.str();
+    state.table.speciesRowCount = 1;
+    state.tableModified = true;
+    const std::int32_t before = state.table.maxReleves;
+    p.messageAnswers.push_back(MsgResult::Yes);     // WARNING!!! ...
+    p.messageAnswers.push_back(MsgResult::Cancel);  // Save current file?
+    confirmTableLimits(state, p.platform(), {"40000", "6000"});
+    EXPECT_EQ(p.lastMessage(), "Save current file?");
+    EXPECT_EQ(state.table.maxReleves, before);
+    EXPECT_EQ(state.table.speciesRowCount, 1);
+
+    p.messageAnswers.push_back(MsgResult::Yes);
+    p.messageAnswers.push_back(MsgResult::No);  // drop the changes
+    confirmTableLimits(state, p.platform(), {"40000", "6000"});
+    EXPECT_EQ(state.table.maxReleves, 40000);
+    EXPECT_EQ(state.table.speciesRowCount, 0);
+}
+
+}  // namespace
+}  // namespace kavro
+
+namespace kavro {
+namespace {
+
+class RtfExportFileChange : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state.table.shownSpeciesCount = 1;
+        state.shell.rtfExportFile = folder.file("old.rtf");
+        testing::writeBytes(state.shell.rtfExportFile, "old");
+    }
+    testing::TempFolder folder;
+    ScriptedPlatform p;
+    AppState state;
+};
+
+TEST_F(RtfExportFileChange, NoShownSpeciesDoesNothing) {
+    state.table.shownSpeciesCount = 0;
+    changeRtfExportFile(state, p.platform());
+    EXPECT_TRUE(p.fileDialogs.empty());
+}
+
+TEST_F(RtfExportFileChange, ExtensionIsJudgedByTheFileNameOnly) {
+    std::filesystem::create_directories(folder.file("v1.2"));
+    p.fileAnswers.push_back(folder.file("v1.2/out"));
+    changeRtfExportFile(state, p.platform());
+    EXPECT_EQ(state.shell.rtfExportFile, folder.file("v1.2/out.rtf"));
+    const std::string text = testing::readBytes(state.shell.rtfExportFile);
+    EXPECT_EQ(text.rfind("     \\par}\r\n"), text.size() - 12);
+    EXPECT_EQ(testing::readBytes(folder.file("old.rtf")), "old");
+}
+
+TEST_F(RtfExportFileChange, AddedExtensionNeverEmptiesAFileUnasked) {
+    testing::writeBytes(folder.file("kept.rtf"), "keep me");
+    p.fileAnswers.push_back(folder.file("kept"));
+    p.messageAnswers.push_back(MsgResult::No);
+    changeRtfExportFile(state, p.platform());
+    EXPECT_EQ(testing::readBytes(folder.file("kept.rtf")), "keep me");
+    EXPECT_EQ(state.shell.rtfExportFile, folder.file("old.rtf"));
+}
+
+TEST_F(RtfExportFileChange, UnwritableFileKeepsTheOldPath) {
+    p.fileAnswers.push_back(folder.file("missing-folder/new.rtf"));
+    changeRtfExportFile(state, p.platform());
+    EXPECT_EQ(state.shell.rtfExportFile, folder.file("old.rtf"));
+    EXPECT_NE(p.lastMessage().find("A problem with using"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kavro
