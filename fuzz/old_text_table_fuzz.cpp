@@ -1,5 +1,5 @@
 // Old text table files: a table the reader accepts must pass the
-// consistency check; the same bytes read as a species-group file.
+// consistency check.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
