@@ -45,8 +45,10 @@ ReadResult<NativeTableData> readNativeTable(std::string_view bytes, const TableL
 // The same from a reader (a file read in pieces). crossChecked: a check pass
 // over the same bytes found both copies of the occurrences in agreement, so
 // the cell-by-cell comparison (and its memory) is left out.
+// storage: a table whose arrays the new one takes over when its limits are
+// those given (its contents are dropped first).
 ReadResult<NativeTableData> readNativeTable(ByteReader& in, const TableLimits& limits, WorkProgress* progress,
-                                            bool crossChecked = false);
+                                            bool crossChecked = false, Table* storage = nullptr);
 
 // What a check pass found in a good file.
 struct NativeTableCheck {

@@ -400,14 +400,19 @@ ReadResult<T> cancelled() {
 }  // namespace
 
 ReadResult<NativeTableData> readNativeTable(ByteReader& in, const TableLimits& limits, WorkProgress* progress,
-                                            bool crossChecked) {
+                                            bool crossChecked, Table* storage) {
     using Result = ReadResult<NativeTableData>;
     std::optional<NativeTableData> data;
     try {
         LimitBreach breach;
         const auto n = countsWithin(in, limits, breach);
         if (!n) return Result::exceeding(breach);
-        data.emplace(NativeTableData{n->version, Table(limits.maxReleves, limits.maxSpecies), {}, 0});
+        if (storage && storage->maxReleves == limits.maxReleves && storage->maxSpecies == limits.maxSpecies) {
+            storage->clearKeepingArrays();
+            data.emplace(NativeTableData{n->version, std::move(*storage), {}, 0});
+        } else {
+            data.emplace(NativeTableData{n->version, Table(limits.maxReleves, limits.maxSpecies), {}, 0});
+        }
         Extras extras{n->version, {}, 0};
         readBody<true>(in, &data->table, extras, *n, progress, nullptr);
         finishTable(data->table, *n, crossChecked, static_cast<std::int64_t>(in.position()));

@@ -1,5 +1,7 @@
 #include "core/model/table.h"
 
+#include <memory>
+
 namespace kavro {
 
 namespace {
@@ -11,6 +13,21 @@ void recreate(std::vector<T>& array, std::int32_t limit) {
 template <typename T>
 std::size_t bytesOf(const std::vector<T>& array) {
     return array.capacity() * sizeof(T);
+}
+
+// Every element as a new array would hold it, in the same storage.
+template <typename T>
+void blank(std::vector<T>& array, std::int32_t limit) {
+    const auto size = static_cast<std::size_t>(limit) + 1;
+    if (array.size() != size) {
+        std::vector<T>(size).swap(array);
+        return;
+    }
+    // Made anew, not assigned: an assigned string would keep its buffer.
+    for (T& element : array) {
+        std::destroy_at(&element);
+        std::construct_at(&element);
+    }
 }
 
 std::size_t stringHeapBytes(const std::vector<std::string>& array) {
@@ -47,6 +64,35 @@ void Table::Redefine_dimensions() {
     recreate(speciesNativeNames, maxSpecies);
     speciesIndicatorValues.assign(static_cast<std::size_t>(maxSpecies) + 1, {});
     for (auto& values : speciesIndicatorValues) values.fill(unset);
+}
+
+void Table::clearKeepingArrays() {
+    releveCount = shownSpeciesCount = speciesRowCount = fileReleveCount = 0;
+    blank(savedSpeciesColoursById, maxReleves);
+    blank(releveGroupNumbers, maxReleves);
+    blank(releveSeparatorLevels, maxReleves);
+    blank(releveColours, maxReleves);
+    blank(shortHeaderValues, maxReleves);
+    blank(releveNumbers, maxReleves);
+    blank(releveColumnById, maxReleves);
+    blank(releveSpeciesCounts, maxReleves);
+    blank(releveOccurrences, maxReleves);
+    blank(releveIndicatorMeans, maxReleves);
+
+    blank(savedSpeciesDataById, maxSpecies);
+    blank(speciesSeparatorLevels, maxSpecies);
+    blank(speciesColours, maxSpecies);
+    blank(speciesLayers, maxSpecies);
+    blank(speciesFrequencies, maxSpecies);
+    blank(speciesRecords, maxSpecies);
+    blank(speciesDataTexts, maxSpecies);
+    blank(speciesRowById, maxSpecies);
+    blank(speciesOccurrences, maxSpecies);
+    blank(speciesMarks, maxSpecies);
+    blank(speciesNativeNames, maxSpecies);
+    speciesIndicatorValues.resize(static_cast<std::size_t>(maxSpecies) + 1);
+    for (auto& values : speciesIndicatorValues) values.fill(IndicatorText{});
+    std::vector<SpeciesGroup>().swap(speciesGroups);
 }
 
 std::size_t tableMemoryBytes(const Table& t) {

@@ -106,6 +106,11 @@ struct Table {
     // species groups stay as they are.
     void Redefine_dimensions();
 
+    // An empty table at the same limits, as the constructor makes it, but
+    // the arrays keep their storage (a table read in its place reuses it
+    // instead of asking for fresh memory); strings and groups are freed.
+    void clearKeepingArrays();
+
     bool empty() const { return releveCount == 0 && speciesRowCount == 0; }
 };
 

@@ -36,6 +36,30 @@ TEST(RedefineDimensions, EmptiesContentButKeepsCountsAndGroups) {
     EXPECT_EQ(t.speciesGroups.size(), 1u);
 }
 
+TEST(ClearKeepingArrays, GivesAFreshTableInTheSameStorage) {
+    Table t(40, 6);
+    const Occurrence cells[] = {{1, 1, 5}, {2, 3, 20}};
+    fillTable(t, 2, 3, cells, {"Abies alba", "Carex nigra with a name longer than a short string"});
+    t.releveOccurrences[1].assign(200, 'x');  // a string on the heap
+    t.speciesIndicatorValues[1][2] = IndicatorText{'5', ' ', ' ', ' '};
+    t.speciesGroups = {{"Group", {}}};
+    const auto* numbers = t.releveNumbers.data();
+    t.clearKeepingArrays();
+
+    const Table fresh(40, 6);
+    EXPECT_EQ(t.releveNumbers.data(), numbers);
+    EXPECT_EQ(t.releveCount, 0);
+    EXPECT_EQ(t.speciesRowCount, 0);
+    EXPECT_EQ(t.releveOccurrences, fresh.releveOccurrences);
+    EXPECT_EQ(t.releveOccurrences[1].capacity(), fresh.releveOccurrences[1].capacity());  // freed, not kept
+    EXPECT_EQ(t.speciesRecords, fresh.speciesRecords);
+    EXPECT_EQ(t.releveNumbers, fresh.releveNumbers);
+    EXPECT_EQ(t.releveColumnById, fresh.releveColumnById);
+    EXPECT_EQ(t.speciesFrequencies, fresh.speciesFrequencies);
+    EXPECT_EQ(t.speciesIndicatorValues, fresh.speciesIndicatorValues);
+    EXPECT_TRUE(t.speciesGroups.empty());
+}
+
 TEST(TableFill, GivesAConsistentTable) {
     Table t;
     const Occurrence cells[] = {{1, 1, 5}, {1, 2, 20}, {2, 2, 1}, {3, 3, 100}};
