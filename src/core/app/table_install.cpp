@@ -197,12 +197,14 @@ LoadStatus installNative(AppState& state, UserInterface& ui, const std::string& 
     }
 
     ui.setHourglass(true);
+    // The new table is built in the old one's arrays.
+    Table storage = std::move(state.table);
     state.table = Table(0, 0);
     state.undo = UndoBackup{};
     disableUndo(state);
     auto built = [&] {
         ByteReader in(source, file.size());
-        return readNativeTable(in, limits, nullptr, true);
+        return readNativeTable(in, limits, nullptr, true, &storage);
     }();
     ui.setHourglass(false);
     if (!built.ok()) {
