@@ -77,7 +77,10 @@ bool uuu(AppState& state, Platform& platform, FidelityTestDialog& dialog) {
     const double Np = Val(dialog.counts[1]);
     const double n = Val(dialog.counts[2]);
     const double np = Val(dialog.counts[3]);
-    if (Np >= N || n < np || Np < np || n > N || N - Np < n - np) {
+    // Negative counts pass the other checks in pairs (100, -5, 3, -6) and give
+    // values no table can have.
+    const bool negative = N < 0 || Np < 0 || n < 0 || np < 0;
+    if (negative || Np >= N || n < np || Np < np || n > N || N - Np < n - np) {
         platform.ui.messageBox("Values are not correct!!!", MsgButtons::Ok, MsgIcon::Critical, "Program Info");
         return false;
     }

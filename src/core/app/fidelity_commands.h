@@ -37,7 +37,7 @@ void nazevpole(AppState& state);
 // counts remembered in the fidelity test lines (those above 0) into their
 // boxes and calculates.
 FidelityTestDialog openFidelityTest(AppState& state, Platform& platform);
-// The calculation ("&Recalculation"): rejects impossible counts with
+// The calculation ("&Recalculation"): rejects impossible or negative counts with
 // "Values are not correct!!!"; otherwise shows the value (standardisation A,
 // no Fisher filter), stores the counts and appends
 // "N = ..; Np = ..; n = ..; np = ..; FIDELITY = .." and CR to the clipboard.

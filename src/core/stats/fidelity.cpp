@@ -1,5 +1,6 @@
 #include "core/stats/fidelity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,6 +12,42 @@ namespace kavro {
 namespace {
 
 double cap(double v) { return v > kFidelityCap ? kFidelityCap : v; }
+
+// Rescaled and weighted counts carry rounding error (a cell of -4.4e-16, a
+// sum of group sizes of N - 3e-14); counts this close to 0 or to their bound,
+// relative to N, are taken as equal to it.
+constexpr double kCountTolerance = 1e-9;
+
+double countTolerance(double N) { return kCountTolerance * std::abs(N); }
+
+void snapCounts(double N, double& Np, double& n, double& np) {
+    const double tol = countTolerance(N);
+    auto near = [tol](double x, double y) { return std::abs(x - y) <= tol; };
+    if (near(Np, 0)) Np = 0;
+    else if (near(Np, N)) Np = N;
+    if (near(n, 0)) n = 0;
+    else if (near(n, N)) n = N;
+    if (near(np, 0)) np = 0;
+    else if (near(np, n)) np = n;
+    else if (near(np, Np)) np = Np;
+}
+
+double snapToZero(double cell, double tol) { return std::abs(cell) <= tol ? 0.0 : cell; }
+
+bool isWhole(double v) { return v == std::floor(v); }
+
+// Fisher's exact test is defined on whole counts: non-whole ones (rescaled
+// or weighted) are each rounded and np kept inside the margins, so the tail
+// is a probability and rises with np. Whole counts pass as they are.
+std::optional<LogProbability> fisherTail(double N, double Np, double n, double np) {
+    if (!(isWhole(N) && isWhole(Np) && isWhole(n) && isWhole(np))) {
+        N = std::max(0.0, std::nearbyint(N));
+        Np = std::clamp(std::nearbyint(Np), 0.0, N);
+        n = std::clamp(std::nearbyint(n), 0.0, N);
+        np = std::clamp(std::nearbyint(np), std::max(0.0, Np + n - N), std::min(Np, n));
+    }
+    return hypocas(N, Np, n, np);
+}
 
 std::int16_t continuitySign(double np, double expected) {
     if (np > expected + 0.5) return 1;
@@ -42,7 +79,9 @@ FidelityValue measureValue(std::int32_t measure, double N, double Np, double n, 
     const double E = w.expectedNp;
     const double Vb = w.binomialVariance;
     const double Vh = w.hypergeometricVariance;
-    const double a = np, b = n - np, c = Np - np, d = N - Np - n + np;
+    const double tol = countTolerance(N);
+    const double a = np, b = snapToZero(n - np, tol), c = snapToZero(Np - np, tol),
+                 d = snapToZero(N - Np - n + np, tol);
     auto sign = [&] { return w.continuitySign = continuitySign(np, E); };
     auto adjustedDeviation = [&](double s) { return s * (std::abs(np - E) - 0.5); };
 
@@ -95,9 +134,8 @@ FidelityValue measureValue(std::int32_t measure, double N, double Np, double n, 
         if (!(Vh > 0)) return std::nullopt;
         return cap((np - E) / std::sqrt(Vh));
     case kFisherExact: {
-        // A tail that cannot be formed (inconsistent counts, or standardised
-        // counts whose rounded margin falls below np) gives 0.
-        const std::optional<LogProbability> p = hypocas(N, Np, n, np);
+        // A tail that cannot be formed (inconsistent whole counts) gives 0.
+        const std::optional<LogProbability> p = fisherTail(N, Np, n, np);
         return p ? cap(p->minusLog10()) : 0.0;
     }
     case kDufreneLegendre:
@@ -132,6 +170,7 @@ double standardGroupSize(std::string_view line54) {
 
 FidelityValue uvalue(double N, double Np, double n, double np, std::int32_t standardisation,
                      const FidelitySettings& settings, FidelityWork& work, FisherInputs* fisher) {
+    snapCounts(N, Np, n, np);
     if (N == 0 || Np == 0 || n == 0) return std::nullopt;
     const double standardSize =
         (settings.standardSize > 0 && settings.standardSize < 100) ? settings.standardSize : 50.0;
@@ -145,6 +184,7 @@ FidelityValue uvalue(double N, double Np, double n, double np, std::int32_t stan
             n = (n - np) / (N - Np) * (N - scaledNp) + scaledSmallNp;
             Np = scaledNp;
             np = scaledSmallNp;
+            snapCounts(N, Np, n, np);
         }
     }
     if (N == 1) return std::nullopt;
@@ -166,7 +206,7 @@ FidelityValue uvalue(double N, double Np, double n, double np, std::int32_t stan
         // The filter judges a value; it never makes one out of no value.
         if (result) {
             const std::optional<LogProbability> p =
-                hypocas(fisher->fisherTestN, fisher->fisherTestNp, fisher->fisherTestSmallN, fisher->fisherTestSmallNp);
+                fisherTail(fisher->fisherTestN, fisher->fisherTestNp, fisher->fisherTestSmallN, fisher->fisherTestSmallNp);
             if (p && p->minusLog10() < settings.fetSignificance) result = kNotSignificant;
         }
         *fisher = FisherInputs{};

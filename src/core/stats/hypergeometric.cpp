@@ -3,34 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 namespace kavro {
 
 namespace {
-
-// Log-factorials ln(i!) for whole i; grown on demand up to this many entries,
-// lgamma beyond. A pure cache of a mathematical function, not program state
-// (the program computes in one thread).
-constexpr std::size_t kTableLimit = std::size_t{1} << 22;
-
-std::vector<double>& lnFactorials() {
-    static std::vector<double> table{0.0, 0.0};
-    return table;
-}
-
-// Makes sure ln(i!) is in the table for every whole i up to n, when n is small enough.
-void ensureLnFactorials(double n) {
-    if (!(n >= 0) || n >= static_cast<double>(kTableLimit)) return;
-    std::vector<double>& table = lnFactorials();
-    const auto want = static_cast<std::size_t>(n) + 2;
-    if (table.size() >= want) return;
-    // Grow in large steps so a sequence of slightly larger tables costs little.
-    const std::size_t newSize = std::min(kTableLimit, std::max(want, table.size() * 2));
-    const std::size_t from = table.size();
-    table.resize(newSize);
-    for (std::size_t i = from; i < newSize; ++i) table[i] = std::lgamma(static_cast<double>(i) + 1.0);
-}
 
 bool isWhole(double v) { return v == std::floor(v); }
 
@@ -45,12 +21,9 @@ constexpr double kNegligible = 1e-17;
 
 }  // namespace
 
-double lnGamma(double v) {
-    const std::vector<double>& table = lnFactorials();
-    if (v >= 1 && v < static_cast<double>(table.size()) + 1 && isWhole(v))
-        return table[static_cast<std::size_t>(v) - 1];
-    return std::lgamma(v);
-}
+// No table of log-factorials: lgamma is exact enough and keeps no state
+// between computations.
+double lnGamma(double v) { return std::lgamma(v); }
 
 double LogProbability::log10() const { return lnP / std::numbers::ln10; }
 
@@ -70,7 +43,6 @@ std::optional<LogProbability> hyp(double N, double k, double m, double x) {
     // may come back a rounding step off.
     const double slack = 1e-9 * std::max(1.0, N);
     if (!(0 <= k && k <= m && m <= N && 0 <= x && x <= k && k + m - x <= N + slack)) return std::nullopt;
-    ensureLnFactorials(N + 1);
     // The product of ratios runs i = 0 .. x - 1 over (k - i)/(i + 1) x (m - i)/(N - i)
     // and i = x, x + 1, .. k - 1 over (N - k - m + i + 1)/(N - i); both products
     // are written with Gamma functions of their bounds.
@@ -98,7 +70,6 @@ std::optional<LogProbability> hypall(double N, double k, double m, double x1, do
     if (x2 > k) x2 = k;
     if (!(x2 >= x1)) return std::nullopt;
 
-    ensureLnFactorials(N + 1);
     // The whole distribution of whole counts sums to exactly 1.
     if (isWhole(N) && isWhole(k) && isWhole(m) && x1 == lowest && x2 == k) return LogProbability{0.0};
 

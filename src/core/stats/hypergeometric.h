@@ -37,7 +37,7 @@ std::optional<LogProbability> hypall(double N, double k, double m, double x1, do
 // number (halves to even) when it is n.
 std::optional<LogProbability> hypocas(double N, double Np, double n, double np);
 
-// ln Gamma(v) for v > 0: from a table of log-factorials for whole v, else lgamma.
+// ln Gamma(v) for v > 0.
 double lnGamma(double v);
 
 }  // namespace kavro

@@ -456,6 +456,16 @@ std::string fisherNote(const SynopticOptions& o) {
     return " - Fisher's exact test > " + generalNumber(o.counting.fidelity.fetSignificance);
 }
 
+// Fisher's exact test as the measure runs on whole counts; rescaled or
+// weighted counts are rounded first, and the title line says so.
+std::string roundedCountsNote(const SynopticOptions& o) {
+    const GroupCountingOptions& c = o.counting;
+    if (c.fidelity.measure != kFisherExact) return "";
+    const bool rescaled = c.standardisationMode == kStandardisationB || c.standardisationMode == kStandardisationC;
+    if (!rescaled && !c.coverWeighted) return "";
+    return "Fisher's exact test on counts rounded to whole numbers";
+}
+
 }  // namespace
 
 std::string synopticTitle(const SynopticOptions& o, std::int32_t G) {
@@ -471,7 +481,7 @@ std::string synopticTitle(const SynopticOptions& o, std::int32_t G) {
     case kFidelityTable: break;
     default: return "";
     }
-    if (o.counting.fidelity.measure != kPhi) return "";
+    if (o.counting.fidelity.measure != kPhi) return roundedCountsNote(o);
     const std::int32_t mode = o.counting.standardisationMode;
     std::string kind = mode == kStandardisationC   ? "modified fidelity"
                        : mode == kStandardisationB ? "standardised fidelity"
@@ -483,7 +493,7 @@ std::string synopticTitle(const SynopticOptions& o, std::int32_t G) {
 std::string combinedTitle(const SynopticOptions& o, std::int32_t G) {
     const std::int32_t layout = o.combinedLayout;
     if (layout == 6) return "Synoptic table with percentage constancy and cover range";
-    if (o.counting.fidelity.measure != kPhi) return "";
+    if (o.counting.fidelity.measure != kPhi) return roundedCountsNote(o);
     const std::int32_t mode = o.counting.standardisationMode;
     // Mode B rescales the target group to the standard size ("standardised"),
     // mode C equalises every group ("modified"), in every layout alike.

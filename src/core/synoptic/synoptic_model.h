@@ -104,6 +104,8 @@ struct CombinedFields {
 CombinedFields combinedFields(const SynopticCell& cell, const SynopticOptions& options);
 
 // Title line of the simple table (types 1..12) and of the combined table.
+// Measures other than phi have no title; Fisher's exact test on rescaled or
+// weighted counts gets the note that it ran on rounded counts instead.
 std::string synopticTitle(const SynopticOptions& options, std::int32_t G);
 std::string combinedTitle(const SynopticOptions& options, std::int32_t G);
 
