@@ -43,7 +43,9 @@ TEST_F(WholeFile, RefusesWhatIsNoRegularFile) {
     EXPECT_FALSE(readWholeFile(fifo.string()));
     EXPECT_FALSE(readWholeFile(dir.string()));
     EXPECT_FALSE(readWholeFile((dir / "missing").string()));
-    if (fs::exists("/dev/zero")) EXPECT_FALSE(readWholeFile("/dev/zero"));
+    if (fs::exists("/dev/zero")) {
+        EXPECT_FALSE(readWholeFile("/dev/zero"));
+    }
 }
 
 TEST_F(WholeFile, EveryReadIsSeenByTheHook) {
