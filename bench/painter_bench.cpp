@@ -9,10 +9,11 @@
 #include <random>
 
 #include "core/app/app_state.h"
-#include "core/header/short_headers.h"
+#include "core/app/header_rows.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
 #include "support/scripted_platform.h"
+#include "core/app/view_commands.h"
 #include "core/view/cover_scales.h"
 #include "core/view/painter.h"
 #include "synthetic_table.h"

@@ -14,7 +14,7 @@
 #include "core/model/packed.h"
 #include "core/stats/fidelity.h"
 #include "core/synoptic/synoptic_model.h"
-#include "core/synoptic/synoptic_options.h"
+#include "core/app/synoptic_options.h"
 #include "core/synoptic/synoptic_painter.h"
 
 namespace {
@@ -120,7 +120,7 @@ void BM_SynopticScreen(benchmark::State& bs) {
     state.view.canvas = {1600, 900, 8, 14};
     state.view.VScroll1.Max = kSpecies;
     state.view.VScroll1.setValue(2000);
-    for (auto _ : bs) benchmark::DoNotOptimize(synopticPicture(state).items.size());
+    for (auto _ : bs) benchmark::DoNotOptimize(synopticPicture(state, synopticPaintOptions(state)).items.size());
 }
 
 #define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)

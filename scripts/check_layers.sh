@@ -5,7 +5,10 @@
 #   formats  formats/               formats, model and ground
 #   areas    stats/ view/ ...       areas, formats, model and ground; never app/ or gui/
 #   commands app/                   anything in core; never gui/
-# and no core file includes a Qt header. Prints each offending include.
+# and no core file includes a Qt header. Painters build a display list from
+# the program state read as const, so view/ and synoptic/ may include
+# core/app/app_state.h and nothing else of app/; no file outside app/ takes
+# a non-const AppState& (only commands change the state). Prints each fault.
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 core="$root/src/core"
@@ -63,14 +66,26 @@ while IFS= read -r hit; do
   to_rel="${target#core/}"
   to_folder="${to_rel%%/*}"
   layer_of "$to_folder" to_layer
+  if [[ "$target" == core/app/app_state.h && ( "$from_folder" == view || "$from_folder" == synoptic ) ]]; then
+    continue
+  fi
   if ! allowed "$from_layer" "$to_layer"; then
     echo "src/core/$rel:$lineno: includes \"$target\": $from_folder/ ($from_layer) may not include $to_folder/ ($to_layer)"
     faults=$((faults + 1))
   fi
 done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include' "$core" | sort)
 
+# AppState& without const in front: a function outside app/ that changes the state.
+while IFS= read -r hit; do
+  rel="${hit#"$core"/}"
+  echo "src/core/${rel%%:*}:$(cut -d: -f2 <<<"$rel"): takes a non-const AppState&: only app/ changes the state"
+  faults=$((faults + 1))
+done < <(grep -rnE --include='*.h' --include='*.cpp' '(^|[^[:alnum:]_])AppState[[:space:]]*&' "$core" \
+           | grep -vE "^$core/app/" | sed -E 's/const[[:space:]]+AppState[[:space:]]*&//g' \
+           | grep -E '(^|[^[:alnum:]_])AppState[[:space:]]*&' | sort || true)
+
 if (( faults > 0 )); then
-  echo "$faults include(s) against the layers."
+  echo "$faults fault(s) against the layers."
   exit 1
 fi
 echo "Layers: every include of src/core keeps to its layer."

@@ -11,7 +11,7 @@
 #include "core/app/app_state.h"
 #include "core/app/view_commands.h"
 #include "core/util/numtext.h"
-#include "core/view/canvas_input.h"
+#include "core/app/canvas_commands.h"
 #include "core/view/painter.h"
 #include "gui/qt_platform.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/view_commands.h"
-#include "core/header/short_headers.h"
+#include "core/app/header_rows.h"
 #include "core/app/table_install.h"
 #include "support/scripted_platform.h"
 #include "core/view/cover_scales.h"

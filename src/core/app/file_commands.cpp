@@ -10,7 +10,7 @@
 #include "core/app/palette.h"
 #include "core/app/settings.h"
 #include "core/app/shutdown.h"
-#include "core/editing/species_marks.h"
+#include "core/app/species_commands.h"
 #include "core/app/table_commands.h"
 #include "core/app/table_install.h"
 #include "core/app/undo_commands.h"

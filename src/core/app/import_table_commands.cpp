@@ -6,7 +6,7 @@
 #include "core/app/file_commands.h"
 #include "core/app/palette.h"
 #include "core/app/settings.h"
-#include "core/header/short_headers.h"
+#include "core/app/header_rows.h"
 #include "core/import/csv_fixed_length.h"
 #include "core/import/header_csv_import.h"
 #include "core/app/header_commands.h"

@@ -6,7 +6,7 @@
 #include "core/app/app_state.h"
 #include "core/app/file_commands.h"
 #include "core/app/settings.h"
-#include "core/header/short_headers.h"
+#include "core/app/header_rows.h"
 #include "core/import/turboveg_xml.h"
 #include "core/app/header_commands.h"
 #include "core/app/work_files.h"

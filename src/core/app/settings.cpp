@@ -13,6 +13,7 @@
 #include "core/util/files.h"
 #include "core/app/menu_commands.h"
 #include "core/util/numtext.h"
+#include "core/app/view_commands.h"
 #include "core/view/cover_scales.h"
 #include "core/view/painter.h"
 

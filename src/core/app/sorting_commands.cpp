@@ -10,7 +10,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/fidelity_commands.h"
-#include "core/header/short_headers.h"
+#include "core/app/header_rows.h"
 #include "core/app/header_commands.h"
 #include "core/app/work_files.h"
 #include "core/formats/side_files.h"

@@ -16,8 +16,9 @@
 #include "core/app/menu_commands.h"
 #include "core/app/palette.h"
 #include "core/app/settings.h"
-#include "core/export/rtf_export_file.h"
+#include "core/app/export_commands.h"
 #include "core/stats/measure_names.h"
+#include "core/app/view_commands.h"
 #include "core/view/cover_scales.h"
 
 namespace kavro {

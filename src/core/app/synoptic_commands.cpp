@@ -10,7 +10,7 @@
 #include "core/synoptic/comparison.h"
 #include "core/synoptic/image_file.h"
 #include "core/synoptic/merge.h"
-#include "core/synoptic/synoptic_options.h"
+#include "core/app/synoptic_options.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
 

@@ -8,7 +8,7 @@
 #include "core/app/header_commands.h"
 #include "core/app/undo_commands.h"
 #include "core/app/work_files.h"
-#include "core/header/short_headers.h"
+#include "core/app/header_rows.h"
 #include "core/model/packed.h"
 #include "core/util/numtext.h"
 

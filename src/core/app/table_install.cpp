@@ -15,7 +15,7 @@
 #include "core/formats/old_text_table.h"
 #include "core/formats/side_files.h"
 #include "core/formats/species_group_records.h"
-#include "core/header/short_headers.h"
+#include "core/app/header_rows.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
 

@@ -1,7 +1,7 @@
 #include "core/app/undo_commands.h"
 
 #include "core/app/app_state.h"
-#include "core/header/short_headers.h"
+#include "core/app/header_rows.h"
 
 namespace kavro {
 

@@ -13,9 +13,10 @@
 #include "core/app/undo_commands.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
-#include "core/header/short_headers.h"
+#include "core/app/header_rows.h"
 #include "core/view/painter.h"
 #include "core/app/synoptic_commands.h"
+#include "core/app/synoptic_options.h"
 
 namespace kavro {
 
@@ -73,6 +74,25 @@ bool fontStep(AppState& state, double size) {
 }
 
 }  // namespace
+
+void font1(AppState& state) { font1(state.displaySymbols); }
+void font2(AppState& state) { font2(state.displaySymbols); }
+void font3(AppState& state) { font3(state.displaySymbols); }
+void font4(AppState& state) { font4(state.displaySymbols); }
+void font5(AppState& state) { font5(state.displaySymbols); }
+
+void userDefinedScaleAtStart(AppState& state, std::string_view symbols) {
+    userDefinedScaleAtStart(state.displaySymbols, symbols);
+}
+
+DisplayList vykresleni2(const AppState& state) {
+    if (state.view.speciesStatisticsShown) return vykresleni_specinfo(state);
+    if (state.table.releveCount < 1) return emptyPicture(state);
+    if (state.menus.extendedHeadChecked) return vykresleni3(state);
+    if (state.view.synopticTableType > 0) return synopticPicture(state, synopticPaintOptions(state));
+    if (state.view.speciesGroupTableMode > 0) return vykresleniSSPT(state);
+    return releveTablePicture(state);
+}
 
 void redrawTable(AppState& state) {
     normaliseLastSeparator(state.table);

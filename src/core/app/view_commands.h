@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/platform/platform.h"
@@ -17,6 +18,19 @@ namespace kavro {
 struct AppState;
 struct Table;
 struct MenuEntry;
+
+// The canvas in the current view: species statistics, an empty table, the
+// extended head, a synoptic table, the species group table or the relevé table.
+DisplayList vykresleni2(const AppState& state);
+
+// The cover scales of the Options list, on the symbols the canvas draws.
+void font1(AppState& state);
+void font2(AppState& state);
+void font3(AppState& state);
+void font4(AppState& state);
+void font5(AppState& state);
+// The user-defined scale from its settings line, as at start-up.
+void userDefinedScaleAtStart(AppState& state, std::string_view symbols);
 
 // The one redraw after a command: settles the view, then builds the canvas
 // picture into state.view.display and counts the redraw.

@@ -1,6 +1,5 @@
 #include "core/editing/species_marks.h"
 
-#include "core/app/app_state.h"
 #include "core/model/table.h"
 
 namespace kavro {
@@ -48,16 +47,6 @@ void removeMarkPrefixes(Table& t) {
         if (name.starts_with(prefixOf(t.speciesMarks[id]))) name.erase(0, 4);
     }
     t.speciesMarks[0] = '1';
-}
-
-void odlidruh_Click(AppState& state) {
-    if (state.menus.highlightMarksChecked) {
-        removeMarkPrefixes(state.table);
-        state.menus.highlightMarksChecked = false;
-    } else {
-        applyMarkPrefixes(state.table);
-        state.menus.highlightMarksChecked = true;
-    }
 }
 
 }  // namespace kavro

@@ -5,7 +5,6 @@
 
 namespace kavro {
 
-struct AppState;
 struct Table;
 
 // The mark of a name that begins with the prefix the program writes: "(",
@@ -22,9 +21,5 @@ void rebuildSpeciesMarks(Table& table);
 void applyMarkPrefixes(Table& table);
 // Takes those prefixes off again.
 void removeMarkPrefixes(Table& table);
-
-// Species > Highlight (S), (D) and (r) Species: shows or hides the mark
-// prefixes in the names (odlidruh: "distinguish species").
-void odlidruh_Click(AppState& state);
 
 }  // namespace kavro

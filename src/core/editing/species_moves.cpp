@@ -1,6 +1,5 @@
 #include "core/editing/species_moves.h"
 
-#include "core/app/app_state.h"
 #include "core/model/table.h"
 
 namespace kavro {
@@ -26,24 +25,6 @@ void permuteSpeciesRows(Table& t, const std::vector<std::int32_t>& order) {
         if (id >= 1 && id < static_cast<std::int32_t>(t.speciesRowById.size()))
             t.speciesRowById[id] = static_cast<std::int32_t>(k + 1);
     }
-}
-
-void presundruhunahoru(AppState& state, std::int32_t colour) {
-    Table& t = state.table;
-    const std::int32_t shown = t.shownSpeciesCount;
-    std::int32_t first = 0;
-    for (std::int32_t r = 1; r <= shown && first == 0; ++r)
-        if (t.speciesColours[r].index == colour) first = r;
-    if (first == 0) return;
-
-    std::vector<std::int32_t> order;
-    order.reserve(static_cast<std::size_t>(shown));
-    for (std::int32_t r = 1; r < first; ++r) order.push_back(r);
-    for (std::int32_t r = first; r <= shown; ++r)
-        if (t.speciesColours[r].index == colour) order.push_back(r);
-    for (std::int32_t r = first + 1; r <= shown; ++r)
-        if (t.speciesColours[r].index != colour) order.push_back(r);
-    permuteSpeciesRows(t, order);
 }
 
 }  // namespace kavro

@@ -7,16 +7,10 @@
 
 namespace kavro {
 
-struct AppState;
 struct Table;
 
 // Puts the rows of order (old row numbers, one per position from row 1 on)
 // into rows 1..order.size() and rebuilds the row-by-ID index for them.
 void permuteSpeciesRows(Table& table, const std::vector<std::int32_t>& order);
-
-// Gathers the shown rows of one colour index directly after the first of
-// them, keeping their order; the other rows keep theirs (presundruhunahoru:
-// "move species upwards").
-void presundruhunahoru(AppState& state, std::int32_t colour);
 
 }  // namespace kavro

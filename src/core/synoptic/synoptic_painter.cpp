@@ -6,7 +6,6 @@
 
 #include "core/app/app_state.h"
 #include "core/synoptic/cells.h"
-#include "core/synoptic/synoptic_options.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -155,15 +154,15 @@ SynopticWindow synopticWindow(const AppState& state, std::int32_t G, bool combin
     return {g.F, g.T, g.J};
 }
 
-DisplayList vykreslenisynopt666(const AppState& state) {
+DisplayList vykreslenisynopt666(const AppState& state, const SynopticPaintOptions& paint) {
     DisplayList list = emptyList(state);
     const Table& t = state.table;
-    const SynopticOptions o = synopticOptions(state);
+    const SynopticOptions& o = paint.options;
     const SynopticSetup s = synopticSetup(t, o.cut);
     const Geometry g = geometry(state, s.G, false);
     if (g.height < g.py(6.7)) return list;
     const SynopticModel m = modelOnScreen(state, o, g, s);
-    const HighlightColours colours = highlightColours(state);
+    const HighlightColours& colours = paint.colours;
     const bool constancy = o.type >= kPercentageConstancy && o.type <= kAbsoluteConstancy;
     const bool coloursOn = (constancy && colours.frequencyOn) || (o.type == kFidelityTable && colours.fidelityOn) ||
                            (o.type > kFidelityTable && colours.coverOn);
@@ -216,15 +215,16 @@ DisplayList vykreslenisynopt666(const AppState& state) {
     return list;
 }
 
-DisplayList vykreslenisynopt555(const AppState& state) {
+DisplayList vykreslenisynopt555(const AppState& state, const SynopticPaintOptions& paint) {
     DisplayList list = emptyList(state);
     const Table& t = state.table;
-    const SynopticOptions o = synopticOptions(state, kCombinedTable);
+    SynopticOptions o = paint.options;
+    o.type = kCombinedTable;
     const SynopticSetup s = synopticSetup(t, o.cut);
     const Geometry g = geometry(state, s.G, true);
     if (g.height < g.py(6.7)) return list;
     const SynopticModel m = modelOnScreen(state, o, g, s);
-    const HighlightColours colours = highlightColours(state);
+    const HighlightColours& colours = paint.colours;
     auto x = [&](std::int32_t j) { return g.L + 9 * j - 5 - g.o; };
 
     if (o.counting.nWithinUnit && o.combinedLayout < 6 && m.lastRow >= g.F) {
@@ -275,8 +275,9 @@ DisplayList vykreslenisynopt555(const AppState& state) {
     return list;
 }
 
-DisplayList synopticPicture(const AppState& state) {
-    return state.view.synopticTableType == kCombinedTable ? vykreslenisynopt555(state) : vykreslenisynopt666(state);
+DisplayList synopticPicture(const AppState& state, const SynopticPaintOptions& paint) {
+    return state.view.synopticTableType == kCombinedTable ? vykreslenisynopt555(state, paint)
+                                                          : vykreslenisynopt666(state, paint);
 }
 
 }  // namespace kavro

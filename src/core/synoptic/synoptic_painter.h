@@ -15,12 +15,27 @@ namespace kavro {
 
 struct AppState;
 
+// Colours and switches of the threshold highlights (settings 57..63, 79..81).
+struct HighlightColours {
+    std::int32_t frequency1 = 0, frequency2 = 0;
+    std::int32_t fidelity1 = 0, fidelity2 = 0;
+    std::int32_t cover1 = 0, cover2 = 0;
+    bool frequencyOn = true, fidelityOn = true, coverOn = true;
+};
+
+// What the settings say about a synoptic drawing; the view command builds it
+// from the state so the painter reads no settings itself.
+struct SynopticPaintOptions {
+    SynopticOptions options;  // of the view's synoptic table type
+    HighlightColours colours;
+};
+
 // The picture of the synoptic view shown (synopticTableType above 0).
-DisplayList synopticPicture(const AppState& state);
+DisplayList synopticPicture(const AppState& state, const SynopticPaintOptions& paint);
 
 // Simple synoptic table (vykreslenisynopt666) and combined table (vykreslenisynopt555).
-DisplayList vykreslenisynopt666(const AppState& state);
-DisplayList vykreslenisynopt555(const AppState& state);
+DisplayList vykreslenisynopt666(const AppState& state, const SynopticPaintOptions& paint);
+DisplayList vykreslenisynopt555(const AppState& state, const SynopticPaintOptions& paint);
 
 // Rows and groups a drawing of the current view shows.
 struct SynopticWindow {

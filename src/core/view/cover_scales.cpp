@@ -1,6 +1,5 @@
 #include "core/view/cover_scales.h"
 
-#include "core/app/app_state.h"
 
 namespace kavro {
 
@@ -86,11 +85,6 @@ void font5(DisplaySymbols& s) {
     fillCovers(s, coverSymbols(kOrdinal));
 }
 
-void font1(AppState& state) { font1(state.displaySymbols); }
-void font2(AppState& state) { font2(state.displaySymbols); }
-void font3(AppState& state) { font3(state.displaySymbols); }
-void font4(AppState& state) { font4(state.displaySymbols); }
-void font5(AppState& state) { font5(state.displaySymbols); }
 
 bool fillScaleOfEntry(DisplaySymbols& symbols, int entry) {
     switch (entry) {
@@ -107,10 +101,6 @@ void userDefinedScaleAtStart(DisplaySymbols& symbols, std::string_view definitio
     if (definition.size() != kUserScaleLength) return;
     fillLowCodes(symbols, Low::OwnAbove155);
     fillCovers(symbols, definition);
-}
-
-void userDefinedScaleAtStart(AppState& state, std::string_view symbols) {
-    userDefinedScaleAtStart(state.displaySymbols, symbols);
 }
 
 void userDefinedScaleFromBoxes(DisplaySymbols& symbols, const UserScaleBoxes& boxes) {

@@ -7,8 +7,6 @@
 
 namespace kavro {
 
-struct AppState;
-
 // Symbol drawn for each cover code 0..255 (161..255 are covers of 1..95 %).
 using DisplaySymbols = std::array<std::string, 256>;
 // The 95 boxes of the user-defined scale dialog, box i - 1 for i %.
@@ -32,11 +30,6 @@ void font3(DisplaySymbols& symbols);
 void font4(DisplaySymbols& symbols);
 // Ordinal scale 1..9.
 void font5(DisplaySymbols& symbols);
-void font1(AppState& state);
-void font2(AppState& state);
-void font3(AppState& state);
-void font4(AppState& state);
-void font5(AppState& state);
 
 // Fills the symbols of the Options list entry 0..4 (0 old, 1 old and new,
 // 2 old advanced, 3 ordinal, 4 presence/absence); false for other entries.
@@ -45,7 +38,6 @@ bool fillScaleOfEntry(DisplaySymbols& symbols, int entry);
 // User-defined scale from its 95 symbols (settings line 75), as at start-up.
 // Does nothing unless the text has exactly 95 characters.
 void userDefinedScaleAtStart(DisplaySymbols& symbols, std::string_view definition);
-void userDefinedScaleAtStart(AppState& state, std::string_view symbols);
 // User-defined scale from the dialog's boxes (trimmed, at most one
 // character each): group-share symbols as the advanced scale has them.
 void userDefinedScaleFromBoxes(DisplaySymbols& symbols, const UserScaleBoxes& boxes);

@@ -7,21 +7,11 @@
 
 #include "core/app/app_state.h"
 #include "core/model/packed.h"
-#include "core/synoptic/synoptic_painter.h"
 #include "core/util/numtext.h"
 #include "core/view/cover_scales.h"
 
 namespace kavro {
 
-namespace {
-
-int nearest(double v) { return static_cast<int>(roundHalfEven(v)); }
-
-constexpr std::int32_t kBlack = rgb(0, 0, 0);
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
-// A list with the canvas size, background and font of the state, no items.
 DisplayList emptyPicture(const AppState& state) {
     DisplayList list;
     const CanvasMetrics& m = state.view.canvas;
@@ -35,6 +25,15 @@ DisplayList emptyPicture(const AppState& state) {
     list.fontBold = font.bold;
     return list;
 }
+
+namespace {
+
+int nearest(double v) { return static_cast<int>(roundHalfEven(v)); }
+
+constexpr std::int32_t kBlack = rgb(0, 0, 0);
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
 
 // The pen of a separator of level >= 1 under the hierarchy rule; false when
 // the chosen level hides it.
@@ -305,15 +304,6 @@ TableGeometry tableGeometry(const AppState& state) {
     g.shownColumnCount = std::max(1, static_cast<int>(std::floor(static_cast<double>(m.width) / g.cw - g.nameWidth - 5)));
     g.screenRowCount = std::max(0, m.height / g.rh);
     return g;
-}
-
-DisplayList vykresleni2(const AppState& state) {
-    if (state.view.speciesStatisticsShown) return vykresleni_specinfo(state);
-    if (state.table.releveCount < 1) return emptyPicture(state);
-    if (state.menus.extendedHeadChecked) return vykresleni3(state);
-    if (state.view.synopticTableType > 0) return synopticPicture(state);
-    if (state.view.speciesGroupTableMode > 0) return vykresleniSSPT(state);
-    return releveTablePicture(state);
 }
 
 DisplayList releveTablePicture(const AppState& state) {

@@ -51,9 +51,8 @@ struct TableGeometry {
 
 TableGeometry tableGeometry(const AppState& state);
 
-// The canvas in the current view: species statistics, an empty table, the
-// extended head, a synoptic table, the species group table or the relevé table.
-DisplayList vykresleni2(const AppState& state);
+// A list with the canvas size, background and font of the state, no items.
+DisplayList emptyPicture(const AppState& state);
 // The relevé table: species rows by relevé columns under the six header rows.
 DisplayList releveTablePicture(const AppState& state);
 // The extended head: one line of header data per relevé.

@@ -9,7 +9,7 @@
 #include "core/app/settings.h"
 #include "core/app/shutdown.h"
 #include "core/app/startup.h"
-#include "core/export/rtf_export_file.h"
+#include "core/app/export_commands.h"
 #include "core/app/table_commands.h"
 #include "core/app/table_install.h"
 #include "core/app/undo_commands.h"

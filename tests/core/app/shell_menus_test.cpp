@@ -6,11 +6,12 @@
 #include "core/app/menu_commands.h"
 #include "core/app/palette.h"
 #include "core/app/settings.h"
-#include "core/app/text_case.h"
+#include "core/util/text_case.h"
 #include "core/app/timers.h"
 #include "core/app/table_commands.h"
 #include "support/scripted_platform.h"
 #include "core/util/numtext.h"
+#include "core/app/view_commands.h"
 #include "core/view/cover_scales.h"
 
 namespace kavro {

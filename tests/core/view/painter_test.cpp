@@ -7,10 +7,10 @@
 
 #include "core/app/app_state.h"
 #include "core/app/view_commands.h"
-#include "core/header/short_headers.h"
+#include "core/app/header_rows.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
-#include "core/view/canvas_input.h"
+#include "core/app/canvas_commands.h"
 #include "core/view/cover_scales.h"
 #include "core/view/painter.h"
 #include "view_test_support.h"

@@ -9,7 +9,7 @@
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
 #include "core/app/view_commands.h"
-#include "core/header/short_headers.h"
+#include "core/app/header_rows.h"
 #include "core/app/header_commands.h"
 #include "core/app/work_files.h"
 #include "core/model/table_fill.h"

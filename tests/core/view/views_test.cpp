@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "core/app/app_state.h"
-#include "core/header/short_headers.h"
+#include "core/app/header_rows.h"
 #include "core/model/table_fill.h"
 #include "core/util/numtext.h"
+#include "core/app/view_commands.h"
 #include "core/view/cover_scales.h"
 #include "core/view/painter.h"
 #include "view_test_support.h"

@@ -1,4 +1,4 @@
-#include "core/app/text_case.h"
+#include "core/util/text_case.h"
 
 namespace kavro {
 

@@ -1,4 +1,4 @@
-#include "core/header/short_headers.h"
+#include "core/app/header_rows.h"
 
 #include "core/app/app_state.h"
 #include "core/util/numtext.h"

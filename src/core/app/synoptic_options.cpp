@@ -1,4 +1,4 @@
-#include "core/synoptic/synoptic_options.h"
+#include "core/app/synoptic_options.h"
 
 #include "core/app/app_state.h"
 #include "core/app/fidelity_commands.h"
@@ -59,6 +59,10 @@ HighlightColours highlightColours(const AppState& state) {
     c.fidelityOn = whole(state, Setting::fidelityThresholdOn) == 0;
     c.coverOn = whole(state, Setting::coverThresholdOn) == 0;
     return c;
+}
+
+SynopticPaintOptions synopticPaintOptions(const AppState& state) {
+    return {synopticOptions(state), highlightColours(state)};
 }
 
 }  // namespace kavro

@@ -1,4 +1,4 @@
-#include "core/view/canvas_input.h"
+#include "core/app/canvas_commands.h"
 
 #include <cmath>
 
