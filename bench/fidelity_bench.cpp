@@ -61,7 +61,7 @@ AppState& syntheticTable() {
             t.speciesRowById[sp] = sp;
         }
         ScriptedPlatform platform;
-        tvorbadruhu(*s, platform);
+        tvorbadruhu(s->table);
         s->settings[55] = "No";
         s->settings[54] = "50";
         s->standardisationMode = kStandardisationA;
