@@ -19,11 +19,13 @@
 #include "core/app/view_commands.h"
 #include "core/util/numtext.h"
 #include "core/view/painter.h"
+#include "gui/dialogs/canvas_dialogs.h"
 #include "gui/dialogs/form29.h"
 #include "gui/dialogs/import_dialogs.h"
 #include "gui/dialogs/sorting_dialogs.h"
 #include "gui/dialogs/form73.h"
 #include "gui/form40.h"
+#include "gui/find_box.h"
 #include "gui/form57.h"
 #include "gui/progress_box.h"
 #include "gui/qt_platform.h"
@@ -81,6 +83,7 @@ Form1::Form1(AppState& state, Platform& platform, QWidget* parent)
     picture1_->runAction = [this](const std::function<void()>& action) {
         runCommand(action);
     };
+    picture1_->runRequest = [this](const Command& command) { afterRequest(runner_.run(command)); };
     connect(picture1_, &TableCanvas::changed, this, [this] { refreshToolbar(); });
     // Each press restarts the 20 s of the move-to-end mode.
     connect(picture1_, &TableCanvas::pressed, this, [this] {
@@ -243,8 +246,7 @@ void Form1::buildToolbar() {
     text1_ = new QLineEdit(panel3D4_);
     text1_->setMaximumWidth(160);
     command1_ = new QPushButton(QStringLiteral("Find spec./head"), panel3D4_);
-    // Searching comes with the relevé-editing commands.
-    command1_->setEnabled(false);
+    wireFindBox(text1_, command1_, state_, runner());
     text1_->setVisible(false);
     command1_->setVisible(false);
 
@@ -408,6 +410,7 @@ void Form1::afterRequest(const GuiRequest& request) {
     if (request.dialog == "Form73") showOptimalInterval();
     openImportDialog(request.dialog, this, state_, platform_, runner());
     openSortingDialog(request.dialog, this, state_, platform_, runner());
+    openCanvasDialog(request.dialog, this, state_, platform_, runner());
     if (request.quit) quitNow();
 }
 

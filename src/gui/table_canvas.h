@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/app/command.h"
+
 namespace kavro {
 struct AppState;
 struct DisplayList;
@@ -22,6 +24,9 @@ public:
 
     // Runs a canvas action (under the main window's error guard).
     std::function<void(const std::function<void()>&)> runAction;
+    // Runs a canvas command through the runner and acts on its request
+    // (a window to open).
+    std::function<void(const Command&)> runRequest;
 
     // Takes the canvas font from the state and measures it for the painter.
     void applyFont();
@@ -43,6 +48,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Keys and the wheel (table_canvas_keys.cpp).
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void act(const std::function<void()>& action);

@@ -1,0 +1,7 @@
+#include "gui/find_box.h"
+
+namespace kavro::gui {
+
+void wireFindBox(QLineEdit*, QPushButton*, AppState&, const std::function<bool(const std::function<void()>&)>&) {}
+
+}  // namespace kavro::gui
