@@ -87,6 +87,11 @@ struct AppState {
     // Row values of the relevé-to-relevé fidelity view, left by the command
     // that arms its pick.
     ReleveFidelityRowValues releveFidelityRowValues;
+    // Relevé (table position) the fidelity pick named, for Form9; 0 none.
+    std::int32_t releveFidelityPickedReleve = 0;
+    // Relevé (table position) the relevé window shows, set by the press
+    // that opens it; 0 none.
+    std::int32_t releveWindowReleve = 0;
 
     // Decimal-separator state of this process.
     bool decimalSeparatorChanged = false;
