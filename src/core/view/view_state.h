@@ -36,8 +36,9 @@ private:
 
 enum class CanvasPointer { Arrow, ArrowQuestion, Hourglass };
 
-// The Head menu's numbering items; the one ticked.
-enum class HeadNumbering { Running, SourceNumber, Group, Sequence };
+// The Head menu's numbering items; the one ticked. Stored: none ticked, the
+// head shows the stored short headers (after a column is moved by hand).
+enum class HeadNumbering { Running, SourceNumber, Group, Sequence, Stored };
 
 // What the extended head shows, loaded when the view is switched on: the
 // field layout and the header data records (record of relevé ID r at
