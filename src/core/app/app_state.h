@@ -92,6 +92,8 @@ struct AppState {
     // Relevé (table position) the relevé window shows, set by the press
     // that opens it; 0 none.
     std::int32_t releveWindowReleve = 0;
+    // Order of the relevé window's list (0 layer, 1 cover, 2 name, 3 table), kept between openings.
+    int releveListOrder = 0;
 
     // Decimal-separator state of this process.
     bool decimalSeparatorChanged = false;
