@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/canvas_state.h"
 #include "core/app/progress.h"
 #include "core/app/shell_state.h"
 #include "core/formats/header_structure.h"
@@ -87,11 +88,13 @@ struct AppState {
     // Row values of the relevé-to-relevé fidelity view, left by the command
     // that arms its pick.
     ReleveFidelityRowValues releveFidelityRowValues;
-    // Relevé (table position) the fidelity pick named, for Form9; 0 none.
+    // Relevé ID the fidelity pick named, for Form9; 0 none.
     std::int32_t releveFidelityPickedReleve = 0;
-    // Relevé (table position) the relevé window shows, set by the press
-    // that opens it; 0 none.
+    // Relevé ID the relevé window shows, set by the double click or the
+    // command that opens it; 0 none.
     std::int32_t releveWindowReleve = 0;
+    // Pointer state of the canvas gestures and the pending picks.
+    CanvasGesture gesture;
     // Order of the relevé window's list (0 layer, 1 cover, 2 name, 3 table), kept between openings.
     int releveListOrder = 0;
 
