@@ -14,6 +14,7 @@
 #include "core/model/table_fill.h"
 #include "support/scripted_platform.h"
 #include "core/app/view_commands.h"
+#include "core/view/canvas_picture.h"
 #include "core/view/cover_scales.h"
 #include "core/view/painter.h"
 #include "synthetic_table.h"

@@ -14,6 +14,7 @@
 #include "core/util/files.h"
 #include "core/util/numtext.h"
 #include "core/app/header_rows.h"
+#include "core/view/canvas_picture.h"
 #include "core/view/painter.h"
 #include "core/app/synoptic_commands.h"
 #include "core/app/synoptic_options.h"
@@ -85,19 +86,10 @@ void userDefinedScaleAtStart(AppState& state, std::string_view symbols) {
     userDefinedScaleAtStart(state.displaySymbols, symbols);
 }
 
-DisplayList vykresleni2(const AppState& state) {
-    if (state.view.speciesStatisticsShown) return vykresleni_specinfo(state);
-    if (state.table.releveCount < 1) return emptyPicture(state);
-    if (state.menus.extendedHeadChecked) return vykresleni3(state);
-    if (state.view.synopticTableType > 0) return synopticPicture(state, synopticPaintOptions(state));
-    if (state.view.speciesGroupTableMode > 0) return vykresleniSSPT(state);
-    return releveTablePicture(state);
-}
-
 void redrawTable(AppState& state) {
     normaliseLastSeparator(state.table);
     if (state.view.synopticTableType > 0) settleSynopticView(state);
-    state.view.display = vykresleni2(state);
+    state.view.display = vykresleni2(state, synopticPaintOptions(state));
     state.view.pointer = pointerAfterPaint(state);
     ++state.view.redrawCount;
 }

@@ -19,10 +19,6 @@ struct AppState;
 struct Table;
 struct MenuEntry;
 
-// The canvas in the current view: species statistics, an empty table, the
-// extended head, a synoptic table, the species group table or the relevé table.
-DisplayList vykresleni2(const AppState& state);
-
 // The cover scales of the Options list, on the symbols the canvas draws.
 void font1(AppState& state);
 void font2(AppState& state);

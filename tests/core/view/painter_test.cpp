@@ -12,6 +12,7 @@
 #include "core/model/table_fill.h"
 #include "core/app/canvas_commands.h"
 #include "core/view/cover_scales.h"
+#include "core/view/canvas_picture.h"
 #include "core/view/painter.h"
 #include "view_test_support.h"
 

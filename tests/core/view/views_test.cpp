@@ -11,6 +11,7 @@
 #include "core/util/numtext.h"
 #include "core/app/view_commands.h"
 #include "core/view/cover_scales.h"
+#include "core/view/canvas_picture.h"
 #include "core/view/painter.h"
 #include "view_test_support.h"
 

@@ -1,0 +1,17 @@
+#include "core/view/canvas_picture.h"
+
+#include "core/app/app_state.h"
+#include "core/view/painter.h"
+
+namespace kavro {
+
+DisplayList vykresleni2(const AppState& state, const SynopticPaintOptions& synoptic) {
+    if (state.view.speciesStatisticsShown) return vykresleni_specinfo(state);
+    if (state.table.releveCount < 1) return emptyPicture(state);
+    if (state.menus.extendedHeadChecked) return vykresleni3(state);
+    if (state.view.synopticTableType > 0) return synopticPicture(state, synoptic);
+    if (state.view.speciesGroupTableMode > 0) return vykresleniSSPT(state);
+    return releveTablePicture(state);
+}
+
+}  // namespace kavro

@@ -1,0 +1,16 @@
+#pragma once
+// The canvas picture of the view shown: the one dispatch between the
+// painters of the table views and the synoptic view.
+
+#include "core/synoptic/synoptic_painter.h"
+#include "core/view/display_list.h"
+
+namespace kavro {
+
+struct AppState;
+
+// Species statistics, an empty table, the extended head, a synoptic table
+// (drawn with `synoptic`), the species group table or the relevé table.
+DisplayList vykresleni2(const AppState& state, const SynopticPaintOptions& synoptic = {});
+
+}  // namespace kavro
