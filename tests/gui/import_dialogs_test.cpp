@@ -4,51 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
 
 #include "core/app/app_state.h"
-#include "core/app/startup.h"
-#include "support/scripted_platform.h"
 #include "gui/dialogs/form34.h"
 #include "gui/dialogs/form71.h"
-#include "gui/form1.h"
+#include "main_window_fixture.h"
 
 namespace kavro::gui {
 namespace {
 
 std::string fixturePath(const std::string& name) { return std::string(KAVRO_FIXTURES) + "/import/" + name; }
 
-void saveShot(QWidget* widget, const char* name) {
-    const QByteArray folder = qgetenv("KAVRO_IMPORT_SHOTS");
-    if (!folder.isEmpty()) widget->grab().save(QString::fromLocal8Bit(folder) + "/" + name, "PNG");
-}
-
-class ImportWindows : public ::testing::Test {
-protected:
-    ImportWindows() : form(state, scripted.platform()) {
-        form.onQuit = [] {};
-        StartupInputs inputs;
-        inputs.programFolder = dir.path().toStdString() + "/program";
-        inputs.currentFolder = dir.path().toStdString();
-        form.startUp(inputs, false);
-        form.showNormal();
-        form.resize(1100, 700);
-        QApplication::processEvents();
-        scripted.messages.clear();
-    }
-    template <typename T>
-    T* window(const char* name) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String(name) && w->isVisible()) return dynamic_cast<T*>(w);
-        return nullptr;
-    }
-
-    QTemporaryDir dir;
-    ScriptedPlatform scripted;
-    AppState state;
-    Form1 form;
-};
+class ImportWindows : public MainWindowTest {};
 
 TEST_F(ImportWindows, CommaSeparatedFileWrittenByR) {
     scripted.fileAnswers.push_back(fixturePath("r_write_csv.csv"));

@@ -4,53 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
 
 #include "core/app/app_state.h"
 #include "core/app/import_xml_commands.h"
 #include "core/app/settings.h"
-#include "core/app/startup.h"
 #include "gui/dialogs/form21.h"
 #include "gui/dialogs/form66.h"
-#include "gui/form1.h"
-#include "support/scripted_platform.h"
+#include "main_window_fixture.h"
 
 namespace kavro::gui {
 namespace {
 
 std::string fixturePath(const std::string& name) { return std::string(KAVRO_FIXTURES) + "/import/turboveg/" + name; }
 
-void saveShot(QWidget* widget, const char* name) {
-    const QByteArray folder = qgetenv("KAVRO_IMPORT_SHOTS");
-    if (!folder.isEmpty()) widget->grab().save(QString::fromLocal8Bit(folder) + "/" + name, "PNG");
-}
-
-class TurbovegWindows : public ::testing::Test {
-protected:
-    TurbovegWindows() : form(state, scripted.platform()) {
-        form.onQuit = [] {};
-        StartupInputs inputs;
-        inputs.programFolder = dir.path().toStdString() + "/program";
-        inputs.currentFolder = dir.path().toStdString();
-        form.startUp(inputs, false);
-        form.showNormal();
-        form.resize(1100, 700);
-        QApplication::processEvents();
-        scripted.messages.clear();
-    }
-    template <typename T>
-    T* window(const char* name) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String(name) && w->isVisible()) return dynamic_cast<T*>(w);
-        return nullptr;
-    }
-
-    QTemporaryDir dir;
-    ScriptedPlatform scripted;
-    AppState state;
-    Form1 form;
-};
+class TurbovegWindows : public MainWindowTest {};
 
 TEST_F(TurbovegWindows, XmlFileWithItsHeaderFields) {
     scripted.fileAnswers.push_back(fixturePath("turboveg_two_plots.xml"));

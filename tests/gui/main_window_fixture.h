@@ -1,0 +1,51 @@
+#pragma once
+// A started main window on a scripted platform in a folder of its own, for
+// the window tests that go through the menus. With KAVRO_IMPORT_SHOTS set to
+// a folder, saveShot stores pictures of the windows there.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "core/app/app_state.h"
+#include "core/app/startup.h"
+#include "gui/form1.h"
+#include "support/scripted_platform.h"
+
+namespace kavro::gui {
+
+inline void saveShot(QWidget* widget, const char* name) {
+    const QByteArray folder = qgetenv("KAVRO_IMPORT_SHOTS");
+    if (!folder.isEmpty()) widget->grab().save(QString::fromLocal8Bit(folder) + "/" + name, "PNG");
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() : form(state, scripted.platform()) {
+        form.onQuit = [] {};
+        StartupInputs inputs;
+        inputs.programFolder = dir.path().toStdString() + "/program";
+        inputs.currentFolder = dir.path().toStdString();
+        form.startUp(inputs, false);
+        form.showNormal();
+        form.resize(1100, 700);
+        QApplication::processEvents();
+        scripted.messages.clear();
+    }
+
+    // The visible top-level window of that object name, or null.
+    template <typename T>
+    T* window(const char* name) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(name) && w->isVisible()) return dynamic_cast<T*>(w);
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    AppState state;
+    Form1 form;
+};
+
+}  // namespace kavro::gui
