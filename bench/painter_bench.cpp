@@ -24,33 +24,6 @@ namespace {
 using namespace kavro;
 using namespace kavro::bench;
 
-// A table of the synthetic table's density with the given number of relevés.
-void buildTableOf(AppState& state, std::int32_t releves) {
-    Table& t = state.table;
-    t.maxReleves = std::max(releves, kDefaultMaxReleves);
-    t.Redefine_dimensions();
-    fillTable(t, kSpecies, releves, {}, {});
-    std::mt19937 random(7);
-    std::uniform_int_distribution<std::int32_t> species(1, kSpecies);
-    std::uniform_int_distribution<int> cover(1, 95);
-    std::vector<char> used(kSpecies + 1, 0);
-    std::vector<std::int32_t> chosen;
-    for (std::int32_t r = 1; r <= releves; ++r) {
-        chosen.clear();
-        while (static_cast<int>(chosen.size()) < kPerReleve) {
-            const std::int32_t sp = species(random);
-            if (used[static_cast<std::size_t>(sp)]) continue;
-            used[static_cast<std::size_t>(sp)] = 1;
-            chosen.push_back(sp);
-            t.releveOccurrences[static_cast<std::size_t>(r)] += cell(sp, coverCode(cover(random)));
-        }
-        for (const auto sp : chosen) used[static_cast<std::size_t>(sp)] = 0;
-    }
-    ScriptedPlatform platform;
-    tvorbadruhu(state.table);
-    recountFrequencies(t);
-}
-
 // A full-HD canvas, scrolled into the middle of the table, every tenth
 // relevé coloured and every fifth with a separator.
 AppState& stateOf(std::int32_t releves) {
@@ -59,10 +32,7 @@ AppState& stateOf(std::int32_t releves) {
     if (slot) return *slot;
     slot = std::make_unique<AppState>();
     AppState& s = *slot;
-    if (releves == kReleves)
-        buildSyntheticTable(s);
-    else
-        buildTableOf(s, releves);
+    buildSyntheticTable(s, releves);
     font1(s);
     hlavicka(s);
     for (std::int32_t j = 1; j <= releves; ++j) {

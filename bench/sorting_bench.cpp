@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <numeric>
-#include <random>
 
 #include <benchmark/benchmark.h>
 
@@ -19,13 +18,11 @@
 #include "support/scripted_platform.h"
 #include "core/sorting/sort_releves_engine.h"
 #include "core/sorting/sort_species_engine.h"
+#include "synthetic_table.h"
 
 namespace {
 
 using namespace kavro;
-
-constexpr std::int32_t kSpecies = 5000;
-constexpr int kPerReleve = 30;
 
 // One table per size, built once for every benchmark of that size.
 AppState& tableOf(std::int32_t releves) {
@@ -33,30 +30,7 @@ AppState& tableOf(std::int32_t releves) {
     auto& slot = tables[releves];
     if (slot) return *slot;
     slot = std::make_unique<AppState>();
-    Table& t = slot->table;
-    t.maxReleves = std::max(releves, kDefaultMaxReleves);
-    t.Redefine_dimensions();
-    std::vector<Occurrence> none;
-    fillTable(t, kSpecies, releves, none);
-    std::mt19937 random(7);
-    std::uniform_int_distribution<std::int32_t> species(1, kSpecies);
-    std::uniform_int_distribution<int> cover(1, 95);
-    std::vector<char> used(kSpecies + 1, 0);
-    std::vector<std::int32_t> chosen;
-    for (std::int32_t r = 1; r <= releves; ++r) {
-        chosen.clear();
-        while (static_cast<int>(chosen.size()) < kPerReleve) {
-            const std::int32_t sp = species(random);
-            if (used[sp]) continue;
-            used[sp] = 1;
-            chosen.push_back(sp);
-            const unsigned char code = coverCode(cover(random));
-            t.releveOccurrences[r] += cell(sp, code);
-            t.speciesOccurrences[sp] += cell(r, code);
-        }
-        for (const auto sp : chosen) used[sp] = 0;
-    }
-    recountFrequencies(t);
+    bench::buildSyntheticTable(*slot, releves);
     return *slot;
 }
 
