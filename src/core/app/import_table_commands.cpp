@@ -317,7 +317,7 @@ SpeciesDataParams storedSpeciesDataParams(const AppState& state) {
         const double v = settingNumber(settingText(state, id));
         return v > 0 ? static_cast<int>(wholeNumber(v)) : fallback;
     };
-    p.nameRange = {positive(Setting::speciesInfoData1, 1), positive(Setting::speciesInfoData2, 5)};
+    p.nameRange = {positive(Setting::speciesDataNamePosition, 1), positive(Setting::speciesInfoData2, 5)};
     p.valueRange = {positive(Setting::speciesInfoData3, 20), positive(Setting::speciesInfoData4, 25)};
     const int paint = positive(Setting::speciesInfoData5, state.selectors.speciesColourIndex);
     p.paintColour = paint <= 7 ? paint : state.selectors.speciesColourIndex;
@@ -329,7 +329,7 @@ SpeciesDataParams storedSpeciesDataParams(const AppState& state) {
 }
 
 void storeSpeciesDataParams(AppState& state, Platform& platform, const SpeciesDataParams& p) {
-    setSettingText(state, Setting::speciesInfoData1, std::to_string(p.nameRange.first));
+    setSettingText(state, Setting::speciesDataNamePosition, std::to_string(p.nameRange.first));
     setSettingText(state, Setting::speciesInfoData2, std::to_string(p.nameRange.last));
     setSettingText(state, Setting::speciesInfoData3, std::to_string(p.valueRange.first));
     setSettingText(state, Setting::speciesInfoData4, std::to_string(p.valueRange.last));

@@ -2,6 +2,7 @@
 
 #include "core/app/app_state.h"
 
+#include <algorithm>
 #include <filesystem>
 #include "core/app/fidelity_commands.h"
 #include "core/app/file_commands.h"
@@ -12,6 +13,8 @@
 #include "core/util/numtext.h"
 #include "core/util/text_case.h"
 #include "core/app/table_commands.h"
+#include "core/app/synoptic_options.h"
+#include "core/synoptic/groups.h"
 
 namespace kavro {
 
@@ -55,8 +58,31 @@ GuiRequest confirmTableLimits(AppState& state, Platform& platform, const TableLi
     return {};
 }
 
+namespace {
+
+// "N = all data set" or within the next higher level, changed at OK.
+void followNScope(AppState& state) {
+    const bool whole = settingNumber(settingText(state, Setting::nWithinHigherLevel)) == 0;
+    auto& items = state.shell.menuItems;
+    const int type = state.view.synopticTableType;
+    if (whole) {
+        // Enabled again only where the view shown offers them.
+        items["synoptic.uniqueness"].enabled = type == 4;
+        items["synoptic.crispness"].enabled = type == 1 || type == 2 || type == 4;
+    } else if (type > 0) {
+        items["synoptic.uniqueness"].enabled = false;
+        items["synoptic.crispness"].enabled = false;
+    }
+    items["simil"].enabled = whole;
+}
+
+}  // namespace
+
 GuiRequest closeOptions(AppState& state, Platform& platform, const OptionsView& view) {
+    const double nScope = settingNumber(settingText(state, Setting::nWithinHigherLevel));
     applyOptionsView(state, view);
+    if (view.renumberGroups && state.table.releveCount > 0) synoskupik(state.table, groupCut(state));
+    if (settingNumber(settingText(state, Setting::nWithinHigherLevel)) != nScope) followNScope(state);
     nazevpole(state);
     vajicka(state, platform);
     return {};
@@ -102,5 +128,22 @@ GuiRequest changeRtfExportFile(AppState& state, Platform& platform) {
     state.shell.menuItems["expodata(0)"].caption = "Current File: " + toUpperCp1250(utf8ToCp1250(path));
     return {};
 }
+
+void setBackgroundContrast(AppState& state, int level) { state.shell.backgroundContrast = std::clamp(level, 0, 255); }
+
+namespace {
+
+bool stepWidth(std::int32_t& width, int delta, std::int32_t low, std::int32_t high) {
+    const std::int32_t next = width + (delta > 0 ? 1 : -1);
+    if (next < low || next > high) return false;
+    width = next;
+    return true;
+}
+
+}  // namespace
+
+bool stepSpeciesNameWidth(AppState& state, int delta) { return stepWidth(state.shell.speciesNameWidth, delta, 1, 50); }
+
+bool stepSpeciesDataWidth(AppState& state, int delta) { return stepWidth(state.shell.speciesDataWidth, delta, 3, 50); }
 
 }  // namespace kavro

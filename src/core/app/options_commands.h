@@ -37,4 +37,13 @@ GuiRequest closeOptions(AppState& state, Platform& platform, const OptionsView& 
 // written is reported and the current file stays.
 GuiRequest changeRtfExportFile(AppState& state, Platform& platform);
 
+// Display tab, acting on the canvas at once (none of these is a setting: the
+// contrast is 255 and the widths 20 and 3 at every start).
+// The background contrast bar: the canvas grey, 0..255.
+void setBackgroundContrast(AppState& state, int level);
+// "+" (delta 1) or "–" (delta -1) of the species-name column width (1..50)
+// and of the species-data column width (3..50); false at a bound.
+bool stepSpeciesNameWidth(AppState& state, int delta);
+bool stepSpeciesDataWidth(AppState& state, int delta);
+
 }  // namespace kavro

@@ -1,11 +1,14 @@
 #include "core/app/options_view.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
+#include "core/app/synoptic_options.h"
+#include "core/synoptic/groups.h"
 
 namespace kavro {
 
@@ -104,13 +107,17 @@ void applyOptionsView(AppState& state, const OptionsView& v) {
     setSettingText(state, Setting::checkListEncoding, v.checkListEncoding ? "1" : "0");
 }
 
-bool chooseFidelityMeasure(OptionsView& view, int index) {
+bool chooseFidelityMeasure(OptionsView& view, int index, std::span<const std::int32_t> groups) {
     if (index < 1 || index > 16 || index == kMeasureDivider) return false;
     view.fidelityMeasureIndex = index;
     if (index == kDufreneLegendre) {
         view.standardisationMode = 2;
         view.allButLastGroup = 0;
         view.fidelityWithCover = 0;
+        view.renumberGroups = true;
+        // One group would give 100 %, which no fidelity computation takes.
+        const std::string p = lockedGroupSize(groups);
+        if (!p.empty() && inGroupSizeRange(settingNumber(p))) view.standardGroupSize = p;
     }
     return true;
 }
@@ -133,6 +140,43 @@ bool editStandardGroupSize(OptionsView& view, const std::string& text) {
     if (!inGroupSizeRange(settingNumber(text))) return false;
     view.standardGroupSize = text;
     return true;
+}
+
+std::vector<std::int32_t> currentGroupNumbers(const AppState& state) {
+    const Table& t = state.table;
+    const std::int32_t count = std::clamp<std::int32_t>(
+        t.releveCount, 0, static_cast<std::int32_t>(std::min(t.releveSeparatorLevels.size(), t.releveGroupNumbers.size())) - 1);
+    if (count <= 0) return {};
+    std::vector<std::int32_t> groups = numberReleveGroups(t.releveSeparatorLevels, count, groupCut(state));
+    groups.erase(groups.begin());
+    return groups;
+}
+
+void chooseStandardisation(OptionsView& view, int mode, std::span<const std::int32_t> groups) {
+    view.standardisationMode = std::clamp(mode, 0, 2);
+    view.renumberGroups = true;
+    if (view.standardisationMode != 2) return;
+    const std::string p = groupSizeProposal(groups, view.allButLastGroup == 1);
+    if (!p.empty()) view.standardGroupSize = p;
+}
+
+void chooseGroupScope(OptionsView& view, int scope, std::span<const std::int32_t> groups) {
+    view.allButLastGroup = scope == 1 ? 1 : 0;
+    const std::string p = groupSizeProposal(groups, view.allButLastGroup == 1);
+    if (!p.empty()) view.standardGroupSize = p;
+}
+
+bool chooseNScope(OptionsView& view, int scope) {
+    const int n = scope == 1 ? 1 : 0;
+    if (view.nWithinHigherLevel == n) return false;
+    view.nWithinHigherLevel = n;
+    if (n == 1) view.useTargetGroupSize = false;
+    return true;
+}
+
+std::string lockedGroupSize(std::span<const std::int32_t> groups) {
+    if (groups.empty() || groups.back() <= 0) return {};
+    return formatPercent(100.0 / groups.back(), 1);
 }
 
 std::string formatPercent(double value, int minDecimals) {

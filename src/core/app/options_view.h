@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/stats/fidelity.h"
 
@@ -30,6 +31,8 @@ struct OptionsView {
     int allButLastGroup = 0;       // line 76
     std::string standardGroupSize = "50";  // line 54, 0 < p < 100
     bool useTargetGroupSize = false;       // line 84
+    // A mode option was chosen: the relevé groups are numbered afresh at OK.
+    bool renumberGroups = false;
     // Synoptic tables: limit texts [kind][0 lower, 1 higher], colours, switches.
     std::array<std::array<std::string, 2>, 3> limits;
     std::array<std::array<std::int32_t, 2>, 3> colours{};
@@ -58,8 +61,9 @@ void applyOptionsView(AppState& state, const OptionsView& view);
 
 // Chooses a measure from the list (1..16). The divider (3) and anything
 // outside the list are refused. "Dufrene and Legendre" (14) locks the view
-// to presence/absence data and mode C with all groups.
-bool chooseFidelityMeasure(OptionsView& view, int index);
+// to presence/absence data and mode C with all groups, its percentage 100 / k
+// for k groups.
+bool chooseFidelityMeasure(OptionsView& view, int index, std::span<const std::int32_t> groups = {});
 
 inline constexpr int kMeasureDivider = 3;
 
@@ -77,6 +81,22 @@ bool editStandardGroupSize(OptionsView& view, const std::string& text);
 // numbers of the display columns (1..k), as the box shows it ("0.###"), or
 // "" when there are not at least two groups.
 std::string groupSizeProposal(std::span<const std::int32_t> groupNumbers, bool allButLast);
+
+// Group numbers of the display columns 1..releveCount (element 0 is column
+// 1) as the separators that count cut them now.
+std::vector<std::int32_t> currentGroupNumbers(const AppState& state);
+
+// A standardisation mode chosen (0 A, 1 B, 2 C). In mode C the group-size
+// test proposes the percentage from the groups.
+void chooseStandardisation(OptionsView& view, int mode, std::span<const std::int32_t> groups);
+// "All groups" (0) or "All but the last group" (1): the group-size test again.
+void chooseGroupScope(OptionsView& view, int scope, std::span<const std::int32_t> groups);
+// N over the whole data set (0) or within the next higher level (1); the
+// latter drops the target-group size. Returns false when nothing changed.
+bool chooseNScope(OptionsView& view, int scope);
+// The percentage box under the "Dufrene and Legendre" lock: 100 / k ("0.0##"),
+// "" without groups.
+std::string lockedGroupSize(std::span<const std::int32_t> groups);
 
 // "0.###" and "0.0##" of a percentage.
 std::string formatPercent(double value, int minDecimals);

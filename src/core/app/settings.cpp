@@ -294,6 +294,7 @@ constexpr std::array<SettingSpec, kNamedSettingsLines> kSettings = {{
     text(Setting::pcOrdPage, "pcOrdPage"),
     text(Setting::mulvaPage, "mulvaPage"),
     text(Setting::downloadPage, "downloadPage"),
+    text(Setting::speciesDataNamePosition, "speciesDataNamePosition"),
 }};
 
 constexpr bool tableInLineOrder() {
@@ -440,13 +441,25 @@ void applyDisplayScale(AppState& state) {
     else if (v == 3.0) font5(state);
 }
 
+// A line that holds no number at all: absent from an older file, or never
+// set. Only such a line takes its default; a stored 0 (black, or a limit of
+// 0) is a value like any other.
+bool missing(const AppState& state, Setting id) {
+    const std::string& v = settingText(state, id);
+    return trim(v).empty() || !settingIsNumber(v);
+}
+
 void applyThresholdsAndColours(AppState& state) {
     auto n = [&](Setting id) { return number(state, id); };
+    auto absent = [&](Setting id) { return missing(state, id); };
     auto copy = [&](Setting to, Setting from) { at(state, to) = settingText(state, from); };
+    auto colour = [&](Setting id, std::int32_t value) {
+        if (absent(id) || !settingInRange(state, id)) at(state, id) = numberText(value);
+    };
     if (n(Setting::frequencyLimit) > n(Setting::frequency2Limit)) copy(Setting::frequency2Limit, Setting::frequencyLimit);
     if (n(Setting::fidelityLimit) > n(Setting::fidelity2Limit)) copy(Setting::fidelity2Limit, Setting::fidelityLimit);
-    if (n(Setting::frequency2Limit) == 0.0) at(state, Setting::frequencyLimit) = at(state, Setting::frequency2Limit) = "100";
-    if (n(Setting::fidelity2Limit) == 0.0) at(state, Setting::fidelityLimit) = at(state, Setting::fidelity2Limit) = "100";
+    if (absent(Setting::frequency2Limit)) at(state, Setting::frequencyLimit) = at(state, Setting::frequency2Limit) = "100";
+    if (absent(Setting::fidelity2Limit)) at(state, Setting::fidelityLimit) = at(state, Setting::fidelity2Limit) = "100";
     applyLimits(state);
     if (settingIsBlank(settingText(state, Setting::standardGroupSize))) at(state, Setting::standardGroupSize) = "50";
     if (settingText(state, Setting::phiTestedByFisher) < std::string("  ")) at(state, Setting::phiTestedByFisher) = "No";
@@ -459,22 +472,31 @@ void applyThresholdsAndColours(AppState& state) {
         at(state, Setting::standardisation) = "2";
         state.standardisationMode = 2;
     }
-    if (n(Setting::frequencyThresholdColour1) == 0.0) at(state, Setting::frequencyThresholdColour1) = numberText(kFrequencyColourLow);
-    if (n(Setting::frequencyThresholdColour2) == 0.0) at(state, Setting::frequencyThresholdColour2) = numberText(kFrequencyColourHigh);
-    if (n(Setting::fidelityThresholdColour1) == 0.0) at(state, Setting::fidelityThresholdColour1) = numberText(kFrequencyColourLow);
-    if (n(Setting::fidelityThresholdColour2) == 0.0) at(state, Setting::fidelityThresholdColour2) = numberText(kFrequencyColourHigh);
-    if (n(Setting::coverLimit) == 0.0) {
+    colour(Setting::frequencyThresholdColour1, kFrequencyColourLow);
+    colour(Setting::frequencyThresholdColour2, kFrequencyColourHigh);
+    colour(Setting::fidelityThresholdColour1, kFrequencyColourLow);
+    colour(Setting::fidelityThresholdColour2, kFrequencyColourHigh);
+    if (absent(Setting::coverLimit)) {
         at(state, Setting::coverLimit) = "100";
         at(state, Setting::coverLimitHigher) = "100";
         at(state, Setting::coverThresholdColour1) = at(state, Setting::coverThresholdColour2) = numberText(kWhiteColour);
     }
-    if (n(Setting::coverLimitHigher) == 0.0) {
+    if (absent(Setting::coverLimitHigher)) {
         at(state, Setting::coverThresholdColour2) = numberText(kWhiteColour);
         at(state, Setting::coverLimitHigher) = "100";
     }
     state.shell.menuItems["simil"].enabled = n(Setting::nWithinHigherLevel) == 0.0;
-    if (n(Setting::coverThresholdColour1) == 0.0) at(state, Setting::coverThresholdColour1) = numberText(kWhiteColour);
-    if (n(Setting::coverThresholdColour2) == 0.0) at(state, Setting::coverThresholdColour2) = numberText(kWhiteColour);
+    colour(Setting::coverThresholdColour1, kWhiteColour);
+    colour(Setting::coverThresholdColour2, kWhiteColour);
+}
+
+// Older files kept the species-data import's name position in line 44, the
+// table's bold flag (0 or 1): a larger value there belongs to the import.
+void moveSpeciesDataPosition(AppState& state) {
+    if (!missing(state, Setting::speciesDataNamePosition)) return;
+    if (number(state, Setting::speciesInfoData1) < 2.0) return;
+    at(state, Setting::speciesDataNamePosition) = settingText(state, Setting::speciesInfoData1);
+    at(state, Setting::speciesInfoData1) = "0";
 }
 
 void tellWriteFailure(AppState& state, Platform& platform, const std::string& path, const std::string& reason) {
@@ -595,6 +617,7 @@ void otevini(AppState& state, Platform& platform) {
     state.shell.menuItems["findmult"].visible = true;
     state.shell.menuItems["sortrel2"].visible = true;
 
+    moveSpeciesDataPosition(state);
     applyCanvasFont(state);
     applySeparatorSelectors(state);
 

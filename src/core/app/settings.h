@@ -74,8 +74,11 @@ enum class Setting : int {
     // older files as empty lines; empty means the built-in address).
     mainWebPage, helpContentsPage, mouseHelpPage, fidelityInfoPage, turbovegPage, dmapPage, pcOrdPage,
     mulvaPage, downloadPage,
+    // First character of the species name in the species-data import (line
+    // 44 held it once, beside the table's bold flag).
+    speciesDataNamePosition,
 };
-inline constexpr int kNamedSettingsLines = static_cast<int>(Setting::downloadPage);
+inline constexpr int kNamedSettingsLines = static_cast<int>(Setting::speciesDataNamePosition);
 
 // How a line's value is read: free text, a number, or a whole number.
 enum class SettingType { Text, Number, Whole };

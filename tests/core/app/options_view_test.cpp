@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "core/app/app_state.h"
 #include "core/app/options_commands.h"
 #include "core/app/options_view.h"
 #include "core/app/settings.h"
+#include "core/model/table_fill.h"
 #include "shell_test_support.h"
 #include "support/scripted_platform.h"
 
@@ -156,6 +158,151 @@ TEST(OptionsView, PercentPatterns) {
     EXPECT_EQ(formatPercent(25.0, 1), "25.0");
     EXPECT_EQ(formatPercent(100.0 / 3, 1), "33.333");
     EXPECT_EQ(formatPercent(12.5, 0), "12.5");
+}
+
+// Ten relevés in groups of 2, 3 and 5: separators after columns 2 (level 1)
+// and 5 (level 3). With the hierarchy on at level 1 or 2, only the first cuts.
+AppState groupedTable() {
+    AppState state;
+    const Occurrence cells[] = {{1, 1, 5}, {1, 10, 5}};
+    fillTable(state.table, 1, 10, cells);
+    state.table.releveSeparatorLevels[2] = 1;
+    state.table.releveSeparatorLevels[5] = 3;
+    return state;
+}
+
+TEST(OptionsView, GroupsAreNumberedFromTheSeparatorsThatCount) {
+    AppState state = groupedTable();
+    EXPECT_EQ(currentGroupNumbers(state), (std::vector<std::int32_t>{1, 1, 2, 2, 2, 3, 3, 3, 3, 3}));
+    state.selectors.separatorHierarchy = true;
+    state.selectors.separatorLevelIndex = 1;
+    EXPECT_EQ(currentGroupNumbers(state), (std::vector<std::int32_t>{1, 1, 2, 2, 2, 2, 2, 2, 2, 2}));
+    EXPECT_TRUE(currentGroupNumbers(AppState{}).empty());
+}
+
+// Edits of the standardisation frame -> lines 54, 56 and 76 after OK.
+struct StandardisationCase {
+    const char* name;
+    std::function<void(OptionsView&, std::span<const std::int32_t>)> edit;
+    const char* size;   // line 54
+    const char* mode;   // line 56
+    const char* scope;  // line 76
+};
+
+class StandardisationEdits : public ::testing::TestWithParam<StandardisationCase> {};
+
+TEST_P(StandardisationEdits, StoreTheirLinesAtOk) {
+    const StandardisationCase& c = GetParam();
+    AppState state = groupedTable();
+    setSettingText(state, Setting::standardGroupSize, "40");
+    state.standardisationMode = 0;
+    const std::vector<std::int32_t> groups = currentGroupNumbers(state);
+    OptionsView view = readOptionsView(state);
+    c.edit(view, groups);
+    applyOptionsView(state, view);
+    EXPECT_EQ(settingText(state, Setting::standardGroupSize), c.size);
+    EXPECT_EQ(settingText(state, Setting::standardisation), c.mode);
+    EXPECT_EQ(settingText(state, Setting::adjustedPhiLastGroup), c.scope);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StandardisationEdits,
+    ::testing::Values(
+        StandardisationCase{"ModeBKeepsTheSize", [](OptionsView& v, auto g) { chooseStandardisation(v, 1, g); },
+                            "40", "1", "0"},
+        StandardisationCase{"ModeCProposesAThirdForThreeGroups",
+                            [](OptionsView& v, auto g) { chooseStandardisation(v, 2, g); }, "33.333", "2", "0"},
+        StandardisationCase{"AllButTheLastGroup",
+                            [](OptionsView& v, auto g) {
+                                chooseStandardisation(v, 2, g);
+                                chooseGroupScope(v, 1, g);
+                            },
+                            "25", "2", "1"},
+        StandardisationCase{"OneGroupKeepsTheSize",
+                            [](OptionsView& v, auto) {
+                                const std::vector<std::int32_t> one(10, 1);
+                                chooseStandardisation(v, 2, one);
+                            },
+                            "40", "2", "0"},
+        StandardisationCase{"DufreneLegendreLocksToCWithAllGroups",
+                            [](OptionsView& v, auto g) {
+                                v.allButLastGroup = 1;
+                                chooseFidelityMeasure(v, kDufreneLegendre, g);
+                            },
+                            "33.333", "2", "0"},
+        StandardisationCase{"TypedSizeOutsideTheRangeIsNotStored",
+                            [](OptionsView& v, auto) { editStandardGroupSize(v, "100"); }, "40", "0", "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OptionsView, DufreneLegendreShowsThePercentageWithOneDecimal) {
+    EXPECT_EQ(lockedGroupSize(std::vector<std::int32_t>{1, 2, 3, 4}), "25.0");
+    EXPECT_EQ(lockedGroupSize(std::vector<std::int32_t>{}), "");
+}
+
+TEST(OptionsView, NWithinTheHigherLevelDropsTheTargetGroupSize) {
+    OptionsView view;
+    view.useTargetGroupSize = true;
+    EXPECT_FALSE(chooseNScope(view, 0));  // already stored: nothing happens
+    EXPECT_TRUE(view.useTargetGroupSize);
+    EXPECT_TRUE(chooseNScope(view, 1));
+    EXPECT_FALSE(view.useTargetGroupSize);
+    EXPECT_EQ(view.nWithinHigherLevel, 1);
+}
+
+// OK renumbers the groups after a mode was chosen, and the menus follow N.
+TEST(OptionsCommands, OkRenumbersGroupsAndSetsTheMenusByN) {
+    testing::TempFolder folder;
+    ScriptedPlatform p;
+    AppState state = groupedTable();
+    state.programFolder = folder.str();
+    state.view.synopticTableType = 2;
+    state.shell.menuItems["synoptic.crispness"].enabled = true;
+    OptionsView view = readOptionsView(state);
+    closeOptions(state, p.platform(), view);
+    EXPECT_EQ(state.table.releveGroupNumbers[10], 0);  // nothing chosen: not renumbered
+    EXPECT_TRUE(state.shell.menuItems["synoptic.crispness"].enabled);
+
+    chooseStandardisation(view, 1, currentGroupNumbers(state));
+    chooseNScope(view, 1);
+    closeOptions(state, p.platform(), view);
+    EXPECT_EQ(state.table.releveGroupNumbers[1], 1);
+    EXPECT_EQ(state.table.releveGroupNumbers[3], 2);
+    EXPECT_EQ(state.table.releveGroupNumbers[10], 3);
+    EXPECT_FALSE(state.shell.menuItems["synoptic.crispness"].enabled);
+    EXPECT_FALSE(state.shell.menuItems["synoptic.uniqueness"].enabled);
+    EXPECT_FALSE(state.shell.menuItems["simil"].enabled);
+
+    view = readOptionsView(state);
+    chooseNScope(view, 0);
+    closeOptions(state, p.platform(), view);
+    EXPECT_TRUE(state.shell.menuItems["synoptic.crispness"].enabled);
+    EXPECT_FALSE(state.shell.menuItems["synoptic.uniqueness"].enabled);  // only beside the fidelity table
+    EXPECT_TRUE(state.shell.menuItems["simil"].enabled);
+}
+
+TEST(OptionsCommands, ColumnWidthsStopAtTheirBounds) {
+    struct Case {
+        bool names;
+        std::int32_t from;
+        int delta;
+        bool acts;
+        std::int32_t to;
+    };
+    for (const Case& c : {Case{true, 20, 1, true, 21}, Case{true, 50, 1, false, 50}, Case{true, 1, -1, false, 1},
+                          Case{true, 2, -1, true, 1}, Case{false, 3, -1, false, 3}, Case{false, 4, -1, true, 3},
+                          Case{false, 49, 1, true, 50}, Case{false, 50, 1, false, 50}}) {
+        AppState state;
+        std::int32_t& width = c.names ? state.shell.speciesNameWidth : state.shell.speciesDataWidth;
+        width = c.from;
+        EXPECT_EQ(c.names ? stepSpeciesNameWidth(state, c.delta) : stepSpeciesDataWidth(state, c.delta), c.acts)
+            << c.names << " " << c.from;
+        EXPECT_EQ(width, c.to) << c.names << " " << c.from;
+    }
+    AppState state;
+    setBackgroundContrast(state, 300);
+    EXPECT_EQ(state.shell.backgroundContrast, 255);
+    setBackgroundContrast(state, 0);
+    EXPECT_EQ(state.shell.backgroundContrast, 0);
 }
 
 TEST(OptionsCommands, OkStoresTheViewAndWritesTheFile) {

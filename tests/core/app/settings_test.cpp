@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "core/app/app_state.h"
@@ -204,6 +205,65 @@ TEST_F(Settings, ThresholdPairsAreComparedAsNumbers) {
     state.settings[21] = "70";
     vajicka(state, platform);
     EXPECT_EQ(state.settings[21], "50");
+}
+
+// What the Options dialog stores comes back after a restart: black (0) and
+// limits of 0 are values; only a line with no number takes its default.
+TEST_F(Settings, StoredThresholdsAndColoursSurviveARestart) {
+    struct Case {
+        std::map<int, std::string> stored;
+        std::map<int, std::string> read;
+    };
+    const std::vector<Case> cases = {
+        {{{20, "10"}, {41, "0"}}, {{20, "0"}, {41, "0"}}},  // the writer orders the pair, nothing resets it
+        {{{20, "0"}, {41, "0"}}, {{20, "0"}, {41, "0"}}},
+        {{{21, "0"}, {39, "0"}}, {{21, "0"}, {39, "0"}}},
+        {{{22, "0"}, {82, "0"}, {79, "0"}, {80, "0"}}, {{22, "0"}, {82, "0"}, {79, "0"}, {80, "0"}}},
+        {{{57, "0"}, {58, "0"}, {59, "0"}, {60, "0"}}, {{57, "0"}, {58, "0"}, {59, "0"}, {60, "0"}}},
+        {{{41, ""}, {20, ""}}, {{20, "100"}, {41, "100"}}},
+        {{{39, "abc"}, {21, ""}}, {{21, "100"}, {39, "100"}}},
+        {{{22, ""}, {79, "0"}}, {{22, "100"}, {82, "100"}, {79, "16777215"}, {80, "16777215"}}},
+        {{{82, ""}, {22, "30"}, {80, "255"}}, {{22, "30"}, {82, "100"}, {80, "16777215"}}},
+        {{{57, ""}, {60, "-5"}, {79, "99999999"}}, {{57, "12910532"}, {60, "8454016"}, {79, "16777215"}}},
+    };
+    for (const Case& c : cases) {
+        AppState before;
+        before.programFolder = folder.str();
+        otevini(before, platform);
+        for (const auto& [line, value] : c.stored) before.settings[static_cast<std::size_t>(line)] = value;
+        ASSERT_TRUE(vajicka(before, platform));
+        AppState after;
+        after.programFolder = folder.str();
+        otevini(after, platform);
+        for (const auto& [line, value] : c.read)
+            EXPECT_EQ(after.settings[static_cast<std::size_t>(line)], value) << "line " << line;
+    }
+}
+
+// Line 44 is the table's bold flag only; the species-data import keeps its
+// name position in line 131. An older file's position moves there.
+TEST_F(Settings, SpeciesDataImportPositionHasALineOfItsOwn) {
+    EXPECT_EQ(static_cast<int>(Setting::speciesDataNamePosition), 131);
+    struct Case {
+        std::string line44, line131;
+        std::string read44, read131;
+    };
+    for (const Case& c : {Case{"5", "", "0", "5"}, Case{"1", "", "1", ""}, Case{"7", "3", "7", "3"},
+                          Case{"0", "9", "0", "9"}}) {
+        writeFile({{44, "Species data1::" + c.line44}, {131, c.line131}});
+        AppState fresh;
+        fresh.programFolder = folder.str();
+        otevini(fresh, platform);
+        EXPECT_EQ(fresh.settings[44], c.read44) << c.line44 << "/" << c.line131;
+        EXPECT_EQ(fresh.settings[131], c.read131) << c.line44 << "/" << c.line131;
+    }
+    setSettingText(state, Setting::speciesDataNamePosition, "12");
+    setSettingText(state, Setting::speciesInfoData1, "1");
+    ASSERT_TRUE(vajicka(state, platform));
+    const auto lines = crlfLines(readBytes(settingsFilePath(state)));
+    ASSERT_EQ(lines.size(), 200u);
+    EXPECT_EQ(lines[43], "Species data1::1");
+    EXPECT_EQ(lines[130], "12");
 }
 
 TEST_F(Settings, FetSignificanceFallsBackTo3) {
