@@ -1,0 +1,110 @@
+// Keys and the wheel sent to the table canvas of the main window, as the
+// window system delivers them.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <memory>
+
+#include "core/app/app_state.h"
+#include "core/app/canvas_keys.h"
+#include "core/app/startup.h"
+#include "gui/form1.h"
+#include "gui/table_canvas.h"
+#include "support/scripted_platform.h"
+
+namespace kavro::gui {
+namespace {
+
+class CanvasKeysGui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        const std::string work = dir.path().toStdString();
+        form = std::make_unique<Form1>(state, scripted.platform());
+        StartupInputs inputs;
+        inputs.programFolder = work + "/program";
+        inputs.programFile = work + "/no-such-program";
+        inputs.currentFolder = work;
+        form->startUp(inputs, false);
+        form->resize(900, 600);
+        QApplication::processEvents();
+        // Table > Make Empty Table: 60 species, 100 relevés.
+        scripted.inputAnswers = {std::string("60"), std::string("100")};
+        form->action(QStringLiteral("maketabl"))->trigger();
+        ASSERT_EQ(state.table.releveCount, 100);
+        ASSERT_GT(state.view.HScroll1.Max, 10);
+    }
+
+    void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
+        QApplication::sendEvent(form->canvas(), &press);
+    }
+
+    void wheel(QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QPointF at(200, 200);
+        QWheelEvent event(at, form->canvas()->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form->canvas(), &event);
+    }
+
+    std::int32_t rows() const { return state.view.VScroll1.value(); }
+    std::int32_t releves() const { return state.view.HScroll1.value(); }
+
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    AppState state;
+    std::unique_ptr<Form1> form;
+};
+
+TEST_F(CanvasKeysGui, KeysScrollAndRedrawWithoutChangingTheCurrentSpecies) {
+    const auto current = state.view.currentSpeciesRow;
+    auto redraws = state.view.redrawCount;
+    key(Qt::Key_Down);
+    EXPECT_EQ(rows(), 2);
+    EXPECT_GT(state.view.redrawCount, redraws);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(rows(), 2 + state.view.VScroll1.LargeChange);
+    key(Qt::Key_Right);
+    EXPECT_EQ(releves(), 2);
+
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(rows(), state.view.VScroll1.Max - 1);
+    EXPECT_EQ(releves(), state.view.HScroll1.Max);
+    key(Qt::Key_Home);
+    EXPECT_EQ(releves(), 1);
+    EXPECT_EQ(rows(), state.view.VScroll1.Max - 1);
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(rows(), 1);
+
+    // An unhandled key still redraws.
+    redraws = state.view.redrawCount;
+    key(Qt::Key_Q);
+    EXPECT_GT(state.view.redrawCount, redraws);
+    EXPECT_EQ(state.view.currentSpeciesRow, current);
+}
+
+TEST_F(CanvasKeysGui, TheWheelMovesRowsAndWithShiftReleves) {
+    wheel({0, -120});
+    EXPECT_EQ(rows(), 1 + kWheelLinesPerNotch);
+    wheel({0, 120});
+    EXPECT_EQ(rows(), 1);
+    wheel({0, -120}, Qt::ShiftModifier);
+    EXPECT_EQ(releves(), 1 + kWheelLinesPerNotch);
+    EXPECT_EQ(rows(), 1);
+    // A sideways wheel (a touchpad) moves the relevés as well.
+    wheel({120, 0});
+    EXPECT_EQ(releves(), 1);
+    // Parts of a notch add up.
+    wheel({0, -60});
+    EXPECT_EQ(rows(), 1);
+    wheel({0, -60});
+    EXPECT_EQ(rows(), 1 + kWheelLinesPerNotch);
+}
+
+}  // namespace
+}  // namespace kavro::gui
