@@ -1,0 +1,163 @@
+#pragma once
+// The relevé window ("Form"): one relevé over the right-hand part of the
+// table canvas, with its title band, summary lines, the list of its species
+// in four orders, its header lines, and the buttons "Add species", "Delete"
+// and "Edit header". Every button runs its command through the runner.
+
+#include <QDialog>
+#include <QFrame>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+
+#include "core/platform/platform.h"
+#include "core/view/releve_window.h"
+
+class QLabel;
+class QLineEdit;
+class QComboBox;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+namespace kavro {
+struct AppState;
+}
+
+namespace kavro::gui {
+
+using ReleveRunner = std::function<bool(const std::function<void()>&)>;
+
+class ReleveForm;
+
+// The list of the window: species lines, a blank line, header lines.
+class ReleveList : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReleveList(ReleveForm* form);
+    // First line shown (the scroll bar's value, from 1).
+    int firstLine() const;
+    // The list line (from 1) at a point of the list, by its text height.
+    int lineAt(int y) const;
+    int lineHeight() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    ReleveForm* form_;
+};
+
+class ReleveForm : public QFrame {
+    Q_OBJECT
+public:
+    ReleveForm(AppState& state, Platform& platform, ReleveRunner runner, QWidget* parent);
+
+    // Builds the window for a relevé ID and shows it; false when the ID
+    // names no relevé. keepScroll keeps the list where it was.
+    bool showReleve(std::int32_t releveId, bool keepScroll = false);
+
+    std::int32_t releveId() const { return content_.releveId; }
+    const ReleveWindowContent& content() const { return content_; }
+    // The species picked in the list (its ID), 0 when none.
+    std::int32_t pickedSpecies() const { return pickedSpecies_; }
+
+    QLabel* titleLabel() const { return title_; }
+    QLabel* valueLabel(int line) const;  // 0 species count, 1 Shannon-Wiener, 2 evenness
+    QPushButton* addButton() const { return command3_; }
+    QPushButton* deleteButton() const { return command4_; }
+    QPushButton* headerButton() const { return command2_; }
+    QRadioButton* orderOption(int index) const;
+    QScrollBar* scrollBar() const { return vscroll3_; }
+    ReleveList* list() const { return list_; }
+
+    // "Layer", "Cover", "Alph.", "Seq.".
+    void Option1_Click(int index);
+    // "Edit header", "Add species", "Delete".
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+
+    // A press on the list at line p (from 1) with the left button or another.
+    void pressLine(int line, bool leftButton);
+    // Lays the window over the right-hand part of its parent.
+    void placeOverParent();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class ReleveList;
+    void fill();
+    void updateScrollRange(bool keepScroll);
+
+    AppState& state_;
+    Platform& platform_;
+    ReleveRunner runner_;
+    ReleveWindowContent content_;
+    std::int32_t pickedSpecies_ = 0;
+
+    QWidget* band_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* labels_[3] = {};
+    QLabel* values_[3] = {};
+    QPushButton* command3_ = nullptr;
+    QPushButton* command4_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    QRadioButton* option1_[4] = {};
+    ReleveList* list_ = nullptr;
+    QScrollBar* vscroll3_ = nullptr;
+};
+
+// The add-species dialog: a species of the table and its cover for the relevé.
+class ReleveAddSpeciesDialog : public QDialog {
+    Q_OBJECT
+public:
+    ReleveAddSpeciesDialog(AppState& state, Platform& platform, ReleveRunner runner, std::int32_t releveId,
+                           QWidget* parent);
+    QComboBox* speciesBox() const { return species_; }
+    QLineEdit* coverBox() const { return cover_; }
+    // The confirm button: adds the species, closing the dialog when it did.
+    void Command1_Click();
+
+private:
+    AppState& state_;
+    Platform& platform_;
+    ReleveRunner runner_;
+    std::int32_t releveId_;
+    QComboBox* species_ = nullptr;
+    QLineEdit* cover_ = nullptr;
+};
+
+// The header record editor of one relevé (modeless).
+class ReleveHeaderDialog : public QDialog {
+    Q_OBJECT
+public:
+    ReleveHeaderDialog(AppState& state, Platform& platform, ReleveRunner runner, std::int32_t releveId,
+                       QWidget* parent);
+    QLineEdit* field(int index) const;
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    // The save button: writes the record and rebuilds the relevé window.
+    void Command3_Click();
+
+    std::function<void()> saved;
+
+private:
+    AppState& state_;
+    Platform& platform_;
+    ReleveRunner runner_;
+    std::int32_t releveId_;
+    std::vector<QLineEdit*> fields_;
+};
+
+// The relevé window of a parent, nullptr when it has none yet.
+ReleveForm* releveForm(QWidget* parent);
+// Opens (or rebuilds) the relevé window of a parent for a relevé ID.
+ReleveForm* showReleveForm(QWidget* parent, AppState& state, Platform& platform, const ReleveRunner& runner,
+                           std::int32_t releveId);
+// Hides the relevé window, as a click on the canvas or a resize does.
+void hideReleveForm(QWidget* parent);
+
+}  // namespace kavro::gui

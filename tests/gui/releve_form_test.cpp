@@ -1,0 +1,229 @@
+// The relevé window on the example table, opened as a canvas press asks for
+// it, driven through its controls with real mouse presses on the list. With
+// KAVRO_RELEVE_SCREENSHOT set to a path, a picture of the window is saved there.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "core/app/app_state.h"
+#include "core/app/startup.h"
+#include "core/model/packed.h"
+#include "core/model/table_check.h"
+#include "core/util/numtext.h"
+#include "example_table.h"
+#include "gui/dialogs/form9.h"
+#include "gui/dialogs/releve_form.h"
+#include "gui/form1.h"
+#include "gui/table_canvas.h"
+#include "support/scripted_platform.h"
+
+namespace kavro::gui {
+namespace {
+
+class ReleveFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        const std::string work = dir.path().toStdString();
+        form = std::make_unique<Form1>(state, scripted.platform());
+        form->onQuit = [] {};
+        StartupInputs inputs;
+        inputs.programFolder = work + "/program";
+        inputs.programFile = work + "/no-such-program";
+        inputs.currentFolder = work;
+        form->startUp(inputs, false);
+        form->showNormal();
+        form->resize(1024, 700);
+        scripted.fileAnswers.push_back(exampleTable(work));
+        form->action(QStringLiteral("file(0)"))->trigger();
+        QApplication::processEvents();
+        ASSERT_GT(state.table.releveCount, 2);
+    }
+
+    // What a press on the canvas that asks for a window hands back.
+    void pressAsking(const char* window, std::int32_t column) {
+        const std::string name = window;
+        form->canvas()->runRequest([name, column](AppState& s, Platform&) {
+            (name == "Form" ? s.releveWindowReleve : s.releveFidelityPickedReleve) = column;
+            return GuiRequest{.dialog = name};
+        });
+        QApplication::processEvents();
+    }
+
+    static void pressList(ReleveForm* w, int line, Qt::MouseButton button = Qt::LeftButton) {
+        ReleveList* list = w->list();
+        const QPointF at(list->width() / 2.0, (line - w->scrollBar()->value() + 0.5) * list->lineHeight());
+        QMouseEvent press(QEvent::MouseButtonPress, at, list->mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(list, &press);
+    }
+
+    static std::vector<std::int32_t> listedIds(const ReleveForm* w) {
+        std::vector<std::int32_t> ids;
+        for (const auto& r : w->content().records) ids.push_back(r.speciesId);
+        return ids;
+    }
+
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    AppState state;
+    std::unique_ptr<Form1> form;
+};
+
+TEST_F(ReleveFormTest, OpensOverTheCanvasForTheColumnPressed) {
+    const std::int32_t id = state.table.releveNumbers[3].id;
+    pressAsking("Form", 3);
+    ReleveForm* w = releveForm(form.get());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->parentWidget(), form->canvas());
+    EXPECT_EQ(w->releveId(), id);
+    EXPECT_EQ(w->titleLabel()->text(), QStringLiteral("Releve No.  %1   Turboveg No.: %2")
+                                           .arg(id)
+                                           .arg(state.table.releveNumbers[3].sourceNumber));
+    EXPECT_FALSE(w->content().records.empty());
+    EXPECT_FALSE(w->content().headerLines.empty());
+    EXPECT_EQ(scripted.clipboard, w->content().clipboardText);
+    EXPECT_EQ(scripted.clipboard.rfind("Releve No. ", 0), 0u);
+    EXPECT_TRUE(w->orderOption(0)->isChecked());
+
+    // A press naming no relevé opens nothing new.
+    pressAsking("Form", state.table.releveCount + 1);
+    EXPECT_EQ(w->releveId(), id);
+
+    if (const char* path = std::getenv("KAVRO_RELEVE_SCREENSHOT")) form->grab().save(QString::fromLocal8Bit(path));
+}
+
+TEST_F(ReleveFormTest, DeleteAfterAReSortRemovesThePickedSpecies) {
+    pressAsking("Form", 2);
+    ReleveForm* w = releveForm(form.get());
+    ASSERT_NE(w, nullptr);
+    const std::int32_t releveId = w->releveId();
+    w->orderOption(3)->click();
+    const std::vector<std::int32_t> bySequence = listedIds(w);
+    w->orderOption(2)->click();
+    const std::vector<std::int32_t> byName = listedIds(w);
+    ASSERT_EQ(state.releveListOrder, 2);
+    // A line whose species changes with the order.
+    int line = 0;
+    for (std::size_t i = 0; i < bySequence.size() && line == 0; ++i)
+        if (bySequence[i] != byName[i]) line = static_cast<int>(i) + 1;
+    ASSERT_GT(line, 0);
+
+    w->orderOption(3)->click();
+    pressList(w, line);
+    const std::int32_t picked = bySequence[static_cast<std::size_t>(line - 1)];
+    ASSERT_EQ(w->pickedSpecies(), picked);
+    w->orderOption(2)->click();
+    ASSERT_NE(listedIds(w)[static_cast<std::size_t>(line - 1)], picked);
+
+    const std::int32_t row = state.table.speciesRowById[picked];
+    const std::string name = trim(state.table.speciesRecords[row].name);
+    const std::int32_t frequency = state.table.speciesFrequencies[row];
+    const std::int32_t column = state.table.releveColumnById[releveId];
+    const std::int32_t count = state.table.releveSpeciesCounts[column];
+    const std::size_t records = w->content().records.size();
+    scripted.messageAnswers = {MsgResult::Yes};
+    w->deleteButton()->click();
+
+    ASSERT_FALSE(scripted.messages.empty());
+    EXPECT_NE(scripted.lastMessage().find(name), std::string::npos);
+    const Table& t = state.table;
+    EXPECT_EQ(InString(t.releveOccurrences[releveId], kod(picked)), 0u);
+    EXPECT_EQ(InString(t.speciesOccurrences[picked], kod(releveId)), 0u);
+    EXPECT_EQ(t.speciesFrequencies[row], frequency - 1);
+    EXPECT_EQ(t.releveSpeciesCounts[column], count - 1);
+    EXPECT_EQ(checkTableConsistency(t), "");
+    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_FALSE(form->action(QStringLiteral("display(0)"))->isEnabled());
+    // The window follows: one record fewer, nothing picked.
+    EXPECT_EQ(w->content().records.size(), records - 1);
+    EXPECT_EQ(w->pickedSpecies(), 0);
+}
+
+TEST_F(ReleveFormTest, DeleteWithoutAPickOrWhenRefusedChangesNothing) {
+    pressAsking("Form", 1);
+    ReleveForm* w = releveForm(form.get());
+    ASSERT_NE(w, nullptr);
+    const std::string before = state.table.releveOccurrences[w->releveId()];
+    w->deleteButton()->click();
+    EXPECT_TRUE(scripted.messages.empty());
+    // A press on the blank line after the records picks nothing; a right press drops a pick.
+    pressList(w, static_cast<int>(w->content().records.size()) + 1);
+    EXPECT_EQ(w->pickedSpecies(), 0);
+    pressList(w, 1);
+    EXPECT_NE(w->pickedSpecies(), 0);
+    pressList(w, 1, Qt::RightButton);
+    EXPECT_EQ(w->pickedSpecies(), 0);
+    pressList(w, 1);
+    scripted.messageAnswers = {MsgResult::No};
+    w->deleteButton()->click();
+    EXPECT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(state.table.releveOccurrences[w->releveId()], before);
+}
+
+TEST_F(ReleveFormTest, AddSpeciesDialogAddsTheChosenSpecies) {
+    pressAsking("Form", 1);
+    ReleveForm* w = releveForm(form.get());
+    ASSERT_NE(w, nullptr);
+    const std::int32_t releveId = w->releveId();
+    // A species the relevé does not hold.
+    std::int32_t row = 0;
+    for (std::int32_t r = 1; r <= state.table.shownSpeciesCount && row == 0; ++r)
+        if (InString(state.table.releveOccurrences[releveId], kod(state.table.speciesRecords[r].id)) == 0) row = r;
+    ASSERT_GT(row, 0);
+    const std::size_t records = w->content().records.size();
+
+    ReleveAddSpeciesDialog dialog(state, scripted.platform(), form->runner(), releveId, w);
+    dialog.speciesBox()->setCurrentIndex(dialog.speciesBox()->findData(row));
+    dialog.coverBox()->setText(QStringLiteral("120"));
+    dialog.Command1_Click();
+    EXPECT_EQ(scripted.lastMessage(), "Please, fill the cover correctly!");
+    dialog.coverBox()->setText(QStringLiteral("15"));
+    dialog.Command1_Click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_NE(InString(state.table.releveOccurrences[releveId], cell(state.table.speciesRecords[row].id, coverCode(15))),
+              0u);
+    EXPECT_EQ(checkTableConsistency(state.table), "");
+    w->showReleve(releveId, true);
+    EXPECT_EQ(w->content().records.size(), records + 1);
+}
+
+TEST_F(ReleveFormTest, HeaderEditorStoresTheRecordAndTheWindowFollows) {
+    pressAsking("Form", 1);
+    ReleveForm* w = releveForm(form.get());
+    ASSERT_NE(w, nullptr);
+    w->headerButton()->click();
+    auto* editor = form->findChild<ReleveHeaderDialog*>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_GT(editor->fieldCount(), 0);
+    const int last = editor->fieldCount() - 1;
+    editor->field(last)->setText(QStringLiteral("edited"));
+    editor->Command3_Click();
+    bool shown = false;
+    for (const std::string& line : w->content().headerLines) shown |= line.find("edited") != std::string::npos;
+    EXPECT_TRUE(shown);
+    EXPECT_NE(scripted.clipboard.find("edited"), std::string::npos);
+    editor->close();
+}
+
+TEST_F(ReleveFormTest, FidelityPickOpensTheRelevesView) {
+    pressAsking("Form9", 2);
+    Form9* view = form->findChild<Form9*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    view->close();
+}
+
+}  // namespace
+}  // namespace kavro::gui
