@@ -52,10 +52,10 @@ protected:
     }
 
     // What a press on the canvas that asks for a window hands back.
-    void pressAsking(const char* window, std::int32_t column) {
+    void pressAsking(const char* window, std::int32_t releveId) {
         const std::string name = window;
-        form->canvas()->runRequest([name, column](AppState& s, Platform&) {
-            (name == "Form" ? s.releveWindowReleve : s.releveFidelityPickedReleve) = column;
+        form->canvas()->runRequest([name, releveId](AppState& s, Platform&) {
+            (name == "Form" ? s.releveWindowReleve : s.releveFidelityPickedReleve) = releveId;
             return GuiRequest{.dialog = name};
         });
         QApplication::processEvents();
@@ -80,9 +80,9 @@ protected:
     std::unique_ptr<Form1> form;
 };
 
-TEST_F(ReleveFormTest, OpensOverTheCanvasForTheColumnPressed) {
+TEST_F(ReleveFormTest, OpensOverTheCanvasForTheReleveAskedFor) {
     const std::int32_t id = state.table.releveNumbers[3].id;
-    pressAsking("Form", 3);
+    pressAsking("Form", id);
     ReleveForm* w = releveForm(form.get());
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
@@ -109,6 +109,7 @@ TEST_F(ReleveFormTest, DeleteAfterAReSortRemovesThePickedSpecies) {
     ReleveForm* w = releveForm(form.get());
     ASSERT_NE(w, nullptr);
     const std::int32_t releveId = w->releveId();
+    ASSERT_EQ(releveId, 2);
     w->orderOption(3)->click();
     const std::vector<std::int32_t> bySequence = listedIds(w);
     w->orderOption(2)->click();

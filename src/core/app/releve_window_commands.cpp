@@ -54,11 +54,9 @@ std::int32_t recount(const std::string& cells) { return static_cast<std::int32_t
 }  // namespace
 
 std::int32_t releveWindowReleveId(const AppState& state) {
-    const Table& t = state.table;
-    const std::int32_t column = state.releveWindowReleve;
-    if (state.menus.addCoverChecked || column < 1 || column > t.releveCount) return 0;
-    const std::int32_t id = t.releveNumbers[column].id;
-    return id >= 1 && id <= t.releveCount ? id : 0;
+    const std::int32_t id = state.releveWindowReleve;
+    if (state.menus.addCoverChecked || id < 1 || id > state.table.releveCount) return 0;
+    return id;
 }
 
 std::optional<ReleveWindowContent> releveWindowContent(const AppState& state, std::int32_t releveId) {

@@ -15,9 +15,8 @@ namespace kavro {
 
 struct AppState;
 
-// The relevé ID the window shows for a press that asked for it: the relevé
-// of the display column the press named; 0 when no window opens (no such
-// column, or the add-cover mode is on).
+// The relevé ID the window shows for a press that asked for it; 0 when no
+// window opens (the press named no relevé, or the add-cover mode is on).
 std::int32_t releveWindowReleveId(const AppState& state);
 
 // The window's content for relevé releveId in the current list order, with

@@ -7,17 +7,6 @@
 
 namespace kavro::gui {
 
-namespace {
-
-// The relevé ID of a display column, 0 when the column holds none.
-std::int32_t releveIdAt(const AppState& state, std::int32_t column) {
-    const Table& t = state.table;
-    if (column < 1 || column > t.releveCount) return 0;
-    return t.releveNumbers[column].id;
-}
-
-}  // namespace
-
 bool openCanvasDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
                       const CanvasRunner& runner) {
     if (name == "Form") {
@@ -26,8 +15,8 @@ bool openCanvasDialog(const std::string& name, QWidget* parent, AppState& state,
         return true;
     }
     if (name == "Form9") {
-        const std::int32_t id = releveIdAt(state, state.releveFidelityPickedReleve);
-        if (id > 0) showForm9(parent, state, platform, id);
+        const std::int32_t id = state.releveFidelityPickedReleve;
+        if (id >= 1 && id <= state.table.releveCount) showForm9(parent, state, platform, id);
         return true;
     }
     return false;

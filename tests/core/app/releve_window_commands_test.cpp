@@ -50,14 +50,14 @@ struct ReleveWindowCommands : ::testing::Test {
     }
 };
 
-TEST_F(ReleveWindowCommands, PressNamesAColumnAndTheWindowShowsItsReleve) {
-    state.releveWindowReleve = 1;
-    EXPECT_EQ(releveWindowReleveId(state), 2);
-    state.releveWindowReleve = 2;
-    EXPECT_EQ(releveWindowReleveId(state), 1);
-    for (std::int32_t column : {0, 3, -1}) {
-        state.releveWindowReleve = column;
-        EXPECT_EQ(releveWindowReleveId(state), 0) << column;
+TEST_F(ReleveWindowCommands, WindowOpensForAReleveOfTheTableOnly) {
+    for (std::int32_t id : {1, 2}) {
+        state.releveWindowReleve = id;
+        EXPECT_EQ(releveWindowReleveId(state), id);
+    }
+    for (std::int32_t id : {0, 3, -1}) {
+        state.releveWindowReleve = id;
+        EXPECT_EQ(releveWindowReleveId(state), 0) << id;
     }
     state.releveWindowReleve = 1;
     state.menus.addCoverChecked = true;
