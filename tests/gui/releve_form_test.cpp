@@ -101,6 +101,10 @@ TEST_F(ReleveFormTest, OpensOverTheCanvasForTheReleveAskedFor) {
     pressAsking("Form", state.table.releveCount + 1);
     EXPECT_EQ(w->releveId(), id);
 
+    // The picture: by cover, the second line picked.
+    w->orderOption(1)->click();
+    pressList(w, 2);
+    EXPECT_EQ(w->pickedSpecies(), w->content().records[1].speciesId);
     if (const char* path = std::getenv("KAVRO_RELEVE_SCREENSHOT")) form->grab().save(QString::fromLocal8Bit(path));
 }
 
