@@ -44,16 +44,15 @@ QPainter::CompositionMode composition(DrawMode mode) {
     return QPainter::CompositionMode_SourceOver;
 }
 
-MouseButton mouseButton(Qt::MouseButton b) {
-    if (b == Qt::LeftButton) return MouseButton::Left;
-    if (b == Qt::RightButton) return MouseButton::Right;
-    return MouseButton::Middle;
+// Buttons and modifier keys as masks: 1 left, 2 right, 4 middle; 1 Shift, 2 Ctrl, 4 Alt.
+int buttonMask(Qt::MouseButtons buttons) {
+    return (buttons & Qt::LeftButton ? kButtonLeft : 0) | (buttons & Qt::RightButton ? kButtonRight : 0) |
+           (buttons & Qt::MiddleButton ? kButtonMiddle : 0);
 }
 
-MouseButton heldButton(Qt::MouseButtons buttons) {
-    if (buttons & Qt::LeftButton) return MouseButton::Left;
-    if (buttons & Qt::RightButton) return MouseButton::Right;
-    return MouseButton::Middle;
+int modifierMask(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? kKeyShift : 0) | (modifiers & Qt::ControlModifier ? kKeyCtrl : 0) |
+           (modifiers & Qt::AltModifier ? kKeyAlt : 0);
 }
 
 // Text and the fonts to draw it in, set up once per replay.
@@ -116,6 +115,8 @@ private:
 TableCanvas::TableCanvas(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // Movement without a button shows the row and column under the pointer.
+    setMouseTracking(true);
     applyFont();
 }
 
@@ -200,25 +201,85 @@ void TableCanvas::act(const std::function<void()>& action) {
     emit changed();
 }
 
+void TableCanvas::gesture(const Command& command, RunOptions options) {
+    CanvasGesture& g = state_.gesture;
+    g.marks.clear();
+    g.repaint = false;
+    // The handler's repaint runs after it, so that its marks land on the new picture.
+    options.redraw = false;
+    if (runGesture)
+        runGesture(command, options);
+    else if (runRequest)
+        runRequest(command);
+    if (g.repaint) {
+        g.repaint = false;
+        if (runAction) runAction([] {});
+    }
+    if (backingRedraw_ != state_.view.redrawCount) replay();
+    drawMarks();
+    updateCursor();
+    update();
+    emit changed();
+}
+
+void TableCanvas::drawMarks() {
+    std::vector<DisplayItem>& marks = state_.gesture.marks;
+    if (!backing_.isNull() && !marks.empty()) {
+        QPainter p(&backing_);
+        TextPainter texts(p, font_, qcolor(state_.view.display.background));
+        for (const DisplayItem& item : marks) {
+            if (const auto* t = std::get_if<TextRun>(&item)) {
+                texts.draw(*t);
+            } else if (const auto* r = std::get_if<FilledRect>(&item)) {
+                p.setCompositionMode(composition(r->mode));
+                p.fillRect(QRect(QPoint(r->x1, r->y1), QPoint(r->x2 - 1, r->y2 - 1)), qcolor(r->colour));
+            }
+        }
+    }
+    marks.clear();
+}
+
 void TableCanvas::mousePressEvent(QMouseEvent* event) {
     setFocus();
     emit pressed();
+    afterDoubleClick_ = false;
     const QPoint pos = event->position().toPoint();
-    const MouseButton button = mouseButton(event->button());
-    act([this, pos, button] { canvasMouseDown(state_, pos.x(), pos.y(), button); });
+    const int button = buttonMask(event->button());
+    const int shift = modifierMask(event->modifiers());
+    gesture([pos, button, shift](AppState& s, Platform& p) {
+        return canvasPress(s, p, canvasHit(s, pos.x(), pos.y()), button, shift);
+    });
 }
 
 void TableCanvas::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() == Qt::NoButton) return;
     const QPoint pos = event->position().toPoint();
-    const MouseButton button = heldButton(event->buttons());
-    act([this, pos, button] { canvasMouseMove(state_, pos.x(), pos.y(), true, button); });
+    const int buttons = buttonMask(event->buttons());
+    const int shift = modifierMask(event->modifiers());
+    // Painting a colour or a cover again is harmless, so Retry may simply run it again.
+    gesture(
+        [pos, buttons, shift](AppState& s, Platform& p) {
+            return canvasMove(s, p, canvasHit(s, pos.x(), pos.y()), buttons, shift);
+        },
+        {RetryPolicy::Rerun, false});
 }
 
 void TableCanvas::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    const MouseButton button = mouseButton(event->button());
-    act([this, pos, button] { canvasMouseUp(state_, pos.x(), pos.y(), button); });
+    const int button = buttonMask(event->button());
+    const int shift = modifierMask(event->modifiers());
+    gesture([pos, button, shift](AppState& s, Platform& p) {
+        return canvasRelease(s, p, canvasHit(s, pos.x(), pos.y()), button, shift);
+    });
+    const bool click = !afterDoubleClick_ && rect().contains(pos);
+    afterDoubleClick_ = false;
+    if (!click) return;
+    gesture([](AppState& s, Platform& p) { return canvasClick(s, p); });
+    emit clicked();
+}
+
+void TableCanvas::mouseDoubleClickEvent(QMouseEvent*) {
+    afterDoubleClick_ = true;
+    gesture([](AppState& s, Platform& p) { return canvasDoubleClick(s, p); }, {RetryPolicy::Rerun, false});
 }
 
 }  // namespace kavro::gui

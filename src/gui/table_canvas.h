@@ -1,7 +1,7 @@
 #pragma once
 // The table canvas: replays the painter's display list on a backing image
-// in the table font, measures that font for the painter, and hands mouse
-// presses to the core.
+// in the table font, measures that font for the painter, and hands the
+// mouse gestures to the core, drawing their feedback over the last picture.
 
 #include <QFont>
 #include <QImage>
@@ -27,6 +27,9 @@ public:
     // Runs a canvas command through the runner and acts on its request
     // (a window to open).
     std::function<void(const Command&)> runRequest;
+    // Runs a mouse gesture's command through the runner with these options
+    // and acts on its request; the gesture asks for its own repaint.
+    std::function<void(const Command&, RunOptions)> runGesture;
 
     // Takes the canvas font from the state and measures it for the painter.
     void applyFont();
@@ -40,6 +43,9 @@ public:
 
 signals:
     void pressed();
+    // A click (press and release of a button over the canvas), after the
+    // core handled it; overlays over the table close on it.
+    void clicked();
     void changed();
 
 protected:
@@ -48,6 +54,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     // Keys and the wheel (table_canvas_keys.cpp).
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -55,11 +62,16 @@ protected:
 private:
     void act(const std::function<void()>& action);
     void replay();
+    // Runs one gesture handler, then its repaint and its feedback marks.
+    void gesture(const Command& command, RunOptions options = {});
+    void drawMarks();
 
     AppState& state_;
     QFont font_;
     QImage backing_;
     std::uint64_t backingRedraw_ = ~std::uint64_t{0};
+    // The release that ends a double click is no click of its own.
+    bool afterDoubleClick_ = false;
 };
 
 }  // namespace kavro::gui

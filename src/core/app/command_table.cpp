@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/app/app_state.h"
+#include "core/app/canvas_picks.h"
 #include "core/app/file_commands.h"
 #include "core/app/help.h"
 #include "core/app/import_table_commands.h"
@@ -146,6 +147,8 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(topMenu(MenuAnalysis, "&Analysis"));
     t.push_back(item("form73", analysis, "Relev\xE9 &Interval with Optimal Fidelity Value", "",
                      showOptimalIntervalWindow, kShowsOnly));
+    t.push_back(item("relrelfid", analysis, "Relev\xE9-to-Relev\xE9 &Fidelity", "", armReleveFidelityPick,
+                     {RetryPolicy::RestoreState, false}));
 
     t.push_back(topMenu(MenuSimulation, "&Table Simulation"));
     t.push_back(item("maketabl", simulation, "&Make Empty Table", "", makeEmptyTableCommand));

@@ -14,6 +14,7 @@
 #include "core/view/cover_scales.h"
 #include "core/view/canvas_picture.h"
 #include "core/view/painter.h"
+#include "support/scripted_platform.h"
 #include "view_test_support.h"
 
 namespace kavro {
@@ -277,33 +278,39 @@ TEST_F(PainterTest, HitTestsInvertTheGeometry) {
 TEST_F(PainterTest, CoverModePressesEditBothStrings) {
     state.menus.addCoverChecked = true;
     state.addCoverPercent = 25;
-    canvasMouseDown(state, 226 + 3, 85, MouseButton::Left);  // relevé 3, species 1
+    ScriptedPlatform platform;
+    const auto mouse = [&](auto handler, int x, int y, int button) { handler(state, platform, canvasHit(state, x, y), button, 0); };
+    mouse(canvasPress, 226 + 3, 85, kButtonLeft);  // relevé 3, species 1
     // Species 1 had 2 % in relevé 3: the cell now holds 25 %, once.
     EXPECT_EQ(InString(state.table.speciesOccurrences[1], kod(3)), 5u);
     EXPECT_EQ(cellCover(state.table.speciesOccurrences[1], 4), coverCode(25));
     EXPECT_EQ(state.table.speciesOccurrences[1].size(), 8u);
     EXPECT_NE(InString(state.table.releveOccurrences[3], cell(1, coverCode(25))), 0u);
 
-    canvasMouseMove(state, 234 + 3, 95, true, MouseButton::Right);  // relevé 4, species 2: nothing there
-    canvasMouseDown(state, 234 + 3, 105, MouseButton::Right);        // relevé 4, species 3
+    mouse(canvasMove, 234 + 3, 95, kButtonRight);    // relevé 4, species 2: nothing there
+    mouse(canvasPress, 234 + 3, 105, kButtonRight);  // relevé 4, species 3
     EXPECT_EQ(InString(state.table.speciesOccurrences[3], kod(4)), 0u);
     EXPECT_EQ(InString(state.table.releveOccurrences[4], kod(3)), 0u);
 
     const auto before = state.table.releveOccurrences;
-    canvasMouseDown(state, 100, 85, MouseButton::Left);  // on the names: nothing
+    mouse(canvasPress, 100, 85, kButtonLeft);  // on the names: nothing
     EXPECT_EQ(state.table.releveOccurrences, before);
 }
 
 TEST_F(PainterTest, RowDropAfterAFileDialogIsIgnoredOnce) {
     state.ignoreNextRowDrop = 1;
-    canvasMouseDown(state, 100, 95, MouseButton::Left);  // species row 2
+    ScriptedPlatform platform;
+    const auto mouse = [&](auto handler, int x, int y, int button) { handler(state, platform, canvasHit(state, x, y), button, 0); };
+    mouse(canvasPress, 100, 95, kButtonLeft);  // species row 2
     EXPECT_EQ(state.view.dragStartRow, 2);
     EXPECT_EQ(state.view.currentSpeciesRow, 2);
-    canvasMouseUp(state, 100, 105, MouseButton::Left);
+    mouse(canvasMove, 100, 105, kButtonLeft);
+    mouse(canvasRelease, 100, 105, kButtonLeft);
     EXPECT_EQ(state.ignoreNextRowDrop, 0);
     EXPECT_EQ(state.view.dragStartRow, 2);
-    canvasMouseDown(state, 100, 30, MouseButton::Left);  // the head band leaves the rows alone
-    EXPECT_EQ(state.view.currentSpeciesRow, 2);
+    EXPECT_EQ(state.view.currentSpeciesRow, 3);  // the drag passed row 3
+    mouse(canvasPress, 100, 30, kButtonLeft);  // the head band leaves the rows alone
+    EXPECT_EQ(state.view.currentSpeciesRow, 3);
 }
 
 }  // namespace
