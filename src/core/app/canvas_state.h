@@ -13,12 +13,12 @@ namespace kavro {
 
 // Buttons and modifier keys as the canvas handlers test them: one whole
 // mask compared with one value (Shift alone is 1, Ctrl alone is 2).
-inline constexpr int kLeftButton = 1;
-inline constexpr int kRightButton = 2;
-inline constexpr int kMiddleButton = 4;
-inline constexpr int kShiftKey = 1;
-inline constexpr int kCtrlKey = 2;
-inline constexpr int kAltKey = 4;
+inline constexpr int kButtonLeft = 1;
+inline constexpr int kButtonRight = 2;
+inline constexpr int kButtonMiddle = 4;
+inline constexpr int kKeyShift = 1;
+inline constexpr int kKeyCtrl = 2;
+inline constexpr int kKeyAlt = 4;
 
 // Pending picks: the analysis that the next click on a relevé opens.
 inline constexpr int kPickIndicatorValues = 1;  // Form17
