@@ -102,7 +102,8 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(item("THF(5)", "file(5)", "&Short Headers", "", importShortHeadersMenu, kShowsOnly));
     t.push_back(item("THF(10)", "file(5)", "Species &Data", "", importSpeciesDataMenu));
     t.push_back(item("impotaxa", "file(5)", "S&pecies Groups from ZMB File", "", importSpeciesGroupsFromTable));
-    t.push_back(menu("file(15)", file, "Con&version"));
+    t.push_back(menu("file(6)", file, "&Export", exportSubmenuOpened));
+    t.push_back(menu("file(15)", file, "Con&version", fileSubmenuOpened));
     t.push_back(item("convert(0)", "file(15)", "of Comma Separated File to Fixed Length", "", convertCsvMenu,
                      {RetryPolicy::Rerun, false}));
     t.push_back(separator(file));

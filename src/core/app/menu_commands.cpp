@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/app/app_state.h"
+#include "core/app/file_commands.h"
 #include "core/app/palette.h"
 #include "core/app/settings.h"
 #include "core/util/text_case.h"
@@ -138,6 +139,12 @@ void menula_Click(AppState& state) {
     setCaption(state, "speciesData.frequency.releves", "&" + releveColourCaps(state) + " " + kReleves);
 }
 
+GuiRequest exportSubmenuOpened(AppState& state, Platform& platform) {
+    setCaption(state, "dmap.species", "For " + speciesColourCaps(state) + " Species");
+    setCaption(state, "dmap.releves", "For " + releveColourCaps(state) + " " + kReleves);
+    return fileSubmenuOpened(state, platform);
+}
+
 void speciesColourChanged(AppState& state) {
     const std::string colour = speciesColourCaps(state);
     setCaption(state, "druhmaza", "D&elete " + colour + " Species");
@@ -154,6 +161,8 @@ void releveColourChanged(AppState& state) {
     setCaption(state, "delerele", "Delete " + colour + " &" + kReleves);
     setCaption(state, "divirele", "Make Separators within " + colour + " &" + kReleves);
     zmena_menu_rel(state);
+    // The selector's own caption of the export item; the display update writes "Head".
+    setCaption(state, "expodata(21)", "Export &HEAD for " + colour + " " + kReleves);
     const std::string listed = releveColourName(state.selectors.releveColourIndex);
     setCaption(state, "sortturb(0)", "for &" + listed + " " + kReleves);
     setCaption(state, "sortalfa(0)", "for &" + listed + " " + kReleves);

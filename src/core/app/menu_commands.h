@@ -48,6 +48,10 @@ void menu_Click(AppState& state, int menuIndex);
 // Species > Species Data opened.
 void menula_Click(AppState& state);
 
+// File > Export opened: names the chosen colours in its two DMAP items and
+// writes the settings file, as every File menu item does first.
+GuiRequest exportSubmenuOpened(AppState& state, Platform& platform);
+
 // Captions naming the species, relevé or merge colour, after a selector change.
 void speciesColourChanged(AppState& state);
 void releveColourChanged(AppState& state);

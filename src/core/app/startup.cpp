@@ -155,6 +155,7 @@ void startupAfterSplash(AppState& state, Platform& platform, StartupResult& resu
     state.shell.backgroundContrast = 255;
     selectSeparatorLevel(state, 5);
     releveColourChanged(state);
+    zmena_menu_rel(state);
 
     // The default export file is the program's own: it lives in the per-user
     // folder, never in whatever folder the program was started from.

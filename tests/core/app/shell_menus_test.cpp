@@ -39,7 +39,7 @@ TEST(MenuCaptions, ReleveColourNamesTheMoveAndExportItems) {
     releveColourChanged(state);
     EXPECT_EQ(caption(state, "vlev(0)"), "&Left RED Relev\xE9s");
     EXPECT_EQ(caption(state, "vlev(3)"), "&Right RED Relev\xE9s within Groups");
-    EXPECT_EQ(caption(state, "expodata(21)"), "Export &Head for RED Relev\xE9s");
+    EXPECT_EQ(caption(state, "expodata(21)"), "Export &HEAD for RED Relev\xE9s");
     EXPECT_EQ(caption(state, "divirele"), "Make Separators within RED &Relev\xE9s");
     EXPECT_EQ(caption(state, "sortalfa(0)"), "for &red Relev\xE9s");
 }
