@@ -222,6 +222,21 @@ TEST_F(ReleveFormTest, HeaderEditorStoresTheRecordAndTheWindowFollows) {
     editor->close();
 }
 
+TEST_F(ReleveFormTest, ClosesOnACanvasPressAndNeedsRoomToOpen) {
+    pressAsking("Form", 1);
+    ReleveForm* w = releveForm(form.get());
+    ASSERT_NE(w, nullptr);
+    const QPointF at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, form->canvas()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form->canvas(), &press);
+    EXPECT_FALSE(w->isVisible());
+
+    form->canvas()->resize(form->canvas()->width(), 10 * w->list()->lineHeight());
+    pressAsking("Form", 1);
+    EXPECT_FALSE(w->isVisible());
+}
+
 TEST_F(ReleveFormTest, FidelityPickOpensTheRelevesView) {
     pressAsking("Form9", 2);
     Form9* view = form->findChild<Form9*>();

@@ -55,7 +55,8 @@ std::int32_t recount(const std::string& cells) { return static_cast<std::int32_t
 
 std::int32_t releveWindowReleveId(const AppState& state) {
     const std::int32_t id = state.releveWindowReleve;
-    if (state.menus.addCoverChecked || id < 1 || id > state.table.releveCount) return 0;
+    if (state.menus.addCoverChecked || state.shell.matchingViewOn) return 0;
+    if (id < 1 || id > state.table.releveCount) return 0;
     return id;
 }
 

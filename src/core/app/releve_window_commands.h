@@ -16,7 +16,8 @@ namespace kavro {
 struct AppState;
 
 // The relevé ID the window shows for a press that asked for it; 0 when no
-// window opens (the press named no relevé, or the add-cover mode is on).
+// window opens (the press named no relevé, the add-cover mode or a
+// Matching view is on).
 std::int32_t releveWindowReleveId(const AppState& state);
 
 // The window's content for relevé releveId in the current list order, with

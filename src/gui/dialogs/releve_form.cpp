@@ -388,6 +388,12 @@ ReleveForm* showReleveForm(QWidget* parent, AppState& state, Platform& platform,
         if (!host) host = parent;
         form = new ReleveForm(state, platform, runner, host);
     }
+    // A canvas of fewer than 15 text lines has no room for the window.
+    QWidget* host = form->parentWidget();
+    if (host && host->height() <= 15 * QFontMetrics(form->font()).height()) {
+        form->hide();
+        return nullptr;
+    }
     if (!form->showReleve(releveId)) return nullptr;
     return form;
 }

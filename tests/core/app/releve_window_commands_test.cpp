@@ -60,6 +60,9 @@ TEST_F(ReleveWindowCommands, WindowOpensForAReleveOfTheTableOnly) {
         EXPECT_EQ(releveWindowReleveId(state), 0) << id;
     }
     state.releveWindowReleve = 1;
+    state.shell.matchingViewOn = true;
+    EXPECT_EQ(releveWindowReleveId(state), 0);
+    state.shell.matchingViewOn = false;
     state.menus.addCoverChecked = true;
     EXPECT_EQ(releveWindowReleveId(state), 0);
 }
