@@ -84,9 +84,13 @@ Form1::Form1(AppState& state, Platform& platform, QWidget* parent)
         runCommand(action);
     };
     picture1_->runRequest = [this](const Command& command) { afterRequest(runner_.run(command)); };
+    picture1_->runGesture = [this](const Command& command, RunOptions options) {
+        afterRequest(runner_.run(command, options));
+    };
     connect(picture1_, &TableCanvas::changed, this, [this] { refreshToolbar(); });
     // Each press restarts the 20 s of the move-to-end mode.
     connect(picture1_, &TableCanvas::pressed, this, [this] {
+        timer1_.stop();  // a press drops a pending deferred redraw
         if (state_.shell.moveToEndMode == 1) timer4_.start(20000);
     });
 
@@ -568,6 +572,12 @@ void Form1::obnova() {
 }
 
 void Form1::refreshToolbar() {
+    // The prompt of a pending pick stands in the short-help field while it waits.
+    const QString prompt = fromCp1250(state_.gesture.shortHelp);
+    if (state_.gesture.shortHelpShown)
+        shortHelp_->setText(prompt);
+    else if (!prompt.isEmpty() && shortHelp_->text() == prompt)
+        shortHelp_->clear();
     syncingSelectors_ = true;
     combo1_->setCurrentIndex(state_.selectors.speciesColourIndex);
     combo2_->setCurrentIndex(state_.selectors.releveColourIndex);
