@@ -26,15 +26,17 @@ double Fidelity(GroupCounting& c, std::int32_t j) {
     switch (o.standardisationMode) {
     case kStandardisationA:
     case kStandardisationB:
-        r = uvalue(N, Np, n, np, o.standardisationMode, o.fidelity, c.fidelityWork, &c.fisherInputs);
+        r = uvalue(N, Np, n, np, o.standardisationMode, o.fidelity, c.fidelityWork, &c.fisherInputs,
+                   &c.logFactorials);
         break;
     case kStandardisationC:
         if (o.adjustedLastGroup && j == c.G)
             r = uvalue(N, Np, c.adjustedOccurrenceTotal, np, kStandardisationC, o.fidelity, c.fidelityWork,
-                       &c.fisherInputs);
+                       &c.fisherInputs, &c.logFactorials);
         else
             r = uvalue(N, S, o.adjustedLastGroup ? c.adjustedOccurrenceTotal : c.standardisedOccurrenceTotal,
-                       Np > 0 ? S / Np * np : 0.0, kStandardisationC, o.fidelity, c.fidelityWork, &c.fisherInputs);
+                       Np > 0 ? S / Np * np : 0.0, kStandardisationC, o.fidelity, c.fidelityWork, &c.fisherInputs,
+                       &c.logFactorials);
         break;
     default:
         return 0;

@@ -39,14 +39,14 @@ bool isWhole(double v) { return v == std::floor(v); }
 // Fisher's exact test is defined on whole counts: non-whole ones (rescaled
 // or weighted) are each rounded and np kept inside the margins, so the tail
 // is a probability and rises with np. Whole counts pass as they are.
-std::optional<LogProbability> fisherTail(double N, double Np, double n, double np) {
+std::optional<LogProbability> fisherTail(double N, double Np, double n, double np, LogFactorials* table) {
     if (!(isWhole(N) && isWhole(Np) && isWhole(n) && isWhole(np))) {
         N = std::max(0.0, std::nearbyint(N));
         Np = std::clamp(std::nearbyint(Np), 0.0, N);
         n = std::clamp(std::nearbyint(n), 0.0, N);
         np = std::clamp(std::nearbyint(np), std::max(0.0, Np + n - N), std::min(Np, n));
     }
-    return hypocas(N, Np, n, np);
+    return hypocas(N, Np, n, np, table);
 }
 
 std::int16_t continuitySign(double np, double expected) {
@@ -75,7 +75,8 @@ double gShares(double a, double b, double c, double d) {
 }
 
 // The value of one measure on counts after standardisation.
-FidelityValue measureValue(std::int32_t measure, double N, double Np, double n, double np, FidelityWork& w) {
+FidelityValue measureValue(std::int32_t measure, double N, double Np, double n, double np, FidelityWork& w,
+                           LogFactorials* table) {
     const double E = w.expectedNp;
     const double Vb = w.binomialVariance;
     const double Vh = w.hypergeometricVariance;
@@ -135,7 +136,7 @@ FidelityValue measureValue(std::int32_t measure, double N, double Np, double n, 
         return cap((np - E) / std::sqrt(Vh));
     case kFisherExact: {
         // A tail that cannot be formed (inconsistent whole counts) gives 0.
-        const std::optional<LogProbability> p = fisherTail(N, Np, n, np);
+        const std::optional<LogProbability> p = fisherTail(N, Np, n, np, table);
         return p ? cap(p->minusLog10()) : 0.0;
     }
     case kDufreneLegendre:
@@ -169,7 +170,8 @@ double standardGroupSize(std::string_view line54) {
 }
 
 FidelityValue uvalue(double N, double Np, double n, double np, std::int32_t standardisation,
-                     const FidelitySettings& settings, FidelityWork& work, FisherInputs* fisher) {
+                     const FidelitySettings& settings, FidelityWork& work, FisherInputs* fisher,
+                     LogFactorials* logFactorials) {
     snapCounts(N, Np, n, np);
     if (N == 0 || Np == 0 || n == 0) return std::nullopt;
     const double standardSize =
@@ -196,7 +198,7 @@ FidelityValue uvalue(double N, double Np, double n, double np, std::int32_t stan
     work.binomialVariance = n * (Np / N) * ((N - Np) / N);
     work.hypergeometricVariance = work.binomialVariance * (N - n) / (N - 1);
 
-    FidelityValue result = measureValue(settings.measure, N, Np, n, np, work);
+    FidelityValue result = measureValue(settings.measure, N, Np, n, np, work, logFactorials);
     if (result && !std::isfinite(*result)) {
         if (zeroWhenNotComputable(settings.measure)) result = 0.0;
         else result.reset();
@@ -206,12 +208,32 @@ FidelityValue uvalue(double N, double Np, double n, double np, std::int32_t stan
         // The filter judges a value; it never makes one out of no value.
         if (result) {
             const std::optional<LogProbability> p =
-                fisherTail(fisher->fisherTestN, fisher->fisherTestNp, fisher->fisherTestSmallN, fisher->fisherTestSmallNp);
+                fisherTail(fisher->fisherTestN, fisher->fisherTestNp, fisher->fisherTestSmallN,
+                           fisher->fisherTestSmallNp, logFactorials);
             if (p && p->minusLog10() < settings.fetSignificance) result = kNotSignificant;
         }
         *fisher = FisherInputs{};
     }
     return result;
+}
+
+void phiOfWholeCounts(double N, double n, const double* Np, const double* np, double* out, std::size_t count) {
+    if (N == 0 || n == 0 || N == 1) {
+        std::fill(out, out + count, 0.0);
+        return;
+    }
+    // The operations of uvalue in its order, without branches, so that the
+    // compiler can run several groups at once.
+    const double rootOfNMinus1 = std::sqrt(N - 1);
+    const double outside = N - n;
+    for (std::size_t j = 0; j < count; ++j) {
+        const double E = n * Np[j] / N;
+        const double Vb = n * (Np[j] / N) * ((N - Np[j]) / N);
+        const double Vh = Vb * outside / (N - 1);
+        const double phi = 100 * (np[j] - E) / std::sqrt(Vh) / rootOfNMinus1;
+        const bool value = Np[j] != 0 && Vh > 0 && phi - phi == 0;
+        out[j] = value ? phi : 0.0;
+    }
 }
 
 }  // namespace kavro

@@ -4,6 +4,7 @@
 // the Options, with optional group-size standardisation and Fisher's
 // significance filter.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "core/stats/fidelity_state.h"
 
 namespace kavro {
+
+class LogFactorials;
 
 // A fidelity value, or nothing when the counts admit no measure (distinct from 0).
 using FidelityValue = std::optional<double>;
@@ -64,7 +67,19 @@ double standardGroupSize(std::string_view line54);
 // standard size when line 84 is 1); other codes act as A. work receives the
 // work values; with fisher given and fisher->fisherTestN > 0 the filter
 // tests those raw counts and then clears them.
+// A table of log-factorials, when given, serves Fisher's exact test (the
+// measure and the filter) of a computation that runs many; the values are
+// the same without it.
 FidelityValue uvalue(double N, double Np, double n, double np, std::int32_t standardisation,
-                     const FidelitySettings& settings, FidelityWork& work, FisherInputs* fisher = nullptr);
+                     const FidelitySettings& settings, FidelityWork& work, FisherInputs* fisher = nullptr,
+                     LogFactorials* logFactorials = nullptr);
+
+// The phi coefficient of one species to many groups, from whole counts
+// without standardisation: out[j] is exactly what uvalue gives for the phi
+// measure in mode A without the Fisher filter for N, Np[j], n, np[j], or 0
+// where it gives no value (as the column fidelity shows it). N must be below
+// 10^9, so that no count is snapped. One plain loop, for the cells of a
+// synoptic table of many species.
+void phiOfWholeCounts(double N, double n, const double* Np, const double* np, double* out, std::size_t count);
 
 }  // namespace kavro

@@ -30,7 +30,7 @@ std::vector<std::int32_t> countGroupSizes(const Table& table) {
 }
 
 GroupCounting::GroupCounting(const Table& t, std::vector<std::int32_t> sizes, GroupCountingOptions o)
-    : table(t), options(o), groupSizes(std::move(sizes)) {
+    : table(t), options(o), groupSizes(std::move(sizes)), logFactorials(static_cast<double>(t.releveCount) + 2) {
     const std::int32_t count = std::clamp(table.releveCount, 0, static_cast<std::int32_t>(table.releveGroupNumbers.size()) - 1);
     G = count > 0 ? std::max(0, table.releveGroupNumbers[static_cast<std::size_t>(count)]) : 0;
     if (groupSizes.size() < static_cast<std::size_t>(G) + 1) groupSizes.resize(static_cast<std::size_t>(G) + 1, 0);
@@ -51,7 +51,10 @@ void GroupCounting::AA_partial_fidelity() {
     zeroFill(higherUnitReleveCounts, groups);
     zeroFill(groupHigherUnits, groups);
     zeroFill(higherUnitGroupCounts, groups);
-    zeroFill(releveHigherUnits, static_cast<std::size_t>(std::max(table.maxReleves, table.releveCount)) + 1);
+    if (keepReleveUnits)
+        zeroFill(releveHigherUnits, static_cast<std::size_t>(std::max(table.maxReleves, table.releveCount)) + 1);
+    else
+        releveHigherUnits.clear();
     if (!options.hierarchyOn) return;
 
     const std::int32_t L = options.level;
@@ -70,7 +73,7 @@ void GroupCounting::AA_partial_fidelity() {
 
     std::int32_t u = 1, c = 0, k = 1;
     for (std::int32_t column = 1; column <= count; ++column) {
-        releveHigherUnits[static_cast<std::size_t>(column)] = u;
+        if (keepReleveUnits) releveHigherUnits[static_cast<std::size_t>(column)] = u;
         ++c;
         const std::int32_t lv = levelAfter(column);
         if (unitSeparator(lv)) {

@@ -14,6 +14,7 @@
 
 #include "core/stats/fidelity.h"
 #include "core/stats/fidelity_state.h"
+#include "core/stats/hypergeometric.h"
 
 namespace kavro {
 
@@ -39,8 +40,11 @@ public:
     // groupSizes: relevés per group, 0..G, as the synoptic set-up counted them.
     GroupCounting(const Table& table, std::vector<std::int32_t> groupSizes, GroupCountingOptions options);
 
-    // Step A: higher-level units of the relevé columns and groups.
+    // Step A: higher-level units of the relevé columns and groups. The unit
+    // of every relevé column is kept only while keepReleveUnits is set (step D
+    // needs it; a computation from per-group counts does not).
     void AA_partial_fidelity();
+    bool keepReleveUnits = true;
     // Step B: mean group size of the table and of each unit.
     void AB_partial_fidelity();
     // Step C: starts a species.
@@ -99,6 +103,8 @@ public:
     FisherInputs fisherInputs;
     // Work values of the last fidelity call of these counts.
     FidelityWork fidelityWork;
+    // Log-factorials up to N for Fisher's exact test of these counts.
+    LogFactorials logFactorials;
 
 private:
     bool lastGroupOfUnit(std::int32_t g) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace kavro {
@@ -10,19 +11,51 @@ namespace {
 
 bool isWhole(double v) { return v == std::floor(v); }
 
+// ln Gamma from the table when there is one.
+struct Gamma {
+    LogFactorials* table = nullptr;
+    double operator()(double v) const { return table ? table->lnGamma(v) : std::lgamma(v); }
+};
+
 // sum_{i=0}^{j-1} ln r(x1 + i) with r(x) = (k - x)(m - x) / ((x + 1)(N - k - m + x + 1)).
-double lnRatioProduct(double N, double k, double m, double x1, double j) {
+double lnRatioProduct(const Gamma& lnGamma, double N, double k, double m, double x1, double j) {
     const double d = N - k - m;
     return lnGamma(k - x1 + 1) - lnGamma(k - x1 - j + 1) + lnGamma(m - x1 + 1) - lnGamma(m - x1 - j + 1) -
            lnGamma(x1 + j + 1) + lnGamma(x1 + 1) - lnGamma(d + x1 + j + 1) + lnGamma(d + x1 + 1);
 }
 
-constexpr double kNegligible = 1e-17;
+// Adds term to sum; false once it no longer changes the sum at double
+// precision. Terms shrink away from the peak, so no later one would either.
+bool accumulate(double& sum, double term) {
+    const double next = sum + term;
+    if (next == sum) return false;
+    sum = next;
+    return true;
+}
 
 }  // namespace
 
-// No table of log-factorials: lgamma is exact enough and keeps no state
-// between computations.
+LogFactorials::LogFactorials(double maxArgument) {
+    if (maxArgument >= 1 && maxArgument < 4e9) limit_ = static_cast<std::int64_t>(maxArgument);
+    blocks_.resize(static_cast<std::size_t>(limit_ >> kBlockBits) + 1);
+}
+
+double LogFactorials::lnGamma(double v) {
+    if (!(v >= 1 && v <= static_cast<double>(limit_)) || !isWhole(v)) return std::lgamma(v);
+    const auto i = static_cast<std::int64_t>(v);
+    std::unique_ptr<double[]>& block = blocks_[static_cast<std::size_t>(i >> kBlockBits)];
+    constexpr std::size_t size = std::size_t{1} << kBlockBits;
+    if (!block) {
+        block = std::make_unique<double[]>(size);
+        std::fill(block.get(), block.get() + size, std::numeric_limits<double>::quiet_NaN());
+    }
+    double& entry = block[static_cast<std::size_t>(i) & (size - 1)];
+    if (std::isnan(entry)) entry = std::lgamma(v);
+    return entry;
+}
+
+// No process-wide table of log-factorials: lgamma is exact enough, and a
+// computation that needs many keeps its own LogFactorials.
 double lnGamma(double v) { return std::lgamma(v); }
 
 double LogProbability::log10() const { return lnP / std::numbers::ln10; }
@@ -38,11 +71,12 @@ double LogProbability::probabilityMantissa() const {
     return std::pow(10.0, log10() - probabilityExponent());
 }
 
-std::optional<LogProbability> hyp(double N, double k, double m, double x) {
+std::optional<LogProbability> hyp(double N, double k, double m, double x, LogFactorials* table) {
     // A hair of tolerance: the lower clamp k + m - N of non-integer counts
     // may come back a rounding step off.
     const double slack = 1e-9 * std::max(1.0, N);
     if (!(0 <= k && k <= m && m <= N && 0 <= x && x <= k && k + m - x <= N + slack)) return std::nullopt;
+    const Gamma lnGamma{table};
     // The product of ratios runs i = 0 .. x - 1 over (k - i)/(i + 1) x (m - i)/(N - i)
     // and i = x, x + 1, .. k - 1 over (N - k - m + i + 1)/(N - i); both products
     // are written with Gamma functions of their bounds.
@@ -57,7 +91,7 @@ std::optional<LogProbability> hyp(double N, double k, double m, double x) {
     return LogProbability{ln};
 }
 
-std::optional<LogProbability> hypall(double N, double k, double m, double x1, double x2) {
+std::optional<LogProbability> hypall(double N, double k, double m, double x1, double x2, LogFactorials* table) {
     if (k > m) {
         const double oldK = k;
         k = std::nearbyint(m);
@@ -82,56 +116,53 @@ std::optional<LogProbability> hypall(double N, double k, double m, double x1, do
     // the peak term, so it is not small: 1 minus the few falling terms below
     // x1 gives it at full precision.
     if (x2 == k && x1 < xPeak && isWhole(N) && isWhole(k) && isWhole(m) && isWhole(x1)) {
-        const std::optional<LogProbability> below = hyp(N, k, m, x1 - 1);
+        const std::optional<LogProbability> below = hyp(N, k, m, x1 - 1, table);
         if (below) {
             double sum = 1.0, term = 1.0;
             for (double x = x1 - 1; x > lowest; --x) {
                 term /= ratio(x - 1);
-                sum += term;
-                if (term < sum * kNegligible) break;
+                if (!accumulate(sum, term)) break;
             }
             const double lower = std::exp(below->lnP) * sum;
             if (lower < 0.9) return LogProbability{std::log1p(-lower)};
         }
     }
 
-    const std::optional<LogProbability> first = hyp(N, k, m, x1);
+    const std::optional<LogProbability> first = hyp(N, k, m, x1, table);
     if (!first) return std::nullopt;
     const double last = std::floor(x2 - x1);  // terms j = 0 .. last at x1 + j
     if (last <= 0) return first;
 
-    // Sum outwards from the largest term and stop once the terms are
-    // negligible: every term is kept at its size, however far it lies below
-    // or above the first.
+    // Sum outwards from the largest term and stop once the terms no longer
+    // count: every term is kept at its size, however far it lies below or
+    // above the first.
     const double jPeak = std::clamp(std::ceil(xPeak - x1), 0.0, last);
 
     double sum = 1.0;  // in units of the peak term
     double term = 1.0;
     for (double j = jPeak; j < last; ++j) {
         term *= ratio(x1 + j);
-        sum += term;
-        if (term < sum * kNegligible) break;
+        if (!accumulate(sum, term)) break;
     }
     term = 1.0;
     for (double j = jPeak - 1; j >= 0; --j) {
         term /= ratio(x1 + j);
-        sum += term;
-        if (term < sum * kNegligible) break;
+        if (!accumulate(sum, term)) break;
     }
-    const double lnPeak = jPeak > 0 ? lnRatioProduct(N, k, m, x1, jPeak) : 0.0;
+    const double lnPeak = jPeak > 0 ? lnRatioProduct(Gamma{table}, N, k, m, x1, jPeak) : 0.0;
     const double ln = first->lnP + lnPeak + std::log(sum);
     if (!std::isfinite(ln)) return std::nullopt;
     return LogProbability{ln};
 }
 
-std::optional<LogProbability> hypocas(double N, double Np, double n, double np) {
+std::optional<LogProbability> hypocas(double N, double Np, double n, double np, LogFactorials* table) {
     double smaller = Np;
     double larger = n;
     if (Np > n) {
         smaller = std::nearbyint(n);
         larger = Np;
     }
-    return hypall(N, smaller, larger, np, smaller);
+    return hypall(N, smaller, larger, np, smaller, table);
 }
 
 }  // namespace kavro

@@ -6,7 +6,9 @@
 // carried as logarithms and never formed as plain numbers.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace kavro {
 
@@ -22,20 +24,39 @@ struct LogProbability {
     std::int32_t probabilityExponent() const;
 };
 
+// ln Gamma(v) of whole v kept once computed, for the many tails of one
+// computation (a synoptic table asks for the same few thousand values again
+// and again). Owned by the computation: nothing is kept between commands.
+// Entries are filled on first use in blocks, so a table for a large N costs
+// only what is asked. Values are exactly those of std::lgamma.
+class LogFactorials {
+public:
+    // Whole arguments 1..maxArgument are kept; others are computed each time.
+    explicit LogFactorials(double maxArgument = 0);
+    double lnGamma(double v);
+
+private:
+    static constexpr int kBlockBits = 12;
+    std::int64_t limit_ = 0;
+    std::vector<std::unique_ptr<double[]>> blocks_;
+};
+
 // Point probability P(X = x) = C(k, x) C(N - k, m - x) / C(N, m) for the margins
 // k <= m. Needs 0 <= k <= m <= N, 0 <= x <= k and k + m - x <= N; gives nothing
 // otherwise. Non-integer arguments follow the product of ratios with the
 // values themselves as loop bounds, as standardised counts need.
-std::optional<LogProbability> hyp(double N, double k, double m, double x);
+std::optional<LogProbability> hyp(double N, double k, double m, double x, LogFactorials* table = nullptr);
 
 // Sum of P(X = x) for x = x1, x1 + 1, ... up to x2, with the limits clamped
 // to the support. Nothing for margins outside 0 <= k <= m <= N or an empty sum.
-std::optional<LogProbability> hypall(double N, double k, double m, double x1, double x2);
+std::optional<LogProbability> hypall(double N, double k, double m, double x1, double x2,
+                                     LogFactorials* table = nullptr);
 
 // Upper tail P(X >= np) for the fidelity counts N, Np, n, np: the one-sided
 // test of positive association. The smaller margin is rounded to a whole
 // number (halves to even) when it is n.
-std::optional<LogProbability> hypocas(double N, double Np, double n, double np);
+// A table, when given, serves the log-factorials; the result is the same.
+std::optional<LogProbability> hypocas(double N, double Np, double n, double np, LogFactorials* table = nullptr);
 
 // ln Gamma(v) for v > 0.
 double lnGamma(double v);

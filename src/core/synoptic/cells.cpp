@@ -6,13 +6,6 @@
 
 namespace kavro {
 
-std::int32_t groupPercentage(std::int32_t n, std::int32_t N) {
-    if (n <= 0 || N <= 0) return 0;
-    const double p = static_cast<double>(n) * 100.0 / N;
-    const auto whole = static_cast<std::int32_t>(roundHalfEven(p));
-    return whole < 1 ? 1 : whole;
-}
-
 std::string_view constancyClass(std::int32_t p) {
     if (p <= 0) return ".";
     if (p <= 20) return "I";
@@ -20,16 +13,6 @@ std::string_view constancyClass(std::int32_t p) {
     if (p <= 60) return "III";
     if (p <= 80) return "IV";
     return "V";
-}
-
-std::int8_t highlightLevel(double v, double lower, double higher) {
-    if (!(v >= lower)) return 0;
-    return v >= higher ? 3 : 1;
-}
-
-std::int8_t combinedLevel(double v, double lower, double higher) {
-    if (!(v >= lower)) return 0;
-    return v >= higher ? 2 : 1;
 }
 
 std::string fidelityText(double f) {

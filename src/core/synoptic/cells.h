@@ -3,6 +3,7 @@
 // group, from its counts there. Pure functions, tested as tables of cases.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,16 +14,30 @@ namespace kavro {
 // Whole percentage of n occurrences in a group of N relevés: halves to
 // even, but a species present in the group never comes out as 0 (0.5 % and
 // less show 1).
-std::int32_t groupPercentage(std::int32_t n, std::int32_t N);
+inline std::int32_t groupPercentage(std::int32_t n, std::int32_t N) {
+    if (n <= 0 || N <= 0) return 0;
+    const double p = static_cast<double>(n) * 100.0 / N;
+    // A quotient of whole numbers is a half only when it is exactly one, so
+    // the rounding of the current mode (to nearest, halves to even) is the
+    // rule's rounding, without going through decimal digits.
+    const auto whole = static_cast<std::int32_t>(std::nearbyint(p));
+    return whole < 1 ? 1 : whole;
+}
 
 // Constancy class of a whole percentage: ".", "I" (up to 20) .. "V".
 std::string_view constancyClass(std::int32_t percent);
 
 // Highlight level of the simple synoptic table: 0 below the lower limit,
 // 1 at or above it, 3 at or above the higher limit as well.
-std::int8_t highlightLevel(double value, double lower, double higher);
+inline std::int8_t highlightLevel(double value, double lower, double higher) {
+    if (!(value >= lower)) return 0;
+    return value >= higher ? 3 : 1;
+}
 // The same on the combined table's scale (0, 1, 2).
-std::int8_t combinedLevel(double value, double lower, double higher);
+inline std::int8_t combinedLevel(double value, double lower, double higher) {
+    if (!(value >= lower)) return 0;
+    return value >= higher ? 2 : 1;
+}
 
 // Fidelity as the simple table writes it: "  ---" for 0 or less, else one
 // decimal. A value too long for the field is shown whole.

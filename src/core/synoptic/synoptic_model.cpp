@@ -49,9 +49,14 @@ public:
     Counter(Counts& c, const GroupCounting& weights, const std::vector<double>& headerValues)
         : c_(c), weights_(weights), headerValues_(headerValues) {}
 
+    // Only the occurrences are counted: no weights, no cover statistics.
+    bool plain() const { return !c_.weighted && !c_.coverStats; }
+
+    template <bool Plain>
     void add(std::int32_t g, std::int32_t r, unsigned char code, std::int32_t releveId) {
         const std::size_t i = c_.at(g, r);
         ++c_.n[i];
+        if constexpr (Plain) return;
         if (c_.weighted) c_.w[i] += weights_.weightOf(code);
         if (!c_.coverStats) return;
         if (c_.highCode[i] < code) c_.highCode[i] = code;
@@ -73,6 +78,13 @@ private:
     const std::vector<double>& headerValues_;
 };
 
+// The packed species or relevé ID of the cell at p, as unkod reads it.
+inline std::int32_t cellId(const char* p) {
+    const int high = 255 - static_cast<unsigned char>(p[0]);
+    if (high >= 128) return 0;
+    return high * 65536 + static_cast<unsigned char>(p[1]) * 256 + static_cast<unsigned char>(p[2]);
+}
+
 template <typename V>
 const typename V::value_type* element(const V& v, std::int32_t i) {
     return (i >= 0 && static_cast<std::size_t>(i) < v.size()) ? &v[static_cast<std::size_t>(i)] : nullptr;
@@ -80,6 +92,7 @@ const typename V::value_type* element(const V& v, std::int32_t i) {
 
 // One pass over the relevé strings in column order: the group is known per
 // column and the species row is looked up in a species-sized array.
+template <bool Plain>
 void countByReleves(const Table& t, std::int32_t firstRow, std::int32_t lastRow, Counter& counter, std::int32_t G) {
     const std::int32_t columns = std::min<std::int32_t>(t.releveCount, static_cast<std::int32_t>(t.releveNumbers.size()) - 1);
     const auto rowById = static_cast<std::int32_t>(t.speciesRowById.size());
@@ -92,29 +105,48 @@ void countByReleves(const Table& t, std::int32_t firstRow, std::int32_t lastRow,
         const std::size_t cells = s->size() / kCellSize;
         const char* p = s->data();
         for (std::size_t k = 0; k < cells; ++k, p += kCellSize) {
-            const std::int32_t species = unkod(std::string_view(p, 3));
+            const std::int32_t species = cellId(p);
             if (species < 0 || species >= rowById) continue;
             const std::int32_t row = t.speciesRowById[static_cast<std::size_t>(species)];
             if (row < firstRow || row > lastRow) continue;
-            counter.add(g, row - firstRow, static_cast<unsigned char>(p[3]), id);
+            counter.add<Plain>(g, row - firstRow, static_cast<unsigned char>(p[3]), id);
         }
     }
 }
 
+// The group of every relevé ID, in the narrowest type that holds G, so
+// that the rows of a screen, whose cells jump across the whole table, find
+// their groups in a map small enough to stay in the cache.
+template <typename Group>
+std::vector<Group> groupsById(const Table& t, std::int32_t G) {
+    const std::int32_t columns = std::min<std::int32_t>(t.releveCount, static_cast<std::int32_t>(t.releveNumbers.size()) - 1);
+    std::int32_t maxId = 0;
+    for (std::int32_t c = 1; c <= columns; ++c) maxId = std::max(maxId, t.releveNumbers[static_cast<std::size_t>(c)].id);
+    std::vector<Group> groups(static_cast<std::size_t>(maxId) + 1, 0);
+    for (std::int32_t c = 1; c <= columns; ++c) {
+        const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(c)].id;
+        const std::int32_t g = t.releveGroupNumbers[static_cast<std::size_t>(c)];
+        if (id >= 0 && g >= 1 && g <= G) groups[static_cast<std::size_t>(id)] = static_cast<Group>(g);
+    }
+    return groups;
+}
+
 // Per species row through its own string: cost follows the rows asked for.
+template <typename Group, bool Plain>
 void countBySpecies(const Table& t, std::int32_t firstRow, std::int32_t lastRow, Counter& counter, std::int32_t G) {
+    const std::vector<Group> groupOf = groupsById<Group>(t, G);
+    const auto ids = static_cast<std::int32_t>(groupOf.size());
     for (std::int32_t row = firstRow; row <= lastRow; ++row) {
         const std::string* s = element(t.speciesOccurrences, t.speciesRecords[static_cast<std::size_t>(row)].id);
         if (!s) continue;
         const std::size_t cells = s->size() / kCellSize;
         const char* p = s->data();
         for (std::size_t k = 0; k < cells; ++k, p += kCellSize) {
-            const std::int32_t id = unkod(std::string_view(p, 3));
-            const std::int32_t* column = element(t.releveColumnById, id);
-            if (!column) continue;
-            const std::int32_t* g = element(t.releveGroupNumbers, *column);
-            if (!g || *g < 1 || *g > G) continue;
-            counter.add(*g, row - firstRow, static_cast<unsigned char>(p[3]), id);
+            const std::int32_t id = cellId(p);
+            if (id >= ids) continue;
+            const std::int32_t g = groupOf[static_cast<std::size_t>(id)];
+            if (g < 1) continue;
+            counter.add<Plain>(g, row - firstRow, static_cast<unsigned char>(p[3]), id);
         }
     }
 }
@@ -131,12 +163,21 @@ bool passOverReleves(const Table& t, std::int32_t firstRow, std::int32_t lastRow
     return asked * 4 > all;
 }
 
+// One pass over the relevé strings or over the rows' own strings, whichever is cheaper.
+template <bool Plain>
+void countOccurrences(const Table& t, std::int32_t firstRow, std::int32_t lastRow, Counter& counter, std::int32_t G) {
+    if (passOverReleves(t, firstRow, lastRow)) countByReleves<Plain>(t, firstRow, lastRow, counter, G);
+    else if (G < 65536) countBySpecies<std::uint16_t, Plain>(t, firstRow, lastRow, counter, G);
+    else countBySpecies<std::int32_t, Plain>(t, firstRow, lastRow, counter, G);
+}
+
 // The counting steps' per-species sums, filled from one row of the counts
 // instead of occurrence by occurrence.
 class RowFidelity {
 public:
     RowFidelity(const Table& t, const SynopticSetup& setup, const SynopticOptions& o)
         : gc_(t, setup.groupSizes, o.counting) {
+        gc_.keepReleveUnits = false;
         gc_.AA_partial_fidelity();
         gc_.AB_partial_fidelity();
         gc_.AC_partial_fidelity();
@@ -304,18 +345,36 @@ SynopticModel computeSynoptic(const Table& t, const SynopticSetup& setup, const 
     }
 
     Counter counter(c, rowFidelity.counting(), headerValues);
-    if (passOverReleves(t, m.firstRow, m.lastRow)) countByReleves(t, m.firstRow, m.lastRow, counter, G);
-    else countBySpecies(t, m.firstRow, m.lastRow, counter, G);
+    if (counter.plain()) countOccurrences<true>(t, m.firstRow, m.lastRow, counter, G);
+    else countOccurrences<false>(t, m.firstRow, m.lastRow, counter, G);
 
     std::vector<double> slotValues(101, 0.0);
     if (isAbundance(o.type))
         for (std::int32_t p = 0; p <= 100; ++p) slotValues[static_cast<std::size_t>(p)] = Val(percentageSlot(o.percentageTable, p));
 
     const bool fidelity = needsFidelity(o);
+    // Phi of plain counts over the whole table: the cells' own few operations
+    // instead of the general core, with the same values.
+    const FidelitySettings& fs = o.counting.fidelity;
+    const bool plainPhi = o.type == kFidelityTable && fs.measure == kPhi && !fs.fisherFilter && !c.weighted &&
+                          o.counting.standardisationMode == kStandardisationA && !o.counting.nWithinUnit &&
+                          t.releveCount < 1000000000;
+    std::vector<double> groupSizes, rowCounts, rowPhi;
+    if (plainPhi) {
+        groupSizes.assign(setup.groupSizes.begin() + 1, setup.groupSizes.begin() + 1 + m.lastGroup);
+        rowCounts.resize(static_cast<std::size_t>(m.lastGroup));
+        rowPhi.resize(static_cast<std::size_t>(m.lastGroup));
+    }
     m.cells.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(m.lastGroup));
     std::vector<CoverHistogram> histograms;
     for (std::int32_t r = 0; r < rows; ++r) {
         if (fidelity || o.type == kFrequencyRatio) rowFidelity.setRow(c, r);
+        if (plainPhi) {
+            for (std::int32_t g = 1; g <= m.lastGroup; ++g)
+                rowCounts[static_cast<std::size_t>(g - 1)] = c.n[c.at(g, r)];
+            phiOfWholeCounts(t.releveCount, rowFidelity.occurrenceTotal(), groupSizes.data(), rowCounts.data(),
+                             rowPhi.data(), rowPhi.size());
+        }
         if (c.coverLists) {
             histograms.assign(static_cast<std::size_t>(m.lastGroup) + 1, CoverHistogram{});
             for (const std::uint32_t packed : c.covers[static_cast<std::size_t>(r)]) {
@@ -345,7 +404,7 @@ SynopticModel computeSynoptic(const Table& t, const SynopticSetup& setup, const 
                                             o.frequencyHigher);
                 break;
             case kFidelityTable:
-                cell.value = rowFidelity.fidelity(g);
+                cell.value = plainPhi ? rowPhi[static_cast<std::size_t>(g - 1)] : rowFidelity.fidelity(g);
                 cell.level = highlightLevel(cell.value, o.fidelityLower, o.fidelityHigher);
                 break;
             case kCombinedTable:

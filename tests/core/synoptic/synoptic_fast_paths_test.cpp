@@ -1,0 +1,172 @@
+// The synoptic model takes short cuts on large tables (a pass over the
+// relevé strings, a group map by relevé ID, phi of plain counts in one loop,
+// Fisher's tails from a table of log-factorials). On a random table in
+// shuffled row and column order, every cell must equal what the fidelity
+// core gives for counts made the plain way.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "core/app/app_state.h"
+#include "core/app/fidelity_commands.h"
+#include "core/model/packed.h"
+#include "core/model/table_fill.h"
+#include "core/stats/fidelity.h"
+#include "core/stats/hypergeometric.h"
+#include "core/synoptic/groups.h"
+#include "core/synoptic/synoptic_model.h"
+
+namespace kavro {
+namespace {
+
+constexpr std::int32_t kSpecies = 40;
+constexpr std::int32_t kReleves = 400;
+
+struct RandomTable {
+    AppState state;
+
+    RandomTable() {
+        std::mt19937 random(13);
+        // Columns and rows in another order than their IDs.
+        std::vector<std::int32_t> idOfColumn(kReleves + 1);
+        for (std::int32_t c = 1; c <= kReleves; ++c) idOfColumn[c] = c;
+        std::shuffle(idOfColumn.begin() + 1, idOfColumn.end(), random);
+        std::vector<Occurrence> cells;
+        for (std::int32_t c = 1; c <= kReleves; ++c)
+            for (std::int32_t s = 1; s <= kSpecies; ++s) {
+                // Species 1..10 cling to the first columns, the others are spread thin or wide.
+                const double p = s <= 10 ? (c <= 60 ? 0.7 : 0.02) : 0.01 * (s % 9);
+                if (std::uniform_real_distribution<double>(0, 1)(random) < p)
+                    cells.push_back({s, idOfColumn[c], static_cast<int>(random() % 95) + 1});
+            }
+        Table& t = state.table;
+        t.maxReleves = kReleves;
+        t.maxSpecies = kSpecies;
+        t.Redefine_dimensions();
+        fillTable(t, kSpecies, kReleves, cells);
+        std::vector<ReleveNumber> numbers(t.releveNumbers.begin(), t.releveNumbers.begin() + kReleves + 1);
+        for (std::int32_t c = 1; c <= kReleves; ++c) t.releveNumbers[c] = numbers[idOfColumn[c]];
+        std::shuffle(t.speciesRecords.begin() + 1, t.speciesRecords.begin() + 1 + kSpecies, random);
+        for (std::int32_t row = 1; row <= kSpecies; ++row) t.speciesRowById[t.speciesRecords[row].id] = row;
+        // Groups of unequal size, one of a single relevé.
+        for (const int c : {7, 8, 60, 150, 151, 300}) t.releveSeparatorLevels[c] = 1;
+        state.settings[55] = "No";
+        state.settings[54] = "50";
+        state.standardisationMode = kStandardisationA;
+    }
+
+    // The fidelity of a row to a group from counts made cell by cell, through
+    // the core without any table of log-factorials.
+    double plainFidelity(std::int32_t row, std::int32_t g, const FidelitySettings& settings) const {
+        const Table& t = state.table;
+        const std::string& s = t.speciesOccurrences[t.speciesRecords[row].id];
+        double N = t.releveCount, Np = 0, n = 0, np = 0;
+        for (std::int32_t c = 1; c <= t.releveCount; ++c) Np += t.releveGroupNumbers[c] == g;
+        for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
+            ++n;
+            np += t.releveGroupNumbers[t.releveColumnById[cellNumber(s, p)]] == g;
+        }
+        FidelityWork work;
+        FisherInputs fisher{N, Np, n, np};
+        return uvalue(N, Np, n, np, kStandardisationA, settings, work, &fisher).value_or(0.0);
+    }
+};
+
+struct Case {
+    std::int32_t measure;
+    const char* fisherFilter;
+};
+
+class FastPaths : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FastPaths, EveryCellEqualsThePlainComputation) {
+    RandomTable f;
+    f.state.fidelityMeasureIndex = GetParam().measure;
+    f.state.settings[55] = GetParam().fisherFilter;
+    f.state.fetSignificance = 2;
+    const GroupCut cut{false, 6};
+    synoskupik(f.state.table, cut);
+    const SynopticSetup s = nastaveni_promennych_syn_tabulky(f.state.table, cut);
+    ASSERT_EQ(s.G, 7);
+    SynopticOptions o;
+    o.type = kFidelityTable;
+    o.cut = cut;
+    o.counting = groupCountingOptions(f.state);
+    // Every row (a pass over the relevé strings) and a few rows (through their
+    // own strings and the group map) must agree with the plain counts.
+    const SynopticModel all = computeSynoptic(f.state.table, s, o, 1, kSpecies, s.G);
+    const SynopticModel few = computeSynoptic(f.state.table, s, o, 5, 7, s.G);
+    int faithful = 0;
+    for (std::int32_t row = 1; row <= kSpecies; ++row)
+        for (std::int32_t g = 1; g <= s.G; ++g) {
+            const double expected = f.plainFidelity(row, g, o.counting.fidelity);
+            EXPECT_EQ(all.at(row, g).value, expected) << "row " << row << " group " << g;
+            if (row >= 5 && row <= 7) {
+                EXPECT_EQ(few.at(row, g).value, expected) << "row " << row << " group " << g;
+            }
+            faithful += expected > 1;
+        }
+    EXPECT_GT(faithful, 10);  // the table holds faithful species, not only zeros
+}
+
+INSTANTIATE_TEST_SUITE_P(Measures, FastPaths,
+                         ::testing::Values(Case{kPhi, "No"}, Case{kPhi, "Yes"}, Case{kFisherExact, "No"},
+                                           Case{kFisherExact, "Yes"}, Case{kUHypergeometric, "No"}));
+
+TEST(PhiOfWholeCounts, EqualsTheCoreOnRandomAndDegenerateCounts) {
+    std::mt19937 random(5);
+    const FidelitySettings phi;
+    for (const double N : {0.0, 1.0, 2.0, 17.0, 1000.0, 999983.0}) {
+        std::vector<double> Np, np;
+        const double n = N > 2 ? std::floor(N / 3) : N;
+        for (int k = 0; k < 200; ++k) {
+            const double size = std::floor(std::uniform_real_distribution<double>(0, N + 1)(random));
+            const double low = std::max(0.0, size + n - N), high = std::min(size, n);
+            Np.push_back(size);
+            np.push_back(std::floor(std::uniform_real_distribution<double>(low, high + 1)(random)));
+        }
+        // A group of every relevé and an empty one: no value.
+        Np.push_back(N);
+        np.push_back(n);
+        Np.push_back(0);
+        np.push_back(0);
+        std::vector<double> out(Np.size());
+        phiOfWholeCounts(N, n, Np.data(), np.data(), out.data(), out.size());
+        for (std::size_t j = 0; j < out.size(); ++j) {
+            FidelityWork work;
+            EXPECT_EQ(out[j], uvalue(N, Np[j], n, np[j], kStandardisationA, phi, work).value_or(0.0))
+                << N << " " << Np[j] << " " << n << " " << np[j];
+        }
+    }
+    // No species: every group has no value.
+    std::vector<double> sizes{5, 10}, counts{0, 0}, out{7, 7};
+    phiOfWholeCounts(20, 0, sizes.data(), counts.data(), out.data(), 2);
+    EXPECT_EQ(out, (std::vector<double>{0, 0}));
+}
+
+TEST(LogFactorials, TailsEqualThoseOfLgamma) {
+    LogFactorials table(1000002);
+    struct Tail { double N, Np, n, np; };
+    const Tail tails[] = {{20, 5, 5, 3},          {100, 60, 70, 31},       {10000, 1000, 1000, 1000},
+                          {100000, 2000, 600, 6}, {100000, 2000, 600, 300}, {1000000, 20000, 6000, 120},
+                          {1000000, 20000, 6000, 0}, {1000000, 1, 1, 1},    {50, 10, 12.4, 3}};
+    for (const Tail& c : tails) {
+        const auto plain = hypocas(c.N, c.Np, c.n, c.np);
+        const auto fast = hypocas(c.N, c.Np, c.n, c.np, &table);
+        ASSERT_EQ(plain.has_value(), fast.has_value()) << c.N << " " << c.np;
+        if (plain) {
+            EXPECT_EQ(plain->lnP, fast->lnP) << c.N << " " << c.Np << " " << c.n << " " << c.np;
+        }
+    }
+    // Beyond the table and off whole numbers it computes the value itself.
+    LogFactorials small(10);
+    EXPECT_EQ(small.lnGamma(11), std::lgamma(11.0));
+    EXPECT_EQ(small.lnGamma(2.5), std::lgamma(2.5));
+    EXPECT_EQ(small.lnGamma(10), std::lgamma(10.0));
+    EXPECT_EQ(small.lnGamma(10), std::lgamma(10.0));  // kept
+}
+
+}  // namespace
+}  // namespace kavro
