@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/app/app_state.h"
+#include "core/app/layer_view.h"
 #include "core/app/menu_commands.h"
 #include "core/app/palette.h"
 #include "core/app/settings.h"
@@ -348,6 +349,7 @@ GuiRequest openRecentTable(AppState& state, Platform& platform, int n) {
         disableUndo(state);
         state.shell.chosenTablePath = path;
         request = readTable(state, platform, path);
+        if (request.tableReplaced) plasma_layer_view(state);
     } else {
         disableUndo(state);
     }

@@ -1,0 +1,36 @@
+#pragma once
+// The toolbar's layer-view button: the species-data column shows either the
+// rows' own texts or their layer codes. The texts are kept aside by species
+// ID while the codes show, so rows reordered meanwhile get their own back.
+
+#include <cstdint>
+
+#include "core/app/command.h"
+
+namespace kavro {
+
+struct AppState;
+class Platform;
+
+// Layer button pressed (any mouse button): switches the view on (mode 1,
+// layer codes "0".."9") or, when any layer view is on, off; the runner redraws.
+void Image23_MouseDown(AppState& state);
+GuiRequest layerViewButton(AppState& state, Platform& platform);
+
+// Switches a layer view on in the given mode (1 codes, 2 code and name,
+// 3 names). Coming from off, each row's text is kept by its species ID
+// first; switching between modes keeps nothing again, so the kept texts
+// stay the rows' own.
+void layerViewOn(AppState& state, int mode);
+// Switches the view off: the column is emptied, then each row gets the text
+// kept under its species ID.
+void layerViewOff(AppState& state);
+
+// The step after a table was read in place of the one shown
+// (plasma_layer_view): the new table shows its own species data, so a layer
+// view still on ends here instead of writing layer codes over the texts
+// just read. The runner's one redraw then draws the table, or the synoptic
+// table that is on.
+void plasma_layer_view(AppState& state);
+
+}  // namespace kavro
