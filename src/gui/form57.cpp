@@ -1,6 +1,9 @@
 #include "gui/form57.h"
 
 #include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QTabBar>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -63,7 +66,10 @@ Form57::Form57(AppState& state, Platform& platform, Runner runner, QWidget* pare
     layout->addWidget(image3);
 
     sstab1_ = new QTabWidget(this);
-    sstab1_->setUsesScrollButtons(false);
+    // The tabs stand in two rows of four; a tab bar cannot wrap, so the
+    // header is our own and the widget's bar stays hidden.
+    sstab1_->tabBar()->hide();
+    sstab1_->setDocumentMode(true);
     const QString captions[] = {QStringLiteral("Fidelity Measures"),      QStringLiteral("Synoptic Tables"),
                                 QStringLiteral("Display Parameters"),     QStringLiteral("Separators"),
                                 QStringLiteral("General"),                QStringLiteral("Export"),
@@ -77,8 +83,15 @@ Form57::Form57(AppState& state, Platform& platform, Runner runner, QWidget* pare
     sstab1_->addTab(pathsTab(), captions[6]);
     checkListTab_ = new CheckListTab(state_, platform_);
     sstab1_->addTab(checkListTab_, captions[7]);
+    layout->addWidget(tabHeader());
     sstab1_->setCurrentIndex(2);
-    layout->addWidget(sstab1_);
+    tabButtons_->button(2)->setChecked(true);
+    auto* pages = new QFrame(this);
+    pages->setFrameShape(QFrame::StyledPanel);
+    auto* pagesLayout = new QVBoxLayout(pages);
+    pagesLayout->setContentsMargins(6, 6, 6, 6);
+    pagesLayout->addWidget(sstab1_);
+    layout->addWidget(pages, 1);
 
     command1_ = new QPushButton(QStringLiteral("&OK"), this);
     command1_->setDefault(true);
@@ -92,7 +105,32 @@ Form57::Form57(AppState& state, Platform& platform, Runner runner, QWidget* pare
     timer1_.setSingleShot(true);
     timer1_.setInterval(500);
     connect(&timer1_, &QTimer::timeout, this, [this] { optionsArmed_ = true; });
-    resize(900, 420);
+    resize(940, 560);
+}
+
+QWidget* Form57::tabHeader() {
+    auto* header = new QWidget(this);
+    auto* grid = new QGridLayout(header);
+    grid->setContentsMargins(6, 4, 6, 0);
+    grid->setSpacing(0);
+    tabButtons_ = new QButtonGroup(header);
+    tabButtons_->setExclusive(true);
+    header->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 1px solid #a0a0a0; border-bottom: none; border-top-left-radius: 4px;"
+        " border-top-right-radius: 4px; padding: 4px 10px; background: #dcdcdc; }"
+        "QPushButton:checked { background: palette(window); font-weight: bold; }"));
+    for (int i = 0; i < sstab1_->count(); ++i) {
+        auto* button = new QPushButton(sstab1_->tabText(i), header);
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::TabFocus);
+        tabButtons_->addButton(button, i);
+        grid->addWidget(button, i / 4, i % 4);
+    }
+    connect(tabButtons_, &QButtonGroup::idClicked, sstab1_, &QTabWidget::setCurrentIndex);
+    connect(sstab1_, &QTabWidget::currentChanged, this, [this](int i) {
+        if (QAbstractButton* b = tabButtons_->button(i)) b->setChecked(true);
+    });
+    return header;
 }
 
 QWidget* Form57::generalTab() {
@@ -144,6 +182,10 @@ void Form57::load() {
     text5_->setText(shownLimit(state_, Setting::releveDimension));
     text6_->setText(shownLimit(state_, Setting::speciesDimension));
     label6_->setText(fromCp1250(state_.shell.rtfExportFile));
+    hscroll1_->setValue(state_.shell.backgroundContrast);
+    label26_->setText(QString::number(state_.shell.speciesNameWidth));
+    label8_->setText(QString::number(state_.shell.speciesDataWidth));
+    showSample();
     static_cast<CheckListTab*>(checkListTab_)->load();
     timer1_.start();
     optionsLoading_ = false;
@@ -172,6 +214,11 @@ void Form57::checkLimitBox(QLineEdit* box, double low, double high, const char* 
 }
 
 bool Form57::eventFilter(QObject* watched, QEvent* event) {
+    // A click on a layout preview chooses its layout.
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (int i = 0; i < 7; ++i)
+            if (watched == picture6_[i]) chooseLayout(i);
+    }
     if (event->type() == QEvent::FocusOut) {
         if (watched == text5_) checkLimitBox(text5_, 30000, 1000000, "30000");
         if (watched == text6_) checkLimitBox(text6_, 5000, 15000, "5000");

@@ -7,10 +7,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QButtonGroup>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <array>
@@ -48,6 +51,32 @@ public:
         return limitBoxes_[static_cast<int>(kind)][higher ? 1 : 0];
     }
     QLineEdit* pathBox(int row) const { return pathBoxes_[static_cast<std::size_t>(row)]; }
+    QPushButton* pathButton(int row) const { return pathButtons_[static_cast<std::size_t>(row)]; }
+    // The two-row tab header: one button per tab.
+    QAbstractButton* tabButton(int tab) const { return tabButtons_->button(tab); }
+    QPushButton* helpButton() const { return command8_; }
+    QRadioButton* standardisationOption(int mode) const { return option2_[mode]; }
+    QRadioButton* scopeOption(int scope) const { return option8_[scope]; }
+    QRadioButton* nScopeOption(int scope) const { return option11_[scope]; }
+    QLineEdit* groupSizeBox() const { return text7_; }
+    // Which illustration the standardisation frame shows: 0 A, 1 B, 2 C with
+    // all groups, 3 C with all but the last group.
+    int illustration() const { return image2Index_; }
+    QLabel* illustrationLabel() const { return image2_; }
+    QRadioButton* layoutOption(int i) const { return option3_[i]; }
+    QLabel* preview(int i) const { return picture6_[i]; }
+    QLabel* colourSample(LimitKind kind, bool higher) const {
+        return colourSamples_[static_cast<int>(kind)][higher ? 1 : 0];
+    }
+    QScrollBar* contrastBar() const { return hscroll1_; }
+    QLabel* textSample() const { return label3_; }
+    QCheckBox* boldBox() const { return check2_; }
+    QPushButton* nameWidthButton(bool plus) const { return plus ? command13_ : command14_; }
+    QPushButton* dataWidthButton(bool plus) const { return plus ? command5_ : command6_; }
+    QLabel* nameWidthLabel() const { return label26_; }
+    QLabel* dataWidthLabel() const { return label8_; }
+    QCheckBox* separatorHierarchyBox() const { return sepCheck1_; }
+    QComboBox* separatorLevelList() const { return sepCombo4_; }
 
     // "&Confirmation" of new limits (confirmTableLimits): drops the table and sizes the arrays anew.
     void confirmLimits();
@@ -73,6 +102,10 @@ private:
     void showStandardisation();
     void limitLeft(LimitKind kind, bool higher);
     void pickProgram(int row);
+    QWidget* tabHeader();
+    void showIllustration(int index);
+    void showSample();
+    void chooseLayout(int i);
 
     AppState& state_;
     Platform& platform_;
@@ -113,6 +146,24 @@ private:
     QComboBox* sepCombo4_ = nullptr;
     QLabel* label6_ = nullptr;
     std::array<QLineEdit*, 6> pathBoxes_{};
+    std::array<QPushButton*, 6> pathButtons_{};
+    QButtonGroup* tabButtons_ = nullptr;
+    QPushButton* command8_ = nullptr;  // Help
+    QLabel* image2_ = nullptr;         // standardisation illustration
+    int image2Index_ = -1;
+    QWidget* optionBRow_ = nullptr;    // the line of option B, which holds the box in mode B
+    QHBoxLayout* optionBBox_ = nullptr;
+    QHBoxLayout* targetRow_ = nullptr;
+    QLabel* picture6_[7]{};            // layout previews
+    QLabel* colourSamples_[3][2]{};
+    QScrollBar* hscroll1_ = nullptr;   // background contrast
+    QLabel* label3_ = nullptr;         // text sample
+    QLabel* label26_ = nullptr;        // name-column width
+    QLabel* label8_ = nullptr;         // species-data column width
+    QPushButton* command13_ = nullptr;
+    QPushButton* command14_ = nullptr;
+    QPushButton* command5_ = nullptr;
+    QPushButton* command6_ = nullptr;
     QWidget* checkListTab_ = nullptr;
 };
 

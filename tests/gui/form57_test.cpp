@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QMouseEvent>
+#include <filesystem>
 #include <QTemporaryDir>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,7 @@
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
 #include "core/app/startup.h"
+#include "core/model/table_fill.h"
 #include "gui/form1.h"
 #include "gui/form57.h"
 #include "support/scripted_platform.h"
@@ -99,14 +102,159 @@ TEST_F(Form57Test, EditsReachTheSettingsOnlyAtOk) {
     EXPECT_NE(settingsFile().find("Fidelity2 limit::30"), std::string::npos);
 }
 
-TEST_F(Form57Test, FidelityTabScreenshot) {
-    options->openOnTab(0, true);
+TEST_F(Form57Test, TabsStandInTwoRowsOfFourActingAsOne) {
+    options->openOnTab(6, false);
+    for (int tab = 0; tab < 8; ++tab) {
+        QAbstractButton* button = options->tabButton(tab);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), options->tabs()->tabText(tab));
+        EXPECT_EQ(button->isChecked(), tab == 6);
+        EXPECT_EQ(button->y(), options->tabButton(tab < 4 ? 0 : 4)->y()) << tab;
+    }
+    EXPECT_LT(options->tabButton(3)->y(), options->tabButton(4)->y());
+    EXPECT_EQ(options->tabButton(7)->text(), QStringLiteral("Check List Import "));
+    options->tabButton(1)->click();
+    EXPECT_EQ(options->tabs()->currentIndex(), 1);
+    EXPECT_FALSE(options->tabButton(6)->isChecked());
+    // A caller switching the tab of the open dialog moves the header with it.
+    options->openOnTab(4, false);
+    EXPECT_TRUE(options->tabButton(4)->isChecked());
+    EXPECT_FALSE(options->tabButton(1)->isChecked());
+}
+
+TEST_F(Form57Test, HelpOpensTheOnlineHelp) {
+    options->openOnTab(0, false);
+    options->helpButton()->click();
+    ASSERT_EQ(scripted.urlsOpened.size(), 1u);
+    EXPECT_NE(scripted.urlsOpened[0].find("manual"), std::string::npos);
+}
+
+// Ten relevés in groups of 2, 3 and 5.
+void groupedTable(AppState& state) {
+    const Occurrence cells[] = {{1, 1, 5}, {1, 10, 5}};
+    fillTable(state.table, 1, 10, cells);
+    state.table.releveSeparatorLevels[2] = 1;
+    state.table.releveSeparatorLevels[5] = 1;
+}
+
+TEST_F(Form57Test, StandardisationModesShowTheirIllustrationAndProposeTheSize) {
+    groupedTable(state);
+    state.standardisationMode = 0;
+    options->openOnTab(0, false);
+    EXPECT_EQ(options->illustration(), 0);
+    EXPECT_TRUE(options->groupSizeBox()->isHidden());
+
+    options->standardisationOption(1)->click();
+    EXPECT_EQ(options->illustration(), 1);
+    EXPECT_FALSE(options->groupSizeBox()->isHidden());  // on the line of option B
+
+    options->standardisationOption(2)->click();
+    EXPECT_EQ(options->illustration(), 2);
+    EXPECT_EQ(options->groupSizeBox()->text(), QStringLiteral("33.333"));
+    options->scopeOption(1)->click();
+    EXPECT_EQ(options->illustration(), 3);
+    EXPECT_EQ(options->groupSizeBox()->text(), QStringLiteral("25"));
+    EXPECT_NE(settingText(state, Setting::adjustedPhiLastGroup), "1");  // nothing stored before OK
+
+    options->command1()->click();
+    EXPECT_EQ(settingText(state, Setting::standardGroupSize), "25");
+    EXPECT_EQ(settingText(state, Setting::standardisation), "2");
+    EXPECT_EQ(settingText(state, Setting::adjustedPhiLastGroup), "1");
+    EXPECT_EQ(state.table.releveGroupNumbers[10], 3);
+}
+
+TEST_F(Form57Test, APreviewChoosesItsLayout) {
+    options->openOnTab(1, false);
     QApplication::processEvents();
-    const QImage image = options->grab().toImage();
-    EXPECT_GT(image.width(), 300);
-    const QByteArray target = qgetenv("KAVRO_OPTIONS_SCREENSHOT");
-    if (!target.isEmpty()) {
-        EXPECT_TRUE(image.save(QString::fromLocal8Bit(target), "PNG"));
+    QLabel* preview = options->preview(4);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), preview->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(preview, &press);
+    EXPECT_TRUE(options->layoutOption(4)->isChecked());
+    EXPECT_FALSE(options->preview(0)->pixmap().isNull());
+    options->command1()->click();
+    EXPECT_EQ(settingText(state, Setting::combinedFidelityDisplay), "4");
+}
+
+TEST_F(Form57Test, ContrastBarAndColumnWidthsActOnTheCanvasAtOnce) {
+    options->openOnTab(2, false);
+    EXPECT_EQ(options->contrastBar()->value(), 255);
+    options->contrastBar()->setValue(0);
+    EXPECT_EQ(state.shell.backgroundContrast, 0);
+    EXPECT_EQ(options->textSample()->palette().color(QPalette::Window), QColor(0, 0, 0));
+    options->contrastBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(state.shell.backgroundContrast, 1);  // a click in the track moves by 1
+
+    options->nameWidthButton(true)->click();
+    EXPECT_EQ(state.shell.speciesNameWidth, 21);
+    EXPECT_EQ(options->nameWidthLabel()->text(), QStringLiteral("21"));
+    options->dataWidthButton(false)->click();  // 3 is the least
+    EXPECT_EQ(state.shell.speciesDataWidth, 3);
+    options->dataWidthButton(true)->click();
+    EXPECT_EQ(options->dataWidthLabel()->text(), QStringLiteral("4"));
+    // The column markers follow: name column 21 + 3 characters, data column 21 + 4 + 4.
+    EXPECT_GT(state.view.nameMarkerX, 0);
+    EXPECT_EQ(state.view.dataMarkerX * 24, state.view.nameMarkerX * 29);
+}
+
+TEST_F(Form57Test, SeparatorBoxRenumbersTheGroupsInTheHead) {
+    groupedTable(state);
+    state.table.releveSeparatorLevels[5] = 3;
+    state.view.headNumbering = HeadNumbering::Group;
+    options->openOnTab(3, false);
+    options->separatorLevelList()->setCurrentIndex(0);
+    emit options->separatorLevelList()->activated(0);
+    options->separatorHierarchyBox()->click();
+    EXPECT_TRUE(state.selectors.separatorHierarchy);
+    EXPECT_EQ(state.table.releveGroupNumbers[10], 2);  // level 3 no longer cuts
+}
+
+TEST_F(Form57Test, CheckListLineIsWrittenWithTheOtherSettingsAtOk) {
+    options->openOnTab(7, false);
+    setSettingText(state, Setting::checkListFile, "/data/list.txt");  // as the tab's file choice stores it
+    options->command1()->click();
+    EXPECT_NE(settingsFile().find("Check list file::/data/list.txt\r\n"), std::string::npos);
+}
+
+TEST_F(Form57Test, ProgramPathIsKeptOnlyForAnExecutableFile) {
+    const std::string program = work + "/mulva";
+    { std::ofstream(program) << "#!/bin/sh\n"; }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::string text = work + "/notes.txt";
+    { std::ofstream(text) << "x"; }
+    options->openOnTab(6, false);
+    EXPECT_EQ(options->pathButton(3)->text(), QStringLiteral("Change file"));
+
+    scripted.fileAnswers.push_back(program);
+    options->pathButton(3)->click();
+    EXPECT_EQ(options->pathBox(3)->text(), QString::fromStdString(program));
+    EXPECT_EQ(scripted.fileDialogs.back().title, "Find path of MULVA program");
+
+    scripted.fileAnswers.push_back(text);
+    options->pathButton(1)->click();
+    EXPECT_TRUE(options->pathBox(1)->text().isEmpty());
+    ASSERT_FALSE(scripted.messages.empty());
+    EXPECT_EQ(scripted.messages.back().text, "The DMAP program was not found!!!");
+    EXPECT_EQ(scripted.messages.back().title, "KAVRO");
+
+    scripted.fileAnswers.push_back(std::nullopt);  // Cancel keeps the path
+    options->pathButton(3)->click();
+    EXPECT_EQ(options->pathBox(3)->text(), QString::fromStdString(program));
+    options->command1()->click();
+    EXPECT_EQ(settingText(state, Setting::mulvaPath), program);
+}
+
+// Every tab draws; KAVRO_OPTIONS_SCREENSHOT=<prefix> saves <prefix>-<tab>.png.
+TEST_F(Form57Test, EveryTabScreenshot) {
+    const QByteArray prefix = qgetenv("KAVRO_OPTIONS_SCREENSHOT");
+    for (int tab = 0; tab < 8; ++tab) {
+        options->openOnTab(tab, true);
+        QApplication::processEvents();
+        const QImage image = options->grab().toImage();
+        EXPECT_GT(image.width(), 300);
+        if (!prefix.isEmpty())
+            EXPECT_TRUE(image.save(QString::fromLocal8Bit(prefix) + QStringLiteral("-%1.png").arg(tab), "PNG"));
+        options->hide();
     }
 }
 

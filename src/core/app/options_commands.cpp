@@ -13,6 +13,7 @@
 #include "core/util/numtext.h"
 #include "core/util/text_case.h"
 #include "core/app/table_commands.h"
+#include "core/app/view_commands.h"
 #include "core/app/synoptic_options.h"
 #include "core/synoptic/groups.h"
 
@@ -142,8 +143,17 @@ bool stepWidth(std::int32_t& width, int delta, std::int32_t low, std::int32_t hi
 
 }  // namespace
 
-bool stepSpeciesNameWidth(AppState& state, int delta) { return stepWidth(state.shell.speciesNameWidth, delta, 1, 50); }
+// The column markers above the table move with the widths.
+bool stepSpeciesNameWidth(AppState& state, int delta) {
+    if (!stepWidth(state.shell.speciesNameWidth, delta, 1, 50)) return false;
+    applyCanvasMetrics(state, state.view.canvas);
+    return true;
+}
 
-bool stepSpeciesDataWidth(AppState& state, int delta) { return stepWidth(state.shell.speciesDataWidth, delta, 3, 50); }
+bool stepSpeciesDataWidth(AppState& state, int delta) {
+    if (!stepWidth(state.shell.speciesDataWidth, delta, 3, 50)) return false;
+    applyCanvasMetrics(state, state.view.canvas);
+    return true;
+}
 
 }  // namespace kavro
