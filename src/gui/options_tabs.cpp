@@ -160,6 +160,9 @@ QWidget* Form57::fidelityTab() {
     left->addWidget(bold(QStringLiteral("Type of Fidelity Measure")));
     combo1_ = new QComboBox;
     for (const char* m : kMeasures) combo1_->addItem(m ? QString::fromLatin1(m) : QString(102, QChar('-')));
+    // The divider's 102 hyphens would set the width of the whole tab.
+    combo1_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo1_->setMinimumContentsLength(28);
     left->addWidget(combo1_);
     left->addWidget(note(QStringLiteral(
         "Different measures of fidelity are included in this program. However, we recommend to use phi coefficient "
@@ -233,6 +236,7 @@ QWidget* Form57::fidelityTab() {
     optionBRow_ = new QWidget;
     optionBBox_ = new QHBoxLayout(optionBRow_);
     optionBBox_->setContentsMargins(0, 0, 0, 0);
+    option2_[1]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     optionBBox_->addWidget(option2_[1]);
     optionBBox_->addStretch();
     auto* modes = new QVBoxLayout;
@@ -253,7 +257,10 @@ QWidget* Form57::fidelityTab() {
     modes->addLayout(targetRow_);
     f2->addLayout(modes, 0, 0);
     f2->addWidget(image2_, 0, 1, Qt::AlignTop | Qt::AlignRight);
+    // Option B sits in a row of its own: the group keeps the three exclusive.
+    auto* modeGroup = new QButtonGroup(frame2);
     for (int i = 0; i < 3; ++i) {
+        modeGroup->addButton(option2_[i], i);
         connect(option2_[i], &QRadioButton::clicked, this, [this, i] {
             chooseStandardisation(view_, i, currentGroupNumbers(state_));
             showStandardisation();
@@ -311,8 +318,8 @@ QWidget* Form57::fidelityTab() {
     help->addStretch();
     help->addWidget(command8_);
     grid->addLayout(help, 1, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 3);
     return page;
 }
 

@@ -147,6 +147,10 @@ TEST_F(Form57Test, StandardisationModesShowTheirIllustrationAndProposeTheSize) {
     options->standardisationOption(1)->click();
     EXPECT_EQ(options->illustration(), 1);
     EXPECT_FALSE(options->groupSizeBox()->isHidden());  // on the line of option B
+    EXPECT_FALSE(options->standardisationOption(0)->isChecked());
+    const QByteArray prefix = qgetenv("KAVRO_OPTIONS_SCREENSHOT");
+    QApplication::processEvents();
+    if (!prefix.isEmpty()) options->grab().save(QString::fromLocal8Bit(prefix) + QStringLiteral("-modeB.png"));
 
     options->standardisationOption(2)->click();
     EXPECT_EQ(options->illustration(), 2);
