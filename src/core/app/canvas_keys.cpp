@@ -18,26 +18,30 @@ void put(ScrollBarModel& bar, std::int64_t value) {
     bar.setValue(static_cast<std::int32_t>(value));
 }
 
+// A page of a tiny canvas can come out as 0 or less: it moves nothing
+// rather than the wrong way.
+std::int64_t positive(std::int64_t step) { return std::max<std::int64_t>(step, 0); }
+
 // Forward by `step`, not past Max - 1: the vertical moves of the keys.
 void downTo(ScrollBarModel& bar, std::int64_t step) {
-    const std::int64_t v = bar.value() + step;
+    const std::int64_t v = bar.value() + positive(step);
     put(bar, std::min<std::int64_t>(v, std::int64_t{bar.Max} - 1));
 }
 
 // Page Down: past Max - 1 it goes there only while Max > 1, else stays.
 void pageDown(ScrollBarModel& bar) {
-    const std::int64_t v = std::int64_t{bar.value()} + bar.LargeChange;
+    const std::int64_t v = std::int64_t{bar.value()} + positive(bar.LargeChange);
     if (v <= std::int64_t{bar.Max} - 1)
         put(bar, v);
     else if (bar.Max > 1)
         put(bar, std::int64_t{bar.Max} - 1);
 }
 
-void back(ScrollBarModel& bar, std::int64_t step) { put(bar, std::max<std::int64_t>(bar.value() - step, 1)); }
+void back(ScrollBarModel& bar, std::int64_t step) { put(bar, std::max<std::int64_t>(bar.value() - positive(step), 1)); }
 
 // Forward by `step`, up to Max: the horizontal moves.
 void rightTo(ScrollBarModel& bar, std::int64_t step) {
-    put(bar, std::min<std::int64_t>(std::int64_t{bar.value()} + step, bar.Max));
+    put(bar, std::min<std::int64_t>(std::int64_t{bar.value()} + positive(step), bar.Max));
 }
 
 // The vertical bar of the current view: in the extended head the relevés,

@@ -109,6 +109,18 @@ TEST(CanvasKeys, DownOnABarWithoutRangeLeavesItAtItsMinimum) {
     EXPECT_EQ(s.view.VScroll1.value(), 1);
 }
 
+TEST(CanvasKeys, APageOfNoRowsMovesNothing) {
+    // A canvas lower than its head gives a page of no rows or fewer.
+    for (const std::int32_t page : {0, -4}) {
+        AppState s = tableWith({20, 3, 1}, false);
+        s.view.VScroll1.LargeChange = page;
+        Picture1_KeyDown(s, kPageDown, 0);
+        EXPECT_EQ(s.view.VScroll1.value(), 20) << page;
+        Picture1_KeyDown(s, kPageUp, 0);
+        EXPECT_EQ(s.view.VScroll1.value(), 20) << page;
+    }
+}
+
 TEST(CanvasKeys, WithoutRelevesNothingMoves) {
     AppState s = tableWith({5, 3, 2}, false);
     s.table.releveCount = 0;
