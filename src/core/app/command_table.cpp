@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/app/app_state.h"
+#include "core/app/canvas_commands.h"
 #include "core/app/canvas_picks.h"
 #include "core/app/file_commands.h"
 #include "core/app/help.h"
@@ -131,6 +132,8 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(topMenu(MenuReleves, "&Relev\xE9s"));
     t.push_back(checkable(item("hledani", releves, "&Find Relev\xE9", "", toggleFindBox),
                           [](const AppState& s) { return s.menus.findReleveChecked; }));
+    t.push_back(
+        item("dispcurr", releves, "&Display Current Relev\xE9", "", canvasDoubleClick, {RetryPolicy::Rerun, false}));
 
     t.push_back(topMenu(MenuTable, "&Table"));
     t.push_back(item("tabl(0)", table, "&Scale and Display Parameters", "", showScaleAndDisplayParameters, kShowsOnly));

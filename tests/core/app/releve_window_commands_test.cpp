@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "core/app/app_state.h"
+#include "core/app/command_table.h"
 #include "core/app/header_commands.h"
 #include "core/app/releve_window_commands.h"
 #include "core/app/undo_commands.h"
@@ -65,6 +66,13 @@ TEST_F(ReleveWindowCommands, WindowOpensForAReleveOfTheTableOnly) {
     state.shell.matchingViewOn = false;
     state.menus.addCoverChecked = true;
     EXPECT_EQ(releveWindowReleveId(state), 0);
+}
+
+TEST_F(ReleveWindowCommands, DisplayCurrentReleveAsksForTheWindowOfTheCurrentReleve) {
+    state.gesture.currentReleveId = 2;
+    const GuiRequest request = runMenuEntry("dispcurr", state, platform);
+    EXPECT_EQ(request.dialog, "Form");
+    EXPECT_EQ(releveWindowReleveId(state), 2);
 }
 
 TEST_F(ReleveWindowCommands, ShowPutsTheReleveOnTheClipboardInTheChosenOrder) {
