@@ -83,8 +83,10 @@ bool deleteReleveSpecies(AppState& state, Platform& platform, const DeleteReleve
     const std::int32_t row = rowOf(t, params.speciesId);
     if (column == 0 || row == 0) return false;
     std::string& releveCells = t.releveOccurrences[static_cast<std::size_t>(params.releveId)];
-    // The list may be older than the table: a species no longer in the relevé is left alone.
-    if (InString(releveCells, kod(params.speciesId)) == 0) return false;
+    // The list may be older than the table: a cell that is no longer there is left alone.
+    std::string pattern = kod(params.speciesId);
+    if (params.coverCode != 0) pattern.push_back(static_cast<char>(params.coverCode));
+    if (InString(releveCells, pattern) == 0) return false;
 
     const SpeciesRecord& species = t.speciesRecords[row];
     const std::string question = "Are You sure to delete selected species from current relev\xE9?\r\r" +

@@ -34,6 +34,9 @@ void setReleveListOrder(AppState& state, ReleveListOrder order);
 struct DeleteReleveSpeciesParams {
     std::int32_t releveId = 0;
     std::int32_t speciesId = 0;  // the species the user picked in the list
+    // Its cover code as the list showed it; 0 takes any. A cell that no
+    // longer has it (the list is older than the table) is left alone.
+    unsigned char coverCode = 0;
 };
 
 // "Delete": asks, naming the species, then removes its cell from the relevé

@@ -282,7 +282,9 @@ void ReleveForm::pressLine(int line, bool leftButton) {
 void ReleveForm::Command4_Click() {
     if (pickedSpecies_ <= 0) return;
     bool deleted = false;
-    const DeleteReleveSpeciesParams params{content_.releveId, pickedSpecies_};
+    DeleteReleveSpeciesParams params{content_.releveId, pickedSpecies_};
+    for (const ReleveListRecord& r : content_.records)
+        if (r.speciesId == pickedSpecies_) params.coverCode = r.coverCode;
     runner_([&] { deleted = deleteReleveSpecies(state_, platform_, params); });
     if (deleted) showReleve(content_.releveId);
 }

@@ -95,7 +95,7 @@ TEST_F(ReleveWindowCommands, DeleteRemovesThePickedSpeciesWhateverTheListOrder) 
     ASSERT_NE(listedIds(1)[2], picked);
 
     platform.messageAnswers = {MsgResult::Yes};
-    ASSERT_TRUE(deleteReleveSpecies(state, platform, {1, picked}));
+    ASSERT_TRUE(deleteReleveSpecies(state, platform, {1, picked, coverCode(10)}));
     ASSERT_EQ(platform.messages.size(), 1u);
     const ShownMessage& asked = platform.messages[0];
     EXPECT_EQ(asked.text, "Are You sure to delete selected species from current relev\xE9?\r\rPoa annua [6]");
@@ -132,8 +132,10 @@ TEST_F(ReleveWindowCommands, DeleteChangesNothingWhenRefusedOrNothingToDelete) {
     platform.messageAnswers = {MsgResult::No};
     EXPECT_FALSE(deleteReleveSpecies(state, platform, {1, 3}));
     EXPECT_EQ(platform.messages.size(), 1u);
-    // Species 1 is not in relevé 2; no species picked; no relevé.
+    // Species 1 is not in relevé 2; species 3 no longer has the cover the
+    // list showed; no species picked; no relevé.
     EXPECT_FALSE(deleteReleveSpecies(state, platform, {2, 1}));
+    EXPECT_FALSE(deleteReleveSpecies(state, platform, {1, 3, coverCode(11)}));
     EXPECT_FALSE(deleteReleveSpecies(state, platform, {1, 0}));
     EXPECT_FALSE(deleteReleveSpecies(state, platform, {0, 3}));
     EXPECT_EQ(platform.messages.size(), 1u);
