@@ -97,8 +97,11 @@ void model(benchmark::State& bs, std::int32_t measure, std::int32_t mode, const 
     state.settings[55] = fisherFilter;
     const SynopticOptions o = synopticOptions(state, kFidelityTable);
     const SynopticSetup s = synopticSetup(state.table, o.cut);
+    const bool fresh = bs.range(1) != 0;
+    SynopticModel m;
     for (auto _ : bs) {
-        SynopticModel m = computeSynoptic(state.table, s, o, 1, kSpecies, s.G);
+        if (fresh) m = SynopticModel{};
+        computeSynoptic(state.table, s, o, 1, kSpecies, s.G, m);
         benchmark::DoNotOptimize(m.cells.data());
     }
     bs.counters["ns_per_cell"] = benchmark::Counter(static_cast<double>(state.table.releveCount) * kPerReleve,
@@ -124,11 +127,15 @@ void BM_SynopticScreen(benchmark::State& bs) {
 }
 
 #define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+// Second argument 1: the model in fresh memory every time (page faults of
+// its 6 MB included); 0: into the storage of the last run.
+#define MODEL_SIZES                                                                                        \
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})->ArgNames({"releves", "fresh"})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_CountOnly) SIZES;
-BENCHMARK(BM_SynopticPhi) SIZES;
-BENCHMARK(BM_SynopticPhiModeC) SIZES;
-BENCHMARK(BM_SynopticFisher) SIZES;
-BENCHMARK(BM_SynopticPhiFisherFilter) SIZES;
+BENCHMARK(BM_SynopticPhi) MODEL_SIZES;
+BENCHMARK(BM_SynopticPhiModeC) MODEL_SIZES;
+BENCHMARK(BM_SynopticFisher) MODEL_SIZES;
+BENCHMARK(BM_SynopticPhiFisherFilter) MODEL_SIZES;
 BENCHMARK(BM_SynopticScreen) SIZES;
 
 }  // namespace

@@ -34,7 +34,11 @@ void snapCounts(double N, double& Np, double& n, double& np) {
 
 double snapToZero(double cell, double tol) { return std::abs(cell) <= tol ? 0.0 : cell; }
 
-bool isWhole(double v) { return v == std::floor(v); }
+bool isWhole(double v) {
+    // Counts lie far below 2^52; beyond that every double is whole.
+    if (!(std::abs(v) < 4503599627370496.0)) return std::isfinite(v);
+    return static_cast<double>(static_cast<std::int64_t>(v)) == v;
+}
 
 // Fisher's exact test is defined on whole counts: non-whole ones (rescaled
 // or weighted) are each rounded and np kept inside the margins, so the tail

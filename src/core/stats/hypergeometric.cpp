@@ -9,7 +9,16 @@ namespace kavro {
 
 namespace {
 
-bool isWhole(double v) { return v == std::floor(v); }
+// floor without a library call where the value allows it (counts are far
+// below 2^52); the same result as std::floor.
+double floorOf(double v) {
+    if (!(std::abs(v) < 4503599627370496.0)) return std::floor(v);
+    const auto i = static_cast<std::int64_t>(v);
+    const auto d = static_cast<double>(i);
+    return d > v ? d - 1 : d;
+}
+
+bool isWhole(double v) { return v == floorOf(v); }
 
 // ln Gamma from the table when there is one.
 struct Gamma {
@@ -40,18 +49,13 @@ LogFactorials::LogFactorials(double maxArgument) {
     blocks_.resize(static_cast<std::size_t>(limit_ >> kBlockBits) + 1);
 }
 
-double LogFactorials::lnGamma(double v) {
-    if (!(v >= 1 && v <= static_cast<double>(limit_)) || !isWhole(v)) return std::lgamma(v);
-    const auto i = static_cast<std::int64_t>(v);
+double LogFactorials::fill(std::int64_t i) {
     std::unique_ptr<double[]>& block = blocks_[static_cast<std::size_t>(i >> kBlockBits)];
-    constexpr std::size_t size = std::size_t{1} << kBlockBits;
     if (!block) {
-        block = std::make_unique<double[]>(size);
-        std::fill(block.get(), block.get() + size, std::numeric_limits<double>::quiet_NaN());
+        block = std::make_unique<double[]>(static_cast<std::size_t>(kBlockSize));
+        std::fill(block.get(), block.get() + kBlockSize, kUnset);
     }
-    double& entry = block[static_cast<std::size_t>(i) & (size - 1)];
-    if (std::isnan(entry)) entry = std::lgamma(v);
-    return entry;
+    return block[i & (kBlockSize - 1)] = std::lgamma(static_cast<double>(i));
 }
 
 // No process-wide table of log-factorials: lgamma is exact enough, and a
@@ -80,8 +84,8 @@ std::optional<LogProbability> hyp(double N, double k, double m, double x, LogFac
     // The product of ratios runs i = 0 .. x - 1 over (k - i)/(i + 1) x (m - i)/(N - i)
     // and i = x, x + 1, .. k - 1 over (N - k - m + i + 1)/(N - i); both products
     // are written with Gamma functions of their bounds.
-    const double c1 = std::floor(x);
-    const double c2 = (k - 1 - x >= 0) ? std::floor(k - 1 - x) + 1 : 0;
+    const double c1 = floorOf(x);
+    const double c2 = (k - 1 - x >= 0) ? floorOf(k - 1 - x) + 1 : 0;
     const double a = N - k - m + x + 1;
     const double b = N - x;
     const double ln = lnGamma(k + 1) - lnGamma(k - c1 + 1) + lnGamma(m + 1) - lnGamma(m - c1 + 1) -
@@ -130,7 +134,7 @@ std::optional<LogProbability> hypall(double N, double k, double m, double x1, do
 
     const std::optional<LogProbability> first = hyp(N, k, m, x1, table);
     if (!first) return std::nullopt;
-    const double last = std::floor(x2 - x1);  // terms j = 0 .. last at x1 + j
+    const double last = floorOf(x2 - x1);  // terms j = 0 .. last at x1 + j
     if (last <= 0) return first;
 
     // Sum outwards from the largest term and stop once the terms no longer

@@ -5,6 +5,7 @@
 // Probabilities of large tables lie far below the smallest double, so they are
 // carried as logarithms and never formed as plain numbers.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,10 +34,19 @@ class LogFactorials {
 public:
     // Whole arguments 1..maxArgument are kept; others are computed each time.
     explicit LogFactorials(double maxArgument = 0);
-    double lnGamma(double v);
+    double lnGamma(double v) {
+        const auto i = static_cast<std::int64_t>(v >= 1 && v <= static_cast<double>(limit_) ? v : 0);
+        if (i == 0 || static_cast<double>(i) != v) return std::lgamma(v);
+        const double* block = blocks_[static_cast<std::size_t>(i >> kBlockBits)].get();
+        const double entry = block ? block[i & (kBlockSize - 1)] : kUnset;
+        return entry == entry ? entry : fill(i);
+    }
 
 private:
     static constexpr int kBlockBits = 12;
+    static constexpr std::int64_t kBlockSize = std::int64_t{1} << kBlockBits;
+    static constexpr double kUnset = __builtin_nan("");
+    double fill(std::int64_t i);
     std::int64_t limit_ = 0;
     std::vector<std::unique_ptr<double[]>> blocks_;
 };

@@ -16,12 +16,13 @@ namespace kavro {
 // less show 1).
 inline std::int32_t groupPercentage(std::int32_t n, std::int32_t N) {
     if (n <= 0 || N <= 0) return 0;
-    const double p = static_cast<double>(n) * 100.0 / N;
     // A quotient of whole numbers is a half only when it is exactly one, so
-    // the rounding of the current mode (to nearest, halves to even) is the
-    // rule's rounding, without going through decimal digits.
-    const auto whole = static_cast<std::int32_t>(std::nearbyint(p));
-    return whole < 1 ? 1 : whole;
+    // rounding the double to nearest, halves to even (adding and taking away
+    // 2^52 does that without a library call), is the rule's rounding.
+    constexpr double kTwo52 = 4503599627370496.0;
+    const double p = static_cast<double>(n) * 100.0 / N;
+    const double whole = p < kTwo52 ? (p + kTwo52) - kTwo52 : p;
+    return whole < 1 ? 1 : static_cast<std::int32_t>(whole);
 }
 
 // Constancy class of a whole percentage: ".", "I" (up to 20) .. "V".

@@ -299,6 +299,13 @@ void abundanceCell(SynopticCell& cell, const SynopticOptions& o, const Counts& c
 SynopticModel computeSynoptic(const Table& t, const SynopticSetup& setup, const SynopticOptions& o,
                               std::int32_t firstRow, std::int32_t lastRow, std::int32_t lastGroup) {
     SynopticModel m;
+    computeSynoptic(t, setup, o, firstRow, lastRow, lastGroup, m);
+    return m;
+}
+
+void computeSynoptic(const Table& t, const SynopticSetup& setup, const SynopticOptions& o, std::int32_t firstRow,
+                     std::int32_t lastRow, std::int32_t lastGroup, SynopticModel& m) {
+    m.cells.clear();
     m.type = o.type;
     m.setup = setup;
     m.firstRow = std::max(1, firstRow);
@@ -310,12 +317,13 @@ SynopticModel computeSynoptic(const Table& t, const SynopticSetup& setup, const 
 
     RowFidelity rowFidelity(t, setup, o);
     m.groupHigherUnits = rowFidelity.groupHigherUnits();
-    if (rows == 0 || G == 0) return m;
+    if (rows == 0 || G == 0) return;
 
     Counts c;
     c.rows = rows;
     c.G = G;
     const std::size_t size = static_cast<std::size_t>(rows) * static_cast<std::size_t>(G);
+    c.n.swap(m.countsWork);
     c.n.assign(size, 0);
     c.weighted = o.counting.coverWeighted && (needsFidelity(o) || o.type == kFrequencyRatio);
     if (c.weighted) c.w.assign(size, 0.0);
@@ -365,7 +373,9 @@ SynopticModel computeSynoptic(const Table& t, const SynopticSetup& setup, const 
         rowCounts.resize(static_cast<std::size_t>(m.lastGroup));
         rowPhi.resize(static_cast<std::size_t>(m.lastGroup));
     }
-    m.cells.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(m.lastGroup));
+    // Cells are appended as they are formed: a table of every species is
+    // megabytes, and clearing it first would touch it twice.
+    m.cells.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(m.lastGroup));
     std::vector<CoverHistogram> histograms;
     for (std::int32_t r = 0; r < rows; ++r) {
         if (fidelity || o.type == kFrequencyRatio) rowFidelity.setRow(c, r);
@@ -387,8 +397,7 @@ SynopticModel computeSynoptic(const Table& t, const SynopticSetup& setup, const 
         for (std::int32_t g = 1; g <= m.lastGroup; ++g) {
             const std::size_t i = c.at(g, r);
             const std::int32_t N = setup.groupSizes[static_cast<std::size_t>(g)];
-            SynopticCell& cell = m.cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(m.lastGroup) +
-                                         static_cast<std::size_t>(g - 1)];
+            SynopticCell cell;
             cell.count = c.n[i];
             cell.percent = static_cast<std::int16_t>(groupPercentage(cell.count, N));
             switch (o.type) {
@@ -424,9 +433,10 @@ SynopticModel computeSynoptic(const Table& t, const SynopticSetup& setup, const 
                                   slotValues);
                 break;
             }
+            m.cells.push_back(cell);
         }
     }
-    return m;
+    m.countsWork.swap(c.n);
 }
 
 std::string cellText(const SynopticModel& m, const SynopticOptions& o, std::int32_t row, std::int32_t g) {

@@ -76,6 +76,8 @@ struct SynopticModel {
     std::vector<std::int32_t> groupHigherUnits;  // 0..G
     std::string title;
     std::vector<SynopticCell> cells;
+    // Storage of the occurrence counts, kept for the next computation into this model.
+    std::vector<std::int32_t> countsWork;
 
     std::int32_t G() const { return setup.G; }
     const SynopticCell& at(std::int32_t row, std::int32_t g) const {
@@ -90,6 +92,10 @@ struct SynopticModel {
 // fidelity needs the species' totals.
 SynopticModel computeSynoptic(const Table& table, const SynopticSetup& setup, const SynopticOptions& options,
                               std::int32_t firstRow, std::int32_t lastRow, std::int32_t lastGroup);
+// The same into a model computed before, whose storage it reuses: a table of
+// every species is megabytes, and fresh pages cost more than the counting.
+void computeSynoptic(const Table& table, const SynopticSetup& setup, const SynopticOptions& options,
+                     std::int32_t firstRow, std::int32_t lastRow, std::int32_t lastGroup, SynopticModel& into);
 
 // Text of a simple synoptic table cell, before it is right-set into its field.
 std::string cellText(const SynopticModel& model, const SynopticOptions& options, std::int32_t row, std::int32_t g);

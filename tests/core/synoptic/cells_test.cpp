@@ -2,6 +2,10 @@
 
 #include "core/synoptic/cells.h"
 
+#include <algorithm>
+
+#include "core/util/numtext.h"
+
 namespace kavro {
 namespace {
 
@@ -18,6 +22,13 @@ TEST(SynopticCells, GroupPercentageLiftsAndRoundsHalfToEven) {
         {10, 10, 100},
     };
     for (const Case& c : cases) EXPECT_EQ(groupPercentage(c.n, c.N), c.percent) << c.n << "/" << c.N;
+    // Every count of groups up to 400 relevés and of a large one agrees with
+    // the decimal rounding rule (halves to even).
+    for (const int N : {1, 2, 3, 8, 40, 200, 333, 400, 999999})
+        for (int n = 1; n <= N; n += N > 400 ? 997 : 1) {
+            const int expected = std::max(1, static_cast<int>(roundHalfEven(n * 100.0 / N)));
+            ASSERT_EQ(groupPercentage(n, N), expected) << n << "/" << N;
+        }
 }
 
 TEST(SynopticCells, ConstancyClassIsTakenFromTheWholePercentage) {
