@@ -115,7 +115,8 @@ struct Marks {
         const Table& t = s.table;
         std::int32_t colour = kWhiteColour;
         if (c >= 0 && at(c) < t.releveColours.size() && t.releveColours[at(c)].rgb != 0) colour = t.releveColours[at(c)].rgb;
-        strip(g, columnLeft(c), 0, columnLeft(c) + geo.cw, kHeadMarkHeight, colour, DrawMode::Copy);
+        // Both edges, so that it covers a drop marker drawn at its right edge.
+        box(g, columnLeft(c), 0, columnLeft(c) + geo.cw, kHeadMarkHeight, colour);
         const std::string& header = s.view.headerRows[1];
         std::string text(at(geo.nameWidth + 2 + geo.dataWidth), ' ');
         if (at(geo.firstShownColumn - 1) < header.size())

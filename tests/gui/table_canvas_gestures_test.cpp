@@ -1,0 +1,149 @@
+// Mouse gestures on the table canvas of the main window, sent as real
+// mouse events: drags with their drop markers, colouring, the fidelity pick
+// and the double click.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "core/app/app_state.h"
+#include "core/app/palette.h"
+#include "core/app/startup.h"
+#include "core/model/table_fill.h"
+#include "core/view/painter.h"
+#include "gui/dialogs/form9.h"
+#include "gui/form1.h"
+#include "gui/table_canvas.h"
+#include "support/scripted_platform.h"
+
+namespace kavro::gui {
+namespace {
+
+class TableCanvasGestures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        form = std::make_unique<Form1>(state, scripted.platform());
+        form->onQuit = [] {};
+        StartupInputs inputs;
+        inputs.programFolder = dir.path().toStdString() + "/program";
+        inputs.programFile = dir.path().toStdString() + "/no-such-program";
+        inputs.currentFolder = dir.path().toStdString();
+        form->startUp(inputs, false);
+        form->resize(1000, 650);
+        form->show();
+        QApplication::processEvents();
+        scripted.messages.clear();
+
+        // Ten species by twelve relevés; species i in relevés i and i + 1.
+        std::vector<Occurrence> cells;
+        for (std::int32_t s = 1; s <= 10; ++s)
+            for (std::int32_t r : {s, s + 1}) cells.push_back({s, r, 25});
+        form->runCommand([&] {
+            state.table.Redefine_dimensions();
+            fillTable(state.table, 10, 12, cells);
+            state.view.HScroll1.Max = 5;
+            state.view.VScroll1.Max = 10;
+        });
+        QApplication::processEvents();
+    }
+
+    TableCanvas* canvas() const { return form->canvas(); }
+    TableGeometry geo() const { return tableGeometry(state); }
+    QPoint head(std::int32_t column) const { return {geo().cellX(column) + geo().cw / 2, 2 * geo().rh}; }
+    QPoint cellAt(std::int32_t column, std::int32_t row) const {
+        return {geo().cellX(column) + geo().cw / 2, static_cast<int>((row + 7.4) * geo().rh)};
+    }
+
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QMouseEvent event(type, QPointF(at), canvas()->mapToGlobal(QPointF(at)), button, held, modifiers);
+        QApplication::sendEvent(canvas(), &event);
+    }
+    void press(QPoint at, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        send(QEvent::MouseButtonPress, at, b, b, m);
+    }
+    void moveHeld(QPoint at, Qt::MouseButton b = Qt::LeftButton) { send(QEvent::MouseMove, at, Qt::NoButton, b); }
+    void release(QPoint at, Qt::MouseButton b = Qt::LeftButton) { send(QEvent::MouseButtonRelease, at, b, Qt::NoButton); }
+    QRgb pixel(QPoint at) { return canvas()->grab().toImage().pixel(at); }
+
+    std::vector<std::int32_t> releveOrder() const {
+        std::vector<std::int32_t> ids;
+        for (std::int32_t c = 1; c <= state.table.releveCount; ++c) ids.push_back(state.table.releveNumbers[c].id);
+        return ids;
+    }
+
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    AppState state;
+    std::unique_ptr<Form1> form;
+};
+
+TEST_F(TableCanvasGestures, ColumnDragShowsItsMarkerAndMovesAtTheRelease) {
+    const auto redraws = state.view.redrawCount;
+    press(head(8));
+    moveHeld(head(5));
+    moveHeld(head(3));
+    // The drag repaints nothing; its drop marker stands at the right edge of column 3.
+    EXPECT_EQ(state.view.redrawCount, redraws);
+    EXPECT_EQ(state.gesture.dragCurrentColumn, 3);
+    const int markerX = geo().cellX(4) - 1;
+    EXPECT_EQ(QColor(pixel({markerX, 5})), QColor(Qt::black));
+    // The marker after column 5 is gone, both of its pixels.
+    EXPECT_NE(QColor(pixel({geo().cellX(6) - 1, 5})), QColor(Qt::black));
+    EXPECT_NE(QColor(pixel({geo().cellX(6), 5})), QColor(Qt::black));
+    if (qEnvironmentVariableIsSet("KAVRO_CANVAS_SHOTS"))
+        canvas()->grab().save(qEnvironmentVariable("KAVRO_CANVAS_SHOTS") + "/column_drag.png");
+    release(head(3));
+    EXPECT_EQ(releveOrder(), (std::vector<std::int32_t>{1, 2, 3, 8, 4, 5, 6, 7, 9, 10, 11, 12}));
+    EXPECT_GT(state.view.redrawCount, redraws);
+    EXPECT_TRUE(form->action(QStringLiteral("display(0)"))->isEnabled());  // Undo
+    // The repaint took the marker away.
+    EXPECT_NE(QColor(pixel({markerX, 5})), QColor(Qt::black));
+}
+
+TEST_F(TableCanvasGestures, RightDragColoursTheRelevesItPasses) {
+    form->combo(2)->setCurrentIndex(2);
+    press(head(2), Qt::RightButton);
+    moveHeld(head(3), Qt::RightButton);
+    moveHeld(head(4), Qt::RightButton);
+    // Each relevé passed shows its colour in the head before the release.
+    const QColor chosen(redOf(releveSelectorEntries()[2].colour), greenOf(releveSelectorEntries()[2].colour),
+                        blueOf(releveSelectorEntries()[2].colour));
+    EXPECT_EQ(QColor(pixel({geo().cellX(3) + 1, 1})), chosen);
+    release(head(4), Qt::RightButton);
+    for (std::int32_t c : {2, 3, 4}) EXPECT_EQ(state.table.releveColours[c].index, 2) << c;
+    EXPECT_EQ(state.table.releveColours[5].index, 0);
+}
+
+TEST_F(TableCanvasGestures, FidelityPickOpensTheViewForTheClickedReleve) {
+    form->action(QStringLiteral("relrelfid"))->trigger();
+    EXPECT_EQ(canvas()->cursor().shape(), Qt::WhatsThisCursor);
+    press(cellAt(5, 4));
+    release(cellAt(5, 4));
+    QApplication::processEvents();
+    Form9* view = nullptr;
+    for (Form9* f : form->findChildren<Form9*>())
+        if (f->isVisible()) view = f;
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(state.releveFidelityPickedReleve, 5);
+    EXPECT_EQ(canvas()->cursor().shape(), Qt::ArrowCursor);
+    view->close();
+}
+
+TEST_F(TableCanvasGestures, DoubleClickAsksForTheReleveWindow) {
+    press(cellAt(6, 2));
+    release(cellAt(6, 2));
+    send(QEvent::MouseButtonDblClick, cellAt(6, 2), Qt::LeftButton, Qt::LeftButton);
+    release(cellAt(6, 2));
+    EXPECT_EQ(state.releveWindowReleve, 6);
+    EXPECT_EQ(state.view.currentSpeciesRow, 2);
+}
+
+}  // namespace
+}  // namespace kavro::gui
