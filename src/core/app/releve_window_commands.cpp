@@ -155,7 +155,9 @@ bool saveReleveHeader(AppState& state, Platform& platform, const SaveReleveHeade
     const std::int32_t length = data.recordLength();
 
     std::string record = data.bytesAt(static_cast<std::int64_t>(params.releveId - 1) * data.stride(), length);
-    for (std::int32_t j = 1; j <= layout.fieldCount && static_cast<std::size_t>(j) <= params.values.size(); ++j) {
+    for (std::int32_t j = 1; j <= layout.fieldCount && static_cast<std::size_t>(j) < layout.fields.size() &&
+                             static_cast<std::size_t>(j) <= params.values.size();
+         ++j) {
         const std::int32_t start = layout.fields[static_cast<std::size_t>(j)].start;
         const std::int32_t width = std::min(layout.fieldLength(j), length - start + 1);
         if (start < 1 || width <= 0) continue;

@@ -46,7 +46,8 @@ struct ReleveWindowCommands : ::testing::Test {
 
     std::vector<std::int32_t> listedIds(std::int32_t releveId) {
         std::vector<std::int32_t> ids;
-        for (const auto& r : releveWindowContent(state, releveId)->records) ids.push_back(r.speciesId);
+        const auto content = releveWindowContent(state, releveId);
+        for (const auto& r : content->records) ids.push_back(r.speciesId);
         return ids;
     }
 };
