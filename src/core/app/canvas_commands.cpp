@@ -336,7 +336,8 @@ GuiRequest canvasPress(AppState& state, Platform&, const CanvasHit& hit, int but
     CanvasGesture& g = state.gesture;
     g.mouseDownShift = shift;
     g.pressReleve = 0;
-    if (state.view.speciesGroupTableMode == 1) return {};
+    // Without relevés there is nothing to point at.
+    if (state.view.speciesGroupTableMode == 1 || state.table.releveCount < 1) return {};
     if (state.menus.extendedHeadChecked) {
         extendedHeadPress(state, hit, button, shift);
         return {};
@@ -374,7 +375,7 @@ GuiRequest canvasMove(AppState& state, Platform&, const CanvasHit& hit, int butt
     ViewState& view = state.view;
     if (g.pendingPickMode == kPickIndicatorValues || g.bealsPickPending > 0) view.pointer = CanvasPointer::ArrowQuestion;
     g.statusRow.clear();
-    if (view.speciesGroupTableMode == 1) return {};
+    if (view.speciesGroupTableMode == 1 || t.releveCount < 1) return {};
 
     const std::int32_t c = hit.rawColumn;
     const std::int32_t r = hit.row;
@@ -477,7 +478,7 @@ GuiRequest canvasMove(AppState& state, Platform&, const CanvasHit& hit, int butt
 GuiRequest canvasRelease(AppState& state, Platform& platform, const CanvasHit& hit, int button, int shift) {
     CanvasGesture& g = state.gesture;
     ViewState& view = state.view;
-    if (state.menus.addCoverChecked || view.speciesGroupTableMode == 1) return {};
+    if (state.menus.addCoverChecked || view.speciesGroupTableMode == 1 || state.table.releveCount < 1) return {};
     const int type = view.synopticTableType;
     const bool plainLeft = button == kButtonLeft && shift == 0;
     // A drop on its own row or just below the row above moves nothing.

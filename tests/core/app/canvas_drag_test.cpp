@@ -215,5 +215,17 @@ TEST_F(CanvasDrag, BrokenReleveIndexIsRebuiltAndTold) {
     for (std::int32_t c = 1; c <= 10; ++c) EXPECT_EQ(state.table.releveColumnById[state.table.releveNumbers[c].id], c);
 }
 
+TEST_F(CanvasDrag, WithoutRelevesTheHandlersDoNothing) {
+    build(3, 0);
+    state.gesture = {};
+    press(nameAt(2), kButtonRight);
+    move(nameAt(3), kButtonRight);
+    release(nameAt(3), kButtonRight);
+    EXPECT_EQ(speciesColourIndexes(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(state.view.currentSpeciesRow, 0);
+    EXPECT_FALSE(state.gesture.repaint);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
 }  // namespace
 }  // namespace kavro
