@@ -5,6 +5,7 @@
 #include "core/app/app_state.h"
 #include "core/app/menu_commands.h"
 #include "core/app/palette.h"
+#include "core/app/toolbar_commands.h"
 
 namespace kavro {
 
@@ -18,8 +19,7 @@ int paletteCell(double x, double width) {
 }
 
 void chooseReleveColourFromPalette(AppState& state, int cell) {
-    state.selectors.releveColourIndex = cell;
-    releveColourChanged(state);
+    chooseReleveColour(state, cell);
     // The palette's display update has the last word on the captions it
     // shares with the selector's choice ("Export &Head for ...").
     zmena_menu_rel(state);
@@ -27,11 +27,10 @@ void chooseReleveColourFromPalette(AppState& state, int cell) {
 
 void chooseSpeciesColourFromPalette(AppState& state, int cell, int shift) {
     if (shift != 0) {
-        state.selectors.mergeColourIndex = cell;
-        mergeColourChanged(state);
+        chooseMergeColour(state, cell);
         return;
     }
-    state.selectors.speciesColourIndex = cell;
+    chooseSpeciesColour(state, cell);
     speciesColourChanged(state);
 }
 

@@ -83,14 +83,18 @@ TEST_F(Palettes, EventsChooseTheSelectorOfTheirStrip) {
 }
 
 TEST_F(Palettes, SpeciesChoiceRewritesTheSpeciesCaptionsOnly) {
+    state.gesture.speciesRangeAnchorRow = 2;
     paletteMouse(state, PaletteStrip::Species, PaletteEvent::Press, kLeftButton, 0, 3 * 423.75 + 1.5, 3390);
     EXPECT_EQ(state.selectors.speciesColourIndex, 3);
     EXPECT_EQ(caption("druhmaza"), "D&elete SEA-GREEN Species");
     EXPECT_EQ(caption("naho(0)"), "&Upwards SEA-GREEN Species");
     EXPECT_EQ(caption("naho(1)"), "&Downwards SEA-GREEN Species");
     EXPECT_EQ(caption("sloucdruh"), "&Merge BLACK Species");
+    EXPECT_EQ(state.gesture.speciesRangeAnchorRow, 0);
 
-    // With Ctrl the merge entry follows the cell and the species entries stay.
+    // With Ctrl the merge entry follows the cell; the species entries and
+    // the species range anchor stay.
+    state.gesture.speciesRangeAnchorRow = 2;
     paletteMouse(state, PaletteStrip::Species, PaletteEvent::Press, kLeftButton, kCtrlKey, 3390, 3390);
     EXPECT_EQ(caption("sloucdruh"), "&Merge GREY Species");
     EXPECT_EQ(caption("druhmaza"), "D&elete SEA-GREEN Species");
@@ -98,12 +102,14 @@ TEST_F(Palettes, SpeciesChoiceRewritesTheSpeciesCaptionsOnly) {
 }
 
 TEST_F(Palettes, ReleveChoiceLeavesTheExportEntryWithItsPaletteText) {
+    state.gesture.releveRangeAnchorColumn = 2;
     paletteMouse(state, PaletteStrip::Releve, PaletteEvent::Press, kLeftButton, 0, 391, 3120);
     EXPECT_EQ(state.selectors.releveColourIndex, 1);
     EXPECT_EQ(caption("expodata(21)"), "Export &Head for RED Relev\xE9s");
     EXPECT_EQ(caption("vlev(0)"), "&Left RED Relev\xE9s");
     EXPECT_EQ(caption("vlev(3)"), "&Right RED Relev\xE9s within Groups");
     EXPECT_EQ(caption("druhmaza"), "D&elete BLACK Species");
+    EXPECT_EQ(state.gesture.releveRangeAnchorColumn, 0);
 }
 
 TEST_F(Palettes, ADragEndsInTheEndCellsAndTouchesNoTableData) {
