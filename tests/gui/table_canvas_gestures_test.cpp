@@ -16,6 +16,7 @@
 #include "core/app/startup.h"
 #include "core/model/table_fill.h"
 #include "core/view/painter.h"
+#include "example_table.h"
 #include "gui/dialogs/form9.h"
 #include "gui/form1.h"
 #include "gui/table_canvas.h"
@@ -143,6 +144,24 @@ TEST_F(TableCanvasGestures, DoubleClickAsksForTheReleveWindow) {
     release(cellAt(6, 2));
     EXPECT_EQ(state.releveWindowReleve, 6);
     EXPECT_EQ(state.view.currentSpeciesRow, 2);
+}
+
+TEST_F(TableCanvasGestures, RowDragOnTheExampleTable) {
+    scripted.fileAnswers.push_back(exampleTable(dir.path().toStdString()));
+    form->action(QStringLiteral("file(0)"))->trigger();
+    QApplication::processEvents();
+    ASSERT_GE(state.table.shownSpeciesCount, 6);
+    std::vector<std::int32_t> ids;
+    for (std::int32_t r = 1; r <= 6; ++r) ids.push_back(state.table.speciesRecords[r].id);
+    press(QPoint(geo().left + 2 * geo().cw, static_cast<int>((5 + 7.4) * geo().rh)));
+    moveHeld(QPoint(geo().left + 2 * geo().cw, static_cast<int>((2 + 7.4) * geo().rh)));
+    if (qEnvironmentVariableIsSet("KAVRO_CANVAS_SHOTS"))
+        canvas()->grab().save(qEnvironmentVariable("KAVRO_CANVAS_SHOTS") + "/row_drag.png");
+    release(QPoint(geo().left + 2 * geo().cw, static_cast<int>((2 + 7.4) * geo().rh)));
+    EXPECT_EQ(state.table.speciesRecords[3].id, ids[4]);
+    EXPECT_EQ(state.table.speciesRecords[4].id, ids[2]);
+    EXPECT_EQ(state.table.speciesRecords[5].id, ids[3]);
+    EXPECT_TRUE(form->action(QStringLiteral("display(0)"))->isEnabled());
 }
 
 }  // namespace
