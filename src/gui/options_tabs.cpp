@@ -377,6 +377,9 @@ void Form57::showView() {
     showStandardisation();
     for (int k = 0; k < 3; ++k) {
         for (int h = 0; h < 2; ++h) {
+            // A refusal shown before belongs to the last opening.
+            limitBoxes_[k][h]->setStyleSheet({});
+            limitBoxes_[k][h]->setToolTip({});
             limitBoxes_[k][h]->setText(fromCp1250(view_.limits[k][h]));
             paintSample(colourSamples_[k][h], view_.colours[k][h]);
         }

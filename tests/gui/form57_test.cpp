@@ -90,7 +90,9 @@ TEST_F(Form57Test, EditsReachTheSettingsOnlyAtOk) {
     QLineEdit* lower = options->limitBox(LimitKind::Fidelity, false);
     lower->setText(QStringLiteral("150"));
     leave(lower);
-    EXPECT_EQ(lower->text(), QStringLiteral("150"));  // refused, shown as typed
+    EXPECT_EQ(lower->text(), QStringLiteral("150"));  // refused, shown as typed and marked
+    EXPECT_TRUE(lower->styleSheet().contains(QStringLiteral("red")));
+    EXPECT_FALSE(lower->toolTip().isEmpty());
     EXPECT_EQ(state.fidelityMeasureIndex, measure);
     EXPECT_EQ(settingText(state, Setting::fidelity2Limit), "40");
 
@@ -100,6 +102,10 @@ TEST_F(Form57Test, EditsReachTheSettingsOnlyAtOk) {
     EXPECT_EQ(settingText(state, Setting::fidelityLimit), "30");
     EXPECT_EQ(settingText(state, Setting::fidelity2Limit), "30");
     EXPECT_NE(settingsFile().find("Fidelity2 limit::30"), std::string::npos);
+    // The next opening shows the stored limits, no longer marked.
+    options->openOnTab(1, false);
+    EXPECT_EQ(options->limitBox(LimitKind::Fidelity, false)->text(), QStringLiteral("30"));
+    EXPECT_TRUE(options->limitBox(LimitKind::Fidelity, false)->styleSheet().isEmpty());
 }
 
 TEST_F(Form57Test, TabsStandInTwoRowsOfFourActingAsOne) {

@@ -75,6 +75,12 @@ OptionsView readOptionsView(const AppState& state) {
     for (std::size_t i = 0; i < kPathLines.size(); ++i) v.programPaths[i] = settingText(state, kPathLines[i]);
     v.checkListFile = settingText(state, Setting::checkListFile);
     v.checkListEncoding = numberOf(state, Setting::checkListEncoding) != 0;
+    // "Dufrene and Legendre" is shown locked: presence/absence, mode C, all groups.
+    if (v.fidelityMeasureIndex == kDufreneLegendre) {
+        v.standardisationMode = 2;
+        v.allButLastGroup = 0;
+        v.fidelityWithCover = 0;
+    }
     return v;
 }
 

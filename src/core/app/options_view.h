@@ -53,7 +53,7 @@ struct OptionsView {
 // The view of the state's settings; writes nothing. A higher cover limit
 // below the lower one shows the lower; a group size outside (0, 100) shows
 // "50"; a find mode of 2 or more shows 0; bold is shown only while lines 43
-// and 44 are both below 2.
+// and 44 are both below 2; "Dufrene and Legendre" shows its lock.
 OptionsView readOptionsView(const AppState& state);
 
 // Stores the view in the settings lines and the variables they mirror.

@@ -84,6 +84,24 @@ TEST(OptionsView, OpeningChangesNoSetting) {
     EXPECT_FALSE(view.bold);
 }
 
+TEST(OptionsView, DufreneLegendreIsShownLockedAndStoredOnlyAtOk) {
+    AppState state;
+    state.fidelityMeasureIndex = kDufreneLegendre;
+    state.standardisationMode = 0;
+    setSettingText(state, Setting::standardisation, "0");
+    setSettingText(state, Setting::adjustedPhiLastGroup, "1");
+    setSettingText(state, Setting::fidelityWithCover, "1");
+    const OptionsView view = readOptionsView(state);
+    EXPECT_EQ(view.standardisationMode, 2);
+    EXPECT_EQ(view.allButLastGroup, 0);
+    EXPECT_EQ(view.fidelityWithCover, 0);
+    EXPECT_EQ(settingText(state, Setting::standardisation), "0");
+    applyOptionsView(state, view);
+    EXPECT_EQ(settingText(state, Setting::standardisation), "2");
+    EXPECT_EQ(settingText(state, Setting::adjustedPhiLastGroup), "0");
+    EXPECT_EQ(settingText(state, Setting::fidelityWithCover), "0");
+}
+
 TEST(OptionsView, UnchangedViewStoresWhatWasShown) {
     AppState state;
     setSettingText(state, Setting::fidelityThresholdColour1, "0");  // black
