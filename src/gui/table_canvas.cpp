@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <cmath>
+#include <deque>
 #include <variant>
 
 #include "core/app/app_state.h"
@@ -58,33 +59,26 @@ int modifierMask(Qt::KeyboardModifiers modifiers) {
 // Text and the fonts to draw it in, set up once per replay.
 class TextPainter {
 public:
-    TextPainter(QPainter& p, const QFont& font, QColor background) : p_(p), background_(background) {
-        QFont bold = font;
-        bold.setBold(true);
-        QFont plain = font;
-        plain.setBold(false);
-        fonts_[0] = plain;
-        fonts_[1] = bold;
-        raw_[0] = QRawFont::fromFont(plain);
-        raw_[1] = QRawFont::fromFont(bold);
+    TextPainter(QPainter& p, const QFont& font, QColor background) : p_(p), base_(font), background_(background) {
+        for (const bool bold : {false, true}) faces_.push_back(makeFace(bold, 1.0));
     }
 
     void draw(const TextRun& t) {
-        const int b = t.bold ? 1 : 0;
-        const QFontMetrics fm(fonts_[b]);
+        const Face& face = faceOf(t.bold, t.fontScale);
+        const QFontMetrics fm(face.font);
         const QString text = fromCp1250(t.text);
         if (text.isEmpty()) return;
         const int advance = t.pitch > 0 ? t.pitch : fm.horizontalAdvance(text) / std::max<int>(1, static_cast<int>(text.size()));
         p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
         if (t.opaque) p_.fillRect(QRect(t.x, t.y, t.pitch > 0 ? advance * static_cast<int>(text.size()) : fm.horizontalAdvance(text), fm.height()), background_);
         p_.setPen(qcolor(t.colour));
-        p_.setFont(fonts_[b]);
+        p_.setFont(face.font);
         if (t.pitch <= 0) {
             p_.drawText(QPoint(t.x, t.y + fm.ascent()), text);
             return;
         }
         // Every character on the grid, whatever the font's own advance.
-        const QRawFont& raw = raw_[b];
+        const QRawFont& raw = face.raw;
         QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>{};
         const bool complete = glyphs.size() == text.size() && !glyphs.contains(0u);
         if (!complete) {
@@ -104,10 +98,37 @@ public:
     }
 
 private:
+    struct Face {
+        bool bold = false;
+        double scale = 1;
+        QFont font;
+        QRawFont raw;
+    };
+
+    Face makeFace(bool bold, double scale) const {
+        QFont font = base_;
+        font.setBold(bold);
+        if (scale != 1.0) {
+            if (base_.pointSizeF() > 0) font.setPointSizeF(base_.pointSizeF() * scale);
+            else if (base_.pixelSize() > 0) font.setPixelSize(std::max(1, static_cast<int>(std::lround(base_.pixelSize() * scale))));
+        }
+        return Face{bold, scale, font, QRawFont::fromFont(font)};
+    }
+
+    // A run in another size than the canvas font (the half-size fields of
+    // the combined synoptic table) gets its font made once per replay.
+    const Face& faceOf(bool bold, double scale) {
+        if (!(scale > 0)) scale = 1.0;
+        for (const Face& f : faces_)
+            if (f.bold == bold && f.scale == scale) return f;
+        faces_.push_back(makeFace(bold, scale));
+        return faces_.back();
+    }
+
     QPainter& p_;
+    QFont base_;
     QColor background_;
-    QFont fonts_[2];
-    QRawFont raw_[2];
+    std::deque<Face> faces_;
 };
 
 }  // namespace

@@ -90,7 +90,8 @@ GuiRequest synopt_Click(AppState& state, int index) {
 }
 
 GuiRequest synav_Click(AppState& state, int index) {
-    if (state.table.releveCount == 0 || index < 0 || index > 5) return {};
+    // Items 0..5 and the hidden item 7; there is no item 6.
+    if (state.table.releveCount == 0 || index < 0 || index > 7 || index == 6) return {};
     const int type = index + 5;
     if (state.view.synopticTableType == type) {
         backToReleveTable(state);
@@ -299,6 +300,10 @@ void appendSynopticMenu(std::vector<MenuEntry>& t) {
     for (int k = 0; k <= 5; ++k)
         t.push_back(entry("synav(" + std::to_string(k) + ")", "synopt(5)", abundance[k], keys[k],
                           [k](AppState& s, Platform&) { return synav_Click(s, k); }, ticked[k + 5]));
+    // Item 7, the frequency ratio, stays hidden (the initial menu state hides it).
+    t.push_back(entry("abundance.kestrum", "synopt(5)", "&Kestrum's total cover weighted by short headers ", "",
+                      [](AppState& s, Platform&) { return synav_Click(s, 7); },
+                      [](const AppState& s) { return s.view.synopticTableType == kFrequencyRatio; }));
     t.push_back(separator());
     t.push_back(entry("percwithvali", menu, "Combin&ed Synoptic Table", "Ctrl+Shift+F12",
                       [](AppState& s, Platform&) { return percwithvali_Click(s); },

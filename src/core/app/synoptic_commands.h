@@ -19,7 +19,7 @@ struct AppState;
 
 // Constancy or fidelity table (index 1..4) on, or off when it is shown.
 GuiRequest synopt_Click(AppState& state, int index);
-// Abundance table (index 0..5, type index + 5) on or off.
+// Abundance table (index 0..5 and the hidden 7, type index + 5) on or off.
 GuiRequest synav_Click(AppState& state, int index);
 // Combined synoptic table on (and the Options on their synoptic tab) or off.
 GuiRequest percwithvali_Click(AppState& state);

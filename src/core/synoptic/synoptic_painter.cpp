@@ -244,7 +244,10 @@ DisplayList vykreslenisynopt555(const AppState& state, const SynopticPaintOption
             const CombinedFields f = combinedFields(cell, o);
             const bool firstShown = x(j) > g.L, secondShown = x(j) + 6 > g.L;
             if (firstShown) text(list, g, g.px(x(j)), top, f.first, colour, false);
-            if (secondShown) text(list, g, g.px(x(j) + 6), top, f.second, colour, false);
+            // The second field in half the table font, on a grid of half characters.
+            if (secondShown)
+                list.items.emplace_back(
+                    TextRun{g.px(x(j) + 6), top, f.second, colour, false, false, std::max(1, g.c / 2), 0.5});
             // Boxes only over fields drawn.
             auto box = [&](int field, std::int32_t boxColour) {
                 if (field == 0 && firstShown) list.rect(g.px(x(j)), top, g.px(x(j) + 5.9), top + g.h, boxColour, DrawMode::Mask);

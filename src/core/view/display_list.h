@@ -34,6 +34,7 @@ struct TextRun {
     bool bold = false;
     bool opaque = true;
     int pitch = 0;  // 0: the font's own advance
+    double fontScale = 1;  // size relative to the canvas font (1: the canvas font itself)
 };
 
 struct LineItem {
