@@ -17,10 +17,12 @@
 #include <memory>
 
 #include "core/app/app_state.h"
+#include "core/app/canvas_commands.h"
 #include "core/app/startup.h"
 #include "core/model/packed.h"
 #include "core/model/table_check.h"
 #include "core/util/numtext.h"
+#include "core/view/painter.h"
 #include "example_table.h"
 #include "gui/dialogs/form9.h"
 #include "gui/dialogs/releve_form.h"
@@ -106,6 +108,25 @@ TEST_F(ReleveFormTest, OpensOverTheCanvasForTheReleveAskedFor) {
     pressList(w, 2);
     EXPECT_EQ(w->pickedSpecies(), w->content().records[1].speciesId);
     if (const char* path = std::getenv("KAVRO_RELEVE_SCREENSHOT")) form->grab().save(QString::fromLocal8Bit(path));
+}
+
+TEST_F(ReleveFormTest, DoubleClickOnACellOpensTheWindowOfItsReleve) {
+    const TableGeometry g = tableGeometry(state);
+    const QPointF at(g.cellAreaX() + 4.5 * g.cw, 9.5 * g.rh);
+    TableCanvas* canvas = form->canvas();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    }
+    QApplication::processEvents();
+    ReleveForm* w = releveForm(form.get());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    const std::int32_t column = canvasHit(state, static_cast<int>(at.x()), static_cast<int>(at.y())).column;
+    ASSERT_GE(column, 1);
+    EXPECT_EQ(w->releveId(), state.table.releveNumbers[column].id);
 }
 
 TEST_F(ReleveFormTest, DeleteAfterAReSortRemovesThePickedSpecies) {
