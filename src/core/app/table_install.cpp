@@ -152,12 +152,72 @@ std::optional<std::string> stageNativeWorkFiles(const std::string& path, const s
     return std::nullopt;
 }
 
-// The file is read twice: once to check the whole of it with the table in
-// memory untouched, then, once it is known good, the table in memory (and
-// its undo copy) go and the new one is built. So the old and the new table
-// are never held together, nor the whole file. The progress box (with
-// Cancel) covers the check; the build is not stopped half way.
+// No relevé, no species, no group and no undo: a refused file could cost
+// nothing of what is in memory.
+bool nothingToKeep(const AppState& state) {
+    const Table& t = state.table;
+    return t.empty() && t.speciesGroups.empty() && !state.menus.undoEnabled;
+}
+
+// With nothing to keep (a first open), the file is read once and the new
+// table built in the arrays of the empty one, which get them back, emptied,
+// when the file is refused or the read cancelled: the table as it was.
+LoadStatus installNativeInOnePass(AppState& state, UserInterface& ui, const std::string& path, SequentialFile& file) {
+    const TableLimits limits = limitsOf(state.table);
+    const ByteSource source = [&file](char* out, std::size_t n) { return file.read(out, n); };
+    // What an empty table holds besides its arrays.
+    const std::int32_t fileReleves = state.table.fileReleveCount;
+    const char marksFlag = state.table.speciesMarks.empty() ? '\0' : state.table.speciesMarks[0];
+    const auto putBack = [&](Table&& empty) {
+        state.table = std::move(empty);
+        state.table.fileReleveCount = fileReleves;
+        if (!state.table.speciesMarks.empty()) state.table.speciesMarks[0] = marksFlag;
+    };
+
+    Table storage = std::move(state.table);
+    state.table = Table(0, 0);
+    auto built = [&] {
+        CancellableReadProgress progress(ui, kOpenCaption);
+        ByteReader in(source, file.size());
+        return readNativeTable(in, limits, &progress, false, &storage);
+    }();
+    if (!built.ok()) {
+        putBack(std::move(storage));
+        if (built.breach) {
+            showLimitMessages(ui, built.breach, limits.maxReleves, limits.maxSpecies);
+            return LoadStatus::LimitsExceeded;
+        }
+        if (!wasCancelled(*built.error)) showReadError(ui, path, *built.error);
+        return LoadStatus::Failed;
+    }
+
+    WorkFileUpdate structure(headerStructureWorkFile(state));
+    WorkFileUpdate header(headerDataWorkFile(state));
+    WorkFileUpdate log(editingLogFile(state));
+    if (const auto problem = stageNativeWorkFiles(path, built.staged->logLines, structure, header, log)) {
+        Table& refused = built.staged->table;
+        refused.clearKeepingArrays();
+        putBack(std::move(refused));
+        showReadError(ui, path, ReadError{ReadError::Kind::Unreadable, utf8ToCp1250(*problem)});
+        return LoadStatus::Failed;
+    }
+    structure.commit();
+    header.commit();
+    log.commit();
+
+    state.undo = UndoBackup{};
+    installReadTable(state, ui, std::move(built.staged->table), built.staged->version, path);
+    showColourIndexNote(ui, path, built.staged->colourIndexesReset);
+    return LoadStatus::Loaded;
+}
+
+// With a table in memory the file is read twice: once to check the whole of
+// it with that table untouched, then, once it is known good, the table in
+// memory (and its undo copy) go and the new one is built. So the old and the
+// new table are never held together, nor the whole file. The progress box
+// (with Cancel) covers the check; the build is not stopped half way.
 LoadStatus installNative(AppState& state, UserInterface& ui, const std::string& path, SequentialFile& file) {
+    if (nothingToKeep(state)) return installNativeInOnePass(state, ui, path, file);
     const TableLimits limits = limitsOf(state.table);
     const ByteSource source = [&file](char* out, std::size_t n) { return file.read(out, n); };
     auto checked = [&] {

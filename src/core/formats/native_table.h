@@ -42,11 +42,13 @@ struct NativeTableData {
 // the file's length, both copies of the occurrences against each other.
 ReadResult<NativeTableData> readNativeTable(std::string_view bytes, const TableLimits& limits,
                                             WorkProgress* progress = nullptr);
-// The same from a reader (a file read in pieces). crossChecked: a check pass
-// over the same bytes found both copies of the occurrences in agreement, so
-// the cell-by-cell comparison (and its memory) is left out.
+// The same from a reader (a file read in pieces). The two copies of the
+// occurrences are compared by sums over their cells as they are read, and
+// cell by cell only when those differ; crossChecked: a check pass over the
+// same bytes found them in agreement, so the sums are left out.
 // storage: a table whose arrays the new one takes over when its limits are
-// those given (its contents are dropped first).
+// those given (its contents are dropped first); when the file is refused or
+// the read cancelled, it gets them back, emptied.
 ReadResult<NativeTableData> readNativeTable(ByteReader& in, const TableLimits& limits, WorkProgress* progress,
                                             bool crossChecked = false, Table* storage = nullptr);
 

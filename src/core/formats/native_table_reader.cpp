@@ -3,12 +3,14 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "core/formats/native_table.h"
 #include "core/formats/species_group_records.h"
 #include "core/model/packed.h"
 #include "core/model/table_check.h"
+#include "core/util/memory.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -109,39 +111,59 @@ std::string_view readOccurrenceString(ByteReader& in, bool ofReleve, std::int32_
 // file can be made to pass with copies that differ.
 class CellSums {
 public:
-    explicit CellSums(std::int32_t species) : lastReleve_(static_cast<std::size_t>(species) + 1, 0) {}
+    explicit CellSums(std::int32_t species)
+        : lastReleve_(static_cast<std::size_t>(species) + 1, 0), key_(newKey()) {}
 
+    // The cells have been checked to name numbers within the table.
     void addReleve(std::int32_t releve, std::string_view cells) {
+        const std::uint64_t row = static_cast<std::uint64_t>(releve) << 32;
+        std::uint64_t sum = 0;
+        bool repeated = false;
         for (std::size_t pos = 0; pos < cells.size(); pos += kCellSize) {
-            const std::int32_t species = cellNumber(cells, pos);
+            const std::uint32_t word = wordAt(cells, pos);
+            const std::uint32_t species = numberOf(word);
             // A species twice in one relevé: a second copy cannot show it.
-            if (lastReleve_[static_cast<std::size_t>(species)] == releve) repeated_ = true;
-            lastReleve_[static_cast<std::size_t>(species)] = releve;
-            releveSide_ += mix(releve, species, cellCover(cells, pos));
+            repeated |= lastReleve_[species] == releve;
+            lastReleve_[species] = releve;
+            sum += mix(row | species << 8 | word >> 24);
         }
+        releveSide_ += sum;
+        repeated_ |= repeated;
     }
     void addSpecies(std::int32_t species, std::string_view cells) {
-        for (std::size_t pos = 0; pos < cells.size(); pos += kCellSize)
-            speciesSide_ += mix(cellNumber(cells, pos), species, cellCover(cells, pos));
+        const std::uint64_t column = static_cast<std::uint64_t>(species) << 8;
+        std::uint64_t sum = 0;
+        for (std::size_t pos = 0; pos < cells.size(); pos += kCellSize) {
+            const std::uint32_t word = wordAt(cells, pos);
+            sum += mix(static_cast<std::uint64_t>(numberOf(word)) << 32 | column | word >> 24);
+        }
+        speciesSide_ += sum;
     }
     bool agree() const { return !repeated_ && releveSide_ == speciesSide_; }
 
 private:
-    static std::uint64_t key() {
-        static const std::uint64_t k = [] {
-            std::random_device device;
-            return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^ 0x9E3779B97F4A7C15ull;
-        }();
-        return k;
+    static std::uint64_t newKey() {
+        std::random_device device;
+        return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^ 0x9E3779B97F4A7C15ull;
     }
-    static std::uint64_t mix(std::int32_t releve, std::int32_t species, unsigned char cover) {
-        std::uint64_t x = (static_cast<std::uint64_t>(releve) << 32 | static_cast<std::uint64_t>(species) << 8 | cover) ^ key();
+    static std::uint32_t wordAt(std::string_view cells, std::size_t pos) {
+        std::uint32_t word;
+        std::memcpy(&word, cells.data() + pos, 4);
+        return word;
+    }
+    // The packed number of a cell read as a little-endian word.
+    static std::uint32_t numberOf(std::uint32_t word) {
+        return ((255u - (word & 255u)) << 16) | (((word >> 8) & 255u) << 8) | ((word >> 16) & 255u);
+    }
+    std::uint64_t mix(std::uint64_t cell) const {
+        std::uint64_t x = cell ^ key_;
         x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
         x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
         return x ^ (x >> 31);
     }
 
     std::vector<std::int32_t> lastReleve_;
+    const std::uint64_t key_;
     std::uint64_t releveSide_ = 0;
     std::uint64_t speciesSide_ = 0;
     bool repeated_ = false;
@@ -202,8 +224,8 @@ struct Extras {
 };
 
 // Reads the body after the counts. Building, it fills t (at the limits);
-// checking (t null), it keeps only what the checks need and the sums of
-// both copies of the occurrences.
+// checking (t null), it keeps only what the checks need. With sums, it adds
+// up both copies of the occurrences.
 template <bool kBuild>
 void readBody(ByteReader& in, Table* t, Extras& extras, const Counts& n, WorkProgress* progress, CellSums* sums) {
     const std::string& v = extras.version;
@@ -240,13 +262,13 @@ void readBody(ByteReader& in, Table* t, Extras& extras, const Counts& n, WorkPro
         stepOrCancel(progress);
         const std::string_view cells = readOccurrenceString(in, true, i, S);
         if constexpr (kBuild) t->releveOccurrences[i].assign(cells);
-        else sums->addReleve(i, cells);
+        if (sums) sums->addReleve(i, cells);
     }
     for (std::int32_t sp = 1; sp <= S; ++sp) {
         stepOrCancel(progress);
         const std::string_view cells = readOccurrenceString(in, false, sp, R);
         if constexpr (kBuild) t->speciesOccurrences[sp].assign(cells);
-        else sums->addSpecies(sp, cells);
+        if (sums) sums->addSpecies(sp, cells);
     }
 
     const bool oldNames = in.tag("the species records") == "0006";
@@ -354,18 +376,20 @@ void readBody(ByteReader& in, Table* t, Extras& extras, const Counts& n, WorkPro
 }
 
 // The rows and columns by ID and the counts; the occurrence cross-check
-// unless the check pass has done it.
-void finishTable(Table& t, const Counts& n, bool crossChecked, std::int64_t end) {
+// when the sums of the two copies were taken (the check pass has done it
+// otherwise). Only copies that differ are compared cell by cell, to name
+// the relevé and species.
+void finishTable(Table& t, const Counts& n, const CellSums* sums, std::int64_t end) {
     rebuildDerivedIndexes(t);
-    if (!crossChecked) {
-        if (const auto mismatch = findOccurrenceMismatch(t)) {
-            const std::int32_t row = t.speciesRowById[mismatch->speciesId];
-            std::string species = "species " + std::to_string(mismatch->speciesId);
-            if (row >= 1 && row <= n.species) species += " (" + trim(t.speciesRecords[row].name) + ")";
-            throw FormatError{"its occurrences of relev\xE9 " + std::to_string(mismatch->releveId) + " and " + species +
-                                  " disagree: " + mismatch->problem,
-                              end};
-        }
+    if (sums && !sums->agree()) {
+        const auto mismatch = findOccurrenceMismatch(t);
+        if (!mismatch) throw FormatError{"its relev\xE9 and species strings disagree", end};
+        const std::int32_t row = t.speciesRowById[mismatch->speciesId];
+        std::string species = "species " + std::to_string(mismatch->speciesId);
+        if (row >= 1 && row <= n.species) species += " (" + trim(t.speciesRecords[row].name) + ")";
+        throw FormatError{"its occurrences of relev\xE9 " + std::to_string(mismatch->releveId) + " and " + species +
+                              " disagree: " + mismatch->problem,
+                          end};
     }
     // Formally deleted rows come back uncoloured.
     for (std::int32_t r = n.shown + 1; r <= n.species; ++r) t.speciesColours[r] = ColourEntry{0, 0};
@@ -403,6 +427,13 @@ ReadResult<NativeTableData> readNativeTable(ByteReader& in, const TableLimits& l
                                             bool crossChecked, Table* storage) {
     using Result = ReadResult<NativeTableData>;
     std::optional<NativeTableData> data;
+    bool storageTaken = false;
+    // A refused file leaves the storage its arrays, emptied.
+    const auto giveBack = [&] {
+        if (!storageTaken || !data) return;
+        *storage = std::move(data->table);
+        storage->clearKeepingArrays();
+    };
     try {
         LimitBreach breach;
         const auto n = countsWithin(in, limits, breach);
@@ -410,17 +441,28 @@ ReadResult<NativeTableData> readNativeTable(ByteReader& in, const TableLimits& l
         if (storage && storage->maxReleves == limits.maxReleves && storage->maxSpecies == limits.maxSpecies) {
             storage->clearKeepingArrays();
             data.emplace(NativeTableData{n->version, std::move(*storage), {}, 0});
+            storageTaken = true;
         } else {
             data.emplace(NativeTableData{n->version, Table(limits.maxReleves, limits.maxSpecies), {}, 0});
         }
         Extras extras{n->version, {}, 0};
-        readBody<true>(in, &data->table, extras, *n, progress, nullptr);
-        finishTable(data->table, *n, crossChecked, static_cast<std::int64_t>(in.position()));
+        std::optional<CellSums> sums;
+        if (!crossChecked) sums.emplace(n->species);
+        {
+            // The strings of the table, one allocation each, come from one
+            // stretch of the heap; the file's length bounds their bytes.
+            const HeapReservation room(in.remaining() +
+                                       48 * (static_cast<std::size_t>(n->releves) + static_cast<std::size_t>(n->species)));
+            readBody<true>(in, &data->table, extras, *n, progress, sums ? &*sums : nullptr);
+        }
+        finishTable(data->table, *n, sums ? &*sums : nullptr, static_cast<std::int64_t>(in.position()));
         data->logLines = std::move(extras.logLines);
         data->colourIndexesReset = extras.colourIndexesReset;
     } catch (const FormatError& e) {
+        giveBack();
         return formatFailure<NativeTableData>(e, in);
     } catch (const ReadCancelled&) {
+        giveBack();
         return cancelled<NativeTableData>();
     }
     Result result;

@@ -1,6 +1,9 @@
 #include "core/model/table.h"
 
+#include <algorithm>
 #include <memory>
+
+#include "core/util/memory.h"
 
 namespace kavro {
 
@@ -30,6 +33,11 @@ void blank(std::vector<T>& array, std::int32_t limit) {
     }
 }
 
+template <typename... Arrays>
+constexpr std::size_t elementBytes() {
+    return (sizeof(typename Arrays::value_type) + ...);
+}
+
 std::size_t stringHeapBytes(const std::vector<std::string>& array) {
     std::size_t total = 0;
     for (const auto& s : array)
@@ -40,6 +48,7 @@ std::size_t stringHeapBytes(const std::vector<std::string>& array) {
 
 void Table::Redefine_dimensions() {
     const IndicatorText unset{};
+    const HeapReservation room(arrayBytesAt(maxReleves, maxSpecies));
     recreate(savedSpeciesColoursById, maxReleves);
     recreate(releveGroupNumbers, maxReleves);
     recreate(releveSeparatorLevels, maxReleves);
@@ -93,6 +102,23 @@ void Table::clearKeepingArrays() {
     speciesIndicatorValues.resize(static_cast<std::size_t>(maxSpecies) + 1);
     for (auto& values : speciesIndicatorValues) values.fill(IndicatorText{});
     std::vector<SpeciesGroup>().swap(speciesGroups);
+}
+
+std::size_t arrayBytesAt(std::int32_t maxReleves, std::int32_t maxSpecies) {
+    using T = Table;
+    const std::size_t perReleve =
+        elementBytes<decltype(T::releveOccurrences), decltype(T::releveColumnById), decltype(T::shortHeaderValues),
+                     decltype(T::releveIndicatorMeans), decltype(T::releveNumbers), decltype(T::releveColours),
+                     decltype(T::releveSeparatorLevels), decltype(T::releveSpeciesCounts),
+                     decltype(T::releveGroupNumbers), decltype(T::savedSpeciesColoursById)>();
+    const std::size_t perSpecies =
+        elementBytes<decltype(T::speciesOccurrences), decltype(T::speciesRowById), decltype(T::speciesMarks),
+                     decltype(T::speciesIndicatorValues), decltype(T::speciesNativeNames),
+                     decltype(T::savedSpeciesDataById), decltype(T::speciesRecords), decltype(T::speciesColours),
+                     decltype(T::speciesLayers), decltype(T::speciesSeparatorLevels), decltype(T::speciesDataTexts),
+                     decltype(T::speciesFrequencies)>();
+    return (static_cast<std::size_t>(std::max(maxReleves, 0)) + 1) * perReleve +
+           (static_cast<std::size_t>(std::max(maxSpecies, 0)) + 1) * perSpecies;
 }
 
 std::size_t tableMemoryBytes(const Table& t) {

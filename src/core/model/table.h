@@ -114,6 +114,9 @@ struct Table {
     bool empty() const { return releveCount == 0 && speciesRowCount == 0; }
 };
 
+// Bytes of the arrays of a table at these limits, strings not counted.
+std::size_t arrayBytesAt(std::int32_t maxReleves, std::int32_t maxSpecies);
+
 // Approximate bytes held by the table's arrays (for the benchmark and limits).
 std::size_t tableMemoryBytes(const Table& table);
 
