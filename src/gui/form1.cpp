@@ -39,7 +39,7 @@ namespace kavro::gui {
 
 namespace {
 
-constexpr int kToolbarHeight = 44;  // 660 twips
+constexpr int kToolbarHeight = 64;  // two rows of buttons and selectors
 constexpr int kStatusHeight = 33;   // 495 twips
 
 QColor qcolor(std::int32_t c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
@@ -53,17 +53,44 @@ void setBackColour(QLabel* label, std::int32_t colour) {
     label->setPalette(pal);
 }
 
-// A label that runs an action when pressed with the left button.
+// A label that runs an action when a mouse button is pressed on it.
 class ClickLabel : public QLabel {
 public:
     using QLabel::QLabel;
-    std::function<void()> clicked;
+    std::function<void(Qt::MouseButton)> pressed;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && clicked) clicked();
+        if (pressed) pressed(event->button());
     }
 };
+
+// A column marker: a small dark wedge pointing down at the table.
+QPixmap columnMarkerPicture() {
+    QPixmap pm(9, 8);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(70, 70, 70));
+    p.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(9, 0), QPointF(4.5, 8)}));
+    return pm;
+}
+
+// Display member 2 shows the normal store 0 or, pressed, the pressed store 1.
+void pressedLook(ImageButton* b, const QPixmap& normal, const QPixmap& pressed) {
+    b->setMembers({normal, pressed, normal}, 2, 0, 1, ImageButton::Look::Pressed);
+}
+
+// A move button: member 0 shown, 1..8 the arrow in colours 0..7, 9 the pressed arrow.
+void arrowMembers(ImageButton* b, ToolbarPicture direction, bool releveColours) {
+    std::vector<QPixmap> members{QPixmap()};
+    for (const PaletteRow& row : colourPalette())
+        members.push_back(gatherPixmap(direction, qcolor(releveColours ? row.releveColour : row.speciesColour)));
+    members.push_back(gatherPixmap(direction, QColor(128, 128, 128), true));
+    members[0] = members[1];
+    b->setMembers(std::move(members), 0, 0, 0, ImageButton::Look::None);
+}
 
 }  // namespace
 
@@ -183,29 +210,68 @@ void Form1::buildToolbar() {
     panel3D4_ = new QWidget(body_);
     panel3D4_->setObjectName(QStringLiteral("panel3D4"));
     panel3D4_->setFixedHeight(kToolbarHeight);
-    auto* h = new QHBoxLayout(panel3D4_);
-    h->setContentsMargins(6, 2, 6, 2);
-    h->setSpacing(4);
+    // Passing over the toolbar's background hides a progress bar left on the screen.
+    panel3D4_->setMouseTracking(true);
+    panel3D4_->installEventFilter(this);
+    auto* rows = new QVBoxLayout(panel3D4_);
+    rows->setContentsMargins(6, 2, 6, 2);
+    rows->setSpacing(2);
+    auto* h = new QHBoxLayout;        // file, view, separator and statistics row
+    auto* colours = new QHBoxLayout;  // each colour selector with the buttons that use it
+    for (QHBoxLayout* row : {h, colours}) {
+        row->setSpacing(4);
+        rows->addLayout(row);
+    }
 
-    // The command buttons, left to right; each runs its command through the runner.
-    addToolButton(QStringLiteral("Image4"), static_cast<int>(ToolbarPicture::Open), QStringLiteral("Open file"),
-                  toolbarOpen);
-    addToolButton(QStringLiteral("Image5"), static_cast<int>(ToolbarPicture::Save), QStringLiteral("Save file"),
-                  toolbarSave);
-    addToolButton(QStringLiteral("Image9"), static_cast<int>(ToolbarPicture::SmallerFont),
-                  QStringLiteral("Decrease characters"), toolbarSmallerFont);
-    addToolButton(QStringLiteral("Image8"), static_cast<int>(ToolbarPicture::LargerFont),
-                  QStringLiteral("Increase characters"), toolbarLargerFont);
-    addToolButton(QStringLiteral("Image6"), static_cast<int>(ToolbarPicture::Find), QStringLiteral("Find species"),
-                  toggleFindBox);
-    for (const char* name : {"Image4", "Image5", "Image9", "Image8", "Image6"})
-        h->addWidget(toolButtons_.value(QString::fromLatin1(name)));
+    // The buttons; each runs its command through the runner.
+    addImageButton(QStringLiteral("Image4"), QStringLiteral("Open file"), toolbarOpen);
+    addImageButton(QStringLiteral("Image5"), QStringLiteral("Save file"), toolbarSave);
+    addImageButton(QStringLiteral("Image9"), QStringLiteral("Decrease characters"), toolbarSmallerFont);
+    addImageButton(QStringLiteral("Image8"), QStringLiteral("Increase characters"), toolbarLargerFont);
+    addImageButton(QStringLiteral("Image17"), QStringLiteral("Extended head"), toolbarExtendedHead);
+    addImageButton(QStringLiteral("Image6"), QStringLiteral("Find species"), toggleFindBox);
+    constexpr RunOptions showsOnly{RetryPolicy::Rerun, false};
+    addImageButton(QStringLiteral("Image21"), QStringLiteral("Gather releves of the selected colour to the left"),
+                   gatherRelevesLeft);
+    addImageButton(QStringLiteral("Image22"), QStringLiteral("Gather releves of the selected colour to the right"),
+                   gatherRelevesRight);
+    addImageButton(QStringLiteral("Image11"), QStringLiteral("sort relev\u00e9s"), toolbarSortReleves, showsOnly);
+    addImageButton(QStringLiteral("Image13"), QStringLiteral("Reset selected relev\u00e9 colours"), takeReleveColourOff);
+    addImageButton(QStringLiteral("Image19"), QStringLiteral("Gather species of the selected colour towards the bottom"),
+                   gatherSpeciesDown);
+    addImageButton(QStringLiteral("Image20"), QStringLiteral("Gather species of the selected colour towards the top"),
+                   gatherSpeciesUp);
+    addImageButton(QStringLiteral("Image12"), QStringLiteral("Reset selected species colours"), takeSpeciesColourOff);
+    addImageButton(QStringLiteral("Image10"), QStringLiteral("Sort species"), toolbarSortSpecies, showsOnly);
+    addImageButton(QStringLiteral("Image14"), QStringLiteral("Merge species"), {});
+    addImageButton(QStringLiteral("Image15"), QStringLiteral("Divide species"), {});
+    addImageButton(QStringLiteral("Image18"), QStringLiteral("Reset separators"), removeSeparatorsFromLevel);
+    const auto doubleClick = [this](const char* name, const Command& command) {
+        ImageButton* b = imageButtons_.value(QString::fromLatin1(name));
+        b->doubleClicked = [this, b, command] { runButton(b, command, {}); };
+    };
+    doubleClick("Image12", takeAllSpeciesColoursOff);
+    doubleClick("Image13", takeAllReleveColoursOff);
+    doubleClick("Image18", removeAllReleveSeparators);
+    // Merging and dividing species are not in the program yet: their buttons stay greyed.
+    for (const char* name : {"Image14", "Image15"}) imageButtons_.value(QString::fromLatin1(name))->setEnabled(false);
+    refreshToolbarPictures();
+
+    for (const char* name : {"Image4", "Image5", "Image9", "Image8", "Image17", "Image6"})
+        h->addWidget(imageButtons_.value(QString::fromLatin1(name)));
     h->addSpacing(6);
 
-    auto colourLabel = [this](const QString& text) {
-        auto* l = new QLabel(text, panel3D4_);
+    auto colourLabel = [this](const QString& name, const QString& text, void (*step)(AppState&, MouseButton)) {
+        auto* l = new ClickLabel(text, panel3D4_);
+        l->setObjectName(name);
         l->setAutoFillBackground(true);
         l->setMargin(2);
+        l->pressed = [this, step](Qt::MouseButton button) {
+            const MouseButton b = button == Qt::LeftButton    ? MouseButton::Left
+                                  : button == Qt::RightButton ? MouseButton::Right
+                                                              : MouseButton::Middle;
+            runCommand([this, step, b] { step(state_, b); }, {RetryPolicy::RestoreState, false});
+        };
         return l;
     };
     auto fill = [](QComboBox* combo, const std::vector<SelectorEntry>& entries) {
@@ -215,14 +281,17 @@ void Form1::buildToolbar() {
         combo->setMinimumContentsLength(5);
         combo->setMinimumWidth(72);
     };
-    label3_ = colourLabel(QStringLiteral("Species"));
+    label3_ = colourLabel(QStringLiteral("Label3"), QStringLiteral("Species"), Label3_MouseDown);
     combo1_ = new QComboBox(panel3D4_);
+    combo1_->setToolTip(QStringLiteral("Species colour box (SCB)"));
     fill(combo1_, speciesSelectorEntries());
-    label4_ = colourLabel(QStringLiteral("Releve"));
+    label4_ = colourLabel(QStringLiteral("Label4"), QStringLiteral("Releve"), Label4_MouseDown);
     combo2_ = new QComboBox(panel3D4_);
+    combo2_->setToolTip(QStringLiteral("Relev\u00e9s colour box"));
     fill(combo2_, releveSelectorEntries());
-    label9_ = colourLabel(QStringLiteral("<Ctrl>"));
+    label9_ = colourLabel(QStringLiteral("Label9"), QStringLiteral("<Ctrl>"), Label9_MouseDown);
     combo3_ = new QComboBox(panel3D4_);
+    combo3_->setToolTip(QStringLiteral("Advanced SCB for aggregating (use CTRL)"));
     fill(combo3_, speciesSelectorEntries());
     picture5_ = new QLabel(panel3D4_);
     picture5_->setFixedSize(64, 8);
@@ -238,13 +307,16 @@ void Form1::buildToolbar() {
     combo4_ = new QComboBox(panel3D4_);
     for (int level = 1; level <= 6; ++level) combo4_->addItem(QString::number(level));
 
-    auto* label19 = new QLabel(QStringLiteral("Statistics:"), panel3D4_);
-    label19->setObjectName(QStringLiteral("Label19"));
+    label19_ = new QLabel(QStringLiteral("Statistics:"), panel3D4_);
+    label19_->setObjectName(QStringLiteral("Label19"));
     auto* fidelity = new ClickLabel(panel3D4_);
+    fidelity->setObjectName(QStringLiteral("Label18"));
     fidelity->setFrameShape(QFrame::Panel);
     fidelity->setFrameShadow(QFrame::Raised);
     fidelity->setMinimumWidth(70);
-    fidelity->clicked = [this] { afterRequest(runner_.run(label18_Click, {RetryPolicy::Rerun, false})); };
+    fidelity->pressed = [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton) afterRequest(runner_.run(label18_Click, {RetryPolicy::Rerun, false}));
+    };
     label18_ = fidelity;
 
     text1_ = new QLineEdit(panel3D4_);
@@ -254,44 +326,52 @@ void Form1::buildToolbar() {
     text1_->setVisible(false);
     command1_->setVisible(false);
 
-
-    for (QWidget* w : std::initializer_list<QWidget*>{label3_, combo1_, label4_, combo2_, label9_, combo3_})
-        h->addWidget(w);
-    h->addLayout(strips);
-    h->addSpacing(8);
+    h->addWidget(imageButtons_.value(QStringLiteral("Image18")));
     h->addWidget(check1_);
     h->addWidget(combo4_);
     h->addSpacing(8);
-    h->addWidget(label19);
+    h->addWidget(label19_);
     h->addWidget(label18_);
     h->addSpacing(8);
     h->addWidget(text1_);
     h->addWidget(command1_);
     h->addStretch();
 
-    auto selector = [this](QComboBox* combo, const std::function<void(int)>& apply) {
-        connect(combo, &QComboBox::currentIndexChanged, this, [this, apply](int index) {
+    const auto group = [&](std::initializer_list<QWidget*> widgets) {
+        for (QWidget* w : widgets) colours->addWidget(w);
+        colours->addSpacing(8);
+    };
+    const auto button = [this](const char* name) { return imageButtons_.value(QString::fromLatin1(name)); };
+    group({label4_, combo2_, button("Image21"), button("Image22"), button("Image11"), button("Image13")});
+    group({label3_, combo1_, button("Image19"), button("Image20"), button("Image12"), button("Image10")});
+    group({label9_, combo3_, button("Image14"), button("Image15")});
+    colours->addLayout(strips);
+    colours->addStretch();
+
+    auto selector = [this](QComboBox* combo, void (*choose)(AppState&, int)) {
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, choose](int index) {
             if (syncingSelectors_ || index < 0) return;
-            runCommand([&] { apply(index); });
+            // A choice changes no table data: nothing to redraw.
+            runCommand([&] { choose(state_, index); }, {RetryPolicy::RestoreState, false});
         });
     };
-    selector(combo1_, [this](int i) {
-        state_.selectors.speciesColourIndex = i;
-        speciesColourChanged(state_);
-    });
-    selector(combo2_, [this](int i) {
-        state_.selectors.releveColourIndex = i;
-        releveColourChanged(state_);
-    });
-    selector(combo3_, [this](int i) {
-        state_.selectors.mergeColourIndex = i;
-        mergeColourChanged(state_);
-    });
-    selector(combo4_, [this](int i) { selectSeparatorLevel(state_, i); });
+    selector(combo1_, chooseSpeciesColour);
+    selector(combo2_, chooseReleveColour);
+    selector(combo3_, chooseMergeColour);
+    selector(combo4_, [](AppState& state, int i) { selectSeparatorLevel(state, i); });
     connect(check1_, &QCheckBox::toggled, this, [this](bool on) {
         if (syncingSelectors_) return;
         runCommand([this, on] { state_.selectors.separatorHierarchy = on; });
     });
+
+    // The two column markers stand in the strip between the toolbar and the table.
+    for (QLabel** marker : {&label20_, &label21_}) {
+        *marker = new QLabel(body_);
+        (*marker)->setPixmap(columnMarkerPicture());
+        (*marker)->setFixedSize(columnMarkerPicture().size());
+    }
+    label20_->setObjectName(QStringLiteral("Label20"));
+    label21_->setObjectName(QStringLiteral("Label21"));
 }
 
 void Form1::buildStatusPanel() {
@@ -334,21 +414,93 @@ void Form1::buildStatusPanel() {
     h->addWidget(image3_);
 }
 
-void Form1::addToolButton(const QString& name, int picture, const QString& tip, const Command& command) {
-    auto* b = new QToolButton(panel3D4_);
-    b->setObjectName(name);
-    b->setIcon(toolbarIcon(static_cast<ToolbarPicture>(picture)));
-    b->setIconSize(QSize(24, 22));
-    b->setAutoRaise(true);
-    b->setToolTip(tip);
-    b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QToolButton::clicked, this, [this, b, command] {
-        // Repaint the released button before a dialog or long work holds the window.
-        b->repaint();
-        afterRequest(runner_.run(command));
-        picture1_->setFocus();
-    });
-    toolButtons_.insert(name, b);
+ImageButton* Form1::addImageButton(const QString& name, const QString& tip, const Command& command,
+                                   RunOptions options) {
+    auto* b = new ImageButton(name, tip, panel3D4_);
+    if (command) b->clicked = [this, b, command, options] { runButton(b, command, options); };
+    imageButtons_.insert(name, b);
+    return b;
+}
+
+void Form1::runButton(ImageButton* button, const Command& command, RunOptions options) {
+    // A move button looks pressed while its move runs.
+    const QString name = button->objectName();
+    const bool move = name == QLatin1String("Image19") || name == QLatin1String("Image20") ||
+                      name == QLatin1String("Image21") || name == QLatin1String("Image22");
+    if (move) button->showMember(9);
+    // The released picture is on the screen before a dialog or long work holds the window.
+    button->repaint();
+    afterRequest(runner_.run(command, options));
+    picture1_->setFocus();
+}
+
+void Form1::refreshToolbarPictures() {
+    auto b = [this](const char* name) { return imageButtons_.value(QString::fromLatin1(name)); };
+    if (b("Image4")->member(0).isNull()) {
+        const std::pair<const char*, ToolbarPicture> plain[] = {
+            {"Image4", ToolbarPicture::Open},         {"Image5", ToolbarPicture::Save},
+            {"Image9", ToolbarPicture::SmallerFont},  {"Image8", ToolbarPicture::LargerFont},
+            {"Image11", ToolbarPicture::SortReleves}, {"Image13", ToolbarPicture::ResetReleveColours},
+            {"Image12", ToolbarPicture::ResetSpeciesColours}, {"Image10", ToolbarPicture::SortSpecies}};
+        for (const auto& [name, picture] : plain) pressedLook(b(name), toolbarPixmap(picture), toolbarPixmap(picture, true));
+        // Merge and divide show one picture in all three members.
+        for (const auto& [name, picture] : {std::pair{"Image14", ToolbarPicture::MergeSpecies},
+                                            std::pair{"Image15", ToolbarPicture::DivideSpecies}}) {
+            const QPixmap pm = toolbarPixmap(picture);
+            b(name)->setMembers({pm, pm, pm}, 2, 0, 1, ImageButton::Look::Pressed);
+        }
+        // The separator button shows member 0 and keeps its normal picture in member 2.
+        const QPixmap separators = toolbarPixmap(ToolbarPicture::ResetSeparators);
+        b("Image18")->setMembers({separators, toolbarPixmap(ToolbarPicture::ResetSeparators, true), separators}, 0, 2, 1,
+                                 ImageButton::Look::PressedWhileHeld);
+        const QPixmap head = toolbarPixmap(ToolbarPicture::ExtendedHead);
+        b("Image17")->setMembers({head, toolbarPixmap(ToolbarPicture::ExtendedHead, true), head}, 0, 0, 0,
+                                 ImageButton::Look::None);
+        const QPixmap find = toolbarPixmap(ToolbarPicture::Find);
+        b("Image6")->setMembers({toolbarPixmap(ToolbarPicture::FindOpen), find, find}, 2, 0, 1,
+                                ImageButton::Look::Pressed);
+        arrowMembers(b("Image19"), ToolbarPicture::GatherDown, false);
+        arrowMembers(b("Image20"), ToolbarPicture::GatherUp, false);
+        arrowMembers(b("Image21"), ToolbarPicture::GatherLeft, true);
+        arrowMembers(b("Image22"), ToolbarPicture::GatherRight, true);
+    }
+    // Pictures that show a state: the find box and the extended head show
+    // the current one at rest; the move buttons the arrow of the chosen colour.
+    const bool find = state_.menus.findReleveChecked;
+    b("Image6")->setMember(1, toolbarPixmap(find ? ToolbarPicture::FindOpen : ToolbarPicture::Find));
+    b("Image6")->setMember(0, toolbarPixmap(find ? ToolbarPicture::Find : ToolbarPicture::FindOpen));
+    b("Image6")->showMember(1);
+    const bool head = state_.menus.extendedHeadChecked;
+    b("Image17")->setMember(0, toolbarPixmap(ToolbarPicture::ExtendedHead, head));
+    b("Image17")->setMember(1, toolbarPixmap(ToolbarPicture::ExtendedHead, !head));
+    for (const char* name : {"Image19", "Image20"}) b(name)->showMember(state_.selectors.speciesColourIndex + 1);
+    for (const char* name : {"Image21", "Image22"}) b(name)->showMember(state_.selectors.releveColourIndex + 1);
+}
+
+void Form1::placeColumnMarkers() {
+    const int left = panel3D1_->x() + picture1_->x();
+    const int top = panel3D1_->y() - label20_->height() - 1;
+    label20_->move(left + state_.view.nameMarkerX, top);
+    label21_->move(left + state_.view.dataMarkerX, top);
+}
+
+void Form1::hodiny() {
+    picture1_->setFocus();
+    picture1_->setCursor(Qt::WaitCursor);
+    for (QWidget* w : std::initializer_list<QWidget*>{picture1_, combo1_, combo2_, combo3_, command1_, text1_, panel3D4_,
+                                                      picture4_, picture5_})
+        w->repaint();
+}
+
+QLabel* Form1::toolbarLabel(const QString& name) const {
+    if (name == QLatin1String("Label20")) return label20_;
+    if (name == QLatin1String("Label21")) return label21_;
+    return panel3D4_->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panel3D4_ && event->type() == QEvent::MouseMove) picture2_->setVisible(false);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Form1::ramecky() {
@@ -508,8 +660,6 @@ void Form1::Form_Resize() {
         state_.view.canvas.width = panel.width();
         state_.view.canvas.height = panel.height();
         panel3D4_->setGeometry(0, 0, w, kToolbarHeight);
-        // A narrow window keeps the fidelity button and drops its caption.
-        if (auto* label19 = panel3D4_->findChild<QLabel*>(QStringLiteral("Label19"))) label19->setVisible(w >= 960);
         const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         for (ScrollBarView* bar : {vscroll1_, vscroll2_})
             bar->setGeometry(panel.x() + panel.width(), panel.y(), extent, panel.height());
@@ -527,7 +677,7 @@ void Form1::Form_Resize() {
             static_cast<std::int32_t>(roundHalfEven(static_cast<double>(panel.height()) / state_.view.canvas.rowHeight - 10));
         vykreslenisyntab(state_);
     }, {RetryPolicy::Rerun, fits});
-    picture1_->setFocus();
+    hodiny();
     if (state_.addCoverPercent == 0) state_.view.pointer = CanvasPointer::Arrow;
     picture1_->updateCursor();
 }
@@ -605,8 +755,21 @@ void Form1::refreshToolbar() {
         label2_->setText(QString::number(t.speciesFrequencies[row]));
     else
         label2_->clear();
-    if (QToolButton* findButton = toolButton(QStringLiteral("Image6")))
-        findButton->setIcon(toolbarIcon(find ? ToolbarPicture::FindOpen : ToolbarPicture::Find));
+    refreshToolbarPictures();
+    // The extended head takes the species side of the toolbar away, a
+    // synoptic table the relevé side; the species statistics the whole panel.
+    for (ImageButton* b : imageButtons_) b->setVisible(toolbarItemShown(state_, b->objectName().toStdString()));
+    for (QWidget* w : std::initializer_list<QWidget*>{label3_, label4_, label9_, label18_, label20_, label21_})
+        w->setVisible(toolbarItemShown(state_, w->objectName().toStdString()));
+    // A narrow window keeps the fidelity button and drops its caption.
+    label19_->setVisible(toolbarItemShown(state_, "Label19") && body_->width() >= 960);
+    combo1_->setVisible(toolbarItemShown(state_, "Combo1"));
+    combo2_->setVisible(toolbarItemShown(state_, "Combo2"));
+    picture4_->setVisible(toolbarItemShown(state_, "Picture4"));
+    picture5_->setVisible(toolbarItemShown(state_, "Picture5"));
+    command1_->setText(QString::fromStdString(findButtonCaption(state_)));
+    panel3D4_->setEnabled(state_.view.toolbarEnabled);
+    placeColumnMarkers();
     label14_->setText(fromCp1250(currentReleveNumber(state_)));
     label15_->setText(fromCp1250(currentReleveSecondNumber(state_)));
 }

@@ -33,6 +33,7 @@ struct AppState;
 namespace kavro::gui {
 
 class Form57;
+class ImageButton;
 class Form73;
 class ProgressBox;
 class ScrollBarView;
@@ -84,9 +85,14 @@ public:
     QComboBox* combo(int n) const;
     QCheckBox* check1() const { return check1_; }
     QLabel* totalTimeLabel() const { return label22_; }
-    // Toolbar buttons by name ("Image4" Open, "Image5" Save, ...), and the
-    // status fields: current species, current relevé, and the panels.
+    // Toolbar picture buttons by name ("Image4" Open, "Image5" Save, ...),
+    // other toolbar buttons, the colour labels ("Label3", "Label4", "Label9")
+    // and column markers ("Label20", "Label21"), and the status fields:
+    // current species, current relevé, and the panels.
+    ImageButton* imageButton(const QString& name) const { return imageButtons_.value(name); }
     QToolButton* toolButton(const QString& name) const { return toolButtons_.value(name); }
+    QLabel* toolbarLabel(const QString& name) const;
+    QPushButton* findButton() const { return command1_; }
     QLabel* speciesStatus() const { return label1_; }
     QLabel* speciesFrequencyStatus() const { return label2_; }
     QWidget* toolbarPanel() const { return panel3D4_; }
@@ -98,6 +104,7 @@ public:
     ErrorGuard& guard() { return runner_.guard(); }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
@@ -106,7 +113,14 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildStatusPanel();
-    void addToolButton(const QString& name, int picture, const QString& tip, const Command& command);
+    ImageButton* addImageButton(const QString& name, const QString& tip, const Command& command,
+                                RunOptions options = {});
+    void runButton(ImageButton* button, const Command& command, RunOptions options);
+    void refreshToolbarPictures();
+    void placeColumnMarkers();
+    // Hourglass on the canvas, which takes the focus, and the toolbar's
+    // selectors repainted around it.
+    void hodiny();
     void addEntry(const MenuEntry& entry);
     void afterRequest(const GuiRequest& request);
     void redrawCanvas();
@@ -130,6 +144,7 @@ private:
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;
     QHash<QString, QToolButton*> toolButtons_;
+    QHash<QString, ImageButton*> imageButtons_;
 
     QWidget* body_ = nullptr;
     QWidget* panel3D4_ = nullptr;   // toolbar
@@ -155,6 +170,9 @@ private:
     QLabel* label4_ = nullptr;
     QLabel* label9_ = nullptr;
     QLabel* label18_ = nullptr;
+    QLabel* label19_ = nullptr;
+    QLabel* label20_ = nullptr;  // end of the species-name column
+    QLabel* label21_ = nullptr;  // end of the species-data column
     QLabel* label22_ = nullptr;
     QLabel* label1_ = nullptr;   // current species
     QLabel* label2_ = nullptr;   // its frequency

@@ -486,7 +486,7 @@ TEST_F(Form1Flow, LayoutFollowsTheWindowAtEverySize) {
         const QWidget* body = form->centralWidget();
         const int w = body->width(), sh = body->height();
         const QWidget* frame = form->canvas()->parentWidget();
-        EXPECT_EQ(frame->geometry(), QRect(10, 10 + 44, w - 42, sh - 35 - 33 - 44)) << when;
+        EXPECT_EQ(frame->geometry(), QRect(10, 10 + 64, w - 42, sh - 35 - 33 - 64)) << when;
         EXPECT_EQ(form->canvas()->size(), frame->size()) << when;
         EXPECT_EQ(form->vScroll()->geometry().left(), frame->geometry().right() + 1) << when;
         EXPECT_EQ(form->hScroll()->geometry().top(), frame->geometry().bottom() + 1) << when;

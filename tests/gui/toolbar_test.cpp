@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <memory>
@@ -12,16 +16,42 @@
 #include "core/app/app_state.h"
 #include "core/app/startup.h"
 #include "core/app/toolbar_commands.h"
+#include "core/model/consistency.h"
 #include "core/util/numtext.h"
 #include "example_table.h"
 #include "gui/form1.h"
 #include "gui/qt_platform.h"
+#include "gui/progress_box.h"
 #include "gui/scroll_bar.h"
+#include "gui/table_canvas.h"
+#include "gui/toolbar_icons.h"
 #include "gui/window_helpers.h"
 #include "support/scripted_platform.h"
 
 namespace kavro::gui {
 namespace {
+
+// Sends one mouse event to a widget, at a point in its own pixels.
+void mouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+QPointF middle(QWidget* w) { return QPointF(w->width() / 2.0, w->height() / 2.0); }
+
+void leftClick(QWidget* w) {
+    mouse(w, QEvent::MouseButtonPress, middle(w), Qt::LeftButton, Qt::LeftButton);
+    mouse(w, QEvent::MouseButtonRelease, middle(w), Qt::LeftButton, Qt::NoButton);
+}
+
+// What the platform sends for a double click: press, release, double click, release.
+void leftDoubleClick(QWidget* w) {
+    leftClick(w);
+    mouse(w, QEvent::MouseButtonDblClick, middle(w), Qt::LeftButton, Qt::LeftButton);
+    mouse(w, QEvent::MouseButtonRelease, middle(w), Qt::LeftButton, Qt::NoButton);
+}
+
+bool same(const QPixmap& a, const QPixmap& b) { return a.toImage() == b.toImage(); }
 
 class Toolbar : public ::testing::Test {
 protected:
@@ -41,10 +71,16 @@ protected:
         QApplication::processEvents();
     }
 
+    ImageButton* button(const char* name) {
+        ImageButton* b = form->imageButton(QString::fromLatin1(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    }
+
     void click(const char* name) {
-        QToolButton* b = form->toolButton(QString::fromLatin1(name));
+        ImageButton* b = button(name);
         ASSERT_NE(b, nullptr) << name;
-        b->click();
+        leftClick(b);
         QApplication::processEvents();
     }
 
@@ -124,6 +160,223 @@ TEST_F(Toolbar, StatusTextIsEmptyForABlankNameOrNoRow) {
     EXPECT_EQ(currentSpeciesStatusText(state), "1. Abies alba   [6]");
 }
 
+TEST(ToolbarPointer, OverTheButtonFromItsLeftEdgeExclusiveToItsRightAndBottomEdgesInclusive) {
+    struct Case { double x, y; bool over; };
+    for (const Case c : {Case{0, 5, false}, Case{0.5, 0, true}, Case{28, 5, true}, Case{10, 26, true},
+                         Case{28.5, 5, false}, Case{10, 26.5, false}, Case{-1, 5, false}, Case{10, -0.5, false}})
+        EXPECT_EQ(pointerOverButton(c.x, c.y, 28, 26), c.over) << c.x << "," << c.y;
+}
+
+TEST_F(Toolbar, APressShowsThePressedPictureWhileTheLeftButtonHoldsItOverTheButton) {
+    ImageButton* b = button("Image9");
+    const QPixmap normal = b->member(0), pressed = b->member(1);
+    ASSERT_FALSE(same(normal, pressed));
+    const QPointF in = middle(b), out(b->width() + 5, 3);
+    mouse(b, QEvent::MouseButtonPress, in, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(same(b->shown(), pressed));
+    mouse(b, QEvent::MouseMove, out, Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(same(b->shown(), normal));
+    mouse(b, QEvent::MouseMove, in, Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(same(b->shown(), pressed));
+    // The left edge counts as outside, the top edge as inside.
+    mouse(b, QEvent::MouseMove, QPointF(0, 3), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(same(b->shown(), normal));
+    mouse(b, QEvent::MouseMove, QPointF(3, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(same(b->shown(), pressed));
+    // Left and right held together: no change.
+    mouse(b, QEvent::MouseMove, out, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    EXPECT_TRUE(same(b->shown(), pressed));
+    // Released outside: the normal picture and no click.
+    const double size = state.shell.canvasFont.size;
+    mouse(b, QEvent::MouseButtonRelease, out, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(same(b->shown(), normal));
+    EXPECT_EQ(state.shell.canvasFont.size, size);
+}
+
+TEST_F(Toolbar, ARightPressLooksPressedUntilItsReleaseAndClicksNothing) {
+    ImageButton* b = button("Image8");
+    const double size = state.shell.canvasFont.size;
+    mouse(b, QEvent::MouseButtonPress, middle(b), Qt::RightButton, Qt::RightButton);
+    EXPECT_TRUE(same(b->shown(), b->member(1)));
+    mouse(b, QEvent::MouseMove, QPointF(-4, -4), Qt::NoButton, Qt::RightButton);
+    EXPECT_TRUE(same(b->shown(), b->member(1)));
+    mouse(b, QEvent::MouseButtonRelease, middle(b), Qt::RightButton, Qt::NoButton);
+    EXPECT_TRUE(same(b->shown(), b->member(0)));
+    EXPECT_EQ(state.shell.canvasFont.size, size);
+}
+
+TEST_F(Toolbar, SeparatorButtonKeepsItsPressedPictureOutsideAndMergeAndDivideShowNoChange) {
+    ImageButton* b = button("Image18");
+    EXPECT_EQ(b->displayMember(), 0);
+    mouse(b, QEvent::MouseButtonPress, middle(b), Qt::LeftButton, Qt::LeftButton);
+    mouse(b, QEvent::MouseMove, QPointF(-6, 2), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(same(b->shown(), b->member(1)));
+    mouse(b, QEvent::MouseButtonRelease, QPointF(-6, 2), Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(same(b->shown(), b->member(2)));
+    for (const char* name : {"Image14", "Image15"}) {
+        ImageButton* m = button(name);
+        const QPixmap before = m->shown();
+        mouse(m, QEvent::MouseButtonPress, middle(m), Qt::LeftButton, Qt::LeftButton);
+        EXPECT_TRUE(same(m->shown(), before)) << name;
+        mouse(m, QEvent::MouseButtonRelease, middle(m), Qt::LeftButton, Qt::NoButton);
+    }
+}
+
+TEST_F(Toolbar, FindButtonShowsTheOtherStateWhenDraggedOutAndTheNewStateAfterItsClick) {
+    ImageButton* b = button("Image6");
+    const QPixmap closed = b->shown();
+    mouse(b, QEvent::MouseButtonPress, middle(b), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(same(b->shown(), closed));
+    mouse(b, QEvent::MouseMove, QPointF(-3, 3), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(same(b->shown(), toolbarPixmap(ToolbarPicture::FindOpen)));
+    mouse(b, QEvent::MouseMove, middle(b), Qt::NoButton, Qt::LeftButton);
+    mouse(b, QEvent::MouseButtonRelease, middle(b), Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(state.menus.findReleveChecked);
+    EXPECT_TRUE(same(b->shown(), toolbarPixmap(ToolbarPicture::FindOpen)));
+}
+
+TEST_F(Toolbar, ColourButtonsTakeTheColourOffWithOneClickAndAllColoursWithTwo) {
+    openExample();
+    Table& t = state.table;
+    for (std::int32_t r = 1; r <= 3; ++r) t.speciesColours[static_cast<std::size_t>(r)] = {204, 1};
+    t.speciesColours[4] = {0xDD0000, 2};
+    t.releveColours[2] = {0x9999FF, 2};
+    state.selectors.speciesColourIndex = 1;
+    form->obnova();
+    click("Image12");
+    EXPECT_EQ(t.speciesColours[1], (ColourEntry{0, 0}));
+    EXPECT_EQ(t.speciesColours[4], (ColourEntry{0xDD0000, 2}));
+    EXPECT_EQ(form->combo(1)->currentIndex(), 2);
+    EXPECT_EQ(form->action(QStringLiteral("naho(0)"))->text(), QStringLiteral("&Upwards BLUE Species"));
+    // The species arrows show the new colour.
+    EXPECT_TRUE(same(button("Image19")->shown(), button("Image19")->member(3)));
+
+    leftDoubleClick(button("Image13"));
+    QApplication::processEvents();
+    EXPECT_EQ(t.releveColours[2], (ColourEntry{0xFFFFFF, 0}));
+    EXPECT_EQ(form->combo(2)->currentIndex(), 0);
+
+    leftDoubleClick(button("Image12"));
+    QApplication::processEvents();
+    EXPECT_EQ(t.speciesColours[4], (ColourEntry{0, 0}));
+    EXPECT_EQ(form->combo(1)->currentIndex(), 0);
+    // Undo after the double click brings back the colours from before both of
+    // its clicks: the blue row that its first click took off too.
+    form->action(QStringLiteral("display(0)"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(t.speciesColours[4], (ColourEntry{0xDD0000, 2}));
+    EXPECT_EQ(t.speciesColours[1], (ColourEntry{0, 0}));
+}
+
+TEST_F(Toolbar, SeparatorButtonDoubleClickLeavesNoReleveSeparatorAndUndoRestoresThem) {
+    openExample();
+    Table& t = state.table;
+    ASSERT_GE(t.releveCount, 4);
+    t.releveSeparatorLevels[1] = 1;
+    t.releveSeparatorLevels[3] = 4;
+    t.speciesSeparatorLevels[2] = 1;
+    leftDoubleClick(button("Image18"));
+    QApplication::processEvents();
+    EXPECT_EQ(t.releveSeparatorLevels[1], 0);
+    EXPECT_EQ(t.releveSeparatorLevels[3], 0);
+    EXPECT_EQ(t.speciesSeparatorLevels[2], 0);  // the click, hierarchy off
+    form->action(QStringLiteral("display(0)"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(t.releveSeparatorLevels[1], 1);
+    EXPECT_EQ(t.releveSeparatorLevels[3], 4);
+    EXPECT_EQ(t.speciesSeparatorLevels[2], 1);
+}
+
+TEST_F(Toolbar, MoveButtonGathersTheSpeciesOfTheChosenColourAndShowsItsArrowAgain) {
+    openExample();
+    Table& t = state.table;
+    ASSERT_GE(t.shownSpeciesCount, 5);
+    t.speciesColours[2].index = 5;
+    t.speciesColours[4].index = 5;
+    const std::int32_t second = t.speciesRecords[2].id, fourth = t.speciesRecords[4].id;
+    state.selectors.speciesColourIndex = 5;
+    form->obnova();
+    click("Image20");
+    EXPECT_EQ(t.speciesRecords[2].id, second);
+    EXPECT_EQ(t.speciesRecords[3].id, fourth);
+    EXPECT_TRUE(kavro::testing::assertTableConsistent(t));
+    EXPECT_TRUE(state.menus.undoEnabled);
+    EXPECT_TRUE(same(button("Image20")->shown(), button("Image20")->member(6)));
+}
+
+TEST_F(Toolbar, ColourLabelsStepTheirSelectors) {
+    QLabel* species = form->toolbarLabel(QStringLiteral("Label3"));
+    ASSERT_NE(species, nullptr);
+    mouse(species, QEvent::MouseButtonPress, QPointF(3, 3), Qt::RightButton, Qt::RightButton);
+    QApplication::processEvents();
+    EXPECT_EQ(state.selectors.speciesColourIndex, 7);
+    EXPECT_EQ(form->combo(1)->currentText(), QStringLiteral("grey"));
+    EXPECT_EQ(species->palette().color(QPalette::Window), QColor(144, 144, 144));
+    QLabel* releve = form->toolbarLabel(QStringLiteral("Label4"));
+    mouse(releve, QEvent::MouseButtonPress, QPointF(3, 3), Qt::LeftButton, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(form->combo(2)->currentText(), QStringLiteral("red"));
+    EXPECT_EQ(releve->palette().color(QPalette::Window), QColor(255, 153, 153));
+    EXPECT_TRUE(same(button("Image21")->shown(), button("Image21")->member(2)));
+    // A choice in the selector itself does the same.
+    form->combo(3)->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_EQ(state.selectors.mergeColourIndex, 2);
+    EXPECT_EQ(form->toolbarLabel(QStringLiteral("Label9"))->palette().color(QPalette::Window), QColor(0, 0, 221));
+}
+
+TEST_F(Toolbar, ExtendedHeadTakesTheSpeciesSideAwayAndItsButtonShowsTheState) {
+    ImageButton* head = button("Image17");
+    const QPixmap off = head->shown();
+    click("Image17");  // no relevé yet: nothing happens
+    EXPECT_FALSE(state.menus.extendedHeadChecked);
+    EXPECT_TRUE(same(head->shown(), off));
+    openExample();
+    click("Image17");
+    ASSERT_TRUE(state.menus.extendedHeadChecked);
+    EXPECT_FALSE(same(head->shown(), off));
+    for (const char* name : {"Image10", "Image12", "Image19", "Image14"}) EXPECT_FALSE(button(name)->isVisible()) << name;
+    EXPECT_TRUE(button("Image13")->isVisible());
+    EXPECT_FALSE(form->combo(1)->isVisible());
+    EXPECT_TRUE(form->combo(3)->isVisible());
+    EXPECT_FALSE(form->toolbarLabel(QStringLiteral("Label20"))->isVisible());
+    EXPECT_EQ(form->findButton()->text(), QStringLiteral("Find head"));
+    click("Image17");
+    EXPECT_TRUE(same(head->shown(), off));
+    EXPECT_TRUE(button("Image10")->isVisible());
+    EXPECT_TRUE(form->toolbarLabel(QStringLiteral("Label20"))->isVisible());
+}
+
+TEST_F(Toolbar, SortButtonsOpenTheirWindowsOnce) {
+    click("Image10");
+    click("Image11");
+    click("Image10");
+    EXPECT_EQ(form->findChildren<QDialog*>(QStringLiteral("Form4"), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(form->findChildren<QDialog*>(QStringLiteral("Form5"), Qt::FindDirectChildrenOnly).size(), 1);
+    for (QDialog* d : form->findChildren<QDialog*>()) d->close();
+}
+
+TEST_F(Toolbar, MovingOverTheToolbarBackgroundHidesTheProgressBox) {
+    form->progressBox()->setVisible(true);
+    mouse(form->toolbarPanel(), QEvent::MouseMove, QPointF(form->toolbarPanel()->width() - 3, 2), Qt::NoButton,
+          Qt::NoButton);
+    EXPECT_FALSE(form->progressBox()->isVisible());
+}
+
+TEST_F(Toolbar, ColumnMarkersStandAtTheEndsOfTheNameAndDataColumns) {
+    openExample();
+    QLabel* name = form->toolbarLabel(QStringLiteral("Label20"));
+    QLabel* data = form->toolbarLabel(QStringLiteral("Label21"));
+    const int canvasLeft = form->canvas()->mapTo(form->centralWidget(), QPoint(0, 0)).x();
+    EXPECT_EQ(name->x(), canvasLeft + state.view.nameMarkerX);
+    EXPECT_EQ(data->x(), canvasLeft + state.view.dataMarkerX);
+    EXPECT_LT(name->geometry().bottom(), form->canvas()->mapTo(form->centralWidget(), QPoint(0, 0)).y());
+    const int before = data->x();
+    click("Image8");
+    EXPECT_GT(data->x(), before);
+}
+
 // Visible children of a panel lie inside it and none covers another.
 void expectLaidOut(QWidget* panel, const std::string& size) {
     std::vector<QWidget*> shown;
@@ -157,6 +410,9 @@ TEST_F(Toolbar, FieldsFitAtTheUsualWindowSizes) {
         // The clock is shown whole.
         QLabel* clock = form->totalTimeLabel();
         EXPECT_GE(clock->width(), clock->fontMetrics().horizontalAdvance(clock->text())) << at;
+        // With KAVRO_TOOLBAR_SHOTS set to a folder, a picture of each size goes there.
+        const QByteArray folder = qgetenv("KAVRO_TOOLBAR_SHOTS");
+        if (!folder.isEmpty()) form->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/%1.png").arg(QString::fromStdString(at)));
     }
 }
 
