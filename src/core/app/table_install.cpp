@@ -94,6 +94,10 @@ namespace {
 
 TableLimits limitsOf(const Table& t) { return TableLimits{t.maxReleves, t.maxSpecies}; }
 
+// A table file is read through a window of this size: small enough to stay
+// in the processor's cache between the read and the parse.
+constexpr std::size_t kReadWindow = std::size_t{256} << 10;
+
 // The progress box of Open has the title of its file dialog.
 constexpr const char* kOpenCaption = "Open Table";
 
@@ -178,7 +182,7 @@ LoadStatus installNativeInOnePass(AppState& state, UserInterface& ui, const std:
     state.table = Table(0, 0);
     auto built = [&] {
         CancellableReadProgress progress(ui, kOpenCaption);
-        ByteReader in(source, file.size());
+        ByteReader in(source, file.size(), kReadWindow);
         return readNativeTable(in, limits, &progress, false, &storage);
     }();
     if (!built.ok()) {
@@ -222,7 +226,7 @@ LoadStatus installNative(AppState& state, UserInterface& ui, const std::string& 
     const ByteSource source = [&file](char* out, std::size_t n) { return file.read(out, n); };
     auto checked = [&] {
         CancellableReadProgress progress(ui, kOpenCaption);
-        ByteReader in(source, file.size());
+        ByteReader in(source, file.size(), kReadWindow);
         return checkNativeTable(in, limits, &progress);
     }();
     if (checked.breach) {
@@ -239,7 +243,7 @@ LoadStatus installNative(AppState& state, UserInterface& ui, const std::string& 
     }
     if (!checked.staged->occurrencesAgree) {
         // A full read beside the table in memory names the relevé and species.
-        ByteReader in(source, file.size());
+        ByteReader in(source, file.size(), kReadWindow);
         const auto full = readNativeTable(in, limits, nullptr);
         showReadError(ui, path,
                       full.ok() ? ReadError{ReadError::Kind::Malformed, "its relev\xE9 and species strings disagree"}
@@ -263,7 +267,7 @@ LoadStatus installNative(AppState& state, UserInterface& ui, const std::string& 
     state.undo = UndoBackup{};
     disableUndo(state);
     auto built = [&] {
-        ByteReader in(source, file.size());
+        ByteReader in(source, file.size(), kReadWindow);
         return readNativeTable(in, limits, nullptr, true, &storage);
     }();
     ui.setHourglass(false);

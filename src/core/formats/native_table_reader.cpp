@@ -112,7 +112,7 @@ std::string_view readOccurrenceString(ByteReader& in, bool ofReleve, std::int32_
 class CellSums {
 public:
     explicit CellSums(std::int32_t species)
-        : lastReleve_(static_cast<std::size_t>(species) + 1, 0), key_(newKey()) {}
+        : lastReleve_(static_cast<std::size_t>(species) + 1, 0), key_(newKey()), otherKey_(newKey()) {}
 
     // The cells have been checked to name numbers within the table.
     void addReleve(std::int32_t releve, std::string_view cells) {
@@ -155,15 +155,18 @@ private:
     static std::uint32_t numberOf(std::uint32_t word) {
         return ((255u - (word & 255u)) << 16) | (((word >> 8) & 255u) << 8) | ((word >> 16) & 255u);
     }
+    // The cell under two keys multiplied in full and the halves of the
+    // product folded: one multiplication a cell, every bit of the result
+    // hanging on both keys and on every bit of the cell.
     std::uint64_t mix(std::uint64_t cell) const {
-        std::uint64_t x = cell ^ key_;
-        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-        return x ^ (x >> 31);
+        __extension__ using Wide = unsigned __int128;
+        const Wide product = static_cast<Wide>(cell ^ key_) * static_cast<Wide>(cell ^ otherKey_);
+        return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
     }
 
     std::vector<std::int32_t> lastReleve_;
     const std::uint64_t key_;
+    const std::uint64_t otherKey_;
     std::uint64_t releveSide_ = 0;
     std::uint64_t speciesSide_ = 0;
     bool repeated_ = false;

@@ -23,8 +23,12 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // its own and go back to the system when freed.
 constexpr std::size_t kLargestHeapBlock = std::size_t{32} << 20;
 constexpr std::size_t kPiece = kLargestHeapBlock - kHugePage;
-// glibc's own trim threshold, in force again once no reservation is held.
-constexpr int kUsualTrimThreshold = 128 * 1024;
+// Once no reservation is held: the mmap threshold glibc starts with, and the
+// largest trim threshold it comes to by itself. The free top of the heap is
+// kept up to that, so that the next reservation goes on in the large pages
+// of the last one instead of faulting 4 KB pages where the heap was cut.
+constexpr int kUsualMmapThreshold = 128 * 1024;
+constexpr int kUsualTrimThreshold = 64 << 20;
 
 std::atomic<int> depth{0};
 
@@ -48,8 +52,13 @@ HeapReservation::HeapReservation(std::size_t bytes) {
     }
     // The heap grows by the pieces, untouched; freed again they join the
     // top of the heap, from which the table's allocations are then cut.
+    // A large page more, so that the last one used lies wholly in the room.
+    const std::size_t room = bytes + kHugePage;
+    // The list is made first: taken between the pieces, it would keep them
+    // from joining the top of the heap again.
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> pieces;
-    for (std::size_t got = 0; got < bytes; got += kPiece) {
+    pieces.reserve(room / kPiece + 1);
+    for (std::size_t got = 0; got < room; got += kPiece) {
         void* piece = std::malloc(kPiece);
         if (!piece) break;
         const auto at = reinterpret_cast<std::uintptr_t>(piece);
@@ -67,7 +76,10 @@ HeapReservation::HeapReservation(std::size_t bytes) {
 }
 
 HeapReservation::~HeapReservation() {
-    if (holding_ && --depth == 0) mallopt(M_TRIM_THRESHOLD, kUsualTrimThreshold);
+    if (holding_ && --depth == 0) {
+        mallopt(M_MMAP_THRESHOLD, kUsualMmapThreshold);
+        mallopt(M_TRIM_THRESHOLD, kUsualTrimThreshold);
+    }
 }
 
 #else
