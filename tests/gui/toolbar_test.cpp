@@ -420,6 +420,9 @@ TEST_F(Toolbar, FieldsFitAtTheUsualWindowSizes) {
 // KAVRO_TOOLBAR_SHOT set to a path it is saved there.
 TEST_F(Toolbar, WindowAt1024x700ShowsTheTableWithItsOwnBars) {
     openExample();
+    // Colours chosen, so that the move arrows and the labels show them.
+    form->combo(1)->setCurrentIndex(1);
+    form->combo(2)->setCurrentIndex(3);
     form->resize(1024, 700);
     QApplication::processEvents();
     const QImage shot = form->grab().toImage();
