@@ -27,9 +27,16 @@ std::vector<std::int32_t> numberReleveGroups(std::span<const std::int16_t> separ
 }
 
 void synoskupik(Table& t, GroupCut cut) {
+    // In place: every redraw of a synoptic view numbers the groups, and a
+    // relevé-sized copy would cost fresh pages each time.
     const std::int32_t count = columnsOf(t);
-    const std::vector<std::int32_t> groups = numberReleveGroups(t.releveSeparatorLevels, count, cut);
-    std::copy(groups.begin() + 1, groups.end(), t.releveGroupNumbers.begin() + 1);
+    const auto levels = static_cast<std::int32_t>(t.releveSeparatorLevels.size());
+    std::int32_t g = 1;
+    for (std::int32_t c = 1; c <= count; ++c) {
+        t.releveGroupNumbers[static_cast<std::size_t>(c)] = g;
+        const std::int32_t s = c < levels ? t.releveSeparatorLevels[static_cast<std::size_t>(c)] : 0;
+        if (c < count && cut.cuts(s)) ++g;
+    }
 }
 
 std::int32_t groupCount(const Table& t) {

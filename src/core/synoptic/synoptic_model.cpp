@@ -114,43 +114,6 @@ void countByReleves(const Table& t, std::int32_t firstRow, std::int32_t lastRow,
     }
 }
 
-// The group of every relevé ID, in the narrowest type that holds G, so
-// that the rows of a screen, whose cells jump across the whole table, find
-// their groups in a map small enough to stay in the cache.
-template <typename Group>
-std::vector<Group> groupsById(const Table& t, std::int32_t G) {
-    const std::int32_t columns = std::min<std::int32_t>(t.releveCount, static_cast<std::int32_t>(t.releveNumbers.size()) - 1);
-    std::int32_t maxId = 0;
-    for (std::int32_t c = 1; c <= columns; ++c) maxId = std::max(maxId, t.releveNumbers[static_cast<std::size_t>(c)].id);
-    std::vector<Group> groups(static_cast<std::size_t>(maxId) + 1, 0);
-    for (std::int32_t c = 1; c <= columns; ++c) {
-        const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(c)].id;
-        const std::int32_t g = t.releveGroupNumbers[static_cast<std::size_t>(c)];
-        if (id >= 0 && g >= 1 && g <= G) groups[static_cast<std::size_t>(id)] = static_cast<Group>(g);
-    }
-    return groups;
-}
-
-// Per species row through its own string: cost follows the rows asked for.
-template <typename Group, bool Plain>
-void countBySpecies(const Table& t, std::int32_t firstRow, std::int32_t lastRow, Counter& counter, std::int32_t G) {
-    const std::vector<Group> groupOf = groupsById<Group>(t, G);
-    const auto ids = static_cast<std::int32_t>(groupOf.size());
-    for (std::int32_t row = firstRow; row <= lastRow; ++row) {
-        const std::string* s = element(t.speciesOccurrences, t.speciesRecords[static_cast<std::size_t>(row)].id);
-        if (!s) continue;
-        const std::size_t cells = s->size() / kCellSize;
-        const char* p = s->data();
-        for (std::size_t k = 0; k < cells; ++k, p += kCellSize) {
-            const std::int32_t id = cellId(p);
-            if (id >= ids) continue;
-            const std::int32_t g = groupOf[static_cast<std::size_t>(id)];
-            if (g < 1) continue;
-            counter.add<Plain>(g, row - firstRow, static_cast<unsigned char>(p[3]), id);
-        }
-    }
-}
-
 // Whether one pass over all relevé strings is cheaper than walking the rows' own strings.
 bool passOverReleves(const Table& t, std::int32_t firstRow, std::int32_t lastRow) {
     std::size_t asked = 0, all = 0;
@@ -163,12 +126,35 @@ bool passOverReleves(const Table& t, std::int32_t firstRow, std::int32_t lastRow
     return asked * 4 > all;
 }
 
+// Per species row through its own string, each relevé ID to its column and
+// group: cost follows the rows asked for, and a screen's rows need no map
+// of the whole table.
+template <bool Plain>
+void countThroughColumns(const Table& t, std::int32_t firstRow, std::int32_t lastRow, Counter& counter, std::int32_t G) {
+    const auto ids = static_cast<std::int32_t>(t.releveColumnById.size());
+    const auto columns = static_cast<std::int32_t>(t.releveGroupNumbers.size());
+    for (std::int32_t row = firstRow; row <= lastRow; ++row) {
+        const std::string* s = element(t.speciesOccurrences, t.speciesRecords[static_cast<std::size_t>(row)].id);
+        if (!s) continue;
+        const std::size_t cells = s->size() / kCellSize;
+        const char* p = s->data();
+        for (std::size_t k = 0; k < cells; ++k, p += kCellSize) {
+            const std::int32_t id = cellId(p);
+            if (id >= ids) continue;
+            const std::int32_t column = t.releveColumnById[static_cast<std::size_t>(id)];
+            if (column < 1 || column >= columns) continue;
+            const std::int32_t g = t.releveGroupNumbers[static_cast<std::size_t>(column)];
+            if (g < 1 || g > G) continue;
+            counter.add<Plain>(g, row - firstRow, static_cast<unsigned char>(p[3]), id);
+        }
+    }
+}
+
 // One pass over the relevé strings or over the rows' own strings, whichever is cheaper.
 template <bool Plain>
 void countOccurrences(const Table& t, std::int32_t firstRow, std::int32_t lastRow, Counter& counter, std::int32_t G) {
     if (passOverReleves(t, firstRow, lastRow)) countByReleves<Plain>(t, firstRow, lastRow, counter, G);
-    else if (G < 65536) countBySpecies<std::uint16_t, Plain>(t, firstRow, lastRow, counter, G);
-    else countBySpecies<std::int32_t, Plain>(t, firstRow, lastRow, counter, G);
+    else countThroughColumns<Plain>(t, firstRow, lastRow, counter, G);
 }
 
 // The counting steps' per-species sums, filled from one row of the counts

@@ -1,5 +1,5 @@
 // The synoptic model takes short cuts on large tables (a pass over the
-// relevé strings, a group map by relevé ID, phi of plain counts in one loop,
+// relevé strings or the rows' own strings, phi of plain counts in one loop,
 // Fisher's tails from a table of log-factorials). On a random table in
 // shuffled row and column order, every cell must equal what the fidelity
 // core gives for counts made the plain way.
@@ -95,7 +95,7 @@ TEST_P(FastPaths, EveryCellEqualsThePlainComputation) {
     o.cut = cut;
     o.counting = groupCountingOptions(f.state);
     // Every row (a pass over the relevé strings) and a few rows (through their
-    // own strings and the group map) must agree with the plain counts.
+    // own strings) must agree with the plain counts.
     const SynopticModel all = computeSynoptic(f.state.table, s, o, 1, kSpecies, s.G);
     const SynopticModel few = computeSynoptic(f.state.table, s, o, 5, 7, s.G);
     int faithful = 0;
