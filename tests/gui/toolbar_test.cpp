@@ -357,6 +357,18 @@ TEST_F(Toolbar, SortButtonsOpenTheirWindowsOnce) {
     for (QDialog* d : form->findChildren<QDialog*>()) d->close();
 }
 
+TEST_F(Toolbar, SpeciesStatisticsTakeTheWholeToolbarOutOfReach) {
+    openExample();
+    form->action(QStringLiteral("specanal"))->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(state.view.speciesStatisticsShown);
+    EXPECT_FALSE(form->toolbarPanel()->isEnabled());
+    EXPECT_FALSE(button("Image12")->isEnabled());
+    form->action(QStringLiteral("specanal"))->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->toolbarPanel()->isEnabled());
+}
+
 TEST_F(Toolbar, MovingOverTheToolbarBackgroundHidesTheProgressBox) {
     form->progressBox()->setVisible(true);
     mouse(form->toolbarPanel(), QEvent::MouseMove, QPointF(form->toolbarPanel()->width() - 3, 2), Qt::NoButton,
