@@ -364,12 +364,15 @@ void computeSynoptic(const Table& t, const SynopticSetup& setup, const SynopticO
     m.cells.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(m.lastGroup));
     std::vector<CoverHistogram> histograms;
     for (std::int32_t r = 0; r < rows; ++r) {
-        if (fidelity || o.type == kFrequencyRatio) rowFidelity.setRow(c, r);
         if (plainPhi) {
+            // The species' occurrences over every group, and its counts in the groups shown.
+            std::int32_t total = 0;
+            for (std::int32_t g = 1; g <= G; ++g) total += c.n[c.at(g, r)];
             for (std::int32_t g = 1; g <= m.lastGroup; ++g)
                 rowCounts[static_cast<std::size_t>(g - 1)] = c.n[c.at(g, r)];
-            phiOfWholeCounts(t.releveCount, rowFidelity.occurrenceTotal(), groupSizes.data(), rowCounts.data(),
-                             rowPhi.data(), rowPhi.size());
+            phiOfWholeCounts(t.releveCount, total, groupSizes.data(), rowCounts.data(), rowPhi.data(), rowPhi.size());
+        } else if (fidelity || o.type == kFrequencyRatio) {
+            rowFidelity.setRow(c, r);
         }
         if (c.coverLists) {
             histograms.assign(static_cast<std::size_t>(m.lastGroup) + 1, CoverHistogram{});
