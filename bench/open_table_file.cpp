@@ -1,6 +1,6 @@
 // Opens one table file in a fresh process, as File > Open does, so that the
-// whole cost of a first open (and its peak memory, under /usr/bin/time -v or
-// farm-bench) can be set beside a plain read of the same bytes.
+// whole cost of a first open (and its peak memory, under /usr/bin/time -v)
+// can be set beside a plain read of the same bytes.
 //
 //   open_table_file make FILE RELEVES    writes a synthetic table: RELEVES x 5,000
 //                                        species, 30 species per relevé
