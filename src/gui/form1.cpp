@@ -19,6 +19,7 @@
 #include "core/app/view_commands.h"
 #include "core/util/numtext.h"
 #include "core/view/painter.h"
+#include "gui/column_markers.h"
 #include "gui/dialogs/canvas_dialogs.h"
 #include "gui/dialogs/form29.h"
 #include "gui/dialogs/import_dialogs.h"
@@ -135,6 +136,8 @@ Form1::Form1(AppState& state, Platform& platform, QWidget* parent)
 
     buildToolbar();
     buildStatusPanel();
+    // The bare strip above the table drags the column markers.
+    wireColumnMarkers(body_, panel3D4_, panel3D1_, picture1_, label20_, state_, runner());
     buildMenus();
 
     form57_ = new Form57(state_, platform_, runner(), this);
