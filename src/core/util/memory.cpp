@@ -23,11 +23,10 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // its own and go back to the system when freed.
 constexpr std::size_t kLargestHeapBlock = std::size_t{32} << 20;
 constexpr std::size_t kPiece = kLargestHeapBlock - kHugePage;
-// Once no reservation is held: the mmap threshold glibc starts with, and the
-// largest trim threshold it comes to by itself. The free top of the heap is
-// kept up to that, so that the next reservation goes on in the large pages
-// of the last one instead of faulting 4 KB pages where the heap was cut.
-constexpr int kUsualMmapThreshold = 128 * 1024;
+// Once no reservation is held: the largest trim threshold glibc comes to by
+// itself. The free top of the heap is kept up to that, so that the next
+// reservation goes on in the large pages of the last one instead of
+// faulting 4 KB pages where the heap was cut.
 constexpr int kUsualTrimThreshold = 64 << 20;
 
 std::atomic<int> depth{0};
@@ -45,8 +44,9 @@ HeapReservation::HeapReservation(std::size_t bytes) {
     holding_ = true;
     if (depth++ == 0) {
         // Arrays of a table up to the largest limits come from the heap too,
-        // so they share its large pages; the top of the heap stays while
-        // the reservation lives.
+        // so they share its large pages (the mmap threshold glibc itself
+        // comes to once large blocks are freed); the top of the heap stays
+        // while the reservation lives.
         mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlock));
         mallopt(M_TRIM_THRESHOLD, 0x7FFFFFFF);
     }
@@ -76,10 +76,7 @@ HeapReservation::HeapReservation(std::size_t bytes) {
 }
 
 HeapReservation::~HeapReservation() {
-    if (holding_ && --depth == 0) {
-        mallopt(M_MMAP_THRESHOLD, kUsualMmapThreshold);
-        mallopt(M_TRIM_THRESHOLD, kUsualTrimThreshold);
-    }
+    if (holding_ && --depth == 0) mallopt(M_TRIM_THRESHOLD, kUsualTrimThreshold);
 }
 
 #else
