@@ -28,6 +28,9 @@
 #include "gui/form40.h"
 #include "gui/find_box.h"
 #include "gui/form57.h"
+#include "gui/hierarchy_selector.h"
+#include "gui/layer_view_button.h"
+#include "gui/palette_view.h"
 #include "gui/progress_box.h"
 #include "gui/qt_platform.h"
 #include "gui/scroll_bar.h"
@@ -262,6 +265,8 @@ void Form1::buildToolbar() {
 
     for (const char* name : {"Image4", "Image5", "Image9", "Image8", "Image17", "Image6"})
         h->addWidget(imageButtons_.value(QString::fromLatin1(name)));
+    toolButtons_.insert(QStringLiteral("Image23"), new LayerViewButton(state_, runner_, panel3D4_));
+    h->addWidget(toolButtons_.value(QStringLiteral("Image23")));
     h->addSpacing(6);
 
     auto colourLabel = [this](const QString& name, const QString& text, void (*step)(AppState&, MouseButton)) {
@@ -296,19 +301,18 @@ void Form1::buildToolbar() {
     combo3_ = new QComboBox(panel3D4_);
     combo3_->setToolTip(QStringLiteral("Advanced SCB for aggregating (use CTRL)"));
     fill(combo3_, speciesSelectorEntries());
-    picture5_ = new QLabel(panel3D4_);
+    picture5_ = new PaletteView(PaletteStrip::Species, state_, runner_, panel3D4_);
     picture5_->setFixedSize(64, 8);
-    picture4_ = new QLabel(panel3D4_);
+    picture4_ = new PaletteView(PaletteStrip::Releve, state_, runner_, panel3D4_);
     picture4_->setFixedSize(64, 8);
     auto* strips = new QVBoxLayout;
     strips->setSpacing(2);
     strips->addWidget(picture5_);
     strips->addWidget(picture4_);
 
-    check1_ = new QCheckBox(panel3D4_);
-    check1_->setToolTip(QStringLiteral("Separator hierarchy"));
-    combo4_ = new QComboBox(panel3D4_);
-    for (int level = 1; level <= 6; ++level) combo4_->addItem(QString::number(level));
+    auto* hierarchy = new HierarchySelector(state_, runner_, panel3D4_);
+    check1_ = hierarchy->check1();
+    combo4_ = hierarchy->combo4();
 
     label19_ = new QLabel(QStringLiteral("Statistics:"), panel3D4_);
     label19_->setObjectName(QStringLiteral("Label19"));
@@ -330,8 +334,7 @@ void Form1::buildToolbar() {
     command1_->setVisible(false);
 
     h->addWidget(imageButtons_.value(QStringLiteral("Image18")));
-    h->addWidget(check1_);
-    h->addWidget(combo4_);
+    h->addWidget(hierarchy);
     h->addSpacing(8);
     h->addWidget(label19_);
     h->addWidget(label18_);
@@ -361,11 +364,6 @@ void Form1::buildToolbar() {
     selector(combo1_, chooseSpeciesColour);
     selector(combo2_, chooseReleveColour);
     selector(combo3_, chooseMergeColour);
-    selector(combo4_, [](AppState& state, int i) { selectSeparatorLevel(state, i); });
-    connect(check1_, &QCheckBox::toggled, this, [this](bool on) {
-        if (syncingSelectors_) return;
-        runCommand([this, on] { state_.selectors.separatorHierarchy = on; });
-    });
 
     // The two column markers stand in the strip between the toolbar and the table.
     for (QLabel** marker : {&label20_, &label21_}) {
@@ -758,6 +756,7 @@ void Form1::refreshToolbar() {
         label2_->setText(QString::number(t.speciesFrequencies[row]));
     else
         label2_->clear();
+    if (auto* layers = qobject_cast<LayerViewButton*>(toolButton(QStringLiteral("Image23")))) layers->sync();
     refreshToolbarPictures();
     // The extended head takes the species side of the toolbar away, a
     // synoptic table the relevé side; the species statistics the whole panel.

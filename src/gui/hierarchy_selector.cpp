@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 
+#include "core/app/app_state.h"
 #include "core/app/separator_hierarchy.h"
 #include "gui/command_runner.h"
 
@@ -32,12 +33,16 @@ HierarchySelector::HierarchySelector(AppState& state, CommandRunner& runner, QWi
     h->addWidget(label11_);
     h->addWidget(combo4_);
 
-    // Only the user's own choices run a command: the refresh sets the
-    // controls from the state without them.
-    connect(check1_, &QCheckBox::clicked, this,
-            [this](bool on) { runner_.run([this, on] { Check1_Click(state_, on); }); });
-    connect(combo4_, &QComboBox::activated, this,
-            [this](int index) { runner_.run([this, index] { Combo4_Click(state_, index); }); });
+    // A change of either control, by the user or by code, runs its handler;
+    // the refresh only sets them to what the state holds, which runs nothing.
+    connect(check1_, &QCheckBox::toggled, this, [this](bool on) {
+        if (on == state_.selectors.separatorHierarchy) return;
+        runner_.run([this, on] { Check1_Click(state_, on); });
+    });
+    connect(combo4_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0 || index == state_.selectors.separatorLevelIndex) return;
+        runner_.run([this, index] { Combo4_Click(state_, index); });
+    });
 }
 
 }  // namespace kavro::gui

@@ -1,9 +1,9 @@
 #pragma once
 // The toolbar's separator hierarchy: the bare box that switches it on, the
 // label "Separator hierarchy" beside it and the list of levels 1..6, whose
-// items carry the pen style of their level's separator lines. A choice of
-// the user runs through the runner; the main window's refresh sets both
-// controls from the state without running them.
+// items carry the pen style of their level's separator lines. A change runs
+// its handler through the runner; the main window's refresh sets both
+// controls to the state's values, which runs nothing.
 
 #include <QCheckBox>
 #include <QComboBox>
