@@ -31,7 +31,9 @@ TEST(HeapReservation, MakesRoomWithoutMakingItResident) {
     {
         const HeapReservation room(kRoom);
         const std::size_t reserved = residentBytes();
-        if (before > 0) EXPECT_LT(reserved, before + (std::size_t{16} << 20));
+        if (before > 0) {
+            EXPECT_LT(reserved, before + (std::size_t{16} << 20));
+        }
 
         // Nested, as a table built inside a larger build.
         const HeapReservation inner(kSmallestHeapReservation);
