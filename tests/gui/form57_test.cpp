@@ -262,8 +262,9 @@ TEST_F(Form57Test, EveryTabScreenshot) {
         QApplication::processEvents();
         const QImage image = options->grab().toImage();
         EXPECT_GT(image.width(), 300);
-        if (!prefix.isEmpty())
+        if (!prefix.isEmpty()) {
             EXPECT_TRUE(image.save(QString::fromLocal8Bit(prefix) + QStringLiteral("-%1.png").arg(tab), "PNG"));
+        }
         options->hide();
     }
 }
