@@ -15,6 +15,12 @@
 namespace kavro {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Resident bytes of this process, 0 where /proc is not there.
 std::size_t residentBytes() {
     std::FILE* f = std::fopen("/proc/self/statm", "r");
@@ -31,7 +37,9 @@ TEST(HeapReservation, MakesRoomWithoutMakingItResident) {
     {
         const HeapReservation room(kRoom);
         const std::size_t reserved = residentBytes();
-        if (before > 0) {
+        // The sanitizers' own allocator and shadow memory make residency
+        // say nothing about the reservation.
+        if (before > 0 && !kSanitized) {
             EXPECT_LT(reserved, before + (std::size_t{16} << 20));
         }
 
