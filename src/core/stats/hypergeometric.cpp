@@ -58,6 +58,58 @@ double LogFactorials::fill(std::int64_t i) {
     return block[i & (kBlockSize - 1)] = std::lgamma(static_cast<double>(i));
 }
 
+std::uint64_t LogFactorials::tailKey(double N, double Np, double n, double np, double tailN) {
+    constexpr double kLimit = 1 << 21;
+    if (N != tailN || !(Np >= 0 && Np < kLimit && n >= 0 && n < kLimit && np >= 0 && np < kLimit)) return 0;
+    const auto a = static_cast<std::uint64_t>(Np);
+    const auto b = static_cast<std::uint64_t>(n);
+    const auto c = static_cast<std::uint64_t>(np);
+    if (static_cast<double>(a) != Np || static_cast<double>(b) != n || static_cast<double>(c) != np) return 0;
+    return (a << 42 | b << 21 | c) + 1;
+}
+
+namespace {
+std::size_t slotOf(std::uint64_t key, std::size_t mask) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
+}
+}  // namespace
+
+const std::optional<LogProbability>* LogFactorials::knownTail(double N, double Np, double n, double np) const {
+    const std::uint64_t key = tailKey(N, Np, n, np, tailN_);
+    if (key == 0 || tails_.empty()) return nullptr;
+    const std::size_t mask = tails_.size() - 1;
+    for (std::size_t i = slotOf(key, mask);; i = (i + 1) & mask) {
+        if (tails_[i].key == key) return &tails_[i].tail;
+        if (tails_[i].key == 0) return nullptr;
+    }
+}
+
+void LogFactorials::keepTail(double N, double Np, double n, double np, const std::optional<LogProbability>& tail) {
+    if (N != tailN_) {
+        tails_.clear();
+        tailCount_ = 0;
+        tailN_ = N;
+    }
+    const std::uint64_t key = tailKey(N, Np, n, np, tailN_);
+    if (key == 0) return;
+    if (2 * (tailCount_ + 1) > tails_.size()) {
+        std::vector<TailSlot> old(std::max<std::size_t>(1024, tails_.size() * 2));
+        old.swap(tails_);
+        const std::size_t mask = tails_.size() - 1;
+        for (const TailSlot& t : old) {
+            if (t.key == 0) continue;
+            std::size_t i = slotOf(t.key, mask);
+            while (tails_[i].key != 0) i = (i + 1) & mask;
+            tails_[i] = t;
+        }
+    }
+    const std::size_t mask = tails_.size() - 1;
+    std::size_t i = slotOf(key, mask);
+    while (tails_[i].key != 0 && tails_[i].key != key) i = (i + 1) & mask;
+    if (tails_[i].key == 0) ++tailCount_;
+    tails_[i] = TailSlot{key, tail};
+}
+
 // No process-wide table of log-factorials: lgamma is exact enough, and a
 // computation that needs many keeps its own LogFactorials.
 double lnGamma(double v) { return std::lgamma(v); }
@@ -160,13 +212,17 @@ std::optional<LogProbability> hypall(double N, double k, double m, double x1, do
 }
 
 std::optional<LogProbability> hypocas(double N, double Np, double n, double np, LogFactorials* table) {
+    if (table)
+        if (const std::optional<LogProbability>* known = table->knownTail(N, Np, n, np)) return *known;
     double smaller = Np;
     double larger = n;
     if (Np > n) {
         smaller = std::nearbyint(n);
         larger = Np;
     }
-    return hypall(N, smaller, larger, np, smaller, table);
+    const std::optional<LogProbability> tail = hypall(N, smaller, larger, np, smaller, table);
+    if (table) table->keepTail(N, Np, n, np, tail);
+    return tail;
 }
 
 }  // namespace kavro

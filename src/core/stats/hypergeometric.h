@@ -34,6 +34,12 @@ class LogFactorials {
 public:
     // Whole arguments 1..maxArgument are kept; others are computed each time.
     explicit LogFactorials(double maxArgument = 0);
+    // Upper tails already computed for whole counts of one N: real tables
+    // hold many rare species with the same few counts in groups of the same
+    // size, so most cells repeat an earlier tail. Nothing for an unseen one.
+    const std::optional<LogProbability>* knownTail(double N, double Np, double n, double np) const;
+    void keepTail(double N, double Np, double n, double np, const std::optional<LogProbability>& tail);
+
     double lnGamma(double v) {
         const auto i = static_cast<std::int64_t>(v >= 1 && v <= static_cast<double>(limit_) ? v : 0);
         if (i == 0 || static_cast<double>(i) != v) return std::lgamma(v);
@@ -49,6 +55,16 @@ private:
     double fill(std::int64_t i);
     std::int64_t limit_ = 0;
     std::vector<std::unique_ptr<double[]>> blocks_;
+
+    // Open addressing on (Np, n, np) packed in 63 bits; 0 marks a free slot.
+    struct TailSlot {
+        std::uint64_t key = 0;
+        std::optional<LogProbability> tail;
+    };
+    static std::uint64_t tailKey(double N, double Np, double n, double np, double tailN);
+    std::vector<TailSlot> tails_;
+    std::size_t tailCount_ = 0;
+    double tailN_ = -1;
 };
 
 // Point probability P(X = x) = C(k, x) C(N - k, m - x) / C(N, m) for the margins

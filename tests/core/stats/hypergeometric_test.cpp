@@ -155,5 +155,32 @@ TEST(Hyp, PointProbability) {
     EXPECT_FALSE(hyp(20, 5, 5, 6));
 }
 
+// A table that remembers tails gives exactly the tail computed afresh, for
+// repeated counts, for counts outside the support, and after N changes.
+TEST(Hypocas, RememberedTailsAreTheComputedOnes) {
+    LogFactorials table(400);
+    for (const double N : {200.0, 400.0, 200.0}) {
+        for (int round = 0; round < 2; ++round) {
+            for (const double Np : {1.0, 7.0, 60.0, 150.0}) {
+                for (const double n : {1.0, 3.0, 40.0, 199.0}) {
+                    for (const double np : {0.0, 1.0, 2.0, 5.0, 30.0, 41.0}) {
+                        const auto fresh = hypocas(N, Np, n, np);
+                        const auto kept = hypocas(N, Np, n, np, &table);
+                        ASSERT_EQ(fresh.has_value(), kept.has_value()) << N << " " << Np << " " << n << " " << np;
+                        if (fresh) {
+                            EXPECT_EQ(fresh->lnP, kept->lnP) << N << " " << Np << " " << n << " " << np;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // Non-whole counts are never taken from the remembered ones.
+    const auto whole = hypocas(200, 60, 40, 12, &table);
+    const auto part = hypocas(200, 60.5, 40, 12, &table);
+    ASSERT_TRUE(whole && part);
+    EXPECT_EQ(part->lnP, hypocas(200, 60.5, 40, 12)->lnP);
+}
+
 }  // namespace
 }  // namespace kavro
