@@ -91,7 +91,10 @@ void LogFactorials::keepTail(double N, double Np, double n, double np, const std
         tailN_ = N;
     }
     const std::uint64_t key = tailKey(N, Np, n, np, tailN_);
-    if (key == 0) return;
+    // Past a quarter of a million distinct tails (12 MB) the counts hardly
+    // repeat any more: keep no more.
+    constexpr std::size_t kMostTails = std::size_t{1} << 18;
+    if (key == 0 || tailCount_ >= kMostTails) return;
     if (2 * (tailCount_ + 1) > tails_.size()) {
         std::vector<TailSlot> old(std::max<std::size_t>(1024, tails_.size() * 2));
         old.swap(tails_);
