@@ -16,9 +16,7 @@
 
 namespace kavro {
 
-namespace {
-
-MenuEntry menu(std::string id, std::string parent, std::string caption, Command onOpen = {}) {
+MenuEntry menuFolder(std::string id, std::string parent, std::string caption, Command onOpen) {
     MenuEntry e;
     e.kind = EntryKind::Menu;
     e.id = std::move(id);
@@ -30,16 +28,8 @@ MenuEntry menu(std::string id, std::string parent, std::string caption, Command 
     return e;
 }
 
-// A top-level menu, "menu(i)": opening it rebuilds its captions.
-MenuEntry topMenu(int index, std::string caption) {
-    return menu("menu(" + std::to_string(index) + ")", "", std::move(caption), [index](AppState& s, Platform&) {
-        menu_Click(s, index);
-        return GuiRequest{};
-    });
-}
-
-MenuEntry item(std::string id, std::string parent, std::string caption, std::string shortcut, Command command,
-               RunOptions options = {}) {
+MenuEntry menuItem(std::string id, std::string parent, std::string caption, std::string shortcut, Command command,
+                   RunOptions options) {
     MenuEntry e;
     e.id = std::move(id);
     e.parent = std::move(parent);
@@ -60,11 +50,21 @@ MenuEntry enabledBy(MenuEntry e, StateQuery enabled) {
     return e;
 }
 
-MenuEntry separator(std::string parent) {
+MenuEntry menuSeparator(std::string parent) {
     MenuEntry e;
     e.kind = EntryKind::Separator;
     e.parent = std::move(parent);
     return e;
+}
+
+namespace {
+
+// A top-level menu, "menu(i)": opening it rebuilds its captions.
+MenuEntry topMenu(int index, std::string caption) {
+    return menuFolder("menu(" + std::to_string(index) + ")", "", std::move(caption), [index](AppState& s, Platform&) {
+        menu_Click(s, index);
+        return GuiRequest{};
+    });
 }
 
 // Opens a window or a page and changes no table data: Retry may run it again.
@@ -83,61 +83,67 @@ std::vector<MenuEntry> buildTable() {
                       table = "menu(4)", analysis = "menu(10)", simulation = "menu(11)", help = "menu(12)";
     std::vector<MenuEntry> t;
     t.push_back(topMenu(MenuFile, "&File"));
-    t.push_back(item("file(0)", file, "&Open", "Ctrl+O", openTable));
-    t.push_back(item("file(1)", file, "&Append", "", appendTableFile));
-    t.push_back(separator(file));
-    t.push_back(item("file(3)", file, "&Save", "Ctrl+S", saveTableAs));
-    t.push_back(separator(file));
-    t.push_back(menu("file(5)", file, "&Import", fileSubmenuOpened));
-    t.push_back(menu("THF(0)", "file(5)", "&Table"));
-    t.push_back(item("cocofile(0)", "THF(0)", "from &TURBOVEG XML Format File", "Ctrl+X", importTurbovegXmlMenu, kShowsOnly));
-    t.push_back(item("cocofile(1)", "THF(0)", "&from TURBOVEG or Cornell Condensed File", "Ctrl+T", importManagerMenu, kShowsOnly));
-    t.push_back(item("cocofile(2)", "THF(0)", "from Spr&eadsheet File", "", importTableFromSpreadsheet, kShowsOnly));
-    t.push_back(item("cocofile(4)", "THF(0)", "From Te&xt File", "", importTableFromText, kShowsOnly));
-    t.push_back(item("cocofile(5)", "THF(0)", "From Comma Separated File", "", importTableFromCsv, kShowsOnly));
-    t.push_back(item("THF(1)", "file(5)", "&Full Species Names", "", fullSpeciesNamesMenu, kShowsOnly));
-    t.push_back(menu("THF(2)", "file(5)", "&Header Data"));
-    t.push_back(item("impoheadturb(0)", "THF(2)", "&From TURBOVEG format (EXP, STR files)", "", importTurbovegHeaderMenu, kShowsOnly));
-    t.push_back(item("impoheadturb(1)", "THF(2)", "&From Comma Separated File", "", importHeaderFromCsvMenu));
-    t.push_back(separator("file(5)"));
-    t.push_back(item("THF(5)", "file(5)", "&Short Headers", "", importShortHeadersMenu, kShowsOnly));
-    t.push_back(item("THF(10)", "file(5)", "Species &Data", "", importSpeciesDataMenu));
-    t.push_back(item("impotaxa", "file(5)", "S&pecies Groups from ZMB File", "", importSpeciesGroupsFromTable));
-    t.push_back(menu("file(6)", file, "&Export", exportSubmenuOpened));
-    t.push_back(menu("file(15)", file, "Con&version", fileSubmenuOpened));
-    t.push_back(item("convert(0)", "file(15)", "of Comma Separated File to Fixed Length", "", convertCsvMenu,
-                     {RetryPolicy::Rerun, false}));
-    t.push_back(separator(file));
-    t.push_back(item("file(18)", file, "Op&tions", "", showGeneralOptions, kShowsOnly));
-    t.push_back(separator(file));
-    t.push_back(item("file(30)", file, "En&d", "Ctrl+K", endProgram, {RetryPolicy::None, false}));
-    t.push_back(separator(file));
+    t.push_back(menuItem("file(0)", file, "&Open", "Ctrl+O", openTable));
+    t.push_back(menuItem("file(1)", file, "&Append", "", appendTableFile));
+    t.push_back(menuSeparator(file));
+    t.push_back(menuItem("file(3)", file, "&Save", "Ctrl+S", saveTableAs));
+    t.push_back(menuSeparator(file));
+    t.push_back(menuFolder("file(5)", file, "&Import", fileSubmenuOpened));
+    t.push_back(menuFolder("THF(0)", "file(5)", "&Table"));
+    t.push_back(menuItem("cocofile(0)", "THF(0)", "from &TURBOVEG XML Format File", "Ctrl+X", importTurbovegXmlMenu,
+                         kShowsOnly));
+    t.push_back(menuItem("cocofile(1)", "THF(0)", "&from TURBOVEG or Cornell Condensed File", "Ctrl+T",
+                         importManagerMenu, kShowsOnly));
+    t.push_back(
+        menuItem("cocofile(2)", "THF(0)", "from Spr&eadsheet File", "", importTableFromSpreadsheet, kShowsOnly));
+    t.push_back(menuItem("cocofile(4)", "THF(0)", "From Te&xt File", "", importTableFromText, kShowsOnly));
+    t.push_back(menuItem("cocofile(5)", "THF(0)", "From Comma Separated File", "", importTableFromCsv, kShowsOnly));
+    t.push_back(menuItem("THF(1)", "file(5)", "&Full Species Names", "", fullSpeciesNamesMenu, kShowsOnly));
+    t.push_back(menuFolder("THF(2)", "file(5)", "&Header Data"));
+    t.push_back(menuItem("impoheadturb(0)", "THF(2)", "&From TURBOVEG format (EXP, STR files)", "",
+                         importTurbovegHeaderMenu, kShowsOnly));
+    t.push_back(menuItem("impoheadturb(1)", "THF(2)", "&From Comma Separated File", "", importHeaderFromCsvMenu));
+    t.push_back(menuSeparator("file(5)"));
+    t.push_back(menuItem("THF(5)", "file(5)", "&Short Headers", "", importShortHeadersMenu, kShowsOnly));
+    t.push_back(menuItem("THF(10)", "file(5)", "Species &Data", "", importSpeciesDataMenu));
+    t.push_back(menuItem("impotaxa", "file(5)", "S&pecies Groups from ZMB File", "", importSpeciesGroupsFromTable));
+    t.push_back(menuFolder("file(6)", file, "&Export", exportSubmenuOpened));
+    t.push_back(menuFolder("file(15)", file, "Con&version", fileSubmenuOpened));
+    t.push_back(menuItem("convert(0)", "file(15)", "of Comma Separated File to Fixed Length", "", convertCsvMenu,
+                         {RetryPolicy::Rerun, false}));
+    t.push_back(menuSeparator(file));
+    t.push_back(menuItem("file(18)", file, "Op&tions", "", showGeneralOptions, kShowsOnly));
+    t.push_back(menuSeparator(file));
+    t.push_back(menuItem("file(30)", file, "En&d", "Ctrl+K", endProgram, {RetryPolicy::None, false}));
+    t.push_back(menuSeparator(file));
     for (int k = 1; k <= 4; ++k)
-        t.push_back(item("file(" + std::to_string(40 + k) + ")", file, "&" + std::to_string(k) + " ", "", recent(k)));
+        t.push_back(
+            menuItem("file(" + std::to_string(40 + k) + ")", file, "&" + std::to_string(k) + " ", "", recent(k)));
 
     t.push_back(topMenu(MenuEdit, "E&dit"));
-    t.push_back(enabledBy(item("display(0)", edit, "&Undo", "Ctrl+Z", undoLastChange),
+    t.push_back(enabledBy(menuItem("display(0)", edit, "&Undo", "Ctrl+Z", undoLastChange),
                           [](const AppState& s) { return s.menus.undoEnabled; }));
-    t.push_back(separator(edit));
-    t.push_back(item("display(15)", edit, "Find &Species", "", toggleFindBox));
-    t.push_back(item("display(16)", edit, "Find &Relev\xE9", "", toggleFindBox));
-    t.push_back(separator(edit));
-    t.push_back(item("display(20)", edit, "&Display Parameters", "", showDisplayParameters, kShowsOnly));
+    t.push_back(menuSeparator(edit));
+    t.push_back(menuItem("display(15)", edit, "Find &Species", "", toggleFindBox));
+    t.push_back(menuItem("display(16)", edit, "Find &Relev\xE9", "", toggleFindBox));
+    t.push_back(menuSeparator(edit));
+    t.push_back(menuItem("display(20)", edit, "&Display Parameters", "", showDisplayParameters, kShowsOnly));
 
     t.push_back(topMenu(MenuSpecies, "Sp&ecies"));
-    t.push_back(checkable(item("odlidruh", species, "&Highlight (S), (D) and (r) Species", "", toggleMarkHighlight),
+    t.push_back(checkable(menuItem("odlidruh", species, "&Highlight (S), (D) and (r) Species", "", toggleMarkHighlight),
                           [](const AppState& s) { return s.menus.highlightMarksChecked; }));
     appendSpeciesViewItems(t);
 
     t.push_back(topMenu(MenuReleves, "&Relev\xE9s"));
-    t.push_back(checkable(item("hledani", releves, "&Find Relev\xE9", "", toggleFindBox),
+    t.push_back(checkable(menuItem("hledani", releves, "&Find Relev\xE9", "", toggleFindBox),
                           [](const AppState& s) { return s.menus.findReleveChecked; }));
-    t.push_back(
-        item("dispcurr", releves, "&Display Current Relev\xE9", "", canvasDoubleClick, {RetryPolicy::Rerun, false}));
+    t.push_back(menuItem("dispcurr", releves, "&Display Current Relev\xE9", "", canvasDoubleClick,
+                         {RetryPolicy::Rerun, false}));
 
     t.push_back(topMenu(MenuTable, "&Table"));
-    t.push_back(item("tabl(0)", table, "&Scale and Display Parameters", "", showScaleAndDisplayParameters, kShowsOnly));
-    t.push_back(item("tabl(1)", table, "&Transformation", "", transformTable));
+    t.push_back(
+        menuItem("tabl(0)", table, "&Scale and Display Parameters", "", showScaleAndDisplayParameters, kShowsOnly));
+    t.push_back(menuItem("tabl(1)", table, "&Transformation", "", transformTable));
 
     t.push_back(topMenu(MenuHead, "&Head"));
     appendHeadMenu(t);
@@ -149,33 +155,33 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(topMenu(MenuIndicators, "&Indicator Values"));
 
     t.push_back(topMenu(MenuAnalysis, "&Analysis"));
-    t.push_back(item("form73", analysis, "Relev\xE9 &Interval with Optimal Fidelity Value", "",
-                     showOptimalIntervalWindow, kShowsOnly));
-    t.push_back(item("relrelfid", analysis, "Relev\xE9-to-Relev\xE9 &Fidelity", "", armReleveFidelityPick,
-                     {RetryPolicy::RestoreState, false}));
+    t.push_back(menuItem("form73", analysis, "Relev\xE9 &Interval with Optimal Fidelity Value", "",
+                         showOptimalIntervalWindow, kShowsOnly));
+    t.push_back(menuItem("relrelfid", analysis, "Relev\xE9-to-Relev\xE9 &Fidelity", "", armReleveFidelityPick,
+                         {RetryPolicy::RestoreState, false}));
 
     t.push_back(topMenu(MenuSimulation, "&Table Simulation"));
-    t.push_back(item("maketabl", simulation, "&Make Empty Table", "", makeEmptyTableCommand));
-    t.push_back(checkable(item("addcove", simulation, "&Add/Remove Species Cover", "Shift+Ins", toggleAddCoverMode),
+    t.push_back(menuItem("maketabl", simulation, "&Make Empty Table", "", makeEmptyTableCommand));
+    t.push_back(checkable(menuItem("addcove", simulation, "&Add/Remove Species Cover", "Shift+Ins", toggleAddCoverMode),
                           [](const AppState& s) { return s.menus.addCoverChecked; }));
 
     t.push_back(topMenu(MenuHelp, "He&lp"));
-    t.push_back(item("helpik(0)", help, "Main Web &Page", "", helpPage(0), kShowsOnly));
-    t.push_back(item("helpik(1)", help, "&Help Contents", "", helpPage(1), kShowsOnly));
-    t.push_back(item("helpik(2)", help, "&Mouse Help", "", helpPage(2), kShowsOnly));
-    t.push_back(separator(help));
-    t.push_back(item("helpik(9)", help, "Program Inf&o", "", showProgramInfo, kShowsOnly));
-    t.push_back(item("helpik(10)", help, "Fidelity M&easure Info", "", helpPage(10), kShowsOnly));
-    t.push_back(item("helpik(11)", help, "&Fidelity Measure Test ", "", showFidelityTest, kShowsOnly));
-    t.push_back(item("helpik(12)", help, "Advanced Fidelity Measure T&est", "", advancedFidelityTest));
-    t.push_back(separator(help));
-    t.push_back(item("helpik(19)", help, "&Quick KAVRO Update", "", helpPage(19), kShowsOnly));
-    t.push_back(separator(help));
-    t.push_back(item("helpik(21)", help, "&KAVRO on the Web", "", helpPage(21), kShowsOnly));
-    t.push_back(item("helpik(22)", help, "&TURBOVEG on the Web", "", helpPage(22), kShowsOnly));
-    t.push_back(item("helpik(23)", help, "&DMAP On The Web", "", helpPage(23), kShowsOnly));
-    t.push_back(item("helpik(24)", help, "P&C-ORD on the Web", "", helpPage(24), kShowsOnly));
-    t.push_back(item("helpik(25)", help, "M&ULVA on the Web", "", helpPage(25), kShowsOnly));
+    t.push_back(menuItem("helpik(0)", help, "Main Web &Page", "", helpPage(0), kShowsOnly));
+    t.push_back(menuItem("helpik(1)", help, "&Help Contents", "", helpPage(1), kShowsOnly));
+    t.push_back(menuItem("helpik(2)", help, "&Mouse Help", "", helpPage(2), kShowsOnly));
+    t.push_back(menuSeparator(help));
+    t.push_back(menuItem("helpik(9)", help, "Program Inf&o", "", showProgramInfo, kShowsOnly));
+    t.push_back(menuItem("helpik(10)", help, "Fidelity M&easure Info", "", helpPage(10), kShowsOnly));
+    t.push_back(menuItem("helpik(11)", help, "&Fidelity Measure Test ", "", showFidelityTest, kShowsOnly));
+    t.push_back(menuItem("helpik(12)", help, "Advanced Fidelity Measure T&est", "", advancedFidelityTest));
+    t.push_back(menuSeparator(help));
+    t.push_back(menuItem("helpik(19)", help, "&Quick KAVRO Update", "", helpPage(19), kShowsOnly));
+    t.push_back(menuSeparator(help));
+    t.push_back(menuItem("helpik(21)", help, "&KAVRO on the Web", "", helpPage(21), kShowsOnly));
+    t.push_back(menuItem("helpik(22)", help, "&TURBOVEG on the Web", "", helpPage(22), kShowsOnly));
+    t.push_back(menuItem("helpik(23)", help, "&DMAP On The Web", "", helpPage(23), kShowsOnly));
+    t.push_back(menuItem("helpik(24)", help, "P&C-ORD on the Web", "", helpPage(24), kShowsOnly));
+    t.push_back(menuItem("helpik(25)", help, "M&ULVA on the Web", "", helpPage(25), kShowsOnly));
     return t;
 }
 

@@ -38,6 +38,16 @@ struct MenuEntry {
     RunOptions options;
 };
 
+// Builders of the table's entries, also for the modules that list a menu of
+// their own (appendSortingMenu, appendSynopticMenu, ...).
+MenuEntry menuItem(std::string id, std::string parent, std::string caption, std::string shortcut, Command command,
+                   RunOptions options = {});
+// A menu; onOpen runs when it opens and redraws nothing.
+MenuEntry menuFolder(std::string id, std::string parent, std::string caption, Command onOpen = {});
+MenuEntry menuSeparator(std::string parent);
+MenuEntry checkable(MenuEntry e, StateQuery checked);
+MenuEntry enabledBy(MenuEntry e, StateQuery enabled);
+
 // The whole menu bar in display order; a menu comes before its items.
 std::span<const MenuEntry> commandTable();
 // The entry with this id, or nothing.

@@ -34,27 +34,16 @@ bool never(const AppState&) { return false; }
 
 void appendSortingMenu(std::vector<MenuEntry>& t) {
     const std::string sorting = "menu(" + std::to_string(MenuSorting) + ")";
-    const auto entry = [&](EntryKind kind, std::string id, std::string parent, std::string caption,
-                           std::string shortcut = {}, Command command = {}, StateQuery enabled = nullptr) {
-        MenuEntry e;
-        e.kind = kind;
-        e.id = std::move(id);
-        e.parent = std::move(parent);
-        e.caption = std::move(caption);
-        e.shortcut = std::move(shortcut);
-        e.command = std::move(command);
-        e.enabled = enabled;
-        return e;
+    const auto item = [](std::string id, std::string parent, std::string caption, Command command,
+                         StateQuery enabled = nullptr, std::string shortcut = {}) {
+        return enabledBy(
+            menuItem(std::move(id), std::move(parent), std::move(caption), std::move(shortcut), std::move(command)),
+            enabled);
     };
-    const auto item = [&](std::string id, std::string parent, std::string caption, Command command,
-                          StateQuery enabled = nullptr, std::string shortcut = {}) {
-        return entry(EntryKind::Item, std::move(id), std::move(parent), std::move(caption), std::move(shortcut),
-                     std::move(command), enabled);
+    const auto menu = [](std::string id, std::string parent, std::string caption) {
+        return menuFolder(std::move(id), std::move(parent), std::move(caption));
     };
-    const auto menu = [&](std::string id, std::string parent, std::string caption) {
-        return entry(EntryKind::Menu, std::move(id), std::move(parent), std::move(caption));
-    };
-    const auto separator = [&](std::string parent) { return entry(EntryKind::Separator, {}, std::move(parent), {}); };
+    const auto separator = [](std::string parent) { return menuSeparator(std::move(parent)); };
 
     t.push_back(menu("blokdruh", sorting, "Move &Species"));
     t.push_back(item("naho(0)", "blokdruh", "&Upwards", plain([](AppState& s) { moveSpecies(s, true); })));

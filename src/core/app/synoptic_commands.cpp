@@ -250,32 +250,16 @@ GuiRequest constest_Click(AppState& state, Platform& platform) {
 
 void appendSynopticMenu(std::vector<MenuEntry>& t) {
     const std::string menu = "menu(" + std::to_string(MenuSynoptic) + ")";
-    auto entry = [&](std::string id, std::string parent, std::string caption, std::string shortcut, Command command,
-                     StateQuery checked = nullptr) {
-        MenuEntry e;
-        e.kind = EntryKind::Item;
-        e.id = std::move(id);
-        e.parent = std::move(parent);
-        e.caption = std::move(caption);
-        e.shortcut = std::move(shortcut);
-        e.command = std::move(command);
-        e.checked = checked;
-        return e;
+    auto entry = [](std::string id, std::string parent, std::string caption, std::string shortcut, Command command,
+                    StateQuery checked = nullptr) {
+        return checkable(
+            menuItem(std::move(id), std::move(parent), std::move(caption), std::move(shortcut), std::move(command)),
+            checked);
     };
     auto submenu = [&](std::string id, std::string caption) {
-        MenuEntry e;
-        e.kind = EntryKind::Menu;
-        e.id = std::move(id);
-        e.parent = menu;
-        e.caption = std::move(caption);
-        return e;
+        return menuFolder(std::move(id), menu, std::move(caption));
     };
-    auto separator = [&] {
-        MenuEntry e;
-        e.kind = EntryKind::Separator;
-        e.parent = menu;
-        return e;
-    };
+    auto separator = [&] { return menuSeparator(menu); };
     static constexpr StateQuery ticked[] = {
         nullptr,
         [](const AppState& s) { return s.view.synopticTableType == 1; },

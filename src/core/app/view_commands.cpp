@@ -294,17 +294,12 @@ bool applyUserDefinedScale(AppState& state, const UserScaleBoxes& boxes, UserInt
 
 namespace {
 
-MenuEntry menuEntry(EntryKind kind, std::string id, std::string parent, std::string caption, std::string shortcut = "",
-                    Command command = {}, StateQuery checked = nullptr) {
-    MenuEntry e;
-    e.kind = kind;
-    e.id = std::move(id);
-    e.parent = std::move(parent);
-    e.caption = std::move(caption);
-    e.shortcut = std::move(shortcut);
-    e.command = std::move(command);
-    e.checked = checked;
-    return e;
+// A checked item of these menus.
+MenuEntry checkedItem(std::string id, std::string parent, std::string caption, std::string shortcut, Command command,
+                      StateQuery checked) {
+    return checkable(
+        menuItem(std::move(id), std::move(parent), std::move(caption), std::move(shortcut), std::move(command)),
+        checked);
 }
 
 // A command that only changes the state and then shows it.
@@ -320,29 +315,30 @@ Command stateCommand(F f) {
 
 void appendHeadMenu(std::vector<MenuEntry>& t) {
     const std::string head = "menu(" + std::to_string(MenuHead) + ")";
-    t.push_back(menuEntry(EntryKind::Item, "zobrhlav", head, "&Extended Head", "Ctrl+H",
-                          [](AppState& s, Platform& p) {
-                              zobrhlav_Click(s, p);
-                              return GuiRequest{};
-                          },
-                          [](const AppState& s) { return s.menus.extendedHeadChecked; }));
-    t.push_back(menuEntry(EntryKind::Separator, "", head, ""));
-    t.push_back(menuEntry(EntryKind::Item, "relanum", head, "&Running Number", "", stateCommand(hlavicka),
-                          [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Running; }));
-    t.push_back(menuEntry(EntryKind::Item, "turbnum", head, "&Relev\xE9 (Turboveg) Number", "", stateCommand(hlavickaturb),
-                          [](const AppState& s) { return s.view.headNumbering == HeadNumbering::SourceNumber; }));
-    t.push_back(menuEntry(EntryKind::Item, "grounumb", head, "&Group Number", "", stateCommand(hlavickaskup),
-                          [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Group; }));
-    t.push_back(menuEntry(EntryKind::Item, "sequnumb", head, "&Sequence Number", "", stateCommand(hlavickasekvencni),
-                          [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Sequence; }));
+    t.push_back(checkedItem(
+        "zobrhlav", head, "&Extended Head", "Ctrl+H",
+        [](AppState& s, Platform& p) {
+            zobrhlav_Click(s, p);
+            return GuiRequest{};
+        },
+        [](const AppState& s) { return s.menus.extendedHeadChecked; }));
+    t.push_back(menuSeparator(head));
+    t.push_back(checkedItem("relanum", head, "&Running Number", "", stateCommand(hlavicka),
+                            [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Running; }));
+    t.push_back(checkedItem("turbnum", head, "&Relev\xE9 (Turboveg) Number", "", stateCommand(hlavickaturb),
+                            [](const AppState& s) { return s.view.headNumbering == HeadNumbering::SourceNumber; }));
+    t.push_back(checkedItem("grounumb", head, "&Group Number", "", stateCommand(hlavickaskup),
+                            [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Group; }));
+    t.push_back(checkedItem("sequnumb", head, "&Sequence Number", "", stateCommand(hlavickasekvencni),
+                            [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Sequence; }));
 }
 
 void appendSpeciesViewItems(std::vector<MenuEntry>& t) {
     const std::string species = "menu(" + std::to_string(MenuSpecies) + ")";
-    t.push_back(menuEntry(EntryKind::Item, "specanal", species, "Species Statistics", "", stateCommand(specanal_Click),
-                          [](const AppState& s) { return s.view.speciesStatisticsShown; }));
+    t.push_back(checkedItem("specanal", species, "Species Statistics", "", stateCommand(specanal_Click),
+                            [](const AppState& s) { return s.view.speciesStatisticsShown; }));
     const std::string data = "speciesData";
-    t.push_back(menuEntry(EntryKind::Menu, data, species, "Species &Data"));
+    t.push_back(menuFolder(data, species, "Species &Data"));
     static constexpr StateQuery ticked[] = {
         [](const AppState& s) { return s.view.speciesGroupTableMode == 1; },
         [](const AppState& s) { return s.view.speciesGroupTableMode == 2; },
@@ -353,9 +349,9 @@ void appendSpeciesViewItems(std::vector<MenuEntry>& t) {
                               "Species Group Table - C&OVER", "Species Group Table - S&PECIES No."};
     for (int k = 0; k < 4; ++k) {
         const int mode = k + 1;
-        t.push_back(menuEntry(EntryKind::Item, "zobrpatr(" + std::to_string(71 + k) + ")", data, captions[k], "",
-                              stateCommand([mode](AppState& s) { speciesGroupTable_Click(s, mode); }),
-                              ticked[static_cast<std::size_t>(k)]));
+        t.push_back(checkedItem("zobrpatr(" + std::to_string(71 + k) + ")", data, captions[k], "",
+                                stateCommand([mode](AppState& s) { speciesGroupTable_Click(s, mode); }),
+                                ticked[static_cast<std::size_t>(k)]));
     }
 }
 
