@@ -51,10 +51,6 @@ int buttonMask(Qt::MouseButtons buttons) {
            (buttons & Qt::MiddleButton ? kButtonMiddle : 0);
 }
 
-int modifierMask(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? kKeyShift : 0) | (modifiers & Qt::ControlModifier ? kKeyCtrl : 0) |
-           (modifiers & Qt::AltModifier ? kKeyAlt : 0);
-}
 
 // Text and the fonts to draw it in, set up once per replay.
 class TextPainter {
@@ -132,6 +128,11 @@ private:
 };
 
 }  // namespace
+
+int modifierMask(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? kKeyShift : 0) | (modifiers & Qt::ControlModifier ? kKeyCtrl : 0) |
+           (modifiers & Qt::AltModifier ? kKeyAlt : 0);
+}
 
 TableCanvas::TableCanvas(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -17,6 +17,9 @@ struct DisplayList;
 
 namespace kavro::gui {
 
+// Shift, Ctrl and Alt as the canvas handlers' modifier mask (kKeyShift, ...).
+int modifierMask(Qt::KeyboardModifiers modifiers);
+
 class TableCanvas : public QWidget {
     Q_OBJECT
 public:

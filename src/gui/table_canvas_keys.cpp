@@ -28,14 +28,6 @@ int virtualKey(int qtKey) {
     return 0;
 }
 
-int modifierMask(Qt::KeyboardModifiers modifiers) {
-    int mask = 0;
-    if (modifiers & Qt::ShiftModifier) mask |= canvas_key::kShift;
-    if (modifiers & Qt::ControlModifier) mask |= canvas_key::kCtrl;
-    if (modifiers & Qt::AltModifier) mask |= canvas_key::kAlt;
-    return mask;
-}
-
 // One notch of a common wheel in eighths of a degree.
 constexpr int kNotch = 120;
 // Fine wheels and touchpads send parts of a notch: the rest is kept here.

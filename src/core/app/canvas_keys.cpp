@@ -66,7 +66,7 @@ void Picture1_KeyDown(AppState& state, int keyCode, int shift) {
     if (!canvasTakesKeys(state)) return;
     ScrollBarModel& rows = rowsBar(state);
     ScrollBarModel& columns = columnsBar(state);
-    const bool ctrl = shift == canvas_key::kCtrl;
+    const bool ctrl = shift == kKeyCtrl;
     switch (keyCode) {
     case canvas_key::kDown: downTo(rows, rows.SmallChange); break;
     case canvas_key::kUp: back(rows, rows.SmallChange); break;
@@ -93,7 +93,7 @@ void Picture1_KeyDown(AppState& state, int keyCode, int shift) {
 
 void canvasWheel(AppState& state, int notches, int shift, bool horizontal) {
     if (!canvasTakesKeys(state) || notches == 0) return;
-    ScrollBarModel& bar = (horizontal || shift == canvas_key::kShift) ? columnsBar(state) : rowsBar(state);
+    ScrollBarModel& bar = (horizontal || shift == kKeyShift) ? columnsBar(state) : rowsBar(state);
     const bool vertical = &bar == &rowsBar(state);
     const std::int64_t step = std::int64_t{bar.SmallChange} * kWheelLinesPerNotch * (notches < 0 ? -notches : notches);
     if (notches > 0)

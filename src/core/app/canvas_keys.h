@@ -4,7 +4,10 @@
 // or the table. Without the extended head the vertical bar holds the first
 // species row and the horizontal one the first pair of relevé columns; in
 // the extended head the relevés run down the canvas (HScroll1 with vscroll2
-// beside it) and HScroll2 moves the field texts sideways.
+// beside it) and HScroll2 moves the field texts sideways. Modifiers come as
+// the canvas mask of canvas_state.h (kKeyShift, kKeyCtrl, kKeyAlt).
+
+#include "core/app/canvas_state.h"
 
 namespace kavro {
 
@@ -21,11 +24,6 @@ inline constexpr int kUp = 38;
 inline constexpr int kRight = 39;
 inline constexpr int kDown = 40;
 inline constexpr int kF = 70;
-
-// Modifier mask of keys and the wheel: one whole value is compared (Shift alone is 1).
-inline constexpr int kShift = 1;
-inline constexpr int kCtrl = 2;
-inline constexpr int kAlt = 4;
 }  // namespace canvas_key
 
 // Whether keys and the wheel do anything: not while no relevé is loaded

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"Down", false, kDown, 0, {5, 3, 1}, {6, 3, 1}},
         KeyCase{"Down stops one short of Max", false, kDown, 0, {49, 3, 1}, {49, 3, 1}},
-        KeyCase{"Shift+Down is Down", false, kDown, canvas_key::kShift, {5, 3, 1}, {6, 3, 1}},
+        KeyCase{"Shift+Down is Down", false, kDown, kKeyShift, {5, 3, 1}, {6, 3, 1}},
         KeyCase{"Up", false, kUp, 0, {5, 3, 1}, {4, 3, 1}},
         KeyCase{"Up at the top", false, kUp, 0, {1, 3, 1}, {1, 3, 1}},
         KeyCase{"Page Down", false, kPageDown, 0, {5, 3, 1}, {15, 3, 1}},
@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Right at Max", false, kRight, 0, {5, 20, 1}, {5, 20, 1}},
         KeyCase{"Home: first relevés", false, kHome, 0, {5, 9, 4}, {5, 1, 4}},
         KeyCase{"End: last relevés", false, kEnd, 0, {5, 9, 4}, {5, 20, 4}},
-        KeyCase{"Ctrl+Home: top left", false, kHome, canvas_key::kCtrl, {5, 9, 4}, {1, 1, 4}},
-        KeyCase{"Ctrl+End: bottom right", false, kEnd, canvas_key::kCtrl, {5, 9, 4}, {49, 20, 4}},
+        KeyCase{"Ctrl+Home: top left", false, kHome, kKeyCtrl, {5, 9, 4}, {1, 1, 4}},
+        KeyCase{"Ctrl+End: bottom right", false, kEnd, kKeyCtrl, {5, 9, 4}, {49, 20, 4}},
         KeyCase{"another key", false, 65, 0, {5, 9, 4}, {5, 9, 4}}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Left moves the field texts", true, kLeft, 0, {5, 3, 2}, {5, 3, 1}},
         KeyCase{"Home: start of the texts", true, kHome, 0, {5, 3, 9}, {5, 3, 1}},
         KeyCase{"End: end of the texts", true, kEnd, 0, {5, 3, 9}, {5, 3, 30}},
-        KeyCase{"Ctrl+Home: first relevé", true, kHome, canvas_key::kCtrl, {5, 9, 9}, {5, 1, 1}},
-        KeyCase{"Ctrl+End: last relevés", true, kEnd, canvas_key::kCtrl, {5, 9, 9}, {5, 19, 30}}));
+        KeyCase{"Ctrl+Home: first relevé", true, kHome, kKeyCtrl, {5, 9, 9}, {5, 1, 1}},
+        KeyCase{"Ctrl+End: last relevés", true, kEnd, kKeyCtrl, {5, 9, 9}, {5, 19, 30}}));
 
 TEST(CanvasKeys, DownOnABarWithoutRangeLeavesItAtItsMinimum) {
     AppState s = tableWith({1, 1, 1}, false);
@@ -105,7 +105,7 @@ TEST(CanvasKeys, DownOnABarWithoutRangeLeavesItAtItsMinimum) {
     EXPECT_EQ(s.view.VScroll1.value(), 1);
     Picture1_KeyDown(s, kPageDown, 0);
     EXPECT_EQ(s.view.VScroll1.value(), 1);
-    Picture1_KeyDown(s, kEnd, canvas_key::kCtrl);
+    Picture1_KeyDown(s, kEnd, kKeyCtrl);
     EXPECT_EQ(s.view.VScroll1.value(), 1);
 }
 
@@ -136,8 +136,8 @@ TEST(CanvasKeys, CtrlFTogglesTheFindBoxOnlyWhileTheSpeciesMenuIsOff) {
         int shift;
         bool toggles;
     };
-    for (const Case c : {Case{true, canvas_key::kCtrl, false}, Case{false, canvas_key::kCtrl, true}, Case{false, canvas_key::kCtrl | canvas_key::kShift, false},
-                         Case{false, canvas_key::kAlt, false}, Case{false, 0, false}}) {
+    for (const Case c : {Case{true, kKeyCtrl, false}, Case{false, kKeyCtrl, true}, Case{false, kKeyCtrl | kKeyShift, false},
+                         Case{false, kKeyAlt, false}, Case{false, 0, false}}) {
         AppState s = tableWith({5, 3, 1}, false);
         s.shell.topMenusEnabled[MenuSpecies] = c.speciesMenu;
         Picture1_KeyDown(s, kF, c.shift);
@@ -178,13 +178,13 @@ INSTANTIATE_TEST_SUITE_P(
                       WheelCase{"two notches up", false, 2, 0, false, {10, 3, 1}, {4, 3, 1}},
                       WheelCase{"up at the top", false, 1, 0, false, {2, 3, 1}, {1, 3, 1}},
                       WheelCase{"down at the end", false, -5, 0, false, {45, 3, 1}, {49, 3, 1}},
-                      WheelCase{"Shift: relevés right", false, -1, canvas_key::kShift, false, {5, 3, 1}, {5, 6, 1}},
-                      WheelCase{"Shift: relevés left", false, 1, canvas_key::kShift, false, {5, 3, 1}, {5, 1, 1}},
-                      WheelCase{"Shift at the right end", false, -2, canvas_key::kShift, false, {5, 18, 1}, {5, 20, 1}},
+                      WheelCase{"Shift: relevés right", false, -1, kKeyShift, false, {5, 3, 1}, {5, 6, 1}},
+                      WheelCase{"Shift: relevés left", false, 1, kKeyShift, false, {5, 3, 1}, {5, 1, 1}},
+                      WheelCase{"Shift at the right end", false, -2, kKeyShift, false, {5, 18, 1}, {5, 20, 1}},
                       WheelCase{"a sideways wheel", false, -1, 0, true, {5, 3, 1}, {5, 6, 1}},
-                      WheelCase{"Ctrl leaves it the rows", false, -1, canvas_key::kCtrl, false, {5, 3, 1}, {8, 3, 1}},
+                      WheelCase{"Ctrl leaves it the rows", false, -1, kKeyCtrl, false, {5, 3, 1}, {8, 3, 1}},
                       WheelCase{"extended head: relevés", true, -1, 0, false, {5, 3, 1}, {5, 6, 1}},
-                      WheelCase{"extended head, Shift: texts", true, -1, canvas_key::kShift, false, {5, 3, 1}, {5, 3, 4}}));
+                      WheelCase{"extended head, Shift: texts", true, -1, kKeyShift, false, {5, 3, 1}, {5, 3, 4}}));
 
 }  // namespace
 }  // namespace kavro
