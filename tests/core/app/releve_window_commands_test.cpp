@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -183,7 +185,11 @@ struct ReleveHeaderCommands : ReleveWindowCommands {
     fs::path folder;
     void SetUp() override {
         ReleveWindowCommands::SetUp();
-        folder = fs::path(::testing::TempDir()) / "releve_header_commands";
+        // A folder per test and process: ctest runs the tests side by side.
+        folder = fs::path(::testing::TempDir()) /
+                 ("releve_header_commands_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                  std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         state.runFolder = folder.string();
@@ -194,6 +200,7 @@ struct ReleveHeaderCommands : ReleveWindowCommands {
     static void writeFile(const std::string& path, const std::string& content) {
         std::ofstream(path, std::ios::binary) << content;
     }
+    void TearDown() override { fs::remove_all(folder); }
     std::string dataFile() { return *readWholeFile(headerDataWorkFile(state)); }
 };
 

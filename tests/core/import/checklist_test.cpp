@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -105,7 +107,10 @@ TEST(CheckList, ALongListIsReadWhole) {
 class CheckListStructureTest : public ::testing::Test {
 protected:
     std::string write(const std::string& bytes) {
-        const std::string path = ::testing::TempDir() + "/kavro_checklist_structure.txt";
+        // One file per test and process: ctest runs the tests side by side.
+        const std::string path = ::testing::TempDir() + "/kavro_checklist_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                                 std::to_string(::getpid()) + ".txt";
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
