@@ -14,6 +14,7 @@
 #include "core/app/canvas_keys.h"
 #include "core/app/startup.h"
 #include "gui/form1.h"
+#include "main_window_fixture.h"
 #include "gui/table_canvas.h"
 #include "support/scripted_platform.h"
 
@@ -26,11 +27,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const std::string work = dir.path().toStdString();
         form = std::make_unique<Form1>(state, scripted.platform());
-        StartupInputs inputs;
-        inputs.programFolder = work + "/program";
-        inputs.programFile = work + "/no-such-program";
-        inputs.currentFolder = work;
-        form->startUp(inputs, false);
+        startUpIn(*form, work);
         form->resize(900, 600);
         QApplication::processEvents();
         // Table > Make Empty Table: 60 species, 100 relevés.

@@ -24,6 +24,7 @@
 #include "example_table.h"
 #include "gui/dialogs/form29.h"
 #include "gui/form1.h"
+#include "main_window_fixture.h"
 #include "gui/form57.h"
 
 namespace kavro::gui {
@@ -91,12 +92,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         work = dir.path().toStdString();
         form = std::make_unique<Form1>(state, scripted.platform());
-        form->onQuit = [] {};
-        StartupInputs inputs;
-        inputs.programFolder = work + "/program";
-        inputs.programFile = work + "/no-such-program";
-        inputs.currentFolder = work;
-        form->startUp(inputs, false);
+        startUpIn(*form, work);
         QApplication::processEvents();
     }
 

@@ -17,6 +17,7 @@
 #include "core/app/startup.h"
 #include "example_table.h"
 #include "gui/form1.h"
+#include "main_window_fixture.h"
 #include "gui/qt_platform.h"
 #include "support/scripted_platform.h"
 
@@ -29,11 +30,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const std::string work = dir.path().toStdString();
         form = std::make_unique<Form1>(state, scripted.platform());
-        StartupInputs inputs;
-        inputs.programFolder = work + "/program";
-        inputs.programFile = work + "/no-such-program";
-        inputs.currentFolder = work;
-        form->startUp(inputs, false);
+        startUpIn(*form, work);
         form->resize(1000, 700);
         form->show();
         QApplication::processEvents();

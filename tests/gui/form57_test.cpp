@@ -14,6 +14,7 @@
 #include "core/app/startup.h"
 #include "core/model/table_fill.h"
 #include "gui/form1.h"
+#include "main_window_fixture.h"
 #include "gui/form57.h"
 #include "support/scripted_platform.h"
 
@@ -26,11 +27,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         work = dir.path().toStdString();
         form = std::make_unique<Form1>(state, scripted.platform());
-        StartupInputs inputs;
-        inputs.programFolder = work + "/program";
-        inputs.programFile = work + "/no-such-program";
-        inputs.currentFolder = work;
-        form->startUp(inputs, false);
+        startUpIn(*form, work);
         QApplication::processEvents();
         options = form->optionsDialog();
     }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <string>
 
 #include "core/app/app_state.h"
 #include "core/app/startup.h"
@@ -20,14 +21,21 @@ inline void saveShot(QWidget* widget, const char* name) {
     if (!folder.isEmpty()) widget->grab().save(QString::fromLocal8Bit(folder) + "/" + name, "PNG");
 }
 
+// Starts a main window in the folder `work`, its program folder below it,
+// without the splash; the window's end quits nothing.
+inline void startUpIn(Form1& form, const std::string& work) {
+    form.onQuit = [] {};
+    StartupInputs inputs;
+    inputs.programFolder = work + "/program";
+    inputs.programFile = work + "/no-such-program";
+    inputs.currentFolder = work;
+    form.startUp(inputs, false);
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() : form(state, scripted.platform()) {
-        form.onQuit = [] {};
-        StartupInputs inputs;
-        inputs.programFolder = dir.path().toStdString() + "/program";
-        inputs.currentFolder = dir.path().toStdString();
-        form.startUp(inputs, false);
+        startUpIn(form, dir.path().toStdString());
         form.showNormal();
         form.resize(1100, 700);
         QApplication::processEvents();

@@ -27,6 +27,7 @@
 #include "gui/dialogs/form9.h"
 #include "gui/dialogs/releve_form.h"
 #include "gui/form1.h"
+#include "main_window_fixture.h"
 #include "gui/table_canvas.h"
 #include "support/scripted_platform.h"
 
@@ -39,12 +40,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const std::string work = dir.path().toStdString();
         form = std::make_unique<Form1>(state, scripted.platform());
-        form->onQuit = [] {};
-        StartupInputs inputs;
-        inputs.programFolder = work + "/program";
-        inputs.programFile = work + "/no-such-program";
-        inputs.currentFolder = work;
-        form->startUp(inputs, false);
+        startUpIn(*form, work);
         form->showNormal();
         form->resize(1024, 700);
         scripted.fileAnswers.push_back(exampleTable(work));

@@ -20,6 +20,7 @@
 #include "core/util/numtext.h"
 #include "example_table.h"
 #include "gui/form1.h"
+#include "main_window_fixture.h"
 #include "gui/qt_platform.h"
 #include "gui/progress_box.h"
 #include "gui/scroll_bar.h"
@@ -60,12 +61,7 @@ protected:
         work = dir.path().toStdString();
         scripted.nowSeconds = 1'700'000'000;
         form = std::make_unique<Form1>(state, scripted.platform());
-        form->onQuit = [] {};
-        StartupInputs inputs;
-        inputs.programFolder = work + "/program";
-        inputs.programFile = work + "/no-such-program";
-        inputs.currentFolder = work;
-        form->startUp(inputs, false);
+        startUpIn(*form, work);
         form->showNormal();
         form->resize(1024, 700);
         QApplication::processEvents();
