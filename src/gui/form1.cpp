@@ -18,6 +18,7 @@
 #include "core/app/toolbar_commands.h"
 #include "core/app/view_commands.h"
 #include "core/util/numtext.h"
+#include "core/view/canvas_picture.h"
 #include "core/view/painter.h"
 #include "gui/column_markers.h"
 #include "gui/dialogs/canvas_dialogs.h"
@@ -557,7 +558,8 @@ Runner Form1::runner() {
 
 void Form1::redrawCanvas() {
     picture1_->applyFont();
-    redrawTable(state_);
+    const SynopticPaintOptions synoptic = settleViewForRedraw(state_);
+    installPicture(state_, vykresleni2(state_, synoptic));
 }
 
 void Form1::afterRequest(const GuiRequest& request) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "support/redraw.h"
 #include "core/app/app_state.h"
 #include "core/app/view_commands.h"
 #include "core/app/header_rows.h"

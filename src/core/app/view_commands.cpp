@@ -14,7 +14,6 @@
 #include "core/util/files.h"
 #include "core/util/numtext.h"
 #include "core/app/header_rows.h"
-#include "core/view/canvas_picture.h"
 #include "core/view/painter.h"
 #include "core/app/synoptic_commands.h"
 #include "core/app/synoptic_options.h"
@@ -86,10 +85,14 @@ void userDefinedScaleAtStart(AppState& state, std::string_view symbols) {
     userDefinedScaleAtStart(state.displaySymbols, symbols);
 }
 
-void redrawTable(AppState& state) {
+SynopticPaintOptions settleViewForRedraw(AppState& state) {
     normaliseLastSeparator(state.table);
     if (state.view.synopticTableType > 0) settleSynopticView(state);
-    state.view.display = vykresleni2(state, synopticPaintOptions(state));
+    return synopticPaintOptions(state);
+}
+
+void installPicture(AppState& state, DisplayList picture) {
+    state.view.display = std::move(picture);
     state.view.pointer = pointerAfterPaint(state);
     ++state.view.redrawCount;
 }

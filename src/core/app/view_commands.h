@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/platform/platform.h"
+#include "core/synoptic/synoptic_painter.h"
 #include "core/view/cover_scales.h"
 #include "core/view/display_list.h"
 
@@ -28,9 +29,15 @@ void font5(AppState& state);
 // The user-defined scale from its settings line, as at start-up.
 void userDefinedScaleAtStart(AppState& state, std::string_view symbols);
 
-// The one redraw after a command: settles the view, then builds the canvas
-// picture into state.view.display and counts the redraw.
-void redrawTable(AppState& state);
+// The one redraw after a command is the runner's: it settles the view here,
+// has the painter (vykresleni2, view/canvas_picture.h) build the picture
+// from the settled state, and installs it.
+// Settles the view: no separator after the last relevé, a synoptic view set
+// up; gives the options the synoptic painter draws with.
+SynopticPaintOptions settleViewForRedraw(AppState& state);
+// Makes the painted picture the canvas's, sets the pointer that goes with
+// it and counts the redraw.
+void installPicture(AppState& state, DisplayList picture);
 
 // The last relevé never has a separator after it.
 void normaliseLastSeparator(Table& table);

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "support/redraw.h"
 #include "core/app/synoptic_commands.h"
 #include "core/app/view_commands.h"
 #include "support/scripted_platform.h"

@@ -6,6 +6,7 @@
 
 #include <variant>
 
+#include "support/redraw.h"
 #include "core/app/command_table.h"
 #include "core/app/menu_commands.h"
 #include "core/app/synoptic_commands.h"

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "support/redraw.h"
 #include "core/app/app_state.h"
 #include "core/app/view_commands.h"
 #include "core/app/header_rows.h"

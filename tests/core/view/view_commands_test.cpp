@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/redraw.h"
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
 #include "core/app/view_commands.h"
