@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -23,35 +22,18 @@
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
 #include "support/scripted_platform.h"
+#include "synthetic_table.h"
 
 namespace {
 
 using namespace kavro;
 namespace fs = std::filesystem;
 
-constexpr std::int32_t kSpeciesCount = 5000;
-constexpr int kPerReleve = 30;
 
-// Both occurrence strings of `releves` relevés of 30 distinct random species.
+// Both occurrence strings of the shared synthetic table at `releves` relevés.
 void fillSynthetic(Table& t, std::int32_t releves) {
-    fillTable(t, kSpeciesCount, releves, {});
-    std::mt19937 random(7);
-    std::uniform_int_distribution<std::int32_t> species(1, kSpeciesCount);
-    std::uniform_int_distribution<int> cover(1, 95);
-    std::vector<char> used(kSpeciesCount + 1, 0);
-    std::vector<std::int32_t> chosen;
-    for (std::int32_t r = 1; r <= releves; ++r) {
-        std::string& s = t.releveOccurrences[r];
-        chosen.clear();
-        while (static_cast<int>(chosen.size()) < kPerReleve) {
-            const std::int32_t sp = species(random);
-            if (used[sp]) continue;
-            used[sp] = 1;
-            chosen.push_back(sp);
-            s += cell(sp, coverCode(cover(random)));
-        }
-        for (const auto sp : chosen) used[sp] = 0;
-    }
+    fillTable(t, bench::kSpecies, releves, {});
+    bench::fillReleveStrings(t, releves);
     tvorbadruhu(t);
     recountFrequencies(t);
 }
