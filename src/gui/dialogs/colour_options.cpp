@@ -8,6 +8,16 @@
 
 namespace kavro::gui {
 
+ColourOptions colourOptions(ColourOf kind, const std::array<QColor, 8>& captionColours) {
+    static constexpr std::array<const char*, 8> kNames = {"",         "   Red",    "   Blue",   "   Sea-green",
+                                                          "   Green", "   Yellow", "   Violet", "   Grey"};
+    ColourOptions options{};
+    for (std::size_t k = 0; k < kNames.size(); ++k) options[k] = {kNames[k], captionColours[k]};
+    options[0].caption = kind == ColourOf::Releves ? "   White" : "   Black";
+    options[8] = {"   All", QColor(255, 255, 255)};
+    return options;
+}
+
 QGroupBox* colourFrame(const QString& title, const ColourOptions& options, QButtonGroup*& group, QWidget* parent) {
     auto* frame = new QGroupBox(title, parent);
     frame->setFont(arialFont(9, true));

@@ -21,6 +21,14 @@ struct ColourOption {
 // Ten entries: indexes 0..7, then 9.
 using ColourOptions = std::array<ColourOption, 9>;
 
+// Option 0 is named as the selector of that kind names it: relevés "White",
+// species "Black".
+enum class ColourOf { Species, Releves };
+
+// Options 0..7 named after the colours, each caption in the colour given for
+// it, then "All" in white.
+ColourOptions colourOptions(ColourOf kind, const std::array<QColor, 8>& captionColours);
+
 // A frame captioned in orange holding the options; index 9 is checked.
 QGroupBox* colourFrame(const QString& title, const ColourOptions& options, QButtonGroup*& group, QWidget* parent);
 
