@@ -11,6 +11,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/startup.h"
+#include "example_table.h"
 #include "gui/form1.h"
 #include "support/scripted_platform.h"
 
@@ -30,6 +31,18 @@ inline void startUpIn(Form1& form, const std::string& work) {
     inputs.programFile = work + "/no-such-program";
     inputs.currentFolder = work;
     form.startUp(inputs, false);
+}
+
+// The window as the pictures in docs/ show it: started in `work` on a fixed
+// clock, 1240 x 830, with the example table opened through File > Open.
+inline void openExampleTableForPictures(Form1& form, ScriptedPlatform& scripted, const std::string& work) {
+    scripted.nowSeconds = 1'700'000'000;
+    startUpIn(form, work);
+    form.showNormal();
+    form.resize(1240, 830);
+    QApplication::processEvents();
+    scripted.fileAnswers.push_back(exampleTable(work));
+    form.action(QStringLiteral("file(0)"))->trigger();
 }
 
 class MainWindowTest : public ::testing::Test {

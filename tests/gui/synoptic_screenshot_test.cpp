@@ -10,10 +10,9 @@
 #include <QTemporaryDir>
 
 #include "core/app/app_state.h"
-#include "core/app/startup.h"
 #include "core/synoptic/synoptic_model.h"
-#include "example_table.h"
 #include "gui/form1.h"
+#include "main_window_fixture.h"
 #include "gui/table_canvas.h"
 #include "support/scripted_platform.h"
 
@@ -63,19 +62,9 @@ bool hasColour(const QImage& image) {
 TEST(SynopticScreenshot, SimpleAndCombinedTablesOfTheExampleTable) {
     QTemporaryDir dir;
     ScriptedPlatform scripted;
-    scripted.nowSeconds = 1'700'000'000;
     AppState state;
     Form1 form(state, scripted.platform());
-    form.onQuit = [] {};
-    StartupInputs inputs;
-    inputs.programFolder = dir.path().toStdString() + "/program";
-    inputs.currentFolder = dir.path().toStdString();
-    form.startUp(inputs, false);
-    form.showNormal();
-    form.resize(1240, 830);
-    QApplication::processEvents();
-    scripted.fileAnswers.push_back(exampleTable(dir.path().toStdString()));
-    form.action(QStringLiteral("file(0)"))->trigger();
+    openExampleTableForPictures(form, scripted, dir.path().toStdString());
     ASSERT_GT(state.table.releveCount, 0);
 
     form.action(QStringLiteral("synopt(4)"))->trigger();
