@@ -89,6 +89,35 @@ std::string lowerAscii(std::string text) {
     return text;
 }
 
+// Reads a table file with `read(bytes, options)` under the limits of the
+// settings file, its progress on the main window's bar; nothing after
+// telling the user.
+template <typename Options, typename Reader>
+std::optional<StagedTable> readTableFile(AppState& state, Platform& platform, const std::string& path,
+                                         Options options, const Reader& read) {
+    const auto bytes = readInput(platform, path);
+    if (!bytes) return std::nullopt;
+    settingsRoundTrip(state, platform);
+    options.maxReleves = state.table.maxReleves;
+    options.maxSpecies = state.table.maxSpecies;
+    options.progress = progressOf(state, platform);
+    auto result = read(*bytes, options);
+    state.progress.end(platform.ui);
+    if (!result) {
+        tellRefusal(platform, *result.error);
+        return std::nullopt;
+    }
+    return std::move(result.value);
+}
+
+// A table from a file of another program comes without header data.
+ImportOutcome installWithoutHeader(AppState& state, Platform& platform, const StagedTable& staged) {
+    if (!replaceHeaderWorkFiles(state, platform, std::nullopt, std::nullopt)) return ImportOutcome::Refused;
+    state.headerFieldTable = HeaderFieldTable{};
+    installImportedTable(state, staged);
+    return ImportOutcome::Imported;
+}
+
 }  // namespace
 
 void installImportedTable(AppState& state, const StagedTable& staged) {
@@ -127,24 +156,13 @@ ImportOutcome importCsvTable(AppState& state, Platform& platform, const CsvImpor
         platform.ui.setTopmost("Form71", true);
         return ImportOutcome::Refused;
     }
-    const auto bytes = readInput(platform, params.path);
-    if (!bytes) return ImportOutcome::Refused;
-    settingsRoundTrip(state, platform);
-    CsvTableOptions options = params.options;
-    options.maxReleves = state.table.maxReleves;
-    options.maxSpecies = state.table.maxSpecies;
-    options.progress = progressOf(state, platform);
-    const auto read = readCsvTable(*bytes, params.path, options);
-    state.progress.end(platform.ui);
-    if (!read) {
-        tellRefusal(platform, *read.error);
-        return ImportOutcome::Refused;
-    }
+    const auto staged = readTableFile(state, platform, params.path, params.options,
+                                      [&](std::string_view bytes, const CsvTableOptions& options) {
+                                          return readCsvTable(bytes, params.path, options);
+                                      });
+    if (!staged) return ImportOutcome::Refused;
     if (!askSaveCurrentFile(state, platform)) return ImportOutcome::Cancelled;
-    if (!replaceHeaderWorkFiles(state, platform, std::nullopt, std::nullopt)) return ImportOutcome::Refused;
-    state.headerFieldTable = HeaderFieldTable{};
-    installImportedTable(state, read.value);
-    return ImportOutcome::Imported;
+    return installWithoutHeader(state, platform, *staged);
 }
 
 // ---- spreadsheet-format file ----
@@ -161,19 +179,12 @@ ImportOutcome importSpreadsheetTable(AppState& state, Platform& platform, const 
         platform.ui.setTopmost("Form34", true);
         return ImportOutcome::Refused;
     }
-    const auto bytes = readInput(platform, params.path);
-    if (!bytes) return ImportOutcome::Refused;
-    settingsRoundTrip(state, platform);
-    SpreadsheetOptions options = params.options;
-    options.maxReleves = state.table.maxReleves;
-    options.maxSpecies = state.table.maxSpecies;
-    options.progress = progressOf(state, platform);
-    const auto read = readSpreadsheetTable(*bytes, params.path, options, params.counts, params.covers);
-    state.progress.end(platform.ui);
-    if (!read) {
-        tellRefusal(platform, *read.error);
-        return ImportOutcome::Refused;
-    }
+    const auto staged = readTableFile(state, platform, params.path, params.options,
+                                      [&](std::string_view bytes, const SpreadsheetOptions& options) {
+                                          return readSpreadsheetTable(bytes, params.path, options, params.counts,
+                                                                      params.covers);
+                                      });
+    if (!staged) return ImportOutcome::Refused;
     if (!askSaveCurrentFile(state, platform)) return ImportOutcome::Cancelled;
     if (params.counts.identifiersNotNumeric)
         platform.ui.messageBox("The file contains relev\xE9 numbers as character codes. \r"
@@ -182,10 +193,7 @@ ImportOutcome importSpreadsheetTable(AppState& state, Platform& platform, const 
                                "In case you need to use different range of numbers,\r"
                                "change number manually in the source file.",
                                MsgButtons::Ok, MsgIcon::Information, kKavro);
-    if (!replaceHeaderWorkFiles(state, platform, std::nullopt, std::nullopt)) return ImportOutcome::Refused;
-    state.headerFieldTable = HeaderFieldTable{};
-    installImportedTable(state, read.value);
-    return ImportOutcome::Imported;
+    return installWithoutHeader(state, platform, *staged);
 }
 
 // ---- text file set ----

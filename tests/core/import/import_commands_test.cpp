@@ -118,6 +118,28 @@ TEST_F(ImportCommands, SpreadsheetImportRefusesUndefinedCodesThenBuilds) {
     EXPECT_EQ(state.table.speciesFrequencies[2], 3);
 }
 
+TEST_F(ImportCommands, SpreadsheetImportAsksToSaveAndDropsTheOldHeader) {
+    loadTable();
+    SpreadsheetImportParams p;
+    p.path = fixturePath("meadow_spreadsheet.txt");
+    const std::string bytes = readBytes(p.path);
+    p.counts = countSpreadsheet(bytes, p.path, p.options).value;
+    const auto preview = previewSpreadsheet(bytes, p.path, p.options);
+    p.covers = buildCoverCodeList(preview.value.coverCodes, CoverValueMode::BraunBlanquet);
+    platform.messageAnswers.push_back(MsgResult::Cancel);
+    EXPECT_EQ(importSpreadsheetTable(state, platform, p), ImportOutcome::Cancelled);
+    EXPECT_EQ(platform.lastMessage(), "Save current file?");
+    EXPECT_EQ(state.table.speciesRecords[1].name, "Old species");
+    EXPECT_TRUE(std::filesystem::exists(headerDataWorkFile(state)));
+
+    platform.messageAnswers.push_back(MsgResult::No);
+    ASSERT_EQ(importSpreadsheetTable(state, platform, p), ImportOutcome::Imported);
+    EXPECT_EQ(state.table.releveCount, 3);
+    EXPECT_FALSE(std::filesystem::exists(headerStructureWorkFile(state)));
+    EXPECT_FALSE(std::filesystem::exists(headerDataWorkFile(state)));
+    EXPECT_TRUE(state.tableModified);
+}
+
 TEST_F(ImportCommands, TextImportTakesTheSetsHeaderFiles) {
     loadTable();
     const std::string copy = folder.file("set");
