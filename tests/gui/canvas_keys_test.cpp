@@ -21,13 +21,10 @@
 namespace kavro::gui {
 namespace {
 
-class CanvasKeysGui : public ::testing::Test {
+class CanvasKeysGui : public StartedWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        const std::string work = dir.path().toStdString();
-        form = std::make_unique<Form1>(state, scripted.platform());
-        startUpIn(*form, work);
+        ASSERT_TRUE(startWindow());
         form->resize(900, 600);
         QApplication::processEvents();
         // Table > Make Empty Table: 60 species, 100 relevés.
@@ -51,11 +48,6 @@ protected:
 
     std::int32_t rows() const { return state.view.VScroll1.value(); }
     std::int32_t releves() const { return state.view.HScroll1.value(); }
-
-    QTemporaryDir dir;
-    ScriptedPlatform scripted;
-    AppState state;
-    std::unique_ptr<Form1> form;
 };
 
 TEST_F(CanvasKeysGui, KeysScrollAndRedrawWithoutChangingTheCurrentSpecies) {

@@ -86,21 +86,12 @@ private:
     int directWrites_ = 0;
 };
 
-class RunnerFlow : public ::testing::Test {
+class RunnerFlow : public StartedWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        work = dir.path().toStdString();
-        form = std::make_unique<Form1>(state, scripted.platform());
-        startUpIn(*form, work);
+        ASSERT_TRUE(startWindow());
         QApplication::processEvents();
     }
-
-    QTemporaryDir dir;
-    std::string work;
-    ScriptedPlatform scripted;
-    AppState state;
-    std::unique_ptr<Form1> form;
 };
 
 TEST_F(RunnerFlow, FileOpenReadsOnceWritesTheSettingsOnceAndPaintsOnce) {

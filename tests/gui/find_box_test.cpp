@@ -24,13 +24,10 @@
 namespace kavro::gui {
 namespace {
 
-class FindBoxGui : public ::testing::Test {
+class FindBoxGui : public StartedWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        const std::string work = dir.path().toStdString();
-        form = std::make_unique<Form1>(state, scripted.platform());
-        startUpIn(*form, work);
+        ASSERT_TRUE(startWindow());
         form->resize(1000, 700);
         form->show();
         QApplication::processEvents();
@@ -70,10 +67,6 @@ protected:
         return false;
     }
 
-    QTemporaryDir dir;
-    ScriptedPlatform scripted;
-    AppState state;
-    std::unique_ptr<Form1> form;
     QLineEdit* box = nullptr;
     QPushButton* button = nullptr;
 };

@@ -21,13 +21,10 @@
 namespace kavro::gui {
 namespace {
 
-class Form57Test : public ::testing::Test {
+class Form57Test : public StartedWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        work = dir.path().toStdString();
-        form = std::make_unique<Form1>(state, scripted.platform());
-        startUpIn(*form, work);
+        ASSERT_TRUE(startWindow());
         QApplication::processEvents();
         options = form->optionsDialog();
     }
@@ -42,11 +39,6 @@ protected:
         QApplication::sendEvent(box, &out);
     }
 
-    QTemporaryDir dir;
-    std::string work;
-    ScriptedPlatform scripted;
-    AppState state;
-    std::unique_ptr<Form1> form;
     Form57* options = nullptr;
 };
 

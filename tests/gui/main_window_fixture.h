@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
 
 #include "core/app/app_state.h"
@@ -44,6 +45,26 @@ inline void openExampleTableForPictures(Form1& form, ScriptedPlatform& scripted,
     scripted.fileAnswers.push_back(exampleTable(work));
     form.action(QStringLiteral("file(0)"))->trigger();
 }
+
+// For the window tests that make the window in SetUp, after what they set
+// first, and size and show it their own way.
+class StartedWindowTest : public ::testing::Test {
+protected:
+    // Makes the main window and starts it in the test's folder; false without a folder.
+    bool startWindow() {
+        if (!dir.isValid()) return false;
+        work = dir.path().toStdString();
+        form = std::make_unique<Form1>(state, scripted.platform());
+        startUpIn(*form, work);
+        return true;
+    }
+
+    QTemporaryDir dir;
+    std::string work;
+    ScriptedPlatform scripted;
+    AppState state;
+    std::unique_ptr<Form1> form;
+};
 
 class MainWindowTest : public ::testing::Test {
 protected:

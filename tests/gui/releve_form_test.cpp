@@ -34,13 +34,10 @@
 namespace kavro::gui {
 namespace {
 
-class ReleveFormTest : public ::testing::Test {
+class ReleveFormTest : public StartedWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        const std::string work = dir.path().toStdString();
-        form = std::make_unique<Form1>(state, scripted.platform());
-        startUpIn(*form, work);
+        ASSERT_TRUE(startWindow());
         form->showNormal();
         form->resize(1024, 700);
         scripted.fileAnswers.push_back(exampleTable(work));
@@ -71,11 +68,6 @@ protected:
         for (const auto& r : w->content().records) ids.push_back(r.speciesId);
         return ids;
     }
-
-    QTemporaryDir dir;
-    ScriptedPlatform scripted;
-    AppState state;
-    std::unique_ptr<Form1> form;
 };
 
 TEST_F(ReleveFormTest, OpensOverTheCanvasForTheReleveAskedFor) {

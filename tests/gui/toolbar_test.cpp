@@ -54,14 +54,11 @@ void leftDoubleClick(QWidget* w) {
 
 bool same(const QPixmap& a, const QPixmap& b) { return a.toImage() == b.toImage(); }
 
-class Toolbar : public ::testing::Test {
+class Toolbar : public StartedWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        work = dir.path().toStdString();
         scripted.nowSeconds = 1'700'000'000;
-        form = std::make_unique<Form1>(state, scripted.platform());
-        startUpIn(*form, work);
+        ASSERT_TRUE(startWindow());
         form->showNormal();
         form->resize(1024, 700);
         QApplication::processEvents();
@@ -85,12 +82,6 @@ protected:
         click("Image4");
         ASSERT_GT(state.table.releveCount, 0);
     }
-
-    QTemporaryDir dir;
-    std::string work;
-    ScriptedPlatform scripted;
-    AppState state;
-    std::unique_ptr<Form1> form;
 };
 
 TEST_F(Toolbar, OpenButtonReadsTheTableAndLeavesUndoAndTheLayerViewOff) {

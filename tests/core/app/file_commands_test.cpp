@@ -26,16 +26,8 @@ using testing::readBytes;
 using testing::TempFolder;
 using testing::writeBytes;
 
-class FileFlows : public ::testing::Test {
+class FileFlows : public testing::StartedProgramTest {
 protected:
-    FileFlows() {
-        StartupInputs inputs;
-        inputs.programFolder = folder.file("data");
-        inputs.programFile = folder.file("kavro");
-        inputs.currentFolder = folder.str();
-        startKavro(state, platform, inputs);
-        platform.messages.clear();
-    }
     // A table with unsaved changes, as a user's edits leave it.
     void loadEmptyTable(std::int32_t species = 3, std::int32_t releves = 4) {
         ASSERT_FALSE(makeEmptyTable(state, species, releves).has_value());
@@ -53,10 +45,6 @@ protected:
         for (const auto& m : platform.messages) n += m.text == "Save current file?";
         return n;
     }
-
-    TempFolder folder;
-    AppState state;
-    ScriptedPlatform platform;
 };
 
 TEST_F(FileFlows, SaveAddsTheExtensionAndBecomesRecentEntryOne) {

@@ -107,14 +107,9 @@ TEST(LayerView, TheButtonTakesNoUndoBackup) {
 // A layer view on when a table is read in ends, and the table read keeps
 // the species data of its file: Open from the menu, from the toolbar and
 // from the recent files alike.
-class LayerViewAndOpen : public ::testing::Test {
+class LayerViewAndOpen : public testing::StartedProgramTest {
 protected:
     LayerViewAndOpen() {
-        StartupInputs inputs;
-        inputs.programFolder = folder.file("data");
-        inputs.programFile = folder.file("kavro");
-        inputs.currentFolder = folder.str();
-        startKavro(state, platform, inputs);
         EXPECT_FALSE(makeEmptyTable(state, 3, 2).has_value());
         const std::array<const char*, 3> texts{"dry", "", "\xC8" "echy"};
         for (std::int32_t r = 1; r <= 3; ++r) {
@@ -131,10 +126,7 @@ protected:
         return texts;
     }
 
-    testing::TempFolder folder;
     std::string path = folder.file("layers.zmb");
-    AppState state;
-    ScriptedPlatform platform;
 };
 
 TEST_F(LayerViewAndOpen, OpenedTableShowsItsOwnSpeciesData) {

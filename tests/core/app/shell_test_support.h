@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "core/app/app_state.h"
+#include "core/app/startup.h"
+#include "support/scripted_platform.h"
+
 namespace kavro::testing {
 
 class TempFolder {
@@ -56,6 +60,25 @@ inline std::vector<std::string> crlfLines(const std::string& bytes) {
     }
     return lines;
 }
+
+// The program started in a folder of the test's own, which is the current
+// folder and holds the program file "kavro" and the program folder "data";
+// the messages of the start are forgotten.
+class StartedProgramTest : public ::testing::Test {
+protected:
+    StartedProgramTest() {
+        StartupInputs inputs;
+        inputs.programFolder = folder.file("data");
+        inputs.programFile = folder.file("kavro");
+        inputs.currentFolder = folder.str();
+        startKavro(state, platform, inputs);
+        platform.messages.clear();
+    }
+
+    TempFolder folder;
+    AppState state;
+    ScriptedPlatform platform;
+};
 
 // A settings file whose line k is lines[k - 1], joined by CR LF.
 inline std::string settingsText(const std::vector<std::string>& lines) {

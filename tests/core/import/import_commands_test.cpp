@@ -25,16 +25,8 @@ using testing::writeBytes;
 
 std::string fixturePath(const std::string& name) { return std::string(KAVRO_FIXTURES) + "/import/" + name; }
 
-class ImportCommands : public ::testing::Test {
+class ImportCommands : public testing::StartedProgramTest {
 protected:
-    ImportCommands() {
-        StartupInputs inputs;
-        inputs.programFolder = folder.file("data");
-        inputs.programFile = folder.file("kavro");
-        inputs.currentFolder = folder.str();
-        startKavro(state, platform, inputs);
-        platform.messages.clear();
-    }
     void loadTable() {
         ASSERT_FALSE(makeEmptyTable(state, 3, 4).has_value());
         state.table.speciesRecords[1].name = "Old species";
@@ -52,10 +44,16 @@ protected:
         p.fieldCount = 5;
         return p;
     }
-
-    TempFolder folder;
-    AppState state;
-    ScriptedPlatform platform;
+    // The meadow spreadsheet as its window would pass it, the cover codes valued by `mode`.
+    static SpreadsheetImportParams meadowSpreadsheet(CoverValueMode mode) {
+        SpreadsheetImportParams p;
+        p.path = fixturePath("meadow_spreadsheet.txt");
+        const std::string bytes = readBytes(p.path);
+        p.counts = countSpreadsheet(bytes, p.path, p.options).value;
+        const auto preview = previewSpreadsheet(bytes, p.path, p.options);
+        p.covers = buildCoverCodeList(preview.value.coverCodes, mode);
+        return p;
+    }
 };
 
 TEST_F(ImportCommands, CsvImportAsksToSaveAndCancelKeepsTheTable) {
@@ -102,16 +100,11 @@ TEST_F(ImportCommands, ARefusedCsvFileChangesNothing) {
 }
 
 TEST_F(ImportCommands, SpreadsheetImportRefusesUndefinedCodesThenBuilds) {
-    SpreadsheetImportParams p;
-    p.path = fixturePath("meadow_spreadsheet.txt");
-    const std::string bytes = readBytes(p.path);
-    p.counts = countSpreadsheet(bytes, p.path, p.options).value;
-    const auto preview = previewSpreadsheet(bytes, p.path, p.options);
-    p.covers = buildCoverCodeList(preview.value.coverCodes, CoverValueMode::UserDefined);
-    EXPECT_EQ(importSpreadsheetTable(state, platform, p), ImportOutcome::Refused);
+    EXPECT_EQ(importSpreadsheetTable(state, platform, meadowSpreadsheet(CoverValueMode::UserDefined)),
+              ImportOutcome::Refused);
     EXPECT_EQ(platform.messages.back().text, "Some percentage value for used cover code was not filled correctly!");
-    p.covers = buildCoverCodeList(preview.value.coverCodes, CoverValueMode::BraunBlanquet);
-    ASSERT_EQ(importSpreadsheetTable(state, platform, p), ImportOutcome::Imported);
+    ASSERT_EQ(importSpreadsheetTable(state, platform, meadowSpreadsheet(CoverValueMode::BraunBlanquet)),
+              ImportOutcome::Imported);
     EXPECT_EQ(state.table.releveCount, 3);
     EXPECT_EQ(state.table.releveNumbers[3].sourceNumber, 17);
     EXPECT_EQ(state.table.speciesRecords[3].name, "Ranunculus aconitifolius B\xECl\xE1");
@@ -120,12 +113,7 @@ TEST_F(ImportCommands, SpreadsheetImportRefusesUndefinedCodesThenBuilds) {
 
 TEST_F(ImportCommands, SpreadsheetImportAsksToSaveAndDropsTheOldHeader) {
     loadTable();
-    SpreadsheetImportParams p;
-    p.path = fixturePath("meadow_spreadsheet.txt");
-    const std::string bytes = readBytes(p.path);
-    p.counts = countSpreadsheet(bytes, p.path, p.options).value;
-    const auto preview = previewSpreadsheet(bytes, p.path, p.options);
-    p.covers = buildCoverCodeList(preview.value.coverCodes, CoverValueMode::BraunBlanquet);
+    const SpreadsheetImportParams p = meadowSpreadsheet(CoverValueMode::BraunBlanquet);
     platform.messageAnswers.push_back(MsgResult::Cancel);
     EXPECT_EQ(importSpreadsheetTable(state, platform, p), ImportOutcome::Cancelled);
     EXPECT_EQ(platform.lastMessage(), "Save current file?");
