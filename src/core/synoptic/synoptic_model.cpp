@@ -1,7 +1,9 @@
 #include "core/synoptic/synoptic_model.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 #include "core/model/packed.h"
 #include "core/model/table.h"
@@ -9,6 +11,7 @@
 #include "core/stats/fidelity.h"
 #include "core/synoptic/cells.h"
 #include "core/util/numtext.h"
+#include "core/util/parallel.h"
 
 namespace kavro {
 
@@ -19,9 +22,8 @@ bool needsFidelity(const SynopticOptions& o) {
     return o.type == kFidelityTable || (o.type == kCombinedTable && o.combinedLayout != 6);
 }
 
-// Occurrence sums of the species rows per group, group-major so that the
-// counting pass, which walks one group after another, stays in a small
-// window of memory.
+// Occurrence sums of the species rows per group, row-major: a row is
+// counted and read by one worker, in one small stretch of memory.
 struct Counts {
     std::int32_t rows = 0;
     std::int32_t G = 0;
@@ -40,7 +42,7 @@ struct Counts {
     std::vector<std::vector<std::uint32_t>> covers;
 
     std::size_t at(std::int32_t g, std::int32_t r) const {
-        return static_cast<std::size_t>(g - 1) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(r);
+        return static_cast<std::size_t>(r) * static_cast<std::size_t>(G) + static_cast<std::size_t>(g - 1);
     }
 };
 
@@ -90,71 +92,101 @@ const typename V::value_type* element(const V& v, std::int32_t i) {
     return (i >= 0 && static_cast<std::size_t>(i) < v.size()) ? &v[static_cast<std::size_t>(i)] : nullptr;
 }
 
-// One pass over the relevé strings in column order: the group is known per
-// column and the species row is looked up in a species-sized array.
-template <bool Plain>
-void countByReleves(const Table& t, std::int32_t firstRow, std::int32_t lastRow, Counter& counter, std::int32_t G) {
-    const std::int32_t columns = std::min<std::int32_t>(t.releveCount, static_cast<std::int32_t>(t.releveNumbers.size()) - 1);
-    const auto rowById = static_cast<std::int32_t>(t.speciesRowById.size());
-    for (std::int32_t c = 1; c <= columns; ++c) {
-        const std::int32_t g = t.releveGroupNumbers[static_cast<std::size_t>(c)];
-        if (g < 1 || g > G) continue;
-        const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(c)].id;
-        const std::string* s = element(t.releveOccurrences, id);
-        if (!s) continue;
-        const std::size_t cells = s->size() / kCellSize;
-        const char* p = s->data();
-        for (std::size_t k = 0; k < cells; ++k, p += kCellSize) {
-            const std::int32_t species = cellId(p);
-            if (species < 0 || species >= rowById) continue;
-            const std::int32_t row = t.speciesRowById[static_cast<std::size_t>(species)];
-            if (row < firstRow || row > lastRow) continue;
-            counter.add<Plain>(g, row - firstRow, static_cast<unsigned char>(p[3]), id);
-        }
-    }
-}
+// Counts of the species rows [firstRow, lastRow] come from each row's own
+// string: a row is counted by the worker that then forms its cells, so rows
+// are counted side by side without sharing a sum, and a row's counts are at
+// hand in cache when its cells are formed.
 
-// Whether one pass over all relevé strings is cheaper than walking the rows' own strings.
-bool passOverReleves(const Table& t, std::int32_t firstRow, std::int32_t lastRow) {
-    std::size_t asked = 0, all = 0;
-    for (std::int32_t r = 1; r <= t.speciesRowCount && static_cast<std::size_t>(r) < t.speciesRecords.size(); ++r) {
+// Occurrences of all species rows asked for.
+std::size_t askedCells(const Table& t, std::int32_t firstRow, std::int32_t lastRow) {
+    std::size_t asked = 0;
+    for (std::int32_t r = std::max(1, firstRow);
+         r <= lastRow && static_cast<std::size_t>(r) < t.speciesRecords.size(); ++r) {
         const std::string* s = element(t.speciesOccurrences, t.speciesRecords[static_cast<std::size_t>(r)].id);
-        const std::size_t cells = s ? s->size() / kCellSize : 0;
-        all += cells;
-        if (r >= firstRow && r <= lastRow) asked += cells;
+        if (s) asked += s->size() / kCellSize;
     }
-    return asked * 4 > all;
+    return asked;
 }
 
-// Per species row through its own string, each relevé ID to its column and
-// group: cost follows the rows asked for, and a screen's rows need no map
-// of the whole table.
-template <bool Plain>
-void countThroughColumns(const Table& t, std::int32_t firstRow, std::int32_t lastRow, Counter& counter, std::int32_t G) {
-    const auto ids = static_cast<std::int32_t>(t.releveColumnById.size());
-    const auto columns = static_cast<std::int32_t>(t.releveGroupNumbers.size());
-    for (std::int32_t row = firstRow; row <= lastRow; ++row) {
-        const std::string* s = element(t.speciesOccurrences, t.speciesRecords[static_cast<std::size_t>(row)].id);
-        if (!s) continue;
-        const std::size_t cells = s->size() / kCellSize;
-        const char* p = s->data();
-        for (std::size_t k = 0; k < cells; ++k, p += kCellSize) {
-            const std::int32_t id = cellId(p);
-            if (id >= ids) continue;
-            const std::int32_t column = t.releveColumnById[static_cast<std::size_t>(id)];
-            if (column < 1 || column >= columns) continue;
-            const std::int32_t g = t.releveGroupNumbers[static_cast<std::size_t>(column)];
-            if (g < 1 || g > G) continue;
-            counter.add<Plain>(g, row - firstRow, static_cast<unsigned char>(p[3]), id);
+// The group of a relevé ID. For many occurrences one small array by ID (an
+// occurrence then costs one look-up in cache: a byte per relevé while there
+// are fewer than 256 groups); for a screen's few rows the column by ID and
+// the group of that column, as the table holds them.
+class GroupOfReleve {
+public:
+    GroupOfReleve(const Table& t, std::int32_t G, bool byId) : t_(t), G_(G) {
+        if (!byId) return;
+        const std::int32_t columns = std::min<std::int32_t>(
+            {t.releveCount, static_cast<std::int32_t>(t.releveNumbers.size()) - 1,
+             static_cast<std::int32_t>(t.releveGroupNumbers.size()) - 1});
+        std::int32_t highest = 0;
+        for (std::int32_t c = 1; c <= columns; ++c) highest = std::max(highest, t.releveNumbers[static_cast<std::size_t>(c)].id);
+        if (G <= 255) fill(small_, columns, highest);
+        else fill(wide_, columns, highest);
+    }
+
+    // 0 for a relevé in no group counted.
+    std::int32_t operator()(std::int32_t id) const {
+        const auto i = static_cast<std::size_t>(id);
+        if (!small_.empty()) return i < small_.size() ? small_[i] : 0;
+        if (!wide_.empty()) return i < wide_.size() ? wide_[i] : 0;
+        if (id < 0 || i >= t_.releveColumnById.size()) return 0;
+        const std::int32_t column = t_.releveColumnById[i];
+        if (column < 1 || static_cast<std::size_t>(column) >= t_.releveGroupNumbers.size()) return 0;
+        const std::int32_t g = t_.releveGroupNumbers[static_cast<std::size_t>(column)];
+        return g >= 1 && g <= G_ ? g : 0;
+    }
+
+    // The array by ID of fewer than 256 groups, when there is one.
+    const std::vector<std::uint8_t>& bytes() const { return small_; }
+
+private:
+    template <typename T>
+    void fill(std::vector<T>& byId, std::int32_t columns, std::int32_t highest) {
+        byId.assign(static_cast<std::size_t>(highest) + 1, 0);
+        for (std::int32_t c = 1; c <= columns; ++c) {
+            const std::int32_t id = t_.releveNumbers[static_cast<std::size_t>(c)].id;
+            const std::int32_t g = t_.releveGroupNumbers[static_cast<std::size_t>(c)];
+            if (id >= 1 && g >= 1 && g <= G_) byId[static_cast<std::size_t>(id)] = static_cast<T>(g);
         }
     }
+
+    const Table& t_;
+    std::int32_t G_;
+    std::vector<std::uint8_t> small_;
+    std::vector<std::int32_t> wide_;
+};
+
+// Steps C and D for one species row: every occurrence of its string into its group.
+template <bool Plain>
+void countRow(const Table& t, std::int32_t row, std::int32_t firstRow, Counter& counter, const GroupOfReleve& groupOf) {
+    const std::string* s = element(t.speciesOccurrences, t.speciesRecords[static_cast<std::size_t>(row)].id);
+    if (!s) return;
+    const std::size_t cells = s->size() / kCellSize;
+    const char* p = s->data();
+    for (std::size_t k = 0; k < cells; ++k, p += kCellSize) {
+        const std::int32_t id = cellId(p);
+        const std::int32_t g = groupOf(id);
+        if (g == 0) continue;
+        counter.add<Plain>(g, row - firstRow, static_cast<unsigned char>(p[3]), id);
+    }
 }
 
-// One pass over the relevé strings or over the rows' own strings, whichever is cheaper.
-template <bool Plain>
-void countOccurrences(const Table& t, std::int32_t firstRow, std::int32_t lastRow, Counter& counter, std::int32_t G) {
-    if (passOverReleves(t, firstRow, lastRow)) countByReleves<Plain>(t, firstRow, lastRow, counter, G);
-    else countThroughColumns<Plain>(t, firstRow, lastRow, counter, G);
+// The same for plain counts with groups by byte, the whole table's common
+// case: the occurrences of each group into `tally` (1..G; 0 takes those in
+// no group), without a test per occurrence.
+void tallyRow(const std::string& s, const std::vector<std::uint8_t>& groupById, std::int32_t* tally) {
+    const std::size_t cells = s.size() / kCellSize;
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::uint8_t* byId = groupById.data();
+    const std::size_t ids = groupById.size();
+    for (std::size_t k = 0; k < cells; ++k, p += kCellSize) {
+        // cellId without its branch: an ID of 2^23 or more (high byte
+        // below 128) is out of reach of the array like any other.
+        const std::uint32_t high = 255u - p[0];
+        const std::size_t id = high << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+        ++tally[id < ids ? byId[id] : 0];
+    }
 }
 
 // The counting steps' per-species sums, filled from one row of the counts
@@ -291,7 +323,6 @@ SynopticModel computeSynoptic(const Table& t, const SynopticSetup& setup, const 
 
 void computeSynoptic(const Table& t, const SynopticSetup& setup, const SynopticOptions& o, std::int32_t firstRow,
                      std::int32_t lastRow, std::int32_t lastGroup, SynopticModel& m) {
-    m.cells.clear();
     m.type = o.type;
     m.setup = setup;
     m.firstRow = std::max(1, firstRow);
@@ -303,7 +334,10 @@ void computeSynoptic(const Table& t, const SynopticSetup& setup, const SynopticO
 
     RowFidelity rowFidelity(t, setup, o);
     m.groupHigherUnits = rowFidelity.groupHigherUnits();
-    if (rows == 0 || G == 0) return;
+    if (rows == 0 || G == 0) {
+        m.cells.clear();
+        return;
+    }
 
     Counts c;
     c.rows = rows;
@@ -338,9 +372,10 @@ void computeSynoptic(const Table& t, const SynopticSetup& setup, const SynopticO
         }
     }
 
+    const std::size_t workers = workerCount(o.workers);
     Counter counter(c, rowFidelity.counting(), headerValues);
-    if (counter.plain()) countOccurrences<true>(t, m.firstRow, m.lastRow, counter, G);
-    else countOccurrences<false>(t, m.firstRow, m.lastRow, counter, G);
+    const std::size_t asked = askedCells(t, m.firstRow, m.lastRow);
+    const GroupOfReleve groupOf(t, G, asked > static_cast<std::size_t>(std::max(0, t.releveCount)));
 
     std::vector<double> slotValues(101, 0.0);
     if (isAbundance(o.type))
@@ -353,78 +388,115 @@ void computeSynoptic(const Table& t, const SynopticSetup& setup, const SynopticO
     const bool plainPhi = o.type == kFidelityTable && fs.measure == kPhi && !fs.fisherFilter && !c.weighted &&
                           o.counting.standardisationMode == kStandardisationA && !o.counting.nWithinUnit &&
                           t.releveCount < 1000000000;
-    std::vector<double> groupSizes, rowCounts, rowPhi;
-    if (plainPhi) {
-        groupSizes.assign(setup.groupSizes.begin() + 1, setup.groupSizes.begin() + 1 + m.lastGroup);
-        rowCounts.resize(static_cast<std::size_t>(m.lastGroup));
-        rowPhi.resize(static_cast<std::size_t>(m.lastGroup));
-    }
-    // Cells are appended as they are formed: a table of every species is
-    // megabytes, and clearing it first would touch it twice.
-    m.cells.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(m.lastGroup));
-    std::vector<CoverHistogram> histograms;
-    for (std::int32_t r = 0; r < rows; ++r) {
-        if (plainPhi) {
-            // The species' occurrences over every group, and its counts in the groups shown.
-            std::int32_t total = 0;
-            for (std::int32_t g = 1; g <= G; ++g) total += c.n[c.at(g, r)];
-            for (std::int32_t g = 1; g <= m.lastGroup; ++g)
-                rowCounts[static_cast<std::size_t>(g - 1)] = c.n[c.at(g, r)];
-            phiOfWholeCounts(t.releveCount, total, groupSizes.data(), rowCounts.data(), rowPhi.data(), rowPhi.size());
-        } else if (fidelity || o.type == kFrequencyRatio) {
-            rowFidelity.setRow(c, r);
-        }
-        if (c.coverLists) {
-            histograms.assign(static_cast<std::size_t>(m.lastGroup) + 1, CoverHistogram{});
-            for (const std::uint32_t packed : c.covers[static_cast<std::size_t>(r)]) {
-                const auto g = static_cast<std::int32_t>(packed >> 7);
-                if (g > m.lastGroup) continue;
-                ++histograms[static_cast<std::size_t>(g)][packed & 127u];
-                ++histograms[static_cast<std::size_t>(g)][0];
+    std::vector<double> groupSizes;
+    if (plainPhi) groupSizes.assign(setup.groupSizes.begin() + 1, setup.groupSizes.begin() + 1 + m.lastGroup);
+
+    // The cells of rows begin..end - 1, each written whole; a row reads only
+    // the counts, so rows are formed side by side, each worker with its own
+    // fidelity counting (it holds the row's sums and the kept tails).
+    const auto shown = static_cast<std::size_t>(m.lastGroup);
+    auto formRows = [&](std::int32_t begin, std::int32_t end, RowFidelity& rf, std::vector<double>& rowCounts,
+                        std::vector<double>& rowPhi, std::vector<CoverHistogram>& histograms,
+                        std::vector<std::int32_t>& tally) {
+        for (std::int32_t r = begin; r < end; ++r) {
+            if (!counter.plain()) {
+                countRow<false>(t, m.firstRow + r, m.firstRow, counter, groupOf);
+            } else if (groupOf.bytes().empty()) {
+                countRow<true>(t, m.firstRow + r, m.firstRow, counter, groupOf);
+            } else if (const std::string* s = element(
+                           t.speciesOccurrences, t.speciesRecords[static_cast<std::size_t>(m.firstRow + r)].id)) {
+                std::fill(tally.begin(), tally.end(), 0);
+                tallyRow(*s, groupOf.bytes(), tally.data());
+                std::copy(tally.begin() + 1, tally.end(), c.n.begin() + static_cast<std::ptrdiff_t>(c.at(1, r)));
             }
-        }
-        for (std::int32_t g = 1; g <= m.lastGroup; ++g) {
-            const std::size_t i = c.at(g, r);
-            const std::int32_t N = setup.groupSizes[static_cast<std::size_t>(g)];
-            SynopticCell cell;
-            cell.count = c.n[i];
-            cell.percent = static_cast<std::int16_t>(groupPercentage(cell.count, N));
-            switch (o.type) {
-            case kPercentageConstancy:
-            case kCategoricalConstancy:
-                cell.value = N > 0 ? static_cast<double>(cell.count) / N : 0;
-                cell.level = highlightLevel(cell.percent, o.frequencyLower, o.frequencyHigher);
-                break;
-            case kAbsoluteConstancy:
-                cell.value = cell.count;
-                cell.empty = cell.count == 0;
-                cell.level = highlightLevel(N > 0 ? roundHalfEven(cell.count * 100.0 / N) : 0, o.frequencyLower,
-                                            o.frequencyHigher);
-                break;
-            case kFidelityTable:
-                cell.value = plainPhi ? rowPhi[static_cast<std::size_t>(g - 1)] : rowFidelity.fidelity(g);
-                cell.level = highlightLevel(cell.value, o.fidelityLower, o.fidelityHigher);
-                break;
-            case kCombinedTable:
-                if (c.coverStats) {
-                    cell.lowCode = c.lowCode[i];
-                    cell.highCode = c.highCode[i];
-                } else {
-                    cell.value = rowFidelity.fidelity(g);
-                    cell.fidelityLevel = combinedLevel(cell.value, o.fidelityLowerValue, o.fidelityHigherValue);
+            if (plainPhi) {
+                // The species' occurrences over every group, and its counts in the groups shown.
+                std::int32_t total = 0;
+                for (std::int32_t g = 1; g <= G; ++g) total += c.n[c.at(g, r)];
+                for (std::int32_t g = 1; g <= m.lastGroup; ++g)
+                    rowCounts[static_cast<std::size_t>(g - 1)] = c.n[c.at(g, r)];
+                phiOfWholeCounts(t.releveCount, total, groupSizes.data(), rowCounts.data(), rowPhi.data(), shown);
+            } else if (fidelity || o.type == kFrequencyRatio) {
+                rf.setRow(c, r);
+            }
+            if (c.coverLists) {
+                histograms.assign(shown + 1, CoverHistogram{});
+                for (const std::uint32_t packed : c.covers[static_cast<std::size_t>(r)]) {
+                    const auto g = static_cast<std::int32_t>(packed >> 7);
+                    if (g > m.lastGroup) continue;
+                    ++histograms[static_cast<std::size_t>(g)][packed & 127u];
+                    ++histograms[static_cast<std::size_t>(g)][0];
                 }
-                cell.level = combinedLevel(cell.percent, o.frequencyLowerValue, o.frequencyHigherValue);
-                break;
-            default:
-                if (N > 0)
-                    abundanceCell(cell, o, c, i, N, c.coverLists ? &histograms[static_cast<std::size_t>(g)] : nullptr,
-                                  rowFidelity.weightedTotal(), t.releveCount, headerSums[static_cast<std::size_t>(g)],
-                                  slotValues);
-                break;
             }
-            m.cells.push_back(cell);
+            SynopticCell* out = m.cells.data() + static_cast<std::size_t>(r) * shown;
+            for (std::int32_t g = 1; g <= m.lastGroup; ++g) {
+                const std::size_t i = c.at(g, r);
+                const std::int32_t N = setup.groupSizes[static_cast<std::size_t>(g)];
+                SynopticCell cell;
+                cell.count = c.n[i];
+                cell.percent = static_cast<std::int16_t>(groupPercentage(cell.count, N));
+                switch (o.type) {
+                case kPercentageConstancy:
+                case kCategoricalConstancy:
+                    cell.value = N > 0 ? static_cast<double>(cell.count) / N : 0;
+                    cell.level = highlightLevel(cell.percent, o.frequencyLower, o.frequencyHigher);
+                    break;
+                case kAbsoluteConstancy:
+                    cell.value = cell.count;
+                    cell.empty = cell.count == 0;
+                    cell.level = highlightLevel(N > 0 ? roundHalfEven(cell.count * 100.0 / N) : 0, o.frequencyLower,
+                                                o.frequencyHigher);
+                    break;
+                case kFidelityTable:
+                    cell.value = plainPhi ? rowPhi[static_cast<std::size_t>(g - 1)] : rf.fidelity(g);
+                    cell.level = highlightLevel(cell.value, o.fidelityLower, o.fidelityHigher);
+                    break;
+                case kCombinedTable:
+                    if (c.coverStats) {
+                        cell.lowCode = c.lowCode[i];
+                        cell.highCode = c.highCode[i];
+                    } else {
+                        cell.value = rf.fidelity(g);
+                        cell.fidelityLevel = combinedLevel(cell.value, o.fidelityLowerValue, o.fidelityHigherValue);
+                    }
+                    cell.level = combinedLevel(cell.percent, o.frequencyLowerValue, o.frequencyHigherValue);
+                    break;
+                default:
+                    if (N > 0)
+                        abundanceCell(cell, o, c, i, N,
+                                      c.coverLists ? &histograms[static_cast<std::size_t>(g)] : nullptr,
+                                      rf.weightedTotal(), t.releveCount, headerSums[static_cast<std::size_t>(g)],
+                                      slotValues);
+                    break;
+                }
+                out[g - 1] = cell;
+            }
         }
+    };
+
+    // Every cell is written below: storage of the same size is taken as it is.
+    const std::size_t cellCount = static_cast<std::size_t>(rows) * shown;
+    if (m.cells.size() != cellCount) {
+        m.cells.clear();
+        m.cells.resize(cellCount);
     }
+    // Rows are handed out in blocks as workers become free: some rows cost
+    // far more than others (long tails of Fisher's test).
+    constexpr std::int32_t kRowBlock = 16;
+    constexpr std::size_t kWorkToSplit = 32768;
+    const std::size_t rowWorkers = cellCount + asked >= kWorkToSplit ? workers : 1;
+    const std::int32_t blocks = (rows + kRowBlock - 1) / kRowBlock;
+    std::atomic<std::int32_t> nextBlock{0};
+    runParts(std::min<std::size_t>(rowWorkers, static_cast<std::size_t>(blocks)), [&](std::size_t part) {
+        std::unique_ptr<RowFidelity> own;
+        if (part > 0) own = std::make_unique<RowFidelity>(t, setup, o);
+        RowFidelity& rf = part > 0 ? *own : rowFidelity;
+        std::vector<double> rowCounts(plainPhi ? shown : 0), rowPhi(plainPhi ? shown : 0);
+        std::vector<CoverHistogram> histograms;
+        std::vector<std::int32_t> tally(static_cast<std::size_t>(G) + 1);
+        for (std::int32_t b; (b = nextBlock.fetch_add(1, std::memory_order_relaxed)) < blocks;)
+            formRows(b * kRowBlock, std::min(rows, (b + 1) * kRowBlock), rf, rowCounts, rowPhi, histograms, tally);
+    });
     m.countsWork.swap(c.n);
 }
 

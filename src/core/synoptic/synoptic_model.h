@@ -53,6 +53,8 @@ struct SynopticOptions {
     std::string percentageTable;             // line 31
     std::string measureName;                 // name of the chosen fidelity measure
     std::array<std::string, 256> displaySymbols{};
+    // How many threads the computation may run on; 0: every core.
+    std::size_t workers = 0;
 };
 
 // One species in one group. Which members mean what depends on the type.

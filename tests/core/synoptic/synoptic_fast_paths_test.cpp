@@ -1,13 +1,16 @@
-// The synoptic model takes short cuts on large tables (a pass over the
-// relevé strings or the rows' own strings, phi of plain counts in one loop,
-// Fisher's tails from a table of log-factorials). On a random table in
+// The synoptic model takes short cuts on large tables (groups by relevé ID
+// in one small array, rows formed side by side, phi of plain counts in one
+// loop, Fisher's tails from a table of log-factorials). On a random table in
 // shuffled row and column order, every cell must equal what the fidelity
-// core gives for counts made the plain way.
+// core gives for counts made the plain way, and side by side must give what
+// one worker gives, to the last bit.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
+#include <set>
+#include <string>
 
 #include "core/app/app_state.h"
 #include "core/app/fidelity_commands.h"
@@ -114,6 +117,122 @@ TEST_P(FastPaths, EveryCellEqualsThePlainComputation) {
 INSTANTIATE_TEST_SUITE_P(Measures, FastPaths,
                          ::testing::Values(Case{kPhi, "No"}, Case{kPhi, "Yes"}, Case{kFisherExact, "No"},
                                            Case{kFisherExact, "Yes"}, Case{kUHypergeometric, "No"}));
+
+// A table large enough to be counted and formed side by side: relevés of
+// about 25 species out of 150 in shuffled columns, `groups` groups of
+// unequal size, short headers for the weighted cover.
+AppState largeRandomTable(std::int32_t releves, std::int32_t groups) {
+    constexpr std::int32_t species = 150;
+    AppState state;
+    std::mt19937 random(29);
+    std::vector<std::int32_t> idOfColumn(static_cast<std::size_t>(releves) + 1);
+    for (std::int32_t c = 1; c <= releves; ++c) idOfColumn[c] = c;
+    std::shuffle(idOfColumn.begin() + 1, idOfColumn.end(), random);
+    std::vector<Occurrence> cells;
+    for (std::int32_t c = 1; c <= releves; ++c)
+        for (std::int32_t s = 1; s <= species; ++s) {
+            const double p = (s % groups == c % groups) ? 0.6 : 0.02 + 0.002 * (s % 50);
+            if (std::uniform_real_distribution<double>(0, 1)(random) < p)
+                cells.push_back({s, idOfColumn[c], static_cast<int>(random() % 95) + 1});
+        }
+    Table& t = state.table;
+    t.maxReleves = releves;
+    t.maxSpecies = species;
+    t.Redefine_dimensions();
+    fillTable(t, species, releves, cells);
+    std::vector<ReleveNumber> numbers(t.releveNumbers.begin(), t.releveNumbers.begin() + releves + 1);
+    for (std::int32_t c = 1; c <= releves; ++c) t.releveNumbers[c] = numbers[idOfColumn[c]];
+    std::shuffle(t.speciesRecords.begin() + 1, t.speciesRecords.begin() + 1 + species, random);
+    for (std::int32_t row = 1; row <= species; ++row) t.speciesRowById[t.speciesRecords[row].id] = row;
+    std::set<std::int32_t> cuts;
+    while (static_cast<std::int32_t>(cuts.size()) < groups - 1) cuts.insert(static_cast<std::int32_t>(random() % (releves - 1)) + 1);
+    for (const std::int32_t c : cuts) t.releveSeparatorLevels[c] = 1;
+    t.shortHeaderValues.assign(static_cast<std::size_t>(releves) + 1, "");
+    for (std::int32_t id = 1; id <= releves; ++id) t.shortHeaderValues[id] = std::to_string(random() % 40);
+    state.settings[55] = "No";
+    state.settings[54] = "50";
+    state.standardisationMode = kStandardisationA;
+    return state;
+}
+
+void expectSameCells(const SynopticModel& a, const SynopticModel& b, std::int32_t firstRow, std::int32_t lastRow,
+                     const std::string& what) {
+    for (std::int32_t row = firstRow; row <= lastRow; ++row)
+        for (std::int32_t g = 1; g <= a.lastGroup; ++g) {
+            const SynopticCell& x = a.at(row, g);
+            const SynopticCell& y = b.at(row, g);
+            const bool same = x.value == y.value && x.count == y.count && x.percent == y.percent &&
+                              x.level == y.level && x.fidelityLevel == y.fidelityLevel && x.lowCode == y.lowCode &&
+                              x.highCode == y.highCode && x.empty == y.empty;
+            ASSERT_TRUE(same) << what << ": row " << row << " group " << g << ": " << x.value << " / " << y.value;
+        }
+}
+
+struct SideBySideCase {
+    const char* name;
+    std::int32_t type;
+    std::int32_t measure;
+    std::int32_t mode;
+    bool coverWeighted;
+    bool fisherFilter;
+    std::int32_t layout;
+};
+
+class SideBySide : public ::testing::TestWithParam<SideBySideCase> {};
+
+TEST_P(SideBySide, EqualsOneWorkerAndTheScreensFewRows) {
+    const SideBySideCase& k = GetParam();
+    // 12 groups (groups by byte) and 300 (wider numbers).
+    for (const std::int32_t groups : {12, 300}) {
+        AppState state = largeRandomTable(3000, groups);
+        const GroupCut cut{false, 6};
+        synoskupik(state.table, cut);
+        const SynopticSetup s = nastaveni_promennych_syn_tabulky(state.table, cut);
+        ASSERT_EQ(s.G, groups);
+        state.fidelityMeasureIndex = k.measure;
+        state.standardisationMode = k.mode;
+        SynopticOptions o;
+        o.type = k.type;
+        o.cut = cut;
+        o.counting = groupCountingOptions(state);
+        o.counting.coverWeighted = k.coverWeighted;
+        o.counting.coverTransformation = 1;
+        o.counting.fidelity.fisherFilter = k.fisherFilter;
+        o.counting.fidelity.fetSignificance = 2;
+        o.combinedLayout = k.layout;
+        for (int p = 0; p <= 100; ++p) o.percentageTable += std::string(6 - std::to_string(p).size(), ' ') + std::to_string(p);
+        const std::int32_t rows = state.table.shownSpeciesCount;
+        o.workers = 1;
+        const SynopticModel one = computeSynoptic(state.table, s, o, 1, rows, s.G);
+        const SynopticModel few = computeSynoptic(state.table, s, o, 40, 43, s.G);
+        o.workers = 4;
+        SynopticModel many;
+        computeSynoptic(state.table, s, o, 1, rows, s.G, many);
+        computeSynoptic(state.table, s, o, 1, rows, s.G, many);  // again into its own storage
+        const std::string what = std::string(k.name) + ", " + std::to_string(groups) + " groups";
+        expectSameCells(one, many, 1, rows, what + ", side by side");
+        expectSameCells(few, one, 40, 43, what + ", few rows");
+        std::int64_t occurrences = 0;
+        for (std::int32_t g = 1; g <= s.G; ++g) occurrences += one.at(41, g).count;
+        EXPECT_EQ(occurrences, static_cast<std::int64_t>(
+                                   state.table.speciesOccurrences[state.table.speciesRecords[41].id].size() / kCellSize));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, SideBySide,
+    ::testing::Values(SideBySideCase{"percentage constancy", kPercentageConstancy, kPhi, kStandardisationA, false, false, 0},
+                      SideBySideCase{"phi", kFidelityTable, kPhi, kStandardisationA, false, false, 0},
+                      SideBySideCase{"phi, mode C, cover weights", kFidelityTable, kPhi, kStandardisationC, true, false, 0},
+                      SideBySideCase{"phi with the Fisher filter", kFidelityTable, kPhi, kStandardisationA, false, true, 0},
+                      SideBySideCase{"Fisher", kFidelityTable, kFisherExact, kStandardisationA, false, false, 0},
+                      SideBySideCase{"Fisher, mode B", kFidelityTable, kFisherExact, kStandardisationB, false, false, 0},
+                      SideBySideCase{"median cover", kMedianCover, kPhi, kStandardisationA, false, false, 0},
+                      SideBySideCase{"modus cover", kModusCover, kPhi, kStandardisationA, false, false, 0},
+                      SideBySideCase{"weighted total cover", kWeightedTotalCover, kPhi, kStandardisationA, false, false, 0},
+                      SideBySideCase{"frequency ratio, weighted", kFrequencyRatio, kPhi, kStandardisationA, true, false, 0},
+                      SideBySideCase{"combined", kCombinedTable, kPhi, kStandardisationA, false, false, 0},
+                      SideBySideCase{"combined with cover range", kCombinedTable, kPhi, kStandardisationA, false, false, 6}));
 
 TEST(PhiOfWholeCounts, EqualsTheCoreOnRandomAndDegenerateCounts) {
     std::mt19937 random(5);
