@@ -14,56 +14,20 @@
 #include "core/stats/column_fidelity.h"
 #include "core/stats/fidelity.h"
 #include "core/stats/group_counting.h"
+#include "synthetic_table.h"
 
 namespace {
 
 using namespace kavro;
 
-constexpr std::int32_t kReleves = 100000;
-constexpr std::int32_t kSpecies = 5000;
+constexpr std::int32_t kReleves = bench::kReleves;
+constexpr std::int32_t kSpecies = bench::kSpecies;
 constexpr std::int32_t kGroups = 50;
-constexpr int kSpeciesPerReleve = 30;
 
-// Each species prefers one group: half of a relevé's species come from the
-// species of its own group, the rest from the whole list, so that both
-// faithful and indifferent species occur.
 AppState& syntheticTable() {
     static std::unique_ptr<AppState> state = [] {
         auto s = std::make_unique<AppState>();
-        Table& t = s->table;
-        t.maxReleves = kReleves;
-        t.maxSpecies = kSpecies;
-        t.Redefine_dimensions();
-        t.releveCount = kReleves;
-        t.speciesRowCount = t.shownSpeciesCount = kSpecies;
-        std::mt19937 random(2024);
-        std::vector<std::int32_t> taken(kSpecies + 1, 0);
-        for (std::int32_t r = 1; r <= kReleves; ++r) {
-            const std::int32_t g = (r - 1) * kGroups / kReleves + 1;
-            t.releveNumbers[r] = {r, r};
-            t.releveColumnById[r] = r;
-            t.releveGroupNumbers[r] = g;
-            if (r < kReleves && (r * kGroups) % kReleves == 0) t.releveSeparatorLevels[r] = 1;
-            std::string& cells = t.releveOccurrences[r];
-            for (int k = 0; k < kSpeciesPerReleve;) {
-                std::int32_t sp = (k % 2 == 0) ? static_cast<std::int32_t>(random() % (kSpecies / kGroups)) * kGroups + g
-                                               : static_cast<std::int32_t>(random() % kSpecies) + 1;
-                if (sp > kSpecies) sp -= kGroups;
-                if (taken[sp] == r) continue;
-                taken[sp] = r;
-                cells += cell(sp, coverCode(static_cast<int>(random() % 95) + 1));
-                ++k;
-            }
-            t.releveSpeciesCounts[r] = kSpeciesPerReleve;
-        }
-        for (std::int32_t sp = 1; sp <= kSpecies; ++sp) {
-            t.speciesRecords[sp] = {sp, "Species " + std::to_string(sp), sp};
-            t.speciesRowById[sp] = sp;
-        }
-        ScriptedPlatform platform;
-        tvorbadruhu(s->table);
-        s->settings[55] = "No";
-        s->settings[54] = "50";
+        bench::buildGroupedSyntheticTable(*s, kReleves, kGroups);
         s->standardisationMode = kStandardisationA;
         return s;
     }();

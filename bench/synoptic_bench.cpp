@@ -1,8 +1,8 @@
 // The fidelity synoptic table of a synthetic table of 10,000 to 1,000,000
 // relevés x 5,000 species (30 species per relevé) in 50 relevé groups: the
 // whole model by phi, phi in mode C, Fisher's exact test and phi with the
-// Fisher filter, against a minimal count over the same cells; and one
-// redraw of a screen of the synoptic view.
+// Fisher filter, on every core and on one, against a minimal count over the
+// same cells on one thread; and one redraw of a screen of the synoptic view.
 
 #include <benchmark/benchmark.h>
 
@@ -16,58 +16,28 @@
 #include "core/synoptic/synoptic_model.h"
 #include "core/app/synoptic_options.h"
 #include "core/synoptic/synoptic_painter.h"
+#include "synthetic_table.h"
 
 namespace {
 
 using namespace kavro;
 
-constexpr std::int32_t kSpecies = 5000;
+constexpr std::int32_t kSpecies = bench::kSpecies;
 constexpr std::int32_t kGroups = 50;
-constexpr int kPerReleve = 30;
+constexpr int kPerReleve = bench::kPerReleve;
 
 AppState& syntheticTable(std::int32_t releves) {
     static std::map<std::int32_t, std::unique_ptr<AppState>> tables;
-    auto& slot = tables[releves];
-    if (slot) return *slot;
+    if (const auto found = tables.find(releves); found != tables.end()) return *found->second;
     tables.clear();  // one large table at a time
+    auto& slot = tables[releves];
     auto s = std::make_unique<AppState>();
-    Table& t = s->table;
-    t.maxReleves = releves;
-    t.maxSpecies = kSpecies;
-    t.Redefine_dimensions();
-    t.releveCount = releves;
-    t.speciesRowCount = t.shownSpeciesCount = kSpecies;
-    std::mt19937 random(2024);
-    std::vector<std::int32_t> taken(kSpecies + 1, 0);
-    for (std::int32_t r = 1; r <= releves; ++r) {
-        const std::int32_t g = static_cast<std::int32_t>(static_cast<std::int64_t>(r - 1) * kGroups / releves) + 1;
-        t.releveNumbers[r] = {r, r};
-        if (r < releves && (static_cast<std::int64_t>(r) * kGroups) % releves == 0) t.releveSeparatorLevels[r] = 1;
-        std::string& cells = t.releveOccurrences[r];
-        for (int k = 0; k < kPerReleve;) {
-            std::int32_t sp = (k % 2 == 0) ? static_cast<std::int32_t>(random() % (kSpecies / kGroups)) * kGroups + g
-                                           : static_cast<std::int32_t>(random() % kSpecies) + 1;
-            if (sp > kSpecies) sp -= kGroups;
-            if (taken[sp] == r) continue;
-            taken[sp] = r;
-            cells += cell(sp, coverCode(static_cast<int>(random() % 95) + 1));
-            ++k;
-        }
-        t.releveSpeciesCounts[r] = kPerReleve;
-    }
-    for (std::int32_t sp = 1; sp <= kSpecies; ++sp) {
-        t.speciesRecords[sp] = {sp, "Species " + std::to_string(sp), sp};
-        t.speciesRowById[sp] = sp;
-        t.speciesColours[sp] = {0, 0};
-    }
-    tvorbadruhu(t);
-    s->settings[55] = "No";
-    s->settings[54] = "50";
+    bench::buildGroupedSyntheticTable(*s, releves, kGroups);
     s->fidelityMeasureIndex = kPhi;
     s->standardisationMode = kStandardisationA;
     s->view.synopticTableType = kFidelityTable;
-    synoskupik(t, {});
-    nastaveni_promennych_syn_tabulky(t, {});
+    synoskupik(s->table, {});
+    nastaveni_promennych_syn_tabulky(s->table, {});
     slot = std::move(s);
     return *slot;
 }
@@ -95,7 +65,8 @@ void model(benchmark::State& bs, std::int32_t measure, std::int32_t mode, const 
     state.fidelityMeasureIndex = measure;
     state.standardisationMode = mode;
     state.settings[55] = fisherFilter;
-    const SynopticOptions o = synopticOptions(state, kFidelityTable);
+    SynopticOptions o = synopticOptions(state, kFidelityTable);
+    o.workers = bs.range(2) != 0 ? 1 : 0;
     const SynopticSetup s = synopticSetup(state.table, o.cut);
     const bool fresh = bs.range(1) != 0;
     SynopticModel m;
@@ -128,9 +99,17 @@ void BM_SynopticScreen(benchmark::State& bs) {
 
 #define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 // Second argument 1: the model in fresh memory every time (page faults of
-// its 6 MB included); 0: into the storage of the last run.
+// its 6 MB included); 0: into the storage of the last run. Third argument 1:
+// on one thread; 0: on every core. Times are wall-clock times.
 #define MODEL_SIZES                                                                                        \
-    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})->ArgNames({"releves", "fresh"})->Unit(benchmark::kMillisecond)
+    ->Apply([](benchmark::internal::Benchmark* b) {                                                        \
+        for (const std::int64_t releves : {10000, 100000, 1000000})                                        \
+            for (const auto& variant : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}})                \
+                b->Args({releves, variant.first, variant.second});                                         \
+    })                                                                                                     \
+        ->ArgNames({"releves", "fresh", "one_thread"})                                                     \
+        ->UseRealTime()                                                                                    \
+        ->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_CountOnly) SIZES;
 BENCHMARK(BM_SynopticPhi) MODEL_SIZES;
 BENCHMARK(BM_SynopticPhiModeC) MODEL_SIZES;

@@ -53,4 +53,47 @@ inline void buildSyntheticTable(AppState& state, std::int32_t releves = kReleves
     recountFrequencies(t);
 }
 
+// The table cut into `groups` groups of equal size (separators of level 1)
+// where each species prefers one group: half of a relevé's species come from
+// the species of its own group, the rest from the whole list, so that both
+// faithful and indifferent species occur. Groups are numbered and the
+// columns by ID set, as the synoptic set-up leaves them.
+inline void buildGroupedSyntheticTable(AppState& state, std::int32_t releves, std::int32_t groups) {
+    Table& t = state.table;
+    t.maxReleves = releves;
+    t.maxSpecies = kSpecies;
+    t.Redefine_dimensions();
+    t.releveCount = releves;
+    t.speciesRowCount = t.shownSpeciesCount = kSpecies;
+    std::mt19937 random(2024);
+    std::vector<std::int32_t> taken(kSpecies + 1, 0);
+    for (std::int32_t r = 1; r <= releves; ++r) {
+        const auto g = static_cast<std::int32_t>(static_cast<std::int64_t>(r - 1) * groups / releves) + 1;
+        t.releveNumbers[r] = {r, r};
+        t.releveColumnById[r] = r;
+        t.releveGroupNumbers[r] = g;
+        if (r < releves && (static_cast<std::int64_t>(r) * groups) % releves == 0) t.releveSeparatorLevels[r] = 1;
+        std::string& cells = t.releveOccurrences[r];
+        for (int k = 0; k < kPerReleve;) {
+            std::int32_t sp = (k % 2 == 0) ? static_cast<std::int32_t>(random() % (kSpecies / groups)) * groups + g
+                                           : static_cast<std::int32_t>(random() % kSpecies) + 1;
+            if (sp > kSpecies) sp -= groups;
+            if (taken[sp] == r) continue;
+            taken[sp] = r;
+            cells += cell(sp, coverCode(static_cast<int>(random() % 95) + 1));
+            ++k;
+        }
+        t.releveSpeciesCounts[r] = kPerReleve;
+    }
+    for (std::int32_t sp = 1; sp <= kSpecies; ++sp) {
+        t.speciesRecords[sp] = {sp, "Species " + std::to_string(sp), sp};
+        t.speciesRowById[sp] = sp;
+        t.speciesColours[sp] = {0, 0};
+    }
+    ScriptedPlatform platform;
+    tvorbadruhu(t);
+    state.settings[55] = "No";
+    state.settings[54] = "50";
+}
+
 }  // namespace kavro::bench
