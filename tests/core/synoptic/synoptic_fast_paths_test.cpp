@@ -27,37 +27,44 @@ namespace {
 constexpr std::int32_t kSpecies = 40;
 constexpr std::int32_t kReleves = 400;
 
+// A random table with columns and rows in another order than their IDs:
+// species s is in column c with probability chance(s, c).
+template <typename Chance>
+void fillShuffled(AppState& state, std::int32_t species, std::int32_t releves, std::mt19937& random, Chance chance) {
+    std::vector<std::int32_t> idOfColumn(static_cast<std::size_t>(releves) + 1);
+    for (std::int32_t c = 1; c <= releves; ++c) idOfColumn[c] = c;
+    std::shuffle(idOfColumn.begin() + 1, idOfColumn.end(), random);
+    std::vector<Occurrence> cells;
+    for (std::int32_t c = 1; c <= releves; ++c)
+        for (std::int32_t s = 1; s <= species; ++s)
+            if (std::uniform_real_distribution<double>(0, 1)(random) < chance(s, c))
+                cells.push_back({s, idOfColumn[c], static_cast<int>(random() % 95) + 1});
+    Table& t = state.table;
+    t.maxReleves = releves;
+    t.maxSpecies = species;
+    t.Redefine_dimensions();
+    fillTable(t, species, releves, cells);
+    std::vector<ReleveNumber> numbers(t.releveNumbers.begin(), t.releveNumbers.begin() + releves + 1);
+    for (std::int32_t c = 1; c <= releves; ++c) t.releveNumbers[c] = numbers[idOfColumn[c]];
+    std::shuffle(t.speciesRecords.begin() + 1, t.speciesRecords.begin() + 1 + species, random);
+    for (std::int32_t row = 1; row <= species; ++row) t.speciesRowById[t.speciesRecords[row].id] = row;
+    state.settings[55] = "No";
+    state.settings[54] = "50";
+    state.standardisationMode = kStandardisationA;
+}
+
 struct RandomTable {
     AppState state;
 
     RandomTable() {
         std::mt19937 random(13);
-        // Columns and rows in another order than their IDs.
-        std::vector<std::int32_t> idOfColumn(kReleves + 1);
-        for (std::int32_t c = 1; c <= kReleves; ++c) idOfColumn[c] = c;
-        std::shuffle(idOfColumn.begin() + 1, idOfColumn.end(), random);
-        std::vector<Occurrence> cells;
-        for (std::int32_t c = 1; c <= kReleves; ++c)
-            for (std::int32_t s = 1; s <= kSpecies; ++s) {
-                // Species 1..10 cling to the first columns, the others are spread thin or wide.
-                const double p = s <= 10 ? (c <= 60 ? 0.7 : 0.02) : 0.01 * (s % 9);
-                if (std::uniform_real_distribution<double>(0, 1)(random) < p)
-                    cells.push_back({s, idOfColumn[c], static_cast<int>(random() % 95) + 1});
-            }
+        // Species 1..10 cling to the first columns, the others are spread thin or wide.
+        fillShuffled(state, kSpecies, kReleves, random, [](std::int32_t s, std::int32_t c) {
+            return s <= 10 ? (c <= 60 ? 0.7 : 0.02) : 0.01 * (s % 9);
+        });
         Table& t = state.table;
-        t.maxReleves = kReleves;
-        t.maxSpecies = kSpecies;
-        t.Redefine_dimensions();
-        fillTable(t, kSpecies, kReleves, cells);
-        std::vector<ReleveNumber> numbers(t.releveNumbers.begin(), t.releveNumbers.begin() + kReleves + 1);
-        for (std::int32_t c = 1; c <= kReleves; ++c) t.releveNumbers[c] = numbers[idOfColumn[c]];
-        std::shuffle(t.speciesRecords.begin() + 1, t.speciesRecords.begin() + 1 + kSpecies, random);
-        for (std::int32_t row = 1; row <= kSpecies; ++row) t.speciesRowById[t.speciesRecords[row].id] = row;
         // Groups of unequal size, one of a single relevé.
         for (const int c : {7, 8, 60, 150, 151, 300}) t.releveSeparatorLevels[c] = 1;
-        state.settings[55] = "No";
-        state.settings[54] = "50";
-        state.standardisationMode = kStandardisationA;
     }
 
     // The fidelity of a row to a group from counts made cell by cell, through
@@ -122,36 +129,17 @@ INSTANTIATE_TEST_SUITE_P(Measures, FastPaths,
 // about 25 species out of 150 in shuffled columns, `groups` groups of
 // unequal size, short headers for the weighted cover.
 AppState largeRandomTable(std::int32_t releves, std::int32_t groups) {
-    constexpr std::int32_t species = 150;
     AppState state;
     std::mt19937 random(29);
-    std::vector<std::int32_t> idOfColumn(static_cast<std::size_t>(releves) + 1);
-    for (std::int32_t c = 1; c <= releves; ++c) idOfColumn[c] = c;
-    std::shuffle(idOfColumn.begin() + 1, idOfColumn.end(), random);
-    std::vector<Occurrence> cells;
-    for (std::int32_t c = 1; c <= releves; ++c)
-        for (std::int32_t s = 1; s <= species; ++s) {
-            const double p = (s % groups == c % groups) ? 0.6 : 0.02 + 0.002 * (s % 50);
-            if (std::uniform_real_distribution<double>(0, 1)(random) < p)
-                cells.push_back({s, idOfColumn[c], static_cast<int>(random() % 95) + 1});
-        }
+    fillShuffled(state, 150, releves, random, [groups](std::int32_t s, std::int32_t c) {
+        return (s % groups == c % groups) ? 0.6 : 0.02 + 0.002 * (s % 50);
+    });
     Table& t = state.table;
-    t.maxReleves = releves;
-    t.maxSpecies = species;
-    t.Redefine_dimensions();
-    fillTable(t, species, releves, cells);
-    std::vector<ReleveNumber> numbers(t.releveNumbers.begin(), t.releveNumbers.begin() + releves + 1);
-    for (std::int32_t c = 1; c <= releves; ++c) t.releveNumbers[c] = numbers[idOfColumn[c]];
-    std::shuffle(t.speciesRecords.begin() + 1, t.speciesRecords.begin() + 1 + species, random);
-    for (std::int32_t row = 1; row <= species; ++row) t.speciesRowById[t.speciesRecords[row].id] = row;
     std::set<std::int32_t> cuts;
     while (static_cast<std::int32_t>(cuts.size()) < groups - 1) cuts.insert(static_cast<std::int32_t>(random() % (releves - 1)) + 1);
     for (const std::int32_t c : cuts) t.releveSeparatorLevels[c] = 1;
     t.shortHeaderValues.assign(static_cast<std::size_t>(releves) + 1, "");
     for (std::int32_t id = 1; id <= releves; ++id) t.shortHeaderValues[id] = std::to_string(random() % 40);
-    state.settings[55] = "No";
-    state.settings[54] = "50";
-    state.standardisationMode = kStandardisationA;
     return state;
 }
 
