@@ -44,17 +44,16 @@ void dropHeaderData(AppState& state) {
     state.headerBackupFile.clear();
 }
 
-bool imp_head(AppState& state, UserInterface& ui, const std::string& structurePath, const std::string& dataPath) {
-    const Table& t = state.table;
-    auto refuse = [&](const std::string& text) {
+std::optional<HeaderImport> readHeaderImport(const Table& t, UserInterface& ui, const std::string& structurePath,
+                                             const std::string& dataPath, const ProgressReport& progress) {
+    auto refuse = [&](const std::string& text) -> std::optional<HeaderImport> {
         ui.messageBox(text, MsgButtons::Ok, MsgIcon::Critical, "Program Info");
-        return false;
+        return std::nullopt;
     };
 
-    // Both files are read and checked before a work file changes.
     const auto structure = readWholeFile(structurePath);
     if (!structure) return refuse("The header structure file " + utf8ToCp1250(structurePath) + " cannot be read.");
-    const auto layout = readHeaderStructure(*structure);
+    auto layout = readHeaderStructure(*structure);
     if (!layout.ok()) return refuse(kBadStructure);
     const auto numberStart = releveNumberFieldStart(*structure);
     if (!numberStart.ok())
@@ -63,15 +62,15 @@ bool imp_head(AppState& state, UserInterface& ui, const std::string& structurePa
     if (!*numberStart.staged) {
         ui.messageBox("Header has no information about Turboveg number!!!\rPlease export the table once more.",
                       MsgButtons::Ok, MsgIcon::None, "Program Info");
-        return false;
+        return std::nullopt;
     }
     const std::int32_t fieldStart = **numberStart.staged;
-    const auto opened = HeaderDataFile::open(dataPath);
+    auto opened = HeaderDataFile::open(dataPath);
     if (!opened.ok())
         return refuse("The header data file " + utf8ToCp1250(dataPath) + " cannot be read: " + opened.error->problem +
                       ".");
-    const HeaderDataFile& data = *opened.staged;
-    const std::int32_t L = data.recordLength();
+    HeaderImport read{*structure, std::move(*layout.staged), std::move(*opened.staged), {}, {}, dataPath};
+    const HeaderDataFile& data = read.data;
     const std::int64_t recordCount = data.recordCount();
 
     // Columns by source number, in display order; a record goes to the first
@@ -79,12 +78,10 @@ bool imp_head(AppState& state, UserInterface& ui, const std::string& structurePa
     std::unordered_map<std::int32_t, std::vector<std::int32_t>> columnsByNumber;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) columnsByNumber[t.releveNumbers[c].sourceNumber].push_back(c);
     std::unordered_map<std::int32_t, std::size_t> used;
-    std::vector<std::int64_t> recordOfId(static_cast<std::size_t>(t.releveCount) + 1, -1);
-    std::vector<std::int32_t> duplicates;
+    read.recordOfId.assign(static_cast<std::size_t>(t.releveCount) + 1, -1);
 
-    state.progress.begin(ui, static_cast<std::int32_t>(std::min<std::int64_t>(recordCount, INT32_MAX)));
     for (std::int64_t i = 0; i < recordCount; ++i) {
-        merak(state.progress, ui);
+        if (!reportProgress(progress, i + 1, recordCount)) return std::nullopt;
         const std::int64_t recordStart = i * data.stride();
         // The field is read from the record only.
         const std::string field = trim(data.bytesAt(recordStart + fieldStart - 1, 6));
@@ -95,42 +92,56 @@ bool imp_head(AppState& state, UserInterface& ui, const std::string& structurePa
         if (columns == columnsByNumber.end()) continue;
         std::size_t& next = used[number];
         if (next == columns->second.size()) {
-            if (std::find(duplicates.begin(), duplicates.end(), number) == duplicates.end()) duplicates.push_back(number);
+            if (std::find(read.duplicates.begin(), read.duplicates.end(), number) == read.duplicates.end())
+                read.duplicates.push_back(number);
             continue;
         }
         const std::int32_t id = t.releveNumbers[columns->second[next++]].id;
-        if (id >= 1 && id <= t.releveCount) recordOfId[id] = recordStart;
+        if (id >= 1 && id <= t.releveCount) read.recordOfId[static_cast<std::size_t>(id)] = recordStart;
     }
+    return read;
+}
 
+bool installHeaderImport(AppState& state, UserInterface& ui, const HeaderImport& read) {
+    const std::int32_t L = read.data.recordLength();
+    const auto ids = static_cast<std::int32_t>(read.recordOfId.size()) - 1;
     // Records are copied one by one into the new data work file, in relevé ID order.
     WorkFileUpdate dataUpdate(headerDataWorkFile(state));
     SafeFileWriter& out = dataUpdate.stream();
     const std::string blank(static_cast<std::size_t>(L), ' ');
-    for (std::int32_t id = 1; id <= t.releveCount && out.ok(); ++id) {
-        out.write(recordOfId[id] >= 0 ? data.bytesAt(recordOfId[id], L) : blank);
+    for (std::int32_t id = 1; id <= ids && out.ok(); ++id) {
+        const std::int64_t record = read.recordOfId[static_cast<std::size_t>(id)];
+        out.write(record >= 0 ? read.data.bytesAt(record, L) : blank);
         out.write("\r\n");
     }
     WorkFileUpdate structureUpdate(headerStructureWorkFile(state));
-    const bool prepared = dataUpdate.finishStream() && structureUpdate.setContent(*structure);
-    state.progress.end(ui);
+    const bool prepared = dataUpdate.finishStream() && structureUpdate.setContent(read.structure);
     if (!prepared) {
         const std::string problem = dataUpdate.error().empty() ? structureUpdate.error() : dataUpdate.error();
-        return refuse("The header data cannot be imported: " + utf8ToCp1250(problem) + ".");
+        ui.messageBox("The header data cannot be imported: " + utf8ToCp1250(problem) + ".", MsgButtons::Ok,
+                      MsgIcon::Critical, "Program Info");
+        return false;
     }
     dataUpdate.commit();
     structureUpdate.commit();
-    state.headerFieldTable = *layout.staged;
+    state.headerFieldTable = read.layout;
     state.headerFieldTable.recordLength = L;
 
+    const auto& duplicates = read.duplicates;
     if (!duplicates.empty()) {
         std::string list;
         for (std::size_t k = 0; k < duplicates.size() && k < 10; ++k) list += (k ? ", " : "") + std::to_string(duplicates[k]);
         if (duplicates.size() > 10) list += ", ...";
-        ui.messageBox("The header data file " + utf8ToCp1250(dataPath) + " holds more than one record for the " +
+        ui.messageBox("The header data file " + utf8ToCp1250(read.dataPath) + " holds more than one record for the " +
                           releveWord() + " number(s) " + list + ". Only the first record of each was imported.",
                       MsgButtons::Ok, MsgIcon::Exclamation, "Program Info");
     }
     return true;
+}
+
+bool imp_head(AppState& state, UserInterface& ui, const std::string& structurePath, const std::string& dataPath) {
+    const auto read = readHeaderImport(state.table, ui, structurePath, dataPath);
+    return read && installHeaderImport(state, ui, *read);
 }
 
 }  // namespace kavro

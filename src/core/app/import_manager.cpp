@@ -5,6 +5,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/file_commands.h"
+#include "core/app/import_progress.h"
 #include "core/app/import_xml_commands.h"
 #include "core/app/settings.h"
 #include "core/import/checklist.h"
@@ -28,6 +29,8 @@ std::optional<std::string> askTableFile(UserInterface& ui, const std::string& ti
     return ui.fileDialog(request);
 }
 
+constexpr const char* kImportCaption = "Import Table from TURBOVEG or Cornell Condensed File";
+
 CcLimits limitsOf(const AppState& state) { return CcLimits{state.table.maxReleves, state.table.maxSpecies}; }
 
 // The table file test; false when the wizard goes back to step 1.
@@ -38,9 +41,10 @@ bool runFileTest(ImportManager& m, AppState& state, Platform& platform) {
         m.step = 0;
         return false;
     }
-    state.progress.begin(ui, 0);
-    CcTestRead read = testCornellFile(*bytes, utf8ToCp1250(*m.file), limitsOf(state), meterProgress(state, ui));
-    state.progress.end(ui);
+    CcTestRead read = [&] {
+        ImportProgressBox box(ui, "Test TURBOVEG or Cornell Condensed File");
+        return testCornellFile(*bytes, utf8ToCp1250(*m.file), limitsOf(state), box.progress());
+    }();
     if (read.problem) {
         if (read.formatLineWrong) {
             ui.messageBox("The file format is not correct!!!", MsgButtons::Ok, MsgIcon::Critical, "Program Info");
@@ -153,22 +157,34 @@ void importTable(ImportManager& m, AppState& state, Platform& platform) {
         return;
     }
     CcImportOptions options{m.scale, m.abbreviations, m.test->covers};
-    state.progress.begin(ui, 0);
-    CcImportRead read = importCornellFile(*bytes, utf8ToCp1250(*m.file), options, limitsOf(state), meterProgress(state, ui));
-    state.progress.end(ui);
-    if (read.problem) {
-        showImportProblem(ui, *read.problem);
+    // The table file, the check list and the header files are all read
+    // before anything changes, so Cancel in any of them leaves all as it was.
+    CcImportRead read;
+    std::optional<CheckListRead> list;
+    {
+        ImportProgressBox box(ui, kImportCaption);
+        read = importCornellFile(*bytes, utf8ToCp1250(*m.file), options, limitsOf(state), box.progress());
+        if (!read.problem && m.useCheckList && !checkListPath(state).empty()) {
+            const std::string path = checkListPath(state);
+            const auto listBytes = readWholeFile(path);
+            list = listBytes
+                       ? readCheckList(*listBytes, utf8ToCp1250(path), checkListLayout(state), box.progress())
+                       : CheckListRead{ImportProblem{"The check list cannot be read.", utf8ToCp1250(path), 0}, {}};
+        }
+    }
+    if (read.problem || (list && list->problem)) {
+        showImportProblem(ui, read.problem ? *read.problem : *list->problem);
         m.step = 3;
         return;
     }
-    std::optional<CheckListRead> list;
-    if (m.useCheckList && !checkListPath(state).empty()) {
-        const std::string path = checkListPath(state);
-        const auto listBytes = readWholeFile(path);
-        list = listBytes ? readCheckList(*listBytes, utf8ToCp1250(path), checkListLayout(state))
-                         : CheckListRead{ImportProblem{"The check list cannot be read.", utf8ToCp1250(path), 0}, {}};
-        if (list->problem) {
-            showImportProblem(ui, *list->problem);
+    if (list) imp_spec(read.table, list->entries);
+    std::optional<HeaderImport> headers;
+    if (m.useHeaders && m.headerNumberFieldFound()) {
+        // A refused pair is told and the table comes without header data.
+        ImportProgressBox box(ui, kImportCaption);
+        headers = readHeaderImport(read.table, ui, m.headerTest->pair.structurePath, m.headerTest->pair.dataPath,
+                                   box.progress());
+        if (box.cancelled()) {
             m.step = 3;
             return;
         }
@@ -177,10 +193,8 @@ void importTable(ImportManager& m, AppState& state, Platform& platform) {
         m.step = 3;
         return;
     }
-    if (list) imp_spec(read.table, list->entries);
     installImportedTable(state, std::move(read.table));
-    if (m.useHeaders && m.headerNumberFieldFound())
-        imp_head(state, ui, m.headerTest->pair.structurePath, m.headerTest->pair.dataPath);
+    if (headers) installHeaderImport(state, ui, *headers);
     m.finished = true;
 }
 
@@ -266,15 +280,17 @@ void appendHeaderFiles(ImportManager& m, AppState& state, Platform& platform) {
 }
 
 void testImportHeaders(ImportManager& m, AppState& state, Platform& platform) {
+    (void)state;
     m.headerResultsShown = true;
     if (!m.headerNumberFieldFound() || !m.test) return;
     UserInterface& ui = platform.ui;
     const auto& numbers = m.test->sourceNumbers;
     const auto n = std::min<std::size_t>(numbers.size(), static_cast<std::size_t>(std::max(m.test->lastReleve, 0)));
-    state.progress.begin(ui, 0);
-    const HeaderConnection connection =
-        testHeaderConnection(m.headerTest->pair, std::span(numbers.data(), n), meterProgress(state, ui));
-    state.progress.end(ui);
+    const HeaderConnection connection = [&] {
+        ImportProgressBox box(ui, kTestHeaderCaption);
+        return testHeaderConnection(m.headerTest->pair, std::span(numbers.data(), n), box.progress());
+    }();
+    if (connection.cancelled) return;
     if (!connection.numberFieldFound) {
         ui.messageBox("Header has no information about Turboveg number!!!\rPlease export the table once more.",
                       MsgButtons::Ok, MsgIcon::None, "Program Info");

@@ -7,6 +7,7 @@
 #include "core/app/palette.h"
 #include "core/app/settings.h"
 #include "core/app/header_rows.h"
+#include "core/app/import_progress.h"
 #include "core/import/csv_fixed_length.h"
 #include "core/import/header_csv_import.h"
 #include "core/app/header_commands.h"
@@ -44,18 +45,7 @@ std::optional<std::string> readInput(Platform& platform, const std::string& path
     return bytes;
 }
 
-// Progress of a read in whole percent on the main window's bar.
-ImportProgress progressOf(AppState& state, Platform& platform) {
-    state.progress.begin(platform.ui, 100);
-    return [&state, &platform](std::int64_t done, std::int64_t total) {
-        if (total <= 0) return true;
-        const auto percent = static_cast<std::int32_t>(std::min<std::int64_t>(done * 100 / total, 100));
-        while (state.progress.progressCount < percent) merak(state.progress, platform.ui);
-        return true;
-    };
-}
-
-// The limits in force are those of the settings file.
+// The settings file is written with the state's (and so the limits in force).
 void settingsRoundTrip(AppState& state, Platform& platform) {
     vajicka(state, platform);
     otevini(state, platform);
@@ -89,25 +79,29 @@ std::string lowerAscii(std::string text) {
     return text;
 }
 
-// Reads a table file with `read(bytes, options)` under the limits of the
-// settings file, its progress on the main window's bar; nothing after
-// telling the user.
+// Reads a table file with `read(bytes, options)` under the limits in force,
+// in the progress box; an error after telling the user (nothing to tell
+// when cancelled). The settings file is written only once the read has ended.
 template <typename Options, typename Reader>
-std::optional<StagedTable> readTableFile(AppState& state, Platform& platform, const std::string& path,
-                                         Options options, const Reader& read) {
+ImportResult<StagedTable> readTableFile(AppState& state, Platform& platform, const std::string& path,
+                                        const std::string& caption, Options options, const Reader& read) {
     const auto bytes = readInput(platform, path);
-    if (!bytes) return std::nullopt;
-    settingsRoundTrip(state, platform);
+    if (!bytes) return {StagedTable{}, ImportError{"the file cannot be read", path, 0}};
     options.maxReleves = state.table.maxReleves;
     options.maxSpecies = state.table.maxSpecies;
-    options.progress = progressOf(state, platform);
-    auto result = read(*bytes, options);
-    state.progress.end(platform.ui);
-    if (!result) {
-        tellRefusal(platform, *result.error);
-        return std::nullopt;
-    }
-    return std::move(result.value);
+    auto result = [&] {
+        ImportProgressBox box(platform.ui, caption);
+        options.progress = box.progress();
+        return read(*bytes, options);
+    }();
+    if (result.error && result.error->cancelled) return result;
+    settingsRoundTrip(state, platform);
+    if (!result) tellRefusal(platform, *result.error);
+    return result;
+}
+
+ImportOutcome failedOutcome(const ImportError& error) {
+    return error.cancelled ? ImportOutcome::Cancelled : ImportOutcome::Refused;
 }
 
 // A table from a file of another program comes without header data.
@@ -156,13 +150,13 @@ ImportOutcome importCsvTable(AppState& state, Platform& platform, const CsvImpor
         platform.ui.setTopmost("Form71", true);
         return ImportOutcome::Refused;
     }
-    const auto staged = readTableFile(state, platform, params.path, params.options,
-                                      [&](std::string_view bytes, const CsvTableOptions& options) {
+    const auto staged = readTableFile(state, platform, params.path, "Import Table from Comma Separated File",
+                                      params.options, [&](std::string_view bytes, const CsvTableOptions& options) {
                                           return readCsvTable(bytes, params.path, options);
                                       });
-    if (!staged) return ImportOutcome::Refused;
+    if (!staged) return failedOutcome(*staged.error);
     if (!askSaveCurrentFile(state, platform)) return ImportOutcome::Cancelled;
-    return installWithoutHeader(state, platform, *staged);
+    return installWithoutHeader(state, platform, staged.value);
 }
 
 // ---- spreadsheet-format file ----
@@ -179,12 +173,12 @@ ImportOutcome importSpreadsheetTable(AppState& state, Platform& platform, const 
         platform.ui.setTopmost("Form34", true);
         return ImportOutcome::Refused;
     }
-    const auto staged = readTableFile(state, platform, params.path, params.options,
-                                      [&](std::string_view bytes, const SpreadsheetOptions& options) {
+    const auto staged = readTableFile(state, platform, params.path, "Import Table from Spreadsheet File",
+                                      params.options, [&](std::string_view bytes, const SpreadsheetOptions& options) {
                                           return readSpreadsheetTable(bytes, params.path, options, params.counts,
                                                                       params.covers);
                                       });
-    if (!staged) return ImportOutcome::Refused;
+    if (!staged) return failedOutcome(*staged.error);
     if (!askSaveCurrentFile(state, platform)) return ImportOutcome::Cancelled;
     if (params.counts.identifiersNotNumeric)
         platform.ui.messageBox("The file contains relev\xE9 numbers as character codes. \r"
@@ -193,7 +187,7 @@ ImportOutcome importSpreadsheetTable(AppState& state, Platform& platform, const 
                                "In case you need to use different range of numbers,\r"
                                "change number manually in the source file.",
                                MsgButtons::Ok, MsgIcon::Information, kKavro);
-    return installWithoutHeader(state, platform, *staged);
+    return installWithoutHeader(state, platform, staged.value);
 }
 
 // ---- text file set ----
@@ -215,7 +209,11 @@ std::optional<TextImport> readTextTableSet(AppState& state, Platform& platform) 
     if (!bytes) return std::nullopt;
     const auto tab = readInput(platform, *text.files.releveNumbers);
     if (!tab) return std::nullopt;
-    auto read = readTextTable(*bytes, *tab, *text.files.text, state.table.maxReleves, state.table.maxSpecies);
+    auto read = [&] {
+        ImportProgressBox box(platform.ui, "Import Table from Text File");
+        return readTextTable(*bytes, *tab, *text.files.text, state.table.maxReleves, state.table.maxSpecies,
+                             box.progress());
+    }();
     if (!read) {
         tellRefusal(platform, *read.error);
         return std::nullopt;
@@ -256,7 +254,11 @@ ImportOutcome importShortHeaders(AppState& state, Platform& platform, const Shor
     if (params.path.empty() || !params.positions.valid()) return ImportOutcome::Cancelled;
     const auto bytes = readInput(platform, params.path);
     if (!bytes) return ImportOutcome::Refused;
-    const auto lines = readShortHeaderFile(*bytes, params.path);
+    const auto lines = [&] {
+        ImportProgressBox box(platform.ui, "Import Short Headers");
+        return readShortHeaderFile(*bytes, params.path, box.progress());
+    }();
+    if (lines.error && lines.error->cancelled) return ImportOutcome::Cancelled;
     if (!lines) {
         platform.ui.messageBox(describeImportError(*lines.error), MsgButtons::Ok, MsgIcon::Information, kProgramInfo);
         return ImportOutcome::Refused;
@@ -276,7 +278,11 @@ ImportOutcome importHeaderCsv(AppState& state, Platform& platform) {
     if (!path) return ImportOutcome::Cancelled;
     const auto bytes = readInput(platform, *path);
     if (!bytes) return ImportOutcome::Refused;
-    const auto read = readHeaderCsv(*bytes, *path);
+    const auto read = [&] {
+        ImportProgressBox box(platform.ui, "Import Header Data from Comma Separated File");
+        return readHeaderCsv(*bytes, *path, box.progress());
+    }();
+    if (read.error && read.error->cancelled) return ImportOutcome::Cancelled;
     if (!read) {
         platform.ui.messageBox(describeImportError(*read.error), MsgButtons::Ok, MsgIcon::Critical, kKavro);
         return ImportOutcome::Refused;
@@ -348,29 +354,42 @@ void storeSpeciesDataParams(AppState& state, Platform& platform, const SpeciesDa
 }
 
 ImportOutcome importSpeciesData(AppState& state, Platform& platform, const SpeciesDataParams& params) {
-    storeSpeciesDataParams(state, platform, params);
-    if (settingIsBlank(params.path)) return ImportOutcome::Cancelled;
-    const auto bytes = readInput(platform, params.path);
-    if (!bytes) return ImportOutcome::Refused;
-    const std::vector<std::string> lines = infoFileLines(*bytes);
+    if (settingIsBlank(params.path)) {
+        storeSpeciesDataParams(state, platform, params);
+        return ImportOutcome::Cancelled;
+    }
+    std::optional<std::vector<std::string>> lines;
+    std::optional<std::vector<std::int64_t>> match;
     Table& t = state.table;
-    // Colour choice 9 is "all"; 8 ("-----") matches no row.
-    const int choice = params.colourMode ? params.speciesChoice : params.dataChoice;
-    const int colour = choice == 9 ? -1 : choice;
-    const auto match = matchSpeciesLines(lines, params.nameRange, t, colour);
+    {
+        ImportProgressBox box(platform.ui, "Import Species Data");
+        if (const auto bytes = readWholeFile(params.path)) {
+            lines = infoFileLines(*bytes);
+            // Colour choice 9 is "all"; 8 ("-----") matches no row.
+            const int choice = params.colourMode ? params.speciesChoice : params.dataChoice;
+            match = matchSpeciesLines(*lines, params.nameRange, t, choice == 9 ? -1 : choice, box.progress());
+        }
+    }
+    // A cancelled read leaves the dialog's choices unstored too.
+    if (lines && !match) return ImportOutcome::Cancelled;
+    storeSpeciesDataParams(state, platform, params);
+    if (!lines) {
+        tellRefusal(platform, ImportError{"the file cannot be read", params.path, 0});
+        return ImportOutcome::Refused;
+    }
     ZalohaDat(state);
     if (params.colourMode) {
         const std::string wanted = trim(params.value);
         const int paint = std::clamp(params.paintColour, 0, kPaletteColours - 1);
         for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-            const std::int64_t m = match[static_cast<std::size_t>(r)];
-            if (m < 0 || trim(rangeCut(lines[static_cast<std::size_t>(m)], params.valueRange)) != wanted) continue;
+            const std::int64_t m = (*match)[static_cast<std::size_t>(r)];
+            if (m < 0 || trim(rangeCut((*lines)[static_cast<std::size_t>(m)], params.valueRange)) != wanted) continue;
             t.speciesColours[r] = ColourEntry{colourPalette()[static_cast<std::size_t>(paint)].speciesColour, paint};
         }
     } else {
         for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-            const std::int64_t m = match[static_cast<std::size_t>(r)];
-            t.speciesDataTexts[r] = m >= 0 ? rangeCut(lines[static_cast<std::size_t>(m)], params.valueRange) : "";
+            const std::int64_t m = (*match)[static_cast<std::size_t>(r)];
+            t.speciesDataTexts[r] = m >= 0 ? rangeCut((*lines)[static_cast<std::size_t>(m)], params.valueRange) : "";
         }
     }
     state.tableModified = true;
@@ -405,7 +424,10 @@ ImportOutcome convertCsvFile(AppState&, Platform& platform) {
     if (!input) return ImportOutcome::Cancelled;
     const auto bytes = readInput(platform, *input);
     if (!bytes) return ImportOutcome::Refused;
-    const auto converted = convertCsvToFixedLength(*bytes, *input);
+    const auto converted = [&] {
+        ImportProgressBox box(platform.ui, "Conversion of Comma Separated File to Fixed Length");
+        return convertCsvToFixedLength(*bytes, *input, box.progress());
+    }();
     if (!converted) {
         tellRefusal(platform, *converted.error);
         return ImportOutcome::Refused;

@@ -7,6 +7,7 @@
 #include "core/app/file_commands.h"
 #include "core/app/settings.h"
 #include "core/app/header_rows.h"
+#include "core/app/import_progress.h"
 #include "core/import/turboveg_xml.h"
 #include "core/app/header_commands.h"
 #include "core/app/work_files.h"
@@ -56,16 +57,6 @@ void showImportProblem(UserInterface& ui, const ImportProblem& problem) {
     ui.messageBox(describeProblem(problem), MsgButtons::Ok, MsgIcon::Critical, "Program Info");
 }
 
-ImportProgress meterProgress(AppState& state, UserInterface& ui) {
-    return [&state, &ui](std::int64_t done, std::int64_t total) {
-        ProgressMeter& meter = state.progress;
-        meter.progressTotal = static_cast<std::int32_t>(std::clamp<std::int64_t>(total, 0, INT32_MAX));
-        meter.progressCount = static_cast<std::int32_t>(std::clamp<std::int64_t>(done - 1, 0, INT32_MAX));
-        merak(meter, ui);
-        return true;
-    };
-}
-
 // --- TURBOVEG XML -------------------------------------------------------------
 
 XmlImportSession xmlfunc(AppState& state, Platform& platform) {
@@ -82,11 +73,11 @@ XmlImportSession xmlfunc(AppState& state, Platform& platform) {
         ui.messageBox("XML file is not correct.", MsgButtons::Ok, MsgIcon::Information, "KAVRO");
         return session;
     }
-    state.progress.begin(ui, 0);
-    TurbovegXmlRead read = readTurbovegXml(*bytes, utf8ToCp1250(*path),
-                                           TurbovegXmlLimits{state.table.maxReleves, state.table.maxSpecies},
-                                           meterProgress(state, ui));
-    state.progress.end(ui);
+    TurbovegXmlRead read = [&] {
+        ImportProgressBox box(ui, "Import Table from TURBOVEG XML File");
+        return readTurbovegXml(*bytes, utf8ToCp1250(*path),
+                               TurbovegXmlLimits{state.table.maxReleves, state.table.maxSpecies}, box.progress());
+    }();
     if (read.problem) {
         showImportProblem(ui, *read.problem);
         return session;
@@ -118,8 +109,12 @@ bool finishXmlHeaders(AppState& state, Platform& platform, const XmlImportSessio
     const auto bytes = readWholeFile(session.path);
     std::vector<std::string> keys;
     for (const int i : session.choice.chosen) keys.push_back(session.choice.available[static_cast<std::size_t>(i)].key);
-    const XmlHeaderValues values = bytes ? readXmlHeaderValues(*bytes, utf8ToCp1250(session.path), keys)
-                                         : XmlHeaderValues{ImportProblem{"", "", 0}, {}};
+    const XmlHeaderValues values = [&] {
+        if (!bytes) return XmlHeaderValues{ImportProblem{"", "", 0}, {}};
+        ImportProgressBox box(ui, "Import Header Data from TURBOVEG XML File");
+        return readXmlHeaderValues(*bytes, utf8ToCp1250(session.path), keys, box.progress());
+    }();
+    if (values.problem && values.problem->cancelled) return false;
     if (values.problem) {
         ui.messageBox("XML file is not correct.", MsgButtons::Ok, MsgIcon::Information, "KAVRO");
         return false;
@@ -191,14 +186,16 @@ bool expandAbbreviations(AppState& state, Platform& platform) {
         ui.messageBox("The check list " + utf8ToCp1250(path) + " cannot be read.", MsgButtons::Ok, MsgIcon::Critical, "Program Info");
         return false;
     }
-    const CheckListRead list = readCheckList(*bytes, utf8ToCp1250(path), checkListLayout(state));
+    const CheckListRead list = [&] {
+        ImportProgressBox box(ui, "Import Full Species Names");
+        return readCheckList(*bytes, utf8ToCp1250(path), checkListLayout(state), box.progress());
+    }();
     if (list.problem) {
         showImportProblem(ui, *list.problem);
         return false;
     }
-    state.progress.begin(ui, state.table.speciesRowCount);
-    imp_spec(state.table, list.entries, meterProgress(state, ui));
-    state.progress.end(ui);
+    // In memory and bounded by the table limits: past the point of cancelling.
+    imp_spec(state.table, list.entries);
     disableUndo(state);
     state.tableModified = true;
     return true;
@@ -235,9 +232,11 @@ void testHeaderDialog(AppState& state, Platform& platform, HeaderImportDialog& d
     std::vector<std::int32_t> numbers;
     numbers.reserve(static_cast<std::size_t>(t.releveCount));
     for (std::int32_t c = 1; c <= t.releveCount; ++c) numbers.push_back(t.releveNumbers[static_cast<std::size_t>(c)].sourceNumber);
-    state.progress.begin(ui, 0);
-    const HeaderConnection connection = testHeaderConnection(dialog.test->pair, numbers, meterProgress(state, ui));
-    state.progress.end(ui);
+    const HeaderConnection connection = [&] {
+        ImportProgressBox box(ui, kTestHeaderCaption);
+        return testHeaderConnection(dialog.test->pair, numbers, box.progress());
+    }();
+    if (connection.cancelled) return;
     if (!connection.numberFieldFound) {
         ui.messageBox("Header has no information about Turboveg number!!!\rPlease export the table once more.",
                       MsgButtons::Ok, MsgIcon::None, "Program Info");
@@ -258,7 +257,13 @@ bool continueHeaderImport(AppState& state, Platform& platform, HeaderImportDialo
         dialog.step = 1;
         return false;
     }
-    imp_head(state, platform.ui, dialog.test->pair.structurePath, dialog.test->pair.dataPath);
+    std::optional<HeaderImport> read;
+    {
+        ImportProgressBox box(platform.ui, kHeaderImportCaption);
+        read = readHeaderImport(state.table, platform.ui, dialog.test->pair.structurePath, dialog.test->pair.dataPath,
+                                box.progress());
+    }
+    if (read) installHeaderImport(state, platform.ui, *read);
     return true;
 }
 

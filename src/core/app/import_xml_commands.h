@@ -32,8 +32,9 @@ void installImportedTable(AppState& state, Table&& table);
 // Shows a refused file's message ("Program Info", critical icon); nothing for a cancel.
 void showImportProblem(UserInterface& ui, const ImportProblem& problem);
 
-// The progress meter of the main window as an importer's progress callback.
-ImportProgress meterProgress(AppState& state, UserInterface& ui);
+// Captions of the progress box that the import manager shares.
+inline constexpr const char* kTestHeaderCaption = "Test Header Data";
+inline constexpr const char* kHeaderImportCaption = "Import Header Data from TURBOVEG Files";
 
 // --- TURBOVEG XML -----------------------------------------------------------
 

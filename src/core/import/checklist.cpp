@@ -100,13 +100,22 @@ std::string encodeCheckListName(std::string_view name) {
     return field;
 }
 
-CheckListRead readCheckList(std::string_view bytes, const std::string& path, const CheckListLayout& layout) {
+CheckListRead readCheckList(std::string_view bytes, const std::string& path, const CheckListLayout& layout,
+                            const ImportProgress& progress) {
     CheckListRead out;
     std::int64_t lineNo = 0;
     std::int32_t running = 0;
     std::string id, abbreviation, name;
-    for (const std::string& line : splitTextLines(bytes)) {
+    const std::vector<std::string> lines = splitTextLines(bytes);
+    const auto total = static_cast<std::int64_t>(lines.size());
+    for (const std::string& line : lines) {
         ++lineNo;
+        if (lineNo % 256 == 1 && !stepProgress(progress, lineNo, total)) {
+            out.entries.clear();
+            out.problem = ImportProblem{};
+            out.problem->cancelled = true;
+            return out;
+        }
         if (isRulerLine(line)) continue;
         if (running == 2147483647) {
             out.problem = ImportProblem{"The check list has too many lines.", path, lineNo};

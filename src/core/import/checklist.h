@@ -55,12 +55,14 @@ inline constexpr char kCheckListMarker = static_cast<char>(' ' - 38 + kCheckList
 std::string decodeCheckListName(std::string_view field);
 std::string encodeCheckListName(std::string_view name);
 
-// Reads every entry; refuses an ID number outside the 32-bit range.
+// Reads every entry; refuses an ID number outside the 32-bit range. A
+// cancelled read leaves a problem marked cancelled and no entries.
 struct CheckListRead {
     std::optional<ImportProblem> problem;
     std::vector<CheckListEntry> entries;
 };
-CheckListRead readCheckList(std::string_view bytes, const std::string& path, const CheckListLayout& layout);
+CheckListRead readCheckList(std::string_view bytes, const std::string& path, const CheckListLayout& layout,
+                            const ImportProgress& progress = {});
 
 // Replaces the name and number of every species row (formally deleted ones
 // too) whose name, trimmed, is an abbreviation of the list (trimmed, exact

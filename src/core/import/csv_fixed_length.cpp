@@ -13,7 +13,8 @@ bool dataLine(std::string_view line) { return line > std::string_view("   "); }
 
 }  // namespace
 
-ImportResult<std::string> convertCsvToFixedLength(std::string_view bytes, const std::string& file) {
+ImportResult<std::string> convertCsvToFixedLength(std::string_view bytes, const std::string& file,
+                                                  const ImportProgress& progress) {
     ImportResult<std::string> result;
     const std::vector<TextLine> lines = textLines(bytes);
     if (lines.empty()) {
@@ -23,6 +24,10 @@ ImportResult<std::string> convertCsvToFixedLength(std::string_view bytes, const 
     const std::size_t n = cutCells(lines[0].text, ',').size();
     std::vector<std::size_t> widths(n, 0);
     for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (readStopped(progress, lines[i], bytes.size())) {
+            result.error = ImportError{"cancelled", file, lines[i].number, true};
+            return result;
+        }
         if (!dataLine(lines[i].text)) continue;
         const auto fields = cutCells(lines[i].text, ',');
         for (std::size_t c = 0; c < n && c < fields.size(); ++c) widths[c] = std::max(widths[c], fields[c].size());

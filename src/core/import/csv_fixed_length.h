@@ -15,6 +15,7 @@ namespace kavro {
 // fields of the later data lines, plus one for every column but the
 // first. Fields are split at every comma (quotes are ordinary characters).
 // Returns the output text, each line ended by CR LF.
-ImportResult<std::string> convertCsvToFixedLength(std::string_view bytes, const std::string& file);
+ImportResult<std::string> convertCsvToFixedLength(std::string_view bytes, const std::string& file,
+                                                  const ImportProgress& progress = {});
 
 }  // namespace kavro

@@ -17,7 +17,8 @@ bool releveNumberName(const std::string& name) {
 
 }  // namespace
 
-ImportResult<HeaderCsv> readHeaderCsv(std::string_view bytes, const std::string& file) {
+ImportResult<HeaderCsv> readHeaderCsv(std::string_view bytes, const std::string& file,
+                                      const ImportProgress& progress) {
     ImportResult<HeaderCsv> result;
     HeaderCsv& csv = result.value;
     auto refuse = [&](std::string what, std::int64_t line) {
@@ -41,6 +42,11 @@ ImportResult<HeaderCsv> readHeaderCsv(std::string_view bytes, const std::string&
     std::vector<std::vector<std::string>> rows;
     csv.widths.assign(n, 0);
     for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (readStopped(progress, lines[i], bytes.size())) {
+            csv = HeaderCsv{};
+            result.error = ImportError{"cancelled", file, lines[i].number, true};
+            return result;
+        }
         if (lines[i].text.empty()) continue;
         std::vector<std::string> fields = splitCsvFields(lines[i].text);
         if (fields.size() < n)

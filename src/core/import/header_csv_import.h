@@ -31,7 +31,8 @@ struct HeaderCsv {
 // name allowed). An unnamed field is named "Field <n>". Refuses a file without that name, a data line with fewer
 // fields than names (with its line number), more than 1000 fields, and
 // records longer than 9999 characters. Empty lines are passed over.
-ImportResult<HeaderCsv> readHeaderCsv(std::string_view bytes, const std::string& file);
+ImportResult<HeaderCsv> readHeaderCsv(std::string_view bytes, const std::string& file,
+                                      const ImportProgress& progress = {});
 
 // The header structure file: start column right-aligned in four, two blanks, name.
 std::string headerCsvStructure(const HeaderCsv& csv);

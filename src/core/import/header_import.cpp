@@ -100,7 +100,10 @@ HeaderConnection testHeaderConnection(const HeaderPair& pair, std::span<const st
     std::int64_t s = 0;
     const std::int64_t column = std::max<std::int32_t>(start, 1) - 1;
     for (std::int64_t r = 0; r < records; ++r) {
-        if (!stepProgress(progress, r + 1, records)) break;
+        if (!stepProgress(progress, r + 1, records)) {
+            out.cancelled = true;
+            return out;
+        }
         char field[7] = {' ', ' ', ' ', ' ', ' ', ' ', 0};
         std::size_t got = 0;
         if (column < length && std::fseek(data.get(), static_cast<long>(r * recordLength + column), SEEK_SET) == 0)

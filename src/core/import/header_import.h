@@ -37,6 +37,7 @@ struct HeaderConnection {
     bool numberFieldFound = false;
     std::int64_t correct = 0;         // records whose relevé number was found
     std::int64_t withoutHeader = 0;   // relevés that no record found
+    bool cancelled = false;           // the user stopped the test; the counts mean nothing
 };
 // sourceNumbers[k - 1] is the source number of relevé column k. Each record
 // marks the first column with its number, searching from the column matched

@@ -25,9 +25,15 @@ std::string characters(const std::string& field, int first, int last) {
 
 }  // namespace
 
-ImportResult<std::vector<ShortHeaderLine>> readShortHeaderFile(std::string_view bytes, const std::string& file) {
+ImportResult<std::vector<ShortHeaderLine>> readShortHeaderFile(std::string_view bytes, const std::string& file,
+                                                               const ImportProgress& progress) {
     ImportResult<std::vector<ShortHeaderLine>> result;
     for (const TextLine& line : textLines(bytes)) {
+        if (readStopped(progress, line, bytes.size())) {
+            result.value.clear();
+            result.error = ImportError{"cancelled", file, line.number, true};
+            return result;
+        }
         const std::size_t semicolon = line.text.find(';');
         if (semicolon == std::string_view::npos) {
             result.error = ImportError{"The file has incorrect structure!", file, line.number};

@@ -33,7 +33,8 @@ struct ShortHeaderLine {
 };
 
 // Every line of the file; refuses (with its line number) a line without ";".
-ImportResult<std::vector<ShortHeaderLine>> readShortHeaderFile(std::string_view bytes, const std::string& file);
+ImportResult<std::vector<ShortHeaderLine>> readShortHeaderFile(std::string_view bytes, const std::string& file,
+                                                               const ImportProgress& progress = {});
 
 // The preview list: heading, ruler, then the first nine lines. A line
 // without ";" among them ends the list; badLine is then its number.

@@ -30,10 +30,15 @@ std::vector<std::string> infoFileLines(std::string_view bytes) {
     return lines;
 }
 
-std::vector<std::int64_t> matchSpeciesLines(const std::vector<std::string>& lines, CharRange nameRange,
-                                            const Table& table, int colour) {
+std::optional<std::vector<std::int64_t>> matchSpeciesLines(const std::vector<std::string>& lines,
+                                                           CharRange nameRange, const Table& table, int colour,
+                                                           const ImportProgress& progress) {
     std::unordered_map<std::string, std::int64_t> firstLine;
-    for (std::size_t i = 0; i < lines.size(); ++i) firstLine.emplace(nameCut(lines[i], nameRange), static_cast<std::int64_t>(i));
+    const auto total = static_cast<std::int64_t>(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i % 256 == 0 && !stepProgress(progress, static_cast<std::int64_t>(i) + 1, total)) return std::nullopt;
+        firstLine.emplace(nameCut(lines[i], nameRange), static_cast<std::int64_t>(i));
+    }
     std::vector<std::int64_t> match(static_cast<std::size_t>(table.shownSpeciesCount) + 1, -1);
     for (std::int32_t r = 1; r <= table.shownSpeciesCount; ++r) {
         if (colour >= 0 && table.speciesColours[r].index != colour) continue;

@@ -4,10 +4,12 @@
 // another. Lines are matched to species rows by their trimmed names.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/import/import_problem.h"
 #include "core/model/table.h"
 
 namespace kavro {
@@ -34,8 +36,10 @@ std::vector<std::string> infoFileLines(std::string_view bytes);
 // Index of each species row's line: the first line whose name cut equals
 // the row's trimmed name, or -1. Rows 1..shownSpeciesCount at [row];
 // only rows with colour index colour (all for colour < 0) are looked up.
-std::vector<std::int64_t> matchSpeciesLines(const std::vector<std::string>& lines, CharRange nameRange,
-                                            const Table& table, int colour);
+// Nothing when progress cancelled the matching.
+std::optional<std::vector<std::int64_t>> matchSpeciesLines(const std::vector<std::string>& lines,
+                                                           CharRange nameRange, const Table& table, int colour,
+                                                           const ImportProgress& progress = {});
 
 // How closely a line's name cut resembles a species name: 0 when every
 // character stands at its own place; a character found k places further

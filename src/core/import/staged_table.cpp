@@ -75,6 +75,11 @@ std::vector<TextLine> textLines(std::string_view bytes) {
     return lines;
 }
 
+bool readStopped(const ImportProgress& progress, const TextLine& line, std::size_t total) {
+    return progress && line.number % 256 == 1 &&
+           !progress(static_cast<std::int64_t>(line.end), static_cast<std::int64_t>(total));
+}
+
 std::vector<std::string> cutCells(std::string_view line, char separator) {
     std::vector<std::string> cells;
     std::size_t start = 0;

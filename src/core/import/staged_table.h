@@ -76,6 +76,10 @@ struct TextLine {
 // The lines of a text, split at CR LF, LF or CR; a last line end adds no line.
 std::vector<TextLine> textLines(std::string_view bytes);
 
+// Tells progress the bytes read at the first line and every 256th after it;
+// true when the read is to stop.
+bool readStopped(const ImportProgress& progress, const TextLine& line, std::size_t total);
+
 // A line cut at every separator; two separators in a row enclose an empty cell.
 std::vector<std::string> cutCells(std::string_view line, char separator);
 

@@ -69,7 +69,7 @@ std::string coverValueItem(const CoverValueRow& row) {
 
 ImportResult<PendingTextTable> readTextTable(std::string_view text, std::string_view releveNumbers,
                                              const std::string& file, std::int32_t maxReleves,
-                                             std::int32_t maxSpecies) {
+                                             std::int32_t maxSpecies, const ImportProgress& progress) {
     ImportResult<PendingTextTable> result;
     PendingTextTable& p = result.value;
     auto refuse = [&](std::string what, std::int64_t line) {
@@ -78,6 +78,11 @@ ImportResult<PendingTextTable> readTextTable(std::string_view text, std::string_
     };
     std::array<bool, 256> seen{};
     for (const TextLine& line : textLines(text)) {
+        if (readStopped(progress, line, text.size())) {
+            result.value = PendingTextTable{};
+            result.error = ImportError{"cancelled", file, line.number, true};
+            return result;
+        }
         if (line.text.size() < 5) break;
         auto species = parseSpeciesLine(line.text);
         if (!species) return refuse("the line holds no name, layer and cells parted by five blanks", line.number);

@@ -57,7 +57,7 @@ struct PendingTextTable {
 // position.
 ImportResult<PendingTextTable> readTextTable(std::string_view text, std::string_view releveNumbers,
                                              const std::string& file, std::int32_t maxReleves,
-                                             std::int32_t maxSpecies);
+                                             std::int32_t maxSpecies, const ImportProgress& progress = {});
 
 // The table of a pending text file with the percentages given (above 95
 // stored as 95; 0 or less: no occurrence).

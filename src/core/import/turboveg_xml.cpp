@@ -553,7 +553,7 @@ TurbovegXmlRead readTurbovegXml(std::string_view bytes, const std::string& path,
 }
 
 XmlHeaderValues readXmlHeaderValues(std::string_view bytes, const std::string& path,
-                                    const std::vector<std::string>& keys) {
+                                    const std::vector<std::string>& keys, const ImportProgress& progress) {
     XmlHeaderValues out;
     XmlDoc doc(bytes, path);
     if (auto p = doc.load()) {
@@ -568,7 +568,15 @@ XmlHeaderValues readXmlHeaderValues(std::string_view bytes, const std::string& p
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         lowerKeys.push_back(std::move(k));
     }
-    for (const pugi::xml_node& plot : locate(doc.doc()).plots) {
+    const std::vector<pugi::xml_node> plots = locate(doc.doc()).plots;
+    const auto total = static_cast<std::int64_t>(plots.size());
+    for (const pugi::xml_node& plot : plots) {
+        if (!stepProgress(progress, static_cast<std::int64_t>(out.plots.size()) + 1, total)) {
+            out.plots.clear();
+            out.problem = ImportProblem{};
+            out.problem->cancelled = true;
+            return out;
+        }
         const pugi::xml_node headerData = elementChild(plot, 0);
         const pugi::xml_node record = elementChild(headerData, 0);
         // Additional fields by name; the last of a name wins.

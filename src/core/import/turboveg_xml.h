@@ -65,8 +65,9 @@ struct XmlHeaderValues {
     std::optional<ImportProblem> problem;
     std::vector<std::vector<std::string>> plots;
 };
+// A cancelled read leaves a problem marked cancelled.
 XmlHeaderValues readXmlHeaderValues(std::string_view bytes, const std::string& path,
-                                    const std::vector<std::string>& keys);
+                                    const std::vector<std::string>& keys, const ImportProgress& progress = {});
 
 // Percentage text to cover code: rounded halves to even, at most 255; a
 // recorded species never falls below the smallest code (161, 1 %).
