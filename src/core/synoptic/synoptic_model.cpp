@@ -175,18 +175,28 @@ void countRow(const Table& t, std::int32_t row, std::int32_t firstRow, Counter& 
 // The same for plain counts with groups by byte, the whole table's common
 // case: the occurrences of each group into `tally` (1..G; 0 takes those in
 // no group), without a test per occurrence.
-void tallyRow(const std::string& s, const std::vector<std::uint8_t>& groupById, std::int32_t* tally) {
+void tallyRow(const std::string& s, const std::vector<std::uint8_t>& groupById, std::int32_t* tally,
+              std::int32_t* second, std::size_t slots) {
     const std::size_t cells = s.size() / kCellSize;
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const std::uint8_t* byId = groupById.data();
     const std::size_t ids = groupById.size();
-    for (std::size_t k = 0; k < cells; ++k, p += kCellSize) {
-        // cellId without its branch: an ID of 2^23 or more (high byte
-        // below 128) is out of reach of the array like any other.
-        const std::uint32_t high = 255u - p[0];
-        const std::size_t id = high << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
-        ++tally[id < ids ? byId[id] : 0];
+    // cellId without its branch: an ID of 2^23 or more (high byte below
+    // 128) is out of reach of the array like any other.
+    auto groupAt = [&](const unsigned char* q) -> std::size_t {
+        const std::uint32_t high = 255u - q[0];
+        const std::size_t id = high << 16 | static_cast<std::uint32_t>(q[1]) << 8 | q[2];
+        return id < ids ? byId[id] : 0;
+    };
+    // Neighbouring occurrences mostly fall in one group: two tallies taken
+    // in turn keep the increments from waiting on each other.
+    std::size_t k = 0;
+    for (; k + 2 <= cells; k += 2, p += 2 * kCellSize) {
+        ++tally[groupAt(p)];
+        ++second[groupAt(p + kCellSize)];
     }
+    if (k < cells) ++tally[groupAt(p)];
+    for (std::size_t g = 0; g < slots; ++g) tally[g] += second[g];
 }
 
 // The counting steps' per-species sums, filled from one row of the counts
@@ -405,9 +415,11 @@ void computeSynoptic(const Table& t, const SynopticSetup& setup, const SynopticO
                 countRow<true>(t, m.firstRow + r, m.firstRow, counter, groupOf);
             } else if (const std::string* s = element(
                            t.speciesOccurrences, t.speciesRecords[static_cast<std::size_t>(m.firstRow + r)].id)) {
+                const auto slots = static_cast<std::size_t>(G) + 1;
                 std::fill(tally.begin(), tally.end(), 0);
-                tallyRow(*s, groupOf.bytes(), tally.data());
-                std::copy(tally.begin() + 1, tally.end(), c.n.begin() + static_cast<std::ptrdiff_t>(c.at(1, r)));
+                tallyRow(*s, groupOf.bytes(), tally.data(), tally.data() + slots, slots);
+                std::copy(tally.begin() + 1, tally.begin() + static_cast<std::ptrdiff_t>(slots),
+                          c.n.begin() + static_cast<std::ptrdiff_t>(c.at(1, r)));
             }
             if (plainPhi) {
                 // The species' occurrences over every group, and its counts in the groups shown.
@@ -493,7 +505,7 @@ void computeSynoptic(const Table& t, const SynopticSetup& setup, const SynopticO
         RowFidelity& rf = part > 0 ? *own : rowFidelity;
         std::vector<double> rowCounts(plainPhi ? shown : 0), rowPhi(plainPhi ? shown : 0);
         std::vector<CoverHistogram> histograms;
-        std::vector<std::int32_t> tally(static_cast<std::size_t>(G) + 1);
+        std::vector<std::int32_t> tally(2 * (static_cast<std::size_t>(G) + 1));
         for (std::int32_t b; (b = nextBlock.fetch_add(1, std::memory_order_relaxed)) < blocks;)
             formRows(b * kRowBlock, std::min(rows, (b + 1) * kRowBlock), rf, rowCounts, rowPhi, histograms, tally);
     });
