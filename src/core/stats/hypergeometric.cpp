@@ -23,7 +23,7 @@ bool isWhole(double v) { return v == floorOf(v); }
 // ln Gamma from the table when there is one.
 struct Gamma {
     LogFactorials* table = nullptr;
-    double operator()(double v) const { return table ? table->lnGamma(v) : std::lgamma(v); }
+    double operator()(double v) const { return table ? table->lnGamma(v) : kavro::lnGamma(v); }
 };
 
 // sum_{i=0}^{j-1} ln r(x1 + i) with r(x) = (k - x)(m - x) / ((x + 1)(N - k - m + x + 1)).
@@ -55,7 +55,7 @@ double LogFactorials::fill(std::int64_t i) {
         block = std::make_unique<double[]>(static_cast<std::size_t>(kBlockSize));
         std::fill(block.get(), block.get() + kBlockSize, kUnset);
     }
-    return block[i & (kBlockSize - 1)] = std::lgamma(static_cast<double>(i));
+    return block[i & (kBlockSize - 1)] = kavro::lnGamma(static_cast<double>(i));
 }
 
 std::uint64_t LogFactorials::tailKey(double N, double Np, double n, double np, double tailN) {
@@ -114,8 +114,17 @@ void LogFactorials::keepTail(double N, double Np, double n, double np, const std
 }
 
 // No process-wide table of log-factorials: lgamma is exact enough, and a
-// computation that needs many keeps its own LogFactorials.
-double lnGamma(double v) { return std::lgamma(v); }
+// computation that needs many keeps its own LogFactorials. lgamma_r gives
+// the same value without writing the process-wide signgam, which workers
+// side by side would race on.
+double lnGamma(double v) {
+#if defined(__GLIBC__)
+    int sign = 0;
+    return ::lgamma_r(v, &sign);
+#else
+    return std::lgamma(v);
+#endif
+}
 
 double LogProbability::log10() const { return lnP / std::numbers::ln10; }
 

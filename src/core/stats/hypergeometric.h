@@ -25,6 +25,10 @@ struct LogProbability {
     std::int32_t probabilityExponent() const;
 };
 
+// ln Gamma(v) for v > 0. Safe to call from several threads at once (the C
+// library's lgamma writes a process-wide sign).
+double lnGamma(double v);
+
 // ln Gamma(v) of whole v kept once computed, for the many tails of one
 // computation (a synoptic table asks for the same few thousand values again
 // and again). Owned by the computation: nothing is kept between commands.
@@ -42,7 +46,7 @@ public:
 
     double lnGamma(double v) {
         const auto i = static_cast<std::int64_t>(v >= 1 && v <= static_cast<double>(limit_) ? v : 0);
-        if (i == 0 || static_cast<double>(i) != v) return std::lgamma(v);
+        if (i == 0 || static_cast<double>(i) != v) return kavro::lnGamma(v);
         const double* block = blocks_[static_cast<std::size_t>(i >> kBlockBits)].get();
         const double entry = block ? block[i & (kBlockSize - 1)] : kUnset;
         return entry == entry ? entry : fill(i);
@@ -83,8 +87,5 @@ std::optional<LogProbability> hypall(double N, double k, double m, double x1, do
 // number (halves to even) when it is n.
 // A table, when given, serves the log-factorials; the result is the same.
 std::optional<LogProbability> hypocas(double N, double Np, double n, double np, LogFactorials* table = nullptr);
-
-// ln Gamma(v) for v > 0.
-double lnGamma(double v);
 
 }  // namespace kavro
