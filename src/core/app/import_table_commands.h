@@ -4,7 +4,8 @@
 // data from a text info file; File > Conversion of a comma-separated file
 // to fixed length. A table import reads the whole file into a staged
 // table first; only then, after the save question when a table is loaded,
-// does it replace the table in memory. A refused file changes nothing.
+// does it replace the table in memory. Every read runs in the progress
+// box with Cancel; a refused or cancelled file changes nothing.
 
 #include <cstdint>
 #include <optional>
