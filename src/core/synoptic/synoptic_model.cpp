@@ -493,11 +493,14 @@ void computeSynoptic(const Table& t, const SynopticSetup& setup, const SynopticO
         m.cells.resize(cellCount);
     }
     // Rows are handed out in blocks as workers become free: some rows cost
-    // far more than others (long tails of Fisher's test).
-    constexpr std::int32_t kRowBlock = 16;
+    // far more than others (common species, long tails of Fisher's test).
+    // Blocks of up to 16 rows, and at least four per worker, so that a
+    // screen's few rows of a large table are shared by every worker too.
     constexpr std::size_t kWorkToSplit = 32768;
     const std::size_t rowWorkers = cellCount + asked >= kWorkToSplit ? workers : 1;
-    const std::int32_t blocks = (rows + kRowBlock - 1) / kRowBlock;
+    const std::int32_t rowBlock =
+        std::clamp(rows / static_cast<std::int32_t>(4 * rowWorkers), std::int32_t{1}, std::int32_t{16});
+    const std::int32_t blocks = (rows + rowBlock - 1) / rowBlock;
     std::atomic<std::int32_t> nextBlock{0};
     runParts(std::min<std::size_t>(rowWorkers, static_cast<std::size_t>(blocks)), [&](std::size_t part) {
         std::unique_ptr<RowFidelity> own;
@@ -507,7 +510,7 @@ void computeSynoptic(const Table& t, const SynopticSetup& setup, const SynopticO
         std::vector<CoverHistogram> histograms;
         std::vector<std::int32_t> tally(2 * (static_cast<std::size_t>(G) + 1));
         for (std::int32_t b; (b = nextBlock.fetch_add(1, std::memory_order_relaxed)) < blocks;)
-            formRows(b * kRowBlock, std::min(rows, (b + 1) * kRowBlock), rf, rowCounts, rowPhi, histograms, tally);
+            formRows(b * rowBlock, std::min(rows, (b + 1) * rowBlock), rf, rowCounts, rowPhi, histograms, tally);
     });
     m.countsWork.swap(c.n);
 }
