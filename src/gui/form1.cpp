@@ -390,14 +390,31 @@ void Form1::buildStatusPanel() {
     picture2_->setVisible(false);
     shortHelp_ = new QLabel(panel3D2_);
     shortHelp_->setMinimumWidth(40);
-    // The status fields: current species, its frequency, the current relevé
-    // and the clock. The species text gives way first when the window is narrow.
+    // The status fields: current species, its frequency, the current relevé,
+    // the row and column under the pointer and the clock. The species text
+    // gives way first when the window is narrow.
     label1_ = new QLabel(panel3D2_);
     label1_->setMinimumWidth(60);
     label1_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label2_ = new QLabel(panel3D2_);
-    label14_ = new QLabel(panel3D2_);
+    // A caption and its value; an empty value keeps room for a short number.
+    auto field = [this](const QString& caption) {
+        auto* c = new QLabel(caption, panel3D2_);
+        c->setObjectName(caption);
+        auto* v = new QLabel(panel3D2_);
+        v->setMinimumWidth(v->fontMetrics().horizontalAdvance(QStringLiteral("999")));
+        return std::pair{c, v};
+    };
+    auto [frequencyCaption, frequency] = field(QStringLiteral("Frequency:"));
+    auto [releveCaption, releve] = field(QStringLiteral("Relev\u00e9 No.:"));
+    auto [rowCaption, row] = field(QStringLiteral("Row:"));
+    auto [columnCaption, column] = field(QStringLiteral("Column:"));
+    rowCaption_ = rowCaption;
+    columnCaption_ = columnCaption;
+    label2_ = frequency;
+    label14_ = releve;
     label15_ = new QLabel(panel3D2_);
+    label16_ = row;
+    label7_ = column;
     label22_ = new QLabel(QStringLiteral("Total time: "), panel3D2_);
     // Room for the longest clock text, so that it is never cut.
     label22_->setMinimumWidth(label22_->fontMetrics().horizontalAdvance(
@@ -409,9 +426,9 @@ void Form1::buildStatusPanel() {
     h->addWidget(picture2_);
     h->addWidget(shortHelp_, 2);
     h->addWidget(label1_, 3);
-    h->addWidget(label2_);
-    h->addWidget(label14_);
-    h->addWidget(label15_);
+    for (QWidget* w : std::initializer_list<QWidget*>{frequencyCaption, label2_, releveCaption, label14_, label15_,
+                                                      rowCaption, label16_, columnCaption, label7_})
+        h->addWidget(w);
     h->addWidget(label22_);
     h->addWidget(image3_);
 }
@@ -776,6 +793,11 @@ void Form1::refreshToolbar() {
     placeColumnMarkers();
     label14_->setText(fromCp1250(currentReleveNumber(state_)));
     label15_->setText(fromCp1250(currentReleveSecondNumber(state_)));
+    label16_->setText(QString::fromStdString(state_.gesture.statusRow));
+    label7_->setText(QString::fromStdString(state_.gesture.statusColumn));
+    // A narrow window drops the pointer's row and column before the clock.
+    for (QWidget* w : std::initializer_list<QWidget*>{rowCaption_, label16_, columnCaption_, label7_})
+        w->setVisible(body_->width() >= 1000);
 }
 
 void Form1::refreshMenus() {

@@ -88,13 +88,16 @@ public:
     // Toolbar picture buttons by name ("Image4" Open, "Image5" Save, ...),
     // other toolbar buttons, the colour labels ("Label3", "Label4", "Label9")
     // and column markers ("Label20", "Label21"), and the status fields:
-    // current species, current relevé, and the panels.
+    // current species, its frequency, the row and column under the pointer,
+    // and the panels.
     ImageButton* imageButton(const QString& name) const { return imageButtons_.value(name); }
     QToolButton* toolButton(const QString& name) const { return toolButtons_.value(name); }
     QLabel* toolbarLabel(const QString& name) const;
     QPushButton* findButton() const { return command1_; }
     QLabel* speciesStatus() const { return label1_; }
     QLabel* speciesFrequencyStatus() const { return label2_; }
+    QLabel* rowStatus() const { return label16_; }
+    QLabel* columnStatus() const { return label7_; }
     QWidget* toolbarPanel() const { return panel3D4_; }
     QWidget* statusPanel() const { return panel3D2_; }
     QLineEdit* findBox() const { return text1_; }
@@ -178,6 +181,10 @@ private:
     QLabel* label2_ = nullptr;   // its frequency
     QLabel* label14_ = nullptr;  // current relevé
     QLabel* label15_ = nullptr;
+    QLabel* label16_ = nullptr;  // species row under the pointer
+    QLabel* label7_ = nullptr;   // relevé column under the pointer
+    QLabel* rowCaption_ = nullptr;
+    QLabel* columnCaption_ = nullptr;
     QLabel* picture4_ = nullptr; // relevé colour strip
     QLabel* picture5_ = nullptr; // species colour strip
     QLineEdit* text1_ = nullptr; // find box

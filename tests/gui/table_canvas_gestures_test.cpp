@@ -164,5 +164,23 @@ TEST_F(TableCanvasGestures, RowDragOnTheExampleTable) {
     EXPECT_TRUE(form->action(QStringLiteral("display(0)"))->isEnabled());
 }
 
+TEST_F(TableCanvasGestures, StatusLineNamesTheRowAndColumnUnderThePointer) {
+    form->resize(1200, 650);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->rowStatus()->isVisible());
+    send(QEvent::MouseMove, cellAt(4, 3), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(form->rowStatus()->text(), QStringLiteral("3"));
+    EXPECT_EQ(form->columnStatus()->text(), QStringLiteral("4"));
+    // Over the head of a relevé column both fields are empty.
+    send(QEvent::MouseMove, head(5), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(form->rowStatus()->text(), QString());
+    EXPECT_EQ(form->columnStatus()->text(), QString());
+    // A narrow window drops the two fields.
+    form->resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->rowStatus()->isVisible());
+    EXPECT_FALSE(form->columnStatus()->isVisible());
+}
+
 }  // namespace
 }  // namespace kavro::gui
