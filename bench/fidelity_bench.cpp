@@ -5,12 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 
 #include "core/app/fidelity_commands.h"
 #include "core/app/app_state.h"
-#include "core/model/packed.h"
-#include "support/scripted_platform.h"
 #include "core/stats/column_fidelity.h"
 #include "core/stats/fidelity.h"
 #include "core/stats/group_counting.h"

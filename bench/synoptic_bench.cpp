@@ -8,7 +8,6 @@
 
 #include <map>
 #include <memory>
-#include <random>
 
 #include "core/app/app_state.h"
 #include "core/model/packed.h"
