@@ -32,7 +32,16 @@ public:
         // from inside a part) runs its parts itself.
         std::unique_lock<std::mutex> job(jobMutex_, std::try_to_lock);
         if (!job) {
-            for (std::size_t part = 0; part < parts; ++part) runPart(body, part);
+            // Its failure is its own, not that of the computation running.
+            std::exception_ptr failure;
+            for (std::size_t part = 0; part < parts; ++part) {
+                try {
+                    body(part);
+                } catch (...) {
+                    if (!failure) failure = std::current_exception();
+                }
+            }
+            if (failure) std::rethrow_exception(failure);
             return;
         }
         {

@@ -38,6 +38,20 @@ TEST(RunParts, PartsMaySplitTheirOwnWork) {
     EXPECT_EQ(inner.load(), 12);
 }
 
+TEST(RunParts, ASplitPartsFailureIsReportedToThatPart) {
+    std::atomic<int> caught{0};
+    runParts(4, [&](std::size_t) {
+        try {
+            runParts(3, [](std::size_t inner) {
+                if (inner == 1) throw std::runtime_error("inner");
+            });
+        } catch (const std::runtime_error&) {
+            caught.fetch_add(1);
+        }
+    });
+    EXPECT_EQ(caught.load(), 4);
+}
+
 TEST(WorkerCount, IsAtLeastOneAndKeepsTheLimit) {
     EXPECT_GE(workerCount(), 1u);
     EXPECT_EQ(workerCount(1), 1u);
