@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "core/app/fidelity_commands.h"
+#include "core/app/synoptic/fidelity_commands.h"
 #include "core/app/app_state.h"
 #include "core/stats/column_fidelity.h"
 #include "core/stats/fidelity.h"

@@ -7,7 +7,7 @@
 #include "core/model/packed.h"
 #include "core/model/table_check.h"
 #include "core/model/table_fill.h"
-#include "core/app/undo_commands.h"
+#include "core/app/table/undo_commands.h"
 #include "support/scripted_platform.h"
 #include "synthetic_table.h"
 

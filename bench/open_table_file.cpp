@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "core/app/app_state.h"
-#include "core/app/table_install.h"
+#include "core/app/file/table_install.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
 #include "support/scripted_platform.h"

@@ -9,11 +9,11 @@
 #include <random>
 
 #include "core/app/app_state.h"
-#include "core/app/header_rows.h"
+#include "core/app/table/header_rows.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
 #include "support/scripted_platform.h"
-#include "core/app/view_commands.h"
+#include "core/app/view/view_commands.h"
 #include "core/view/canvas_picture.h"
 #include "core/view/cover_scales.h"
 #include "core/view/painter.h"

@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/app/app_state.h"
-#include "core/app/sorting_commands.h"
+#include "core/app/sorting/sorting_commands.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
 #include "support/scripted_platform.h"

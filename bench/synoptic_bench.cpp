@@ -13,7 +13,7 @@
 #include "core/model/packed.h"
 #include "core/stats/fidelity.h"
 #include "core/synoptic/synoptic_model.h"
-#include "core/app/synoptic_options.h"
+#include "core/app/synoptic/synoptic_options.h"
 #include "core/synoptic/synoptic_painter.h"
 #include "synthetic_table.h"
 

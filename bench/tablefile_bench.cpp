@@ -14,7 +14,7 @@
 
 #include "core/app/app_state.h"
 #include "core/model/packed.h"
-#include "core/app/table_install.h"
+#include "core/app/file/table_install.h"
 #include "core/util/files.h"
 #include "synthetic_table.h"
 #include "support/scripted_platform.h"

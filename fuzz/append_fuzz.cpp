@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/app/app_state.h"
-#include "core/app/table_install.h"
+#include "core/app/file/table_install.h"
 #include "core/formats/binary_io.h"
 #include "core/formats/native_table.h"
 #include "core/model/table_check.h"

@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 
 #include "core/app/app_state.h"
-#include "core/app/startup.h"
+#include "core/app/shell/startup.h"
 #include "gui/form1.h"
 #include "gui/form57.h"
 #include "gui/qt_platform.h"

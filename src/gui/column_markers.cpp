@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 
 #include "core/app/app_state.h"
-#include "core/app/column_widths.h"
+#include "core/app/view/column_widths.h"
 
 namespace kavro::gui {
 

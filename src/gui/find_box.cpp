@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/app/app_state.h"
-#include "core/app/find_commands.h"
+#include "core/app/view/find_commands.h"
 #include "gui/qt_platform.h"
 #include "gui/table_canvas.h"
 

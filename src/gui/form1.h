@@ -21,7 +21,7 @@
 
 #include "core/app/command.h"
 #include "core/app/command_table.h"
-#include "core/app/startup.h"
+#include "core/app/shell/startup.h"
 #include "core/platform/error_guard.h"
 #include "core/platform/platform.h"
 #include "gui/command_runner.h"

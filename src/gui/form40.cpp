@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
-#include "core/app/help.h"
+#include "core/app/shell/help.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
 

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
-#include "core/app/options_commands.h"
+#include "core/app/options/options_commands.h"
 #include "core/app/settings.h"
 #include "core/util/numtext.h"
 #include "gui/dialogs/checklist_tab.h"

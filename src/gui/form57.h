@@ -19,7 +19,7 @@
 #include <array>
 #include <functional>
 
-#include "core/app/options_view.h"
+#include "core/app/options/options_view.h"
 #include "core/platform/platform.h"
 #include "gui/command_runner.h"
 

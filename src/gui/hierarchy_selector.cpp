@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 
 #include "core/app/app_state.h"
-#include "core/app/separator_hierarchy.h"
+#include "core/app/view/separator_hierarchy.h"
 #include "gui/command_runner.h"
 
 namespace kavro::gui {

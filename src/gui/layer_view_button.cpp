@@ -6,7 +6,7 @@
 #include <QPainterPath>
 
 #include "core/app/app_state.h"
-#include "core/app/layer_view.h"
+#include "core/app/view/layer_view.h"
 #include "gui/command_runner.h"
 
 namespace kavro::gui {

@@ -14,11 +14,11 @@
 #include <QPainter>
 
 #include "core/app/app_state.h"
-#include "core/app/help.h"
-#include "core/app/options_commands.h"
-#include "core/app/separator_hierarchy.h"
+#include "core/app/shell/help.h"
+#include "core/app/options/options_commands.h"
+#include "core/app/view/separator_hierarchy.h"
 #include "core/app/settings.h"
-#include "core/app/view_commands.h"
+#include "core/app/view/view_commands.h"
 #include "gui/dialogs/form50.h"
 #include "gui/form57.h"
 #include "gui/qt_platform.h"

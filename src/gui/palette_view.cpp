@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "core/app/palette.h"
+#include "core/app/shell/palette.h"
 #include "gui/command_runner.h"
 #include "gui/window_helpers.h"
 

@@ -6,7 +6,7 @@
 
 #include <QLabel>
 
-#include "core/app/palette_commands.h"
+#include "core/app/shell/palette_commands.h"
 
 class QMouseEvent;
 

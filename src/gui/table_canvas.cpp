@@ -10,9 +10,9 @@
 #include <variant>
 
 #include "core/app/app_state.h"
-#include "core/app/view_commands.h"
+#include "core/app/view/view_commands.h"
 #include "core/util/numtext.h"
-#include "core/app/canvas_commands.h"
+#include "core/app/canvas/canvas_commands.h"
 #include "core/view/painter.h"
 #include "gui/qt_platform.h"
 

@@ -3,7 +3,7 @@
 #include <QVariant>
 #include <QWheelEvent>
 
-#include "core/app/canvas_keys.h"
+#include "core/app/canvas/canvas_keys.h"
 #include "gui/table_canvas.h"
 
 namespace kavro::gui {

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "core/app/app_state.h"
-#include "core/app/canvas_keys.h"
-#include "core/app/startup.h"
+#include "core/app/canvas/canvas_keys.h"
+#include "core/app/shell/startup.h"
 #include "gui/form1.h"
 #include "main_window_fixture.h"
 #include "gui/table_canvas.h"

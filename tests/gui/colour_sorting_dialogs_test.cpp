@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "core/app/sorting_commands.h"
+#include "core/app/sorting/sorting_commands.h"
 #include "example_table.h"
 #include "gui/dialogs/form4.h"
 #include "gui/dialogs/form5.h"

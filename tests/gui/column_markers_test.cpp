@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "core/app/app_state.h"
-#include "core/app/column_widths.h"
+#include "core/app/view/column_widths.h"
 #include "gui/column_markers.h"
 
 namespace kavro::gui {

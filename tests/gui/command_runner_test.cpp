@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "core/app/app_state.h"
-#include "core/app/startup.h"
+#include "core/app/shell/startup.h"
 #include "core/platform/error_guard.h"
 #include "support/scripted_platform.h"
 #include "example_table.h"

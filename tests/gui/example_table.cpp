@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/app/app_state.h"
-#include "core/app/palette.h"
+#include "core/app/shell/palette.h"
 #include "core/model/table_fill.h"
-#include "core/app/table_install.h"
+#include "core/app/file/table_install.h"
 #include "support/scripted_platform.h"
 
 namespace kavro::gui {

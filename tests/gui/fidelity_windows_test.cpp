@@ -12,10 +12,10 @@
 #include <memory>
 #include <regex>
 
-#include "core/app/fidelity_commands.h"
+#include "core/app/synoptic/fidelity_commands.h"
 #include "core/app/app_state.h"
-#include "core/app/palette.h"
-#include "core/app/startup.h"
+#include "core/app/shell/palette.h"
+#include "core/app/shell/startup.h"
 #include "core/model/table_fill.h"
 #include "support/scripted_platform.h"
 #include "core/stats/fidelity.h"

@@ -13,8 +13,8 @@
 #include <variant>
 
 #include "core/app/app_state.h"
-#include "core/app/find_commands.h"
-#include "core/app/startup.h"
+#include "core/app/view/find_commands.h"
+#include "core/app/shell/startup.h"
 #include "example_table.h"
 #include "gui/form1.h"
 #include "main_window_fixture.h"

@@ -20,10 +20,10 @@
 
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
-#include "core/app/startup.h"
+#include "core/app/shell/startup.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
-#include "core/app/table_install.h"
+#include "core/app/file/table_install.h"
 #include "support/scripted_platform.h"
 #include "core/view/painter.h"
 #include "example_table.h"

@@ -11,7 +11,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
-#include "core/app/startup.h"
+#include "core/app/shell/startup.h"
 #include "core/model/table_fill.h"
 #include "gui/form1.h"
 #include "main_window_fixture.h"

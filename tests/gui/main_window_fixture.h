@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/app/app_state.h"
-#include "core/app/startup.h"
+#include "core/app/shell/startup.h"
 #include "example_table.h"
 #include "gui/form1.h"
 #include "support/scripted_platform.h"

@@ -8,9 +8,9 @@
 
 #include "support/redraw.h"
 #include "core/app/app_state.h"
-#include "core/app/view_commands.h"
-#include "core/app/header_rows.h"
-#include "core/app/table_install.h"
+#include "core/app/view/view_commands.h"
+#include "core/app/table/header_rows.h"
+#include "core/app/file/table_install.h"
 #include "support/scripted_platform.h"
 #include "core/view/cover_scales.h"
 #include "core/view/painter.h"

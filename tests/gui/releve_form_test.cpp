@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "core/app/app_state.h"
-#include "core/app/canvas_commands.h"
-#include "core/app/startup.h"
+#include "core/app/canvas/canvas_commands.h"
+#include "core/app/shell/startup.h"
 #include "core/model/packed.h"
 #include "core/model/table_check.h"
 #include "core/util/numtext.h"

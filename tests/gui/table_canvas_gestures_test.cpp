@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/app/app_state.h"
-#include "core/app/palette.h"
-#include "core/app/startup.h"
+#include "core/app/shell/palette.h"
+#include "core/app/shell/startup.h"
 #include "core/model/table_fill.h"
 #include "core/view/painter.h"
 #include "example_table.h"

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "core/app/app_state.h"
-#include "core/app/startup.h"
-#include "core/app/toolbar_commands.h"
+#include "core/app/shell/startup.h"
+#include "core/app/shell/toolbar_commands.h"
 #include "core/model/consistency.h"
 #include "core/util/numtext.h"
 #include "example_table.h"

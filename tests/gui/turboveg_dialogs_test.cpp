@@ -6,7 +6,7 @@
 
 
 #include "core/app/app_state.h"
-#include "core/app/import_xml_commands.h"
+#include "core/app/import/import_xml_commands.h"
 #include "core/app/settings.h"
 #include "gui/dialogs/form21.h"
 #include "gui/dialogs/form66.h"

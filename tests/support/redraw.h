@@ -3,7 +3,7 @@
 // paint it, install the picture, as the runner does after every command.
 
 #include "core/app/app_state.h"
-#include "core/app/view_commands.h"
+#include "core/app/view/view_commands.h"
 #include "core/view/canvas_picture.h"
 
 namespace kavro {

@@ -3,16 +3,16 @@
 #include <vector>
 
 #include "core/app/app_state.h"
-#include "core/app/canvas_commands.h"
-#include "core/app/canvas_picks.h"
-#include "core/app/file_commands.h"
-#include "core/app/help.h"
-#include "core/app/import_table_commands.h"
-#include "core/app/import_xml_commands.h"
-#include "core/app/menu_commands.h"
-#include "core/app/sorting_menu.h"
-#include "core/app/synoptic_commands.h"
-#include "core/app/view_commands.h"
+#include "core/app/canvas/canvas_commands.h"
+#include "core/app/canvas/canvas_picks.h"
+#include "core/app/file/file_commands.h"
+#include "core/app/shell/help.h"
+#include "core/app/import/import_table_commands.h"
+#include "core/app/import/import_xml_commands.h"
+#include "core/app/shell/menu_commands.h"
+#include "core/app/sorting/sorting_menu.h"
+#include "core/app/synoptic/synoptic_commands.h"
+#include "core/app/view/view_commands.h"
 
 namespace kavro {
 

@@ -11,9 +11,9 @@
 
 #include "core/app/app_state.h"
 #include "core/util/files.h"
-#include "core/app/menu_commands.h"
+#include "core/app/shell/menu_commands.h"
 #include "core/util/numtext.h"
-#include "core/app/view_commands.h"
+#include "core/app/view/view_commands.h"
 #include "core/view/cover_scales.h"
 #include "core/view/painter.h"
 

@@ -1,7 +1,7 @@
 #include "gui/dialogs/canvas_dialogs.h"
 
 #include "core/app/app_state.h"
-#include "core/app/releve_window_commands.h"
+#include "core/app/view/releve_window_commands.h"
 #include "gui/dialogs/form9.h"
 #include "gui/dialogs/releve_form.h"
 

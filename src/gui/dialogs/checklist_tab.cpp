@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
-#include "core/app/import_xml_commands.h"
+#include "core/app/import/import_xml_commands.h"
 #include "core/app/settings.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"

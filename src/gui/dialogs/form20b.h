@@ -11,7 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "core/app/sorting_commands.h"
+#include "core/app/sorting/sorting_commands.h"
 #include "gui/command_runner.h"
 
 namespace kavro::gui {

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/app/sorting_commands.h"
+#include "core/app/sorting/sorting_commands.h"
 #include "gui/command_runner.h"
 
 namespace kavro::gui {

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/app/import_table_commands.h"
+#include "core/app/import/import_table_commands.h"
 #include "gui/dialogs/import_dialogs.h"
 
 namespace kavro::gui {

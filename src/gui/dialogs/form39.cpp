@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
-#include "core/app/palette.h"
+#include "core/app/shell/palette.h"
 #include "core/import/staged_table.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"

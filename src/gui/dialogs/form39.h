@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QRadioButton>
 
-#include "core/app/import_table_commands.h"
+#include "core/app/import/import_table_commands.h"
 #include "gui/dialogs/import_dialogs.h"
 
 namespace kavro::gui {

@@ -2,7 +2,7 @@
 // "Species Sorting": which species to sort and by the relevés of which
 // colour; Continue takes the undo backup and sorts. Modeless.
 
-#include "core/app/sorting_commands.h"
+#include "core/app/sorting/sorting_commands.h"
 #include "gui/dialogs/colour_sorting_dialog.h"
 
 namespace kavro::gui {

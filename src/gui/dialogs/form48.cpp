@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
-#include "core/app/palette.h"
+#include "core/app/shell/palette.h"
 #include "gui/dialogs/colour_options.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <cctype>
 
-#include "core/app/sorting_commands.h"
+#include "core/app/sorting/sorting_commands.h"
 #include "gui/command_runner.h"
 
 namespace kavro::gui {

@@ -2,7 +2,7 @@
 // "Relevé Sorting": which relevés to sort and by the species of which
 // colour, or by their number only; Continue takes the undo backup and sorts.
 
-#include "core/app/sorting_commands.h"
+#include "core/app/sorting/sorting_commands.h"
 #include "gui/dialogs/colour_sorting_dialog.h"
 
 namespace kavro::gui {

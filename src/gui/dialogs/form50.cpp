@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "core/app/app_state.h"
-#include "core/app/view_commands.h"
+#include "core/app/view/view_commands.h"
 #include "core/view/cover_scales.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"

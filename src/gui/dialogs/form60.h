@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QListWidget>
 
-#include "core/app/import_table_commands.h"
+#include "core/app/import/import_table_commands.h"
 #include "gui/dialogs/import_dialogs.h"
 
 namespace kavro::gui {

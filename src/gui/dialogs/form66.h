@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "core/app/import_manager.h"
+#include "core/app/import/import_manager.h"
 #include "gui/dialogs/import_dialogs.h"
 
 namespace kavro::gui {

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/app/import_xml_commands.h"
+#include "core/app/import/import_xml_commands.h"
 #include "gui/dialogs/import_dialogs.h"
 
 namespace kavro::gui {

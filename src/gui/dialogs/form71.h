@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "core/app/import_table_commands.h"
+#include "core/app/import/import_table_commands.h"
 #include "gui/dialogs/import_dialogs.h"
 
 namespace kavro::gui {

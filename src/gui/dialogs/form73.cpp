@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/app/fidelity_commands.h"
+#include "core/app/synoptic/fidelity_commands.h"
 #include "core/app/app_state.h"
 #include "core/util/numtext.h"
 #include "gui/qt_platform.h"

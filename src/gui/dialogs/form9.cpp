@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/app/fidelity_commands.h"
+#include "core/app/synoptic/fidelity_commands.h"
 #include "core/app/app_state.h"
-#include "core/app/palette.h"
+#include "core/app/shell/palette.h"
 #include "core/stats/releve_fidelity.h"
 #include "core/view/display_list.h"
 #include "gui/form1.h"

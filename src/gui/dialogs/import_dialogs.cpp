@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "core/app/import_table_commands.h"
+#include "core/app/import/import_table_commands.h"
 #include "gui/dialogs/form34.h"
 #include "gui/dialogs/form39.h"
 #include "gui/dialogs/form43.h"

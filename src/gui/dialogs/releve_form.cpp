@@ -19,7 +19,7 @@
 #include <cmath>
 
 #include "core/app/app_state.h"
-#include "core/app/releve_window_commands.h"
+#include "core/app/view/releve_window_commands.h"
 #include "core/util/numtext.h"
 #include "core/view/display_list.h"
 #include "gui/qt_platform.h"

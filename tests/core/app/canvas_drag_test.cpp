@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "core/app/palette.h"
-#include "core/app/view_commands.h"
+#include "core/app/shell/palette.h"
+#include "core/app/view/view_commands.h"
 #include "core/model/consistency.h"
 #include "core/model/packed.h"
 #include "canvas_fixture.h"

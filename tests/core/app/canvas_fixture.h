@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/app/app_state.h"
-#include "core/app/canvas_commands.h"
+#include "core/app/canvas/canvas_commands.h"
 #include "core/model/table_fill.h"
 #include "core/view/painter.h"
 #include "support/scripted_platform.h"

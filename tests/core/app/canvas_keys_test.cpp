@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/app_state.h"
-#include "core/app/canvas_keys.h"
+#include "core/app/canvas/canvas_keys.h"
 
 namespace kavro {
 namespace {

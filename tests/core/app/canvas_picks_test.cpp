@@ -1,10 +1,10 @@
 // Clicks that complete pending picks, the relevé-to-relevé fidelity pick and
 // the double click that opens the relevé window.
 
-#include "core/app/canvas_picks.h"
+#include "core/app/canvas/canvas_picks.h"
 #include "core/app/command_table.h"
-#include "core/app/fidelity_commands.h"
-#include "core/app/palette.h"
+#include "core/app/synoptic/fidelity_commands.h"
+#include "core/app/shell/palette.h"
 #include "canvas_fixture.h"
 
 namespace kavro {

@@ -1,8 +1,8 @@
 // Presses on the canvas: hit areas, selecting, colouring singly and by
 // range, separators, the other views and the two editing modes.
 
-#include "core/app/palette.h"
-#include "core/app/undo_commands.h"
+#include "core/app/shell/palette.h"
+#include "core/app/table/undo_commands.h"
 #include "core/model/consistency.h"
 #include "core/model/packed.h"
 #include "canvas_fixture.h"

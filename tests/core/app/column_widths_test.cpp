@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/app_state.h"
-#include "core/app/column_widths.h"
+#include "core/app/view/column_widths.h"
 
 namespace kavro {
 namespace {

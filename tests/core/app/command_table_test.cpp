@@ -6,7 +6,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/state_snapshot.h"
-#include "core/app/table_commands.h"
+#include "core/app/table/table_commands.h"
 #include "core/platform/error_guard.h"
 #include "support/scripted_platform.h"
 

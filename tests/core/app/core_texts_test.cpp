@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "core/app/app_state.h"
-#include "core/app/file_commands.h"
+#include "core/app/file/file_commands.h"
 #include "support/scripted_platform.h"
 
 namespace kavro {

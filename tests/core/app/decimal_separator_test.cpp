@@ -1,4 +1,4 @@
-#include "core/app/decimal_separator.h"
+#include "core/app/options/decimal_separator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/app/file_commands.h"
+#include "core/app/file/file_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
-#include "core/app/shutdown.h"
-#include "core/app/startup.h"
-#include "core/app/export_commands.h"
-#include "core/app/table_commands.h"
-#include "core/app/table_install.h"
-#include "core/app/undo_commands.h"
+#include "core/app/shell/shutdown.h"
+#include "core/app/shell/startup.h"
+#include "core/app/file/export_commands.h"
+#include "core/app/table/table_commands.h"
+#include "core/app/file/table_install.h"
+#include "core/app/table/undo_commands.h"
 #include "core/app/command_table.h"
 #include "support/scripted_platform.h"
 #include "core/util/numtext.h"

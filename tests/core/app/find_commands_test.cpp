@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/app_state.h"
-#include "core/app/find_commands.h"
+#include "core/app/view/find_commands.h"
 #include "core/app/settings.h"
 #include "core/sorting/sorting_fixture.h"
 #include "core/util/numtext.h"

@@ -1,8 +1,8 @@
 // The header structure and data work files: the field layout and the import
 // of an outside header data file by relevé number.
 
-#include "core/app/header_commands.h"
-#include "core/app/work_files.h"
+#include "core/app/table/header_commands.h"
+#include "core/app/table/work_files.h"
 #include "core/formats/side_files.h"
 
 #include "core/formats/tablefile_test_support.h"

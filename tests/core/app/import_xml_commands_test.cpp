@@ -1,4 +1,4 @@
-#include "core/app/import_xml_commands.h"
+#include "core/app/import/import_xml_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <iterator>
 
 #include "core/app/app_state.h"
-#include "core/app/import_manager.h"
+#include "core/app/import/import_manager.h"
 #include "core/app/settings.h"
-#include "core/app/header_commands.h"
-#include "core/app/work_files.h"
+#include "core/app/table/header_commands.h"
+#include "core/app/table/work_files.h"
 #include "core/model/table_check.h"
 #include "core/model/table_fill.h"
 #include "support/scripted_platform.h"

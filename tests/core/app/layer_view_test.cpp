@@ -1,4 +1,4 @@
-#include "core/app/layer_view.h"
+#include "core/app/view/layer_view.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "core/app/app_state.h"
-#include "core/app/file_commands.h"
+#include "core/app/file/file_commands.h"
 #include "core/app/settings.h"
-#include "core/app/startup.h"
-#include "core/app/table_commands.h"
-#include "core/app/toolbar_commands.h"
+#include "core/app/shell/startup.h"
+#include "core/app/table/table_commands.h"
+#include "core/app/shell/toolbar_commands.h"
 #include "core/model/table_fill.h"
 #include "core/util/numtext.h"
 #include "shell_test_support.h"

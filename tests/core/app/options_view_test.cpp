@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/app/app_state.h"
-#include "core/app/options_commands.h"
-#include "core/app/options_view.h"
+#include "core/app/options/options_commands.h"
+#include "core/app/options/options_view.h"
 #include "core/app/settings.h"
 #include "core/model/table_fill.h"
 #include "shell_test_support.h"

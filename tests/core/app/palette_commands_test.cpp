@@ -1,4 +1,4 @@
-#include "core/app/palette_commands.h"
+#include "core/app/shell/palette_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "core/app/app_state.h"
-#include "core/app/palette.h"
+#include "core/app/shell/palette.h"
 #include "core/model/table_fill.h"
 
 namespace kavro {

@@ -1,11 +1,11 @@
-#include "core/app/separator_hierarchy.h"
+#include "core/app/view/separator_hierarchy.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "core/app/app_state.h"
-#include "core/app/header_rows.h"
+#include "core/app/table/header_rows.h"
 #include "core/app/settings.h"
 #include "core/model/table_fill.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/app/app_state.h"
-#include "core/app/palette.h"
+#include "core/app/shell/palette.h"
 #include "support/scripted_platform.h"
 #include "shell_test_support.h"
 

@@ -2,16 +2,16 @@
 
 #include "core/app/app_state.h"
 #include "core/app/command_table.h"
-#include "core/app/help.h"
-#include "core/app/menu_commands.h"
-#include "core/app/palette.h"
+#include "core/app/shell/help.h"
+#include "core/app/shell/menu_commands.h"
+#include "core/app/shell/palette.h"
 #include "core/app/settings.h"
 #include "core/util/text_case.h"
-#include "core/app/timers.h"
-#include "core/app/table_commands.h"
+#include "core/app/options/timers.h"
+#include "core/app/table/table_commands.h"
 #include "support/scripted_platform.h"
 #include "core/util/numtext.h"
-#include "core/app/view_commands.h"
+#include "core/app/view/view_commands.h"
 #include "core/view/cover_scales.h"
 
 namespace kavro {

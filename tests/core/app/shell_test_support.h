@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "core/app/app_state.h"
-#include "core/app/startup.h"
+#include "core/app/shell/startup.h"
 #include "support/scripted_platform.h"
 
 namespace kavro::testing {

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "core/app/app_state.h"
-#include "core/app/sorting_commands.h"
-#include "core/app/undo_commands.h"
+#include "core/app/sorting/sorting_commands.h"
+#include "core/app/table/undo_commands.h"
 #include "support/scripted_platform.h"
 #include "core/model/consistency.h"
 #include "core/sorting/sorting_fixture.h"

@@ -1,13 +1,13 @@
-#include "core/app/startup.h"
+#include "core/app/shell/startup.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include "core/app/app_state.h"
-#include "core/app/decimal_separator.h"
+#include "core/app/options/decimal_separator.h"
 #include "core/app/settings.h"
-#include "core/app/shutdown.h"
+#include "core/app/shell/shutdown.h"
 #include "support/scripted_platform.h"
 #include "shell_test_support.h"
 

@@ -3,8 +3,8 @@
 #include <variant>
 
 #include "support/redraw.h"
-#include "core/app/synoptic_commands.h"
-#include "core/app/view_commands.h"
+#include "core/app/synoptic/synoptic_commands.h"
+#include "core/app/view/view_commands.h"
 #include "support/scripted_platform.h"
 #include "core/synoptic/synoptic_fixture.h"
 #include "core/util/files.h"

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/app/app_state.h"
-#include "core/app/header_rows.h"
-#include "core/app/table_moves.h"
-#include "core/app/undo_commands.h"
+#include "core/app/table/header_rows.h"
+#include "core/app/table/table_moves.h"
+#include "core/app/table/undo_commands.h"
 #include "core/model/consistency.h"
 #include "core/sorting/sorting_fixture.h"
 #include "support/scripted_platform.h"

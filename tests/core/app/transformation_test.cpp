@@ -4,8 +4,8 @@
 #include "core/model/consistency.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
-#include "core/app/table_commands.h"
-#include "core/app/undo_commands.h"
+#include "core/app/table/table_commands.h"
+#include "core/app/table/undo_commands.h"
 #include "support/scripted_platform.h"
 
 namespace kavro {

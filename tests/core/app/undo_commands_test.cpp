@@ -5,7 +5,7 @@
 #include "core/app/app_state.h"
 #include "core/model/consistency.h"
 #include "core/model/table_fill.h"
-#include "core/app/undo_commands.h"
+#include "core/app/table/undo_commands.h"
 
 namespace kavro {
 namespace {

@@ -4,8 +4,8 @@
 // two-pass open of a loaded table says, and never cost a species group or
 // an Undo that the empty table still has.
 
-#include "core/app/undo_commands.h"
-#include "core/app/work_files.h"
+#include "core/app/table/undo_commands.h"
+#include "core/app/table/work_files.h"
 #include "core/formats/native_table.h"
 #include "core/formats/tablefile_test_support.h"
 #include "core/model/consistency.h"

@@ -2,7 +2,7 @@
 // cancelled read tells nothing and leaves the table and its work files as
 // they were.
 
-#include "core/app/work_files.h"
+#include "core/app/table/work_files.h"
 #include "core/formats/tablefile_test_support.h"
 
 namespace kavro::testing {

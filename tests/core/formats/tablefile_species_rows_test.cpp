@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/app_state.h"
-#include "core/app/species_commands.h"
+#include "core/app/table/species_commands.h"
 #include "core/editing/species_marks.h"
 #include "core/model/consistency.h"
 #include "core/model/table_fill.h"

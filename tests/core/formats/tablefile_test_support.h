@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "core/app/app_state.h"
-#include "core/app/header_commands.h"
-#include "core/app/work_files.h"
+#include "core/app/table/header_commands.h"
+#include "core/app/table/work_files.h"
 #include "core/formats/side_files.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
-#include "core/app/table_install.h"
+#include "core/app/file/table_install.h"
 #include "support/scripted_platform.h"
 
 namespace kavro::testing {

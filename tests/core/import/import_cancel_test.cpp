@@ -13,15 +13,15 @@
 
 #include "../app/shell_test_support.h"
 #include "core/app/app_state.h"
-#include "core/app/header_commands.h"
-#include "core/app/import_manager.h"
-#include "core/app/import_table_commands.h"
-#include "core/app/import_xml_commands.h"
+#include "core/app/table/header_commands.h"
+#include "core/app/import/import_manager.h"
+#include "core/app/import/import_table_commands.h"
+#include "core/app/import/import_xml_commands.h"
 #include "core/app/settings.h"
-#include "core/app/startup.h"
-#include "core/app/table_commands.h"
-#include "core/app/undo_commands.h"
-#include "core/app/work_files.h"
+#include "core/app/shell/startup.h"
+#include "core/app/table/table_commands.h"
+#include "core/app/table/undo_commands.h"
+#include "core/app/table/work_files.h"
 #include "support/scripted_platform.h"
 
 namespace kavro {

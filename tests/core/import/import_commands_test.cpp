@@ -1,4 +1,4 @@
-#include "core/app/import_table_commands.h"
+#include "core/app/import/import_table_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include "../app/shell_test_support.h"
 #include "core/app/app_state.h"
 #include "core/app/command_table.h"
-#include "core/app/startup.h"
-#include "core/app/table_commands.h"
-#include "core/app/header_commands.h"
-#include "core/app/work_files.h"
+#include "core/app/shell/startup.h"
+#include "core/app/table/table_commands.h"
+#include "core/app/table/header_commands.h"
+#include "core/app/table/work_files.h"
 #include "core/model/packed.h"
 #include "core/model/table_check.h"
 #include "support/scripted_platform.h"

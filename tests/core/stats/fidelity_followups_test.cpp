@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/app/app_state.h"
-#include "core/app/fidelity_commands.h"
+#include "core/app/synoptic/fidelity_commands.h"
 #include "core/model/table_fill.h"
 #include "core/stats/column_fidelity.h"
 #include "core/stats/fidelity.h"

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "core/app/fidelity_commands.h"
+#include "core/app/synoptic/fidelity_commands.h"
 #include "core/app/app_state.h"
 #include "core/stats/fidelity.h"
 

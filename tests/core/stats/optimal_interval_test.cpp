@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <random>
 
-#include "core/app/fidelity_commands.h"
+#include "core/app/synoptic/fidelity_commands.h"
 #include "core/app/app_state.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"

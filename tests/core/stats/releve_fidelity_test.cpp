@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/app/fidelity_commands.h"
+#include "core/app/synoptic/fidelity_commands.h"
 #include "core/app/app_state.h"
 #include "core/model/table_fill.h"
 #include "core/stats/fidelity.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/app/fidelity_commands.h"
+#include "core/app/synoptic/fidelity_commands.h"
 #include "core/synoptic/column_test.h"
 #include "core/synoptic/comparison.h"
 #include "core/synoptic/image_file.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/app/app_state.h"
-#include "core/app/fidelity_commands.h"
+#include "core/app/synoptic/fidelity_commands.h"
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
 #include "core/stats/fidelity.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/app/fidelity_commands.h"
+#include "core/app/synoptic/fidelity_commands.h"
 #include "core/model/packed.h"
 #include "core/stats/column_fidelity.h"
 #include "core/synoptic/synoptic_fixture.h"

@@ -8,9 +8,9 @@
 
 #include "support/redraw.h"
 #include "core/app/command_table.h"
-#include "core/app/menu_commands.h"
-#include "core/app/synoptic_commands.h"
-#include "core/app/view_commands.h"
+#include "core/app/shell/menu_commands.h"
+#include "core/app/synoptic/synoptic_commands.h"
+#include "core/app/view/view_commands.h"
 #include "core/synoptic/synoptic_fixture.h"
 #include "support/scripted_platform.h"
 

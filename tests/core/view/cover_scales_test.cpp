@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/app/view_commands.h"
+#include "core/app/view/view_commands.h"
 #include "core/view/cover_scales.h"
 
 namespace kavro {

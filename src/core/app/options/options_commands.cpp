@@ -1,0 +1,159 @@
+#include "core/app/options/options_commands.h"
+
+#include "core/app/app_state.h"
+
+#include <algorithm>
+#include <filesystem>
+#include "core/app/synoptic/fidelity_commands.h"
+#include "core/app/file/file_commands.h"
+#include "core/app/settings.h"
+#include "core/app/file/export_commands.h"
+#include "core/export/rtf_export_file.h"
+#include "core/util/files.h"
+#include "core/util/numtext.h"
+#include "core/util/text_case.h"
+#include "core/app/table/table_commands.h"
+#include "core/app/view/view_commands.h"
+#include "core/app/synoptic/synoptic_options.h"
+#include "core/synoptic/groups.h"
+
+namespace kavro {
+
+namespace {
+
+// A limit typed in its open range (low, high), rounded; nothing otherwise.
+std::optional<std::int32_t> typedLimit(const std::string& text, double low, double high) {
+    const double value = settingNumber(text);
+    if (!(value > low && value < high)) return std::nullopt;
+    return wholeInRange(value, low, high);
+}
+
+}  // namespace
+
+GuiRequest confirmTableLimits(AppState& state, Platform& platform, const TableLimitsParams& params) {
+    platform.ui.setTopmost("Form57", false);
+    const MsgResult answer = platform.ui.messageBox(
+        "WARNING!!! The confirmation will close currently loaded table. Are you sure to continue?", MsgButtons::YesNo,
+        MsgIcon::Exclamation, "Program Info");
+    if (answer != MsgResult::Yes) {
+        platform.ui.setTopmost("Form57", true);
+        return {};
+    }
+    // The table is about to be dropped: unsaved changes are offered a save first.
+    const bool goOn = askSaveCurrentFile(state, platform);
+    platform.ui.setTopmost("Form57", true);
+    if (!goOn) return {};
+    Table& t = state.table;
+    if (const auto releves = typedLimit(params.releves, 29999, 1000001)) {
+        t.maxReleves = *releves;
+        setSettingText(state, Setting::releveDimension, std::to_string(t.maxReleves));
+    }
+    if (const auto species = typedLimit(params.species, 4999, 15001)) {
+        t.maxSpecies = *species;
+        setSettingText(state, Setting::speciesDimension, std::to_string(t.maxSpecies));
+    }
+    // The dropped table takes its groups, header data and editing steps along.
+    clearTable(state);
+    state.tableModified = false;
+    vajicka(state, platform);
+    return {};
+}
+
+namespace {
+
+// "N = all data set" or within the next higher level, changed at OK.
+void followNScope(AppState& state) {
+    const bool whole = settingNumber(settingText(state, Setting::nWithinHigherLevel)) == 0;
+    auto& items = state.shell.menuItems;
+    const int type = state.view.synopticTableType;
+    if (whole) {
+        // Enabled again only where the view shown offers them.
+        items["synoptic.uniqueness"].enabled = type == 4;
+        items["synoptic.crispness"].enabled = type == 1 || type == 2 || type == 4;
+    } else if (type > 0) {
+        items["synoptic.uniqueness"].enabled = false;
+        items["synoptic.crispness"].enabled = false;
+    }
+    items["simil"].enabled = whole;
+}
+
+}  // namespace
+
+GuiRequest closeOptions(AppState& state, Platform& platform, const OptionsView& view) {
+    const double nScope = settingNumber(settingText(state, Setting::nWithinHigherLevel));
+    applyOptionsView(state, view);
+    if (view.renumberGroups && state.table.releveCount > 0) synoskupik(state.table, groupCut(state));
+    if (settingNumber(settingText(state, Setting::nWithinHigherLevel)) != nScope) followNScope(state);
+    nazevpole(state);
+    vajicka(state, platform);
+    return {};
+}
+
+GuiRequest changeRtfExportFile(AppState& state, Platform& platform) {
+    if (state.table.shownSpeciesCount <= 0) return {};
+    platform.ui.setTopmost("Form57", false);
+    struct Topmost {
+        Platform& platform;
+        ~Topmost() { platform.ui.setTopmost("Form57", true); }
+    } topmost{platform};
+    FileDialogRequest request;
+    request.title = "EXPORT";
+    request.fileName = state.shell.rtfExportFile;
+    request.filter = "RTF file|*.rtf|All files (*.*)|*.*";
+    request.save = true;
+    request.overwritePrompt = true;
+    const auto chosen = platform.ui.fileDialog(request);
+    if (!chosen) return {};
+    std::string path = *chosen;
+    if (std::filesystem::path(path).filename().string().find('.') == std::string::npos) {
+        path += ".rtf";
+        // The dialog asked about the name without ".rtf", not about this file.
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) &&
+            platform.ui.messageBox(path + " already exists.\nDo you want to replace it?", MsgButtons::YesNo,
+                                   MsgIcon::Exclamation, "EXPORT") != MsgResult::Yes)
+            return {};
+    }
+    // The new file is written beside the old one first, so a failure keeps
+    // both the file and the current path as they were.
+    SafeFileWriter writer(path);
+    const bool written = writer.ok() && writer.write(rtfExportHeader() + "\r\n" + "     \\par}\r\n") &&
+                         writer.finish() && writer.commit();
+    if (!written) {
+        platform.ui.messageBox("A problem with using " + path + ". Please remove the file from other applications.",
+                               MsgButtons::Ok, MsgIcon::None, "");
+        return {};
+    }
+    state.shell.rtfExportFile = path;
+    // Paths are UTF-8; menu captions are Windows-1250 bytes.
+    state.shell.menuItems["expodata(0)"].caption = "Current File: " + toUpperCp1250(utf8ToCp1250(path));
+    return {};
+}
+
+void setBackgroundContrast(AppState& state, int level) { state.shell.backgroundContrast = std::clamp(level, 0, 255); }
+
+namespace {
+
+bool stepWidth(std::int32_t& width, int delta, std::int32_t low, std::int32_t high) {
+    const std::int32_t next = width + (delta > 0 ? 1 : -1);
+    if (next < low || next > high) return false;
+    width = next;
+    return true;
+}
+
+}  // namespace
+
+// The column markers above the table move with the widths.
+bool stepSpeciesNameWidth(AppState& state, int delta) {
+    if (!stepWidth(state.shell.speciesNameWidth, delta, 1, 50)) return false;
+    applyCanvasMetrics(state, state.view.canvas);
+    return true;
+}
+
+bool stepSpeciesDataWidth(AppState& state, int delta) {
+    if (!stepWidth(state.shell.speciesDataWidth, delta, 3, 50)) return false;
+    applyCanvasMetrics(state, state.view.canvas);
+    return true;
+}
+
+}  // namespace kavro

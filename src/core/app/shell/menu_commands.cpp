@@ -1,0 +1,275 @@
+#include "core/app/shell/menu_commands.h"
+
+#include <cmath>
+
+#include "core/app/app_state.h"
+#include "core/app/file/file_commands.h"
+#include "core/app/shell/palette.h"
+#include "core/app/settings.h"
+#include "core/util/text_case.h"
+#include "core/app/table/species_commands.h"
+#include "core/app/table/table_commands.h"
+#include "core/app/table/undo_commands.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+const std::string kReleves = "Relev\xE9s";
+
+void setCaption(AppState& state, const std::string& id, std::string caption) {
+    state.shell.menuItems[id].caption = std::move(caption);
+}
+
+void setEnabled(AppState& state, const std::string& id, bool enabled) {
+    state.shell.menuItems[id].enabled = enabled;
+}
+
+bool isConstancyOrFidelityView(int type) { return type == 1 || type == 2 || type == 4; }
+
+// Items the Matching view takes out of reach.
+const std::array<const char*, 6> kMatchingDisabledItems = {
+    "releves.colours", "releves.randomSelection", "releves.mark(0)",
+    "releves.mark(1)", "releves.speciesList", "analysis.beals"};
+
+void separatorsMenu(AppState& state) {
+    const int level = state.currentSeparatorLevel();
+    std::string levels;
+    for (int l = level; l <= 6; ++l) levels += (levels.empty() ? "" : ", ") + std::to_string(l);
+    auto& selected = state.shell.menuItems["separators.remove.selected"];
+    selected.caption = "Separators " + levels;
+    selected.enabled = state.selectors.separatorHierarchy;
+
+    const std::string number = currentReleveNumber(state);
+    const bool known = Val(number) > 0.0;
+    const std::string which =
+        known ? number + " (" + currentReleveSecondNumber(state) + ")" : std::string("---");
+    setCaption(state, "separators.remove.from", "from Relev\xE9 No. " + which);
+    setCaption(state, "separators.remove.to", "to Relev\xE9 No. " + which);
+}
+
+void relevesMenu(AppState& state) {
+    const std::string colour = releveColourCaps(state);
+    setCaption(state, "releves.removeColours.selected", "&" + colour);
+    setCaption(state, "releves.groupList", colour + " Group Relev\xE9 List");
+    const Table& table = state.table;
+    const std::int32_t row = state.view.currentSpeciesRow;
+    if (row < 1 || row >= static_cast<std::int32_t>(table.speciesRecords.size())) return;
+    const std::string name = trim(table.speciesRecords[static_cast<std::size_t>(row)].name);
+    auto& item = state.shell.menuItems["releves.speciesList"];
+    if (!name.empty()) {
+        item.enabled = true;
+        item.caption = toUpperCp1250(name) + " Relev\xE9 List";
+    } else {
+        item.enabled = false;
+        item.caption = "Relev\xE9 List (No " + kReleves + ")";
+    }
+}
+
+void synopticMenu(AppState& state) {
+    const bool synoptic = isConstancyOrFidelityView(state.view.synopticTableType);
+    if (!synoptic) {
+        setEnabled(state, "synoptic.crispness", false);
+    } else if (settingNumber(settingText(state, Setting::nWithinHigherLevel)) < 1.0) {
+        setEnabled(state, "synoptic.crispness", true);
+    }
+    setEnabled(state, "synoptic.compareTwo", synoptic);
+}
+
+}  // namespace
+
+void initialMenuState(AppState& state) {
+    state.menus.undoEnabled = false;
+    state.menus.highlightMarksChecked = true;
+    for (const char* id : {"export.synoptic", "sorting.sortSpeciesSynoptic", "synoptic.sortSpecies",
+                           "synoptic.analysisConstancy", "synoptic.averageConstancy", "synoptic.uniqueness",
+                           "synoptic.crispness", "synoptic.mergeNearest", "synoptic.mergeNearest(0)",
+                           "synoptic.mergeNearest(1)", "matching.sortReleves"})
+        setEnabled(state, id, false);
+    for (const char* id : {"file.velmora", "file.velmora2", "import.cornell", "abundance.kestrum",
+                           "indicators.calcSpecies", "matching.nfdi", "matching.fgfi", "matchingExport.nfdi",
+                           "matchingExport.fgfi", "help.separatorMulva", "help.czMap", "help.test",
+                           "help.twintest"})
+        state.shell.menuItems[id].visible = false;
+    setEnabled(state, "indicators.calcSpecies", false);
+    state.shell.topMenusEnabled.fill(true);
+}
+
+void menu_Click(AppState& state, int menuIndex) {
+    state.view.dragStartColumn = 0;
+    state.view.dragStartRow = 0;
+    state.view.dragLastPosition = 0;
+    const std::string species = speciesColourCaps(state);
+    for (const char* id : {"sortalfadruh(0)", "sortrichness(0)", "sortmediancover(0)"}) setCaption(state, id, "&" + species);
+
+    switch (menuIndex) {
+        case MenuSpecies:
+            setCaption(state, "species.removeColours.selected", "&" + species);
+            break;
+        case MenuReleves:
+            relevesMenu(state);
+            break;
+        case MenuHead:
+            setCaption(state, "head.countSpecies", "C&ount " + species + " Species");
+            setCaption(state, "head.percentCover", "Percentage Abundance of " + species + " Species");
+            setCaption(state, "head.sumData", "S&um of " + species + " Species Data");
+            setCaption(state, "head.meanData", "Mean o&f " + species + " Species Data");
+            setCaption(state, "head.minData", "M&inimum of " + species + " Species Data");
+            setCaption(state, "head.maxData", "Ma&ximum of " + species + " Species Data");
+            break;
+        case MenuSeparators:
+            separatorsMenu(state);
+            break;
+        case MenuSynoptic:
+            synopticMenu(state);
+            break;
+        case MenuAnalysis: {
+            const std::string releve = releveColourCaps(state);
+            setCaption(state, "beals.fromSelected", "Calculated Only from " + releve + " " + kReleves);
+            setCaption(state, "beals.forColour", "for " + releve + " " + kReleves);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void menula_Click(AppState& state) {
+    setCaption(state, "speciesData.frequency.releves", "&" + releveColourCaps(state) + " " + kReleves);
+}
+
+GuiRequest exportSubmenuOpened(AppState& state, Platform& platform) {
+    setCaption(state, "dmap.species", "For " + speciesColourCaps(state) + " Species");
+    setCaption(state, "dmap.releves", "For " + releveColourCaps(state) + " " + kReleves);
+    return fileSubmenuOpened(state, platform);
+}
+
+void speciesColourChanged(AppState& state) {
+    const std::string colour = speciesColourCaps(state);
+    setCaption(state, "druhmaza", "D&elete " + colour + " Species");
+    setCaption(state, "naho(0)", "&Upwards " + colour + " Species");
+    setCaption(state, "naho(1)", "&Downwards " + colour + " Species");
+}
+
+void mergeColourChanged(AppState& state) {
+    setCaption(state, "sloucdruh", "&Merge " + mergeColourCaps(state) + " Species");
+}
+
+void releveColourChanged(AppState& state) {
+    const std::string colour = releveColourCaps(state);
+    setCaption(state, "delerele", "Delete " + colour + " &" + kReleves);
+    setCaption(state, "divirele", "Make Separators within " + colour + " &" + kReleves);
+    zmena_menu_rel(state);
+    // The selector's own caption of the export item; the display update writes "Head".
+    setCaption(state, "expodata(21)", "Export &HEAD for " + colour + " " + kReleves);
+    const std::string listed = releveColourName(state.selectors.releveColourIndex);
+    setCaption(state, "sortturb(0)", "for &" + listed + " " + kReleves);
+    setCaption(state, "sortalfa(0)", "for &" + listed + " " + kReleves);
+}
+
+void zmena_menu_rel(AppState& state) {
+    const std::string colour = releveColourCaps(state);
+    setCaption(state, "expodata(21)", "Export &Head for " + colour + " " + kReleves);
+    setCaption(state, "vlev(0)", "&Left " + colour + " " + kReleves);
+    setCaption(state, "vlev(1)", "&Right " + colour + " " + kReleves);
+    setCaption(state, "vlev(2)", "&Left " + colour + " " + kReleves + " within Groups");
+    setCaption(state, "vlev(3)", "&Right " + colour + " " + kReleves + " within Groups");
+}
+
+void vypni_menu(AppState& state) {
+    ViewState& view = state.view;
+    view.VScroll1.Enabled = false;
+    view.HScroll2.Visible = true;
+    view.HScroll2.setValue(1);
+    view.vscroll2.Visible = true;
+    view.vscroll2.Max = view.HScroll1.Max;
+    view.vscroll2.setValue(view.HScroll1.value());
+    view.vscroll2.LargeChange = view.HScroll1.LargeChange;
+    view.vscroll2.SmallChange = view.HScroll1.SmallChange;
+    state.shell.savedCanvasFontName = state.shell.canvasFont.name;
+    state.shell.canvasFont.name = "Courier new";
+    for (int m = 0; m < kTopMenuCount; ++m) {
+        if (m == MenuHelp) continue;
+        state.shell.topMenusEnabled[static_cast<std::size_t>(m)] = m == MenuAnalysis;
+    }
+    for (const char* id : kMatchingDisabledItems) setEnabled(state, id, false);
+    state.shell.matchingViewOn = true;
+}
+
+void zapni_menu(AppState& state) {
+    ViewState& view = state.view;
+    view.VScroll1.Enabled = true;
+    view.vscroll2.Visible = false;
+    view.HScroll2.Visible = false;
+    if (state.shell.matchingViewOn) state.shell.canvasFont.name = state.shell.savedCanvasFontName;
+    state.shell.topMenusEnabled.fill(true);
+    for (const char* id : kMatchingDisabledItems) setEnabled(state, id, true);
+    state.shell.matchingViewOn = false;
+}
+
+std::string currentReleveNumber(const AppState& state) {
+    const std::int32_t column = state.view.currentReleveColumn;
+    if (column < 1 || column > state.table.releveCount) return {};
+    return std::to_string(state.table.releveNumbers[static_cast<std::size_t>(column)].id);
+}
+
+std::string currentReleveSecondNumber(const AppState& state) {
+    const std::int32_t column = state.view.currentReleveColumn;
+    if (column < 1 || column > state.table.releveCount) return {};
+    return std::to_string(state.table.releveNumbers[static_cast<std::size_t>(column)].sourceNumber);
+}
+
+void hledani(AppState& state) { state.menus.findReleveChecked = !state.menus.findReleveChecked; }
+
+GuiRequest undoLastChange(AppState& state, Platform&) {
+    if (!state.menus.undoEnabled) return {};
+    VytazeniZalohyDat(state);
+    // The table differs again from the file it was saved to.
+    state.tableModified = true;
+    return {};
+}
+
+GuiRequest toggleFindBox(AppState& state, Platform&) {
+    hledani(state);
+    return {};
+}
+
+GuiRequest showDisplayParameters(AppState&, Platform&) {
+    GuiRequest request;
+    request.optionsTab = 2;
+    return request;
+}
+
+GuiRequest showScaleAndDisplayParameters(AppState&, Platform&) {
+    GuiRequest request;
+    request.optionsTab = 2;
+    request.focusOptionsOk = true;
+    return request;
+}
+
+GuiRequest transformTable(AppState& state, Platform& platform) {
+    tabltransf(state, platform.ui);
+    if (state.table.releveCount > 0) state.tableModified = true;
+    return {};
+}
+
+GuiRequest toggleMarkHighlight(AppState& state, Platform&) {
+    odlidruh_Click(state);
+    return {};
+}
+
+GuiRequest showOptimalIntervalWindow(AppState&, Platform&) {
+    GuiRequest request;
+    request.dialog = "Form73";
+    return request;
+}
+
+GuiRequest label18_Click(AppState&, Platform&) {
+    GuiRequest request;
+    request.optionsTab = 0;
+    request.focusOptionsOk = true;
+    return request;
+}
+
+}  // namespace kavro

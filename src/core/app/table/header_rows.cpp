@@ -1,0 +1,84 @@
+#include "core/app/table/header_rows.h"
+
+#include "core/app/app_state.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// A number as text right-aligned in 6 characters; a longer one keeps its last 6 digits.
+std::string lastSixDigits(std::int32_t n) {
+    const std::string digits = rightAlign(std::to_string(n), 8);
+    return digits.substr(digits.size() - 6);
+}
+
+void setNumbering(AppState& state, HeadNumbering item, int mode, const char* label) {
+    state.view.headNumbering = item;
+    state.view.headNumberingMode = mode;
+    state.view.headRowLabel = label;
+}
+
+// Stores value(j) as the short header of the relevé in each display column j.
+template <class Value>
+void storeShortHeaders(AppState& state, Value value) {
+    Table& t = state.table;
+    for (std::int32_t j = 1; j <= t.releveCount; ++j) {
+        const std::int32_t id = t.releveNumbers[at(j)].id;
+        if (id < 1 || at(id) >= t.shortHeaderValues.size()) continue;
+        t.shortHeaderValues[at(id)] = value(j);
+    }
+}
+
+}  // namespace
+
+void hlavickared(AppState& state) {
+    const Table& t = state.table;
+    for (int k = 1; k <= 6; ++k) state.view.headerRows[at(k)].assign(at(t.releveCount), ' ');
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        const std::int32_t id = t.releveNumbers[at(c)].id;
+        if (id < 1 || at(id) >= t.shortHeaderValues.size()) continue;
+        const std::string value = rightAlign(t.shortHeaderValues[at(id)], 6);
+        for (int k = 1; k <= 6; ++k) state.view.headerRows[at(k)][at(c - 1)] = value[at(k - 1)];
+    }
+}
+
+void hlavicka(AppState& state) {
+    setNumbering(state, HeadNumbering::Running, 1, "Running number:");
+    const Table& t = state.table;
+    storeShortHeaders(state, [&](std::int32_t j) { return lastSixDigits(t.releveNumbers[at(j)].id); });
+    hlavickared(state);
+}
+
+void hlavickaturb(AppState& state) {
+    setNumbering(state, HeadNumbering::SourceNumber, 2, "TURBOVEG number:");
+    const Table& t = state.table;
+    storeShortHeaders(state, [&](std::int32_t j) { return lastSixDigits(t.releveNumbers[at(j)].sourceNumber); });
+    hlavickared(state);
+}
+
+void hlavickaskup(AppState& state) {
+    setNumbering(state, HeadNumbering::Group, 3, "Group number:");
+    Table& t = state.table;
+    const bool hierarchy = state.selectors.separatorHierarchy;
+    const int highest = state.selectors.separatorLevelIndex + 1;
+    std::int32_t g = 1;
+    for (std::int32_t j = 1; j <= t.releveCount; ++j) {
+        t.releveGroupNumbers[at(j)] = g;
+        const std::int32_t id = t.releveNumbers[at(j)].id;
+        if (id >= 1 && at(id) < t.shortHeaderValues.size()) t.shortHeaderValues[at(id)] = std::to_string(g);
+        const int level = t.releveSeparatorLevels[at(j)];
+        if (level >= 1 && (!hierarchy || level <= highest)) ++g;
+    }
+    hlavickared(state);
+}
+
+void hlavickasekvencni(AppState& state) {
+    setNumbering(state, HeadNumbering::Sequence, 1, "Sequence number:");
+    storeShortHeaders(state, [](std::int32_t j) { return std::to_string(j); });
+    hlavickared(state);
+}
+
+}  // namespace kavro

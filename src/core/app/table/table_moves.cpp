@@ -1,0 +1,204 @@
+#include "core/app/table/table_moves.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/app/app_state.h"
+#include "core/app/table/header_rows.h"
+#include "core/app/table/undo_commands.h"
+#include "core/platform/platform.h"
+
+namespace kavro {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// Puts the element at `from` to `to`, shifting the ones between by one place
+// towards the freed place.
+template <class T>
+void carry(std::vector<T>& values, std::int32_t from, std::int32_t to) {
+    const auto base = values.begin();
+    if (from < to)
+        std::rotate(base + from, base + from + 1, base + to + 1);
+    else
+        std::rotate(base + to, base + from, base + from + 1);
+}
+
+// The separators of a move down or right (from < drop): the moved entry
+// joins the drop entry's group, right after it; a separator right before it
+// stays.
+void separatorsMovingForward(std::vector<std::int16_t>& sep, std::int32_t from, std::int32_t drop) {
+    for (std::int32_t i = from; i <= drop - 1; ++i) {
+        if (i == from && sep[at(from - 1)] > 0) continue;
+        sep[at(i - 1)] = sep[at(i)];
+        if (i == drop - 1 && sep[at(drop - 1)] > 0) sep[at(drop - 1)] = 0;
+    }
+}
+
+// The separators of a move up or left (drop < from), walking down to `last`:
+// relevé columns stop at drop + 1, so a separator after the drop column
+// stays there and the moved relevé opens the next group; species rows run
+// down to drop itself and carry that separator below the moved row.
+void separatorsMovingBack(std::vector<std::int16_t>& sep, std::int32_t from, std::int32_t last) {
+    for (std::int32_t i = from - 1; i >= last; --i) {
+        if (i == from - 1 && sep[at(from)] > 0) continue;
+        sep[at(i + 1)] = sep[at(i)];
+        if (i == last && sep[at(last + 1)] > 0) sep[at(last)] = 0;
+    }
+}
+
+// Rearranges entries 1..order.size() so that entry k + 1 takes what entry
+// order[k] held.
+template <class T>
+void permute(std::vector<T>& values, const std::vector<std::int32_t>& order) {
+    std::vector<T> moved;
+    moved.reserve(order.size());
+    for (const std::int32_t from : order) moved.push_back(std::move(values[at(from)]));
+    std::move(moved.begin(), moved.end(), values.begin() + 1);
+}
+
+}  // namespace
+
+bool moveReleveColumn(AppState& state, std::int32_t start, std::int32_t drop) {
+    Table& t = state.table;
+    const std::int32_t n = t.releveCount;
+    if (start < 1 || start > n || drop < 0 || drop > n || drop == start || drop == start - 1) return false;
+    ZalohaDat(state);
+
+    const std::int32_t target = start < drop ? drop : drop + 1;
+    carry(t.releveNumbers, start, target);
+    carry(t.releveColours, start, target);
+    carry(t.releveSpeciesCounts, start, target);
+    if (start < drop)
+        separatorsMovingForward(t.releveSeparatorLevels, start, drop);
+    else
+        separatorsMovingBack(t.releveSeparatorLevels, start, drop + 1);
+
+    // Only the columns between start and target changed hands.
+    for (std::int32_t c = std::min(start, target); c <= std::max(start, target); ++c) {
+        const std::int32_t id = t.releveNumbers[at(c)].id;
+        if (id >= 1 && at(id) < t.releveColumnById.size()) t.releveColumnById[at(id)] = c;
+    }
+
+    // Short headers are kept by relevé ID, so each relevé keeps what it showed.
+    state.view.headNumbering = HeadNumbering::Stored;
+    state.view.headNumberingMode = 4;
+    hlavickared(state);
+    state.tableModified = true;
+    return true;
+}
+
+bool moveSpeciesRow(AppState& state, std::int32_t start, std::int32_t drop) {
+    Table& t = state.table;
+    const std::int32_t n = t.shownSpeciesCount;
+    if (start < 1 || start > n || drop < 0 || drop > n || drop == start || drop == start - 1) return false;
+    ZalohaDat(state);
+
+    const std::int32_t target = start < drop ? drop : drop + 1;
+    carry(t.speciesRecords, start, target);
+    carry(t.speciesLayers, start, target);
+    carry(t.speciesFrequencies, start, target);
+    carry(t.speciesColours, start, target);
+    carry(t.speciesDataTexts, start, target);
+    if (start < drop)
+        separatorsMovingForward(t.speciesSeparatorLevels, start, drop);
+    else
+        separatorsMovingBack(t.speciesSeparatorLevels, start, drop);
+
+    for (std::int32_t row = 1; row <= n; ++row) {
+        const std::int32_t id = t.speciesRecords[at(row)].id;
+        if (id >= 1 && at(id) < t.speciesRowById.size()) t.speciesRowById[at(id)] = row;
+    }
+    state.tableModified = true;
+    return true;
+}
+
+bool moveReleveGroup(AppState& state, std::int32_t start, std::int32_t drop) {
+    if (start < 0 || drop < 0 || start == drop) return false;
+    Table& t = state.table;
+    const std::int32_t n = t.releveCount;
+    const std::int32_t dragged = start + 1;
+    ZalohaDat(state);
+
+    std::vector<std::int32_t> block;
+    for (std::int32_t c = 1; c <= n; ++c)
+        if (t.releveGroupNumbers[at(c)] == dragged) block.push_back(c);
+    // The block goes before the first other relevé of a group after the marker.
+    std::vector<std::int32_t> order;
+    order.reserve(at(n));
+    bool placed = false;
+    for (std::int32_t c = 1; c <= n; ++c) {
+        const std::int32_t g = t.releveGroupNumbers[at(c)];
+        if (g == dragged) continue;
+        if (!placed && g > drop) {
+            order.insert(order.end(), block.begin(), block.end());
+            placed = true;
+        }
+        order.push_back(c);
+    }
+    if (!placed) order.insert(order.end(), block.begin(), block.end());
+
+    permute(t.releveNumbers, order);
+    permute(t.releveColours, order);
+    permute(t.releveSpeciesCounts, order);
+    permute(t.releveGroupNumbers, order);
+    for (std::int32_t c = 1; c <= n; ++c) {
+        const std::int32_t id = t.releveNumbers[at(c)].id;
+        if (id >= 1 && at(id) < t.releveColumnById.size()) t.releveColumnById[at(id)] = c;
+    }
+
+    // One level-1 separator closes each group but the last; the old group
+    // numbers travelled with their relevés.
+    std::fill(t.releveSeparatorLevels.begin() + 1, t.releveSeparatorLevels.begin() + n + 1, std::int16_t{0});
+    for (std::int32_t c = 2; c <= n; ++c) {
+        if (t.releveGroupNumbers[at(c)] == t.releveGroupNumbers[at(c - 1)]) continue;
+        t.releveSeparatorLevels[at(c - 1)] = 1;
+        state.selectors.separatorHierarchy = false;
+    }
+    hlavickaskup(state);
+    state.tableModified = true;
+    return true;
+}
+
+bool checkReleveOrder(AppState& state, Platform& platform) {
+    Table& t = state.table;
+    const std::int32_t n = t.releveCount;
+    std::vector<char> held(at(n) + 1, 0);
+    std::vector<std::int32_t> strayColumns;
+    for (std::int32_t c = 1; c <= n; ++c) {
+        const std::int32_t id = t.releveNumbers[at(c)].id;
+        if (id >= 1 && id <= n && !held[at(id)])
+            held[at(id)] = 1;
+        else
+            strayColumns.push_back(c);
+    }
+
+    std::int32_t firstMissing = 0;
+    if (!strayColumns.empty()) {
+        // As many IDs lack a column as columns hold a stray ID: pair them up,
+        // so every relevé record has its column again.
+        auto stray = strayColumns.begin();
+        for (std::int32_t id = 1; id <= n; ++id) {
+            if (held[at(id)]) continue;
+            if (firstMissing == 0) firstMissing = id;
+            const std::int32_t c = *stray++;
+            t.releveNumbers[at(c)].id = id;
+            t.releveSpeciesCounts[at(c)] = static_cast<std::int32_t>(t.releveOccurrences[at(id)].size() / 4);
+        }
+        state.tableModified = true;
+    }
+
+    std::fill(t.releveColumnById.begin(), t.releveColumnById.end(), 0);
+    for (std::int32_t c = 1; c <= n; ++c) t.releveColumnById[at(t.releveNumbers[at(c)].id)] = c;
+
+    if (firstMissing == 0) return true;
+    hlavickared(state);
+    platform.ui.messageBox("Data error <empty relev\xE9 " + std::to_string(firstMissing) +
+                               "> - the relev\xE9 order was rebuilt from the relev\xE9 records.",
+                           MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
+    return false;
+}
+
+}  // namespace kavro

@@ -1,0 +1,26 @@
+#include "core/app/table/undo_commands.h"
+
+#include "core/app/app_state.h"
+#include "core/app/table/header_rows.h"
+
+namespace kavro {
+
+void ZalohaDat(AppState& state, UndoScope scope) {
+    takeUndoBackup(state.table, state.undo, scope);
+    state.menus.undoEnabled = true;
+}
+
+void VytazeniZalohyDat(AppState& state) {
+    if (!state.menus.undoEnabled) return;
+    restoreUndoBackup(state.undo, state.table);
+    state.undo.dropOccurrences();
+    state.menus.undoEnabled = false;
+    hlavickared(state);
+}
+
+void disableUndo(AppState& state) {
+    state.menus.undoEnabled = false;
+    state.undo.dropOccurrences();
+}
+
+}  // namespace kavro

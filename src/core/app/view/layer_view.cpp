@@ -1,0 +1,66 @@
+#include "core/app/view/layer_view.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/app/app_state.h"
+#include "core/app/view/view_commands.h"
+
+namespace kavro {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// The rows that exist in every per-row array (a count read from a file is
+// checked on reading, but the arrays are the last word).
+std::int32_t rowsInArrays(const Table& t) {
+    const std::size_t size = std::min({t.speciesRecords.size(), t.speciesDataTexts.size(), t.speciesLayers.size()});
+    return size == 0 ? 0 : std::min<std::int32_t>(t.speciesRowCount, static_cast<std::int32_t>(size - 1));
+}
+
+bool keptSlot(const Table& t, std::int32_t id) { return id >= 0 && at(id) < t.savedSpeciesDataById.size(); }
+
+}  // namespace
+
+void layerViewOn(AppState& state, int mode) {
+    Table& t = state.table;
+    const bool wasOff = state.view.layerViewMode == 0;
+    state.view.layerViewMode = mode;
+    const std::int32_t rows = rowsInArrays(t);
+    for (std::int32_t r = 1; r <= rows; ++r) {
+        const std::int32_t id = t.speciesRecords[at(r)].id;
+        if (wasOff && keptSlot(t, id)) t.savedSpeciesDataById[at(id)] = t.speciesDataTexts[at(r)];
+        if (mode == 1)
+            t.speciesDataTexts[at(r)] = std::to_string(t.speciesLayers[at(r)]);
+        else
+            patro_vypsani(state, r, t.speciesLayers[at(r)]);
+    }
+}
+
+void layerViewOff(AppState& state) {
+    Table& t = state.table;
+    state.view.layerViewMode = 0;
+    for (std::string& text : t.speciesDataTexts) text.clear();
+    const std::int32_t rows = rowsInArrays(t);
+    for (std::int32_t r = 1; r <= rows; ++r) {
+        const std::int32_t id = t.speciesRecords[at(r)].id;
+        if (keptSlot(t, id)) t.speciesDataTexts[at(r)] = t.savedSpeciesDataById[at(id)];
+    }
+}
+
+void Image23_MouseDown(AppState& state) {
+    if (state.view.layerViewMode != 0)
+        layerViewOff(state);
+    else
+        layerViewOn(state, 1);
+}
+
+GuiRequest layerViewButton(AppState& state, Platform&) {
+    Image23_MouseDown(state);
+    return {};
+}
+
+void plasma_layer_view(AppState& state) { state.view.layerViewMode = 0; }
+
+}  // namespace kavro

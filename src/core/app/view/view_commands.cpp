@@ -1,0 +1,361 @@
+#include "core/app/view/view_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/app/app_state.h"
+#include "core/app/command_table.h"
+#include "core/app/settings.h"
+#include "core/app/table/header_commands.h"
+#include "core/app/table/work_files.h"
+#include "core/formats/side_files.h"
+#include "core/app/table/undo_commands.h"
+#include "core/util/files.h"
+#include "core/util/numtext.h"
+#include "core/app/table/header_rows.h"
+#include "core/view/painter.h"
+#include "core/app/synoptic/synoptic_commands.h"
+#include "core/app/synoptic/synoptic_options.h"
+
+namespace kavro {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+int nearest(double v) { return static_cast<int>(roundHalfEven(v)); }
+
+CanvasPointer pointerAfterPaint(const AppState& state) {
+    if (state.view.speciesStatisticsShown) return CanvasPointer::Arrow;
+    return state.addCoverPercent != 0 ? state.view.pointer : CanvasPointer::Arrow;
+}
+
+void setMenuCaption(AppState& state, const std::string& id, std::string caption) {
+    state.shell.menuItems[id].caption = std::move(caption);
+}
+
+// The field names that mark field 2 as the relevé number.
+bool namesReleveNumber(const std::string& name) {
+    const std::string n = trim(name);
+    return n == "Releve number" || n == "Releve Number" || n == "Relev\xE9 number" || n == "abcde";
+}
+
+// Field layout and records of the header work files, for the extended head.
+ExtendedHeadData loadExtendedHead(const AppState& state) {
+    ExtendedHeadData head;
+    const HeaderFieldTable& fields = state.headerFieldTable;
+    head.fieldCount = std::max(0, std::min<std::int32_t>(fields.fieldCount, static_cast<std::int32_t>(fields.fields.size()) - 1));
+    head.recordLength = std::max(0, fields.recordLength);
+    head.fieldStarts.assign(at(head.fieldCount + 1), 0);
+    head.fieldNames.assign(at(head.fieldCount + 1), "");
+    for (std::int32_t j = 1; j <= head.fieldCount; ++j) {
+        head.fieldStarts[at(j)] = fields.fields[at(j)].start;
+        head.fieldNames[at(j)] = fields.fields[at(j)].name;
+    }
+    if (auto data = readWholeFile(headerDataWorkFile(state))) {
+        // Records keep whatever line end the file has: the record size is the
+        // distance from one record to the next.
+        std::int32_t lineEnd = 2;
+        const std::size_t first = data->find_first_of("\r\n");
+        if (first != std::string::npos && (first + 1 >= data->size() || (*data)[first] == '\n' || (*data)[first + 1] != '\n'))
+            lineEnd = 1;
+        head.recordSize = head.recordLength + lineEnd;
+        head.records = std::move(*data);
+    }
+    return head;
+}
+
+bool fontStep(AppState& state, double size) {
+    CanvasFont& font = state.shell.canvasFont;
+    font.size = roundHalfEven(size, 2);
+    setSettingNumber(state, Setting::tableFontSize, font.size);
+    return true;
+}
+
+}  // namespace
+
+void font1(AppState& state) { font1(state.displaySymbols); }
+void font2(AppState& state) { font2(state.displaySymbols); }
+void font3(AppState& state) { font3(state.displaySymbols); }
+void font4(AppState& state) { font4(state.displaySymbols); }
+void font5(AppState& state) { font5(state.displaySymbols); }
+
+void userDefinedScaleAtStart(AppState& state, std::string_view symbols) {
+    userDefinedScaleAtStart(state.displaySymbols, symbols);
+}
+
+SynopticPaintOptions settleViewForRedraw(AppState& state) {
+    normaliseLastSeparator(state.table);
+    if (state.view.synopticTableType > 0) settleSynopticView(state);
+    return synopticPaintOptions(state);
+}
+
+void installPicture(AppState& state, DisplayList picture) {
+    state.view.display = std::move(picture);
+    state.view.pointer = pointerAfterPaint(state);
+    ++state.view.redrawCount;
+}
+
+void normaliseLastSeparator(Table& table) {
+    const std::int32_t last = table.releveCount;
+    if (last >= 0 && at(last) < table.releveSeparatorLevels.size()) table.releveSeparatorLevels[at(last)] = 0;
+}
+
+void numberReleveGroups(Table& table, bool hierarchy, int levelIndex) {
+    std::int32_t g = 1;
+    for (std::int32_t j = 1; j <= table.releveCount; ++j) {
+        table.releveGroupNumbers[at(j)] = g;
+        const int level = table.releveSeparatorLevels[at(j)];
+        if (level > 0 && (!hierarchy || level <= levelIndex + 1)) ++g;
+    }
+}
+
+void vykreslenisyntab(AppState& state) {
+    Table& t = state.table;
+    ScrollBarModel& bar = state.view.HScroll1;
+    if (state.view.synopticTableType == 0) {
+        bar.Max = std::max(bar.Min, nearest(t.releveCount / 2.0 - 1.0));
+        return;
+    }
+    // The range follows the groups as they are now, not as last numbered.
+    numberReleveGroups(t, state.selectors.separatorHierarchy, state.selectors.separatorLevelIndex);
+    const std::int32_t groups = t.releveCount >= 1 ? t.releveGroupNumbers[at(t.releveCount)] : 0;
+    const int n = state.view.synopticTableType < 10 ? 3 * groups - 2 : static_cast<int>(std::floor(4.5 * groups - 2));
+    bar.Max = std::max(n, 6);
+}
+
+void dorovnejvscroll(AppState& state) {
+    ScrollBarModel& bar = state.view.VScroll1;
+    const std::int32_t v = bar.value();
+    bar.setValue(1);
+    bar.Max = std::max(1, state.table.shownSpeciesCount);
+    bar.setValue(bar.Max > v ? v : bar.Max);
+}
+
+void patro_vypsani(AppState& state, std::int32_t row, std::int32_t layer) {
+    static constexpr std::array<const char*, 10> names{"None",         "Tree  (high)", "Tree  (middle)", "Tree  (low)",
+                                                       "Shrub (high)", "Shrub (low)",  "Herb",           "Juvenile",
+                                                       "Seedling",     "Moss/lichen"};
+    Table& t = state.table;
+    if (row < 1 || at(row) >= t.speciesDataTexts.size()) return;
+    const int mode = state.view.layerViewMode;
+    if (mode == 1) {
+        t.speciesDataTexts[at(row)] = std::to_string(layer);
+    } else if ((mode == 2 || mode == 3) && layer >= 0 && layer <= 9) {
+        const std::string name = names[at(layer)];
+        t.speciesDataTexts[at(row)] = mode == 2 ? std::to_string(layer) + " - " + name : name;
+    }
+}
+
+void zobrazenipatra(AppState& state) {
+    Table& t = state.table;
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) patro_vypsani(state, r, t.speciesLayers[at(r)]);
+}
+
+void aktualradek(AppState& state) {
+    state.view.currentSpeciesRow = 1;
+    const std::string name = state.table.speciesRecords.size() > 1 ? state.table.speciesRecords[1].name : "";
+    setMenuCaption(state, "zavidruh", "&of Species " + trim(name.substr(0, 25)) + " for Relev\xE9s");
+}
+
+void specanal_Click(AppState& state) {
+    ViewState& view = state.view;
+    view.speciesStatisticsShown = !view.speciesStatisticsShown;
+    for (int m = MenuFile; m <= MenuSimulation; ++m)
+        state.shell.topMenusEnabled[at(m)] = !view.speciesStatisticsShown || m == MenuSpecies;
+    view.toolbarEnabled = !view.speciesStatisticsShown;
+}
+
+void speciesGroupTable_Click(AppState& state, int mode) {
+    ZalohaDat(state);
+    ViewState& view = state.view;
+    const Table& t = state.table;
+    if (view.speciesGroupTableMode == 0) {
+        view.speciesGroupTableMode = std::clamp(mode, 1, 4);
+        std::int32_t blocks = 1;
+        for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r)
+            if (t.speciesSeparatorLevels[at(r)] >= 1) ++blocks;
+        view.VScroll1.Max = 4 * blocks - 2;
+    } else {
+        view.speciesGroupTableMode = 0;
+        view.VScroll1.Max = t.shownSpeciesCount;
+    }
+}
+
+void checkExtendedHeadNumbers(const AppState& state, UserInterface& ui) {
+    const ExtendedHeadData& head = state.view.extendedHead;
+    if (head.fieldCount < 2 || !namesReleveNumber(head.fieldNames[2]) || head.recordSize <= 0) return;
+    const Table& t = state.table;
+    const std::int32_t start = head.fieldStarts[2];
+    const std::int32_t length =
+        head.fieldCount > 2 && head.fieldStarts[3] > 0 ? head.fieldStarts[3] - start : head.recordLength - start + 1;
+    if (start < 1 || length < 1) return;
+    for (std::int32_t i = 1; i <= t.releveCount; ++i) {
+        const std::int32_t id = t.releveNumbers[at(i)].id;
+        if (id < 1) continue;
+        const std::size_t offset = at(id - 1) * at(head.recordSize) + at(start - 1);
+        if (offset >= head.records.size()) continue;
+        const double number = Val(std::string_view(head.records).substr(offset, at(length)));
+        if (number == 0 || number == static_cast<double>(t.releveNumbers[at(i)].sourceNumber)) continue;
+        const MsgResult answer = ui.messageBox("The relev\xE9 " + std::to_string(i) + " has incorrect head!!!\n" +
+                                                   "Want you know about the next problem?",
+                                               MsgButtons::YesNo, MsgIcon::Critical, "KAVRO");
+        if (answer == MsgResult::No) return;
+    }
+}
+
+void zobrhlav_Click(AppState& state, Platform& platform) {
+    ViewState& view = state.view;
+    CanvasFont& font = state.shell.canvasFont;
+    if (state.menus.extendedHeadChecked) {
+        state.menus.extendedHeadChecked = false;
+        font.name = view.extendedHead.savedFontName;
+        view.extendedHead = ExtendedHeadData{};
+        view.VScroll1.Visible = true;
+        view.HScroll1.Visible = true;
+        view.vscroll2.Visible = false;
+        view.HScroll2.Visible = false;
+        return;
+    }
+    inichlava(state, platform.ui);
+    const std::int32_t range = state.headerFieldTable.recordLength - 20;
+    view.HScroll2.Max = range > 0 ? range : 1;
+    view.HScroll2.setValue(1);
+    view.VScroll1.Visible = false;
+    view.HScroll1.Visible = false;
+    view.vscroll2.Max = view.HScroll1.Max;
+    view.vscroll2.setValue(view.HScroll1.value());
+    view.vscroll2.LargeChange = view.HScroll1.LargeChange;
+    view.vscroll2.SmallChange = view.HScroll1.SmallChange;
+    view.vscroll2.Visible = true;
+    view.HScroll2.Visible = true;
+    view.extendedHead = loadExtendedHead(state);
+    view.extendedHead.savedFontName = font.name;
+    font.name = kTableFontName;
+    state.menus.extendedHeadChecked = true;
+    checkExtendedHeadNumbers(state, platform.ui);
+}
+
+void applyCanvasMetrics(AppState& state, const CanvasMetrics& metrics) {
+    ViewState& view = state.view;
+    view.canvas = metrics;
+    const int rh = std::max(1, metrics.rowHeight);
+    const int cw = std::max(1, metrics.charWidth);
+    view.VScroll1.LargeChange = nearest(static_cast<double>(metrics.height) / rh - 10);
+    view.nameMarkerX = cw * (state.shell.speciesNameWidth + 3);
+    view.dataMarkerX = cw * (state.shell.speciesNameWidth + state.shell.speciesDataWidth + 4);
+}
+
+bool zvetsitpismo(AppState& state) {
+    const double size = state.shell.canvasFont.size;
+    if (size >= 20) return false;
+    return fontStep(state, size / 0.85);
+}
+
+bool zmensitpismo(AppState& state) {
+    const double size = state.shell.canvasFont.size * 0.85;
+    if (size < 2) return false;
+    return fontStep(state, size);
+}
+
+bool chooseCoverScale(AppState& state, int entry) {
+    if (entry == kUserScaleEntry) {
+        setSettingText(state, Setting::displayScale, std::to_string(entry));
+        return true;
+    }
+    if (!fillScaleOfEntry(state.displaySymbols, entry)) return false;
+    state.shell.canvasFont.name = kTableFontName;
+    setSettingText(state, Setting::displayScale, std::to_string(entry));
+    return true;
+}
+
+UserScaleBoxes userScaleBoxes(const AppState& state) {
+    UserScaleBoxes boxes;
+    const std::string& definition = settingText(state, Setting::userDefinedScale);
+    if (definition.size() != kUserScaleLength) return boxes;
+    for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i] = std::string(1, definition[i]);
+    return boxes;
+}
+
+bool applyUserDefinedScale(AppState& state, const UserScaleBoxes& boxes, UserInterface& ui) {
+    UserScaleBoxes trimmed;
+    std::string definition;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        trimmed[i] = trim(boxes[i]);
+        if (trimmed[i].size() > 1) {
+            ui.messageBox("Please use only one character for each cover value.", MsgButtons::Ok, MsgIcon::Information, "KAVRO");
+            return false;
+        }
+        // An empty box draws a blank; storing the blank keeps the definition whole.
+        definition += trimmed[i].empty() ? ' ' : trimmed[i][0];
+    }
+    setSettingText(state, Setting::userDefinedScale, definition);
+    userDefinedScaleFromBoxes(state.displaySymbols, trimmed);
+    return true;
+}
+
+namespace {
+
+// A checked item of these menus.
+MenuEntry checkedItem(std::string id, std::string parent, std::string caption, std::string shortcut, Command command,
+                      StateQuery checked) {
+    return checkable(
+        menuItem(std::move(id), std::move(parent), std::move(caption), std::move(shortcut), std::move(command)),
+        checked);
+}
+
+// A command that only changes the state and then shows it.
+template <class F>
+Command stateCommand(F f) {
+    return [f](AppState& s, Platform&) {
+        f(s);
+        return GuiRequest{};
+    };
+}
+
+}  // namespace
+
+void appendHeadMenu(std::vector<MenuEntry>& t) {
+    const std::string head = "menu(" + std::to_string(MenuHead) + ")";
+    t.push_back(checkedItem(
+        "zobrhlav", head, "&Extended Head", "Ctrl+H",
+        [](AppState& s, Platform& p) {
+            zobrhlav_Click(s, p);
+            return GuiRequest{};
+        },
+        [](const AppState& s) { return s.menus.extendedHeadChecked; }));
+    t.push_back(menuSeparator(head));
+    t.push_back(checkedItem("relanum", head, "&Running Number", "", stateCommand(hlavicka),
+                            [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Running; }));
+    t.push_back(checkedItem("turbnum", head, "&Relev\xE9 (Turboveg) Number", "", stateCommand(hlavickaturb),
+                            [](const AppState& s) { return s.view.headNumbering == HeadNumbering::SourceNumber; }));
+    t.push_back(checkedItem("grounumb", head, "&Group Number", "", stateCommand(hlavickaskup),
+                            [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Group; }));
+    t.push_back(checkedItem("sequnumb", head, "&Sequence Number", "", stateCommand(hlavickasekvencni),
+                            [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Sequence; }));
+}
+
+void appendSpeciesViewItems(std::vector<MenuEntry>& t) {
+    const std::string species = "menu(" + std::to_string(MenuSpecies) + ")";
+    t.push_back(checkedItem("specanal", species, "Species Statistics", "", stateCommand(specanal_Click),
+                            [](const AppState& s) { return s.view.speciesStatisticsShown; }));
+    const std::string data = "speciesData";
+    t.push_back(menuFolder(data, species, "Species &Data"));
+    static constexpr StateQuery ticked[] = {
+        [](const AppState& s) { return s.view.speciesGroupTableMode == 1; },
+        [](const AppState& s) { return s.view.speciesGroupTableMode == 2; },
+        [](const AppState& s) { return s.view.speciesGroupTableMode == 3; },
+        [](const AppState& s) { return s.view.speciesGroupTableMode == 4; },
+    };
+    const char* captions[] = {"Species Group Table - &FREQUENCY (%)", "Species Group Table - FRE&QUENCY (cat. I-V)",
+                              "Species Group Table - C&OVER", "Species Group Table - S&PECIES No."};
+    for (int k = 0; k < 4; ++k) {
+        const int mode = k + 1;
+        t.push_back(checkedItem("zobrpatr(" + std::to_string(71 + k) + ")", data, captions[k], "",
+                                stateCommand([mode](AppState& s) { speciesGroupTable_Click(s, mode); }),
+                                ticked[static_cast<std::size_t>(k)]));
+    }
+}
+
+}  // namespace kavro
