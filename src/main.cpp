@@ -7,7 +7,7 @@
 #include "core/app/app_state.h"
 #include "core/app/shell/startup.h"
 #include "gui/form1.h"
-#include "gui/form57.h"
+#include "gui/dialogs/options/form57.h"
 #include "gui/qt_platform.h"
 
 int main(int argc, char** argv) {

@@ -15,7 +15,7 @@
 #include "core/app/shell/startup.h"
 #include "gui/form1.h"
 #include "main_window_fixture.h"
-#include "gui/table_canvas.h"
+#include "gui/canvas/table_canvas.h"
 #include "support/scripted_platform.h"
 
 namespace kavro::gui {

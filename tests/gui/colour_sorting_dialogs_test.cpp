@@ -11,8 +11,8 @@
 
 #include "core/app/sorting/sorting_commands.h"
 #include "example_table.h"
-#include "gui/dialogs/form4.h"
-#include "gui/dialogs/form5.h"
+#include "gui/dialogs/sorting/form4.h"
+#include "gui/dialogs/sorting/form5.h"
 #include "main_window_fixture.h"
 
 namespace kavro::gui {

@@ -10,7 +10,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/view/column_widths.h"
-#include "gui/column_markers.h"
+#include "gui/canvas/column_markers.h"
 
 namespace kavro::gui {
 namespace {

@@ -22,10 +22,10 @@
 #include "core/platform/error_guard.h"
 #include "support/scripted_platform.h"
 #include "example_table.h"
-#include "gui/dialogs/form29.h"
+#include "gui/dialogs/fidelity/form29.h"
 #include "gui/form1.h"
 #include "main_window_fixture.h"
-#include "gui/form57.h"
+#include "gui/dialogs/options/form57.h"
 
 namespace kavro::gui {
 namespace {

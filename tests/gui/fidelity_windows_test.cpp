@@ -23,8 +23,8 @@
 #include "core/util/numtext.h"
 #include "core/view/display_list.h"
 #include "example_table.h"
-#include "gui/dialogs/form73.h"
-#include "gui/dialogs/form9.h"
+#include "gui/dialogs/fidelity/form73.h"
+#include "gui/dialogs/fidelity/form9.h"
 #include "gui/form1.h"
 #include "gui/window_helpers.h"
 

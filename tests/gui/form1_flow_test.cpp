@@ -28,11 +28,11 @@
 #include "core/view/painter.h"
 #include "example_table.h"
 #include "gui/form1.h"
-#include "gui/form40.h"
-#include "gui/form57.h"
+#include "gui/dialogs/help/form40.h"
+#include "gui/dialogs/options/form57.h"
 #include "gui/progress_box.h"
-#include "gui/scroll_bar.h"
-#include "gui/table_canvas.h"
+#include "gui/canvas/scroll_bar.h"
+#include "gui/canvas/table_canvas.h"
 #include "gui/window_helpers.h"
 
 namespace kavro::gui {

@@ -15,7 +15,7 @@
 #include "core/model/table_fill.h"
 #include "gui/form1.h"
 #include "main_window_fixture.h"
-#include "gui/form57.h"
+#include "gui/dialogs/options/form57.h"
 #include "support/scripted_platform.h"
 
 namespace kavro::gui {

@@ -6,8 +6,8 @@
 
 
 #include "core/app/app_state.h"
-#include "gui/dialogs/form34.h"
-#include "gui/dialogs/form71.h"
+#include "gui/dialogs/import/form34.h"
+#include "gui/dialogs/import/form71.h"
 #include "main_window_fixture.h"
 
 namespace kavro::gui {

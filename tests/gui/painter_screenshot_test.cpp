@@ -15,9 +15,9 @@
 #include "core/view/cover_scales.h"
 #include "core/view/painter.h"
 #include "example_table.h"
-#include "gui/dialogs/form50.h"
+#include "gui/dialogs/options/form50.h"
 #include "core/app/settings.h"
-#include "gui/table_canvas.h"
+#include "gui/canvas/table_canvas.h"
 
 namespace kavro::gui {
 namespace {

@@ -24,11 +24,11 @@
 #include "core/util/numtext.h"
 #include "core/view/painter.h"
 #include "example_table.h"
-#include "gui/dialogs/form9.h"
-#include "gui/dialogs/releve_form.h"
+#include "gui/dialogs/fidelity/form9.h"
+#include "gui/dialogs/canvas/releve_form.h"
 #include "gui/form1.h"
 #include "main_window_fixture.h"
-#include "gui/table_canvas.h"
+#include "gui/canvas/table_canvas.h"
 #include "support/scripted_platform.h"
 
 namespace kavro::gui {

@@ -13,7 +13,7 @@
 #include "core/view/painter.h"
 #include "gui/form1.h"
 #include "main_window_fixture.h"
-#include "gui/table_canvas.h"
+#include "gui/canvas/table_canvas.h"
 
 namespace kavro::gui {
 namespace {

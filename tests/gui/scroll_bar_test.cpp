@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <vector>
 
-#include "gui/scroll_bar.h"
+#include "gui/canvas/scroll_bar.h"
 
 namespace kavro::gui {
 namespace {

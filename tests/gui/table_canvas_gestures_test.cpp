@@ -17,9 +17,9 @@
 #include "core/model/table_fill.h"
 #include "core/view/painter.h"
 #include "example_table.h"
-#include "gui/dialogs/form9.h"
+#include "gui/dialogs/fidelity/form9.h"
 #include "gui/form1.h"
-#include "gui/table_canvas.h"
+#include "gui/canvas/table_canvas.h"
 #include "support/scripted_platform.h"
 
 namespace kavro::gui {

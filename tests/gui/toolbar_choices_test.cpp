@@ -8,8 +8,8 @@
 
 #include "core/util/numtext.h"
 #include "example_table.h"
-#include "gui/hierarchy_selector.h"
-#include "gui/layer_view_button.h"
+#include "gui/toolbar/hierarchy_selector.h"
+#include "gui/toolbar/layer_view_button.h"
 #include "gui/window_helpers.h"
 #include "main_window_fixture.h"
 

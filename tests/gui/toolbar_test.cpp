@@ -23,9 +23,9 @@
 #include "main_window_fixture.h"
 #include "gui/qt_platform.h"
 #include "gui/progress_box.h"
-#include "gui/scroll_bar.h"
-#include "gui/table_canvas.h"
-#include "gui/toolbar_icons.h"
+#include "gui/canvas/scroll_bar.h"
+#include "gui/canvas/table_canvas.h"
+#include "gui/toolbar/toolbar_icons.h"
 #include "gui/window_helpers.h"
 #include "support/scripted_platform.h"
 

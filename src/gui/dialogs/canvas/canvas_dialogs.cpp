@@ -1,0 +1,25 @@
+#include "gui/dialogs/canvas/canvas_dialogs.h"
+
+#include "core/app/app_state.h"
+#include "core/app/view/releve_window_commands.h"
+#include "gui/dialogs/fidelity/form9.h"
+#include "gui/dialogs/canvas/releve_form.h"
+
+namespace kavro::gui {
+
+bool openCanvasDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
+                      const CanvasRunner& runner) {
+    if (name == "Form") {
+        const std::int32_t id = releveWindowReleveId(state);
+        if (id > 0) showReleveForm(parent, state, platform, runner, id);
+        return true;
+    }
+    if (name == "Form9") {
+        const std::int32_t id = state.releveFidelityPickedReleve;
+        if (id >= 1 && id <= state.table.releveCount) showForm9(parent, state, platform, id);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace kavro::gui

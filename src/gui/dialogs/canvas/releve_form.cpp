@@ -1,0 +1,407 @@
+#include "gui/dialogs/canvas/releve_form.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "core/app/app_state.h"
+#include "core/app/view/releve_window_commands.h"
+#include "core/util/numtext.h"
+#include "core/view/display_list.h"
+#include "gui/qt_platform.h"
+#include "gui/canvas/table_canvas.h"
+
+namespace kavro::gui {
+
+namespace {
+
+constexpr int kWindowWidth = 349;
+constexpr const char* kOrderCaptions[4] = {"Layer", "Cover", "Alph.", "Seq."};
+
+QColor qcolor(std::int32_t c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+
+QFont windowFont(QWidget* host) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (auto* canvas = qobject_cast<TableCanvas*>(host)) font.setFamily(canvas->canvasFont().family());
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+int textWidth(const QWidget* w) { return std::max(QFontMetrics(w->font()).horizontalAdvance(QLatin1Char('A')), 1); }
+
+}  // namespace
+
+// ---- the list ----
+
+ReleveList::ReleveList(ReleveForm* form) : QWidget(form), form_(form) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+}
+
+int ReleveList::lineHeight() const { return std::max(QFontMetrics(font()).height(), 1); }
+
+int ReleveList::firstLine() const { return std::max(form_->vscroll3_->value(), 1); }
+
+int ReleveList::lineAt(int y) const { return static_cast<int>(std::floor(static_cast<double>(y) / lineHeight())) + firstLine(); }
+
+void ReleveList::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const ReleveWindowContent& c = form_->content_;
+    const int th = lineHeight();
+    const int tw = textWidth(this);
+    const int v = firstLine();
+    const int ascent = QFontMetrics(font()).ascent();
+    const bool byLayer = form_->state_.releveListOrder == static_cast<int>(ReleveListOrder::Layer);
+
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    const int count = static_cast<int>(c.records.size());
+    std::int32_t previousLayer = 0;
+    QColor pen(Qt::black);
+    for (int line = v; line <= count; ++line) {
+        const ReleveListRecord& r = c.records[static_cast<std::size_t>(line - 1)];
+        const int top = (line - v) * th;
+        if (top > height()) break;
+        // No separator above the first line shown.
+        if (line == v) previousLayer = r.layer;
+        if (byLayer && r.layer != previousLayer) {
+            p.setPen(pen);
+            p.drawLine(tw, top, width() - 4 * tw, top);
+            previousLayer = r.layer;
+        }
+        if (r.speciesId == form_->pickedSpecies_) p.fillRect(tw, top, width() - 5 * tw, th, QColor(200, 200, 200));
+        pen = qcolor(r.colour);
+        p.setPen(pen);
+        const std::string text = trim(r.symbol) + " " + r.name.substr(0, 33);
+        p.drawText(5 * tw, top + ascent, fromCp1250(text));
+        p.drawText(40 * tw, top + ascent, QStringLiteral("[%1]").arg(r.layer));
+    }
+    p.setFont(font());
+    p.setPen(Qt::black);
+    for (std::size_t i = 0; i < c.headerLines.size(); ++i) {
+        const int line = count + 2 + static_cast<int>(i);
+        if (line < v) continue;
+        const int top = (line - v) * th;
+        if (top > height()) break;
+        p.drawText(5 * tw, top + ascent, fromCp1250(c.headerLines[i]));
+    }
+}
+
+void ReleveList::mousePressEvent(QMouseEvent* event) {
+    form_->pressLine(lineAt(static_cast<int>(event->position().y())), event->button() == Qt::LeftButton);
+}
+
+void ReleveList::wheelEvent(QWheelEvent* event) {
+    const int steps = event->angleDelta().y() / 40;
+    if (steps != 0 && form_->vscroll3_->isVisible()) form_->vscroll3_->setValue(form_->vscroll3_->value() - steps);
+    event->accept();
+}
+
+// ---- the window ----
+
+ReleveForm::ReleveForm(AppState& state, Platform& platform, ReleveRunner runner, QWidget* parent)
+    : QFrame(parent), state_(state), platform_(platform), runner_(std::move(runner)) {
+    setObjectName(QStringLiteral("Form"));
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setFont(windowFont(parent));
+
+    band_ = new QWidget(this);
+    band_->setAutoFillBackground(true);
+    title_ = new QLabel(band_);
+    QFont bold = font();
+    bold.setBold(true);
+    title_->setFont(bold);
+    command3_ = new QPushButton(QStringLiteral("Add species"), band_);
+    command4_ = new QPushButton(QStringLiteral("Delete"), band_);
+    command2_ = new QPushButton(QStringLiteral("Edit header"), band_);
+    for (QPushButton* b : {command3_, command4_, command2_}) b->setFocusPolicy(Qt::NoFocus);
+    connect(command3_, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(command4_, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(command2_, &QPushButton::clicked, this, [this] { Command2_Click(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(textWidth(this) / 2);
+    buttons->addWidget(command3_);
+    buttons->addWidget(command4_);
+    buttons->addWidget(command2_);
+    buttons->addStretch();
+    auto* summary = new QGridLayout;
+    summary->setVerticalSpacing(0);
+    const char* captions[3] = {"No. of species:", "Shannon-Wiener Index:", "Evenness: "};
+    for (int i = 0; i < 3; ++i) {
+        labels_[i] = new QLabel(QString::fromLatin1(captions[i]), band_);
+        values_[i] = new QLabel(band_);
+        summary->addWidget(labels_[i], i, 0);
+        summary->addWidget(values_[i], i, 1);
+    }
+    // Values stand 28 text widths in, as in the title band's grid.
+    summary->setColumnMinimumWidth(0, 23 * textWidth(this));
+    summary->setColumnStretch(1, 1);
+    auto* bandLayout = new QVBoxLayout(band_);
+    bandLayout->setContentsMargins(5 * textWidth(this), 3, 3, 4);
+    bandLayout->setSpacing(3);
+    bandLayout->addWidget(title_);
+    bandLayout->addLayout(buttons);
+    bandLayout->addLayout(summary);
+
+    auto* options = new QHBoxLayout;
+    options->setContentsMargins(0, 2, 0, 2);
+    for (int i = 0; i < 4; ++i) {
+        option1_[i] = new QRadioButton(QString::fromLatin1(kOrderCaptions[i]), this);
+        option1_[i]->setFocusPolicy(Qt::NoFocus);
+        options->addStretch();
+        options->addWidget(option1_[i]);
+        connect(option1_[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+    }
+    options->addStretch();
+
+    list_ = new ReleveList(this);
+    vscroll3_ = new QScrollBar(Qt::Vertical, this);
+    vscroll3_->setMinimum(1);
+    vscroll3_->setPageStep(5);
+    vscroll3_->setSingleStep(1);
+    vscroll3_->hide();
+    connect(vscroll3_, &QScrollBar::valueChanged, list_, [this] { list_->update(); });
+    auto* listRow = new QHBoxLayout;
+    listRow->setSpacing(0);
+    listRow->addWidget(list_, 1);
+    listRow->addWidget(vscroll3_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(band_);
+    layout->addLayout(options);
+    layout->addLayout(listRow, 1);
+    if (parent) parent->installEventFilter(this);
+}
+
+bool ReleveForm::eventFilter(QObject* watched, QEvent* event) {
+    // A click on the canvas or a new canvas size closes the window.
+    if (watched == parentWidget() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Resize))
+        hide();
+    return QFrame::eventFilter(watched, event);
+}
+
+QLabel* ReleveForm::valueLabel(int line) const { return line >= 0 && line < 3 ? values_[line] : nullptr; }
+
+QRadioButton* ReleveForm::orderOption(int index) const { return index >= 0 && index < 4 ? option1_[index] : nullptr; }
+
+void ReleveForm::placeOverParent() {
+    QWidget* host = parentWidget();
+    if (!host) return;
+    const int w = std::min(std::max(kWindowWidth, 47 * textWidth(this)), host->width());
+    setGeometry(host->width() - w, 0, w, host->height());
+}
+
+bool ReleveForm::showReleve(std::int32_t releveId, bool keepScroll) {
+    std::optional<ReleveWindowContent> built;
+    runner_([&] { built = kavro::showReleve(state_, platform_, releveId); });
+    if (!built) return false;
+    content_ = std::move(*built);
+    // Every rebuild drops the pick: the list was built anew.
+    pickedSpecies_ = 0;
+    fill();
+    placeOverParent();
+    show();
+    raise();
+    layout()->activate();
+    updateScrollRange(keepScroll);
+    list_->update();
+    return true;
+}
+
+void ReleveForm::fill() {
+    QPalette pal = band_->palette();
+    pal.setColor(QPalette::Window, qcolor(content_.bandColour));
+    band_->setPalette(pal);
+    title_->setText(fromCp1250(content_.title));
+    values_[0]->setText(fromCp1250(content_.speciesCountText));
+    values_[1]->setText(fromCp1250(content_.shannonText));
+    values_[2]->setText(fromCp1250(content_.evennessText));
+    labels_[2]->setVisible(!content_.evennessText.empty());
+    values_[2]->setVisible(!content_.evennessText.empty());
+    const int order = std::clamp(state_.releveListOrder, 0, 3);
+    for (int i = 0; i < 4; ++i) option1_[i]->setChecked(i == order);
+}
+
+void ReleveForm::updateScrollRange(bool keepScroll) {
+    // Lines of the list: the records, one blank line, the header lines.
+    const int lines = static_cast<int>(content_.records.size() + content_.headerLines.size()) + 1;
+    const int shown = std::max(list_->height() / list_->lineHeight(), 1);
+    const int value = keepScroll ? vscroll3_->value() : 1;
+    if (lines > shown) {
+        vscroll3_->setMaximum(lines - shown + 1);
+        vscroll3_->setValue(value);
+        vscroll3_->show();
+    } else {
+        vscroll3_->setMaximum(1);
+        vscroll3_->setValue(1);
+        vscroll3_->hide();
+    }
+}
+
+void ReleveForm::Option1_Click(int index) {
+    const auto order = static_cast<ReleveListOrder>(std::clamp(index, 0, 3));
+    if (!runner_([&] { setReleveListOrder(state_, order); })) return;
+    sortReleveList(content_.records, order);
+    for (int i = 0; i < 4; ++i) option1_[i]->setChecked(i == index);
+    list_->update();
+}
+
+void ReleveForm::pressLine(int line, bool leftButton) {
+    pickedSpecies_ = 0;
+    const int count = static_cast<int>(content_.records.size());
+    // Only species lines can be picked, not the blank line or a header line.
+    if (leftButton && line >= 1 && line <= count)
+        pickedSpecies_ = content_.records[static_cast<std::size_t>(line - 1)].speciesId;
+    list_->update();
+}
+
+void ReleveForm::Command4_Click() {
+    if (pickedSpecies_ <= 0) return;
+    bool deleted = false;
+    DeleteReleveSpeciesParams params{content_.releveId, pickedSpecies_};
+    for (const ReleveListRecord& r : content_.records)
+        if (r.speciesId == pickedSpecies_) params.coverCode = r.coverCode;
+    runner_([&] { deleted = deleteReleveSpecies(state_, platform_, params); });
+    if (deleted) showReleve(content_.releveId);
+}
+
+void ReleveForm::Command3_Click() {
+    ReleveAddSpeciesDialog dialog(state_, platform_, runner_, content_.releveId, this);
+    if (dialog.exec() == QDialog::Accepted) showReleve(content_.releveId, true);
+}
+
+void ReleveForm::Command2_Click() {
+    // One editor at a time, for the relevé shown.
+    for (ReleveHeaderDialog* old : window()->findChildren<ReleveHeaderDialog*>()) old->deleteLater();
+    auto* editor = new ReleveHeaderDialog(state_, platform_, runner_, content_.releveId, window());
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    const std::int32_t id = content_.releveId;
+    QPointer<ReleveForm> self(this);
+    editor->saved = [self, id] {
+        if (self && self->isVisible() && self->releveId() == id) self->showReleve(id, true);
+    };
+    editor->show();
+}
+
+// ---- add species ----
+
+ReleveAddSpeciesDialog::ReleveAddSpeciesDialog(AppState& state, Platform& platform, ReleveRunner runner,
+                                               std::int32_t releveId, QWidget* parent)
+    : QDialog(parent), state_(state), platform_(platform), runner_(std::move(runner)), releveId_(releveId) {
+    setWindowTitle(QStringLiteral("Add species"));
+    species_ = new QComboBox(this);
+    const Table& t = state.table;
+    for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
+        const SpeciesRecord& s = t.speciesRecords[row];
+        if (s.name.rfind("###", 0) == 0) continue;
+        species_->addItem(fromCp1250(trim(s.name) + " [" + std::to_string(t.speciesLayers[row]) + "]"), row);
+    }
+    cover_ = new QLineEdit(this);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Species:"), species_);
+    form->addRow(QStringLiteral("Cover (%):"), cover_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { Command1_Click(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+void ReleveAddSpeciesDialog::Command1_Click() {
+    const AddReleveSpeciesParams params{releveId_, species_->currentData().toInt(), toCp1250(cover_->text())};
+    bool added = false;
+    runner_([&] { added = addReleveSpecies(state_, platform_, params); });
+    if (added) accept();
+}
+
+// ---- header editor ----
+
+ReleveHeaderDialog::ReleveHeaderDialog(AppState& state, Platform& platform, ReleveRunner runner,
+                                       std::int32_t releveId, QWidget* parent)
+    : QDialog(parent), state_(state), platform_(platform), runner_(std::move(runner)), releveId_(releveId) {
+    setWindowTitle(QStringLiteral("Header data"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QString::number(releveId), this));
+    auto* form = new QFormLayout;
+    std::optional<ReleveHeaderRecord> record;
+    runner_([&] { record = readReleveHeader(state_, releveId_); });
+    if (record) {
+        for (std::size_t j = 0; j < record->fields.size(); ++j) {
+            auto* edit = new QLineEdit(fromCp1250(record->fields[j].second), this);
+            edit->setMaxLength(std::max(record->widths[j], 1));
+            form->addRow(fromCp1250(record->fields[j].first), edit);
+            fields_.push_back(edit);
+        }
+    }
+    layout->addLayout(form);
+    auto* save = new QPushButton(QStringLiteral("Save"), this);
+    save->setEnabled(!fields_.empty());
+    connect(save, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    layout->addWidget(save);
+}
+
+QLineEdit* ReleveHeaderDialog::field(int index) const {
+    return index >= 0 && index < fieldCount() ? fields_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void ReleveHeaderDialog::Command3_Click() {
+    SaveReleveHeaderParams params{releveId_, {}};
+    for (QLineEdit* edit : fields_) params.values.push_back(toCp1250(edit->text()));
+    bool stored = false;
+    runner_([&] { stored = saveReleveHeader(state_, platform_, params); });
+    if (stored && saved) saved();
+}
+
+// ---- opening ----
+
+ReleveForm* releveForm(QWidget* parent) { return parent ? parent->findChild<ReleveForm*>() : nullptr; }
+
+ReleveForm* showReleveForm(QWidget* parent, AppState& state, Platform& platform, const ReleveRunner& runner,
+                           std::int32_t releveId) {
+    ReleveForm* form = releveForm(parent);
+    if (!form) {
+        // The window lies over the canvas when the parent has one.
+        QWidget* host = parent ? parent->findChild<TableCanvas*>() : nullptr;
+        if (!host) host = parent;
+        form = new ReleveForm(state, platform, runner, host);
+    }
+    // A canvas of fewer than 15 text lines has no room for the window.
+    QWidget* host = form->parentWidget();
+    if (host && host->height() <= 15 * QFontMetrics(form->font()).height()) {
+        form->hide();
+        return nullptr;
+    }
+    if (!form->showReleve(releveId)) return nullptr;
+    return form;
+}
+
+void hideReleveForm(QWidget* parent) {
+    if (ReleveForm* form = releveForm(parent)) form->hide();
+}
+
+}  // namespace kavro::gui

@@ -1,0 +1,206 @@
+#include "gui/dialogs/fidelity/form73.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/app/synoptic/fidelity_commands.h"
+#include "core/app/app_state.h"
+#include "core/util/numtext.h"
+#include "gui/qt_platform.h"
+#include "gui/window_helpers.h"
+
+namespace kavro::gui {
+
+namespace {
+
+constexpr const char* kWindowName = "Form73";
+const QColor kCaptionColour(255, 255, 192);  // light yellow
+
+int pixels(double twips) { return static_cast<int>(twips / twipsPerPixel() + 0.5); }
+
+QFont arial9Bold() { return arialFont(9, true); }
+
+QLabel* makeLabel(const QString& text, const QColor& colour, QWidget* parent) {
+    return colouredLabel(text, colour, arial9Bold(), parent);
+}
+
+}  // namespace
+
+IntervalPlot::IntervalPlot(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+}
+
+void IntervalPlot::setLines(std::vector<QPolygonF> lines) {
+    lines_ = std::move(lines);
+    update();
+}
+
+void IntervalPlot::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter p(this);
+    p.setClipRect(contentsRect());
+    p.translate(contentsRect().topLeft());
+    p.setPen(Qt::black);
+    for (const QPolygonF& line : lines_) p.drawPolyline(line);
+}
+
+Form73::Form73(AppState& state, Platform& platform, QWidget* parent, Runner runner)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      state_(state), platform_(platform), runner_(std::move(runner)), labels_(13, nullptr), texts_(4, nullptr) {
+    setObjectName(QStringLiteral("Form73"));
+    setWindowTitle(QStringLiteral("Relevé Interval with Optimal Fidelity Value"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    // The core takes the window off the top around its message box.
+    if (auto* qt = dynamic_cast<QtPlatform*>(&platform_.ui)) qt->registerWindow(kWindowName, this);
+
+    const auto caption = [this](int n, const QString& text) { return labels_[static_cast<std::size_t>(n)] = makeLabel(text, kCaptionColour, this); };
+    const auto value = [this](int n, const QString& text) { return labels_[static_cast<std::size_t>(n)] = makeLabel(text, Qt::white, this); };
+
+    auto* layout = new QVBoxLayout(this);
+
+    auto* speciesRow = new QHBoxLayout;
+    speciesRow->addWidget(caption(1, QStringLiteral("Species:")));
+    speciesRow->addWidget(value(2, QString()), 1);
+    layout->addLayout(speciesRow);
+
+    // The minimum sits in the blanks of the range caption, before its dash.
+    const QString rangeLead = QStringLiteral("Factor range (short headers)... ");
+    const QString rangeBlanks(14, QLatin1Char(' '));
+    QLabel* label3 = caption(3, rangeLead + rangeBlanks + QStringLiteral("-"));
+    QLabel* label4 = value(4, QStringLiteral("0"));
+    label4->setParent(label3);
+    const QFontMetrics metrics(label3->font());
+    label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label3->setFixedHeight(metrics.height());
+    label4->setGeometry(metrics.horizontalAdvance(rangeLead), 0, metrics.horizontalAdvance(rangeBlanks) - 4,
+                        metrics.height());
+    label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* rangeRow = new QHBoxLayout;
+    rangeRow->addWidget(label3);
+    rangeRow->addWidget(value(5, QStringLiteral("0")), 1);
+    layout->addLayout(rangeRow);
+
+    auto* boxes = new QGridLayout;
+    const QString boxCaptions[3] = {QStringLiteral("Lowest Interval ..."), QStringLiteral("Factor Range Step ..."),
+                                    QStringLiteral("Interval Increase Step ...")};
+    for (int i = 0; i < 3; ++i) {
+        boxes->addWidget(caption(6 + i, boxCaptions[i]), 0, 2 * i);
+        auto* box = new QLineEdit(QStringLiteral("0"), this);
+        box->setFont(arial9Bold());
+        box->setFixedWidth(pixels(900));
+        texts_[static_cast<std::size_t>(i + 1)] = box;
+        boxes->addWidget(box, 0, 2 * i + 1);
+    }
+    layout->addLayout(boxes);
+
+    picture1_ = new IntervalPlot(this);
+    picture1_->setFixedSize(pixels(8175), pixels(2475));
+    layout->addWidget(picture1_, 0, Qt::AlignHCenter);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(caption(9, QStringLiteral("Max. Fidelity:")));
+    bottom->addWidget(value(10, QStringLiteral("0")));
+    labels_[10]->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("100.00")) + 8);
+    bottom->addSpacing(16);
+    bottom->addWidget(caption(11, QStringLiteral("Opt. Interval:")));
+    bottom->addWidget(value(12, QStringLiteral("0")), 1);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* calculate = new QPushButton(QStringLiteral("C&alculate"), this);
+    for (QPushButton* b : {cancel, calculate}) {
+        b->setAutoDefault(false);
+        bottom->addWidget(b);
+    }
+    layout->addLayout(bottom);
+    connect(calculate, &QPushButton::clicked, this, &Form73::Command1_Click);
+    connect(cancel, &QPushButton::clicked, this, &Form73::Command2_Click);
+
+    setFixedSize(std::max(pixels(8490), sizeHint().width()), std::max(pixels(5205), sizeHint().height()));
+    centreOnScreen(this);
+
+    timer1_.setInterval(500);
+    connect(&timer1_, &QTimer::timeout, this, &Form73::Timer1_Timer);
+    run([this] { Form_Load(); });
+    timer1_.start();
+}
+
+QLineEdit* Form73::textBox(int n) const {
+    return n >= 1 && n <= 3 ? texts_[static_cast<std::size_t>(n)] : nullptr;
+}
+
+QLabel* Form73::label(int n) const {
+    return n >= 1 && n <= 12 ? labels_[static_cast<std::size_t>(n)] : nullptr;
+}
+
+bool Form73::run(const std::function<void()>& command) {
+    if (runner_) return runner_(command);
+    return guard_.run(platform_, command);
+}
+
+void Form73::showSpecies(std::int32_t row) {
+    const Table& t = state_.table;
+    const bool shown = row >= 1 && row <= t.shownSpeciesCount &&
+                       static_cast<std::size_t>(row) < t.speciesRecords.size();
+    labels_[2]->setText(shown ? fromCp1250(t.speciesRecords[static_cast<std::size_t>(row)].name) : QString());
+}
+
+void Form73::Form_Load() {
+    showSpecies(state_.view.currentSpeciesRow);
+    range_ = findFactorRange(state_.table);
+    labels_[4]->setText(fromCp1250(generalNumber(range_.factorMin)));
+    labels_[5]->setText(fromCp1250(generalNumber(range_.factorMax)));
+}
+
+void Form73::Timer1_Timer() { showSpecies(state_.view.currentSpeciesRow); }
+
+void Form73::Command1_Click() {
+    OptimalIntervalParams params;
+    params.lowestInterval = toCp1250(texts_[1]->text());
+    params.startStep = toCp1250(texts_[2]->text());
+    params.widthStep = toCp1250(texts_[3]->text());
+    const double tpp = twipsPerPixel();
+    params.plotWidth = picture1_->contentsRect().width() * tpp;
+    params.plotHeight = picture1_->contentsRect().height() * tpp;
+    OptimalIntervalResult result;
+    run([&] {
+        result = optimalFidelityInterval(state_, platform_, range_, params, [this](std::int32_t row) {
+            showSpecies(row);
+            labels_[2]->repaint();
+        });
+    });
+    if (!result.ran) return;
+    labels_[10]->setText(fromCp1250(result.maxFidelityText));
+    labels_[12]->setText(fromCp1250(result.intervalText));
+    std::vector<QPolygonF> lines;
+    lines.reserve(result.plot.size());
+    for (const auto& points : result.plot) {
+        QPolygonF line;
+        line.reserve(static_cast<qsizetype>(points.size()));
+        for (const PlotPoint& p : points) line << QPointF(p.x / tpp, p.y / tpp);
+        lines.push_back(std::move(line));
+    }
+    picture1_->setLines(std::move(lines));
+}
+
+void Form73::Command2_Click() {
+    platform_.ui.setTopmost(kWindowName, false);
+    hide();
+}
+
+bool Form73::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !(windowFlags() & Qt::WindowStaysOnTopHint))
+        platform_.ui.setTopmost(kWindowName, true);
+    return QDialog::event(event);
+}
+
+}  // namespace kavro::gui

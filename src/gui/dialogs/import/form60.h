@@ -1,0 +1,33 @@
+#pragma once
+// "Text File Import": the cell characters of a text file with the
+// percentages they stand for; Continue builds the table.
+
+#include <QDialog>
+#include <QListWidget>
+
+#include "core/app/import/import_table_commands.h"
+#include "gui/dialogs/import/import_dialogs.h"
+
+namespace kavro::gui {
+
+class Form60 : public QDialog {
+public:
+    Form60(AppState& state, Platform& platform, ImportRunner runner, TextImport text, QWidget* parent);
+
+    void List1_DblClick();
+    void Command2_Click();  // "C&ontinue >>>"
+    QListWidget* list() const { return list1_; }
+    const std::vector<CoverValueRow>& coverValues() const { return values_; }
+
+private:
+    void addItem(std::size_t row);
+
+    AppState& state_;
+    Platform& platform_;
+    ImportRunner runner_;
+    TextImport text_;
+    std::vector<CoverValueRow> values_;
+    QListWidget* list1_ = nullptr;
+};
+
+}  // namespace kavro::gui

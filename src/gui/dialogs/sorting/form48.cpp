@@ -1,0 +1,88 @@
+#include "gui/dialogs/sorting/form48.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "core/app/app_state.h"
+#include "core/app/shell/palette.h"
+#include "gui/dialogs/sorting/colour_options.h"
+#include "gui/qt_platform.h"
+#include "gui/window_helpers.h"
+
+namespace kavro::gui {
+
+namespace {
+
+QButtonGroup* optionPair(QVBoxLayout* layout, const QString& first, const QString& second, QWidget* parent) {
+    auto* frame = new QGroupBox(QStringLiteral("Sort species data "), parent);
+    frame->setFont(arialFont(9, true));
+    frame->setStyleSheet(QStringLiteral("QGroupBox { color: rgb(255,128,0); } QRadioButton { color: white; }"));
+    auto* row = new QHBoxLayout(frame);
+    auto* group = new QButtonGroup(frame);
+    for (int k = 0; k < 2; ++k) {
+        auto* b = new QRadioButton(k == 0 ? first : second, frame);
+        b->setFont(arialFont(8.25, true));
+        group->addButton(b, k);
+        row->addWidget(b);
+    }
+    group->button(0)->setChecked(true);
+    layout->addWidget(frame);
+    return group;
+}
+
+}  // namespace
+
+Form48::Form48(AppState& state, Platform& platform, Runner runner, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      state_(state),
+      platform_(platform),
+      runner_(std::move(runner)) {
+    setObjectName(QStringLiteral("Form48"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    constexpr int kWidth = 360;
+    setFixedWidth(kWidth);
+    auto* layout = bannerDialog(this, kWidth, QStringLiteral("Species Sorting Parameters"), arialFont(12, true), 10, 6);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(12, 4, 12, 0);
+    option1_ = optionPair(body, QStringLiteral("&Black"), QStringLiteral("&All"), this);
+    option2_ = optionPair(body, QStringLiteral("&Alphabetically"), QStringLiteral("&Numerically"), this);
+    option3_ = optionPair(body, QStringLiteral("In &ascending order"), QStringLiteral("In &descending order"), this);
+    layout->addLayout(body);
+    QPushButton* cancel = nullptr;
+    QPushButton* proceed = nullptr;
+    cancelAndContinue(this, cancel, proceed, QStringLiteral("&Continue >>>"));
+    cancel->setText(QStringLiteral("C&ancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(12, 4, 12, 0);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    buttons->addWidget(proceed);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(proceed, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(&timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    Timer1_Timer();
+    timer1_.start(200);
+}
+
+void Form48::Timer1_Timer() {
+    std::string name = speciesColourName(state_.selectors.speciesColourIndex);
+    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    option1_->button(0)->setText(QStringLiteral("&") + fromCp1250(name));
+}
+
+SpeciesDataSortParams Form48::params() const {
+    SpeciesDataSortParams p;
+    p.allSpecies = option1_->checkedId() == 1;
+    p.numerically = option2_->checkedId() == 1;
+    p.descending = option3_->checkedId() == 1;
+    return p;
+}
+
+void Form48::Command1_Click() {
+    const SpeciesDataSortParams p = params();
+    runner_([&] { sortSpeciesBySpeciesData(state_, p); });
+}
+
+}  // namespace kavro::gui
