@@ -10,7 +10,7 @@
 #include "core/app/app_state.h"
 #include "core/app/shell/palette.h"
 #include "support/scripted_platform.h"
-#include "shell_test_support.h"
+#include "core/app/shell/shell_test_support.h"
 
 namespace kavro {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../app/shell_test_support.h"
+#include "core/app/shell/shell_test_support.h"
 #include "core/app/app_state.h"
 #include "core/app/table/header_commands.h"
 #include "core/app/import/import_manager.h"

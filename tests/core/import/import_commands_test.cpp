@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "../app/shell_test_support.h"
+#include "core/app/shell/shell_test_support.h"
 #include "core/app/app_state.h"
 #include "core/app/command_table.h"
 #include "core/app/shell/startup.h"

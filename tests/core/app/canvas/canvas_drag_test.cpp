@@ -7,7 +7,7 @@
 #include "core/app/view/view_commands.h"
 #include "core/model/consistency.h"
 #include "core/model/packed.h"
-#include "canvas_fixture.h"
+#include "core/app/canvas/canvas_fixture.h"
 
 namespace kavro {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/app/table/undo_commands.h"
 #include "core/model/consistency.h"
 #include "core/model/packed.h"
-#include "canvas_fixture.h"
+#include "core/app/canvas/canvas_fixture.h"
 
 namespace kavro {
 namespace {

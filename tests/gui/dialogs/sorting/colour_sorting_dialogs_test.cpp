@@ -10,10 +10,10 @@
 #include <QPointer>
 
 #include "core/app/sorting/sorting_commands.h"
-#include "example_table.h"
+#include "gui/example_table.h"
 #include "gui/dialogs/sorting/form4.h"
 #include "gui/dialogs/sorting/form5.h"
-#include "main_window_fixture.h"
+#include "gui/main_window_fixture.h"
 
 namespace kavro::gui {
 namespace {

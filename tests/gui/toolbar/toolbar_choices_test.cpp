@@ -7,11 +7,11 @@
 #include <QMouseEvent>
 
 #include "core/util/numtext.h"
-#include "example_table.h"
+#include "gui/example_table.h"
 #include "gui/toolbar/hierarchy_selector.h"
 #include "gui/toolbar/layer_view_button.h"
 #include "gui/window_helpers.h"
-#include "main_window_fixture.h"
+#include "gui/main_window_fixture.h"
 
 namespace kavro::gui {
 namespace {

@@ -11,7 +11,7 @@
 #include "core/app/command_table.h"
 #include "core/app/shell/menu_commands.h"
 #include "core/app/settings.h"
-#include "core/app/shell_test_support.h"
+#include "core/app/shell/shell_test_support.h"
 #include "core/app/shell/toolbar_commands.h"
 #include "core/app/table/undo_commands.h"
 #include "core/model/consistency.h"

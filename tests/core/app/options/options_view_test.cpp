@@ -9,7 +9,7 @@
 #include "core/app/options/options_view.h"
 #include "core/app/settings.h"
 #include "core/model/table_fill.h"
-#include "shell_test_support.h"
+#include "core/app/shell/shell_test_support.h"
 #include "support/scripted_platform.h"
 
 namespace kavro {

@@ -14,7 +14,7 @@
 #include "support/scripted_platform.h"
 #include "core/view/cover_scales.h"
 #include "core/view/painter.h"
-#include "example_table.h"
+#include "gui/example_table.h"
 #include "gui/dialogs/options/form50.h"
 #include "core/app/settings.h"
 #include "gui/canvas/table_canvas.h"

@@ -14,7 +14,7 @@
 #include "core/app/shell/startup.h"
 #include "core/model/table_fill.h"
 #include "gui/form1.h"
-#include "main_window_fixture.h"
+#include "gui/main_window_fixture.h"
 #include "gui/dialogs/options/form57.h"
 #include "support/scripted_platform.h"
 

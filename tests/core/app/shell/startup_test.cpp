@@ -9,7 +9,7 @@
 #include "core/app/settings.h"
 #include "core/app/shell/shutdown.h"
 #include "support/scripted_platform.h"
-#include "shell_test_support.h"
+#include "core/app/shell/shell_test_support.h"
 
 namespace kavro {
 namespace {

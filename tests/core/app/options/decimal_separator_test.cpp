@@ -4,7 +4,7 @@
 
 #include "core/app/app_state.h"
 #include "support/scripted_platform.h"
-#include "shell_test_support.h"
+#include "core/app/shell/shell_test_support.h"
 
 namespace kavro {
 namespace {

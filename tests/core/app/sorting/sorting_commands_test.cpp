@@ -14,7 +14,7 @@
 #include "support/scripted_platform.h"
 #include "core/model/consistency.h"
 #include "core/sorting/sorting_fixture.h"
-#include "core/app/shell_test_support.h"
+#include "core/app/shell/shell_test_support.h"
 
 namespace kavro {
 namespace {

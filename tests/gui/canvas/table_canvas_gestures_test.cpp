@@ -16,7 +16,7 @@
 #include "core/app/shell/startup.h"
 #include "core/model/table_fill.h"
 #include "core/view/painter.h"
-#include "example_table.h"
+#include "gui/example_table.h"
 #include "gui/dialogs/fidelity/form9.h"
 #include "gui/form1.h"
 #include "gui/canvas/table_canvas.h"

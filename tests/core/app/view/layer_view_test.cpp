@@ -13,7 +13,7 @@
 #include "core/app/shell/toolbar_commands.h"
 #include "core/model/table_fill.h"
 #include "core/util/numtext.h"
-#include "shell_test_support.h"
+#include "core/app/shell/shell_test_support.h"
 #include "support/scripted_platform.h"
 
 namespace kavro {

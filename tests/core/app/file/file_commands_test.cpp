@@ -16,7 +16,7 @@
 #include "core/app/command_table.h"
 #include "support/scripted_platform.h"
 #include "core/util/numtext.h"
-#include "shell_test_support.h"
+#include "core/app/shell/shell_test_support.h"
 
 namespace kavro {
 namespace {

@@ -15,9 +15,9 @@
 #include "core/app/app_state.h"
 #include "core/app/view/find_commands.h"
 #include "core/app/shell/startup.h"
-#include "example_table.h"
+#include "gui/example_table.h"
 #include "gui/form1.h"
-#include "main_window_fixture.h"
+#include "gui/main_window_fixture.h"
 #include "gui/qt_platform.h"
 #include "support/scripted_platform.h"
 

@@ -23,11 +23,11 @@
 #include "core/model/table_check.h"
 #include "core/util/numtext.h"
 #include "core/view/painter.h"
-#include "example_table.h"
+#include "gui/example_table.h"
 #include "gui/dialogs/fidelity/form9.h"
 #include "gui/dialogs/canvas/releve_form.h"
 #include "gui/form1.h"
-#include "main_window_fixture.h"
+#include "gui/main_window_fixture.h"
 #include "gui/canvas/table_canvas.h"
 #include "support/scripted_platform.h"
 

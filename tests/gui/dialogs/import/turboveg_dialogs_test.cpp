@@ -10,7 +10,7 @@
 #include "core/app/settings.h"
 #include "gui/dialogs/import/form21.h"
 #include "gui/dialogs/import/form66.h"
-#include "main_window_fixture.h"
+#include "gui/main_window_fixture.h"
 
 namespace kavro::gui {
 namespace {

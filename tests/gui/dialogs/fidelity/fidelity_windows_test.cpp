@@ -22,7 +22,7 @@
 #include "core/stats/releve_fidelity.h"
 #include "core/util/numtext.h"
 #include "core/view/display_list.h"
-#include "example_table.h"
+#include "gui/example_table.h"
 #include "gui/dialogs/fidelity/form73.h"
 #include "gui/dialogs/fidelity/form9.h"
 #include "gui/form1.h"

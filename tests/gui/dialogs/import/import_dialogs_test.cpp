@@ -8,7 +8,7 @@
 #include "core/app/app_state.h"
 #include "gui/dialogs/import/form34.h"
 #include "gui/dialogs/import/form71.h"
-#include "main_window_fixture.h"
+#include "gui/main_window_fixture.h"
 
 namespace kavro::gui {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/app/command_table.h"
 #include "core/app/synoptic/fidelity_commands.h"
 #include "core/app/shell/palette.h"
-#include "canvas_fixture.h"
+#include "core/app/canvas/canvas_fixture.h"
 
 namespace kavro {
 namespace {

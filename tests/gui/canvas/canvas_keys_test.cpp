@@ -14,7 +14,7 @@
 #include "core/app/canvas/canvas_keys.h"
 #include "core/app/shell/startup.h"
 #include "gui/form1.h"
-#include "main_window_fixture.h"
+#include "gui/main_window_fixture.h"
 #include "gui/canvas/table_canvas.h"
 #include "support/scripted_platform.h"
 
