@@ -8,7 +8,17 @@
 # and no core file includes a Qt header. Painters build a display list from
 # the program state read as const, so view/ and synoptic/ may include
 # core/app/app_state.h and nothing else of app/; no file outside app/ takes
-# a non-const AppState& (only commands change the state). Prints each fault.
+# a non-const AppState& (only commands change the state).
+#
+# Inside app/, the top (the state, the settings by name, the command
+# protocol and the command table) sits under the area folders:
+#   - a header at the top of app/ includes no area folder of app/ (its .cpp
+#     files may: the command table lists every command, and reading the
+#     settings file applies them to the menus and the view);
+#   - app/table/ (the steps every command shares: undo backup, header rows,
+#     work files, edits of the table) includes only the top of app/;
+#   - the other area folders include the top, table/ and each other.
+# Prints each fault.
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 core="$root/src/core"
@@ -34,6 +44,27 @@ allowed() {  # from-layer to-layer
     commands:*) return 0 ;;
   esac
   return 1
+}
+
+# The area folder of a path under app/ ("" for the top).
+app_area() {
+  local rest="${1#app/}"
+  if [[ "$rest" == */* ]]; then printf -v "$2" '%s' "${rest%%/*}"; else printf -v "$2" ''; fi
+}
+
+app_rule() {  # from (path under src/core), to (path under core/app), line
+  local from_area to_area
+  app_area "$1" from_area
+  app_area "app/$2" to_area
+  [[ -z "$to_area" || "$to_area" == "$from_area" ]] && return 0
+  if [[ -z "$from_area" && "$1" == *.h ]]; then
+    echo "src/core/$1:$3: includes \"core/app/$2\": a header at the top of app/ includes no area folder of app/"
+    faults=$((faults + 1))
+  elif [[ "$from_area" == table ]]; then
+    echo "src/core/$1:$3: includes \"core/app/$2\": app/table/ includes only the top of app/"
+    faults=$((faults + 1))
+  fi
+  return 0
 }
 
 include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^">]+)[">]'
@@ -67,6 +98,10 @@ while IFS= read -r hit; do
   to_folder="${to_rel%%/*}"
   layer_of "$to_folder" to_layer
   if [[ "$target" == core/app/app_state.h && ( "$from_folder" == view || "$from_folder" == synoptic ) ]]; then
+    continue
+  fi
+  if [[ "$from_folder" == app && "$target" == core/app/* ]]; then
+    app_rule "$rel" "${target#core/app/}" "$lineno"
     continue
   fi
   if ! allowed "$from_layer" "$to_layer"; then
