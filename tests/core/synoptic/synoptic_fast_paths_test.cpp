@@ -20,6 +20,8 @@
 #include "core/stats/hypergeometric.h"
 #include "core/synoptic/groups.h"
 #include "core/synoptic/synoptic_model.h"
+#include "core/stats/measure_names.h"
+#include "support/case_names.h"
 
 namespace kavro {
 namespace {
@@ -123,7 +125,11 @@ TEST_P(FastPaths, EveryCellEqualsThePlainComputation) {
 
 INSTANTIATE_TEST_SUITE_P(Measures, FastPaths,
                          ::testing::Values(Case{kPhi, "No"}, Case{kPhi, "Yes"}, Case{kFisherExact, "No"},
-                                           Case{kFisherExact, "Yes"}, Case{kUHypergeometric, "No"}));
+                                           Case{kFisherExact, "Yes"}, Case{kUHypergeometric, "No"}),
+    [](const auto& info) {
+                             return test::caseName(fidelityMeasureShortName(info.param.measure)) +
+                                    (std::string_view(info.param.fisherFilter) == "Yes" ? "_fisherFilter" : "");
+                         });
 
 // A table large enough to be counted and formed side by side: relevés of
 // about 25 species out of 150 in shuffled columns, `groups` groups of
@@ -220,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SideBySideCase{"weighted total cover", kWeightedTotalCover, kPhi, kStandardisationA, false, false, 0},
                       SideBySideCase{"frequency ratio, weighted", kFrequencyRatio, kPhi, kStandardisationA, true, false, 0},
                       SideBySideCase{"combined", kCombinedTable, kPhi, kStandardisationA, false, false, 0},
-                      SideBySideCase{"combined with cover range", kCombinedTable, kPhi, kStandardisationA, false, false, 6}));
+                      SideBySideCase{"combined with cover range", kCombinedTable, kPhi, kStandardisationA, false, false, 6}),
+    [](const auto& info) { return test::caseName(info.param.name); });
 
 TEST(PhiOfWholeCounts, EqualsTheCoreOnRandomAndDegenerateCounts) {
     std::mt19937 random(5);

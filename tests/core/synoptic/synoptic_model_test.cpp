@@ -4,6 +4,8 @@
 #include "core/model/packed.h"
 #include "core/stats/column_fidelity.h"
 #include "core/synoptic/synoptic_fixture.h"
+#include "core/stats/measure_names.h"
+#include "support/case_names.h"
 
 namespace kavro {
 namespace {
@@ -154,6 +156,16 @@ struct FidelityCase {
     const char* line55;
 };
 
+// Measure, standardisation mode, and the settings switched on.
+std::string fidelityCaseName(const FidelityCase& c) {
+    std::string name = test::caseName(fidelityMeasureShortName(c.measure)) + "_mode" + std::string(1, static_cast<char>('A' + c.mode));
+    if (std::string_view(c.line76) == "1") name += "_adjustedPhiLastGroup";
+    if (std::string_view(c.line83) == "1") name += "_nWithinHigherLevel";
+    if (std::string_view(c.line78) == "1") name += "_withCover";
+    if (std::string_view(c.line55) == "Yes") name += "_fisherFilter";
+    return name;
+}
+
 class SynopticFidelity : public ::testing::TestWithParam<FidelityCase> {};
 
 TEST_P(SynopticFidelity, MatchesTheCountingStepsForEveryCell) {
@@ -192,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FidelityCase{kPhi, kStandardisationA, "0", "0", "0", "Yes"},
                       FidelityCase{kFisherExact, kStandardisationA, "0", "1", "0", "No"},
                       FidelityCase{kUHypergeometricAdjusted, kStandardisationB, "0", "0", "1", "No"},
-                      FidelityCase{kDufreneLegendre, kStandardisationC, "0", "0", "0", "No"}));
+                      FidelityCase{kDufreneLegendre, kStandardisationC, "0", "0", "0", "No"}),
+    [](const auto& info) { return fidelityCaseName(info.param); });
 
 TEST(SynopticModel, FidelityLevelsUseTheUnroundedValue) {
     SynopticFixture f;

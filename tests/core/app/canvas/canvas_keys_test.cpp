@@ -5,6 +5,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/canvas/canvas_keys.h"
+#include "support/case_names.h"
 
 namespace kavro {
 namespace {
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"End: last relevés", false, kEnd, 0, {5, 9, 4}, {5, 20, 4}},
         KeyCase{"Ctrl+Home: top left", false, kHome, kKeyCtrl, {5, 9, 4}, {1, 1, 4}},
         KeyCase{"Ctrl+End: bottom right", false, kEnd, kKeyCtrl, {5, 9, 4}, {49, 20, 4}},
-        KeyCase{"another key", false, 65, 0, {5, 9, 4}, {5, 9, 4}}));
+        KeyCase{"another key", false, 65, 0, {5, 9, 4}, {5, 9, 4}}),
+    [](const auto& info) { return test::caseName(info.param.what); });
 
 INSTANTIATE_TEST_SUITE_P(
     ExtendedHead, CanvasKeys,
@@ -96,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Home: start of the texts", true, kHome, 0, {5, 3, 9}, {5, 3, 1}},
         KeyCase{"End: end of the texts", true, kEnd, 0, {5, 3, 9}, {5, 3, 30}},
         KeyCase{"Ctrl+Home: first relevé", true, kHome, kKeyCtrl, {5, 9, 9}, {5, 1, 1}},
-        KeyCase{"Ctrl+End: last relevés", true, kEnd, kKeyCtrl, {5, 9, 9}, {5, 19, 30}}));
+        KeyCase{"Ctrl+End: last relevés", true, kEnd, kKeyCtrl, {5, 9, 9}, {5, 19, 30}}),
+    [](const auto& info) { return test::caseName(info.param.what); });
 
 TEST(CanvasKeys, DownOnABarWithoutRangeLeavesItAtItsMinimum) {
     AppState s = tableWith({1, 1, 1}, false);
@@ -184,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WheelCase{"a sideways wheel", false, -1, 0, true, {5, 3, 1}, {5, 6, 1}},
                       WheelCase{"Ctrl leaves it the rows", false, -1, kKeyCtrl, false, {5, 3, 1}, {8, 3, 1}},
                       WheelCase{"extended head: relevés", true, -1, 0, false, {5, 3, 1}, {5, 6, 1}},
-                      WheelCase{"extended head, Shift: texts", true, -1, kKeyShift, false, {5, 3, 1}, {5, 3, 4}}));
+                      WheelCase{"extended head, Shift: texts", true, -1, kKeyShift, false, {5, 3, 1}, {5, 3, 4}}),
+    [](const auto& info) { return test::caseName(info.param.what); });
 
 }  // namespace
 }  // namespace kavro

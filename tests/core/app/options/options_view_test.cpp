@@ -11,6 +11,7 @@
 #include "core/model/table_fill.h"
 #include "core/app/shell/shell_test_support.h"
 #include "support/scripted_platform.h"
+#include "support/case_names.h"
 
 namespace kavro {
 namespace {
@@ -25,6 +26,15 @@ struct LimitCase {
     const char* storedLow;
     const char* storedHigh;
 };
+
+std::string limitCaseName(const LimitCase& c) {
+    const char* kind = c.kind == LimitKind::Fidelity ? "fidelity" : c.kind == LimitKind::Frequency ? "frequency" : "cover";
+    const std::string_view typed = c.typed;
+    const std::string value = typed.empty() ? "nothing"
+                              : typed.front() == '-' ? "minus" + test::caseName(typed.substr(1))
+                                                     : test::caseName(typed);
+    return std::string(kind) + (c.editHigher ? "_higherBox_" : "_lowerBox_") + "typed_" + value;
+}
 
 class SynopticLimitEdits : public ::testing::TestWithParam<LimitCase> {};
 
@@ -64,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{LimitKind::Fidelity, "30", "40", true, "100", true, "30", "100"},
         LimitCase{LimitKind::Fidelity, "30", "40", false, "abc", true, "0", "40"},
         LimitCase{LimitKind::Fidelity, "30", "40", true, "", true, "30", "30"},
-        LimitCase{LimitKind::Cover, "30", "40", true, "", true, "0", "0"}));
+        LimitCase{LimitKind::Cover, "30", "40", true, "", true, "0", "0"}),
+    [](const auto& info) { return limitCaseName(info.param); });
 
 TEST(OptionsView, OpeningChangesNoSetting) {
     AppState state;
@@ -170,7 +181,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{groupsOfSizes({1, 1, 1, 1, 1, 1, 1, 1}), false, "12.5"},
                       SizeCase{groupsOfSizes({2, 3, 5}), true, "25"},
                       // A tiny share is raised to 0.01 with "All but the last group" only.
-                      SizeCase{groupsOfSizes({1, 100000}), true, "0.01"}));
+                      SizeCase{groupsOfSizes({1, 100000}), true, "0.01"}),
+    [](const auto& info) {
+        std::vector<std::int32_t> sizes;
+        for (std::size_t i = 0; i < info.param.groups.size(); ++i) {
+            if (i == 0 || info.param.groups[i] != info.param.groups[i - 1]) sizes.push_back(0);
+            ++sizes.back();
+        }
+        return "groupSizes_" + test::numbersName(sizes) + (info.param.allButLast ? "_allButTheLast" : "");
+    });
 
 TEST(OptionsView, PercentPatterns) {
     EXPECT_EQ(formatPercent(25.0, 1), "25.0");

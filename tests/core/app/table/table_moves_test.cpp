@@ -14,6 +14,7 @@
 #include "core/model/consistency.h"
 #include "core/sorting/sorting_fixture.h"
 #include "support/scripted_platform.h"
+#include "support/case_names.h"
 
 namespace kavro {
 namespace {
@@ -125,7 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{6, 7, {6}, "1 2 3 4 5 | 7 | 6 8 9 10 |"}, MoveCase{6, 4, {6}, "1 2 3 4 6 | 5 | 7 8 9 10 |"},
         MoveCase{6, 2, {6}, "1 2 6 3 4 5 | 7 8 9 10 |"}, MoveCase{6, 9, {6}, "1 2 3 4 5 | 7 8 9 6 10 |"},
         // The first relevé alone: its separator goes to the unseen place 0.
-        MoveCase{1, 3, {1}, "| 2 3 1 4 5 | 6 7 8 9 10 |"}));
+        MoveCase{1, 3, {1}, "| 2 3 1 4 5 | 6 7 8 9 10 |"}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return "from" + std::to_string(p.start) + "_to" + std::to_string(p.drop) +
+               (p.extraSeparators.empty() ? "" : "_separatorsAfter_" + test::numbersName(p.extraSeparators));
+    });
 
 TEST(TableMoves, AColumnMoveShowsTheStoredShortHeadersInTheNewOrder) {
     AppState s;
@@ -171,7 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
         // with that row; anywhere else its group is gone.
         MoveCase{6, 7, {6}, "1 2 3 4 5 | 7 | 6 8 9 10 |"}, MoveCase{6, 3, {6}, "1 2 3 6 4 5 | 7 8 9 10 |"},
         MoveCase{6, 9, {6}, "1 2 3 4 5 | 7 8 9 6 10 |"},
-        MoveCase{1, 3, {1}, "| 2 3 1 4 5 | 6 7 8 9 10 |"}));
+        MoveCase{1, 3, {1}, "| 2 3 1 4 5 | 6 7 8 9 10 |"}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return "from" + std::to_string(p.start) + "_to" + std::to_string(p.drop) +
+               (p.extraSeparators.empty() ? "" : "_separatorsAfter_" + test::numbersName(p.extraSeparators));
+    });
 
 TEST(TableMoves, ASeparatorLeftAboveTheFirstRowGoesWithTheNextRowMovedToTheTop) {
     AppState s;
@@ -279,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GroupCase{0, 2, "4 5 | 1 2 3 | 6 7 8 | 9"}, GroupCase{3, 1, "1 2 3 | 9 | 4 5 | 6 7 8"},
                       GroupCase{2, 1, "1 2 3 | 6 7 8 | 4 5 | 9"},
                       // Dropped at its own right edge: the order stays, the rest is done.
-                      GroupCase{1, 2, "1 2 3 | 4 5 | 6 7 8 | 9"}));
+                      GroupCase{1, 2, "1 2 3 | 4 5 | 6 7 8 | 9"}),
+    [](const auto& info) { return "group" + std::to_string(info.param.start) + "_droppedAt" + std::to_string(info.param.drop); });
 
 TEST(TableMoves, AGroupMoveDragFromItsOwnPlaceIsNoMove) {
     AppState s;
@@ -367,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(TableMoves, ReleveOrderCheck,
                          ::testing::Values(OrderCase{{3, 1, 4, 2}, {3, 1, 4, 2}, 0},
                                            OrderCase{{1, 2, 2, 4}, {1, 2, 3, 4}, 3},
                                            OrderCase{{4, 0, 3, 99}, {4, 1, 3, 2}, 1},
-                                           OrderCase{{2, 2, 2, 2}, {2, 1, 3, 4}, 1}));
+                                           OrderCase{{2, 2, 2, 2}, {2, 1, 3, 4}, 1}),
+    [](const auto& info) { return "ids_" + test::numbersName(info.param.ids); });
 
 }  // namespace
 }  // namespace kavro

@@ -12,6 +12,7 @@
 #include "core/app/settings.h"
 #include "core/sorting/sorting_fixture.h"
 #include "core/util/numtext.h"
+#include "support/case_names.h"
 
 namespace kavro {
 namespace {
@@ -137,7 +138,8 @@ TEST_P(FindShortHeader, ScrollsTheHitIntoViewAndGoesOnAfterIt) {
 
 INSTANTIATE_TEST_SUITE_P(FindBox, FindShortHeader,
                          ::testing::Values(ReleveHitCase{7, 4, 0}, ReleveHitCase{8, 4, 1}, ReleveHitCase{99, 49, 2},
-                                           ReleveHitCase{100, 49, 3}, ReleveHitCase{1, 1, 0}, ReleveHitCase{2, 1, 1}));
+                                           ReleveHitCase{100, 49, 3}, ReleveHitCase{1, 1, 0}, ReleveHitCase{2, 1, 1}),
+                         [](const auto& info) { return "hitInColumn" + std::to_string(info.param.column); });
 
 TEST_F(FindSearch, OnePressCanMoveBothBarsButNotInASynopticTable) {
     makeTable({"Achillea millefolium", "Briza media", "Nardus stricta"}, 20);
