@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     if (mode == "make") {
         AppState state = stateAt(releves, run);
         fillSynthetic(state.table, releves);
-        status = savetabl(state, platform, path) ? 0 : 1;
+        status = saveTableFile(state, platform, path) ? 0 : 1;
     } else if (mode == "open") {
         AppState state = stateAt(releves, run);
         const auto start = std::chrono::steady_clock::now();

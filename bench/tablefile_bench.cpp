@@ -67,11 +67,11 @@ int main(int argc, char** argv) {
     std::size_t fileSize = 0;
     for (int round = 0; round < kRounds; ++round) {
         auto start = Timer::now();
-        if (!savetabl(source, platform, tablePath)) return 1;
+        if (!saveTableFile(source, platform, tablePath)) return 1;
         save.push_back(secondsSince(start));
 
         start = Timer::now();
-        if (tableopen2(target, platform, tablePath) != LoadStatus::Loaded) return 1;
+        if (openNativeTableFile(target, platform, tablePath) != LoadStatus::Loaded) return 1;
         open.push_back(secondsSince(start));
 
         const auto bytes = readWholeFile(tablePath);
@@ -90,9 +90,9 @@ int main(int argc, char** argv) {
     for (std::int32_t r = 1; r <= kReleves; ++r) cells += target.table.releveOccurrences[r].size() / kCellSize;
     std::printf("table: %d releves x %d species, %zu cells; file %.1f MB; best of %d rounds\n", kReleves, kSpecies,
                 cells, static_cast<double>(fileSize) / 1e6, kRounds);
-    std::printf("savetabl   %8.1f ms   plain write %8.1f ms   ratio %.2f\n", best(save) * 1e3, best(write) * 1e3,
+    std::printf("saveTableFile       %8.1f ms   plain write %8.1f ms   ratio %.2f\n", best(save) * 1e3, best(write) * 1e3,
                 best(save) / best(write));
-    std::printf("tableopen2 %8.1f ms   plain read  %8.1f ms   ratio %.2f\n", best(open) * 1e3, best(read) * 1e3,
+    std::printf("openNativeTableFile %8.1f ms   plain read  %8.1f ms   ratio %.2f\n", best(open) * 1e3, best(read) * 1e3,
                 best(open) / best(read));
     fs::remove_all(folder);
     return 0;

@@ -56,7 +56,7 @@ Loaded& loaded() {
         s.state.programFolder = s.dir.string();
         ScriptedPlatform ui;
         const std::string base = std::string(KAVRO_SOURCE_DIR) + "/tests/fixtures/tables/worked_example.zmb";
-        if (tableopen2(s.state, ui, base) != LoadStatus::Loaded) std::abort();
+        if (openNativeTableFile(s.state, ui, base) != LoadStatus::Loaded) std::abort();
         for (const auto& entry : fs::directory_iterator(s.dir / "run"))
             s.workFiles[entry.path().filename().string()] = readFile(entry.path());
         s.bytes = tableBytes(s.state.table);

@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ScriptedPlatform platform;
-    const bool saved = savetabl(state, platform, out.string());
+    const bool saved = saveTableFile(state, platform, out.string());
     fs::remove_all(run);
     if (!saved) {
         std::fprintf(stderr, "%s\n", cp1250ToUtf8(platform.lastMessage()).c_str());

@@ -73,7 +73,7 @@ std::string exampleTable(const std::string& folder) {
     t.speciesSeparatorLevels[8] = 1;
     t.speciesSeparatorLevels[16] = 1;
     const std::string path = (fs::path(folder) / "example.zmb").string();
-    if (!savetabl(source, platform.platform(), path)) throw std::runtime_error("cannot write the example table");
+    if (!saveTableFile(source, platform.platform(), path)) throw std::runtime_error("cannot write the example table");
     return path;
 }
 

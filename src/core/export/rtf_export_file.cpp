@@ -64,7 +64,7 @@ std::string rtfExportHeader() {
            "\\par \\pard \\tqdec\\tx4678\\tqdec\\tx6521 {\\fs24 \\par} ";
 }
 
-bool vzorexport(const std::string& path) {
+bool createRtfExportFile(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     const std::string text = rtfExportHeader() + "\r\n";

@@ -10,6 +10,6 @@ std::string rtfExportHeader();
 
 // Creates or empties the file and writes the preamble and CR LF; false when
 // the file cannot be written.
-bool vzorexport(const std::string& path);
+bool createRtfExportFile(const std::string& path);
 
 }  // namespace kavro

@@ -138,7 +138,7 @@ CheckListRead readCheckList(std::string_view bytes, const std::string& path, con
     return out;
 }
 
-std::int32_t imp_spec(Table& t, const std::vector<CheckListEntry>& entries, const ImportProgress& progress) {
+std::int32_t expandSpeciesAbbreviations(Table& t, const std::vector<CheckListEntry>& entries, const ImportProgress& progress) {
     // Positions of each trimmed abbreviation, ascending.
     std::unordered_map<std::string, std::vector<std::size_t>> positions;
     for (std::size_t i = 0; i < entries.size(); ++i) positions[trim(entries[i].abbreviation)].push_back(i);
@@ -249,18 +249,18 @@ std::vector<std::string> checkListExcerpt(std::string_view bytes, const CheckLis
         }
         return rows;
     }
-    std::size_t wid = 0, wab = 0, wna = 0;
+    std::size_t idColumnWidth = 0, abbreviationColumnWidth = 0, nameColumnWidth = 0;
     for (const std::string& line : data) {
         cutFields(line, layout, id, abbreviation, name);
-        wid = std::max(wid, id.size());
-        wab = std::max(wab, abbreviation.size());
-        wna = std::max(wna, name.size());
+        idColumnWidth = std::max(idColumnWidth, id.size());
+        abbreviationColumnWidth = std::max(abbreviationColumnWidth, abbreviation.size());
+        nameColumnWidth = std::max(nameColumnWidth, name.size());
     }
-    rows.push_back(header("ID number ----------", wid, wab, wna));
+    rows.push_back(header("ID number ----------", idColumnWidth, abbreviationColumnWidth, nameColumnWidth));
     for (const std::string& line : data) {
         cutFields(line, layout, id, abbreviation, name);
-        std::string row = layout.threeFields ? leftAlign(id, wid) + "|" : std::string();
-        rows.push_back(row + leftAlign(abbreviation, wab) + "|" + leftAlign(name, wna));
+        std::string row = layout.threeFields ? leftAlign(id, idColumnWidth) + "|" : std::string();
+        rows.push_back(row + leftAlign(abbreviation, abbreviationColumnWidth) + "|" + leftAlign(name, nameColumnWidth));
     }
     return rows;
 }
@@ -321,7 +321,7 @@ bool testCheckListStructure(CheckListTestRun& run, UserInterface& ui,
     auto offerViewer = [&](std::int64_t line) {
         if (showLine) showLine(line);
     };
-    auto askM2 = [&](std::int64_t line) {
+    auto refuseAndOfferViewer = [&](std::int64_t line) {
         const auto answer = ui.messageBox(joinLines({"Please select other check list file or remove the problem",
                                                      "and try it once more.", "", kOpenAtLine}),
                                           MsgButtons::YesNo, MsgIcon::Question, "Program Info");
@@ -364,7 +364,7 @@ bool testCheckListStructure(CheckListTestRun& run, UserInterface& ui,
                                "a different string length at line " + std::to_string(scan.line) + ".", "",
                                "Is the check list comma delimited?"}),
                     MsgButtons::YesNo, MsgIcon::Question, "KAVRO");
-                if (answer != MsgResult::Yes) return askM2(scan.line);
+                if (answer != MsgResult::Yes) return refuseAndOfferViewer(scan.line);
                 run.layout.commaDelimited = true;
                 run.layout.encoded = false;
                 run.layoutChanged = true;
@@ -391,7 +391,7 @@ bool testCheckListStructure(CheckListTestRun& run, UserInterface& ui,
                            "an absence of comma delimited separator at line " + std::to_string(scan.line) + ".", "",
                            "Is selected check list file with fixed length of line?"}),
                 MsgButtons::YesNo, MsgIcon::Question, "KAVRO");
-            if (answer != MsgResult::Yes) return askM2(scan.line);
+            if (answer != MsgResult::Yes) return refuseAndOfferViewer(scan.line);
             run.layout.commaDelimited = false;
             run.layoutChanged = true;
             continue;

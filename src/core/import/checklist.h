@@ -69,7 +69,7 @@ CheckListRead readCheckList(std::string_view bytes, const std::string& path, con
 // case). Rows not found get "Abbreviation: Unknown" in their species data
 // (once). With several equal abbreviations, the first from the entry
 // matched last is taken. Returns the number of rows expanded.
-std::int32_t imp_spec(Table& table, const std::vector<CheckListEntry>& entries, const ImportProgress& progress = {});
+std::int32_t expandSpeciesAbbreviations(Table& table, const std::vector<CheckListEntry>& entries, const ImportProgress& progress = {});
 
 // The silent structure test: true when the file fits the layout.
 bool closedCheckListTest(std::string_view bytes, const CheckListLayout& layout);

@@ -16,18 +16,18 @@ struct SpeciesLine {
 };
 
 std::optional<SpeciesLine> parseSpeciesLine(std::string_view line) {
-    const std::size_t gap = line.find(kFiveBlanks);
-    if (gap == std::string_view::npos) return std::nullopt;
+    const std::size_t nameGap = line.find(kFiveBlanks);
+    if (nameGap == std::string_view::npos) return std::nullopt;
     SpeciesLine s;
-    s.name = std::string(line.substr(0, gap + 1));
-    std::size_t i = gap + kFiveBlanks.size();
+    s.name = std::string(line.substr(0, nameGap + 1));
+    std::size_t i = nameGap + kFiveBlanks.size();
     while (i < line.size() && line[i] == ' ') ++i;
     if (i >= line.size()) return std::nullopt;
     const char layer = line[i];
     s.layer = layer >= '0' && layer <= '9' ? static_cast<std::int16_t>(layer - '0') : std::int16_t{0};
-    const std::size_t gap2 = line.find(kFiveBlanks, i);
-    if (gap2 == std::string_view::npos) return std::nullopt;
-    std::size_t j = gap2 + kFiveBlanks.size();
+    const std::size_t layerGap = line.find(kFiveBlanks, i);
+    if (layerGap == std::string_view::npos) return std::nullopt;
+    std::size_t j = layerGap + kFiveBlanks.size();
     while (j < line.size() && line[j] == ' ') ++j;
     s.run = std::string(line.substr(j));
     return s;

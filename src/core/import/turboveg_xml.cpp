@@ -495,8 +495,8 @@ private:
                 if (inRun) break;
                 continue;
             }
-            const bool kind2 = a.number(0) == 2;
-            if (!kind2) {
+            const bool isTemplateField = a.number(0) == 2;
+            if (!isTemplateField) {
                 if (inRun) break;
                 continue;
             }

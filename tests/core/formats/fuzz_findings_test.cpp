@@ -27,8 +27,8 @@ protected:
     void SetUp() override {
         TableFileTest::SetUp();
         buildWorkedExample(state.table);
-        ASSERT_TRUE(savetabl(state, ui, at("good.zmb")));
-        ASSERT_EQ(tableopen2(state, ui, at("good.zmb")), LoadStatus::Loaded);
+        ASSERT_TRUE(saveTableFile(state, ui, at("good.zmb")));
+        ASSERT_EQ(openNativeTableFile(state, ui, at("good.zmb")), LoadStatus::Loaded);
         before = tableBytes();
         takeMessages();
     }
@@ -48,7 +48,7 @@ TEST_F(FuzzFinding, OpenAndAppendRefuseEachAndChangeNothing) {
         const std::string path = tableFixture(std::string("malformed/") + f.fixture + ".zmb").string();
         const std::string expected = "The table file " + path + " cannot be read: " + f.problem + ".";
 
-        EXPECT_EQ(tableopen2(state, ui, path), LoadStatus::Failed);
+        EXPECT_EQ(openNativeTableFile(state, ui, path), LoadStatus::Failed);
         auto shown = takeMessages();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, expected);

@@ -18,7 +18,7 @@ TEST_F(OldTextTable, WorkedExampleReadsIntoTheModel) {
     writeBytes(workFile("hlavicka.stc"), "old structure");
     const std::string path = tableFixture("old_text_example.zmb").string();
     ASSERT_FALSE(isNativeTableFile(path));
-    ASSERT_EQ(tableopen(state, ui, path), LoadStatus::Loaded);
+    ASSERT_EQ(openOldTextTableFile(state, ui, path), LoadStatus::Loaded);
     const Table& t = state.table;
     EXPECT_TRUE(assertTableConsistent(t));
     EXPECT_EQ(t.releveCount, 2);
@@ -47,7 +47,7 @@ TEST_F(OldTextTable, WorkedExampleReadsIntoTheModel) {
 }
 
 TEST_F(OldTextTable, LineEndsQuotesAndIndicatorValues) {
-    ASSERT_EQ(tableopen(state, ui, tableFixture("old_text_ellenberg_lf.zmb").string()), LoadStatus::Loaded);
+    ASSERT_EQ(openOldTextTableFile(state, ui, tableFixture("old_text_ellenberg_lf.zmb").string()), LoadStatus::Loaded);
     const Table& t = state.table;
     EXPECT_TRUE(assertTableConsistent(t));
     EXPECT_EQ(t.speciesRecords[2].name, "Carex davalliana Sm. \x96 \xC8" "echy");
@@ -60,7 +60,7 @@ TEST_F(OldTextTable, LineEndsQuotesAndIndicatorValues) {
 }
 
 TEST_F(OldTextTable, BadFilesAreRefusedAndChangeNothing) {
-    ASSERT_EQ(tableopen2(state, ui, tableFixture("worked_example.zmb").string()), LoadStatus::Loaded);
+    ASSERT_EQ(openNativeTableFile(state, ui, tableFixture("worked_example.zmb").string()), LoadStatus::Loaded);
     ByteWriter before;
     writeNativeTable(state.table, {}, before);
     const std::string good = readBytes(tableFixture("old_text_example.zmb"));
@@ -104,7 +104,7 @@ TEST_F(OldTextTable, BadFilesAreRefusedAndChangeNothing) {
         SCOPED_TRACE(c.message);
         writeBytes(path, c.bytes);
         ui.messages.clear();
-        EXPECT_EQ(tableopen(state, ui, path), LoadStatus::Failed);
+        EXPECT_EQ(openOldTextTableFile(state, ui, path), LoadStatus::Failed);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, c.message);
         EXPECT_EQ(ui.messages[0].title, "KAVRO");
@@ -118,7 +118,7 @@ TEST_F(OldTextTable, BadFilesAreRefusedAndChangeNothing) {
 TEST_F(OldTextTable, OverTheLimitsAsksForLargerLimits) {
     state.table.maxSpecies = 1;
     state.table.Redefine_dimensions();
-    EXPECT_EQ(tableopen(state, ui, tableFixture("old_text_example.zmb").string()), LoadStatus::LimitsExceeded);
+    EXPECT_EQ(openOldTextTableFile(state, ui, tableFixture("old_text_example.zmb").string()), LoadStatus::LimitsExceeded);
     EXPECT_TRUE(ui.lastMessage().starts_with("The number of species (with formally deleted records) is  2."));
     EXPECT_EQ(state.table.speciesRowCount, 0);
 }

@@ -20,7 +20,7 @@ protected:
         buildWorkedExample(other.table);
         other.table.speciesGroups = std::move(groups);
         writeBytes(fs::path(other.runFolder) / "teacd.tmp", log);
-        EXPECT_TRUE(savetabl(other, ui, at("groups.zmb")));
+        EXPECT_TRUE(saveTableFile(other, ui, at("groups.zmb")));
         return at("groups.zmb");
     }
     std::vector<std::string> groupNames() const {

@@ -112,7 +112,7 @@ using OpenCheck = TableFileTest;
 
 TEST_F(OpenCheck, OpenNamesTheCellOfCopiesThatDisagreeAndKeepsTheTable) {
     buildWorkedExample(state.table);
-    ASSERT_TRUE(savetabl(state, ui, at("good.zmb")));
+    ASSERT_TRUE(saveTableFile(state, ui, at("good.zmb")));
     Table spoiled = workedExample();
     std::swap(spoiled.speciesOccurrences[1][3], spoiled.speciesOccurrences[1][7]);
     writeBytes(at("bad.zmb"), written(spoiled));

@@ -127,7 +127,7 @@ TEST_F(FirstOpen, ACancelledReadLeavesTheEmptyTableAndSaysNothing) {
     std::vector<Occurrence> cells;
     for (std::int32_t r = 1; r <= 3000; ++r) cells.push_back({r % 7 + 1, r, 5});
     fillTable(other.table, 7, 3000, cells);
-    ASSERT_TRUE(savetabl(other, ui, at("big.zmb")));
+    ASSERT_TRUE(saveTableFile(other, ui, at("big.zmb")));
     writeBytes(editingLogFile(state), "earlier step\r\n");
     takeMessages();
 

@@ -20,12 +20,12 @@ protected:
         for (std::int32_t r = 1; r <= releves; ++r) cells.push_back({r % species + 1, r, 5});
         fillTable(other.table, species, releves, cells);
         writeBytes(editingLogFile(other), log);
-        EXPECT_TRUE(savetabl(other, ui, at(name)));
+        EXPECT_TRUE(saveTableFile(other, ui, at(name)));
         return at(name);
     }
 
     void loadSmall() {
-        ASSERT_EQ(tableopen2(state, ui, writeTable("small.zmb", 3, 2, "small step\r\n")), LoadStatus::Loaded);
+        ASSERT_EQ(openNativeTableFile(state, ui, writeTable("small.zmb", 3, 2, "small step\r\n")), LoadStatus::Loaded);
         takeMessages();
     }
 

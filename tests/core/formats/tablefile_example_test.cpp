@@ -11,7 +11,7 @@ using ExampleTable = TableFileTest;
 
 TEST_F(ExampleTable, MeadowsOpensWithItsHeaderData) {
     const fs::path example = fs::path(KAVRO_SOURCE_DIR) / "examples" / "meadows.zmb";
-    ASSERT_EQ(tableopen2(state, ui, example.string()), LoadStatus::Loaded);
+    ASSERT_EQ(openNativeTableFile(state, ui, example.string()), LoadStatus::Loaded);
     EXPECT_TRUE(ui.messages.empty());
     const Table& t = state.table;
     EXPECT_TRUE(assertTableConsistent(t));
@@ -24,7 +24,7 @@ TEST_F(ExampleTable, MeadowsOpensWithItsHeaderData) {
     EXPECT_EQ(readBytes(workFile("hlavicka.exc")).size(), 36u * 82u);
 
     // Written again by this program, it is the same file.
-    ASSERT_TRUE(savetabl(state, ui, at("meadows.zmb")));
+    ASSERT_TRUE(saveTableFile(state, ui, at("meadows.zmb")));
     EXPECT_EQ(readBytes(at("meadows.zmb")), readBytes(example));
     EXPECT_EQ(readBytes(at("meadows.exp")), readBytes(example.parent_path() / "meadows.exp"));
 }

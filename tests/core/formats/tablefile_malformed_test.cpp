@@ -29,8 +29,8 @@ protected:
         writeBytes(workFile("teacd.tmp"), "Kept step\r\n");
         writeBytes(workFile("hlavicka.stc"), "   1  Relev\xE9 number\r\n");
         writeBytes(workFile("hlavicka.exc"), "   501\r\n   502\r\n");
-        ASSERT_TRUE(savetabl(state, ui, at("good.zmb")));
-        ASSERT_EQ(tableopen2(state, ui, at("good.zmb")), LoadStatus::Loaded);
+        ASSERT_TRUE(saveTableFile(state, ui, at("good.zmb")));
+        ASSERT_EQ(openNativeTableFile(state, ui, at("good.zmb")), LoadStatus::Loaded);
         before = snapshot();
     }
 
@@ -88,7 +88,7 @@ TEST_F(MalformedFile, EachIsRefusedWithItsMessageAndChangesNothing) {
         SCOPED_TRACE(c.fixture);
         const std::string path = tableFixture(std::string("malformed/") + c.fixture + ".zmb").string();
         takeMessages();
-        EXPECT_EQ(tableopen2(state, ui, path), LoadStatus::Failed);
+        EXPECT_EQ(openNativeTableFile(state, ui, path), LoadStatus::Failed);
         const auto shown = takeMessages();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, expectedMessage(path, c));
@@ -116,7 +116,7 @@ TEST_F(MalformedFile, AppendOfEachIsRefusedAndChangesNothing) {
 
 TEST_F(MalformedFile, OverLimitFilesAskForLargerLimits) {
     const std::string species = tableFixture("malformed/species_over_limit.zmb").string();
-    EXPECT_EQ(tableopen2(state, ui, species), LoadStatus::LimitsExceeded);
+    EXPECT_EQ(openNativeTableFile(state, ui, species), LoadStatus::LimitsExceeded);
     auto shown = takeMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text,
@@ -127,7 +127,7 @@ TEST_F(MalformedFile, OverLimitFilesAskForLargerLimits) {
     EXPECT_TRUE(before == snapshot());
 
     const std::string releves = tableFixture("malformed/releves_over_limit.zmb").string();
-    EXPECT_EQ(tableopen2(state, ui, releves), LoadStatus::LimitsExceeded);
+    EXPECT_EQ(openNativeTableFile(state, ui, releves), LoadStatus::LimitsExceeded);
     shown = takeMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text,
@@ -140,11 +140,11 @@ TEST_F(MalformedFile, ALimitItselfIsStillRead) {
     state.table.maxSpecies = 2;
     state.table.maxReleves = 2;
     state.table.Redefine_dimensions();
-    EXPECT_EQ(tableopen2(state, ui, at("good.zmb")), LoadStatus::Loaded);
+    EXPECT_EQ(openNativeTableFile(state, ui, at("good.zmb")), LoadStatus::Loaded);
     state.table.maxSpecies = 1;
     state.table.maxReleves = 1;
     state.table.Redefine_dimensions();
-    EXPECT_EQ(tableopen2(state, ui, at("good.zmb")), LoadStatus::LimitsExceeded);
+    EXPECT_EQ(openNativeTableFile(state, ui, at("good.zmb")), LoadStatus::LimitsExceeded);
     // Species first, both when both are exceeded.
     const auto shown = takeMessages();
     ASSERT_EQ(shown.size(), 2u);
@@ -153,7 +153,7 @@ TEST_F(MalformedFile, ALimitItselfIsStillRead) {
 }
 
 TEST_F(MalformedFile, MissingFileIsReported) {
-    EXPECT_EQ(tableopen2(state, ui, at("nowhere.zmb")), LoadStatus::Failed);
+    EXPECT_EQ(openNativeTableFile(state, ui, at("nowhere.zmb")), LoadStatus::Failed);
     EXPECT_EQ(ui.lastMessage(), "The table file " + at("nowhere.zmb") + " cannot be read: the file cannot be opened.");
     EXPECT_TRUE(before == snapshot());
 }

@@ -21,7 +21,7 @@ using GoldenFile = TableFileTest;
 
 TEST_F(GoldenFile, WorkedExampleIsWrittenByteForByte) {
     buildWorkedExample(state.table);
-    ASSERT_TRUE(savetabl(state, ui, at("example.zmb")));
+    ASSERT_TRUE(saveTableFile(state, ui, at("example.zmb")));
     const std::string written = readBytes(at("example.zmb"));
     const std::string golden = readBytes(tableFixture("worked_example.zmb"));
     ASSERT_EQ(golden.size(), 578u);
@@ -35,7 +35,7 @@ TEST_F(GoldenFile, WorkedExampleIsWrittenByteForByte) {
 
 TEST_F(GoldenFile, WorkedExampleReadsBackIntoTheModel) {
     state.menus.undoEnabled = true;
-    ASSERT_EQ(tableopen2(state, ui, tableFixture("worked_example.zmb").string()), LoadStatus::Loaded);
+    ASSERT_EQ(openNativeTableFile(state, ui, tableFixture("worked_example.zmb").string()), LoadStatus::Loaded);
     const Table& t = state.table;
     EXPECT_TRUE(assertTableConsistent(t));
     EXPECT_EQ(t.releveCount, 2);
@@ -69,7 +69,7 @@ TEST_F(GoldenFile, WorkedExampleReadsBackIntoTheModel) {
     EXPECT_TRUE(ui.messages.empty());
 
     // Written again, it is the same file.
-    ASSERT_TRUE(savetabl(state, ui, at("again.zmb")));
+    ASSERT_TRUE(saveTableFile(state, ui, at("again.zmb")));
     EXPECT_EQ(readBytes(at("again.zmb")), readBytes(tableFixture("worked_example.zmb")));
 }
 
@@ -105,7 +105,7 @@ TEST_F(GoldenFile, StaleStoredFrequenciesAreRecounted) {
     bytes[456] = 7;  // row 1 occurs in 2 relevés, not 7
     bytes[460] = 0;  // row 2 occurs in 1, not 0
     writeBytes(at("stale.zmb"), bytes);
-    ASSERT_EQ(tableopen2(state, ui, at("stale.zmb")), LoadStatus::Loaded);
+    ASSERT_EQ(openNativeTableFile(state, ui, at("stale.zmb")), LoadStatus::Loaded);
     EXPECT_EQ(state.table.speciesFrequencies[1], 2);
     EXPECT_EQ(state.table.speciesFrequencies[2], 1);
     EXPECT_TRUE(assertTableConsistent(state.table));
@@ -148,7 +148,7 @@ TEST_F(GoldenFile, EverySectionFollowsTheLayoutByteForByte) {
     t.releveIndicatorMeans[2] = {0, -1, 0, 100, 200, 300, 70000};
     ASSERT_TRUE(assertTableConsistent(t));
     writeBytes(workFile("teacd.tmp"), "step one\r\n" + std::string(61, 'z') + "\r\n");
-    ASSERT_TRUE(savetabl(state, ui, at("layout.zmb")));
+    ASSERT_TRUE(saveTableFile(state, ui, at("layout.zmb")));
 
     const std::string sp2("\xFF\x00\x02", 3), sp3("\xFF\x00\x03", 3);
     const std::string re1("\xFF\x00\x01", 3), re2("\xFF\x00\x02", 3);
@@ -239,14 +239,14 @@ TEST_F(TableRoundTrip, EverySectionComesBack) {
     buildFullTable(state, state.runFolder);
     ASSERT_TRUE(assertTableConsistent(state.table));
     const Table before = state.table;
-    ASSERT_TRUE(savetabl(state, ui, at("full.zmb")));
+    ASSERT_TRUE(saveTableFile(state, ui, at("full.zmb")));
     EXPECT_EQ(readBytes(at("full.str")), readBytes(workFile("hlavicka.stc")));
     EXPECT_EQ(readBytes(at("full.exp")), readBytes(workFile("hlavicka.exc")));
     EXPECT_EQ(state.headerBackupFile, at("full.exp"));
 
     AppState other;
     other.runFolder = (dir / "other").string();
-    ASSERT_EQ(tableopen2(other, ui, at("full.zmb")), LoadStatus::Loaded);
+    ASSERT_EQ(openNativeTableFile(other, ui, at("full.zmb")), LoadStatus::Loaded);
     const Table& t = other.table;
     EXPECT_TRUE(assertTableConsistent(t));
     EXPECT_EQ(t.releveCount, 4);
@@ -293,15 +293,15 @@ TEST_F(TableRoundTrip, EverySectionComesBack) {
     EXPECT_EQ(other.headerFieldTable.fields[2].name, "Locality");
 
     // Saved again, the file is the same.
-    ASSERT_TRUE(savetabl(other, ui, at("again.zmb")));
+    ASSERT_TRUE(saveTableFile(other, ui, at("again.zmb")));
     EXPECT_EQ(readBytes(at("again.zmb")), readBytes(at("full.zmb")));
 }
 
 TEST_F(TableRoundTrip, FormallyDeletedRowsComeBackUncoloured) {
     buildFullTable(state, state.runFolder);
     state.table.speciesColours[5] = {0x00FF00, 3};
-    ASSERT_TRUE(savetabl(state, ui, at("deleted.zmb")));
-    ASSERT_EQ(tableopen2(state, ui, at("deleted.zmb")), LoadStatus::Loaded);
+    ASSERT_TRUE(saveTableFile(state, ui, at("deleted.zmb")));
+    ASSERT_EQ(openNativeTableFile(state, ui, at("deleted.zmb")), LoadStatus::Loaded);
     EXPECT_EQ(state.table.speciesColours[5], (ColourEntry{0, 0}));
 }
 
@@ -309,8 +309,8 @@ TEST_F(TableRoundTrip, DoubledMarkLosesItsFirstCopy) {
     buildWorkedExample(state.table);
     state.table.speciesRecords[1].name = "(S) (S) Abies alba";
     state.table.speciesRecords[2].name = "(S) Carex nigra";
-    ASSERT_TRUE(savetabl(state, ui, at("marks.zmb")));
-    ASSERT_EQ(tableopen2(state, ui, at("marks.zmb")), LoadStatus::Loaded);
+    ASSERT_TRUE(saveTableFile(state, ui, at("marks.zmb")));
+    ASSERT_EQ(openNativeTableFile(state, ui, at("marks.zmb")), LoadStatus::Loaded);
     EXPECT_EQ(state.table.speciesRecords[1].name, leftAlign("(S) Abies alba", 50));
     EXPECT_EQ(state.table.speciesRecords[2].name, leftAlign("(S) Carex nigra", 50));
     EXPECT_EQ(state.table.speciesMarks[1], 'S');
@@ -320,14 +320,14 @@ TEST_F(TableRoundTrip, DoubledMarkLosesItsFirstCopy) {
 TEST_F(TableRoundTrip, EmptyTableWritesUnsetStrings) {
     state.table.Redefine_dimensions();
     fillTable(state.table, 3, 2, {});
-    ASSERT_TRUE(savetabl(state, ui, at("empty.zmb")));
+    ASSERT_TRUE(saveTableFile(state, ui, at("empty.zmb")));
     const std::string bytes = readBytes(at("empty.zmb"));
     // Section 5: five records of int32 0 and type code 0.
     const std::size_t at5 = bytes.find("0005");
     ASSERT_NE(at5, std::string::npos);
     EXPECT_EQ(bytes.substr(at5 + 4, 30), std::string(30, '\0'));
     EXPECT_EQ(bytes.substr(at5 + 34, 4), "A006");
-    ASSERT_EQ(tableopen2(state, ui, at("empty.zmb")), LoadStatus::Loaded);
+    ASSERT_EQ(openNativeTableFile(state, ui, at("empty.zmb")), LoadStatus::Loaded);
     EXPECT_TRUE(assertTableConsistent(state.table));
     EXPECT_EQ(state.table.speciesRowCount, 3);
 }
@@ -342,7 +342,7 @@ TEST_F(TableRoundTrip, OccurrenceStringsLongerThan65535BytesComeBack) {
     state.table.Redefine_dimensions();
     fillTable(state.table, 2, kReleves, cells);
     ASSERT_EQ(state.table.speciesOccurrences[1].size(), 80000u);
-    ASSERT_TRUE(savetabl(state, ui, at("long.zmb")));
+    ASSERT_TRUE(saveTableFile(state, ui, at("long.zmb")));
 
     const std::string bytes = readBytes(at("long.zmb"));
     const std::string& longString = state.table.speciesOccurrences[1];
@@ -356,7 +356,7 @@ TEST_F(TableRoundTrip, OccurrenceStringsLongerThan65535BytesComeBack) {
 
     AppState other;
     other.runFolder = (dir / "other").string();
-    ASSERT_EQ(tableopen2(other, ui, at("long.zmb")), LoadStatus::Loaded);
+    ASSERT_EQ(openNativeTableFile(other, ui, at("long.zmb")), LoadStatus::Loaded);
     EXPECT_EQ(other.table.speciesOccurrences[1], longString);
     EXPECT_EQ(other.table.speciesOccurrences[2], state.table.speciesOccurrences[2]);
     EXPECT_TRUE(assertTableConsistent(other.table));

@@ -34,7 +34,7 @@ TEST_F(SaveTable, ExtensionOnlyWhenTheFileNameHasNone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
         fs::create_directories(dir / c.folder);
-        ASSERT_TRUE(savetabl(state, ui, at(c.chosen)));
+        ASSERT_TRUE(saveTableFile(state, ui, at(c.chosen)));
         EXPECT_EQ(filesIn(dir / c.folder), c.files);
         EXPECT_EQ(state.currentTableFile, withTableExtension(at(c.chosen)));
     }
@@ -45,34 +45,34 @@ TEST_F(SaveTable, ExtensionOnlyWhenTheFileNameHasNone) {
 TEST_F(SaveTable, StaleSideFilesOfTheTargetAreRemoved) {
     fs::create_directories(dir / "t");
     for (const char* name : {"plots.str", "PLOTS.EXP", "plots.exp", "other.str"}) writeBytes(dir / "t" / name, "old");
-    ASSERT_TRUE(savetabl(state, ui, at("t/plots.zmb")));
+    ASSERT_TRUE(saveTableFile(state, ui, at("t/plots.zmb")));
     EXPECT_EQ(filesIn(dir / "t"), (std::vector<std::string>{"other.str", "plots.zmb"}));
 
     // Only a structure work file: the old data side file goes, the new structure comes.
     writeBytes(dir / "t" / "plots.exp", "old");
     writeBytes(workFile("hlavicka.stc"), "   1  Relev\xE9 number\r\n");
-    ASSERT_TRUE(savetabl(state, ui, at("t/plots.zmb")));
+    ASSERT_TRUE(saveTableFile(state, ui, at("t/plots.zmb")));
     EXPECT_EQ(filesIn(dir / "t"), (std::vector<std::string>{"other.str", "plots.str", "plots.zmb"}));
 }
 
 TEST_F(SaveTable, SideFilesAreFoundWithoutRegardToCase) {
     withHeaderData();
-    ASSERT_TRUE(savetabl(state, ui, at("T.ZMB")));
+    ASSERT_TRUE(saveTableFile(state, ui, at("T.ZMB")));
     fs::rename(at("T.str"), at("t.STR"));
     fs::rename(at("T.exp"), at("t.Exp"));
     fs::remove(workFile("hlavicka.stc"));
     fs::remove(workFile("hlavicka.exc"));
-    ASSERT_EQ(tableopen2(state, ui, at("T.ZMB")), LoadStatus::Loaded);
+    ASSERT_EQ(openNativeTableFile(state, ui, at("T.ZMB")), LoadStatus::Loaded);
     EXPECT_EQ(readBytes(workFile("hlavicka.stc")), "   1  Relev\xE9 number\r\n");
     EXPECT_EQ(readBytes(workFile("hlavicka.exc")), "   501\r\n   502\r\n");
     EXPECT_EQ(state.headerFieldTable.fieldCount, 1);
     EXPECT_EQ(state.headerFieldTable.recordLength, 6);
 
     // A table without side files leaves no work files and no field layout behind.
-    ASSERT_TRUE(savetabl(state, ui, at("bare.zmb")));
+    ASSERT_TRUE(saveTableFile(state, ui, at("bare.zmb")));
     fs::remove(at("bare.str"));
     fs::remove(at("bare.exp"));
-    ASSERT_EQ(tableopen2(state, ui, at("bare.zmb")), LoadStatus::Loaded);
+    ASSERT_EQ(openNativeTableFile(state, ui, at("bare.zmb")), LoadStatus::Loaded);
     EXPECT_FALSE(fs::exists(workFile("hlavicka.stc")));
     EXPECT_FALSE(fs::exists(workFile("hlavicka.exc")));
     EXPECT_EQ(state.headerFieldTable.fieldCount, 0);
@@ -82,7 +82,7 @@ TEST_F(SaveTable, SideFilesAreFoundWithoutRegardToCase) {
 TEST_F(SaveTable, FailedSaveIsReportedAndLeavesTheTableUnsaved) {
     state.currentTableFile = at("current.zmb");
     state.tableModified = false;
-    EXPECT_FALSE(savetabl(state, ui, at("missing-folder/plots.zmb")));
+    EXPECT_FALSE(saveTableFile(state, ui, at("missing-folder/plots.zmb")));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.starts_with("The table could not be saved to " + at("missing-folder/plots.zmb") +
                                                  ": cannot create a file in its folder"));
@@ -93,13 +93,13 @@ TEST_F(SaveTable, FailedSaveIsReportedAndLeavesTheTableUnsaved) {
 
     // A folder in the way: nothing is left behind, not even the temporary file.
     fs::create_directories(dir / "out" / "plots.zmb" / "inside");
-    EXPECT_FALSE(savetabl(state, ui, at("out/plots.zmb")));
+    EXPECT_FALSE(saveTableFile(state, ui, at("out/plots.zmb")));
     EXPECT_EQ(filesIn(dir / "out"), (std::vector<std::string>{"plots.zmb"}));
     EXPECT_TRUE(fs::is_directory(dir / "out" / "plots.zmb"));
     EXPECT_EQ(state.currentTableFile, at("current.zmb"));
 
     // A folder name with no file name in it.
-    EXPECT_FALSE(savetabl(state, ui, at("out") + "/"));
+    EXPECT_FALSE(saveTableFile(state, ui, at("out") + "/"));
     EXPECT_EQ(filesIn(dir / "out"), (std::vector<std::string>{"plots.zmb"}));
 }
 
@@ -115,7 +115,7 @@ TEST_F(SaveTable, ATableIsNeverItsOwnSideFile) {
             writeBytes(dir / "t" / name, "earlier content");
             state.tableModified = true;
             ui.messages.clear();
-            EXPECT_FALSE(savetabl(state, ui, at(std::string("t/") + name)));
+            EXPECT_FALSE(saveTableFile(state, ui, at(std::string("t/") + name)));
             ASSERT_EQ(ui.messages.size(), 1u);
             EXPECT_EQ(ui.messages[0].text, "The table could not be saved to " + at(std::string("t/") + name) +
                                                ": a table file cannot have the extension of its header side files "
@@ -129,13 +129,13 @@ TEST_F(SaveTable, ATableIsNeverItsOwnSideFile) {
     // Opened, such a file is not taken as its own header data.
     withHeaderData();
     writeBytes(at("old.exp"), readBytes(tableFixture("worked_example.zmb")));
-    ASSERT_EQ(tableopen2(state, ui, at("old.exp")), LoadStatus::Loaded);
+    ASSERT_EQ(openNativeTableFile(state, ui, at("old.exp")), LoadStatus::Loaded);
     EXPECT_FALSE(fs::exists(workFile("hlavicka.exc")));
 }
 
 TEST_F(SaveTable, SavingOverAFileReplacesItWhole) {
     writeBytes(at("plots.zmb"), std::string(5000, 'x'));
-    ASSERT_TRUE(savetabl(state, ui, at("plots.zmb")));
+    ASSERT_TRUE(saveTableFile(state, ui, at("plots.zmb")));
     EXPECT_EQ(readBytes(at("plots.zmb")), readBytes(tableFixture("worked_example.zmb")));
     EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"plots.zmb", "run"}));
     EXPECT_FALSE(state.tableModified);
@@ -144,12 +144,12 @@ TEST_F(SaveTable, SavingOverAFileReplacesItWhole) {
 
 TEST_F(SaveTable, LogLinesAreCutToSixtyAndAMissingLogIsMade) {
     writeBytes(workFile("teacd.tmp"), "short\n" + std::string(61, 'y') + "\rlast");
-    ASSERT_TRUE(savetabl(state, ui, at("log.zmb")));
-    ASSERT_EQ(tableopen2(state, ui, at("log.zmb")), LoadStatus::Loaded);
+    ASSERT_TRUE(saveTableFile(state, ui, at("log.zmb")));
+    ASSERT_EQ(openNativeTableFile(state, ui, at("log.zmb")), LoadStatus::Loaded);
     EXPECT_EQ(readBytes(workFile("teacd.tmp")), "short\r\n" + std::string(60, 'y') + "\r\nlast\r\n");
 
     fs::remove(workFile("teacd.tmp"));
-    ASSERT_TRUE(savetabl(state, ui, at("nolog.zmb")));
+    ASSERT_TRUE(saveTableFile(state, ui, at("nolog.zmb")));
     EXPECT_TRUE(fs::exists(workFile("teacd.tmp")));
     const std::string bytes = readBytes(at("nolog.zmb"));
     EXPECT_EQ(bytes.substr(bytes.size() - 12), std::string("0021\0\0\0\0" "0014", 12));

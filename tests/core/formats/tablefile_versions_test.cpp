@@ -113,7 +113,7 @@ TEST_F(OlderVersions, EachVersionReadsTheSectionsItHas) {
         SCOPED_TRACE(version);
         const std::string v = version;
         writeBytes(at("old.zmb"), buildFile({.version = v}));
-        ASSERT_EQ(tableopen2(state, ui, at("old.zmb")), LoadStatus::Loaded);
+        ASSERT_EQ(openNativeTableFile(state, ui, at("old.zmb")), LoadStatus::Loaded);
         const Table& t = state.table;
         EXPECT_TRUE(assertTableConsistent(t));
         EXPECT_EQ(state.tableFileVersion, v);
@@ -137,14 +137,14 @@ TEST_F(OlderVersions, EachVersionReadsTheSectionsItHas) {
 
 TEST_F(OlderVersions, OldNameFormKeepsNamesAndMarksThem) {
     writeBytes(at("names.zmb"), buildFile({.oldNames = true}));
-    ASSERT_EQ(tableopen2(state, ui, at("names.zmb")), LoadStatus::Loaded);
+    ASSERT_EQ(openNativeTableFile(state, ui, at("names.zmb")), LoadStatus::Loaded);
     EXPECT_EQ(state.table.speciesRecords[1].name, leftAlign("(S) (S) Abies alba", 38));
     EXPECT_EQ(state.table.speciesRecords[2].name, leftAlign("(S) Carex nigra", 38));
     EXPECT_EQ(state.table.speciesMarks[1], 'S');
     EXPECT_EQ(state.table.speciesMarks[2], 'S');
 
     writeBytes(at("names.zmb"), buildFile({}));
-    ASSERT_EQ(tableopen2(state, ui, at("names.zmb")), LoadStatus::Loaded);
+    ASSERT_EQ(openNativeTableFile(state, ui, at("names.zmb")), LoadStatus::Loaded);
     EXPECT_EQ(state.table.speciesRecords[1].name, leftAlign("(S) Abies alba", 50));
 }
 
@@ -153,7 +153,7 @@ TEST_F(OlderVersions, OptionalSectionsMayBeMissing) {
     for (const char* version : {"ve62", "ve63", "ve64"}) {
         SCOPED_TRACE(version);
         writeBytes(at("plain.zmb"), buildFile({.version = version, .releveSeparators = false, .log = false}));
-        ASSERT_EQ(tableopen2(state, ui, at("plain.zmb")), LoadStatus::Loaded);
+        ASSERT_EQ(openNativeTableFile(state, ui, at("plain.zmb")), LoadStatus::Loaded);
         EXPECT_EQ(state.table.releveSeparatorLevels[1], 0);
         EXPECT_EQ(state.table.releveIndicatorMeans[2][6], 11);
         EXPECT_TRUE(fs::exists(workFile("teacd.tmp")));
@@ -163,8 +163,8 @@ TEST_F(OlderVersions, OptionalSectionsMayBeMissing) {
 
 TEST_F(OlderVersions, ARewrittenOldFileIsVersion64WithWideFrequencies) {
     writeBytes(at("v63.zmb"), buildFile({.version = "ve63"}));
-    ASSERT_EQ(tableopen2(state, ui, at("v63.zmb")), LoadStatus::Loaded);
-    ASSERT_TRUE(savetabl(state, ui, at("v64.zmb")));
+    ASSERT_EQ(openNativeTableFile(state, ui, at("v63.zmb")), LoadStatus::Loaded);
+    ASSERT_TRUE(saveTableFile(state, ui, at("v64.zmb")));
     const std::string bytes = readBytes(at("v64.zmb"));
     EXPECT_EQ(bytes.substr(0, 4), "ve64");
     const std::size_t freq = bytes.find("0009");
@@ -196,7 +196,7 @@ using OpenOnce = TableFileTest;
 
 TEST_F(OpenOnce, OpenReadsTheTableFileOnceWhateverItsFormat) {
     buildWorkedExample(state.table);
-    ASSERT_TRUE(savetabl(state, ui, at("native.zmb")));
+    ASSERT_TRUE(saveTableFile(state, ui, at("native.zmb")));
     writeBytes(at("old.zmb"), readBytes(tableFixture("old_text_example.zmb")));
     for (const auto& [name, native] : {std::pair{"native.zmb", true}, std::pair{"old.zmb", false}}) {
         int reads = 0;

@@ -80,13 +80,13 @@ TEST(CheckList, ExpansionReplacesNamesAndNotesUnknownOnce) {
     t.speciesDataTexts[4] = "note";
     const CheckListRead list =
         readCheckList(fixture("checklist_fixed3.txt"), "c", CheckListLayout{false, true, 5, 7, 26, false});
-    EXPECT_EQ(imp_spec(t, list.entries), 2);
+    EXPECT_EQ(expandSpeciesAbbreviations(t, list.entries), 2);
     EXPECT_EQ(t.speciesRecords[1].name, "Carex davalliana Sm.      ");
     EXPECT_EQ(t.speciesRecords[1].number, 1);
     EXPECT_EQ(t.speciesRecords[3].number, 1);  // the first entry from the one matched last
     EXPECT_EQ(t.speciesDataTexts[2], "Abbreviation: Unknown");
     EXPECT_EQ(t.speciesDataTexts[4], "note; Abbreviation: Unknown");
-    imp_spec(t, list.entries);
+    expandSpeciesAbbreviations(t, list.entries);
     EXPECT_EQ(t.speciesDataTexts[4], "note; Abbreviation: Unknown");
     EXPECT_EQ(t.speciesDataTexts[2], "Abbreviation: Unknown");
 }
@@ -99,7 +99,7 @@ TEST(CheckList, ALongListIsReadWhole) {
     Table t;
     t.speciesRowCount = 1;
     t.speciesRecords[1] = {1, "A39999", 1};
-    imp_spec(t, read.entries);
+    expandSpeciesAbbreviations(t, read.entries);
     EXPECT_EQ(t.speciesRecords[1].name, "Name 39999");
     EXPECT_EQ(t.speciesRecords[1].number, 39999);
 }

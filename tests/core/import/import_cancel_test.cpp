@@ -223,12 +223,12 @@ std::vector<CancelCase> cancelCases() {
          [](const Scene& s) { return s.state.table.speciesDataTexts[1] == "42"; }},
         {"TurbovegXml", "Import Table from TURBOVEG XML File", 0,
          [](Scene& s) { s.platform.fileAnswers = {fixturePath("turboveg/turboveg_two_plots.xml")}; },
-         [](Scene& s) { s.session = xmlfunc(s.state, s.platform); },
+         [](Scene& s) { s.session = importTurbovegXml(s.state, s.platform); },
          [](const Scene& s) { return s.session.imported && s.state.table.releveCount == 2; }},
         {"TurbovegXmlHeaderFields", "Import Header Data from TURBOVEG XML File", 0,
          [](Scene& s) {
              s.platform.fileAnswers = {fixturePath("turboveg/turboveg_two_plots.xml")};
-             s.session = xmlfunc(s.state, s.platform);
+             s.session = importTurbovegXml(s.state, s.platform);
              ASSERT_TRUE(s.session.imported);
          },
          [](Scene& s) { finishXmlHeaders(s.state, s.platform, s.session); },

@@ -36,7 +36,7 @@ TEST(PainterScreenshot, ExampleTableOnTheCanvasGrid) {
     AppState state;
     state.runFolder = dir.path().toStdString() + "/run";
     state.programFolder = state.runFolder;
-    ASSERT_EQ(tableopen2(state, scripted.platform(), exampleTable(dir.path().toStdString())), LoadStatus::Loaded);
+    ASSERT_EQ(openNativeTableFile(state, scripted.platform(), exampleTable(dir.path().toStdString())), LoadStatus::Loaded);
     font1(state);
     hlavicka(state);
     state.shell.canvasFont = CanvasFont{"Courier New", 9.75, false};

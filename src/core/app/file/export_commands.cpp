@@ -16,11 +16,11 @@ const std::string kClosingText = "     \\par}";
 
 }  // namespace
 
-void testexport(AppState& state, Platform& platform) {
+void ensureRtfExportFile(AppState& state, Platform& platform) {
     const std::string& path = state.shell.rtfExportFile;
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec) && std::ifstream(path, std::ios::binary)) return;
-    bool created = vzorexport(path);
+    bool created = createRtfExportFile(path);
     if (created) {
         std::ofstream out(path, std::ios::binary | std::ios::app);
         const std::string closing = kClosingText + "\r\n";

@@ -12,7 +12,7 @@ struct AppState;
 // Makes sure the current RTF export file can be used: creates it with the
 // preamble and a closing "     \par}" when it does not exist; tells the
 // user when it cannot be read or created. Never fails to its caller.
-void testexport(AppState& state, Platform& platform);
+void ensureRtfExportFile(AppState& state, Platform& platform);
 
 // "Current File: " + the export file in capitals (File > Export item 0).
 std::string currentExportFileCaption(const AppState& state);

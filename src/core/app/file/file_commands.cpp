@@ -201,7 +201,7 @@ bool askSaveCurrentFile(AppState& state, Platform& platform) {
     const MsgResult answer =
         platform.ui.messageBox("Save current file?", MsgButtons::YesNoCancel, MsgIcon::Question, "KAVRO");
     if (answer == MsgResult::Cancel) return false;
-    if (answer == MsgResult::Yes) return ulozittabulku2(state, platform) == SaveOutcome::Saved;
+    if (answer == MsgResult::Yes) return chooseAndSaveTable(state, platform) == SaveOutcome::Saved;
     return true;
 }
 
@@ -221,7 +221,7 @@ std::string saveTarget(const std::string& chosenPath) {
     return (chosen.parent_path() / withExtension).string();
 }
 
-SaveOutcome ulozittabulku2(AppState& state, Platform& platform) {
+SaveOutcome chooseAndSaveTable(AppState& state, Platform& platform) {
     state.dialogCancelled = 0;
     FileDialogRequest request;
     request.title = "SAVE TABLE";
@@ -239,7 +239,7 @@ SaveOutcome ulozittabulku2(AppState& state, Platform& platform) {
         if (replaceConfirmed(platform, *chosen, path)) {
             putMarksIntoNames(state);
             // The recent files name the table only once it is on disk.
-            if (savetabl(state, platform, path)) {
+            if (saveTableFile(state, platform, path)) {
                 outcome = SaveOutcome::Saved;
                 const std::string folder = fs::path(path).parent_path().string();
                 if (!folder.empty()) state.workingFolder = folder;
@@ -256,7 +256,7 @@ SaveOutcome ulozittabulku2(AppState& state, Platform& platform) {
     return outcome;
 }
 
-GuiRequest otevrittabulku(AppState& state, Platform& platform) {
+GuiRequest chooseAndOpenTable(AppState& state, Platform& platform) {
     GuiRequest request;
     const bool groupImport = state.speciesGroupImportMode == 1;
     if (!groupImport && !askSaveCurrentFile(state, platform)) {
@@ -276,7 +276,7 @@ GuiRequest otevrittabulku(AppState& state, Platform& platform) {
     return request;
 }
 
-GuiRequest pripojittabulku(AppState& state, Platform& platform) {
+GuiRequest chooseAndAppendTable(AppState& state, Platform& platform) {
     GuiRequest request;
     request.cancelled = true;
     if (!askSaveCurrentFile(state, platform)) return request;
@@ -290,20 +290,20 @@ GuiRequest pripojittabulku(AppState& state, Platform& platform) {
 
 GuiRequest openTable(AppState& state, Platform& platform) {
     const std::int32_t idsBefore = state.table.speciesRowCount;
-    const GuiRequest request = otevrittabulku(state, platform);
+    const GuiRequest request = chooseAndOpenTable(state, platform);
     closingSteps(state, request, idsBefore);
     return withSettingsWritten(state, platform, request);
 }
 
 GuiRequest appendTableFile(AppState& state, Platform& platform) {
     const std::int32_t idsBefore = state.table.speciesRowCount;
-    const GuiRequest request = pripojittabulku(state, platform);
+    const GuiRequest request = chooseAndAppendTable(state, platform);
     closingSteps(state, request, idsBefore);
     return withSettingsWritten(state, platform, request);
 }
 
 GuiRequest saveTableAs(AppState& state, Platform& platform) {
-    ulozittabulku2(state, platform);
+    chooseAndSaveTable(state, platform);
     state.view.pointer = CanvasPointer::Arrow;
     return withSettingsWritten(state, platform, {});
 }
@@ -322,7 +322,7 @@ GuiRequest endProgram(AppState& state, Platform& platform) {
 
 GuiRequest importSpeciesGroupsFromTable(AppState& state, Platform& platform) {
     state.speciesGroupImportMode = 1;
-    otevrittabulku(state, platform);
+    chooseAndOpenTable(state, platform);
     state.progress.end(platform.ui);
     return {};
 }

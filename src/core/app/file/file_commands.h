@@ -27,7 +27,7 @@ bool askSaveCurrentFile(AppState& state, Platform& platform);
 // table and moves the path to the top of the recent files. Sets
 // dialogCancelled to 1 when the dialog or the question was cancelled or the
 // save failed. Writes no settings file.
-SaveOutcome ulozittabulku2(AppState& state, Platform& platform);
+SaveOutcome chooseAndSaveTable(AppState& state, Platform& platform);
 
 // Default name of the Save dialog: the current table file without its extension.
 std::string defaultSaveName(const std::string& currentTableFile);
@@ -40,9 +40,9 @@ std::string saveTarget(const std::string& chosenPath);
 // Open (toolbar button): save question, "Open Table" dialog, the reader by
 // the version tag. With speciesGroupImportMode 1 it imports species groups
 // instead and asks nothing.
-GuiRequest otevrittabulku(AppState& state, Platform& platform);
+GuiRequest chooseAndOpenTable(AppState& state, Platform& platform);
 // Append: save question, "Append Table" dialog, refuses files older than "ve62".
-GuiRequest pripojittabulku(AppState& state, Platform& platform);
+GuiRequest chooseAndAppendTable(AppState& state, Platform& platform);
 
 // Moves a table path to the top of the recent files, one entry per file
 // (two spellings of one file count as one), and rebuilds the recent items.

@@ -52,14 +52,14 @@ void mergeAppended(Table& t, Table& a, const Matching& m) {
     const std::int32_t R = t.releveCount;
     const std::int32_t S = t.shownSpeciesCount;
     const std::int32_t rowsBefore = t.speciesRowCount;
-    const std::int32_t R2 = a.releveCount;
+    const std::int32_t appendedReleves = a.releveCount;
 
-    for (std::int32_t c = 1; c <= R2; ++c) {
+    for (std::int32_t c = 1; c <= appendedReleves; ++c) {
         t.releveNumbers[R + c] = ReleveNumber{a.releveNumbers[c].id + R, a.releveNumbers[c].sourceNumber};
         t.releveColours[R + c] = a.releveColours[c];
         t.releveSeparatorLevels[R + c] = a.releveSeparatorLevels[c];
     }
-    for (std::int32_t i = 1; i <= R2; ++i) {
+    for (std::int32_t i = 1; i <= appendedReleves; ++i) {
         t.releveIndicatorMeans[R + i] = a.releveIndicatorMeans[i];
         t.releveOccurrences[R + i].clear();
     }
@@ -103,7 +103,7 @@ void mergeAppended(Table& t, Table& a, const Matching& m) {
         t.speciesOccurrences[s] += collected;
     }
 
-    t.releveCount = R + R2;
+    t.releveCount = R + appendedReleves;
     t.fileReleveCount = t.releveCount;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) t.releveColumnById[t.releveNumbers[c].id] = c;
     for (std::int32_t c = R + 1; c <= t.releveCount; ++c)

@@ -338,7 +338,7 @@ TableOpenOutcome openTableFile(AppState& state, Platform& platform, const std::s
     return {installOldText(state, ui, path, *bytes), false};
 }
 
-LoadStatus tableopen2(AppState& state, Platform& platform, const std::string& path) {
+LoadStatus openNativeTableFile(AppState& state, Platform& platform, const std::string& path) {
     if (path.size() < 4) return LoadStatus::Failed;
     auto file = SequentialFile::open(path);
     if (!file) {
@@ -348,7 +348,7 @@ LoadStatus tableopen2(AppState& state, Platform& platform, const std::string& pa
     return installNative(state, platform.ui, path, *file);
 }
 
-LoadStatus tableopen(AppState& state, Platform& platform, const std::string& path) {
+LoadStatus openOldTextTableFile(AppState& state, Platform& platform, const std::string& path) {
     UserInterface& ui = platform.ui;
     if (path.size() <= 3) return LoadStatus::Failed;
     const auto bytes = readWholeFile(path);
@@ -401,7 +401,7 @@ LoadStatus importSpeciesGroups(AppState& state, Platform& platform, const std::s
     return LoadStatus::Loaded;
 }
 
-bool savetabl(AppState& state, Platform& platform, const std::string& path) {
+bool saveTableFile(AppState& state, Platform& platform, const std::string& path) {
     UserInterface& ui = platform.ui;
     if (fs::path(path).filename().empty()) {
         ui.messageBox("The table could not be saved: the file name \"" + utf8ToCp1250(path) + "\" names no file.",

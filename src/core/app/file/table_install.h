@@ -35,9 +35,9 @@ struct TableOpenOutcome {
 TableOpenOutcome openTableFile(AppState& state, Platform& platform, const std::string& path);
 // Native reader of every version ("0001", "ve51", "ve62", "ve63", "ve64").
 // On success the file is the current table file and the table is unmodified.
-LoadStatus tableopen2(AppState& state, Platform& platform, const std::string& path);
+LoadStatus openNativeTableFile(AppState& state, Platform& platform, const std::string& path);
 // Reader of the old text table file; the editing-steps log stays as it was.
-LoadStatus tableopen(AppState& state, Platform& platform, const std::string& path);
+LoadStatus openOldTextTableFile(AppState& state, Platform& platform, const std::string& path);
 // Appends a native table file of version "ve62" or later to the loaded table
 // (species matched by name and layer). The table keeps its own species
 // groups and editing-steps log; the file's groups are added after its own.
@@ -60,7 +60,7 @@ bool isNativeTableFile(const std::string& path);
 // rename. On success the file is the current table file and the table is
 // unmodified; returns false, after telling the user, when it failed, and the
 // table stays modified.
-bool savetabl(AppState& state, Platform& platform, const std::string& path);
+bool saveTableFile(AppState& state, Platform& platform, const std::string& path);
 
 // After a table has been put in memory: Undo voided, marks from the names,
 // scroll bars, running-number header, current species row.

@@ -177,7 +177,7 @@ void importTable(ImportManager& m, AppState& state, Platform& platform) {
         m.step = 3;
         return;
     }
-    if (list) imp_spec(read.table, list->entries);
+    if (list) expandSpeciesAbbreviations(read.table, list->entries);
     std::optional<HeaderImport> headers;
     if (m.useHeaders && m.headerNumberFieldFound()) {
         // A refused pair is told and the table comes without header data.

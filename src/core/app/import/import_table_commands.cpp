@@ -54,22 +54,22 @@ void settingsRoundTrip(AppState& state, Platform& platform) {
 // Header work files replaced together, or removed together.
 bool replaceHeaderWorkFiles(AppState& state, Platform& platform, const std::optional<std::string>& structure,
                             const std::optional<std::string>& data) {
-    WorkFileUpdate stc(headerStructureWorkFile(state));
-    WorkFileUpdate exc(headerDataWorkFile(state));
+    WorkFileUpdate structureUpdate(headerStructureWorkFile(state));
+    WorkFileUpdate dataUpdate(headerDataWorkFile(state));
     bool ok = true;
     if (structure && data) {
-        ok = stc.copyFrom(*structure) && exc.copyFrom(*data);
+        ok = structureUpdate.copyFrom(*structure) && dataUpdate.copyFrom(*data);
     } else {
-        stc.markRemove();
-        exc.markRemove();
+        structureUpdate.markRemove();
+        dataUpdate.markRemove();
     }
     if (!ok) {
-        const std::string problem = stc.error().empty() ? exc.error() : stc.error();
+        const std::string problem = structureUpdate.error().empty() ? dataUpdate.error() : structureUpdate.error();
         tellRefusal(platform, ImportError{"the header files cannot be copied: " + utf8ToCp1250(problem), "", 0});
         return false;
     }
-    stc.commit();
-    exc.commit();
+    structureUpdate.commit();
+    dataUpdate.commit();
     return true;
 }
 
@@ -288,9 +288,9 @@ ImportOutcome importHeaderCsv(AppState& state, Platform& platform) {
         return ImportOutcome::Refused;
     }
     const HeaderCsv& csv = read.value;
-    WorkFileUpdate stc(headerStructureWorkFile(state));
-    WorkFileUpdate exc(headerDataWorkFile(state));
-    bool ok = stc.setContent(headerCsvStructure(csv));
+    WorkFileUpdate structureUpdate(headerStructureWorkFile(state));
+    WorkFileUpdate dataUpdate(headerDataWorkFile(state));
+    bool ok = structureUpdate.setContent(headerCsvStructure(csv));
     if (ok) {
         // Record r is relevé ID r's; the columns are matched in display order.
         const Table& t = state.table;
@@ -299,20 +299,20 @@ ImportOutcome importHeaderCsv(AppState& state, Platform& platform) {
         for (std::int32_t c = 1; c <= t.releveCount; ++c)
             recordOf[static_cast<std::size_t>(t.releveNumbers[c].id)] = matcher.next(t.releveNumbers[c].sourceNumber);
         const std::string blank(static_cast<std::size_t>(csv.recordLength), ' ');
-        SafeFileWriter& out = exc.stream();
+        SafeFileWriter& out = dataUpdate.stream();
         for (std::int32_t id = 1; id <= t.releveCount && ok; ++id) {
             const std::int64_t m = recordOf[static_cast<std::size_t>(id)];
             ok = out.write(m >= 0 ? csv.records[static_cast<std::size_t>(m)] : blank) && out.write("\r\n");
         }
-        ok = exc.finishStream() && ok;
+        ok = dataUpdate.finishStream() && ok;
     }
     if (!ok) {
-        const std::string problem = stc.error().empty() ? exc.error() : stc.error();
+        const std::string problem = structureUpdate.error().empty() ? dataUpdate.error() : structureUpdate.error();
         tellRefusal(platform, ImportError{"the header work files cannot be written: " + utf8ToCp1250(problem), "", 0});
         return ImportOutcome::Refused;
     }
-    stc.commit();
-    exc.commit();
+    structureUpdate.commit();
+    dataUpdate.commit();
     state.headerFieldTable = HeaderFieldTable{};
     inichlava(state, platform.ui);
     state.tableModified = true;

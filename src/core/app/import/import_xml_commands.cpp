@@ -59,7 +59,7 @@ void showImportProblem(UserInterface& ui, const ImportProblem& problem) {
 
 // --- TURBOVEG XML -------------------------------------------------------------
 
-XmlImportSession xmlfunc(AppState& state, Platform& platform) {
+XmlImportSession importTurbovegXml(AppState& state, Platform& platform) {
     UserInterface& ui = platform.ui;
     XmlImportSession session;
     FileDialogRequest request;
@@ -195,7 +195,7 @@ bool expandAbbreviations(AppState& state, Platform& platform) {
         return false;
     }
     // In memory and bounded by the table limits: past the point of cancelling.
-    imp_spec(state.table, list.entries);
+    expandSpeciesAbbreviations(state.table, list.entries);
     disableUndo(state);
     state.tableModified = true;
     return true;

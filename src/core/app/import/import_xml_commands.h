@@ -46,7 +46,7 @@ struct XmlImportSession {
 };
 
 // File > Import > Table > from TURBOVEG XML Format File.
-XmlImportSession xmlfunc(AppState& state, Platform& platform);
+XmlImportSession importTurbovegXml(AppState& state, Platform& platform);
 
 // "&Finish" of the header-field dialog: re-reads the file it was opened with
 // and only then writes both header work files. True when written.

@@ -17,7 +17,7 @@ bool questionAllowsEnd(AppState& state, Platform& platform, MsgIcon icon) {
     state.dialogCancelled = 0;
     const MsgResult answer = platform.ui.messageBox("Save current file?", MsgButtons::YesNoCancel, icon, "KAVRO");
     if (answer == MsgResult::Cancel) return false;
-    if (answer == MsgResult::Yes) return ulozittabulku2(state, platform) == SaveOutcome::Saved;
+    if (answer == MsgResult::Yes) return chooseAndSaveTable(state, platform) == SaveOutcome::Saved;
     return true;
 }
 

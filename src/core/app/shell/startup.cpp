@@ -161,7 +161,7 @@ void startupAfterSplash(AppState& state, Platform& platform, StartupResult& resu
     // folder, never in whatever folder the program was started from.
     const std::string folder = state.programFolder.empty() ? std::string(".") : state.programFolder;
     state.shell.rtfExportFile = (fs::path(folder) / "export.rtf").string();
-    testexport(state, platform);
+    ensureRtfExportFile(state, platform);
     state.shell.menuItems["expodata(0)"].caption = currentExportFileCaption(state);
 
     nazevpole(state);

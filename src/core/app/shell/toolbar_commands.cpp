@@ -67,7 +67,7 @@ constexpr std::array<std::string_view, 11> kReleveSide = {
 
 GuiRequest toolbarOpen(AppState& state, Platform& platform) {
     const std::int32_t idsBefore = state.table.speciesRowCount;
-    GuiRequest request = otevrittabulku(state, platform);
+    GuiRequest request = chooseAndOpenTable(state, platform);
     // Undo off whether or not a table was read: the old backup must never
     // be restored over another table.
     disableUndo(state);
@@ -90,7 +90,7 @@ GuiRequest toolbarOpen(AppState& state, Platform& platform) {
 }
 
 GuiRequest toolbarSave(AppState& state, Platform& platform) {
-    ulozittabulku2(state, platform);
+    chooseAndSaveTable(state, platform);
     state.view.pointer = CanvasPointer::Arrow;
     return {};
 }

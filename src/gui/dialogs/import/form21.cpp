@@ -100,7 +100,7 @@ void Form21::showStep2(bool on) {
 
 void Form21::xmlfunc() {
     XmlImportSession session;
-    runner_([&] { session = kavro::xmlfunc(state_, platform_); });
+    runner_([&] { session = kavro::importTurbovegXml(state_, platform_); });
     if (!session.imported) {
         // The previous table, if any, stays; the user may choose again or cancel.
         showStep2(session_.imported);

@@ -36,7 +36,7 @@ protected:
     // Saves the loaded table to a file and returns its path.
     std::string savedTable(const std::string& name) {
         platform.fileAnswers.push_back(folder.file(name));
-        EXPECT_EQ(ulozittabulku2(state, platform), SaveOutcome::Saved);
+        EXPECT_EQ(chooseAndSaveTable(state, platform), SaveOutcome::Saved);
         return folder.file(name);
     }
     std::string settingsPath() const { return settingsFilePath(state); }
@@ -72,7 +72,7 @@ TEST_F(FileFlows, SaveAddsTheExtensionAndBecomesRecentEntryOne) {
 TEST_F(FileFlows, CancelledSaveChangesNothing) {
     loadEmptyTable();
     setSettingText(state, Setting::recentFile1, "/old/one.zmb");
-    EXPECT_EQ(ulozittabulku2(state, platform), SaveOutcome::Cancelled);
+    EXPECT_EQ(chooseAndSaveTable(state, platform), SaveOutcome::Cancelled);
     EXPECT_EQ(state.dialogCancelled, 1);
     EXPECT_EQ(recentFile(state, 1), "/old/one.zmb");
     EXPECT_EQ(state.currentTableFile, "kavro_table.zmb");
@@ -81,7 +81,7 @@ TEST_F(FileFlows, CancelledSaveChangesNothing) {
 TEST_F(FileFlows, FailedSaveIsNotARecentFile) {
     loadEmptyTable();
     platform.fileAnswers.push_back(folder.file("no-such-folder/t.zmb"));
-    EXPECT_EQ(ulozittabulku2(state, platform), SaveOutcome::Failed);
+    EXPECT_EQ(chooseAndSaveTable(state, platform), SaveOutcome::Failed);
     EXPECT_EQ(state.dialogCancelled, 1);
     EXPECT_TRUE(recentFile(state, 1).empty());
     EXPECT_EQ(state.currentTableFile, "kavro_table.zmb");
@@ -129,7 +129,7 @@ TEST_F(FileFlows, OpenThroughTheFileMenu) {
 TEST_F(FileFlows, OpenAskedToSaveCancelKeepsEverything) {
     loadEmptyTable(5, 5);
     platform.messageAnswers = {MsgResult::Cancel};
-    otevrittabulku(state, platform);
+    chooseAndOpenTable(state, platform);
     EXPECT_EQ(questionsAsked(), 1u);
     EXPECT_TRUE(platform.fileDialogs.empty());
     EXPECT_EQ(state.table.speciesRowCount, 5);
@@ -140,7 +140,7 @@ TEST_F(FileFlows, OpenAskedToSaveYesThenCancelledSaveDialogKeepsEverything) {
     loadEmptyTable(5, 5);
     platform.messageAnswers = {MsgResult::Yes};
     platform.fileAnswers.push_back(std::nullopt);
-    otevrittabulku(state, platform);
+    chooseAndOpenTable(state, platform);
     ASSERT_EQ(platform.fileDialogs.size(), 1u);
     EXPECT_EQ(platform.fileDialogs[0].title, "SAVE TABLE");
     EXPECT_EQ(state.table.speciesRowCount, 5);
@@ -153,7 +153,7 @@ TEST_F(FileFlows, OpenAskedToSaveYesSavesThenOpens) {
     loadEmptyTable(5, 5);
     platform.messageAnswers = {MsgResult::Yes};
     platform.fileAnswers = {folder.file("five.zmb"), other};
-    otevrittabulku(state, platform);
+    chooseAndOpenTable(state, platform);
     EXPECT_TRUE(std::filesystem::exists(folder.file("five.zmb")));
     EXPECT_EQ(state.table.speciesRowCount, 3);
     EXPECT_EQ(recentFile(state, 1), other);
@@ -164,7 +164,7 @@ TEST_F(FileFlows, CancelledOpenDialogChangesNothing) {
     loadEmptyTable(5, 5);
     platform.messageAnswers = {MsgResult::No};
     const auto settingsBefore = state.settings;
-    otevrittabulku(state, platform);
+    chooseAndOpenTable(state, platform);
     EXPECT_EQ(state.table.speciesRowCount, 5);
     EXPECT_EQ(state.ignoreNextRowDrop, 0);
     EXPECT_EQ(state.speciesGroupImportMode, 0);
@@ -270,7 +270,7 @@ TEST_F(FileFlows, CaptionsShowNonAsciiPathsAsText) {
     std::filesystem::create_directories(utf8Folder);
     loadEmptyTable();
     platform.fileAnswers.push_back(utf8Folder + "/t.zmb");
-    ASSERT_EQ(ulozittabulku2(state, platform), SaveOutcome::Saved);
+    ASSERT_EQ(chooseAndSaveTable(state, platform), SaveOutcome::Saved);
     const std::string shown = utf8ToCp1250(utf8Folder);
     EXPECT_NE(shown.find("Be\xF8kov"), std::string::npos);
     EXPECT_EQ(state.caption, "KAVRO - (" + shown + "/t.zmb)");
@@ -282,7 +282,7 @@ TEST_F(FileFlows, CaptionsShowNonAsciiPathsAsText) {
 }
 
 TEST_F(FileFlows, OpenWithoutATableAsksNothing) {
-    otevrittabulku(state, platform);
+    chooseAndOpenTable(state, platform);
     EXPECT_EQ(questionsAsked(), 0u);
     EXPECT_EQ(platform.fileDialogs.size(), 1u);
 }
@@ -294,7 +294,7 @@ TEST_F(FileFlows, AppendRefusesOldFormats) {
         writeBytes(path, content);
         platform.messages.clear();
         platform.fileAnswers.push_back(path);
-        pripojittabulku(state, platform);
+        chooseAndAppendTable(state, platform);
         ASSERT_EQ(platform.messages.size(), 1u) << content;
         EXPECT_EQ(platform.messages[0].text, "This is an old table format, which cannot be appended.");
         EXPECT_EQ(platform.messages[0].title, "Program Info");
@@ -305,7 +305,7 @@ TEST_F(FileFlows, AppendRefusesOldFormats) {
 TEST_F(FileFlows, AppendAsksBeforeChangingALoadedTable) {
     loadEmptyTable(3, 4);
     platform.messageAnswers = {MsgResult::Cancel};
-    pripojittabulku(state, platform);
+    chooseAndAppendTable(state, platform);
     EXPECT_EQ(questionsAsked(), 1u);
     EXPECT_TRUE(platform.fileDialogs.empty());
 }
@@ -552,7 +552,7 @@ TEST_F(SaveTarget, NoToTheReplaceQuestionWritesNothing) {
     loadEmptyTable(5, 5);
     platform.messageAnswers = {MsgResult::No};
     platform.fileAnswers.push_back(folder.file("meadows"));
-    EXPECT_EQ(ulozittabulku2(state, platform), SaveOutcome::Cancelled);
+    EXPECT_EQ(chooseAndSaveTable(state, platform), SaveOutcome::Cancelled);
     EXPECT_EQ(state.dialogCancelled, 1);
     EXPECT_EQ(readBytes(meadows), before);
     EXPECT_EQ(readBytes(folder.file("meadows.str")), "structure");
@@ -583,7 +583,7 @@ TEST_F(SaveTarget, WhatTheSaveWouldReplaceDecidesTheQuestion) {
         platform.messages.clear();
         platform.messageAnswers = {MsgResult::Yes};
         platform.fileAnswers.push_back(folder.file(c.chosen));
-        EXPECT_EQ(ulozittabulku2(state, platform), SaveOutcome::Saved) << c.what;
+        EXPECT_EQ(chooseAndSaveTable(state, platform), SaveOutcome::Saved) << c.what;
         EXPECT_EQ(replaceQuestions(), c.questions) << c.what;
         std::size_t tables = 0;
         for (const auto& entry : std::filesystem::directory_iterator(folder.str()))
@@ -597,7 +597,7 @@ TEST_F(SaveTarget, RecentFilesHoldOneEntryPerFile) {
     const std::string path = savedTable("t.zmb");
     savedTable("other.zmb");
     platform.fileAnswers.push_back(folder.str() + "/./t.zmb");
-    ASSERT_EQ(ulozittabulku2(state, platform), SaveOutcome::Saved);
+    ASSERT_EQ(chooseAndSaveTable(state, platform), SaveOutcome::Saved);
     EXPECT_TRUE(sameFile(recentFile(state, 1), path));
     EXPECT_EQ(recentFile(state, 2), folder.file("other.zmb"));
     EXPECT_TRUE(recentFile(state, 3).empty());

@@ -37,7 +37,7 @@ protected:
         t.shownSpeciesCount -= deleted;
         t.speciesGroups = std::move(groups);
         writeBytes(fs::path(other.runFolder) / "teacd.tmp", log);
-        EXPECT_TRUE(savetabl(other, ui, at(name)));
+        EXPECT_TRUE(saveTableFile(other, ui, at(name)));
         return at(name);
     }
 
@@ -47,7 +47,7 @@ protected:
                                             {{"Base group", {{"Carex nigra", 1}}}}, "base step\r\n");
         writeBytes(dir / "base.str", "   1  Relev\xE9 number\r\n");
         writeBytes(dir / "base.exp", "   100\r\n   200\r\n");
-        ASSERT_EQ(tableopen2(state, ui, base), LoadStatus::Loaded);
+        ASSERT_EQ(openNativeTableFile(state, ui, base), LoadStatus::Loaded);
     }
 
     std::vector<std::string> shownNames() const {
@@ -219,7 +219,7 @@ TEST_F(AppendTable, AStoredColourIndexCannotPassForTheNewRowMarker) {
     ASSERT_NE(at0008, std::string::npos);
     bytes[at0008 + 4 + 4] = 17;  // row 1's colour index
     writeBytes(at("odd.zmb"), bytes);
-    ASSERT_EQ(tableopen2(state, ui, at("odd.zmb")), LoadStatus::Loaded);
+    ASSERT_EQ(openNativeTableFile(state, ui, at("odd.zmb")), LoadStatus::Loaded);
     EXPECT_EQ(ui.lastMessage(),
               "The table file " + at("odd.zmb") + " holds 1 colour index(es) outside 0 to 7; they were read as 0.");
     EXPECT_EQ(state.table.speciesColours[1].index, 0);

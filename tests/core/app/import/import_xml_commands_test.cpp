@@ -57,13 +57,13 @@ protected:
 
 TEST_F(ImportCommandsTest, XmlImportCancelledOrRefusedKeepsTheTable) {
     platform.fileAnswers = {std::nullopt};
-    EXPECT_FALSE(xmlfunc(state, platform).imported);
+    EXPECT_FALSE(importTurbovegXml(state, platform).imported);
     EXPECT_TRUE(oldTableKept());
 
     std::string bad = readFile(fixturePath("turboveg_two_plots.xml"));
     bad.replace(bad.find("layer=\"0\""), 9, "layer=\"12\"");
     platform.fileAnswers = {write("bad.xml", bad)};
-    EXPECT_FALSE(xmlfunc(state, platform).imported);
+    EXPECT_FALSE(importTurbovegXml(state, platform).imported);
     EXPECT_TRUE(oldTableKept());
     EXPECT_NE(platform.lastMessage().find("bad.xml"), std::string::npos);
     EXPECT_NE(platform.lastMessage().find("line"), std::string::npos);
@@ -72,13 +72,13 @@ TEST_F(ImportCommandsTest, XmlImportCancelledOrRefusedKeepsTheTable) {
     state.tableModified = true;
     platform.fileAnswers = {fixturePath("turboveg_two_plots.xml")};
     platform.messageAnswers = {MsgResult::Cancel};
-    EXPECT_FALSE(xmlfunc(state, platform).imported);
+    EXPECT_FALSE(importTurbovegXml(state, platform).imported);
     EXPECT_TRUE(oldTableKept());
 }
 
 TEST_F(ImportCommandsTest, XmlImportThenFinishWritesTheHeaderWorkFiles) {
     platform.fileAnswers = {fixturePath("turboveg_two_plots.xml")};
-    XmlImportSession session = xmlfunc(state, platform);
+    XmlImportSession session = importTurbovegXml(state, platform);
     ASSERT_TRUE(session.imported);
     EXPECT_EQ(state.table.releveCount, 2);
     EXPECT_EQ(checkTableConsistency(state.table), "");

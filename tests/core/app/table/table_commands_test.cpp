@@ -144,8 +144,8 @@ TEST_F(EmptyTable, StartsWithoutTheOldTablesGroupsHeaderDataAndLog) {
     writeBytes(workFile("teacd.tmp"), "old step\r\n");
     writeBytes(workFile("hlavicka.stc"), "   1  Relev\xE9 number\r\n");
     writeBytes(workFile("hlavicka.exc"), "   501\r\n   502\r\n");
-    ASSERT_TRUE(savetabl(state, ui, at("old.zmb")));
-    ASSERT_EQ(tableopen2(state, ui, at("old.zmb")), LoadStatus::Loaded);
+    ASSERT_TRUE(saveTableFile(state, ui, at("old.zmb")));
+    ASSERT_EQ(openNativeTableFile(state, ui, at("old.zmb")), LoadStatus::Loaded);
     ASSERT_EQ(state.headerFieldTable.fieldCount, 1);
 
     ASSERT_FALSE(makeEmptyTable(state, 3, 4).has_value());
@@ -156,10 +156,10 @@ TEST_F(EmptyTable, StartsWithoutTheOldTablesGroupsHeaderDataAndLog) {
     EXPECT_FALSE(fs::exists(workFile("teacd.tmp")));
 
     // Saved, it has no side files and no steps of the old table.
-    ASSERT_TRUE(savetabl(state, ui, at("new.zmb")));
+    ASSERT_TRUE(saveTableFile(state, ui, at("new.zmb")));
     EXPECT_FALSE(fs::exists(at("new.str")));
     EXPECT_FALSE(fs::exists(at("new.exp")));
-    ASSERT_EQ(tableopen2(state, ui, at("new.zmb")), LoadStatus::Loaded);
+    ASSERT_EQ(openNativeTableFile(state, ui, at("new.zmb")), LoadStatus::Loaded);
     EXPECT_EQ(state.table.releveCount, 4);
     EXPECT_EQ(readBytes(workFile("teacd.tmp")), "");
 }

@@ -117,7 +117,7 @@ protected:
             state.table.speciesLayers[at(r)] = static_cast<std::int16_t>(r + 3);
         }
         platform.fileAnswers.push_back(path);
-        EXPECT_EQ(ulozittabulku2(state, platform), SaveOutcome::Saved);
+        EXPECT_EQ(chooseAndSaveTable(state, platform), SaveOutcome::Saved);
         platform.messages.clear();
     }
     std::vector<std::string> trimmedColumn() {
