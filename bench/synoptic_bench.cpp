@@ -35,8 +35,8 @@ AppState& syntheticTable(std::int32_t releves) {
     s->fidelityMeasureIndex = kPhi;
     s->standardisationMode = kStandardisationA;
     s->view.synopticTableType = kFidelityTable;
-    synoskupik(s->table, {});
-    nastaveni_promennych_syn_tabulky(s->table, {});
+    numberSynopticGroups(s->table, {});
+    prepareSynopticSetup(s->table, {});
     slot = std::move(s);
     return *slot;
 }

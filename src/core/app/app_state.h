@@ -81,9 +81,9 @@ struct AppState {
     // Raw counts for Fisher's filter and work values of the last fidelity call.
     FisherInputs fisherInputs;
     FidelityWork fidelityWork;
-    // Full measure names, positions 0..20 (1..16 filled by statistica).
+    // Full measure names, positions 0..20 (1..16 filled by fillFidelityMeasureNames).
     std::vector<std::string> fidelityMeasureNames = std::vector<std::string>(21);
-    // Caption of the main window's fidelity-measure button (set by nazevpole).
+    // Caption of the main window's fidelity-measure button (set by updateFidelityButtonCaption).
     std::string fidelityButtonCaption;
     // Row values of the relevé-to-relevé fidelity view, left by the command
     // that arms its pick.

@@ -54,7 +54,7 @@ float valueOf(const Table& t, std::int32_t target, const DependenceOptions& o, c
         const std::int32_t freq = cellsOf(t.speciesOccurrences[id]);
         if (freq < o.minFrequency || freq == 0 || i == target) continue;
         const std::int32_t np = w.sharedById[id];
-        w.values[i] = uvalue(N, Np, freq, np, kStandardisationA, fidelity, scratch).value_or(0.0);
+        w.values[i] = fidelityValue(N, Np, freq, np, kStandardisationA, fidelity, scratch).value_or(0.0);
         w.counted[i] = np > 0;
     }
     for (const std::int32_t id : w.touched) w.sharedById[id] = 0;

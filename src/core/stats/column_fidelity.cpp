@@ -26,15 +26,15 @@ double Fidelity(GroupCounting& c, std::int32_t j) {
     switch (o.standardisationMode) {
     case kStandardisationA:
     case kStandardisationB:
-        r = uvalue(N, Np, n, np, o.standardisationMode, o.fidelity, c.fidelityWork, &c.fisherInputs,
+        r = fidelityValue(N, Np, n, np, o.standardisationMode, o.fidelity, c.fidelityWork, &c.fisherInputs,
                    &c.logFactorials);
         break;
     case kStandardisationC:
         if (o.adjustedLastGroup && j == c.G)
-            r = uvalue(N, Np, c.adjustedOccurrenceTotal, np, kStandardisationC, o.fidelity, c.fidelityWork,
+            r = fidelityValue(N, Np, c.adjustedOccurrenceTotal, np, kStandardisationC, o.fidelity, c.fidelityWork,
                        &c.fisherInputs, &c.logFactorials);
         else
-            r = uvalue(N, S, o.adjustedLastGroup ? c.adjustedOccurrenceTotal : c.standardisedOccurrenceTotal,
+            r = fidelityValue(N, S, o.adjustedLastGroup ? c.adjustedOccurrenceTotal : c.standardisedOccurrenceTotal,
                        Np > 0 ? S / Np * np : 0.0, kStandardisationC, o.fidelity, c.fidelityWork, &c.fisherInputs,
                        &c.logFactorials);
         break;
@@ -44,7 +44,7 @@ double Fidelity(GroupCounting& c, std::int32_t j) {
     return r.value_or(0.0);
 }
 
-double covirs(double v, double transformation) {
+double coverWeight(double v, double transformation) {
     if (transformation == 1) return std::sqrt(v) / 10;
     if (transformation == 2) return std::log(v) / std::log(100.0);
     // 0, and any value that names no transformation: cover as a fraction.

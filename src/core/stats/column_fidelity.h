@@ -19,6 +19,6 @@ double Fidelity(GroupCounting& counting, std::int32_t j);
 // transformation of settings line 89: 0 none (v / 100), 1 square root
 // (sqrt v / 10), 2 logarithm (ln v / ln 100). A line that names no
 // transformation counts as none.
-double covirs(double coverWeightValue, double transformation);
+double coverWeight(double coverWeightValue, double transformation);
 
 }  // namespace kavro

@@ -50,7 +50,7 @@ std::optional<LogProbability> fisherTail(double N, double Np, double n, double n
         n = std::clamp(std::nearbyint(n), 0.0, N);
         np = std::clamp(std::nearbyint(np), std::max(0.0, Np + n - N), std::min(Np, n));
     }
-    return hypocas(N, Np, n, np, table);
+    return hypergeometricUpperTail(N, Np, n, np, table);
 }
 
 std::int16_t continuitySign(double np, double expected) {
@@ -173,7 +173,7 @@ double standardGroupSize(std::string_view line54) {
     return (s > 0 && s < 100) ? s : 50.0;
 }
 
-FidelityValue uvalue(double N, double Np, double n, double np, std::int32_t standardisation,
+FidelityValue fidelityValue(double N, double Np, double n, double np, std::int32_t standardisation,
                      const FidelitySettings& settings, FidelityWork& work, FisherInputs* fisher,
                      LogFactorials* logFactorials) {
     snapCounts(N, Np, n, np);
@@ -226,7 +226,7 @@ void phiOfWholeCounts(double N, double n, const double* Np, const double* np, do
         std::fill(out, out + count, 0.0);
         return;
     }
-    // The operations of uvalue in its order, without branches, so that the
+    // The operations of fidelityValue in its order, without branches, so that the
     // compiler can run several groups at once.
     const double rootOfNMinus1 = std::sqrt(N - 1);
     const double outside = N - n;

@@ -70,12 +70,12 @@ double standardGroupSize(std::string_view line54);
 // A table of log-factorials, when given, serves Fisher's exact test (the
 // measure and the filter) of a computation that runs many; the values are
 // the same without it.
-FidelityValue uvalue(double N, double Np, double n, double np, std::int32_t standardisation,
+FidelityValue fidelityValue(double N, double Np, double n, double np, std::int32_t standardisation,
                      const FidelitySettings& settings, FidelityWork& work, FisherInputs* fisher = nullptr,
                      LogFactorials* logFactorials = nullptr);
 
 // The phi coefficient of one species to many groups, from whole counts
-// without standardisation: out[j] is exactly what uvalue gives for the phi
+// without standardisation: out[j] is exactly what fidelityValue gives for the phi
 // measure in mode A without the Fisher filter for N, Np[j], n, np[j], or 0
 // where it gives no value (as the column fidelity shows it). N must be below
 // 10^9, so that no count is snapped. One plain loop, for the cells of a

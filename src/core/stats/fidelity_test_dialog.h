@@ -11,9 +11,9 @@ namespace kavro {
 
 // What the dialog shows.
 struct FidelityTestDialog {
-    std::string measureCaption;                                // Label7: the measure button's caption
+    std::string measureCaption;                                // the measure button's caption
     std::array<std::string, 4> counts{"1000", "100", "50", "25"};  // N, Np, n, np boxes
-    std::string valueText = "0.000";                           // Label18
+    std::string valueText = "0.000";                           // the value shown
 };
 
 // Shown for counts that pass the checks but admit no measure (for example n = 0).

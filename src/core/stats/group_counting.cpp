@@ -37,7 +37,7 @@ GroupCounting::GroupCounting(const Table& t, std::vector<std::int32_t> sizes, Gr
     for (int code = 0; code < 256; ++code) {
         const double cover = coverPercent(static_cast<unsigned char>(code));
         coverWeights_[static_cast<std::size_t>(code)] =
-            (options.coverWeighted && cover >= 1) ? covirs(cover, options.coverTransformation) : 1.0;
+            (options.coverWeighted && cover >= 1) ? coverWeight(cover, options.coverTransformation) : 1.0;
     }
 }
 
@@ -102,24 +102,24 @@ void GroupCounting::AA_partial_fidelity() {
 }
 
 void GroupCounting::AB_partial_fidelity() {
-    const bool s76 = options.adjustedLastGroup;
+    const bool allButLastGroup = options.adjustedLastGroup;
     zeroFill(higherUnitMeanGroupSizes, static_cast<std::size_t>(G) + 1);
     auto unitOf = [&](std::int32_t i) { return static_cast<std::size_t>(groupHigherUnits[static_cast<std::size_t>(i)]); };
     for (std::int32_t i = 1; i <= G; ++i) {
         const double size = groupSizes[static_cast<std::size_t>(i)];
         higherUnitMeanGroupSizes[unitOf(i)] += size;
-        if (s76 && lastGroupOfUnit(i)) higherUnitMeanGroupSizes[unitOf(i)] -= size;
+        if (allButLastGroup && lastGroupOfUnit(i)) higherUnitMeanGroupSizes[unitOf(i)] -= size;
     }
     if (G > 0) {
         const std::int32_t units = groupHigherUnits[static_cast<std::size_t>(G)];
         for (std::int32_t u = 1; u <= units; ++u) {
             const auto at = static_cast<std::size_t>(u);
             const double groups = higherUnitGroupCounts[at];
-            const double divisor = s76 ? groups - 1 : groups;
+            const double divisor = allButLastGroup ? groups - 1 : groups;
             higherUnitMeanGroupSizes[at] = divisor > 0 ? higherUnitMeanGroupSizes[at] / divisor : 0.0;
         }
     }
-    const std::int32_t counted = s76 ? G - 1 : G;
+    const std::int32_t counted = allButLastGroup ? G - 1 : G;
     double sum = 0;
     for (std::int32_t i = 1; i <= counted; ++i) sum += groupSizes[static_cast<std::size_t>(i)];
     meanGroupSize = counted > 0 ? sum / counted : 0.0;

@@ -139,7 +139,7 @@ double LogProbability::probabilityMantissa() const {
     return std::pow(10.0, log10() - probabilityExponent());
 }
 
-std::optional<LogProbability> hyp(double N, double k, double m, double x, LogFactorials* table) {
+std::optional<LogProbability> hypergeometricPoint(double N, double k, double m, double x, LogFactorials* table) {
     // A hair of tolerance: the lower clamp k + m - N of non-integer counts
     // may come back a rounding step off.
     const double slack = 1e-9 * std::max(1.0, N);
@@ -159,7 +159,7 @@ std::optional<LogProbability> hyp(double N, double k, double m, double x, LogFac
     return LogProbability{ln};
 }
 
-std::optional<LogProbability> hypall(double N, double k, double m, double x1, double x2, LogFactorials* table) {
+std::optional<LogProbability> hypergeometricSum(double N, double k, double m, double x1, double x2, LogFactorials* table) {
     if (k > m) {
         const double oldK = k;
         k = std::nearbyint(m);
@@ -184,7 +184,7 @@ std::optional<LogProbability> hypall(double N, double k, double m, double x1, do
     // the peak term, so it is not small: 1 minus the few falling terms below
     // x1 gives it at full precision.
     if (x2 == k && x1 < xPeak && isWhole(N) && isWhole(k) && isWhole(m) && isWhole(x1)) {
-        const std::optional<LogProbability> below = hyp(N, k, m, x1 - 1, table);
+        const std::optional<LogProbability> below = hypergeometricPoint(N, k, m, x1 - 1, table);
         if (below) {
             double sum = 1.0, term = 1.0;
             for (double x = x1 - 1; x > lowest; --x) {
@@ -196,7 +196,7 @@ std::optional<LogProbability> hypall(double N, double k, double m, double x1, do
         }
     }
 
-    const std::optional<LogProbability> first = hyp(N, k, m, x1, table);
+    const std::optional<LogProbability> first = hypergeometricPoint(N, k, m, x1, table);
     if (!first) return std::nullopt;
     const double last = floorOf(x2 - x1);  // terms j = 0 .. last at x1 + j
     if (last <= 0) return first;
@@ -223,7 +223,7 @@ std::optional<LogProbability> hypall(double N, double k, double m, double x1, do
     return LogProbability{ln};
 }
 
-std::optional<LogProbability> hypocas(double N, double Np, double n, double np, LogFactorials* table) {
+std::optional<LogProbability> hypergeometricUpperTail(double N, double Np, double n, double np, LogFactorials* table) {
     if (table)
         if (const std::optional<LogProbability>* known = table->knownTail(N, Np, n, np)) return *known;
     double smaller = Np;
@@ -232,7 +232,7 @@ std::optional<LogProbability> hypocas(double N, double Np, double n, double np, 
         smaller = std::nearbyint(n);
         larger = Np;
     }
-    const std::optional<LogProbability> tail = hypall(N, smaller, larger, np, smaller, table);
+    const std::optional<LogProbability> tail = hypergeometricSum(N, smaller, larger, np, smaller, table);
     if (table) table->keepTail(N, Np, n, np, tail);
     return tail;
 }

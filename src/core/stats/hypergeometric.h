@@ -75,17 +75,17 @@ private:
 // k <= m. Needs 0 <= k <= m <= N, 0 <= x <= k and k + m - x <= N; gives nothing
 // otherwise. Non-integer arguments follow the product of ratios with the
 // values themselves as loop bounds, as standardised counts need.
-std::optional<LogProbability> hyp(double N, double k, double m, double x, LogFactorials* table = nullptr);
+std::optional<LogProbability> hypergeometricPoint(double N, double k, double m, double x, LogFactorials* table = nullptr);
 
 // Sum of P(X = x) for x = x1, x1 + 1, ... up to x2, with the limits clamped
 // to the support. Nothing for margins outside 0 <= k <= m <= N or an empty sum.
-std::optional<LogProbability> hypall(double N, double k, double m, double x1, double x2,
+std::optional<LogProbability> hypergeometricSum(double N, double k, double m, double x1, double x2,
                                      LogFactorials* table = nullptr);
 
 // Upper tail P(X >= np) for the fidelity counts N, Np, n, np: the one-sided
 // test of positive association. The smaller margin is rounded to a whole
 // number (halves to even) when it is n.
 // A table, when given, serves the log-factorials; the result is the same.
-std::optional<LogProbability> hypocas(double N, double Np, double n, double np, LogFactorials* table = nullptr);
+std::optional<LogProbability> hypergeometricUpperTail(double N, double Np, double n, double np, LogFactorials* table = nullptr);
 
 }  // namespace kavro

@@ -118,7 +118,7 @@ OptimalIntervalResult findOptimalIntervals(const Table& t, const FactorRange& ra
                 const auto Np = static_cast<double>(hi - lo);
                 const auto np = static_cast<double>(std::lower_bound(ranks.begin(), ranks.end(), hi) -
                                                     std::lower_bound(ranks.begin(), ranks.end(), lo));
-                double f = uvalue(columns, Np, n, np, kStandardisationA, settings, work).value_or(0.0);
+                double f = fidelityValue(columns, Np, n, np, kStandardisationA, settings, work).value_or(0.0);
                 if (f < 0) f = 0;
                 lastFidelity = f;
                 line.push_back({scale * (s - range.factorMin + w), h - h * f / 100});

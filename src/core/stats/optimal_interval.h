@@ -22,7 +22,7 @@ struct FactorRange {
     double factorMax = -999999;
 };
 
-// Found when the window is loaded; Label4 and Label5 show generalNumber of both.
+// Found when the window is loaded, which shows both as general numbers.
 FactorRange findFactorRange(const Table& table);
 
 struct OptimalIntervalParams {
@@ -52,7 +52,7 @@ struct OptimalIntervalResult {
     bool ran = false;
     bool cancelled = false;  // stopped by the user: nothing else is filled
     std::vector<SpeciesOptimum> species;  // one per shown row, in row order
-    // Labels after the run (the last species): Label10 and Label12.
+    // The best fidelity and its interval after the run (the last species).
     std::string maxFidelityText = "0";
     std::string intervalText = "0";
     // The plot of the last species: one polyline per interval width.

@@ -41,7 +41,7 @@ ReleveFidelityResult releveFidelityValues(const Table& t, const ReleveFidelityPa
                 ++Np;
                 np += present[static_cast<std::size_t>(r)];
             }
-            const FidelityValue f = uvalue(shown, Np, presentCount, np, kStandardisationA, settings, work);
+            const FidelityValue f = fidelityValue(shown, Np, presentCount, np, kStandardisationA, settings, work);
             const double v = f.value_or(0.0);
             result.values[static_cast<std::size_t>(L)][static_cast<std::size_t>(K)] = v;
             if (K == 0) result.labelText = generalNumber(v);

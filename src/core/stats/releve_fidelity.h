@@ -29,7 +29,7 @@ struct ReleveFidelityParams {
 struct ReleveFidelityResult {
     // values[L][K]: the fidelity drawn, 0 where the core gives no value.
     std::array<std::array<double, kFidelityThresholds>, kReleveColourIndexes + 1> values{};
-    // Label1: the threshold-0 value of colour index 7, general number format.
+    // The value label: the threshold-0 value of colour index 7, general number format.
     std::string labelText = "Label1";
 };
 

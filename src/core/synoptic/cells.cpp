@@ -22,7 +22,7 @@ std::string fidelityText(double f) {
     return t;
 }
 
-double cuchal(double q, double c) {
+double zlatnikScore(double q, double c) {
     if (q < 1) return c > 0 ? 0.1 : 0.0;
     int column = -1;
     if (q == 1) column = 0;

@@ -46,7 +46,7 @@ std::string fidelityText(double f);
 
 // Score of Zlatnik's combined scale from the constancy class number q
 // (0 = class I .. 4 = class V) and the average cover in percent.
-double cuchal(double q, double averageCover);
+double zlatnikScore(double q, double averageCover);
 
 // Display text of whole percentage p (0..100) in the percentage display table
 // (settings line 31: 101 slots of six characters), blanks removed.

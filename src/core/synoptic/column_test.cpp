@@ -29,7 +29,7 @@ std::optional<double> synopticColumnTest(const Table& t, const SynopticModel& m,
         const double n = static_cast<double>(s.size() / kCellSize);
         const double occ = m.at(r, q).count;
         frequency[i] = 100 * occ / size;
-        const FidelityValue f = uvalue(t.releveCount, size, n, occ, kStandardisationA, plain, work);
+        const FidelityValue f = fidelityValue(t.releveCount, size, n, occ, kStandardisationA, plain, work);
         fidelity[i] = f && *f > 0 ? *f : 0.0;
         T5 += frequency[i];
         T6 += fidelity[i];

@@ -26,7 +26,7 @@ std::vector<std::int32_t> numberReleveGroups(std::span<const std::int16_t> separ
     return groups;
 }
 
-void synoskupik(Table& t, GroupCut cut) {
+void numberSynopticGroups(Table& t, GroupCut cut) {
     // In place: every redraw of a synoptic view numbers the groups, and a
     // relevé-sized copy would cost fresh pages each time.
     const std::int32_t count = columnsOf(t);
@@ -63,7 +63,7 @@ SynopticSetup synopticSetup(const Table& t, GroupCut cut) {
     return s;
 }
 
-SynopticSetup nastaveni_promennych_syn_tabulky(Table& t, GroupCut cut) {
+SynopticSetup prepareSynopticSetup(Table& t, GroupCut cut) {
     std::fill(t.releveColumnById.begin(), t.releveColumnById.end(), 0);
     const std::int32_t count = columnsOf(t);
     for (std::int32_t c = 1; c <= count; ++c) {

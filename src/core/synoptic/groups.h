@@ -29,7 +29,7 @@ std::vector<std::int32_t> numberReleveGroups(std::span<const std::int16_t> separ
                                              std::int32_t releveCount, GroupCut cut);
 
 // Numbers the relevé groups into releveGroupNumbers.
-void synoskupik(Table& table, GroupCut cut);
+void numberSynopticGroups(Table& table, GroupCut cut);
 
 // Number of groups G: the group of the last column (0 without relevés).
 std::int32_t groupCount(const Table& table);
@@ -46,6 +46,6 @@ SynopticSetup synopticSetup(const Table& table, GroupCut cut);
 
 // The set-up of every synoptic drawing: synopticSetup, and releveColumnById
 // rebuilt for every relevé column.
-SynopticSetup nastaveni_promennych_syn_tabulky(Table& table, GroupCut cut);
+SynopticSetup prepareSynopticSetup(Table& table, GroupCut cut);
 
 }  // namespace kavro

@@ -40,7 +40,7 @@ MergeChoice bestAveragePair(const SynopticModel& m, bool fidelity, const Fidelit
             counted = true;
             return occurrences * 100 / groupSize;
         }
-        const FidelityValue v = uvalue(N, groupSize, n[static_cast<std::size_t>(row)], occurrences, kStandardisationA, plain, work);
+        const FidelityValue v = fidelityValue(N, groupSize, n[static_cast<std::size_t>(row)], occurrences, kStandardisationA, plain, work);
         counted = v && *v > 0;
         return counted ? *v : 0.0;
     };

@@ -293,7 +293,7 @@ void abundanceCell(SynopticCell& cell, const SynopticOptions& o, const Counts& c
     case kZlatnikValue: {
         const double q = K > 0 ? std::floor((static_cast<double>(n) / groupSize - 0.0001) * 5) : 0;
         const double average = K > 0 ? static_cast<double>(c.coverSum[i]) / K : 0;
-        cell.value = std::floor(cuchal(q, average));
+        cell.value = std::floor(zlatnikScore(q, average));
         v = cell.value;
         break;
     }

@@ -154,7 +154,7 @@ SynopticWindow synopticWindow(const AppState& state, std::int32_t G, bool combin
     return {g.F, g.T, g.J};
 }
 
-DisplayList vykreslenisynopt666(const AppState& state, const SynopticPaintOptions& paint) {
+DisplayList simpleSynopticPicture(const AppState& state, const SynopticPaintOptions& paint) {
     DisplayList list = emptyList(state);
     const Table& t = state.table;
     const SynopticOptions& o = paint.options;
@@ -215,7 +215,7 @@ DisplayList vykreslenisynopt666(const AppState& state, const SynopticPaintOption
     return list;
 }
 
-DisplayList vykreslenisynopt555(const AppState& state, const SynopticPaintOptions& paint) {
+DisplayList combinedSynopticPicture(const AppState& state, const SynopticPaintOptions& paint) {
     DisplayList list = emptyList(state);
     const Table& t = state.table;
     SynopticOptions o = paint.options;
@@ -279,8 +279,8 @@ DisplayList vykreslenisynopt555(const AppState& state, const SynopticPaintOption
 }
 
 DisplayList synopticPicture(const AppState& state, const SynopticPaintOptions& paint) {
-    return state.view.synopticTableType == kCombinedTable ? vykreslenisynopt555(state, paint)
-                                                          : vykreslenisynopt666(state, paint);
+    return state.view.synopticTableType == kCombinedTable ? combinedSynopticPicture(state, paint)
+                                                          : simpleSynopticPicture(state, paint);
 }
 
 }  // namespace kavro

@@ -33,9 +33,9 @@ struct SynopticPaintOptions {
 // The picture of the synoptic view shown (synopticTableType above 0).
 DisplayList synopticPicture(const AppState& state, const SynopticPaintOptions& paint);
 
-// Simple synoptic table (vykreslenisynopt666) and combined table (vykreslenisynopt555).
-DisplayList vykreslenisynopt666(const AppState& state, const SynopticPaintOptions& paint);
-DisplayList vykreslenisynopt555(const AppState& state, const SynopticPaintOptions& paint);
+// The simple synoptic table and the combined table.
+DisplayList simpleSynopticPicture(const AppState& state, const SynopticPaintOptions& paint);
+DisplayList combinedSynopticPicture(const AppState& state, const SynopticPaintOptions& paint);
 
 // Rows and groups a drawing of the current view shows.
 struct SynopticWindow {

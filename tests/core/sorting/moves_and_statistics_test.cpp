@@ -118,7 +118,7 @@ TEST(DependenceValues, MeansOfTheBestFidelities) {
     buildTable(s, 4, 4, {{1, 1, 5}, {1, 2, 5}, {2, 1, 5}, {2, 2, 5}, {3, 3, 5}, {4, 1, 5}, {4, 3, 5}});
     const FidelitySettings settings;
     FidelityWork work;
-    const auto fid = [&](double n, double np) { return uvalue(4, 2, n, np, kStandardisationA, settings, work).value_or(0); };
+    const auto fid = [&](double n, double np) { return fidelityValue(4, 2, n, np, kStandardisationA, settings, work).value_or(0); };
     const double toSp2 = fid(2, 2), toSp3 = fid(1, 0), toSp4 = fid(2, 1);
 
     DependenceOptions best;

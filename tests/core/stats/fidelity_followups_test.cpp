@@ -42,7 +42,7 @@ TEST(RescaledCounts, ACellRescaledToZeroCountsAsEmpty) {
     };
     for (const Case& c : cases) {
         FidelityWork work;
-        const FidelityValue v = uvalue(10, 9, 7, 6, kStandardisationB, measure(c.measure), work);
+        const FidelityValue v = fidelityValue(10, 9, 7, 6, kStandardisationB, measure(c.measure), work);
         ASSERT_TRUE(v) << c.measure;
         EXPECT_NEAR(*v, c.expected, 1e-9) << c.measure;
     }
@@ -70,7 +70,7 @@ TEST(RescaledCounts, CountsWithinAToleranceOfTheirBoundAreTheBound) {
     };
     for (const Case& c : cases) {
         FidelityWork work;
-        const FidelityValue v = uvalue(c.N, c.Np, c.n, c.np, kStandardisationA, measure(c.measure), work);
+        const FidelityValue v = fidelityValue(c.N, c.Np, c.n, c.np, kStandardisationA, measure(c.measure), work);
         EXPECT_EQ(v.has_value(), c.hasValue) << c.N << " " << c.n << " measure " << c.measure;
         if (v && c.hasValue) {
             EXPECT_NEAR(*v, c.expected, 1e-6 * std::max(1.0, std::abs(c.expected))) << c.measure;
@@ -137,8 +137,8 @@ TEST(FisherOnRescaledCounts, RunsOnTheCountsRoundedToAValidTable) {
     const FidelitySettings s = measure(kFisherExact);
     for (const Case& c : cases) {
         FidelityWork work;
-        const FidelityValue rounded = uvalue(c.N, c.Np, c.n, c.np, kStandardisationA, s, work);
-        const FidelityValue whole = uvalue(c.wN, c.wNp, c.wn, c.wnp, kStandardisationA, s, work);
+        const FidelityValue rounded = fidelityValue(c.N, c.Np, c.n, c.np, kStandardisationA, s, work);
+        const FidelityValue whole = fidelityValue(c.wN, c.wNp, c.wn, c.wnp, kStandardisationA, s, work);
         ASSERT_TRUE(rounded && whole);
         EXPECT_DOUBLE_EQ(*rounded, *whole) << c.N << " " << c.Np << " " << c.n << " " << c.np;
     }
@@ -155,7 +155,7 @@ TEST(FisherOnRescaledCounts, IsAProbabilityThatRisesWithNp) {
         double previous = 0;
         for (double np = 0; np <= w.last + 1e-9; np += w.step) {
             FidelityWork work;
-            const FidelityValue v = uvalue(w.N, w.Np, w.n, np, w.mode, s, work);
+            const FidelityValue v = fidelityValue(w.N, w.Np, w.n, np, w.mode, s, work);
             ASSERT_TRUE(v);
             EXPECT_GE(*v, -1e-12) << w.N << " np " << np;
             EXPECT_GE(*v, previous - 1e-12) << w.N << " np " << np;
@@ -169,8 +169,8 @@ TEST(FisherOnRescaledCounts, WholeCountsAreUnchanged) {
     const double counts[][4] = {{10, 5, 5, 5}, {20, 5, 5, 3}, {100, 60, 70, 31}, {1000, 100, 50, 25}};
     for (const auto& c : counts) {
         FidelityWork work;
-        EXPECT_DOUBLE_EQ(*uvalue(c[0], c[1], c[2], c[3], kStandardisationA, s, work),
-                         hypocas(c[0], c[1], c[2], c[3])->minusLog10());
+        EXPECT_DOUBLE_EQ(*fidelityValue(c[0], c[1], c[2], c[3], kStandardisationA, s, work),
+                         hypergeometricUpperTail(c[0], c[1], c[2], c[3])->minusLog10());
     }
 }
 
@@ -223,7 +223,7 @@ TEST(FidelityTestDialogCounts, NegativeCountsAreRefused) {
     }};
     for (const auto& counts : rejected) {
         d.counts = counts;
-        EXPECT_FALSE(uuu(state, platform, d)) << counts[1] << " " << counts[3];
+        EXPECT_FALSE(calculateFidelityTest(state, platform, d)) << counts[1] << " " << counts[3];
         ASSERT_FALSE(platform.messages.empty());
         EXPECT_EQ(platform.messages.back().text, "Values are not correct!!!");
         EXPECT_EQ(d.valueText, shown);
@@ -232,7 +232,7 @@ TEST(FidelityTestDialogCounts, NegativeCountsAreRefused) {
     }
     // Zero counts are not negative.
     d.counts = {"100", "10", "0", "0"};
-    EXPECT_TRUE(uuu(state, platform, d));
+    EXPECT_TRUE(calculateFidelityTest(state, platform, d));
 }
 
 // The zero-sign band --------------------------------------------------------
@@ -253,7 +253,7 @@ TEST(ContinuitySign, ValuesWithinHalfOfTheExpectedCountAreZero) {
         for (const Case& c : cases) {
             FidelityWork work;
             work.continuitySign = 7;
-            const FidelityValue v = uvalue(20, 5, 8, c.np, kStandardisationA, measure(m), work);
+            const FidelityValue v = fidelityValue(20, 5, 8, c.np, kStandardisationA, measure(m), work);
             ASSERT_TRUE(v) << "measure " << m << " np " << c.np;
             EXPECT_EQ(work.continuitySign, c.sign) << "measure " << m << " np " << c.np;
             const int valueSign = *v > 0 ? 1 : *v < 0 ? -1 : 0;
@@ -265,7 +265,7 @@ TEST(ContinuitySign, ThePlainMeasuresKeepTheirSignInsideTheBand) {
     // np = E + 0.5: phi and the unadjusted u-values are positive there.
     for (const std::int32_t m : {kPhi, kUBinomialB, kUBinomialA, kUHypergeometric}) {
         FidelityWork work;
-        EXPECT_GT(*uvalue(20, 5, 8, 2.5, kStandardisationA, measure(m), work), 0) << m;
+        EXPECT_GT(*fidelityValue(20, 5, 8, 2.5, kStandardisationA, measure(m), work), 0) << m;
     }
 }
 
@@ -273,7 +273,7 @@ TEST(ContinuitySign, ThePlainMeasuresKeepTheirSignInsideTheBand) {
 
 TEST(FisherFilter, AValueExactlyAtTheThresholdIsKept) {
     // Raw counts 20, 5, 5, 3: -log10 P = 1.1389.
-    const double L = hypocas(20, 5, 5, 3)->minusLog10();
+    const double L = hypergeometricUpperTail(20, 5, 5, 3)->minusLog10();
     struct Case { double threshold; bool filtered; };
     const Case cases[] = {
         {L, false},
@@ -287,7 +287,7 @@ TEST(FisherFilter, AValueExactlyAtTheThresholdIsKept) {
         s.fetSignificance = c.threshold;
         FidelityWork work;
         FisherInputs fisher{20, 5, 5, 3};
-        const FidelityValue v = uvalue(20, 5, 5, 3, kStandardisationA, s, work, &fisher);
+        const FidelityValue v = fidelityValue(20, 5, 5, 3, kStandardisationA, s, work, &fisher);
         ASSERT_TRUE(v);
         EXPECT_NEAR(*v, c.filtered ? kNotSignificant : 46.6667, 1e-4) << c.threshold;
         EXPECT_EQ(fisher.fisherTestN, 0);

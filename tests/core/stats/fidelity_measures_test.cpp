@@ -55,11 +55,11 @@ void expectValue(const FidelityValue& got, double expected, const std::string& w
     EXPECT_NEAR(*got, expected, 1e-9 * std::max(1.0, std::abs(expected))) << what;
 }
 
-TEST(Uvalue, EveryMeasureMatchesIndependentValues) {
+TEST(FidelityCore, EveryMeasureMatchesIndependentValues) {
     for (const MeasureCase& c : kModeA)
         for (std::int32_t m = 1; m <= 16; ++m) {
             FidelityWork work;
-            const FidelityValue v = uvalue(c.N, c.Np, c.n, c.np, kStandardisationA, measureSettings(m), work);
+            const FidelityValue v = fidelityValue(c.N, c.Np, c.n, c.np, kStandardisationA, measureSettings(m), work);
             expectValue(v, c.expected[m - 1],
                         "measure " + std::to_string(m) + " on " + std::to_string(c.N) + "," + std::to_string(c.Np) +
                             "," + std::to_string(c.n) + "," + std::to_string(c.np));
@@ -87,19 +87,19 @@ const StandardisedCase kStandardised[] = {
     {37, 12, 9, 4, 1, 12.5, 0, {0.0471122127100617, 10.70356411570701, kNone, 0.6510723874366722, 0.047762067032034075, 0.6227149801616598, 0.5733927562073146, 0.5762389105668603, 0.04227235251262679, 0.6090224519442421, 0.044677322729500354, 0.6422138469424205, 0.5351221687026022, 6.4, 0.7542221527288839, 0.9391412731343441}},
 };
 
-TEST(Uvalue, StandardisationModesMatchIndependentValues) {
+TEST(FidelityCore, StandardisationModesMatchIndependentValues) {
     for (const StandardisedCase& c : kStandardised)
         for (std::int32_t m = 1; m <= 16; ++m) {
             FidelitySettings s = measureSettings(m);
             s.standardSize = c.standardSize;
             s.sizeForTargetGroupInC = c.line84 == 1;
             FidelityWork work;
-            expectValue(uvalue(c.N, c.Np, c.n, c.np, c.code, s, work), c.expected[m - 1],
+            expectValue(fidelityValue(c.N, c.Np, c.n, c.np, c.code, s, work), c.expected[m - 1],
                         "measure " + std::to_string(m) + " code " + std::to_string(c.code));
         }
 }
 
-TEST(Uvalue, PhiIsPearsonCorrelationOfTheTwoPresenceVectors) {
+TEST(FidelityCore, PhiIsPearsonCorrelationOfTheTwoPresenceVectors) {
     std::mt19937 random(7);
     for (int trial = 0; trial < 300; ++trial) {
         const int N = 2 + static_cast<int>(random() % 60);
@@ -121,38 +121,38 @@ TEST(Uvalue, PhiIsPearsonCorrelationOfTheTwoPresenceVectors) {
             vs += (species[i] - ms) * (species[i] - ms);
         }
         FidelityWork work;
-        const FidelityValue phi = uvalue(N, Np, n, np, kStandardisationA, measureSettings(kPhi), work);
+        const FidelityValue phi = fidelityValue(N, Np, n, np, kStandardisationA, measureSettings(kPhi), work);
         ASSERT_TRUE(phi);
         EXPECT_NEAR(*phi, 100 * cov / std::sqrt(vg * vs), 1e-9) << N << " " << Np << " " << n << " " << np;
     }
 }
 
-TEST(Uvalue, PhiEdgeValues) {
+TEST(FidelityCore, PhiEdgeValues) {
     FidelityWork work;
     const FidelitySettings s = measureSettings(kPhi);
-    EXPECT_DOUBLE_EQ(*uvalue(10, 5, 5, 5, 0, s, work), 100);
-    EXPECT_DOUBLE_EQ(*uvalue(10, 5, 5, 0, 0, s, work), -100);
-    EXPECT_DOUBLE_EQ(*uvalue(10, 5, 5, 2.5, 0, s, work), 0);
+    EXPECT_DOUBLE_EQ(*fidelityValue(10, 5, 5, 5, 0, s, work), 100);
+    EXPECT_DOUBLE_EQ(*fidelityValue(10, 5, 5, 0, 0, s, work), -100);
+    EXPECT_DOUBLE_EQ(*fidelityValue(10, 5, 5, 2.5, 0, s, work), 0);
 }
 
-TEST(Uvalue, ContinuitySignOfTheAdjustedMeasure) {
+TEST(FidelityCore, ContinuitySignOfTheAdjustedMeasure) {
     FidelityWork work;
     const FidelitySettings s = measureSettings(kUHypergeometricAdjusted);
     // E = 20 x 10 / 100 = 2
-    EXPECT_DOUBLE_EQ(*uvalue(100, 10, 20, 2.4, 0, s, work), 0);
+    EXPECT_DOUBLE_EQ(*fidelityValue(100, 10, 20, 2.4, 0, s, work), 0);
     EXPECT_EQ(work.continuitySign, 0);
-    EXPECT_GT(*uvalue(100, 10, 20, 2.6, 0, s, work), 0);
+    EXPECT_GT(*fidelityValue(100, 10, 20, 2.6, 0, s, work), 0);
     EXPECT_EQ(work.continuitySign, 1);
-    EXPECT_LT(*uvalue(100, 10, 20, 1, 0, s, work), 0);
+    EXPECT_LT(*fidelityValue(100, 10, 20, 1, 0, s, work), 0);
     EXPECT_EQ(work.continuitySign, -1);
     // Measures that do not use the sign leave it as it was.
-    uvalue(100, 10, 20, 8, 0, measureSettings(kPhi), work);
+    fidelityValue(100, 10, 20, 8, 0, measureSettings(kPhi), work);
     EXPECT_EQ(work.continuitySign, -1);
 }
 
-TEST(Uvalue, WorkValues) {
+TEST(FidelityCore, WorkValues) {
     FidelityWork work;
-    uvalue(100, 10, 20, 8, 0, measureSettings(kPhi), work);
+    fidelityValue(100, 10, 20, 8, 0, measureSettings(kPhi), work);
     EXPECT_DOUBLE_EQ(work.outsideGroupN, 90);
     EXPECT_DOUBLE_EQ(work.sharedScratchDouble, 0.1);
     EXPECT_DOUBLE_EQ(work.outsideGroupShare, 0.9);
@@ -161,7 +161,7 @@ TEST(Uvalue, WorkValues) {
     EXPECT_DOUBLE_EQ(work.hypergeometricVariance, 20 * 0.1 * 0.9 * 80 / 99);
 }
 
-TEST(Uvalue, CountsThatAdmitNoMeasureGiveNoValueAndLeaveFisherInputs) {
+TEST(FidelityCore, CountsThatAdmitNoMeasureGiveNoValueAndLeaveFisherInputs) {
     FidelitySettings s = measureSettings(kPhi);
     s.fisherFilter = true;
     const double counts[][4] = {{0, 5, 5, 1}, {10, 0, 5, 1}, {10, 5, 0, 0}, {1, 1, 1, 1}};
@@ -170,23 +170,23 @@ TEST(Uvalue, CountsThatAdmitNoMeasureGiveNoValueAndLeaveFisherInputs) {
             s.measure = m;
             FidelityWork work;
             FisherInputs fisher{10, 5, 5, 1};
-            EXPECT_FALSE(uvalue(c[0], c[1], c[2], c[3], 0, s, work, &fisher)) << m;
+            EXPECT_FALSE(fidelityValue(c[0], c[1], c[2], c[3], 0, s, work, &fisher)) << m;
             EXPECT_EQ(fisher.fisherTestN, 10);
             EXPECT_EQ(fisher.fisherTestSmallNp, 1);
         }
     // Codes B and C need a group smaller than N.
     FidelityWork work;
-    EXPECT_FALSE(uvalue(10, 10, 5, 5, kStandardisationB, measureSettings(kPhi), work));
-    EXPECT_FALSE(uvalue(10, 10, 5, 5, kStandardisationC, measureSettings(kPhi), work));
-    EXPECT_TRUE(uvalue(10, 10, 5, 5, 7, measureSettings(kChiSquare), work));  // unknown code acts as A
+    EXPECT_FALSE(fidelityValue(10, 10, 5, 5, kStandardisationB, measureSettings(kPhi), work));
+    EXPECT_FALSE(fidelityValue(10, 10, 5, 5, kStandardisationC, measureSettings(kPhi), work));
+    EXPECT_TRUE(fidelityValue(10, 10, 5, 5, 7, measureSettings(kChiSquare), work));  // unknown code acts as A
 }
 
-TEST(Uvalue, SpeciesInEveryReleve) {
+TEST(FidelityCore, SpeciesInEveryReleve) {
     // n = N: no value for 1, 2, 8-12; 0 for 4-7, 15, 16; about 0 for 13; Np / N for 14.
     for (std::int32_t m = 1; m <= 16; ++m) {
         if (m == 3) continue;
         FidelityWork work;
-        const FidelityValue v = uvalue(40, 10, 40, 10, 0, measureSettings(m), work);
+        const FidelityValue v = fidelityValue(40, 10, 40, 10, 0, measureSettings(m), work);
         if (m <= 2 || (m >= 8 && m <= 12)) {
             EXPECT_FALSE(v) << m;
         } else if (m == kDufreneLegendre) {
@@ -198,148 +198,148 @@ TEST(Uvalue, SpeciesInEveryReleve) {
     }
 }
 
-TEST(Uvalue, SeparatorAndUnknownMeasuresGiveNoValue) {
+TEST(FidelityCore, SeparatorAndUnknownMeasuresGiveNoValue) {
     FidelityWork work;
-    EXPECT_FALSE(uvalue(100, 10, 20, 8, 0, measureSettings(kMeasureSeparator), work));
-    EXPECT_FALSE(uvalue(100, 10, 20, 8, 0, measureSettings(17), work));
-    EXPECT_FALSE(uvalue(100, 10, 20, 8, 0, measureSettings(0), work));
+    EXPECT_FALSE(fidelityValue(100, 10, 20, 8, 0, measureSettings(kMeasureSeparator), work));
+    EXPECT_FALSE(fidelityValue(100, 10, 20, 8, 0, measureSettings(17), work));
+    EXPECT_FALSE(fidelityValue(100, 10, 20, 8, 0, measureSettings(0), work));
 }
 
-TEST(Uvalue, DufreneLegendreRoundsHalvesToEven) {
+TEST(FidelityCore, DufreneLegendreRoundsHalvesToEven) {
     FidelityWork work;
     const FidelitySettings s = measureSettings(kDufreneLegendre);
-    EXPECT_DOUBLE_EQ(*uvalue(20, 6, 4, 3, 0, s, work), 37.5);
-    EXPECT_DOUBLE_EQ(*uvalue(20, 8, 2, 1, 0, s, work), 6.2);
+    EXPECT_DOUBLE_EQ(*fidelityValue(20, 6, 4, 3, 0, s, work), 37.5);
+    EXPECT_DOUBLE_EQ(*fidelityValue(20, 8, 2, 1, 0, s, work), 6.2);
     // Exact halves that a product of two quotients misses by a rounding step:
     // 1/5 x 1/80 = 2.5, 7/8 x 7/50 = 122.5, 9/15 x 9/16 = 337.5 thousandths.
-    EXPECT_DOUBLE_EQ(*uvalue(100, 80, 5, 1, 0, s, work), 0.2);
-    EXPECT_DOUBLE_EQ(*uvalue(100, 50, 8, 7, 0, s, work), 12.2);
-    EXPECT_DOUBLE_EQ(*uvalue(100, 16, 15, 9, 0, s, work), 33.8);
+    EXPECT_DOUBLE_EQ(*fidelityValue(100, 80, 5, 1, 0, s, work), 0.2);
+    EXPECT_DOUBLE_EQ(*fidelityValue(100, 50, 8, 7, 0, s, work), 12.2);
+    EXPECT_DOUBLE_EQ(*fidelityValue(100, 16, 15, 9, 0, s, work), 33.8);
 }
 
-TEST(Uvalue, GTestsOfTheDistributions) {
+TEST(FidelityCore, GTestsOfTheDistributions) {
     FidelityWork work;
-    EXPECT_NEAR(*uvalue(20, 5, 5, 5, 0, measureSettings(kGTestSpecGroup), work), 5.2655, 1e-4);
-    EXPECT_NEAR(*uvalue(20, 5, 5, 5, 0, measureSettings(kGTestGroupSpec), work), 5.2655, 1e-4);
+    EXPECT_NEAR(*fidelityValue(20, 5, 5, 5, 0, measureSettings(kGTestSpecGroup), work), 5.2655, 1e-4);
+    EXPECT_NEAR(*fidelityValue(20, 5, 5, 5, 0, measureSettings(kGTestGroupSpec), work), 5.2655, 1e-4);
 }
 
-TEST(Uvalue, LargeValuesAreCappedAndNegativeOnesAreNot) {
+TEST(FidelityCore, LargeValuesAreCappedAndNegativeOnesAreNot) {
     FidelityWork work;
-    EXPECT_DOUBLE_EQ(*uvalue(1000000, 1000, 1000, 1000, 0, measureSettings(kUHypergeometric), work), 999);
-    EXPECT_DOUBLE_EQ(*uvalue(1000000, 1000, 1000, 1000, 0, measureSettings(kFisherExact), work), 999);
-    EXPECT_LT(*uvalue(1000000, 500000, 500000, 0, 0, measureSettings(kUHypergeometric), work), -999);
+    EXPECT_DOUBLE_EQ(*fidelityValue(1000000, 1000, 1000, 1000, 0, measureSettings(kUHypergeometric), work), 999);
+    EXPECT_DOUBLE_EQ(*fidelityValue(1000000, 1000, 1000, 1000, 0, measureSettings(kFisherExact), work), 999);
+    EXPECT_LT(*fidelityValue(1000000, 500000, 500000, 0, 0, measureSettings(kUHypergeometric), work), -999);
 }
 
-TEST(Uvalue, StandardisationBRescalesTheTargetGroup) {
+TEST(FidelityCore, StandardisationBRescalesTheTargetGroup) {
     // Np' = 50, np' = 50, n' = 10 / 90 x 50 + 50 = 55.5556; the measure runs on these.
     FidelityWork viaB, direct;
-    const FidelityValue b = uvalue(100, 10, 20, 10, kStandardisationB, measureSettings(kUHypergeometric), viaB);
-    const FidelityValue d = uvalue(100, 50, 10.0 / 90 * 50 + 50, 50, 0, measureSettings(kUHypergeometric), direct);
+    const FidelityValue b = fidelityValue(100, 10, 20, 10, kStandardisationB, measureSettings(kUHypergeometric), viaB);
+    const FidelityValue d = fidelityValue(100, 50, 10.0 / 90 * 50 + 50, 50, 0, measureSettings(kUHypergeometric), direct);
     ASSERT_TRUE(b && d);
     EXPECT_NEAR(*b, *d, 1e-12);
     EXPECT_NEAR(viaB.expectedNp, 55.5556 * 0.5, 1e-4);
 }
 
-TEST(Uvalue, StandardisationCUsesTheStandardSizeOnlyWithLine84) {
+TEST(FidelityCore, StandardisationCUsesTheStandardSizeOnlyWithLine84) {
     FidelitySettings s = measureSettings(kFisherExact);
     FidelityWork work;
-    const FidelityValue plain = uvalue(100, 10, 20, 8, kStandardisationA, s, work);
-    EXPECT_EQ(uvalue(100, 10, 20, 8, kStandardisationC, s, work), plain);
+    const FidelityValue plain = fidelityValue(100, 10, 20, 8, kStandardisationA, s, work);
+    EXPECT_EQ(fidelityValue(100, 10, 20, 8, kStandardisationC, s, work), plain);
     s.sizeForTargetGroupInC = true;
-    EXPECT_EQ(uvalue(100, 10, 20, 8, kStandardisationC, s, work), uvalue(100, 10, 20, 8, kStandardisationB, s, work));
-    EXPECT_NE(uvalue(100, 10, 20, 8, kStandardisationC, s, work), plain);
+    EXPECT_EQ(fidelityValue(100, 10, 20, 8, kStandardisationC, s, work), fidelityValue(100, 10, 20, 8, kStandardisationB, s, work));
+    EXPECT_NE(fidelityValue(100, 10, 20, 8, kStandardisationC, s, work), plain);
 }
 
-TEST(Uvalue, StandardSizeOutOfRangeCountsAsFiftyAndTheSettingStays) {
+TEST(FidelityCore, StandardSizeOutOfRangeCountsAsFiftyAndTheSettingStays) {
     AppState state;
     state.fidelityMeasureIndex = kPhi;
     state.settings[55] = "No";
     for (const char* line : {"0", "100", "150", "", "abc"}) {
         state.settings[54] = line;
-        const FidelityValue v = uvalue(state, 100, 10, 20, 8, kStandardisationB);
+        const FidelityValue v = fidelityValue(state, 100, 10, 20, 8, kStandardisationB);
         state.settings[54] = "50";
-        const FidelityValue fifty = uvalue(state, 100, 10, 20, 8, kStandardisationB);
+        const FidelityValue fifty = fidelityValue(state, 100, 10, 20, 8, kStandardisationB);
         EXPECT_EQ(v, fifty) << line;
         state.settings[54] = line;
-        uvalue(state, 100, 10, 20, 8, kStandardisationB);
+        fidelityValue(state, 100, 10, 20, 8, kStandardisationB);
         EXPECT_EQ(state.settings[54], line);
     }
 }
 
-TEST(Uvalue, FisherFilterReplacesValuesThatAreNotSignificant) {
+TEST(FidelityCore, FisherFilterReplacesValuesThatAreNotSignificant) {
     FidelitySettings s = measureSettings(kPhi);
     s.fisherFilter = true;
     s.fetSignificance = 3;
     FidelityWork work;
     // -log10 P = 1.1389 for 20, 5, 5, 3: not significant at P < 0.001.
     FisherInputs weak{20, 5, 5, 3};
-    EXPECT_DOUBLE_EQ(*uvalue(20, 5, 5, 3, 0, s, work, &weak), kNotSignificant);
+    EXPECT_DOUBLE_EQ(*fidelityValue(20, 5, 5, 3, 0, s, work, &weak), kNotSignificant);
     EXPECT_EQ(weak.fisherTestN, 0);
     EXPECT_EQ(weak.fisherTestNp, 0);
     EXPECT_EQ(weak.fisherTestSmallN, 0);
     EXPECT_EQ(weak.fisherTestSmallNp, 0);
     // 4.19 for 20, 5, 5, 5: significant, the value stays.
     FisherInputs strong{20, 5, 5, 5};
-    EXPECT_DOUBLE_EQ(*uvalue(20, 5, 5, 5, 0, s, work, &strong), 100);
+    EXPECT_DOUBLE_EQ(*fidelityValue(20, 5, 5, 5, 0, s, work, &strong), 100);
     // The filter tests its own raw counts, not the counts of the measure.
     FisherInputs raw{20, 5, 5, 3};
-    EXPECT_DOUBLE_EQ(*uvalue(20, 5, 5, 5, 0, s, work, &raw), kNotSignificant);
+    EXPECT_DOUBLE_EQ(*fidelityValue(20, 5, 5, 5, 0, s, work, &raw), kNotSignificant);
     // Filter off: value and inputs unchanged.
     s.fisherFilter = false;
     FisherInputs kept{20, 5, 5, 3};
-    EXPECT_DOUBLE_EQ(*uvalue(20, 5, 5, 3, 0, s, work, &kept), 46.666666666666664);
+    EXPECT_DOUBLE_EQ(*fidelityValue(20, 5, 5, 3, 0, s, work, &kept), 46.666666666666664);
     EXPECT_EQ(kept.fisherTestN, 20);
 }
 
-TEST(Uvalue, FisherFilterNeverTurnsNoValueIntoAValue) {
+TEST(FidelityCore, FisherFilterNeverTurnsNoValueIntoAValue) {
     FidelitySettings s = measureSettings(kPhi);
     s.fisherFilter = true;
     FidelityWork work;
     FisherInputs fisher{40, 10, 40, 10};
     // n = N: phi has no value; the filter must not make it -0.00001.
-    EXPECT_FALSE(uvalue(40, 10, 40, 10, 0, s, work, &fisher));
+    EXPECT_FALSE(fidelityValue(40, 10, 40, 10, 0, s, work, &fisher));
     EXPECT_EQ(fisher.fisherTestN, 0);
     s.measure = kMeasureSeparator;
     FisherInputs again{20, 5, 5, 3};
-    EXPECT_FALSE(uvalue(20, 5, 5, 3, 0, s, work, &again));
+    EXPECT_FALSE(fidelityValue(20, 5, 5, 3, 0, s, work, &again));
 }
 
-TEST(Uvalue, FilterReadsLine55AndTheStateInputs) {
+TEST(FidelityCore, FilterReadsLine55AndTheStateInputs) {
     AppState state;
     state.fidelityMeasureIndex = kPhi;
     state.fetSignificance = 2;
     state.settings[55] = "Yes";
     state.fisherInputs = {20, 5, 5, 3};
-    EXPECT_DOUBLE_EQ(*uvalue(state, 20, 5, 5, 3, 0), kNotSignificant);
+    EXPECT_DOUBLE_EQ(*fidelityValue(state, 20, 5, 5, 3, 0), kNotSignificant);
     EXPECT_EQ(state.fisherInputs.fisherTestN, 0);
     state.settings[55] = "No";
     state.fisherInputs = {20, 5, 5, 3};
-    EXPECT_NEAR(*uvalue(state, 20, 5, 5, 3, 0), 46.6667, 1e-4);
+    EXPECT_NEAR(*fidelityValue(state, 20, 5, 5, 3, 0), 46.6667, 1e-4);
     EXPECT_EQ(state.fisherInputs.fisherTestN, 20);
     state.settings[55] = "no";  // only exactly "No" switches it off
-    EXPECT_DOUBLE_EQ(*uvalue(state, 20, 5, 5, 3, 0), kNotSignificant);
+    EXPECT_DOUBLE_EQ(*fidelityValue(state, 20, 5, 5, 3, 0), kNotSignificant);
 }
 
-TEST(Uvalue, FisherOnNonIntegerCountsNeverReturnsAStaleProbability) {
+TEST(FidelityCore, FisherOnNonIntegerCountsNeverReturnsAStaleProbability) {
     FidelityWork work;
     const FidelitySettings s = measureSettings(kFisherExact);
     // A very significant table first, then non-whole counts: the test runs on
     // them rounded (200, 100, 2, 2), never on what the last tail left.
-    EXPECT_GT(*uvalue(10000, 1000, 1000, 1000, 0, s, work), 900);
-    EXPECT_DOUBLE_EQ(*uvalue(200, 100, 2.4, 2.4, 0, s, work), *uvalue(200, 100, 2, 2, 0, s, work));
+    EXPECT_GT(*fidelityValue(10000, 1000, 1000, 1000, 0, s, work), 900);
+    EXPECT_DOUBLE_EQ(*fidelityValue(200, 100, 2.4, 2.4, 0, s, work), *fidelityValue(200, 100, 2, 2, 0, s, work));
     // The same reached through standardisation B: np' = n' = 500 / 220 = 2.27, counts 1000, 500, 2, 2.
     FidelitySettings b = s;
     b.standardSize = 50;
-    EXPECT_GT(*uvalue(10000, 1000, 1000, 1000, 0, s, work), 900);
-    EXPECT_DOUBLE_EQ(*uvalue(1000, 220, 1, 1, kStandardisationB, b, work), *uvalue(1000, 500, 2, 2, 0, s, work));
+    EXPECT_GT(*fidelityValue(10000, 1000, 1000, 1000, 0, s, work), 900);
+    EXPECT_DOUBLE_EQ(*fidelityValue(1000, 220, 1, 1, kStandardisationB, b, work), *fidelityValue(1000, 500, 2, 2, 0, s, work));
 }
 
-TEST(Uvalue, FisherOfASpeciesBelowExpectationIsAboutZero) {
+TEST(FidelityCore, FisherOfASpeciesBelowExpectationIsAboutZero) {
     // The tail sums terms many decades above its first one: P(X >= 0) = 1.
     FidelityWork work;
     const FidelitySettings s = measureSettings(kFisherExact);
-    EXPECT_NEAR(*uvalue(1000, 500, 500, 0, 0, s, work), 0, 1e-12);
-    EXPECT_NEAR(*uvalue(1000, 500, 500, 200, 0, s, work), 0, 1e-9);
+    EXPECT_NEAR(*fidelityValue(1000, 500, 500, 0, 0, s, work), 0, 1e-12);
+    EXPECT_NEAR(*fidelityValue(1000, 500, 500, 200, 0, s, work), 0, 1e-9);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace kavro {
 namespace {
 
-struct Form29Test : ::testing::Test {
+struct FidelityTestDialogTest : ::testing::Test {
     AppState state;
     ScriptedPlatform platform;
 
@@ -22,7 +22,7 @@ struct Form29Test : ::testing::Test {
     }
 };
 
-TEST_F(Form29Test, FirstOpeningShowsTheDefaultsAndOneLine) {
+TEST_F(FidelityTestDialogTest, FirstOpeningShowsTheDefaultsAndOneLine) {
     const FidelityTestDialog d = openFidelityTest(state, platform);
     EXPECT_EQ(d.measureCaption, "Phi coeff. C ");
     EXPECT_EQ(d.counts, (std::array<std::string, 4>{"1000", "100", "50", "25"}));
@@ -34,7 +34,7 @@ TEST_F(Form29Test, FirstOpeningShowsTheDefaultsAndOneLine) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(Form29Test, RemembersCountsAboveZero) {
+TEST_F(FidelityTestDialogTest, RemembersCountsAboveZero) {
     state.settings[13] = "200";
     state.settings[14] = "0";
     state.settings[15] = "-3";
@@ -43,13 +43,13 @@ TEST_F(Form29Test, RemembersCountsAboveZero) {
     EXPECT_EQ(d.counts, (std::array<std::string, 4>{"200", "100", "50", "10"}));
 }
 
-TEST_F(Form29Test, RecalculationsAppendLines) {
+TEST_F(FidelityTestDialogTest, RecalculationsAppendLines) {
     FidelityTestDialog d = openFidelityTest(state, platform);
     d.counts = {"20", "5", "5", "5"};
-    ASSERT_TRUE(uuu(state, platform, d));
+    ASSERT_TRUE(calculateFidelityTest(state, platform, d));
     EXPECT_EQ(d.valueText, "100.000");
     d.counts = {"10", "5", "5", "2.5"};
-    ASSERT_TRUE(uuu(state, platform, d));
+    ASSERT_TRUE(calculateFidelityTest(state, platform, d));
     EXPECT_EQ(d.valueText, "0.000");
     EXPECT_EQ(platform.clipboard,
               "N = 1000; Np = 100; n = 50; np = 25; FIDELITY = 30.589\r"
@@ -58,14 +58,14 @@ TEST_F(Form29Test, RecalculationsAppendLines) {
     EXPECT_EQ(state.settings[16], "2.5");
 }
 
-TEST_F(Form29Test, FractionsAreWrittenWithoutALeadingZero) {
+TEST_F(FidelityTestDialogTest, FractionsAreWrittenWithoutALeadingZero) {
     FidelityTestDialog d = openFidelityTest(state, platform);
     d.counts = {"10", "5", "5", "0.5"};
-    ASSERT_TRUE(uuu(state, platform, d));
+    ASSERT_TRUE(calculateFidelityTest(state, platform, d));
     EXPECT_NE(platform.clipboard.find("; np = .5; FIDELITY = -80.000\r"), std::string::npos) << platform.clipboard;
 }
 
-TEST_F(Form29Test, ImpossibleCountsAreRejectedAndChangeNothing) {
+TEST_F(FidelityTestDialogTest, ImpossibleCountsAreRejectedAndChangeNothing) {
     FidelityTestDialog d = openFidelityTest(state, platform);
     const std::string clipboard = platform.clipboard;
     const std::array<std::array<std::string, 4>, 5> rejected{{
@@ -77,7 +77,7 @@ TEST_F(Form29Test, ImpossibleCountsAreRejectedAndChangeNothing) {
     }};
     for (const auto& counts : rejected) {
         d.counts = counts;
-        EXPECT_FALSE(uuu(state, platform, d));
+        EXPECT_FALSE(calculateFidelityTest(state, platform, d));
         ASSERT_FALSE(platform.messages.empty());
         EXPECT_EQ(platform.messages.back().text, "Values are not correct!!!");
         EXPECT_EQ(platform.messages.back().title, "Program Info");
@@ -88,21 +88,21 @@ TEST_F(Form29Test, ImpossibleCountsAreRejectedAndChangeNothing) {
     }
 }
 
-TEST_F(Form29Test, BoundaryCountsPass) {
+TEST_F(FidelityTestDialogTest, BoundaryCountsPass) {
     FidelityTestDialog d = openFidelityTest(state, platform);
     for (const std::array<std::string, 4>& counts :
          {std::array<std::string, 4>{"100", "50", "20", "20"}, {"100", "20", "50", "20"}, {"100", "20", "100", "20"}}) {
         d.counts = counts;
-        EXPECT_TRUE(uuu(state, platform, d)) << counts[0] << counts[1] << counts[2] << counts[3];
+        EXPECT_TRUE(calculateFidelityTest(state, platform, d)) << counts[0] << counts[1] << counts[2] << counts[3];
     }
     d.counts = {"100", "20", "100", "19"};
-    EXPECT_FALSE(uuu(state, platform, d));
+    EXPECT_FALSE(calculateFidelityTest(state, platform, d));
 }
 
-TEST_F(Form29Test, CountsWithoutAMeasureShowNoValue) {
+TEST_F(FidelityTestDialogTest, CountsWithoutAMeasureShowNoValue) {
     FidelityTestDialog d = openFidelityTest(state, platform);
     d.counts = {"100", "20", "0", "0"};
-    ASSERT_TRUE(uuu(state, platform, d));
+    ASSERT_TRUE(calculateFidelityTest(state, platform, d));
     EXPECT_EQ(d.valueText, kNoFidelityValueText);
     EXPECT_NE(platform.clipboard.find("FIDELITY = no value\r"), std::string::npos);
 }

@@ -202,7 +202,7 @@ TEST(ColumnFidelity, ModeAPassesTheCountsUnchanged) {
     GroupCounting c = f.counting();
     c.AE_partial_fidelity(1);
     FidelityWork work;
-    EXPECT_DOUBLE_EQ(Fidelity(c, 1), *uvalue(100, 10, 20, 8, 0, FidelitySettings{}, work));
+    EXPECT_DOUBLE_EQ(Fidelity(c, 1), *fidelityValue(100, 10, 20, 8, 0, FidelitySettings{}, work));
     EXPECT_DOUBLE_EQ(c.fidelityWork.sharedScratchDouble, 0.1);
     EXPECT_DOUBLE_EQ(c.fidelityWork.expectedNp, 2);
 }
@@ -224,7 +224,7 @@ TEST(ColumnFidelity, ModeCScalesEveryGroupToTheMeanSize) {
     EXPECT_DOUBLE_EQ(c.fidelityWork.sharedScratchDouble, 20.0 / 60);
     EXPECT_NEAR(c.fidelityWork.expectedNp, n * 20 / 60, 1e-12);
     FidelityWork work;
-    EXPECT_NEAR(v, *uvalue(60, 20, n, 10, kStandardisationC, FidelitySettings{}, work), 1e-12);
+    EXPECT_NEAR(v, *fidelityValue(60, 20, n, 10, kStandardisationC, FidelitySettings{}, work), 1e-12);
 }
 
 TEST(ColumnFidelity, ModeCWithLine76KeepsTheLastGroupAtItsSize) {
@@ -236,11 +236,11 @@ TEST(ColumnFidelity, ModeCWithLine76KeepsTheLastGroupAtItsSize) {
     c.AE_partial_fidelity(3);
     const double last = Fidelity(c, 3);
     EXPECT_DOUBLE_EQ(c.fidelityWork.sharedScratchDouble, 30.0 / 60);
-    EXPECT_NEAR(last, *uvalue(60, 30, 12.5, 5, kStandardisationC, FidelitySettings{}, work), 1e-12);
+    EXPECT_NEAR(last, *fidelityValue(60, 30, 12.5, 5, kStandardisationC, FidelitySettings{}, work), 1e-12);
     c.AE_partial_fidelity(1);
     const double first = Fidelity(c, 1);
     EXPECT_DOUBLE_EQ(c.fidelityWork.sharedScratchDouble, 15.0 / 60);
-    EXPECT_NEAR(first, *uvalue(60, 15, 12.5, 7.5, kStandardisationC, FidelitySettings{}, work), 1e-12);
+    EXPECT_NEAR(first, *fidelityValue(60, 15, 12.5, 7.5, kStandardisationC, FidelitySettings{}, work), 1e-12);
 }
 
 struct ModifiedFidelityCase {
@@ -294,7 +294,7 @@ TEST(ColumnFidelity, ModeBLeavesTheRescalingToTheCore) {
     FidelitySettings s;
     s.standardSize = 25;
     FidelityWork work;
-    EXPECT_DOUBLE_EQ(Fidelity(c, 1), *uvalue(60, 10, 10, 5, kStandardisationB, s, work));
+    EXPECT_DOUBLE_EQ(Fidelity(c, 1), *fidelityValue(60, 10, 10, 5, kStandardisationB, s, work));
     EXPECT_DOUBLE_EQ(c.fidelityWork.sharedScratchDouble, 0.25);
 }
 
@@ -335,19 +335,19 @@ struct CoverWeight {
     double cover, none, squareRoot, logarithm;
 };
 
-TEST(Covirs, WeightsOfTheThreeTransformations) {
+TEST(CoverWeights, WeightsOfTheThreeTransformations) {
     const CoverWeight table[] = {{1, 0.01, 0.1, 0},          {5, 0.05, 0.2236, 0.3495},  {10, 0.1, 0.3162, 0.5},
                                  {25, 0.25, 0.5, 0.699},      {50, 0.5, 0.7071, 0.8495},  {95, 0.95, 0.9747, 0.9889},
                                  {100, 1, 1, 1}};
     for (const CoverWeight& w : table) {
-        EXPECT_NEAR(covirs(w.cover, 0), w.none, 1e-12);
-        EXPECT_NEAR(covirs(w.cover, 1), w.squareRoot, 5e-5);
-        EXPECT_NEAR(covirs(w.cover, 2), w.logarithm, 5e-5);
+        EXPECT_NEAR(coverWeight(w.cover, 0), w.none, 1e-12);
+        EXPECT_NEAR(coverWeight(w.cover, 1), w.squareRoot, 5e-5);
+        EXPECT_NEAR(coverWeight(w.cover, 2), w.logarithm, 5e-5);
     }
 }
 
-TEST(Covirs, AnInvalidTransformationFallsBackToNone) {
-    for (double t : {3.0, -1.0, 0.5, 89.0}) EXPECT_DOUBLE_EQ(covirs(25, t), 0.25) << t;
+TEST(CoverWeights, AnInvalidTransformationFallsBackToNone) {
+    for (double t : {3.0, -1.0, 0.5, 89.0}) EXPECT_DOUBLE_EQ(coverWeight(25, t), 0.25) << t;
     Fixture f({2, 2}, {}, {{1, 1, 50}, {1, 3, 25}});
     f.state.settings[78] = "1";
     f.state.settings[89] = "7";

@@ -24,26 +24,26 @@ long double directUpperTail(int N, int Np, int n, int np) {
     return sum / choose(N, n);
 }
 
-TEST(Hypocas, LeavesMantissaAndExponentOfSmallTables) {
-    const auto p = hypocas(10, 5, 5, 5);
+TEST(HypergeometricUpperTail, LeavesMantissaAndExponentOfSmallTables) {
+    const auto p = hypergeometricUpperTail(10, 5, 5, 5);
     ASSERT_TRUE(p);
     EXPECT_NEAR(p->probabilityMantissa(), 3.968254, 1e-6);
     EXPECT_EQ(p->probabilityExponent(), -3);
     EXPECT_NEAR(p->minusLog10(), 2.4014, 1e-4);
 
-    const auto q = hypocas(20, 5, 5, 3);
+    const auto q = hypergeometricUpperTail(20, 5, 5, 3);
     ASSERT_TRUE(q);
     EXPECT_NEAR(q->probabilityMantissa(), 7.262642, 1e-6);
     EXPECT_EQ(q->probabilityExponent(), -2);
     EXPECT_NEAR(q->minusLog10(), 1.1389, 1e-4);
 }
 
-TEST(Hypocas, MatchesDirectSumOfTermsForEverySmallTable) {
+TEST(HypergeometricUpperTail, MatchesDirectSumOfTermsForEverySmallTable) {
     for (int N = 2; N <= 40; N += 3)
         for (int Np = 1; Np < N; Np += 2)
             for (int n = 1; n <= N; n += 3)
                 for (int np = std::max(0, Np + n - N); np <= std::min(Np, n); ++np) {
-                    const auto p = hypocas(N, Np, n, np);
+                    const auto p = hypergeometricUpperTail(N, Np, n, np);
                     ASSERT_TRUE(p) << N << " " << Np << " " << n << " " << np;
                     const double expected = -std::log10(static_cast<double>(directUpperTail(N, Np, n, np)));
                     EXPECT_NEAR(p->minusLog10(), expected, 1e-10 * std::max(1.0, expected))
@@ -72,36 +72,36 @@ const TailCase kLargeTails[] = {
     {1000000, 1000, 1000, 1000, 3432.17835337414},
 };
 
-TEST(Hypocas, LargeTablesMatchExactValuesWithoutUnderflow) {
+TEST(HypergeometricUpperTail, LargeTablesMatchExactValuesWithoutUnderflow) {
     for (const TailCase& c : kLargeTails) {
-        const auto p = hypocas(c.N, c.Np, c.n, c.np);
+        const auto p = hypergeometricUpperTail(c.N, c.Np, c.n, c.np);
         ASSERT_TRUE(p) << c.N << " " << c.Np << " " << c.n << " " << c.np;
         EXPECT_NEAR(p->minusLog10(), c.minusLog10, 1e-9 * std::max(1.0, c.minusLog10))
             << c.N << " " << c.Np << " " << c.n << " " << c.np;
     }
 }
 
-TEST(Hypocas, ExponentOfAVeryLargeTableIsCarried) {
-    const auto p = hypocas(10000, 1000, 1000, 1000);
+TEST(HypergeometricUpperTail, ExponentOfAVeryLargeTableIsCarried) {
+    const auto p = hypergeometricUpperTail(10000, 1000, 1000, 1000);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->probabilityExponent(), -1410);
     EXPECT_NEAR(p->probabilityMantissa(), 1.145, 0.01);
 }
 
-TEST(Hypocas, OrderOfTheMarginsDoesNotMatter) {
+TEST(HypergeometricUpperTail, OrderOfTheMarginsDoesNotMatter) {
     for (const TailCase& c : kLargeTails) {
-        const auto a = hypocas(c.N, c.Np, c.n, c.np);
-        const auto b = hypocas(c.N, c.n, c.Np, c.np);
+        const auto a = hypergeometricUpperTail(c.N, c.Np, c.n, c.np);
+        const auto b = hypergeometricUpperTail(c.N, c.n, c.Np, c.np);
         ASSERT_TRUE(a && b);
         EXPECT_NEAR(a->lnP, b->lnP, 1e-9 * std::max(1.0, std::abs(a->lnP)));
     }
 }
 
-TEST(Hypocas, WholeDistributionSumsToOne) {
+TEST(HypergeometricUpperTail, WholeDistributionSumsToOne) {
     // np at or below the lowest possible count.
-    EXPECT_DOUBLE_EQ(hypocas(100, 60, 70, 0)->lnP, 0.0);
-    EXPECT_DOUBLE_EQ(hypocas(100, 60, 70, 30)->lnP, 0.0);
-    EXPECT_NEAR(hypocas(100, 60, 70, 31)->minusLog10(),
+    EXPECT_DOUBLE_EQ(hypergeometricUpperTail(100, 60, 70, 0)->lnP, 0.0);
+    EXPECT_DOUBLE_EQ(hypergeometricUpperTail(100, 60, 70, 30)->lnP, 0.0);
+    EXPECT_NEAR(hypergeometricUpperTail(100, 60, 70, 31)->minusLog10(),
                 -std::log10(static_cast<double>(directUpperTail(100, 60, 70, 31))), 1e-12);
 }
 
@@ -119,9 +119,9 @@ const TailCase kNonIntegerTails[] = {
     {500.0, 37.5, 100.0, 20.0, 5.631368407690797},
 };
 
-TEST(Hypocas, NonIntegerCountsFollowTheLoopsWithTheirValuesAsBounds) {
+TEST(HypergeometricUpperTail, NonIntegerCountsFollowTheLoopsWithTheirValuesAsBounds) {
     for (const TailCase& c : kNonIntegerTails) {
-        const auto p = hypocas(c.N, c.Np, c.n, c.np);
+        const auto p = hypergeometricUpperTail(c.N, c.Np, c.n, c.np);
         if (c.minusLog10 == kNone) {
             EXPECT_FALSE(p) << c.n;
             continue;
@@ -132,40 +132,40 @@ TEST(Hypocas, NonIntegerCountsFollowTheLoopsWithTheirValuesAsBounds) {
     }
 }
 
-TEST(Hypall, EmptyOrInvalidRangesGiveNothing) {
-    EXPECT_FALSE(hypall(20, 5, 8, 6, 5));    // x2 below x1
-    EXPECT_FALSE(hypall(20, 5, 8, 7, 20));   // x2 clamps to k = 5, below x1
-    EXPECT_FALSE(hypall(20, 5, 25, 1, 5));   // m above N
-    EXPECT_FALSE(hypall(20, -1, 8, 0, 5));   // negative margin
+TEST(HypergeometricSum, EmptyOrInvalidRangesGiveNothing) {
+    EXPECT_FALSE(hypergeometricSum(20, 5, 8, 6, 5));    // x2 below x1
+    EXPECT_FALSE(hypergeometricSum(20, 5, 8, 7, 20));   // x2 clamps to k = 5, below x1
+    EXPECT_FALSE(hypergeometricSum(20, 5, 25, 1, 5));   // m above N
+    EXPECT_FALSE(hypergeometricSum(20, -1, 8, 0, 5));   // negative margin
 }
 
-TEST(Hypall, SumsARangeOfTerms) {
+TEST(HypergeometricSum, SumsARangeOfTerms) {
     // P(2 <= X <= 3) for N = 20, margins 5 and 5.
     const long double expected = directUpperTail(20, 5, 5, 2) - directUpperTail(20, 5, 5, 4);
-    const auto p = hypall(20, 5, 5, 2, 3);
+    const auto p = hypergeometricSum(20, 5, 5, 2, 3);
     ASSERT_TRUE(p);
     EXPECT_NEAR(std::exp(p->lnP), static_cast<double>(expected), 1e-13);
 }
 
-TEST(Hyp, PointProbability) {
+TEST(HypergeometricPoint, PointProbability) {
     // C(5,3) C(15,2) / C(20,5) = 10 * 105 / 15504
-    const auto p = hyp(20, 5, 5, 3);
+    const auto p = hypergeometricPoint(20, 5, 5, 3);
     ASSERT_TRUE(p);
     EXPECT_NEAR(std::exp(p->lnP), 1050.0 / 15504.0, 1e-14);
-    EXPECT_FALSE(hyp(20, 5, 5, 6));
+    EXPECT_FALSE(hypergeometricPoint(20, 5, 5, 6));
 }
 
 // A table that remembers tails gives exactly the tail computed afresh, for
 // repeated counts, for counts outside the support, and after N changes.
-TEST(Hypocas, RememberedTailsAreTheComputedOnes) {
+TEST(HypergeometricUpperTail, RememberedTailsAreTheComputedOnes) {
     LogFactorials table(400);
     for (const double N : {200.0, 400.0, 200.0}) {
         for (int round = 0; round < 2; ++round) {
             for (const double Np : {1.0, 7.0, 60.0, 150.0}) {
                 for (const double n : {1.0, 3.0, 40.0, 199.0}) {
                     for (const double np : {0.0, 1.0, 2.0, 5.0, 30.0, 41.0}) {
-                        const auto fresh = hypocas(N, Np, n, np);
-                        const auto kept = hypocas(N, Np, n, np, &table);
+                        const auto fresh = hypergeometricUpperTail(N, Np, n, np);
+                        const auto kept = hypergeometricUpperTail(N, Np, n, np, &table);
                         ASSERT_EQ(fresh.has_value(), kept.has_value()) << N << " " << Np << " " << n << " " << np;
                         if (fresh) {
                             EXPECT_EQ(fresh->lnP, kept->lnP) << N << " " << Np << " " << n << " " << np;
@@ -176,10 +176,10 @@ TEST(Hypocas, RememberedTailsAreTheComputedOnes) {
         }
     }
     // Non-whole counts are never taken from the remembered ones.
-    const auto whole = hypocas(200, 60, 40, 12, &table);
-    const auto part = hypocas(200, 60.5, 40, 12, &table);
+    const auto whole = hypergeometricUpperTail(200, 60, 40, 12, &table);
+    const auto part = hypergeometricUpperTail(200, 60.5, 40, 12, &table);
     ASSERT_TRUE(whole && part);
-    EXPECT_EQ(part->lnP, hypocas(200, 60.5, 40, 12)->lnP);
+    EXPECT_EQ(part->lnP, hypergeometricUpperTail(200, 60.5, 40, 12)->lnP);
 }
 
 }  // namespace

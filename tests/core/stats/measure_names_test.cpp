@@ -7,9 +7,9 @@
 namespace kavro {
 namespace {
 
-TEST(Statistica, FillsPositionsOneToSixteen) {
+TEST(FidelityMeasureNames, FillsPositionsOneToSixteen) {
     AppState state;
-    statistica(state);
+    fillFidelityMeasureNames(state);
     ASSERT_EQ(state.fidelityMeasureNames.size(), 21u);
     EXPECT_EQ(state.fidelityMeasureNames[0], "");
     EXPECT_EQ(state.fidelityMeasureNames[1], "u-value (hypergeometric) adj.");
@@ -29,7 +29,7 @@ struct CaptionCase {
     const char* caption;
 };
 
-TEST(Nazevpole, CaptionTellsMeasureModeAndSize) {
+TEST(FidelityButtonCaption, CaptionTellsMeasureModeAndSize) {
     const CaptionCase cases[] = {
         {2, 0, "50", "0", "Phi coeff. A"},
         {2, 0, "50", "1", "Phi coeff. A"},          // A never shows a size
@@ -49,17 +49,17 @@ TEST(Nazevpole, CaptionTellsMeasureModeAndSize) {
         state.standardisationMode = c.mode;
         state.settings[54] = c.line54;
         state.settings[84] = c.line84;
-        nazevpole(state);
+        updateFidelityButtonCaption(state);
         EXPECT_EQ(state.fidelityButtonCaption, c.caption);
     }
 }
 
-TEST(Nazevpole, SeparatorOrUnknownMeasureLeavesTheCaption) {
+TEST(FidelityButtonCaption, SeparatorOrUnknownMeasureLeavesTheCaption) {
     AppState state;
     state.fidelityButtonCaption = "Phi coeff. A";
     for (int measure : {3, 0, 17}) {
         state.fidelityMeasureIndex = measure;
-        nazevpole(state);
+        updateFidelityButtonCaption(state);
         EXPECT_EQ(state.fidelityButtonCaption, "Phi coeff. A");
     }
 }

@@ -187,7 +187,7 @@ TEST_F(OptimalIntervalTest, AgreesWithAPlainScanOfEveryColumn) {
                     }
                 }
                 FidelityWork work;
-                best = std::max(best, uvalue(60, Np, n, np, 0, settings, work).value_or(0.0));
+                best = std::max(best, fidelityValue(60, Np, n, np, 0, settings, work).value_or(0.0));
             }
         EXPECT_DOUBLE_EQ(result.species[row - 1].bestFidelity, best) << row;
     }

@@ -48,7 +48,7 @@ TEST_F(ReleveFidelityTest, LabelShowsThresholdZeroOfColourIndexSeven) {
     // N = 5 shown rows, Np = 1, n = 3 (row 6 is deleted), np = 1.
     FidelityWork work;
     FidelitySettings s;
-    const double expected = *uvalue(5, 1, 3, 1, 0, s, work);
+    const double expected = *fidelityValue(5, 1, 3, 1, 0, s, work);
     EXPECT_DOUBLE_EQ(result.values[7][0], expected);
     EXPECT_EQ(result.labelText, generalNumber(expected));
 }

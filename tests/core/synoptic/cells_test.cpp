@@ -69,7 +69,7 @@ TEST(SynopticCells, ZlatnikScore) {
         {0, 0.5, 0.1}, {0, 0, 0}, {-1, 3, 0.1}, {1, 75, 21}, {1, 75.5, 27}, {4, 80, 157},
         {7, 80, 157},  {2, 1, 0}, {2, 1.5, 2}, {2.5, 60, 0}, {3, 30, 62},  {1, 2.5, 3},
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(cuchal(c.q, c.cover), c.score) << c.q << " " << c.cover;
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(zlatnikScore(c.q, c.cover), c.score) << c.q << " " << c.cover;
 }
 
 CoverHistogram histogramOf(std::initializer_list<int> covers) {

@@ -172,8 +172,8 @@ TEST(SynopticMerge, AveragePositiveFidelityWithNoPositiveValueChoosesNothing) {
     for (int r = 1; r <= 6; ++r) cells.push_back({1, r, 5});
     fillTable(state.table, 1, 6, cells);
     state.table.releveSeparatorLevels[2] = state.table.releveSeparatorLevels[4] = 1;
-    synoskupik(state.table, {});
-    const SynopticSetup s = nastaveni_promennych_syn_tabulky(state.table, {});
+    numberSynopticGroups(state.table, {});
+    const SynopticSetup s = prepareSynopticSetup(state.table, {});
     SynopticOptions o;
     o.counting = groupCountingOptions(state);
     const SynopticModel m = computeSynoptic(state.table, s, o, 1, 1, 3);

@@ -82,7 +82,7 @@ struct RandomTable {
         }
         FidelityWork work;
         FisherInputs fisher{N, Np, n, np};
-        return uvalue(N, Np, n, np, kStandardisationA, settings, work, &fisher).value_or(0.0);
+        return fidelityValue(N, Np, n, np, kStandardisationA, settings, work, &fisher).value_or(0.0);
     }
 };
 
@@ -99,8 +99,8 @@ TEST_P(FastPaths, EveryCellEqualsThePlainComputation) {
     f.state.settings[55] = GetParam().fisherFilter;
     f.state.fetSignificance = 2;
     const GroupCut cut{false, 6};
-    synoskupik(f.state.table, cut);
-    const SynopticSetup s = nastaveni_promennych_syn_tabulky(f.state.table, cut);
+    numberSynopticGroups(f.state.table, cut);
+    const SynopticSetup s = prepareSynopticSetup(f.state.table, cut);
     ASSERT_EQ(s.G, 7);
     SynopticOptions o;
     o.type = kFidelityTable;
@@ -180,8 +180,8 @@ TEST_P(SideBySide, EqualsOneWorkerAndTheScreensFewRows) {
     for (const std::int32_t groups : {12, 300}) {
         AppState state = largeRandomTable(3000, groups);
         const GroupCut cut{false, 6};
-        synoskupik(state.table, cut);
-        const SynopticSetup s = nastaveni_promennych_syn_tabulky(state.table, cut);
+        numberSynopticGroups(state.table, cut);
+        const SynopticSetup s = prepareSynopticSetup(state.table, cut);
         ASSERT_EQ(s.G, groups);
         state.fidelityMeasureIndex = k.measure;
         state.standardisationMode = k.mode;
@@ -250,7 +250,7 @@ TEST(PhiOfWholeCounts, EqualsTheCoreOnRandomAndDegenerateCounts) {
         phiOfWholeCounts(N, n, Np.data(), np.data(), out.data(), out.size());
         for (std::size_t j = 0; j < out.size(); ++j) {
             FidelityWork work;
-            EXPECT_EQ(out[j], uvalue(N, Np[j], n, np[j], kStandardisationA, phi, work).value_or(0.0))
+            EXPECT_EQ(out[j], fidelityValue(N, Np[j], n, np[j], kStandardisationA, phi, work).value_or(0.0))
                 << N << " " << Np[j] << " " << n << " " << np[j];
         }
     }
@@ -267,8 +267,8 @@ TEST(LogFactorials, TailsEqualThoseOfLgamma) {
                           {100000, 2000, 600, 6}, {100000, 2000, 600, 300}, {1000000, 20000, 6000, 120},
                           {1000000, 20000, 6000, 0}, {1000000, 1, 1, 1},    {50, 10, 12.4, 3}};
     for (const Tail& c : tails) {
-        const auto plain = hypocas(c.N, c.Np, c.n, c.np);
-        const auto fast = hypocas(c.N, c.Np, c.n, c.np, &table);
+        const auto plain = hypergeometricUpperTail(c.N, c.Np, c.n, c.np);
+        const auto fast = hypergeometricUpperTail(c.N, c.Np, c.n, c.np, &table);
         ASSERT_EQ(plain.has_value(), fast.has_value()) << c.N << " " << c.np;
         if (plain) {
             EXPECT_EQ(plain->lnP, fast->lnP) << c.N << " " << c.Np << " " << c.n << " " << c.np;

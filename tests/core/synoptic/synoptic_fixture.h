@@ -56,8 +56,8 @@ struct SynopticFixture {
     GroupCut cut() const { return {state.selectors.separatorHierarchy, state.currentSeparatorLevel()}; }
 
     SynopticSetup setUp() {
-        synoskupik(state.table, cut());
-        return nastaveni_promennych_syn_tabulky(state.table, cut());
+        numberSynopticGroups(state.table, cut());
+        return prepareSynopticSetup(state.table, cut());
     }
 
     SynopticOptions options(std::int32_t type) {

@@ -126,8 +126,8 @@ TEST(SynopticModel, FrequencyRatio) {
     for (int r = 1; r <= 10; ++r) cells.push_back({2, r, 5});
     fillTable(state.table, 2, 100, cells);
     state.table.releveSeparatorLevels[10] = 1;
-    synoskupik(state.table, {});
-    const SynopticSetup s = nastaveni_promennych_syn_tabulky(state.table, {});
+    numberSynopticGroups(state.table, {});
+    const SynopticSetup s = prepareSynopticSetup(state.table, {});
     SynopticOptions o;
     o.type = kFrequencyRatio;
     o.counting = groupCountingOptions(state);

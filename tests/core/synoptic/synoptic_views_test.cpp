@@ -31,7 +31,7 @@ TEST(SynopticViews, CombinedTableDrawsItsSecondFieldAtHalfSize) {
     f.state.view.canvas = {900, 400, 8, 14};
     f.state.view.HScroll1.Max = 20;
     f.state.view.HScroll1.setValue(3);  // from 3 the table starts at 1: group 1's first field shows
-    percwithvali_Click(f.state);
+    toggleCombinedTable(f.state);
     redrawTable(f.state);
     const int c = f.state.view.canvas.charWidth;
     int half = 0;
@@ -55,8 +55,8 @@ TEST(SynopticViews, CombinedTableDrawsItsSecondFieldAtHalfSize) {
             EXPECT_TRUE(besideFirst) << t.text << " at " << t.x;
         }
     // The simple table stays in the canvas font.
-    percwithvali_Click(f.state);
-    synopt_Click(f.state, 4);
+    toggleCombinedTable(f.state);
+    toggleSynopticTable(f.state, 4);
     redrawTable(f.state);
     for (const TextRun& t : runs(f.state.view.display)) EXPECT_EQ(t.fontScale, 1.0) << t.text;
 }
@@ -83,14 +83,14 @@ TEST(SynopticViews, HiddenAbundanceItemShowsTheFrequencyRatio) {
     for (const TextRun& t : runs(f.state.view.display)) ratio = ratio || t.text.find("1.9") != std::string::npos;
     EXPECT_TRUE(ratio);
     // Straight to another abundance table, then back to the relevé table.
-    synav_Click(f.state, 0);
+    toggleAbundanceTable(f.state, 0);
     EXPECT_EQ(f.state.view.synopticTableType, 5);
     EXPECT_FALSE(item->checked(f.state));
     runMenuEntry("abundance.kestrum", f.state, platform);
     runMenuEntry("abundance.kestrum", f.state, platform);
     EXPECT_EQ(f.state.view.synopticTableType, 0);
     // There is no item 6.
-    synav_Click(f.state, 6);
+    toggleAbundanceTable(f.state, 6);
     EXPECT_EQ(f.state.view.synopticTableType, 0);
 }
 

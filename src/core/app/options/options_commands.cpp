@@ -82,9 +82,9 @@ void followNScope(AppState& state) {
 GuiRequest closeOptions(AppState& state, Platform& platform, const OptionsView& view) {
     const double nScope = settingNumber(settingText(state, Setting::nWithinHigherLevel));
     applyOptionsView(state, view);
-    if (view.renumberGroups && state.table.releveCount > 0) synoskupik(state.table, groupCut(state));
+    if (view.renumberGroups && state.table.releveCount > 0) numberSynopticGroups(state.table, groupCut(state));
     if (settingNumber(settingText(state, Setting::nWithinHigherLevel)) != nScope) followNScope(state);
-    nazevpole(state);
+    updateFidelityButtonCaption(state);
     vajicka(state, platform);
     return {};
 }

@@ -122,7 +122,7 @@ StartupResult startupBeforeSplash(AppState& state, Platform& platform, const Sta
 
     checkDecimalSeparator(state, platform);
     state.shell.timerWrapMark = platform.clock.secondsSinceMidnight();
-    statistica(state);
+    fillFidelityMeasureNames(state);
     result.caption = programCaption();
     state.caption = result.caption;
     result.maximise = true;
@@ -164,7 +164,7 @@ void startupAfterSplash(AppState& state, Platform& platform, StartupResult& resu
     ensureRtfExportFile(state, platform);
     state.shell.menuItems["expodata(0)"].caption = currentExportFileCaption(state);
 
-    nazevpole(state);
+    updateFidelityButtonCaption(state);
     state.view.pointer = CanvasPointer::Arrow;
     applyCoverScalePreset(state);
     state.shell.canvasFont.bold = settingNumber(settingText(state, Setting::speciesInfoData1)) != 0.0;

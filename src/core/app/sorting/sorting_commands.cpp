@@ -199,12 +199,12 @@ void moveSpecies(AppState& state, bool upwards) {
     state.view.currentSpeciesRow = n > 0 ? 1 : 0;
 }
 
-void posunsnimkuvlevo(AppState& state, std::int32_t colour) {
+void moveRelevesOfColourLeft(AppState& state, std::int32_t colour) {
     const Table& t = state.table;
     installReleveOrder(state, sorting::gatherAtFirst(releveColours(t), t.releveCount, colour), ColumnCarry::WithSeparators);
 }
 
-void posunsnimkuvpravo(AppState& state, std::int32_t colour) {
+void moveRelevesOfColourRight(AppState& state, std::int32_t colour) {
     const Table& t = state.table;
     installReleveOrder(state, sorting::gatherAtLast(releveColours(t), t.releveCount, colour), ColumnCarry::WithSeparators);
 }
@@ -221,17 +221,17 @@ void moveInGroups(AppState& state, std::int32_t colour, bool toLeft) {
 
 }  // namespace
 
-void posunsnimkuvlevoskup(AppState& state, std::int32_t colour) { moveInGroups(state, colour, true); }
-void posunsnimkuvpravoskup(AppState& state, std::int32_t colour) { moveInGroups(state, colour, false); }
+void moveRelevesOfColourLeftInGroups(AppState& state, std::int32_t colour) { moveInGroups(state, colour, true); }
+void moveRelevesOfColourRightInGroups(AppState& state, std::int32_t colour) { moveInGroups(state, colour, false); }
 
 void moveReleves(AppState& state, ReleveMove move) {
     ZalohaDat(state);
     const std::int32_t colour = state.selectors.releveColourIndex;
     switch (move) {
-    case ReleveMove::Left: posunsnimkuvlevo(state, colour); break;
-    case ReleveMove::Right: posunsnimkuvpravo(state, colour); break;
-    case ReleveMove::LeftInGroups: posunsnimkuvlevoskup(state, colour); break;
-    case ReleveMove::RightInGroups: posunsnimkuvpravoskup(state, colour); break;
+    case ReleveMove::Left: moveRelevesOfColourLeft(state, colour); break;
+    case ReleveMove::Right: moveRelevesOfColourRight(state, colour); break;
+    case ReleveMove::LeftInGroups: moveRelevesOfColourLeftInGroups(state, colour); break;
+    case ReleveMove::RightInGroups: moveRelevesOfColourRightInGroups(state, colour); break;
     }
 }
 

@@ -64,10 +64,10 @@ enum class ReleveMove { Left, Right, LeftInGroups, RightInGroups };
 void moveReleves(AppState& state, ReleveMove move);
 // The same with any colour index, without the undo backup (for commands
 // that mark columns with a colour of their own).
-void posunsnimkuvlevo(AppState& state, std::int32_t colour);   // Left
-void posunsnimkuvpravo(AppState& state, std::int32_t colour);  // Right
-void posunsnimkuvlevoskup(AppState& state, std::int32_t colour);   // Left in each group
-void posunsnimkuvpravoskup(AppState& state, std::int32_t colour);  // Right in each group
+void moveRelevesOfColourLeft(AppState& state, std::int32_t colour);
+void moveRelevesOfColourRight(AppState& state, std::int32_t colour);
+void moveRelevesOfColourLeftInGroups(AppState& state, std::int32_t colour);
+void moveRelevesOfColourRightInGroups(AppState& state, std::int32_t colour);
 
 // Sorting > Move Relevés > "Move Selected Relevé to the End of Table " (Ctrl+W):
 // the move-to-end mode on or off.

@@ -42,17 +42,17 @@ GroupCountingOptions groupCountingOptions(const AppState& state) {
     return o;
 }
 
-FidelityValue uvalue(AppState& state, double N, double Np, double n, double np, std::int32_t standardisation) {
-    return uvalue(N, Np, n, np, standardisation, fidelitySettings(state), state.fidelityWork, &state.fisherInputs);
+FidelityValue fidelityValue(AppState& state, double N, double Np, double n, double np, std::int32_t standardisation) {
+    return fidelityValue(N, Np, n, np, standardisation, fidelitySettings(state), state.fidelityWork, &state.fisherInputs);
 }
 
-void statistica(AppState& state) {
+void fillFidelityMeasureNames(AppState& state) {
     state.fidelityMeasureNames.assign(21, std::string());
     for (std::int32_t i = 1; i <= kFidelityMeasureCount; ++i)
         state.fidelityMeasureNames[static_cast<std::size_t>(i)] = fidelityMeasureName(i);
 }
 
-void nazevpole(AppState& state) {
+void updateFidelityButtonCaption(AppState& state) {
     const auto caption =
         fidelityButtonCaption(state.fidelityMeasureIndex, state.standardisationMode,
                               lineNumber(state, Setting::sizeForTargetGroup) == 1,
@@ -68,11 +68,11 @@ FidelityTestDialog openFidelityTest(AppState& state, Platform& platform) {
         const std::string& line = settingText(state, kCountLines[i]);
         if (Val(line) > 0) dialog.counts[static_cast<std::size_t>(i)] = line;
     }
-    uuu(state, platform, dialog);
+    calculateFidelityTest(state, platform, dialog);
     return dialog;
 }
 
-bool uuu(AppState& state, Platform& platform, FidelityTestDialog& dialog) {
+bool calculateFidelityTest(AppState& state, Platform& platform, FidelityTestDialog& dialog) {
     const double N = Val(dialog.counts[0]);
     const double Np = Val(dialog.counts[1]);
     const double n = Val(dialog.counts[2]);
@@ -87,7 +87,7 @@ bool uuu(AppState& state, Platform& platform, FidelityTestDialog& dialog) {
 
     // Standardisation A and no Fisher inputs, whatever the Options hold.
     FidelityWork work;
-    const FidelityValue value = uvalue(N, Np, n, np, kStandardisationA, fidelitySettings(state), work, nullptr);
+    const FidelityValue value = fidelityValue(N, Np, n, np, kStandardisationA, fidelitySettings(state), work, nullptr);
     state.fidelityWork = work;
     dialog.valueText = value ? formatNumber(*value, "0.000") : kNoFidelityValueText;
 

@@ -25,13 +25,13 @@ FidelitySettings fidelitySettings(const AppState& state);
 GroupCountingOptions groupCountingOptions(const AppState& state);
 
 // The fidelity core with the settings of the state, its work values and its Fisher inputs.
-FidelityValue uvalue(AppState& state, double N, double Np, double n, double np, std::int32_t standardisation);
+FidelityValue fidelityValue(AppState& state, double N, double Np, double n, double np, std::int32_t standardisation);
 
 // Fills positions 1..16 of state.fidelityMeasureNames (0 and 17..20 stay empty).
-void statistica(AppState& state);
+void fillFidelityMeasureNames(AppState& state);
 // Sets the caption of the fidelity-measure button; leaves it as it was for
 // index 3 or an index outside 1..16.
-void nazevpole(AppState& state);
+void updateFidelityButtonCaption(AppState& state);
 
 // Opening Form29: takes the measure caption, clears the clipboard, puts the
 // counts remembered in the fidelity test lines (those above 0) into their
@@ -42,7 +42,7 @@ FidelityTestDialog openFidelityTest(AppState& state, Platform& platform);
 // no Fisher filter), stores the counts and appends
 // "N = ..; Np = ..; n = ..; np = ..; FIDELITY = .." and CR to the clipboard.
 // Returns whether the counts were accepted.
-bool uuu(AppState& state, Platform& platform, FidelityTestDialog& dialog);
+bool calculateFidelityTest(AppState& state, Platform& platform, FidelityTestDialog& dialog);
 
 // The relevé-to-relevé view of the given row values, or of those that the
 // command arming the pick left in state.releveFidelityRowValues.

@@ -26,7 +26,7 @@ bool nForWholeTable(const AppState& state) { return settingNumber(settingText(st
 
 void backToReleveTable(AppState& state) {
     state.view.synopticTableType = 0;
-    st_display(state, 1);
+    enableMenusForView(state, 1);
     ScrollBarModel& bar = state.view.HScroll1;
     bar.Max = static_cast<std::int32_t>(roundHalfEven(state.table.releveCount / 2.0 - 1));
     if (state.view.releveTableScrollPosition < 1) state.view.releveTableScrollPosition = 1;
@@ -44,7 +44,7 @@ SynopticModel wholeModel(AppState& state, std::int32_t type) {
 
 }  // namespace
 
-void st_display(AppState& state, int mode) {
+void enableMenusForView(AppState& state, int mode) {
     const bool releveView = mode != 0;
     for (const char* id : {"file(3)", "expodata(3)", "expodata(11)", "expodata(12)", "expodata(13)", "expodata(14)",
                            "expodata(21)", "expodata(22)", "expodata(23)", "expodata(26)", "zobrpatr(66)",
@@ -67,11 +67,11 @@ void st_display(AppState& state, int mode) {
 void settleSynopticView(AppState& state) {
     if (state.table.releveCount < 1) return;
     const GroupCut cut = groupCut(state);
-    synoskupik(state.table, cut);
-    nastaveni_promennych_syn_tabulky(state.table, cut);
+    numberSynopticGroups(state.table, cut);
+    prepareSynopticSetup(state.table, cut);
 }
 
-GuiRequest synopt_Click(AppState& state, int index) {
+GuiRequest toggleSynopticTable(AppState& state, int index) {
     if (state.table.releveCount == 0 || index < 1 || index > 4) return {};
     const bool wasTicked = state.view.synopticTableType == index;
     if (wasTicked) {
@@ -80,7 +80,7 @@ GuiRequest synopt_Click(AppState& state, int index) {
     }
     state.view.synopticTableType = index;
     settleSynopticView(state);
-    st_display(state, 0);
+    enableMenusForView(state, 0);
     state.view.HScroll1.setValue(1);
     if (nForWholeTable(state)) {
         setEnabled(state, "synoptic.averageConstancy", true);
@@ -89,7 +89,7 @@ GuiRequest synopt_Click(AppState& state, int index) {
     return {};
 }
 
-GuiRequest synav_Click(AppState& state, int index) {
+GuiRequest toggleAbundanceTable(AppState& state, int index) {
     // Items 0..5 and the hidden item 7; there is no item 6.
     if (state.table.releveCount == 0 || index < 0 || index > 7 || index == 6) return {};
     const int type = index + 5;
@@ -98,12 +98,12 @@ GuiRequest synav_Click(AppState& state, int index) {
         return {};
     }
     state.view.synopticTableType = type;
-    st_display(state, 0);
+    enableMenusForView(state, 0);
     settleSynopticView(state);
     return {};
 }
 
-GuiRequest percwithvali_Click(AppState& state) {
+GuiRequest toggleCombinedTable(AppState& state) {
     if (state.table.releveCount == 0) return {};
     if (state.view.synopticTableType == kCombinedTable) {
         backToReleveTable(state);
@@ -111,7 +111,7 @@ GuiRequest percwithvali_Click(AppState& state) {
         return {};
     }
     state.view.synopticTableType = kCombinedTable;
-    st_display(state, 0);
+    enableMenusForView(state, 0);
     setEnabled(state, "percwithvali", true);
     setEnabled(state, "synoptic.averageConstancy", false);
     settleSynopticView(state);
@@ -189,7 +189,7 @@ GuiRequest saveSynopticImage(AppState& state, Platform& platform) {
     return {};
 }
 
-std::optional<double> otevsyno(AppState& state, Platform& platform, const std::string& path) {
+std::optional<double> compareWithSynopticImage(AppState& state, Platform& platform, const std::string& path) {
     UserInterface& ui = platform.ui;
     const std::optional<std::string> bytes = readWholeFile(path);
     if (!bytes) {
@@ -229,7 +229,7 @@ GuiRequest compareSynopticImage(AppState& state, Platform& platform) {
     request.fileName = "*.TXT";
     const std::optional<std::string> path = platform.ui.fileDialog(request);
     if (!path) return {};
-    const std::optional<double> similarity = otevsyno(state, platform, *path);
+    const std::optional<double> similarity = compareWithSynopticImage(state, platform, *path);
     if (similarity)
         platform.ui.messageBox("Similarity of two tables: " + formatNumber(*similarity * 100, "0.0") +
                                    " %\r\rED matrix and total similarity\rwas saved into the clipboard!",
@@ -237,7 +237,7 @@ GuiRequest compareSynopticImage(AppState& state, Platform& platform) {
     return {};
 }
 
-GuiRequest constest_Click(AppState& state, Platform& platform) {
+GuiRequest runSynopticColumnTest(AppState& state, Platform& platform) {
     const std::optional<std::string> answer = platform.ui.inputBox("Write No of synoptic column:", kTitle, "");
     const double q = answer ? Val(*answer) : 0;
     if (q != std::floor(q) || q < 1 || q > 2e9) return {};
@@ -276,21 +276,21 @@ void appendSynopticMenu(std::vector<MenuEntry>& t) {
     const char* captions[] = {"&Percentage Constancy", "&Categorical Constancy", "Absolute &Constancy", "&Fidelity"};
     for (int i = 1; i <= 4; ++i)
         t.push_back(entry("synopt(" + std::to_string(i) + ")", menu, captions[i - 1], "Ctrl+Shift+F" + std::to_string(i),
-                          [i](AppState& s, Platform&) { return synopt_Click(s, i); }, ticked[i]));
+                          [i](AppState& s, Platform&) { return toggleSynopticTable(s, i); }, ticked[i]));
     t.push_back(submenu("synopt(5)", "A&bundance Value"));
     const char* abundance[] = {"&Maximum Cover",  "&Average Non-zero Cover",    "Me&dian Non-zero Cover",
                                "Modu&s Non-zero Cover", "&Zlatnik's Combined Value", "&Average Cover (Barkman's TCV)"};
     const char* keys[] = {"Ctrl+Shift+F5", "Ctrl+Shift+F6", "Ctrl+Shift+F7", "Ctrl+Shift+F8", "Ctrl+Shift+F9", "Ctrl+Shift+F11"};
     for (int k = 0; k <= 5; ++k)
         t.push_back(entry("synav(" + std::to_string(k) + ")", "synopt(5)", abundance[k], keys[k],
-                          [k](AppState& s, Platform&) { return synav_Click(s, k); }, ticked[k + 5]));
+                          [k](AppState& s, Platform&) { return toggleAbundanceTable(s, k); }, ticked[k + 5]));
     // Item 7, the frequency ratio, stays hidden (the initial menu state hides it).
     t.push_back(entry("abundance.kestrum", "synopt(5)", "&Kestrum's total cover weighted by short headers ", "",
-                      [](AppState& s, Platform&) { return synav_Click(s, 7); },
+                      [](AppState& s, Platform&) { return toggleAbundanceTable(s, 7); },
                       [](const AppState& s) { return s.view.synopticTableType == kFrequencyRatio; }));
     t.push_back(separator());
     t.push_back(entry("percwithvali", menu, "Combin&ed Synoptic Table", "Ctrl+Shift+F12",
-                      [](AppState& s, Platform&) { return percwithvali_Click(s); },
+                      [](AppState& s, Platform&) { return toggleCombinedTable(s); },
                       [](const AppState& s) { return s.view.synopticTableType == kCombinedTable; }));
     t.push_back(separator());
     t.push_back(submenu("synoptic.compareTwo", "Compare T&wo Synoptic Tables"));
@@ -302,7 +302,7 @@ void appendSynopticMenu(std::vector<MenuEntry>& t) {
     t.push_back(entry("synoptic.mergeNearest(1)", "synoptic.mergeNearest", "Euclidean &Distance", "",
                       [](AppState& s, Platform& p) { return mergeNearestColumns(s, p, 1); }));
     // The column test has no item of the original menu; it sits beside the merge.
-    t.push_back(entry("constest", menu, "Synoptic Column &Test", "", constest_Click));
+    t.push_back(entry("constest", menu, "Synoptic Column &Test", "", runSynopticColumnTest));
     t.push_back(separator());
     t.push_back(entry("dispthre", menu, "&Threshold Values ", "", [](AppState&, Platform&) {
         GuiRequest r;

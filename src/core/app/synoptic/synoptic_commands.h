@@ -18,13 +18,13 @@ namespace kavro {
 struct AppState;
 
 // Constancy or fidelity table (index 1..4) on, or off when it is shown.
-GuiRequest synopt_Click(AppState& state, int index);
+GuiRequest toggleSynopticTable(AppState& state, int index);
 // Abundance table (index 0..5 and the hidden 7, type index + 5) on or off.
-GuiRequest synav_Click(AppState& state, int index);
+GuiRequest toggleAbundanceTable(AppState& state, int index);
 // Combined synoptic table on (and the Options on their synoptic tab) or off.
-GuiRequest percwithvali_Click(AppState& state);
+GuiRequest toggleCombinedTable(AppState& state);
 // Enabled states of the menu items for the relevé view (mode 1) or a synoptic view (0).
-void st_display(AppState& state, int mode);
+void enableMenusForView(AppState& state, int mode);
 
 // Before a synoptic redraw: numbers the groups from the separators and
 // rebuilds the column of every relevé (the set-up every drawing runs).
@@ -35,14 +35,14 @@ GuiRequest mergeNearestColumns(AppState& state, Platform& platform, int criterio
 
 // Compare Two Synoptic Tables: Save Image of Synoptic Table.
 GuiRequest saveSynopticImage(AppState& state, Platform& platform);
-// The comparison of the table shown with the image at path (otevsyno): the
+// The comparison of the table shown with the image at path: the
 // similarity 0..1, or nothing when the image is refused or has no result.
-std::optional<double> otevsyno(AppState& state, Platform& platform, const std::string& path);
+std::optional<double> compareWithSynopticImage(AppState& state, Platform& platform, const std::string& path);
 // Load Image and Compare.
 GuiRequest compareSynopticImage(AppState& state, Platform& platform);
 
-// The synoptic column test (constest_Click): asks for the column and shows the result.
-GuiRequest constest_Click(AppState& state, Platform& platform);
+// The synoptic column test: asks for the column and shows the result.
+GuiRequest runSynopticColumnTest(AppState& state, Platform& platform);
 
 // The entries of the Synoptic Table menu, for the command table.
 void appendSynopticMenu(std::vector<MenuEntry>& table);

@@ -89,7 +89,7 @@ void Form29::showDialog() {
 
 void Form29::recalculate() {
     for (std::size_t i = 0; i < boxes_.size(); ++i) dialog_.counts[i] = toCp1250(boxes_[i]->text());
-    runner_([this] { uuu(state_, platform_, dialog_); });
+    runner_([this] { calculateFidelityTest(state_, platform_, dialog_); });
     label18_->setText(fromCp1250(dialog_.valueText));
 }
 

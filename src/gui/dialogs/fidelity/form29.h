@@ -1,6 +1,6 @@
 #pragma once
 // The fidelity measure test dialog (Help > Fidelity Measure Test): a thin
-// window over openFidelityTest and uuu of the core; Recalculation runs
+// window over openFidelityTest and calculateFidelityTest of the core; Recalculation runs
 // through the main window's runner.
 
 #include <QDialog>

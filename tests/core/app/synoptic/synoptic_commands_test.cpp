@@ -24,22 +24,22 @@ TEST(SynopticCommands, ChoosingATableTwiceReturnsToTheReleveTable) {
     SynopticFixture f;
     f.state.view.HScroll1.Max = 20;
     f.state.view.HScroll1.setValue(5);
-    synopt_Click(f.state, 1);
+    toggleSynopticTable(f.state, 1);
     EXPECT_EQ(f.state.view.synopticTableType, 1);
     EXPECT_FALSE(f.state.shell.menuItems["file(3)"].enabled);
     EXPECT_TRUE(f.state.shell.menuItems["synoptic.mergeNearest"].enabled);
-    synopt_Click(f.state, 4);  // straight to another table
+    toggleSynopticTable(f.state, 4);  // straight to another table
     EXPECT_EQ(f.state.view.synopticTableType, 4);
     EXPECT_TRUE(f.state.shell.menuItems["synoptic.uniqueness"].enabled);
-    synav_Click(f.state, 0);
+    toggleAbundanceTable(f.state, 0);
     EXPECT_EQ(f.state.view.synopticTableType, 5);
     EXPECT_FALSE(f.state.shell.menuItems["synoptic.uniqueness"].enabled);
     EXPECT_FALSE(f.state.shell.menuItems["synoptic.mergeNearest"].enabled);
-    synav_Click(f.state, 0);
+    toggleAbundanceTable(f.state, 0);
     EXPECT_EQ(f.state.view.synopticTableType, 0);
     EXPECT_TRUE(f.state.shell.menuItems["file(3)"].enabled);
     EXPECT_EQ(f.state.view.HScroll1.value(), 1);
-    EXPECT_EQ(synopt_Click(f.state, 5).optionsTab, -1);
+    EXPECT_EQ(toggleSynopticTable(f.state, 5).optionsTab, -1);
     EXPECT_EQ(f.state.view.synopticTableType, 0);
 }
 
@@ -47,14 +47,14 @@ TEST(SynopticCommands, CombinedTableShowsWithoutTheOptionsLoadingIt) {
     SynopticFixture f;
     f.state.view.HScroll1.Max = 20;
     f.state.view.HScroll1.setValue(1);
-    const GuiRequest on = percwithvali_Click(f.state);
+    const GuiRequest on = toggleCombinedTable(f.state);
     EXPECT_EQ(on.optionsTab, 1);
     EXPECT_EQ(f.state.view.HScroll1.value(), 2);
     // The runner's one redraw draws it, open Options or not.
     redrawTable(f.state);
     EXPECT_TRUE(shows(f.state.view.display, "Number of releves:"));
     EXPECT_TRUE(shows(f.state.view.display, "Carex davalliana"));
-    percwithvali_Click(f.state);
+    toggleCombinedTable(f.state);
     EXPECT_EQ(f.state.view.synopticTableType, 0);
     EXPECT_EQ(f.state.view.HScroll1.value(), 1);
 }
@@ -62,7 +62,7 @@ TEST(SynopticCommands, CombinedTableShowsWithoutTheOptionsLoadingIt) {
 TEST(SynopticCommands, RedrawDrawsTheSimpleTableOfTheGroupsNow) {
     SynopticFixture f;
     f.state.view.canvas = {1200, 600, 8, 12};
-    synopt_Click(f.state, 1);
+    toggleSynopticTable(f.state, 1);
     f.state.selectors.separatorHierarchy = false;  // five groups from now on
     redrawTable(f.state);
     const DisplayList& list = f.state.view.display;
@@ -75,7 +75,7 @@ TEST(SynopticCommands, RedrawDrawsTheSimpleTableOfTheGroupsNow) {
 TEST(SynopticCommands, MergeTakesTheUndoBackupAndAsksFirst) {
     SynopticFixture f;
     ScriptedPlatform p;
-    synopt_Click(f.state, 1);
+    toggleSynopticTable(f.state, 1);
     p.messageAnswers = {MsgResult::No};
     mergeNearestColumns(f.state, p, 1);
     EXPECT_EQ(p.clipboard.substr(0, 50), "The 'Euclidean Distance' value of columns 1, 2 is ");
@@ -100,15 +100,15 @@ TEST(SynopticCommands, MergeTakesTheUndoBackupAndAsksFirst) {
 TEST(SynopticCommands, SavedImageComparesAtOneHundredPercent) {
     SynopticFixture f;
     ScriptedPlatform p;
-    synopt_Click(f.state, 4);
+    toggleSynopticTable(f.state, 4);
     const std::string path = testing::TempDir() + "/kavro_st_image.txt";
     p.fileAnswers = {path, path};
     saveSynopticImage(f.state, p);
     compareSynopticImage(f.state, p);
     EXPECT_EQ(p.lastMessage(), "Similarity of two tables: 100.0 %\r\rED matrix and total similarity\rwas saved into the clipboard!");
-    synopt_Click(f.state, 1);
+    toggleSynopticTable(f.state, 1);
     p.messages.clear();
-    EXPECT_FALSE(otevsyno(f.state, p, path));
+    EXPECT_FALSE(compareWithSynopticImage(f.state, p, path));
     EXPECT_EQ(p.lastMessage(), "These tables have different formats");
 }
 
@@ -117,12 +117,12 @@ TEST(SynopticCommands, ColumnTestAsksForTheColumn) {
     ScriptedPlatform p;
     f.state.table.releveSeparatorLevels[1] = 1;
     p.inputAnswers = {std::string("1")};
-    constest_Click(f.state, p);
+    runSynopticColumnTest(f.state, p);
     EXPECT_EQ(p.inputs.back().prompt, "Write No of synoptic column:");
     EXPECT_EQ(p.lastMessage(), "0");
     p.messages.clear();
     p.inputAnswers = {std::nullopt};
-    constest_Click(f.state, p);
+    runSynopticColumnTest(f.state, p);
     EXPECT_TRUE(p.messages.empty());
 }
 
