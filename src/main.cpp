@@ -6,7 +6,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/shell/startup.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "gui/dialogs/options/form57.h"
 #include "gui/qt_platform.h"
 
@@ -17,10 +17,10 @@ int main(int argc, char** argv) {
 
     kavro::gui::QtPlatform qt;
     kavro::AppState state;
-    kavro::gui::Form1 form(state, qt.platform());
+    kavro::gui::MainWindow form(state, qt.platform());
     qt.setDialogParent(&form);
     qt.setProgressBox(form.progressBox());
-    qt.registerWindow("form1", &form);
+    qt.registerWindow("MainWindow", &form);
     qt.registerWindow("Form57", form.optionsDialog());
     qt.onErrorDialog = [&form](bool open) { form.pauseTimers(open); };
 

@@ -8,7 +8,7 @@
 
 namespace kavro::gui {
 
-Form7::Form7(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+StartupBackdrop::StartupBackdrop(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -29,19 +29,19 @@ Logo::Logo(QWidget* backdrop, QWidget* parent, SplashClock* clock)
     if (!clock) ownClock_ = std::make_unique<TimerSplashClock>(this);
     clock_ = clock ? clock : ownClock_.get();
     setModal(true);
-    panel3d1_ = new QLabel(this);
-    panel3d1_->setPixmap(splashPicture());
-    panel3d1_->adjustSize();
-    panel3d1_->move(0, 0);
-    panel3d1_->installEventFilter(this);
-    image2_ = new QLabel(panel3d1_);
+    picture_ = new QLabel(this);
+    picture_->setPixmap(splashPicture());
+    picture_->adjustSize();
+    picture_->move(0, 0);
+    picture_->installEventFilter(this);
+    emblem_ = new QLabel(picture_);
     // The emblem sits at 6060, 3900 twips in the picture; it shows the
     // splash background until the fade-in starts.
-    image2_->setGeometry(404, 260, 75, 43);
+    emblem_->setGeometry(404, 260, 75, 43);
     QPixmap plain(75, 43);
     plain.fill(Qt::transparent);
-    image2_->setPixmap(plain);
-    setFixedSize(panel3d1_->size());
+    emblem_->setPixmap(plain);
+    setFixedSize(picture_->size());
     centreOnScreen(this);
 
     clock_->after(kCloseAfterMs, [this] {
@@ -52,7 +52,7 @@ Logo::Logo(QWidget* backdrop, QWidget* parent, SplashClock* clock)
 
 void Logo::nextFrame() {
     if (closed_ || frame_ > 9) return;
-    image2_->setPixmap(splashEmblem(frame_));
+    emblem_->setPixmap(splashEmblem(frame_));
     ++frame_;
     if (frame_ <= 9) clock_->after(kFrameEveryMs, [this] { nextFrame(); });
 }
@@ -65,19 +65,19 @@ void Logo::closeSplash(bool raiseBackdrop) {
 
 void Logo::keyPressEvent(QKeyEvent* event) {
     // Only keys that give a character close it; arrows and function keys do not.
-    if (!event->text().isEmpty()) closeSplash(panel3d1_->hasFocus());
+    if (!event->text().isEmpty()) closeSplash(picture_->hasFocus());
 }
 
 bool Logo::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == panel3d1_ && event->type() == QEvent::MouseButtonPress) {
+    if (watched == picture_ && event->type() == QEvent::MouseButtonPress) {
         closeSplash(true);
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-Form7* showStartupSplash() {
-    auto* backdrop = new Form7;
+StartupBackdrop* showStartupSplash() {
+    auto* backdrop = new StartupBackdrop;
     backdrop->showMaximized();
     backdrop->repaint();
     Logo logo(backdrop);

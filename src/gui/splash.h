@@ -11,10 +11,10 @@
 
 namespace kavro::gui {
 
-class Form7 : public QWidget {
+class StartupBackdrop : public QWidget {
     Q_OBJECT
 public:
-    explicit Form7(QWidget* parent = nullptr);
+    explicit StartupBackdrop(QWidget* parent = nullptr);
 };
 
 // When the splash's steps happen. The program's clock runs on Qt timers; a
@@ -49,7 +49,7 @@ public:
     static constexpr int kFrameEveryMs = 50;
 
     int frame() const { return frame_; }
-    QLabel* picture() const { return panel3d1_; }
+    QLabel* picture() const { return picture_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -60,8 +60,8 @@ private:
     void nextFrame();
 
     QWidget* backdrop_;
-    QLabel* panel3d1_;
-    QLabel* image2_;
+    QLabel* picture_;
+    QLabel* emblem_;
     std::unique_ptr<SplashClock> ownClock_;
     SplashClock* clock_;
     bool closed_ = false;
@@ -71,6 +71,6 @@ private:
 // Shows the backdrop, then the splash modal over it; returns when the splash
 // has closed, with the backdrop still up (the first activation of the main
 // window removes it).
-Form7* showStartupSplash();
+StartupBackdrop* showStartupSplash();
 
 }  // namespace kavro::gui

@@ -23,7 +23,7 @@
 #include "support/scripted_platform.h"
 #include "example_table.h"
 #include "gui/dialogs/fidelity/form29.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "main_window_fixture.h"
 #include "gui/dialogs/options/form57.h"
 

@@ -13,7 +13,7 @@
 #include "core/app/app_state.h"
 #include "core/app/shell/startup.h"
 #include "example_table.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "support/scripted_platform.h"
 
 namespace kavro::gui {
@@ -25,7 +25,7 @@ inline void saveShot(QWidget* widget, const char* name) {
 
 // Starts a main window in the folder `work`, its program folder below it,
 // without the splash; the window's end quits nothing.
-inline void startUpIn(Form1& form, const std::string& work) {
+inline void startUpIn(MainWindow& form, const std::string& work) {
     form.onQuit = [] {};
     StartupInputs inputs;
     inputs.programFolder = work + "/program";
@@ -36,7 +36,7 @@ inline void startUpIn(Form1& form, const std::string& work) {
 
 // The window as the pictures in docs/ show it: started in `work` on a fixed
 // clock, 1240 x 830, with the example table opened through File > Open.
-inline void openExampleTableForPictures(Form1& form, ScriptedPlatform& scripted, const std::string& work) {
+inline void openExampleTableForPictures(MainWindow& form, ScriptedPlatform& scripted, const std::string& work) {
     scripted.nowSeconds = 1'700'000'000;
     startUpIn(form, work);
     form.showNormal();
@@ -54,7 +54,7 @@ protected:
     bool startWindow() {
         if (!dir.isValid()) return false;
         work = dir.path().toStdString();
-        form = std::make_unique<Form1>(state, scripted.platform());
+        form = std::make_unique<MainWindow>(state, scripted.platform());
         startUpIn(*form, work);
         return true;
     }
@@ -63,7 +63,7 @@ protected:
     std::string work;
     ScriptedPlatform scripted;
     AppState state;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -87,7 +87,7 @@ protected:
     QTemporaryDir dir;
     ScriptedPlatform scripted;
     AppState state;
-    Form1 form;
+    MainWindow form;
 };
 
 }  // namespace kavro::gui

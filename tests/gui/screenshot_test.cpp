@@ -11,7 +11,7 @@
 #include "core/model/table_fill.h"
 #include "support/scripted_platform.h"
 #include "core/view/painter.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "main_window_fixture.h"
 #include "gui/canvas/table_canvas.h"
 
@@ -22,12 +22,12 @@ TEST(Screenshot, MainWindowWithATableOpen) {
     QTemporaryDir dir;
     ScriptedPlatform scripted;
     AppState state;
-    Form1 form(state, scripted.platform());
+    MainWindow form(state, scripted.platform());
     openExampleTableForPictures(form, scripted, dir.path().toStdString());
     ASSERT_GT(state.table.releveCount, 0);
-    form.combo(2)->setCurrentIndex(1);
+    form.releveColourSelector()->setCurrentIndex(1);
     scripted.clockSeconds = 3 * 3600 + 5 * 60 + 9;
-    form.Timer2_Timer();
+    form.tickClock();
     QApplication::processEvents();
 
     const QImage shot = form.grab().toImage();

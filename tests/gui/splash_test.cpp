@@ -62,7 +62,7 @@ TEST(SplashTest, ClosesOnAClickOrACharacterKeyButNotOnArrows) {
     }
     {
         TestClock clock;
-        Form7 backdrop;
+        StartupBackdrop backdrop;
         Logo logo(&backdrop, nullptr, &clock);
         logo.show();
         const QPointF at(10, 10);

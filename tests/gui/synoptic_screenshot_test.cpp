@@ -11,7 +11,7 @@
 
 #include "core/app/app_state.h"
 #include "core/synoptic/synoptic_model.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "main_window_fixture.h"
 #include "gui/canvas/table_canvas.h"
 #include "support/scripted_platform.h"
@@ -45,7 +45,7 @@ TEST(SynopticScreenshot, HalfSizeRunsAreDrawnAtHalfTheCanvasFont) {
     EXPECT_EQ(inkHeight(image, 232, 400), 0);
 }
 
-QImage canvasOf(Form1& form) {
+QImage canvasOf(MainWindow& form) {
     QApplication::processEvents();
     return form.canvas()->grab().toImage();
 }
@@ -63,7 +63,7 @@ TEST(SynopticScreenshot, SimpleAndCombinedTablesOfTheExampleTable) {
     QTemporaryDir dir;
     ScriptedPlatform scripted;
     AppState state;
-    Form1 form(state, scripted.platform());
+    MainWindow form(state, scripted.platform());
     openExampleTableForPictures(form, scripted, dir.path().toStdString());
     ASSERT_GT(state.table.releveCount, 0);
 

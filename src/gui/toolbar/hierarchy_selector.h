@@ -23,16 +23,16 @@ class HierarchySelector : public QWidget {
 public:
     HierarchySelector(AppState& state, CommandRunner& runner, QWidget* parent = nullptr);
 
-    QCheckBox* check1() const { return check1_; }
-    QComboBox* combo4() const { return combo4_; }
-    QLabel* label11() const { return label11_; }
+    QCheckBox* check1() const { return box_; }
+    QComboBox* separatorLevelList() const { return levelList_; }
+    QLabel* caption() const { return caption_; }
 
 private:
     AppState& state_;
     CommandRunner& runner_;
-    QCheckBox* check1_ = nullptr;
-    QLabel* label11_ = nullptr;
-    QComboBox* combo4_ = nullptr;
+    QCheckBox* box_ = nullptr;
+    QLabel* caption_ = nullptr;
+    QComboBox* levelList_ = nullptr;
 };
 
 }  // namespace kavro::gui

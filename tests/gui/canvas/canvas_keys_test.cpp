@@ -13,7 +13,7 @@
 #include "core/app/app_state.h"
 #include "core/app/canvas/canvas_keys.h"
 #include "core/app/shell/startup.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
 #include "gui/canvas/table_canvas.h"
 #include "support/scripted_platform.h"

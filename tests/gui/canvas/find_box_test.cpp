@@ -16,7 +16,7 @@
 #include "core/app/view/find_commands.h"
 #include "core/app/shell/startup.h"
 #include "gui/example_table.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
 #include "gui/qt_platform.h"
 #include "support/scripted_platform.h"

@@ -18,7 +18,7 @@
 #include "core/view/painter.h"
 #include "gui/example_table.h"
 #include "gui/dialogs/fidelity/form9.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "gui/canvas/table_canvas.h"
 #include "support/scripted_platform.h"
 
@@ -29,7 +29,7 @@ class TableCanvasGestures : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        form = std::make_unique<Form1>(state, scripted.platform());
+        form = std::make_unique<MainWindow>(state, scripted.platform());
         form->onQuit = [] {};
         StartupInputs inputs;
         inputs.programFolder = dir.path().toStdString() + "/program";
@@ -82,7 +82,7 @@ protected:
     QTemporaryDir dir;
     ScriptedPlatform scripted;
     AppState state;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 TEST_F(TableCanvasGestures, ColumnDragShowsItsMarkerAndMovesAtTheRelease) {
@@ -109,7 +109,7 @@ TEST_F(TableCanvasGestures, ColumnDragShowsItsMarkerAndMovesAtTheRelease) {
 }
 
 TEST_F(TableCanvasGestures, RightDragColoursTheRelevesItPasses) {
-    form->combo(2)->setCurrentIndex(2);
+    form->releveColourSelector()->setCurrentIndex(2);
     press(head(2), Qt::RightButton);
     moveHeld(head(3), Qt::RightButton);
     moveHeld(head(4), Qt::RightButton);

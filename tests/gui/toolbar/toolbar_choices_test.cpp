@@ -60,13 +60,13 @@ TEST_F(ToolbarChoices, PalettesChooseBySpeciesMergeAndReleveCells) {
 
     mouse(species, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, cellMiddle(species, 3));
     EXPECT_EQ(state.selectors.speciesColourIndex, 3);
-    EXPECT_EQ(form.combo(1)->currentIndex(), 3);
+    EXPECT_EQ(form.speciesColourSelector()->currentIndex(), 3);
     EXPECT_EQ(state.shell.menuItems["druhmaza"].caption, "D&elete SEA-GREEN Species");
 
     // A drag keeps choosing past the strip's end; with Ctrl it is the merge colour.
     mouse(species, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier, species->width() + 40);
     EXPECT_EQ(state.selectors.mergeColourIndex, 7);
-    EXPECT_EQ(form.combo(3)->currentIndex(), 7);
+    EXPECT_EQ(form.mergeColourSelector()->currentIndex(), 7);
     EXPECT_EQ(state.selectors.speciesColourIndex, 3);
     mouse(species, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, Qt::NoModifier, -5);
     EXPECT_EQ(state.selectors.speciesColourIndex, 0);
@@ -75,7 +75,7 @@ TEST_F(ToolbarChoices, PalettesChooseBySpeciesMergeAndReleveCells) {
     mouse(releves, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, Qt::NoModifier, cellMiddle(releves, 5));
     EXPECT_EQ(state.selectors.releveColourIndex, 0);
     mouse(releves, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, Qt::NoModifier, cellMiddle(releves, 1));
-    EXPECT_EQ(form.combo(2)->currentIndex(), 1);
+    EXPECT_EQ(form.releveColourSelector()->currentIndex(), 1);
     EXPECT_EQ(state.shell.menuItems["expodata(21)"].caption, "Export &Head for RED Relev\xE9s");
     // Choosing a colour redraws nothing.
     EXPECT_EQ(form.commandRunner().redraws(), redraws);
@@ -84,12 +84,12 @@ TEST_F(ToolbarChoices, PalettesChooseBySpeciesMergeAndReleveCells) {
 TEST_F(ToolbarChoices, HierarchyControlsRenumberTheGroupsInTheHead) {
     auto* selector = form.findChild<HierarchySelector*>();
     ASSERT_NE(selector, nullptr);
-    EXPECT_EQ(selector->label11()->text(), QStringLiteral("Separator hierarchy"));
-    EXPECT_TRUE(selector->label11()->isVisible());
-    QComboBox* combo4 = form.combo(4);
-    ASSERT_EQ(combo4->count(), 6);
+    EXPECT_EQ(selector->caption()->text(), QStringLiteral("Separator hierarchy"));
+    EXPECT_TRUE(selector->caption()->isVisible());
+    QComboBox* levels = form.separatorLevelList();
+    ASSERT_EQ(levels->count(), 6);
     const std::vector<int> styles{0, 1, 3, 4, 2, 2};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(combo4->itemData(i).toInt(), styles[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(levels->itemData(i).toInt(), styles[static_cast<std::size_t>(i)]);
 
     openWithButton();
     ASSERT_GE(state.table.releveCount, 4);
@@ -105,7 +105,7 @@ TEST_F(ToolbarChoices, HierarchyControlsRenumberTheGroupsInTheHead) {
     const auto redraws = form.commandRunner().redraws();
     form.check1()->click();
     EXPECT_TRUE(state.selectors.separatorHierarchy);
-    combo4->setCurrentIndex(1);  // "2"
+    levels->setCurrentIndex(1);  // "2"
     EXPECT_EQ(state.currentSeparatorLevel(), 2);
     EXPECT_EQ(settingText(state, Setting::separatorHierarchyLevel), "1");
     EXPECT_EQ(t.releveGroupNumbers[4], 3);  // the level-4 separator no longer closes a group

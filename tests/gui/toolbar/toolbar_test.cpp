@@ -19,7 +19,7 @@
 #include "core/model/consistency.h"
 #include "core/util/numtext.h"
 #include "gui/example_table.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
 #include "gui/qt_platform.h"
 #include "gui/progress_box.h"
@@ -234,7 +234,7 @@ TEST_F(Toolbar, ColourButtonsTakeTheColourOffWithOneClickAndAllColoursWithTwo) {
     click("Image12");
     EXPECT_EQ(t.speciesColours[1], (ColourEntry{0, 0}));
     EXPECT_EQ(t.speciesColours[4], (ColourEntry{0xDD0000, 2}));
-    EXPECT_EQ(form->combo(1)->currentIndex(), 2);
+    EXPECT_EQ(form->speciesColourSelector()->currentIndex(), 2);
     EXPECT_EQ(form->action(QStringLiteral("naho(0)"))->text(), QStringLiteral("&Upwards BLUE Species"));
     // The species arrows show the new colour.
     EXPECT_TRUE(same(button("Image19")->shown(), button("Image19")->member(3)));
@@ -242,12 +242,12 @@ TEST_F(Toolbar, ColourButtonsTakeTheColourOffWithOneClickAndAllColoursWithTwo) {
     leftDoubleClick(button("Image13"));
     QApplication::processEvents();
     EXPECT_EQ(t.releveColours[2], (ColourEntry{0xFFFFFF, 0}));
-    EXPECT_EQ(form->combo(2)->currentIndex(), 0);
+    EXPECT_EQ(form->releveColourSelector()->currentIndex(), 0);
 
     leftDoubleClick(button("Image12"));
     QApplication::processEvents();
     EXPECT_EQ(t.speciesColours[4], (ColourEntry{0, 0}));
-    EXPECT_EQ(form->combo(1)->currentIndex(), 0);
+    EXPECT_EQ(form->speciesColourSelector()->currentIndex(), 0);
     // Undo after the double click brings back the colours from before both of
     // its clicks: the blue row that its first click took off too.
     form->action(QStringLiteral("display(0)"))->trigger();
@@ -298,16 +298,16 @@ TEST_F(Toolbar, ColourLabelsStepTheirSelectors) {
     mouse(species, QEvent::MouseButtonPress, QPointF(3, 3), Qt::RightButton, Qt::RightButton);
     QApplication::processEvents();
     EXPECT_EQ(state.selectors.speciesColourIndex, 7);
-    EXPECT_EQ(form->combo(1)->currentText(), QStringLiteral("grey"));
+    EXPECT_EQ(form->speciesColourSelector()->currentText(), QStringLiteral("grey"));
     EXPECT_EQ(species->palette().color(QPalette::Window), QColor(144, 144, 144));
     QLabel* releve = form->toolbarLabel(QStringLiteral("Label4"));
     mouse(releve, QEvent::MouseButtonPress, QPointF(3, 3), Qt::LeftButton, Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(form->combo(2)->currentText(), QStringLiteral("red"));
+    EXPECT_EQ(form->releveColourSelector()->currentText(), QStringLiteral("red"));
     EXPECT_EQ(releve->palette().color(QPalette::Window), QColor(255, 153, 153));
     EXPECT_TRUE(same(button("Image21")->shown(), button("Image21")->member(2)));
     // A choice in the selector itself does the same.
-    form->combo(3)->setCurrentIndex(2);
+    form->mergeColourSelector()->setCurrentIndex(2);
     QApplication::processEvents();
     EXPECT_EQ(state.selectors.mergeColourIndex, 2);
     EXPECT_EQ(form->toolbarLabel(QStringLiteral("Label9"))->palette().color(QPalette::Window), QColor(0, 0, 221));
@@ -325,8 +325,8 @@ TEST_F(Toolbar, ExtendedHeadTakesTheSpeciesSideAwayAndItsButtonShowsTheState) {
     EXPECT_FALSE(same(head->shown(), off));
     for (const char* name : {"Image10", "Image12", "Image19", "Image14"}) EXPECT_FALSE(button(name)->isVisible()) << name;
     EXPECT_TRUE(button("Image13")->isVisible());
-    EXPECT_FALSE(form->combo(1)->isVisible());
-    EXPECT_TRUE(form->combo(3)->isVisible());
+    EXPECT_FALSE(form->speciesColourSelector()->isVisible());
+    EXPECT_TRUE(form->mergeColourSelector()->isVisible());
     EXPECT_FALSE(form->toolbarLabel(QStringLiteral("Label20"))->isVisible());
     EXPECT_EQ(form->findButton()->text(), QStringLiteral("Find head"));
     click("Image17");
@@ -399,7 +399,7 @@ void expectLaidOut(QWidget* panel, const std::string& size) {
 TEST_F(Toolbar, FieldsFitAtTheUsualWindowSizes) {
     openExample();
     scripted.clockSeconds = 3 * 86400 + 3 * 3600 + 5 * 60 + 9;
-    form->Timer2_Timer();
+    form->tickClock();
     for (const QSize size : {QSize(800, 600), QSize(1024, 700), QSize(1920, 1080)}) {
         form->resize(size);
         QApplication::processEvents();
@@ -420,8 +420,8 @@ TEST_F(Toolbar, FieldsFitAtTheUsualWindowSizes) {
 TEST_F(Toolbar, WindowAt1024x700ShowsTheTableWithItsOwnBars) {
     openExample();
     // Colours chosen, so that the move arrows and the labels show them.
-    form->combo(1)->setCurrentIndex(1);
-    form->combo(2)->setCurrentIndex(3);
+    form->speciesColourSelector()->setCurrentIndex(1);
+    form->releveColourSelector()->setCurrentIndex(3);
     form->resize(1024, 700);
     QApplication::processEvents();
     const QImage shot = form->grab().toImage();

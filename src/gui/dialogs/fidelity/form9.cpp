@@ -10,7 +10,7 @@
 #include "core/app/shell/palette.h"
 #include "core/stats/releve_fidelity.h"
 #include "core/view/display_list.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
 
@@ -78,7 +78,7 @@ Form9::Form9(AppState& state, Platform& platform, std::int32_t pickedReleve, QWi
     setFixedSize(pixels(6990), pixels(6180));
     centreOnScreen(this);
     const auto load = [this] { Form_Load(); };
-    if (auto* main = qobject_cast<Form1*>(parent ? parent->window() : nullptr))
+    if (auto* main = qobject_cast<MainWindow*>(parent ? parent->window() : nullptr))
         main->runCommand(load);
     else
         guard_.run(platform_, load);

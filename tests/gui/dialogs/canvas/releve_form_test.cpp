@@ -26,7 +26,7 @@
 #include "gui/example_table.h"
 #include "gui/dialogs/fidelity/form9.h"
 #include "gui/dialogs/canvas/releve_form.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
 #include "gui/canvas/table_canvas.h"
 #include "support/scripted_platform.h"

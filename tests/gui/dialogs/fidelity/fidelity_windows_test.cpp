@@ -25,7 +25,7 @@
 #include "gui/example_table.h"
 #include "gui/dialogs/fidelity/form73.h"
 #include "gui/dialogs/fidelity/form9.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "gui/window_helpers.h"
 
 namespace kavro::gui {
@@ -171,12 +171,12 @@ struct MainWindowTest : ::testing::Test {
     QTemporaryDir dir;
     ScriptedPlatform scripted;
     AppState state;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         scripted.nowSeconds = 1'700'000'000;
-        form = std::make_unique<Form1>(state, scripted.platform());
+        form = std::make_unique<MainWindow>(state, scripted.platform());
         form->onQuit = [] {};
         StartupInputs inputs;
         inputs.programFolder = dir.path().toStdString() + "/program";

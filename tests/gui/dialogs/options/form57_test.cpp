@@ -13,7 +13,7 @@
 #include "core/app/settings.h"
 #include "core/app/shell/startup.h"
 #include "core/model/table_fill.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
 #include "gui/dialogs/options/form57.h"
 #include "support/scripted_platform.h"

@@ -39,13 +39,13 @@ class ProgressBox;
 class ScrollBarView;
 class TableCanvas;
 
-class Form1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // The platform services are injected: the Qt ones in the program, the
     // scripted ones in tests.
-    Form1(AppState& state, Platform& platform, QWidget* parent = nullptr);
-    ~Form1() override;
+    MainWindow(AppState& state, Platform& platform, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Start-up: the core's halves around the splash (when asked), then the
     // window shown maximised.
@@ -71,7 +71,7 @@ public:
     void armDeferredRedraw();
     void armDeferredRefresh();
     // One tick of the running clock: icon frame and "Total time: ".
-    void Timer2_Timer();
+    void tickClock();
     // Pauses and resumes the timers (while the error dialog is open).
     void pauseTimers(bool paused);
 
@@ -79,12 +79,15 @@ public:
     QAction* action(const QString& id) const { return actions_.value(id); }
     QMenu* topMenu(int index) const { return menus_.value(QStringLiteral("menu(%1)").arg(index)); }
     QMenu* menu(const QString& id) const { return menus_.value(id); }
-    TableCanvas* canvas() const { return picture1_; }
-    ScrollBarView* vScroll() const { return vscroll1_; }
-    ScrollBarView* hScroll() const { return hscroll1_; }
-    QComboBox* combo(int n) const;
-    QCheckBox* check1() const { return check1_; }
-    QLabel* totalTimeLabel() const { return label22_; }
+    TableCanvas* canvas() const { return tableCanvas_; }
+    ScrollBarView* vScroll() const { return rowScrollBar_; }
+    ScrollBarView* hScroll() const { return columnScrollBar_; }
+    QComboBox* speciesColourSelector() const { return speciesColourSelector_; }
+    QComboBox* releveColourSelector() const { return releveColourSelector_; }
+    QComboBox* mergeColourSelector() const { return mergeColourSelector_; }
+    QComboBox* separatorLevelList() const { return separatorLevelList_; }
+    QCheckBox* check1() const { return separatorHierarchyBox_; }
+    QLabel* totalTimeLabel() const { return totalTimeLabel_; }
     // Toolbar picture buttons by name ("Image4" Open, "Image5" Save, ...),
     // other toolbar buttons, the colour labels ("Label3", "Label4", "Label9")
     // and column markers ("Label20", "Label21"), and the status fields:
@@ -93,15 +96,15 @@ public:
     ImageButton* imageButton(const QString& name) const { return imageButtons_.value(name); }
     QToolButton* toolButton(const QString& name) const { return toolButtons_.value(name); }
     QLabel* toolbarLabel(const QString& name) const;
-    QPushButton* findButton() const { return command1_; }
-    QLabel* speciesStatus() const { return label1_; }
-    QLabel* speciesFrequencyStatus() const { return label2_; }
-    QLabel* rowStatus() const { return label16_; }
-    QLabel* columnStatus() const { return label7_; }
-    QWidget* toolbarPanel() const { return panel3D4_; }
-    QWidget* statusPanel() const { return panel3D2_; }
-    QLineEdit* findBox() const { return text1_; }
-    ProgressBox* progressBox() const { return picture2_; }
+    QPushButton* findButton() const { return findButton_; }
+    QLabel* speciesStatus() const { return speciesStatus_; }
+    QLabel* speciesFrequencyStatus() const { return speciesFrequencyStatus_; }
+    QLabel* rowStatus() const { return rowStatus_; }
+    QLabel* columnStatus() const { return columnStatus_; }
+    QWidget* toolbarPanel() const { return toolbarPanel_; }
+    QWidget* statusPanel() const { return statusPanel_; }
+    QLineEdit* findBox() const { return findBox_; }
+    ProgressBox* progressBox() const { return progressBox_; }
     Form57* optionsDialog() const { return form57_; }
     Form73* optimalIntervalWindow() const;
     ErrorGuard& guard() { return runner_.guard(); }
@@ -123,7 +126,7 @@ private:
     void placeColumnMarkers();
     // Hourglass on the canvas, which takes the focus, and the toolbar's
     // selectors repainted around it.
-    void hodiny();
+    void showHourglass();
     void addEntry(const MenuEntry& entry);
     void afterRequest(const GuiRequest& request);
     void redrawCanvas();
@@ -131,9 +134,9 @@ private:
     void showProgramInfo();
     void showFidelityTest();
     void showOptimalInterval();
-    void Form_Resize();
-    void Form_Activate();
-    void ramecky();
+    void arrangeLayout();
+    void onActivated();
+    void paintPaletteStrips();
     void refreshMenus();
     void refreshToolbar();
     void quitNow();
@@ -150,54 +153,54 @@ private:
     QHash<QString, ImageButton*> imageButtons_;
 
     QWidget* body_ = nullptr;
-    QWidget* panel3D4_ = nullptr;   // toolbar
-    QWidget* panel3D1_ = nullptr;   // frame of the canvas
-    TableCanvas* picture1_ = nullptr;
-    ScrollBarView* vscroll1_ = nullptr;
-    ScrollBarView* vscroll2_ = nullptr;
-    ScrollBarView* hscroll1_ = nullptr;
-    ScrollBarView* hscroll2_ = nullptr;
-    QWidget* shape1_ = nullptr;
-    QWidget* panel3D2_ = nullptr;   // status panel
-    QLabel* image2_ = nullptr;
-    QLabel* image3_ = nullptr;
-    ProgressBox* picture2_ = nullptr;
+    QWidget* toolbarPanel_ = nullptr;
+    QWidget* canvasFrame_ = nullptr;
+    TableCanvas* tableCanvas_ = nullptr;
+    ScrollBarView* rowScrollBar_ = nullptr;
+    ScrollBarView* matchingRowScrollBar_ = nullptr;
+    ScrollBarView* columnScrollBar_ = nullptr;
+    ScrollBarView* matchingColumnScrollBar_ = nullptr;
+    QWidget* scrollBarCorner_ = nullptr;
+    QWidget* statusPanel_ = nullptr;
+    QLabel* statusBanner_ = nullptr;
+    QLabel* clockIcon_ = nullptr;
+    ProgressBox* progressBox_ = nullptr;
     QLabel* shortHelp_ = nullptr;
 
-    QComboBox* combo1_ = nullptr;
-    QComboBox* combo2_ = nullptr;
-    QComboBox* combo3_ = nullptr;
-    QComboBox* combo4_ = nullptr;
-    QCheckBox* check1_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QLabel* label4_ = nullptr;
-    QLabel* label9_ = nullptr;
-    QLabel* label18_ = nullptr;
-    QLabel* label19_ = nullptr;
-    QLabel* label20_ = nullptr;  // end of the species-name column
-    QLabel* label21_ = nullptr;  // end of the species-data column
-    QLabel* label22_ = nullptr;
-    QLabel* label1_ = nullptr;   // current species
-    QLabel* label2_ = nullptr;   // its frequency
-    QLabel* label14_ = nullptr;  // current relevé
-    QLabel* label15_ = nullptr;
-    QLabel* label16_ = nullptr;  // species row under the pointer
-    QLabel* label7_ = nullptr;   // relevé column under the pointer
+    QComboBox* speciesColourSelector_ = nullptr;
+    QComboBox* releveColourSelector_ = nullptr;
+    QComboBox* mergeColourSelector_ = nullptr;
+    QComboBox* separatorLevelList_ = nullptr;
+    QCheckBox* separatorHierarchyBox_ = nullptr;
+    QLabel* speciesColourLabel_ = nullptr;
+    QLabel* releveColourLabel_ = nullptr;
+    QLabel* mergeColourLabel_ = nullptr;
+    QLabel* fidelityButton_ = nullptr;
+    QLabel* statisticsCaption_ = nullptr;
+    QLabel* nameColumnMarker_ = nullptr;
+    QLabel* dataColumnMarker_ = nullptr;
+    QLabel* totalTimeLabel_ = nullptr;
+    QLabel* speciesStatus_ = nullptr;
+    QLabel* speciesFrequencyStatus_ = nullptr;
+    QLabel* releveNumberStatus_ = nullptr;
+    QLabel* releveSecondNumberStatus_ = nullptr;
+    QLabel* rowStatus_ = nullptr;
+    QLabel* columnStatus_ = nullptr;
     QLabel* rowCaption_ = nullptr;
     QLabel* columnCaption_ = nullptr;
-    QLabel* picture4_ = nullptr; // relevé colour strip
-    QLabel* picture5_ = nullptr; // species colour strip
-    QLineEdit* text1_ = nullptr; // find box
-    QPushButton* command1_ = nullptr;
+    QLabel* releveColourStrip_ = nullptr;
+    QLabel* speciesColourStrip_ = nullptr;
+    QLineEdit* findBox_ = nullptr;
+    QPushButton* findButton_ = nullptr;
     bool syncingSelectors_ = false;
 
-    QTimer timer1_;  // deferred redraw
-    QTimer timer2_;  // running clock
-    QTimer timer4_;  // end of the move-to-end mode
-    QTimer timer8_;  // deferred refresh
+    QTimer deferredRedrawTimer_;
+    QTimer clockTimer_;
+    QTimer moveToEndTimer_;
+    QTimer deferredRefreshTimer_;
 
     Form57* form57_ = nullptr;
-    QPointer<Form73> form73_;
+    QPointer<Form73> optimalIntervalWindow_;
     QPointer<QWidget> backdrop_;
 };
 

@@ -1,4 +1,4 @@
-#include "gui/form1.h"
+#include "gui/main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -99,85 +99,75 @@ void arrowMembers(ImageButton* b, ToolbarPicture direction, bool releveColours) 
 
 }  // namespace
 
-Form1::Form1(AppState& state, Platform& platform, QWidget* parent)
+MainWindow::MainWindow(AppState& state, Platform& platform, QWidget* parent)
     : QMainWindow(parent), state_(state), platform_(platform), runner_(state, platform) {
     runner_.redraw = [this] { redrawCanvas(); };
     runner_.refresh = [this] { obnova(); };
-    setObjectName(QStringLiteral("form1"));
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(fromCp1250(state_.caption));
     setWindowIcon(QIcon(iconFrame(0)));
 
     body_ = new QWidget(this);
     setCentralWidget(body_);
 
-    panel3D1_ = new QWidget(body_);
-    picture1_ = new TableCanvas(state_, panel3D1_);
-    picture1_->runAction = [this](const std::function<void()>& action) {
+    canvasFrame_ = new QWidget(body_);
+    tableCanvas_ = new TableCanvas(state_, canvasFrame_);
+    tableCanvas_->runAction = [this](const std::function<void()>& action) {
         runCommand(action);
     };
-    picture1_->runRequest = [this](const Command& command) { afterRequest(runner_.run(command)); };
-    picture1_->runGesture = [this](const Command& command, RunOptions options) {
+    tableCanvas_->runRequest = [this](const Command& command) { afterRequest(runner_.run(command)); };
+    tableCanvas_->runGesture = [this](const Command& command, RunOptions options) {
         afterRequest(runner_.run(command, options));
     };
-    connect(picture1_, &TableCanvas::changed, this, [this] { refreshToolbar(); });
+    connect(tableCanvas_, &TableCanvas::changed, this, [this] { refreshToolbar(); });
     // Each press restarts the 20 s of the move-to-end mode.
-    connect(picture1_, &TableCanvas::pressed, this, [this] {
-        timer1_.stop();  // a press drops a pending deferred redraw
-        if (state_.shell.moveToEndMode == 1) timer4_.start(20000);
+    connect(tableCanvas_, &TableCanvas::pressed, this, [this] {
+        deferredRedrawTimer_.stop();  // a press drops a pending deferred redraw
+        if (state_.shell.moveToEndMode == 1) moveToEndTimer_.start(20000);
     });
 
-    vscroll1_ = new ScrollBarView(Qt::Vertical, state_.view.VScroll1, body_);
-    vscroll2_ = new ScrollBarView(Qt::Vertical, state_.view.vscroll2, body_);
-    hscroll1_ = new ScrollBarView(Qt::Horizontal, state_.view.HScroll1, body_);
-    hscroll2_ = new ScrollBarView(Qt::Horizontal, state_.view.HScroll2, body_);
+    rowScrollBar_ = new ScrollBarView(Qt::Vertical, state_.view.VScroll1, body_);
+    matchingRowScrollBar_ = new ScrollBarView(Qt::Vertical, state_.view.vscroll2, body_);
+    columnScrollBar_ = new ScrollBarView(Qt::Horizontal, state_.view.HScroll1, body_);
+    matchingColumnScrollBar_ = new ScrollBarView(Qt::Horizontal, state_.view.HScroll2, body_);
     // The Matching view's pair is hidden outside that view.
     state_.view.vscroll2.Visible = false;
     state_.view.HScroll2.Visible = false;
-    for (ScrollBarView* bar : {vscroll1_, hscroll1_})
+    for (ScrollBarView* bar : {rowScrollBar_, columnScrollBar_})
         connect(bar, &ScrollBarView::userChanged, this, [this](int) { runCommand([] {}); });
-    shape1_ = new QWidget(body_);
-    shape1_->setAutoFillBackground(true);
+    scrollBarCorner_ = new QWidget(body_);
+    scrollBarCorner_->setAutoFillBackground(true);
 
     buildToolbar();
     buildStatusPanel();
     // The bare strip above the table drags the column markers.
-    wireColumnMarkers(body_, panel3D4_, panel3D1_, picture1_, label20_, state_, runner());
+    wireColumnMarkers(body_, toolbarPanel_, canvasFrame_, tableCanvas_, nameColumnMarker_, state_, runner());
     buildMenus();
 
     form57_ = new Form57(state_, platform_, runner(), this);
 
-    timer1_.setSingleShot(true);
-    timer1_.setInterval(100);
-    connect(&timer1_, &QTimer::timeout, this, [this] { runCommand([] {}); });
-    timer2_.setInterval(400);
-    connect(&timer2_, &QTimer::timeout, this, &Form1::Timer2_Timer);
-    timer4_.setSingleShot(true);
-    connect(&timer4_, &QTimer::timeout, this, [this] {
+    deferredRedrawTimer_.setSingleShot(true);
+    deferredRedrawTimer_.setInterval(100);
+    connect(&deferredRedrawTimer_, &QTimer::timeout, this, [this] { runCommand([] {}); });
+    clockTimer_.setInterval(400);
+    connect(&clockTimer_, &QTimer::timeout, this, &MainWindow::tickClock);
+    moveToEndTimer_.setSingleShot(true);
+    connect(&moveToEndTimer_, &QTimer::timeout, this, [this] {
         runCommand([this] { Timer4_Timer(state_); }, {RetryPolicy::Rerun, false});
         lastMoveToEndMode_ = state_.shell.moveToEndMode;
         shortHelp_->clear();
     });
-    timer8_.setSingleShot(true);
-    timer8_.setInterval(50);
-    connect(&timer8_, &QTimer::timeout, this, [this] { obnova(); });
-    timer2_.start();
+    deferredRefreshTimer_.setSingleShot(true);
+    deferredRefreshTimer_.setInterval(50);
+    connect(&deferredRefreshTimer_, &QTimer::timeout, this, [this] { obnova(); });
+    clockTimer_.start();
 
     resize(1024, 700);
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-QComboBox* Form1::combo(int n) const {
-    switch (n) {
-        case 1: return combo1_;
-        case 2: return combo2_;
-        case 3: return combo3_;
-        case 4: return combo4_;
-        default: return nullptr;
-    }
-}
-
-void Form1::addEntry(const MenuEntry& entry) {
+void MainWindow::addEntry(const MenuEntry& entry) {
     const QString id = QString::fromStdString(entry.id);
     const QString caption = fromCp1250(entry.caption);
     if (entry.kind == EntryKind::Separator) {
@@ -206,21 +196,21 @@ void Form1::addEntry(const MenuEntry& entry) {
     actions_.insert(id, a);
 }
 
-void Form1::buildMenus() {
+void MainWindow::buildMenus() {
     for (const MenuEntry& entry : commandTable()) addEntry(entry);
     // The recent files show once the settings name them.
     for (int k = 1; k <= 4; ++k)
         if (QAction* a = actions_.value(QStringLiteral("file(%1)").arg(40 + k))) a->setVisible(false);
 }
 
-void Form1::buildToolbar() {
-    panel3D4_ = new QWidget(body_);
-    panel3D4_->setObjectName(QStringLiteral("panel3D4"));
-    panel3D4_->setFixedHeight(kToolbarHeight);
+void MainWindow::buildToolbar() {
+    toolbarPanel_ = new QWidget(body_);
+    toolbarPanel_->setObjectName(QStringLiteral("panel3D4"));
+    toolbarPanel_->setFixedHeight(kToolbarHeight);
     // Passing over the toolbar's background hides a progress bar left on the screen.
-    panel3D4_->setMouseTracking(true);
-    panel3D4_->installEventFilter(this);
-    auto* rows = new QVBoxLayout(panel3D4_);
+    toolbarPanel_->setMouseTracking(true);
+    toolbarPanel_->installEventFilter(this);
+    auto* rows = new QVBoxLayout(toolbarPanel_);
     rows->setContentsMargins(6, 2, 6, 2);
     rows->setSpacing(2);
     auto* h = new QHBoxLayout;        // file, view, separator and statistics row
@@ -266,12 +256,12 @@ void Form1::buildToolbar() {
 
     for (const char* name : {"Image4", "Image5", "Image9", "Image8", "Image17", "Image6"})
         h->addWidget(imageButtons_.value(QString::fromLatin1(name)));
-    toolButtons_.insert(QStringLiteral("Image23"), new LayerViewButton(state_, runner_, panel3D4_));
+    toolButtons_.insert(QStringLiteral("Image23"), new LayerViewButton(state_, runner_, toolbarPanel_));
     h->addWidget(toolButtons_.value(QStringLiteral("Image23")));
     h->addSpacing(6);
 
     auto colourLabel = [this](const QString& name, const QString& text, void (*step)(AppState&, MouseButton)) {
-        auto* l = new ClickLabel(text, panel3D4_);
+        auto* l = new ClickLabel(text, toolbarPanel_);
         l->setObjectName(name);
         l->setAutoFillBackground(true);
         l->setMargin(2);
@@ -290,34 +280,34 @@ void Form1::buildToolbar() {
         combo->setMinimumContentsLength(5);
         combo->setMinimumWidth(72);
     };
-    label3_ = colourLabel(QStringLiteral("Label3"), QStringLiteral("Species"), Label3_MouseDown);
-    combo1_ = new QComboBox(panel3D4_);
-    combo1_->setToolTip(QStringLiteral("Species colour box (SCB)"));
-    fill(combo1_, speciesSelectorEntries());
-    label4_ = colourLabel(QStringLiteral("Label4"), QStringLiteral("Releve"), Label4_MouseDown);
-    combo2_ = new QComboBox(panel3D4_);
-    combo2_->setToolTip(QStringLiteral("Relev\u00e9s colour box"));
-    fill(combo2_, releveSelectorEntries());
-    label9_ = colourLabel(QStringLiteral("Label9"), QStringLiteral("<Ctrl>"), Label9_MouseDown);
-    combo3_ = new QComboBox(panel3D4_);
-    combo3_->setToolTip(QStringLiteral("Advanced SCB for aggregating (use CTRL)"));
-    fill(combo3_, speciesSelectorEntries());
-    picture5_ = new PaletteView(PaletteStrip::Species, state_, runner_, panel3D4_);
-    picture5_->setFixedSize(64, 8);
-    picture4_ = new PaletteView(PaletteStrip::Releve, state_, runner_, panel3D4_);
-    picture4_->setFixedSize(64, 8);
+    speciesColourLabel_ = colourLabel(QStringLiteral("Label3"), QStringLiteral("Species"), Label3_MouseDown);
+    speciesColourSelector_ = new QComboBox(toolbarPanel_);
+    speciesColourSelector_->setToolTip(QStringLiteral("Species colour box (SCB)"));
+    fill(speciesColourSelector_, speciesSelectorEntries());
+    releveColourLabel_ = colourLabel(QStringLiteral("Label4"), QStringLiteral("Releve"), Label4_MouseDown);
+    releveColourSelector_ = new QComboBox(toolbarPanel_);
+    releveColourSelector_->setToolTip(QStringLiteral("Relev\u00e9s colour box"));
+    fill(releveColourSelector_, releveSelectorEntries());
+    mergeColourLabel_ = colourLabel(QStringLiteral("Label9"), QStringLiteral("<Ctrl>"), Label9_MouseDown);
+    mergeColourSelector_ = new QComboBox(toolbarPanel_);
+    mergeColourSelector_->setToolTip(QStringLiteral("Advanced SCB for aggregating (use CTRL)"));
+    fill(mergeColourSelector_, speciesSelectorEntries());
+    speciesColourStrip_ = new PaletteView(PaletteStrip::Species, state_, runner_, toolbarPanel_);
+    speciesColourStrip_->setFixedSize(64, 8);
+    releveColourStrip_ = new PaletteView(PaletteStrip::Releve, state_, runner_, toolbarPanel_);
+    releveColourStrip_->setFixedSize(64, 8);
     auto* strips = new QVBoxLayout;
     strips->setSpacing(2);
-    strips->addWidget(picture5_);
-    strips->addWidget(picture4_);
+    strips->addWidget(speciesColourStrip_);
+    strips->addWidget(releveColourStrip_);
 
-    auto* hierarchy = new HierarchySelector(state_, runner_, panel3D4_);
-    check1_ = hierarchy->check1();
-    combo4_ = hierarchy->combo4();
+    auto* hierarchy = new HierarchySelector(state_, runner_, toolbarPanel_);
+    separatorHierarchyBox_ = hierarchy->check1();
+    separatorLevelList_ = hierarchy->separatorLevelList();
 
-    label19_ = new QLabel(QStringLiteral("Statistics:"), panel3D4_);
-    label19_->setObjectName(QStringLiteral("Label19"));
-    auto* fidelity = new ClickLabel(panel3D4_);
+    statisticsCaption_ = new QLabel(QStringLiteral("Statistics:"), toolbarPanel_);
+    statisticsCaption_->setObjectName(QStringLiteral("Label19"));
+    auto* fidelity = new ClickLabel(toolbarPanel_);
     fidelity->setObjectName(QStringLiteral("Label18"));
     fidelity->setFrameShape(QFrame::Panel);
     fidelity->setFrameShadow(QFrame::Raised);
@@ -325,23 +315,23 @@ void Form1::buildToolbar() {
     fidelity->pressed = [this](Qt::MouseButton button) {
         if (button == Qt::LeftButton) afterRequest(runner_.run(label18_Click, {RetryPolicy::Rerun, false}));
     };
-    label18_ = fidelity;
+    fidelityButton_ = fidelity;
 
-    text1_ = new QLineEdit(panel3D4_);
-    text1_->setMaximumWidth(160);
-    command1_ = new QPushButton(QStringLiteral("Find spec./head"), panel3D4_);
-    wireFindBox(text1_, command1_, state_, runner());
-    text1_->setVisible(false);
-    command1_->setVisible(false);
+    findBox_ = new QLineEdit(toolbarPanel_);
+    findBox_->setMaximumWidth(160);
+    findButton_ = new QPushButton(QStringLiteral("Find spec./head"), toolbarPanel_);
+    wireFindBox(findBox_, findButton_, state_, runner());
+    findBox_->setVisible(false);
+    findButton_->setVisible(false);
 
     h->addWidget(imageButtons_.value(QStringLiteral("Image18")));
     h->addWidget(hierarchy);
     h->addSpacing(8);
-    h->addWidget(label19_);
-    h->addWidget(label18_);
+    h->addWidget(statisticsCaption_);
+    h->addWidget(fidelityButton_);
     h->addSpacing(8);
-    h->addWidget(text1_);
-    h->addWidget(command1_);
+    h->addWidget(findBox_);
+    h->addWidget(findButton_);
     h->addStretch();
 
     const auto group = [&](std::initializer_list<QWidget*> widgets) {
@@ -349,9 +339,9 @@ void Form1::buildToolbar() {
         colours->addSpacing(8);
     };
     const auto button = [this](const char* name) { return imageButtons_.value(QString::fromLatin1(name)); };
-    group({label4_, combo2_, button("Image21"), button("Image22"), button("Image11"), button("Image13")});
-    group({label3_, combo1_, button("Image19"), button("Image20"), button("Image12"), button("Image10")});
-    group({label9_, combo3_, button("Image14"), button("Image15")});
+    group({releveColourLabel_, releveColourSelector_, button("Image21"), button("Image22"), button("Image11"), button("Image13")});
+    group({speciesColourLabel_, speciesColourSelector_, button("Image19"), button("Image20"), button("Image12"), button("Image10")});
+    group({mergeColourLabel_, mergeColourSelector_, button("Image14"), button("Image15")});
     colours->addLayout(strips);
     colours->addStretch();
 
@@ -362,45 +352,45 @@ void Form1::buildToolbar() {
             runCommand([&] { choose(state_, index); }, {RetryPolicy::RestoreState, false});
         });
     };
-    selector(combo1_, chooseSpeciesColour);
-    selector(combo2_, chooseReleveColour);
-    selector(combo3_, chooseMergeColour);
+    selector(speciesColourSelector_, chooseSpeciesColour);
+    selector(releveColourSelector_, chooseReleveColour);
+    selector(mergeColourSelector_, chooseMergeColour);
 
     // The two column markers stand in the strip between the toolbar and the table.
-    for (QLabel** marker : {&label20_, &label21_}) {
+    for (QLabel** marker : {&nameColumnMarker_, &dataColumnMarker_}) {
         *marker = new QLabel(body_);
         (*marker)->setPixmap(columnMarkerPicture());
         (*marker)->setFixedSize(columnMarkerPicture().size());
     }
-    label20_->setObjectName(QStringLiteral("Label20"));
-    label21_->setObjectName(QStringLiteral("Label21"));
+    nameColumnMarker_->setObjectName(QStringLiteral("Label20"));
+    dataColumnMarker_->setObjectName(QStringLiteral("Label21"));
 }
 
-void Form1::buildStatusPanel() {
-    panel3D2_ = new QWidget(body_);
-    panel3D2_->setObjectName(QStringLiteral("Panel3D2"));
-    panel3D2_->setFixedHeight(kStatusHeight);
-    image2_ = new QLabel(panel3D2_);
-    image3_ = new QLabel(panel3D2_);
-    image3_->setFixedSize(33, 25);
-    image3_->setAlignment(Qt::AlignCenter);
-    image3_->setPixmap(iconFrame(0).scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    picture2_ = new ProgressBox(panel3D2_);
-    picture2_->setFixedSize(220, 18);
-    picture2_->setVisible(false);
-    shortHelp_ = new QLabel(panel3D2_);
+void MainWindow::buildStatusPanel() {
+    statusPanel_ = new QWidget(body_);
+    statusPanel_->setObjectName(QStringLiteral("Panel3D2"));
+    statusPanel_->setFixedHeight(kStatusHeight);
+    statusBanner_ = new QLabel(statusPanel_);
+    clockIcon_ = new QLabel(statusPanel_);
+    clockIcon_->setFixedSize(33, 25);
+    clockIcon_->setAlignment(Qt::AlignCenter);
+    clockIcon_->setPixmap(iconFrame(0).scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    progressBox_ = new ProgressBox(statusPanel_);
+    progressBox_->setFixedSize(220, 18);
+    progressBox_->setVisible(false);
+    shortHelp_ = new QLabel(statusPanel_);
     shortHelp_->setMinimumWidth(40);
     // The status fields: current species, its frequency, the current relevé,
     // the row and column under the pointer and the clock. The species text
     // gives way first when the window is narrow.
-    label1_ = new QLabel(panel3D2_);
-    label1_->setMinimumWidth(60);
-    label1_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    speciesStatus_ = new QLabel(statusPanel_);
+    speciesStatus_->setMinimumWidth(60);
+    speciesStatus_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // A caption and its value; an empty value keeps room for a short number.
     auto field = [this](const QString& caption) {
-        auto* c = new QLabel(caption, panel3D2_);
+        auto* c = new QLabel(caption, statusPanel_);
         c->setObjectName(caption);
-        auto* v = new QLabel(panel3D2_);
+        auto* v = new QLabel(statusPanel_);
         v->setMinimumWidth(v->fontMetrics().horizontalAdvance(QStringLiteral("999")));
         return std::pair{c, v};
     };
@@ -410,38 +400,38 @@ void Form1::buildStatusPanel() {
     auto [columnCaption, column] = field(QStringLiteral("Column:"));
     rowCaption_ = rowCaption;
     columnCaption_ = columnCaption;
-    label2_ = frequency;
-    label14_ = releve;
-    label15_ = new QLabel(panel3D2_);
-    label16_ = row;
-    label7_ = column;
-    label22_ = new QLabel(QStringLiteral("Total time: "), panel3D2_);
+    speciesFrequencyStatus_ = frequency;
+    releveNumberStatus_ = releve;
+    releveSecondNumberStatus_ = new QLabel(statusPanel_);
+    rowStatus_ = row;
+    columnStatus_ = column;
+    totalTimeLabel_ = new QLabel(QStringLiteral("Total time: "), statusPanel_);
     // Room for the longest clock text, so that it is never cut.
-    label22_->setMinimumWidth(label22_->fontMetrics().horizontalAdvance(
+    totalTimeLabel_->setMinimumWidth(totalTimeLabel_->fontMetrics().horizontalAdvance(
                                   QStringLiteral("Total time: 9999 days 23 hours 59 minutes 59 seconds")) +
                               4);
-    auto* h = new QHBoxLayout(panel3D2_);
+    auto* h = new QHBoxLayout(statusPanel_);
     h->setContentsMargins(8, 4, 10, 4);
     h->setSpacing(10);
-    h->addWidget(picture2_);
+    h->addWidget(progressBox_);
     h->addWidget(shortHelp_, 2);
-    h->addWidget(label1_, 3);
-    for (QWidget* w : std::initializer_list<QWidget*>{frequencyCaption, label2_, releveCaption, label14_, label15_,
-                                                      rowCaption, label16_, columnCaption, label7_})
+    h->addWidget(speciesStatus_, 3);
+    for (QWidget* w : std::initializer_list<QWidget*>{frequencyCaption, speciesFrequencyStatus_, releveCaption, releveNumberStatus_, releveSecondNumberStatus_,
+                                                      rowCaption, rowStatus_, columnCaption, columnStatus_})
         h->addWidget(w);
-    h->addWidget(label22_);
-    h->addWidget(image3_);
+    h->addWidget(totalTimeLabel_);
+    h->addWidget(clockIcon_);
 }
 
-ImageButton* Form1::addImageButton(const QString& name, const QString& tip, const Command& command,
-                                   RunOptions options) {
-    auto* b = new ImageButton(name, tip, panel3D4_);
+ImageButton* MainWindow::addImageButton(const QString& name, const QString& tip, const Command& command,
+                                        RunOptions options) {
+    auto* b = new ImageButton(name, tip, toolbarPanel_);
     if (command) b->clicked = [this, b, command, options] { runButton(b, command, options); };
     imageButtons_.insert(name, b);
     return b;
 }
 
-void Form1::runButton(ImageButton* button, const Command& command, RunOptions options) {
+void MainWindow::runButton(ImageButton* button, const Command& command, RunOptions options) {
     // A move button looks pressed while its move runs.
     const QString name = button->objectName();
     const bool move = name == QLatin1String("Image19") || name == QLatin1String("Image20") ||
@@ -450,10 +440,10 @@ void Form1::runButton(ImageButton* button, const Command& command, RunOptions op
     // The released picture is on the screen before a dialog or long work holds the window.
     button->repaint();
     afterRequest(runner_.run(command, options));
-    picture1_->setFocus();
+    tableCanvas_->setFocus();
 }
 
-void Form1::refreshToolbarPictures() {
+void MainWindow::refreshToolbarPictures() {
     auto b = [this](const char* name) { return imageButtons_.value(QString::fromLatin1(name)); };
     if (b("Image4")->member(0).isNull()) {
         const std::pair<const char*, ToolbarPicture> plain[] = {
@@ -496,40 +486,40 @@ void Form1::refreshToolbarPictures() {
     for (const char* name : {"Image21", "Image22"}) b(name)->showMember(state_.selectors.releveColourIndex + 1);
 }
 
-void Form1::placeColumnMarkers() {
-    const int left = panel3D1_->x() + picture1_->x();
-    const int top = panel3D1_->y() - label20_->height() - 1;
-    label20_->move(left + state_.view.nameMarkerX, top);
-    label21_->move(left + state_.view.dataMarkerX, top);
+void MainWindow::placeColumnMarkers() {
+    const int left = canvasFrame_->x() + tableCanvas_->x();
+    const int top = canvasFrame_->y() - nameColumnMarker_->height() - 1;
+    nameColumnMarker_->move(left + state_.view.nameMarkerX, top);
+    dataColumnMarker_->move(left + state_.view.dataMarkerX, top);
 }
 
-void Form1::hodiny() {
-    picture1_->setFocus();
-    picture1_->setCursor(Qt::WaitCursor);
-    for (QWidget* w : std::initializer_list<QWidget*>{picture1_, combo1_, combo2_, combo3_, command1_, text1_, panel3D4_,
-                                                      picture4_, picture5_})
+void MainWindow::showHourglass() {
+    tableCanvas_->setFocus();
+    tableCanvas_->setCursor(Qt::WaitCursor);
+    for (QWidget* w : std::initializer_list<QWidget*>{tableCanvas_, speciesColourSelector_, releveColourSelector_, mergeColourSelector_, findButton_, findBox_, toolbarPanel_,
+                                                      releveColourStrip_, speciesColourStrip_})
         w->repaint();
 }
 
-QLabel* Form1::toolbarLabel(const QString& name) const {
-    if (name == QLatin1String("Label20")) return label20_;
-    if (name == QLatin1String("Label21")) return label21_;
-    return panel3D4_->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
+QLabel* MainWindow::toolbarLabel(const QString& name) const {
+    if (name == QLatin1String("Label20")) return nameColumnMarker_;
+    if (name == QLatin1String("Label21")) return dataColumnMarker_;
+    return toolbarPanel_->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == panel3D4_ && event->type() == QEvent::MouseMove) picture2_->setVisible(false);
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == toolbarPanel_ && event->type() == QEvent::MouseMove) progressBox_->setVisible(false);
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Form1::ramecky() {
+void MainWindow::paintPaletteStrips() {
     const auto& palette = colourPalette();
-    for (QLabel* strip : {picture4_, picture5_}) {
+    for (QLabel* strip : {releveColourStrip_, speciesColourStrip_}) {
         QPixmap pixmap(strip->size());
         QPainter p(&pixmap);
         const int w = pixmap.width(), h = pixmap.height();
         for (int i = 0; i < kPaletteColours; ++i) {
-            const std::int32_t c = strip == picture4_ ? palette[i].releveColour : palette[i].speciesColour;
+            const std::int32_t c = strip == releveColourStrip_ ? palette[i].releveColour : palette[i].speciesColour;
             p.fillRect(QRect(QPoint(w * i / 8, 0), QPoint(w * (i + 1) / 8 - 1, h - 1)), qcolor(c));
         }
         p.end();
@@ -537,7 +527,7 @@ void Form1::ramecky() {
     }
 }
 
-StartupResult Form1::startUp(const StartupInputs& inputs, bool withSplash) {
+StartupResult MainWindow::startUp(const StartupInputs& inputs, bool withSplash) {
     StartupResult result;
     constexpr RunOptions once{RetryPolicy::None, false};
     runCommand([&] { result = startupBeforeSplash(state_, platform_, inputs); }, once);
@@ -546,12 +536,12 @@ StartupResult Form1::startUp(const StartupInputs& inputs, bool withSplash) {
     runCommand([&] { startupAfterSplash(state_, platform_, result); }, {RetryPolicy::None, true});
     if (!result.caption.empty()) state_.caption = result.caption;
     runner_.guard().setReportFolder(state_.programFolder);
-    ramecky();
+    paintPaletteStrips();
     if (result.maximise)
         showMaximized();
     else
         show();
-    Form_Resize();
+    arrangeLayout();
     obnova();
     // The first activation removes the backdrop; when the window system
     // never activates the window, it goes all the same.
@@ -561,25 +551,25 @@ StartupResult Form1::startUp(const StartupInputs& inputs, bool withSplash) {
     return result;
 }
 
-bool Form1::runCommand(const std::function<void()>& command, RunOptions options) {
+bool MainWindow::runCommand(const std::function<void()>& command, RunOptions options) {
     return runner_.run(command, options);
 }
 
-void Form1::runEntry(const MenuEntry& entry) {
+void MainWindow::runEntry(const MenuEntry& entry) {
     if (entry.command) afterRequest(runner_.run(entry.command, entry.options));
 }
 
-Runner Form1::runner() {
+Runner MainWindow::runner() {
     return [this](const std::function<void()>& command) { return runCommand(command); };
 }
 
-void Form1::redrawCanvas() {
-    picture1_->applyFont();
+void MainWindow::redrawCanvas() {
+    tableCanvas_->applyFont();
     const SynopticPaintOptions synoptic = settleViewForRedraw(state_);
     installPicture(state_, vykresleni2(state_, synoptic));
 }
 
-void Form1::afterRequest(const GuiRequest& request) {
+void MainWindow::afterRequest(const GuiRequest& request) {
     if (request.optionsTab >= 0) openOptions(request.optionsTab, request.focusOptionsOk);
     if (request.dialog == "Form40") showProgramInfo();
     if (request.dialog == "Form29") showFidelityTest();
@@ -590,11 +580,11 @@ void Form1::afterRequest(const GuiRequest& request) {
     if (request.quit) quitNow();
 }
 
-void Form1::openOptions(int tab, bool focusOk) {
+void MainWindow::openOptions(int tab, bool focusOk) {
     runCommand([&] { form57_->openOnTab(tab, focusOk); }, {RetryPolicy::Rerun, false});
 }
 
-void Form1::showProgramInfo() {
+void MainWindow::showProgramInfo() {
     runCommand(
         [this] {
             Form40 info(state_, platform_, this);
@@ -603,20 +593,20 @@ void Form1::showProgramInfo() {
         {RetryPolicy::Rerun, false});
 }
 
-void Form1::showFidelityTest() { showForm29(this, state_, platform_, runner()); }
+void MainWindow::showFidelityTest() { showForm29(this, state_, platform_, runner()); }
 
-Form73* Form1::optimalIntervalWindow() const { return form73_.data(); }
+Form73* MainWindow::optimalIntervalWindow() const { return optimalIntervalWindow_.data(); }
 
-void Form1::showOptimalInterval() {
+void MainWindow::showOptimalInterval() {
     // A hidden window is loaded anew, so that its factor range is the open table's.
-    if (form73_ && !form73_->isVisible()) delete form73_.data();
-    if (!form73_) form73_ = new Form73(state_, platform_, this, runner());
-    form73_->show();
-    form73_->raise();
-    form73_->activateWindow();
+    if (optimalIntervalWindow_ && !optimalIntervalWindow_->isVisible()) delete optimalIntervalWindow_.data();
+    if (!optimalIntervalWindow_) optimalIntervalWindow_ = new Form73(state_, platform_, this, runner());
+    optimalIntervalWindow_->show();
+    optimalIntervalWindow_->raise();
+    optimalIntervalWindow_->activateWindow();
 }
 
-void Form1::quitNow() {
+void MainWindow::quitNow() {
     quitting_ = true;
     form57_->hide();
     close();
@@ -626,7 +616,7 @@ void Form1::quitNow() {
         QCoreApplication::quit();
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (quitting_) {
         event->accept();
         return;
@@ -647,76 +637,76 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-bool Form1::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) Form_Activate();
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) onActivated();
     return QMainWindow::event(event);
 }
 
-void Form1::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    Form_Resize();
+    arrangeLayout();
 }
 
-void Form1::Form_Activate() {
+void MainWindow::onActivated() {
     if (backdrop_) backdrop_->close();
     if (state_.addCoverPercent == 0) state_.view.pointer = CanvasPointer::Arrow;
-    picture1_->updateCursor();
+    tableCanvas_->updateCursor();
 }
 
-void Form1::Form_Resize() {
+void MainWindow::arrangeLayout() {
     const int w = body_->width();
     const int sh = body_->height();
     // Too small a window keeps its layout and shows an empty canvas.
     const bool fits = width() > 300 && height() > 300;
     if (!fits) {
         state_.view.display.clear();
-        picture1_->update();
+        tableCanvas_->update();
     }
     runCommand([&] {
         if (!fits) return;
         const QRect panel(10, 10 + kToolbarHeight, w - 42, sh - 35 - kStatusHeight - kToolbarHeight);
-        panel3D1_->setGeometry(panel);
-        picture1_->setGeometry(0, 0, panel.width(), panel.height());
+        canvasFrame_->setGeometry(panel);
+        tableCanvas_->setGeometry(0, 0, panel.width(), panel.height());
         state_.view.canvas.width = panel.width();
         state_.view.canvas.height = panel.height();
-        panel3D4_->setGeometry(0, 0, w, kToolbarHeight);
+        toolbarPanel_->setGeometry(0, 0, w, kToolbarHeight);
         const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        for (ScrollBarView* bar : {vscroll1_, vscroll2_})
+        for (ScrollBarView* bar : {rowScrollBar_, matchingRowScrollBar_})
             bar->setGeometry(panel.x() + panel.width(), panel.y(), extent, panel.height());
         armDeferredRefresh();
         dorovnejvscroll(state_);
-        for (ScrollBarView* bar : {hscroll1_, hscroll2_})
+        for (ScrollBarView* bar : {columnScrollBar_, matchingColumnScrollBar_})
             bar->setGeometry(panel.x(), panel.y() + panel.height(), panel.width(), extent);
-        panel3D2_->setGeometry(0, sh - kStatusHeight, w, kStatusHeight);
-        image2_->setGeometry(0, 0, w - 8, kStatusHeight);
-        image2_->setPixmap(bannerPicture(std::max(1, w - 8), kStatusHeight));
-        image2_->lower();
-        panel3D2_->setVisible(true);
-        shape1_->setGeometry(vscroll1_->x(), hscroll1_->y(), extent, extent);
+        statusPanel_->setGeometry(0, sh - kStatusHeight, w, kStatusHeight);
+        statusBanner_->setGeometry(0, 0, w - 8, kStatusHeight);
+        statusBanner_->setPixmap(bannerPicture(std::max(1, w - 8), kStatusHeight));
+        statusBanner_->lower();
+        statusPanel_->setVisible(true);
+        scrollBarCorner_->setGeometry(rowScrollBar_->x(), columnScrollBar_->y(), extent, extent);
         state_.view.VScroll1.LargeChange =
             static_cast<std::int32_t>(roundHalfEven(static_cast<double>(panel.height()) / state_.view.canvas.rowHeight - 10));
         vykreslenisyntab(state_);
     }, {RetryPolicy::Rerun, fits});
-    hodiny();
+    showHourglass();
     if (state_.addCoverPercent == 0) state_.view.pointer = CanvasPointer::Arrow;
-    picture1_->updateCursor();
+    tableCanvas_->updateCursor();
 }
 
-void Form1::Timer2_Timer() {
+void MainWindow::tickClock() {
     int frame = 0;
     // The clock changes no table data and paints only its own labels.
     runner_.guard().run(platform_, [&] { frame = kavro::Timer2_Timer(state_, platform_); });
     const QPixmap icon = iconFrame(frame);
     setWindowIcon(QIcon(icon));
-    image3_->setPixmap(icon.scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    label22_->setText(fromCp1250(state_.shell.totalTimeLabel));
+    clockIcon_->setPixmap(icon.scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    totalTimeLabel_->setText(fromCp1250(state_.shell.totalTimeLabel));
 }
 
-void Form1::armDeferredRedraw() { timer1_.start(); }
-void Form1::armDeferredRefresh() { timer8_.start(); }
+void MainWindow::armDeferredRedraw() { deferredRedrawTimer_.start(); }
+void MainWindow::armDeferredRefresh() { deferredRefreshTimer_.start(); }
 
-void Form1::pauseTimers(bool paused) {
-    for (QTimer* t : {&timer1_, &timer2_, &timer4_, &timer8_}) {
+void MainWindow::pauseTimers(bool paused) {
+    for (QTimer* t : {&deferredRedrawTimer_, &clockTimer_, &moveToEndTimer_, &deferredRefreshTimer_}) {
         if (paused) {
             t->setProperty("pausedActive", t->isActive());
             t->stop();
@@ -726,22 +716,22 @@ void Form1::pauseTimers(bool paused) {
     }
 }
 
-void Form1::obnova() {
+void MainWindow::obnova() {
     setWindowTitle(fromCp1250(state_.caption));
-    for (ScrollBarView* bar : {vscroll1_, vscroll2_, hscroll1_, hscroll2_}) bar->sync();
+    for (ScrollBarView* bar : {rowScrollBar_, matchingRowScrollBar_, columnScrollBar_, matchingColumnScrollBar_}) bar->sync();
     refreshToolbar();
     refreshMenus();
-    picture1_->updateCursor();
-    picture1_->update();
+    tableCanvas_->updateCursor();
+    tableCanvas_->update();
     // The move-to-end mode ends 20 s after it was switched on.
     if (state_.shell.moveToEndMode == 1 && lastMoveToEndMode_ != 1) {
-        timer4_.start(20000);
+        moveToEndTimer_.start(20000);
         shortHelp_->setText(QStringLiteral("Move relevés to the end of table"));
     }
     lastMoveToEndMode_ = state_.shell.moveToEndMode;
 }
 
-void Form1::refreshToolbar() {
+void MainWindow::refreshToolbar() {
     // The prompt of a pending pick stands in the short-help field while it waits.
     const QString prompt = fromCp1250(state_.gesture.shortHelp);
     if (state_.gesture.shortHelpShown)
@@ -749,58 +739,58 @@ void Form1::refreshToolbar() {
     else if (!prompt.isEmpty() && shortHelp_->text() == prompt)
         shortHelp_->clear();
     syncingSelectors_ = true;
-    combo1_->setCurrentIndex(state_.selectors.speciesColourIndex);
-    combo2_->setCurrentIndex(state_.selectors.releveColourIndex);
-    combo3_->setCurrentIndex(state_.selectors.mergeColourIndex);
-    combo4_->setCurrentIndex(state_.selectors.separatorLevelIndex);
-    check1_->setChecked(state_.selectors.separatorHierarchy);
+    speciesColourSelector_->setCurrentIndex(state_.selectors.speciesColourIndex);
+    releveColourSelector_->setCurrentIndex(state_.selectors.releveColourIndex);
+    mergeColourSelector_->setCurrentIndex(state_.selectors.mergeColourIndex);
+    separatorLevelList_->setCurrentIndex(state_.selectors.separatorLevelIndex);
+    separatorHierarchyBox_->setChecked(state_.selectors.separatorHierarchy);
     syncingSelectors_ = false;
-    setBackColour(label3_, combo1_->currentData().toInt());
-    setBackColour(label4_, combo2_->currentData().toInt());
-    setBackColour(label9_, combo3_->currentData().toInt());
-    label18_->setText(fromCp1250(state_.fidelityButtonCaption));
-    label22_->setText(fromCp1250(state_.shell.totalTimeLabel));
+    setBackColour(speciesColourLabel_, speciesColourSelector_->currentData().toInt());
+    setBackColour(releveColourLabel_, releveColourSelector_->currentData().toInt());
+    setBackColour(mergeColourLabel_, mergeColourSelector_->currentData().toInt());
+    fidelityButton_->setText(fromCp1250(state_.fidelityButtonCaption));
+    totalTimeLabel_->setText(fromCp1250(state_.shell.totalTimeLabel));
     const bool find = state_.menus.findReleveChecked;
-    const bool findOpening = find && text1_->isHidden();
-    text1_->setVisible(find);
-    command1_->setVisible(find);
-    label1_->setVisible(!find);
+    const bool findOpening = find && findBox_->isHidden();
+    findBox_->setVisible(find);
+    findButton_->setVisible(find);
+    speciesStatus_->setVisible(!find);
     // The find box takes the focus when it comes up.
-    if (findOpening) text1_->setFocus();
+    if (findOpening) findBox_->setFocus();
     const Table& t = state_.table;
     const std::int32_t row = state_.view.currentSpeciesRow;
-    label1_->setText(fromCp1250(currentSpeciesStatusText(state_)));
-    label1_->setToolTip(label1_->text());
+    speciesStatus_->setText(fromCp1250(currentSpeciesStatusText(state_)));
+    speciesStatus_->setToolTip(speciesStatus_->text());
     if (row >= 1 && row <= t.shownSpeciesCount)
-        label2_->setText(QString::number(t.speciesFrequencies[row]));
+        speciesFrequencyStatus_->setText(QString::number(t.speciesFrequencies[row]));
     else
-        label2_->clear();
+        speciesFrequencyStatus_->clear();
     if (auto* layers = qobject_cast<LayerViewButton*>(toolButton(QStringLiteral("Image23")))) layers->sync();
     refreshToolbarPictures();
     // The extended head takes the species side of the toolbar away, a
     // synoptic table the relevé side; the species statistics the whole panel.
     for (ImageButton* b : imageButtons_) b->setVisible(toolbarItemShown(state_, b->objectName().toStdString()));
-    for (QWidget* w : std::initializer_list<QWidget*>{label3_, label4_, label9_, label18_, label20_, label21_})
+    for (QWidget* w : std::initializer_list<QWidget*>{speciesColourLabel_, releveColourLabel_, mergeColourLabel_, fidelityButton_, nameColumnMarker_, dataColumnMarker_})
         w->setVisible(toolbarItemShown(state_, w->objectName().toStdString()));
     // A narrow window keeps the fidelity button and drops its caption.
-    label19_->setVisible(toolbarItemShown(state_, "Label19") && body_->width() >= 960);
-    combo1_->setVisible(toolbarItemShown(state_, "Combo1"));
-    combo2_->setVisible(toolbarItemShown(state_, "Combo2"));
-    picture4_->setVisible(toolbarItemShown(state_, "Picture4"));
-    picture5_->setVisible(toolbarItemShown(state_, "Picture5"));
-    command1_->setText(QString::fromStdString(findButtonCaption(state_)));
-    panel3D4_->setEnabled(state_.view.toolbarEnabled);
+    statisticsCaption_->setVisible(toolbarItemShown(state_, "Label19") && body_->width() >= 960);
+    speciesColourSelector_->setVisible(toolbarItemShown(state_, "Combo1"));
+    releveColourSelector_->setVisible(toolbarItemShown(state_, "Combo2"));
+    releveColourStrip_->setVisible(toolbarItemShown(state_, "Picture4"));
+    speciesColourStrip_->setVisible(toolbarItemShown(state_, "Picture5"));
+    findButton_->setText(QString::fromStdString(findButtonCaption(state_)));
+    toolbarPanel_->setEnabled(state_.view.toolbarEnabled);
     placeColumnMarkers();
-    label14_->setText(fromCp1250(currentReleveNumber(state_)));
-    label15_->setText(fromCp1250(currentReleveSecondNumber(state_)));
-    label16_->setText(QString::fromStdString(state_.gesture.statusRow));
-    label7_->setText(QString::fromStdString(state_.gesture.statusColumn));
+    releveNumberStatus_->setText(fromCp1250(currentReleveNumber(state_)));
+    releveSecondNumberStatus_->setText(fromCp1250(currentReleveSecondNumber(state_)));
+    rowStatus_->setText(QString::fromStdString(state_.gesture.statusRow));
+    columnStatus_->setText(QString::fromStdString(state_.gesture.statusColumn));
     // A narrow window drops the pointer's row and column before the clock.
-    for (QWidget* w : std::initializer_list<QWidget*>{rowCaption_, label16_, columnCaption_, label7_})
+    for (QWidget* w : std::initializer_list<QWidget*>{rowCaption_, rowStatus_, columnCaption_, columnStatus_})
         w->setVisible(body_->width() >= 1000);
 }
 
-void Form1::refreshMenus() {
+void MainWindow::refreshMenus() {
     const bool allEnabled = state_.menus.menusEnabled;
     for (int i = 0; i < kTopMenuCount; ++i)
         if (QMenu* m = topMenu(i)) m->menuAction()->setEnabled(allEnabled && state_.shell.topMenusEnabled[i]);

@@ -27,7 +27,7 @@
 #include "support/scripted_platform.h"
 #include "core/view/painter.h"
 #include "example_table.h"
-#include "gui/form1.h"
+#include "gui/main_window.h"
 #include "gui/dialogs/help/form40.h"
 #include "gui/dialogs/options/form57.h"
 #include "gui/progress_box.h"
@@ -51,7 +51,7 @@ std::vector<std::string> fileLines(const std::string& path) {
     return lines;
 }
 
-class Form1Flow : public ::testing::Test {
+class MainWindowFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -61,7 +61,7 @@ protected:
     }
 
     void start() {
-        form = std::make_unique<Form1>(state, scripted.platform());
+        form = std::make_unique<MainWindow>(state, scripted.platform());
         form->onQuit = [this] { ++quits; };
         StartupInputs inputs;
         inputs.programFolder = programFolder;
@@ -99,12 +99,12 @@ protected:
     std::string programFolder;
     ScriptedPlatform scripted;
     AppState state;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     StartupResult result;
     int quits = 0;
 };
 
-TEST_F(Form1Flow, FirstStartWithoutSettingsWritesDefaultsAtEnd) {
+TEST_F(MainWindowFlow, FirstStartWithoutSettingsWritesDefaultsAtEnd) {
     ASSERT_FALSE(fs::exists(settingsPath()));
     start();
     EXPECT_FALSE(result.settingsFileFound);
@@ -128,7 +128,7 @@ TEST_F(Form1Flow, FirstStartWithoutSettingsWritesDefaultsAtEnd) {
     EXPECT_EQ(lines[36], "Separator hierarchy value::5");
 }
 
-TEST_F(Form1Flow, SecondStartReadsTheSettingsBack) {
+TEST_F(MainWindowFlow, SecondStartReadsTheSettingsBack) {
     fs::create_directories(programFolder);
     {
         std::ofstream out(settingsPath(), std::ios::binary);
@@ -142,17 +142,17 @@ TEST_F(Form1Flow, SecondStartReadsTheSettingsBack) {
     }
     start();
     EXPECT_TRUE(result.settingsFileFound);
-    EXPECT_EQ(form->combo(1)->currentText(), QStringLiteral("blue"));
-    EXPECT_EQ(form->combo(2)->currentText(), QStringLiteral("red"));
+    EXPECT_EQ(form->speciesColourSelector()->currentText(), QStringLiteral("blue"));
+    EXPECT_EQ(form->releveColourSelector()->currentText(), QStringLiteral("red"));
     EXPECT_TRUE(form->check1()->isChecked());
     // Start-up always selects level 6.
-    EXPECT_EQ(form->combo(4)->currentIndex(), 5);
+    EXPECT_EQ(form->separatorLevelList()->currentIndex(), 5);
 }
 
 // Without a table the window closes at once; the session's settings are kept.
-TEST_F(Form1Flow, ClosingWithoutATableEndsAtOnceAndWritesTheSettings) {
+TEST_F(MainWindowFlow, ClosingWithoutATableEndsAtOnceAndWritesTheSettings) {
     start();
-    form->combo(1)->setCurrentIndex(3);
+    form->speciesColourSelector()->setCurrentIndex(3);
     fs::remove(settingsPath());
     EXPECT_TRUE(closeWindow());
     EXPECT_EQ(quits, 1);
@@ -161,7 +161,7 @@ TEST_F(Form1Flow, ClosingWithoutATableEndsAtOnceAndWritesTheSettings) {
     EXPECT_EQ(fileLines(settingsPath())[5], std::string(settingsKey(6)) + "3");
 }
 
-TEST_F(Form1Flow, OpenShowsTheTableAndRemembersTheFile) {
+TEST_F(MainWindowFlow, OpenShowsTheTableAndRemembersTheFile) {
     start();
     const std::string path = exampleTable(work);
     scripted.fileAnswers.push_back(path);
@@ -184,7 +184,7 @@ TEST_F(Form1Flow, OpenShowsTheTableAndRemembersTheFile) {
     EXPECT_FALSE(form->canvas()->grab().isNull());
 }
 
-TEST_F(Form1Flow, CancelledOpenChangesNothing) {
+TEST_F(MainWindowFlow, CancelledOpenChangesNothing) {
     start();
     openExample();
     const auto releves = state.table.releveCount;
@@ -196,7 +196,7 @@ TEST_F(Form1Flow, CancelledOpenChangesNothing) {
     EXPECT_EQ(scripted.fileDialogs.back().title, "Open Table");
 }
 
-TEST_F(Form1Flow, SaveAsWritesTheTableUnderTheChosenName) {
+TEST_F(MainWindowFlow, SaveAsWritesTheTableUnderTheChosenName) {
     start();
     openExample();
     const std::string target = work + "/copy";
@@ -219,7 +219,7 @@ struct CloseCase {
 
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
-class CloseWithTable : public Form1Flow, public ::testing::WithParamInterface<CloseCase> {};
+class CloseWithTable : public MainWindowFlow, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseWithTable, SaveQuestionDecides) {
     const CloseCase& c = GetParam();
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, CloseWithTable,
                                            CloseCase{"YesThenCancelledDialog", {MsgResult::Yes}, false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Form1Flow, MenusCarryTheirCaptionsAndShortcuts) {
+TEST_F(MainWindowFlow, MenusCarryTheirCaptionsAndShortcuts) {
     start();
     const QStringList titles{QStringLiteral("&File"),        QStringLiteral("E&dit"),
                              QStringLiteral("Sp&ecies"),     QStringLiteral("&Relevés"),
@@ -291,7 +291,7 @@ TEST_F(Form1Flow, MenusCarryTheirCaptionsAndShortcuts) {
     EXPECT_TRUE(form->action(QStringLiteral("odlidruh"))->isChecked());
 }
 
-TEST_F(Form1Flow, MakeEmptyTableAndCoverModeFromTheMenus) {
+TEST_F(MainWindowFlow, MakeEmptyTableAndCoverModeFromTheMenus) {
     start();
     scripted.inputAnswers = {std::string("3"), std::string("4")};
     trigger(QStringLiteral("maketabl"));
@@ -320,21 +320,21 @@ TEST_F(Form1Flow, MakeEmptyTableAndCoverModeFromTheMenus) {
     EXPECT_EQ(state.addCoverPercent, 0);
 }
 
-TEST_F(Form1Flow, SelectorsDriveTheCaptionsAndTheState) {
+TEST_F(MainWindowFlow, SelectorsDriveTheCaptionsAndTheState) {
     start();
-    form->combo(2)->setCurrentIndex(1);
+    form->releveColourSelector()->setCurrentIndex(1);
     EXPECT_EQ(state.selectors.releveColourIndex, 1);
     const auto& items = state.shell.menuItems;
     ASSERT_TRUE(items.contains("vlev(0)"));
     EXPECT_EQ(items.at("vlev(0)").caption, "&Left RED Relev\xE9s");
-    form->combo(4)->setCurrentIndex(2);
+    form->separatorLevelList()->setCurrentIndex(2);
     EXPECT_EQ(state.selectors.separatorLevelIndex, 2);
     EXPECT_EQ(state.settings[37], "2");
     form->check1()->setChecked(true);
     EXPECT_TRUE(state.selectors.separatorHierarchy);
 }
 
-TEST_F(Form1Flow, ScrollBarMovesTheFirstShownRow) {
+TEST_F(MainWindowFlow, ScrollBarMovesTheFirstShownRow) {
     start();
     scripted.inputAnswers = {std::string("30"), std::string("4")};
     trigger(QStringLiteral("maketabl"));
@@ -351,7 +351,7 @@ TEST_F(Form1Flow, ScrollBarMovesTheFirstShownRow) {
 
 // Edit > Find Relevé and Relevés > Find Relevé toggle the find box, which
 // takes the place of the current-species label and the focus.
-TEST_F(Form1Flow, FindBoxComesUpWithTheFocus) {
+TEST_F(MainWindowFlow, FindBoxComesUpWithTheFocus) {
     start();
     QLineEdit* box = form->findBox();
     ASSERT_NE(box, nullptr);
@@ -365,7 +365,7 @@ TEST_F(Form1Flow, FindBoxComesUpWithTheFocus) {
     EXPECT_FALSE(box->isVisibleTo(form.get()));
 }
 
-TEST_F(Form1Flow, CommandFailureGoesToTheErrorDialog) {
+TEST_F(MainWindowFlow, CommandFailureGoesToTheErrorDialog) {
     start();
     scripted.errorAnswers.push_back(ErrorChoice::Retry);
     scripted.errorAnswers.push_back(ErrorChoice::Ignore);
@@ -378,11 +378,11 @@ TEST_F(Form1Flow, CommandFailureGoesToTheErrorDialog) {
     EXPECT_EQ(runs, 2);
     ASSERT_EQ(scripted.errorsShown.size(), 2u);
     EXPECT_EQ(scripted.errorsShown[0].message, "broken on purpose");
-    EXPECT_EQ(scripted.errorsShown[0].module, "form1_flow_test");
+    EXPECT_EQ(scripted.errorsShown[0].module, "main_window_flow_test");
     EXPECT_GT(scripted.errorsShown[0].line, 0);
 }
 
-TEST_F(Form1Flow, OptionsGeneralTabConfirmsNewLimits) {
+TEST_F(MainWindowFlow, OptionsGeneralTabConfirmsNewLimits) {
     start();
     openExample();
     trigger(QStringLiteral("file(18)"));
@@ -413,7 +413,7 @@ TEST_F(Form1Flow, OptionsGeneralTabConfirmsNewLimits) {
     EXPECT_FALSE(options->isVisible());
 }
 
-TEST_F(Form1Flow, OptionsRefusesLimitsOutOfRange) {
+TEST_F(MainWindowFlow, OptionsRefusesLimitsOutOfRange) {
     start();
     trigger(QStringLiteral("file(18)"));
     Form57* options = form->optionsDialog();
@@ -425,7 +425,7 @@ TEST_F(Form1Flow, OptionsRefusesLimitsOutOfRange) {
     EXPECT_EQ(options->text6()->text(), QStringLiteral("5000"));
 }
 
-TEST_F(Form1Flow, ProgramInfoShowsLimitsAndRunningTime) {
+TEST_F(MainWindowFlow, ProgramInfoShowsLimitsAndRunningTime) {
     start();
     Form40 info(state, scripted.platform());
     EXPECT_EQ(info.value(QStringLiteral("Relevé limit:")), QStringLiteral("30000"));
@@ -435,7 +435,7 @@ TEST_F(Form1Flow, ProgramInfoShowsLimitsAndRunningTime) {
               QStringLiteral(" %1. %2. %3").arg(KAVRO_VERSION_MAJOR).arg(KAVRO_VERSION_MINOR).arg(KAVRO_VERSION_PATCH));
 }
 
-TEST_F(Form1Flow, HelpPagesGoToTheBrowser) {
+TEST_F(MainWindowFlow, HelpPagesGoToTheBrowser) {
     start();
     trigger(QStringLiteral("helpik(0)"));
     ASSERT_EQ(scripted.urlsOpened.size(), 1u);
@@ -445,10 +445,10 @@ TEST_F(Form1Flow, HelpPagesGoToTheBrowser) {
     EXPECT_EQ(quits, 0);
 }
 
-TEST_F(Form1Flow, RunningClockShowsTheTotalTime) {
+TEST_F(MainWindowFlow, RunningClockShowsTheTotalTime) {
     start();
     scripted.clockSeconds = 3725;
-    form->Timer2_Timer();
+    form->tickClock();
     EXPECT_TRUE(form->totalTimeLabel()->text().startsWith(QStringLiteral("Total time: 0 days 1 h 2 min 5 sec")));
 }
 
@@ -458,7 +458,7 @@ TEST_F(Form1Flow, RunningClockShowsTheTotalTime) {
 namespace kavro::gui {
 namespace {
 
-TEST_F(Form1Flow, TooSmallWindowKeepsTheLayoutAndClearsTheCanvas) {
+TEST_F(MainWindowFlow, TooSmallWindowKeepsTheLayoutAndClearsTheCanvas) {
     start();
     form->showNormal();
     form->resize(900, 600);
@@ -480,7 +480,7 @@ TEST_F(Form1Flow, TooSmallWindowKeepsTheLayoutAndClearsTheCanvas) {
 
 // The panels, the canvas and the scroll bars follow the window's client area
 // at every size, also right after start-up.
-TEST_F(Form1Flow, LayoutFollowsTheWindowAtEverySize) {
+TEST_F(MainWindowFlow, LayoutFollowsTheWindowAtEverySize) {
     start();
     auto expectLaidOut = [this](const char* when) {
         const QWidget* body = form->centralWidget();
@@ -502,7 +502,7 @@ TEST_F(Form1Flow, LayoutFollowsTheWindowAtEverySize) {
     }
 }
 
-TEST_F(Form1Flow, RememberedDialogPositions) {
+TEST_F(MainWindowFlow, RememberedDialogPositions) {
     start();
     fs::create_directories(programFolder);
     QWidget dialog(nullptr, Qt::Dialog);
