@@ -7,7 +7,7 @@
 #include "core/app/app_state.h"
 #include "core/app/shell/startup.h"
 #include "gui/main_window.h"
-#include "gui/dialogs/options/form57.h"
+#include "gui/dialogs/options/options_dialog.h"
 #include "gui/qt_platform.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     qt.setDialogParent(&form);
     qt.setProgressBox(form.progressBox());
     qt.registerWindow("MainWindow", &form);
-    qt.registerWindow("Form57", form.optionsDialog());
+    qt.registerWindow("OptionsDialog", form.optionsDialog());
     qt.onErrorDialog = [&form](bool open) { form.pauseTimers(open); };
 
     kavro::StartupInputs inputs;

@@ -28,7 +28,7 @@
 #include "gui/dialogs/fidelity/form73.h"
 #include "gui/dialogs/help/form40.h"
 #include "gui/canvas/find_box.h"
-#include "gui/dialogs/options/form57.h"
+#include "gui/dialogs/options/options_dialog.h"
 #include "gui/toolbar/hierarchy_selector.h"
 #include "gui/toolbar/layer_view_button.h"
 #include "gui/toolbar/palette_view.h"
@@ -102,7 +102,7 @@ void arrowMembers(ImageButton* b, ToolbarPicture direction, bool releveColours) 
 MainWindow::MainWindow(AppState& state, Platform& platform, QWidget* parent)
     : QMainWindow(parent), state_(state), platform_(platform), runner_(state, platform) {
     runner_.redraw = [this] { redrawCanvas(); };
-    runner_.refresh = [this] { obnova(); };
+    runner_.refresh = [this] { refreshWindow(); };
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(fromCp1250(state_.caption));
     setWindowIcon(QIcon(iconFrame(0)));
@@ -144,7 +144,7 @@ MainWindow::MainWindow(AppState& state, Platform& platform, QWidget* parent)
     wireColumnMarkers(body_, toolbarPanel_, canvasFrame_, tableCanvas_, nameColumnMarker_, state_, runner());
     buildMenus();
 
-    form57_ = new Form57(state_, platform_, runner(), this);
+    optionsDialog_ = new OptionsDialog(state_, platform_, runner(), this);
 
     deferredRedrawTimer_.setSingleShot(true);
     deferredRedrawTimer_.setInterval(100);
@@ -159,7 +159,7 @@ MainWindow::MainWindow(AppState& state, Platform& platform, QWidget* parent)
     });
     deferredRefreshTimer_.setSingleShot(true);
     deferredRefreshTimer_.setInterval(50);
-    connect(&deferredRefreshTimer_, &QTimer::timeout, this, [this] { obnova(); });
+    connect(&deferredRefreshTimer_, &QTimer::timeout, this, [this] { refreshWindow(); });
     clockTimer_.start();
 
     resize(1024, 700);
@@ -302,7 +302,7 @@ void MainWindow::buildToolbar() {
     strips->addWidget(releveColourStrip_);
 
     auto* hierarchy = new HierarchySelector(state_, runner_, toolbarPanel_);
-    separatorHierarchyBox_ = hierarchy->check1();
+    separatorHierarchyBox_ = hierarchy->separatorHierarchyBox();
     separatorLevelList_ = hierarchy->separatorLevelList();
 
     statisticsCaption_ = new QLabel(QStringLiteral("Statistics:"), toolbarPanel_);
@@ -542,7 +542,7 @@ StartupResult MainWindow::startUp(const StartupInputs& inputs, bool withSplash) 
     else
         show();
     arrangeLayout();
-    obnova();
+    refreshWindow();
     // The first activation removes the backdrop; when the window system
     // never activates the window, it goes all the same.
     if (backdrop_) QTimer::singleShot(1500, this, [this] {
@@ -581,7 +581,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
 }
 
 void MainWindow::openOptions(int tab, bool focusOk) {
-    runCommand([&] { form57_->openOnTab(tab, focusOk); }, {RetryPolicy::Rerun, false});
+    runCommand([&] { optionsDialog_->openOnTab(tab, focusOk); }, {RetryPolicy::Rerun, false});
 }
 
 void MainWindow::showProgramInfo() {
@@ -608,7 +608,7 @@ void MainWindow::showOptimalInterval() {
 
 void MainWindow::quitNow() {
     quitting_ = true;
-    form57_->hide();
+    optionsDialog_->hide();
     close();
     if (onQuit)
         onQuit();
@@ -626,7 +626,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     runCommand([&] { outcome = Form_Unload(state_, platform_); }, {RetryPolicy::None, false});
     if (outcome == CloseOutcome::Quit) {
         quitting_ = true;
-        form57_->hide();
+        optionsDialog_->hide();
         event->accept();
         if (onQuit)
             onQuit();
@@ -716,7 +716,7 @@ void MainWindow::pauseTimers(bool paused) {
     }
 }
 
-void MainWindow::obnova() {
+void MainWindow::refreshWindow() {
     setWindowTitle(fromCp1250(state_.caption));
     for (ScrollBarView* bar : {rowScrollBar_, matchingRowScrollBar_, columnScrollBar_, matchingColumnScrollBar_}) bar->sync();
     refreshToolbar();

@@ -32,7 +32,7 @@ struct AppState;
 
 namespace kavro::gui {
 
-class Form57;
+class OptionsDialog;
 class ImageButton;
 class Form73;
 class ProgressBox;
@@ -61,7 +61,7 @@ public:
     CommandRunner& commandRunner() { return runner_; }
     // Repaints every control from the state (captions, checks, selectors,
     // canvas); paints nothing new.
-    void obnova();
+    void refreshWindow();
 
     // Called when the program is to end (default: ends the event loop).
     std::function<void()> onQuit;
@@ -86,7 +86,7 @@ public:
     QComboBox* releveColourSelector() const { return releveColourSelector_; }
     QComboBox* mergeColourSelector() const { return mergeColourSelector_; }
     QComboBox* separatorLevelList() const { return separatorLevelList_; }
-    QCheckBox* check1() const { return separatorHierarchyBox_; }
+    QCheckBox* separatorHierarchyBox() const { return separatorHierarchyBox_; }
     QLabel* totalTimeLabel() const { return totalTimeLabel_; }
     // Toolbar picture buttons by name ("Image4" Open, "Image5" Save, ...),
     // other toolbar buttons, the colour labels ("Label3", "Label4", "Label9")
@@ -105,7 +105,7 @@ public:
     QWidget* statusPanel() const { return statusPanel_; }
     QLineEdit* findBox() const { return findBox_; }
     ProgressBox* progressBox() const { return progressBox_; }
-    Form57* optionsDialog() const { return form57_; }
+    OptionsDialog* optionsDialog() const { return optionsDialog_; }
     Form73* optimalIntervalWindow() const;
     ErrorGuard& guard() { return runner_.guard(); }
 
@@ -199,7 +199,7 @@ private:
     QTimer moveToEndTimer_;
     QTimer deferredRefreshTimer_;
 
-    Form57* form57_ = nullptr;
+    OptionsDialog* optionsDialog_ = nullptr;
     QPointer<Form73> optimalIntervalWindow_;
     QPointer<QWidget> backdrop_;
 };

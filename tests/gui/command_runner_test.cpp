@@ -25,7 +25,7 @@
 #include "gui/dialogs/fidelity/form29.h"
 #include "gui/main_window.h"
 #include "main_window_fixture.h"
-#include "gui/dialogs/options/form57.h"
+#include "gui/dialogs/options/options_dialog.h"
 
 namespace kavro::gui {
 namespace {
@@ -117,12 +117,12 @@ TEST_F(RunnerFlow, FileOpenReadsOnceWritesTheSettingsOnceAndPaintsOnce) {
 // run through the runner: each ends in one redraw.
 TEST_F(RunnerFlow, DialogButtonsRunThroughTheRunner) {
     form->action(QStringLiteral("file(18)"))->trigger();
-    Form57* options = form->optionsDialog();
+    OptionsDialog* options = form->optionsDialog();
     auto redraws = form->commandRunner().redraws();
     scripted.messageAnswers.push_back(MsgResult::No);
-    options->command7()->click();
+    options->confirmLimitsButton()->click();
     EXPECT_EQ(form->commandRunner().redraws(), redraws + 1);
-    options->command1()->click();
+    options->okButton()->click();
     EXPECT_FALSE(options->isVisible());
     EXPECT_EQ(form->commandRunner().redraws(), redraws + 2);
 

@@ -29,7 +29,7 @@
 #include "example_table.h"
 #include "gui/main_window.h"
 #include "gui/dialogs/help/form40.h"
-#include "gui/dialogs/options/form57.h"
+#include "gui/dialogs/options/options_dialog.h"
 #include "gui/progress_box.h"
 #include "gui/canvas/scroll_bar.h"
 #include "gui/canvas/table_canvas.h"
@@ -144,7 +144,7 @@ TEST_F(MainWindowFlow, SecondStartReadsTheSettingsBack) {
     EXPECT_TRUE(result.settingsFileFound);
     EXPECT_EQ(form->speciesColourSelector()->currentText(), QStringLiteral("blue"));
     EXPECT_EQ(form->releveColourSelector()->currentText(), QStringLiteral("red"));
-    EXPECT_TRUE(form->check1()->isChecked());
+    EXPECT_TRUE(form->separatorHierarchyBox()->isChecked());
     // Start-up always selects level 6.
     EXPECT_EQ(form->separatorLevelList()->currentIndex(), 5);
 }
@@ -330,7 +330,7 @@ TEST_F(MainWindowFlow, SelectorsDriveTheCaptionsAndTheState) {
     form->separatorLevelList()->setCurrentIndex(2);
     EXPECT_EQ(state.selectors.separatorLevelIndex, 2);
     EXPECT_EQ(state.settings[37], "2");
-    form->check1()->setChecked(true);
+    form->separatorHierarchyBox()->setChecked(true);
     EXPECT_TRUE(state.selectors.separatorHierarchy);
 }
 
@@ -386,21 +386,21 @@ TEST_F(MainWindowFlow, OptionsGeneralTabConfirmsNewLimits) {
     start();
     openExample();
     trigger(QStringLiteral("file(18)"));
-    Form57* options = form->optionsDialog();
+    OptionsDialog* options = form->optionsDialog();
     ASSERT_TRUE(options->isVisible());
     EXPECT_EQ(options->tabs()->currentIndex(), 4);
     EXPECT_EQ(options->tabs()->tabText(4), QStringLiteral("General"));
-    EXPECT_EQ(options->text5()->text(), QStringLiteral("30000"));
+    EXPECT_EQ(options->releveDimensionBox()->text(), QStringLiteral("30000"));
 
-    options->text5()->setText(QStringLiteral("40000.6"));
-    options->text6()->setText(QStringLiteral("6000"));
+    options->releveDimensionBox()->setText(QStringLiteral("40000.6"));
+    options->speciesDimensionBox()->setText(QStringLiteral("6000"));
     scripted.messageAnswers.push_back(MsgResult::No);
-    options->command7()->click();
+    options->confirmLimitsButton()->click();
     EXPECT_GT(state.table.releveCount, 0);
     EXPECT_EQ(state.table.maxReleves, 30000);
 
     scripted.messageAnswers.push_back(MsgResult::Yes);
-    options->command7()->click();
+    options->confirmLimitsButton()->click();
     EXPECT_EQ(scripted.lastMessage(),
               "WARNING!!! The confirmation will close currently loaded table. Are you sure to continue?");
     EXPECT_EQ(state.table.maxReleves, 40001);
@@ -409,20 +409,20 @@ TEST_F(MainWindowFlow, OptionsGeneralTabConfirmsNewLimits) {
     EXPECT_EQ(state.table.speciesRowCount, 0);
     EXPECT_FALSE(state.menus.undoEnabled);
     EXPECT_EQ(fileLines(settingsPath())[51], "Relev\xE9 dimension::40001");
-    options->command1()->click();
+    options->okButton()->click();
     EXPECT_FALSE(options->isVisible());
 }
 
 TEST_F(MainWindowFlow, OptionsRefusesLimitsOutOfRange) {
     start();
     trigger(QStringLiteral("file(18)"));
-    Form57* options = form->optionsDialog();
-    options->text6()->setText(QStringLiteral("4999"));
+    OptionsDialog* options = form->optionsDialog();
+    options->speciesDimensionBox()->setText(QStringLiteral("4999"));
     QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(options->text6(), &out);
+    QApplication::sendEvent(options->speciesDimensionBox(), &out);
     EXPECT_EQ(scripted.lastMessage(), "The value exceeds limits!");
     EXPECT_EQ(scripted.messages.back().title, "WARNING");
-    EXPECT_EQ(options->text6()->text(), QStringLiteral("5000"));
+    EXPECT_EQ(options->speciesDimensionBox()->text(), QStringLiteral("5000"));
 }
 
 TEST_F(MainWindowFlow, ProgramInfoShowsLimitsAndRunningTime) {

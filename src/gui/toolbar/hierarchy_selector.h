@@ -23,7 +23,7 @@ class HierarchySelector : public QWidget {
 public:
     HierarchySelector(AppState& state, CommandRunner& runner, QWidget* parent = nullptr);
 
-    QCheckBox* check1() const { return box_; }
+    QCheckBox* separatorHierarchyBox() const { return box_; }
     QComboBox* separatorLevelList() const { return levelList_; }
     QLabel* caption() const { return caption_; }
 

@@ -15,7 +15,7 @@
 #include "core/view/cover_scales.h"
 #include "core/view/painter.h"
 #include "gui/example_table.h"
-#include "gui/dialogs/options/form50.h"
+#include "gui/dialogs/options/user_scale_dialog.h"
 #include "core/app/settings.h"
 #include "gui/canvas/table_canvas.h"
 
@@ -87,28 +87,28 @@ TEST(PainterScreenshot, ExampleTableOnTheCanvasGrid) {
     }
 }
 
-TEST(Form50Dialog, FillsFromAPredefinedScaleAndAppliesOnOk) {
+TEST(UserScaleDialogTest, FillsFromAPredefinedScaleAndAppliesOnOk) {
     ScriptedPlatform scripted;
     AppState state;
     font1(state);
     setSettingText(state, Setting::userDefinedScale, std::string(96, 'x'));
-    Form50 form(state, scripted.platform());
+    UserScaleDialog form(state, scripted.platform());
     EXPECT_TRUE(form.box(1)->text().isEmpty());  // a definition of 96 characters shows empty boxes
-    form.Command2_Click();                       // no scale chosen: nothing
+    form.fillPredefinedScale();                       // no scale chosen: nothing
     EXPECT_TRUE(form.box(4)->text().isEmpty());
     form.option(1)->click();
-    form.Command2_Click();
+    form.fillPredefinedScale();
     EXPECT_EQ(form.box(4)->text(), QStringLiteral("m"));
     EXPECT_EQ(form.box(95)->text(), QStringLiteral("5"));
 
     form.box(10)->setText(QStringLiteral("ab"));
-    form.Command1_Click();
+    form.applyScale();
     EXPECT_EQ(scripted.messages.size(), 1u);
     EXPECT_EQ(form.result(), 0);
     EXPECT_EQ(settingText(state, Setting::userDefinedScale), std::string(96, 'x'));
 
     form.box(10)->setText(QStringLiteral(" b "));
-    form.Command1_Click();
+    form.applyScale();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(settingText(state, Setting::userDefinedScale).substr(0, 10), "r+1maaaaab");
     EXPECT_EQ(state.displaySymbols[164], "m");

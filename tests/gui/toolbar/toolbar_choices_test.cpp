@@ -103,7 +103,7 @@ TEST_F(ToolbarChoices, HierarchyControlsRenumberTheGroupsInTheHead) {
     EXPECT_EQ(t.releveGroupNumbers[4], 4);
 
     const auto redraws = form.commandRunner().redraws();
-    form.check1()->click();
+    form.separatorHierarchyBox()->click();
     EXPECT_TRUE(state.selectors.separatorHierarchy);
     levels->setCurrentIndex(1);  // "2"
     EXPECT_EQ(state.currentSeparatorLevel(), 2);
@@ -111,7 +111,7 @@ TEST_F(ToolbarChoices, HierarchyControlsRenumberTheGroupsInTheHead) {
     EXPECT_EQ(t.releveGroupNumbers[4], 3);  // the level-4 separator no longer closes a group
     EXPECT_EQ(trim(t.shortHeaderValues[static_cast<std::size_t>(t.releveNumbers[4].id)]), "3");
     EXPECT_EQ(form.commandRunner().redraws(), redraws + 2);
-    form.check1()->click();
+    form.separatorHierarchyBox()->click();
     EXPECT_EQ(t.releveGroupNumbers[4], 4);
 }
 

@@ -230,7 +230,7 @@ TEST_F(Toolbar, ColourButtonsTakeTheColourOffWithOneClickAndAllColoursWithTwo) {
     t.speciesColours[4] = {0xDD0000, 2};
     t.releveColours[2] = {0x9999FF, 2};
     state.selectors.speciesColourIndex = 1;
-    form->obnova();
+    form->refreshWindow();
     click("Image12");
     EXPECT_EQ(t.speciesColours[1], (ColourEntry{0, 0}));
     EXPECT_EQ(t.speciesColours[4], (ColourEntry{0xDD0000, 2}));
@@ -283,7 +283,7 @@ TEST_F(Toolbar, MoveButtonGathersTheSpeciesOfTheChosenColourAndShowsItsArrowAgai
     t.speciesColours[4].index = 5;
     const std::int32_t second = t.speciesRecords[2].id, fourth = t.speciesRecords[4].id;
     state.selectors.speciesColourIndex = 5;
-    form->obnova();
+    form->refreshWindow();
     click("Image20");
     EXPECT_EQ(t.speciesRecords[2].id, second);
     EXPECT_EQ(t.speciesRecords[3].id, fourth);

@@ -31,17 +31,17 @@ std::optional<std::int32_t> typedLimit(const std::string& text, double low, doub
 }  // namespace
 
 GuiRequest confirmTableLimits(AppState& state, Platform& platform, const TableLimitsParams& params) {
-    platform.ui.setTopmost("Form57", false);
+    platform.ui.setTopmost("OptionsDialog", false);
     const MsgResult answer = platform.ui.messageBox(
         "WARNING!!! The confirmation will close currently loaded table. Are you sure to continue?", MsgButtons::YesNo,
         MsgIcon::Exclamation, "Program Info");
     if (answer != MsgResult::Yes) {
-        platform.ui.setTopmost("Form57", true);
+        platform.ui.setTopmost("OptionsDialog", true);
         return {};
     }
     // The table is about to be dropped: unsaved changes are offered a save first.
     const bool goOn = askSaveCurrentFile(state, platform);
-    platform.ui.setTopmost("Form57", true);
+    platform.ui.setTopmost("OptionsDialog", true);
     if (!goOn) return {};
     Table& t = state.table;
     if (const auto releves = typedLimit(params.releves, 29999, 1000001)) {
@@ -91,10 +91,10 @@ GuiRequest closeOptions(AppState& state, Platform& platform, const OptionsView& 
 
 GuiRequest changeRtfExportFile(AppState& state, Platform& platform) {
     if (state.table.shownSpeciesCount <= 0) return {};
-    platform.ui.setTopmost("Form57", false);
+    platform.ui.setTopmost("OptionsDialog", false);
     struct Topmost {
         Platform& platform;
-        ~Topmost() { platform.ui.setTopmost("Form57", true); }
+        ~Topmost() { platform.ui.setTopmost("OptionsDialog", true); }
     } topmost{platform};
     FileDialogRequest request;
     request.title = "EXPORT";

@@ -1,5 +1,5 @@
 #pragma once
-// Commands of the Options dialog (Form57). The dialog fills the parameter
+// Commands of the Options dialog (OptionsDialog). The dialog fills the parameter
 // struct from its controls and runs the command through the main window's
 // runner.
 

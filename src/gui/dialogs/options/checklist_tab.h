@@ -24,11 +24,11 @@ public:
     CheckListTab(AppState& state, Platform& platform, QWidget* parent = nullptr);
 
     void load();                // controls from the settings
-    void Command19_Click();     // "&Open new check list file"
-    void Command20_Click();     // "&Test file structure"
-    void check_display();       // the excerpt anew
-    QListWidget* excerpt() const { return list1_; }
-    QLabel* pathLabel() const { return label35_; }
+    void openCheckListFile();  // "&Open new check list file"
+    void testFileStructure();  // "&Test file structure"
+    void showExcerpt();
+    QListWidget* excerpt() const { return excerpt_; }
+    QLabel* pathLabel() const { return pathLabel_; }
 
 private:
     void storeLayout();
@@ -37,19 +37,19 @@ private:
     AppState& state_;
     Platform& platform_;
     bool loading_ = false;
-    QLabel* label35_ = nullptr;
-    QRadioButton* option4_ = nullptr;  // Fixed Length
-    QRadioButton* option5_ = nullptr;  // Comma Delimited
-    QRadioButton* option7_ = nullptr;  // three fields
-    QRadioButton* option6_ = nullptr;  // two fields
-    QLineEdit* text14_ = nullptr;
-    QLineEdit* text13_ = nullptr;
-    QLineEdit* text12_ = nullptr;
-    QLabel* label37_ = nullptr;
-    QLabel* label38_ = nullptr;
-    QLabel* label39_ = nullptr;
-    QCheckBox* check6_ = nullptr;
-    QListWidget* list1_ = nullptr;
+    QLabel* pathLabel_ = nullptr;
+    QRadioButton* fixedLengthOption_ = nullptr;
+    QRadioButton* commaDelimitedOption_ = nullptr;
+    QRadioButton* threeFieldsOption_ = nullptr;
+    QRadioButton* twoFieldsOption_ = nullptr;
+    QLineEdit* idWidthBox_ = nullptr;
+    QLineEdit* abbreviationWidthBox_ = nullptr;
+    QLineEdit* nameWidthBox_ = nullptr;
+    QLabel* idWidthCaption_ = nullptr;
+    QLabel* abbreviationWidthCaption_ = nullptr;
+    QLabel* nameWidthCaption_ = nullptr;
+    QCheckBox* encodedBox_ = nullptr;
+    QListWidget* excerpt_ = nullptr;
 };
 
 // Shows a text file with the given line (from 1) selected.

@@ -19,8 +19,8 @@
 #include "core/app/view/separator_hierarchy.h"
 #include "core/app/settings.h"
 #include "core/app/view/view_commands.h"
-#include "gui/dialogs/options/form50.h"
-#include "gui/dialogs/options/form57.h"
+#include "gui/dialogs/options/user_scale_dialog.h"
+#include "gui/dialogs/options/options_dialog.h"
 #include "gui/qt_platform.h"
 
 namespace kavro::gui {
@@ -152,18 +152,18 @@ const char* const kMeasures[16] = {"u-value (hypergeometric) adj.",
 
 }  // namespace
 
-QWidget* Form57::fidelityTab() {
+QWidget* OptionsDialog::fidelityTab() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
 
     auto* left = new QVBoxLayout;
     left->addWidget(bold(QStringLiteral("Type of Fidelity Measure")));
-    combo1_ = new QComboBox;
-    for (const char* m : kMeasures) combo1_->addItem(m ? QString::fromLatin1(m) : QString(102, QChar('-')));
+    fidelityMeasureList_ = new QComboBox;
+    for (const char* m : kMeasures) fidelityMeasureList_->addItem(m ? QString::fromLatin1(m) : QString(102, QChar('-')));
     // The divider's 102 hyphens would set the width of the whole tab.
-    combo1_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo1_->setMinimumContentsLength(28);
-    left->addWidget(combo1_);
+    fidelityMeasureList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    fidelityMeasureList_->setMinimumContentsLength(28);
+    left->addWidget(fidelityMeasureList_);
     left->addWidget(note(QStringLiteral(
         "Different measures of fidelity are included in this program. However, we recommend to use phi coefficient "
         "or hypergeometric u-value. For better understanding see the on-line help. ")));
@@ -171,208 +171,208 @@ QWidget* Form57::fidelityTab() {
     const QString tip = QStringLiteral(
         "Fidelity is calculated both for presence/absence data without consideration of cover values and for all "
         "cover data including zero values, which are averaged for each table group. ");
-    auto* frame7 = new QGroupBox(QStringLiteral("Fidelity calculation using: "));
-    frame7->setToolTip(tip);
-    auto* f7 = new QVBoxLayout(frame7);
-    option10_[0] = new QRadioButton(QStringLiteral("Presence/absence data"));
-    option10_[1] = new QRadioButton(QStringLiteral("Cover data"));
-    picture9_ = new QWidget;
-    auto* p9 = new QHBoxLayout(picture9_);
-    p9->setContentsMargins(16, 0, 0, 0);
-    p9->addWidget(new QLabel(QStringLiteral("Transform. of covers:")));
+    auto* fidelityDataFrame = new QGroupBox(QStringLiteral("Fidelity calculation using: "));
+    fidelityDataFrame->setToolTip(tip);
+    auto* fidelityDataRows = new QVBoxLayout(fidelityDataFrame);
+    fidelityDataOptions_[0] = new QRadioButton(QStringLiteral("Presence/absence data"));
+    fidelityDataOptions_[1] = new QRadioButton(QStringLiteral("Cover data"));
+    coverTransformationRow_ = new QWidget;
+    auto* coverTransformationLayout = new QHBoxLayout(coverTransformationRow_);
+    coverTransformationLayout->setContentsMargins(16, 0, 0, 0);
+    coverTransformationLayout->addWidget(new QLabel(QStringLiteral("Transform. of covers:")));
     const char* transforms[3] = {"None", "SQRT", "Log"};
     for (int i = 0; i < 3; ++i) {
-        option12_[i] = new QRadioButton(QString::fromLatin1(transforms[i]));
-        p9->addWidget(option12_[i]);
-        connect(option12_[i], &QRadioButton::clicked, this, [this, i] { view_.coverTransformation = i; });
+        coverTransformationOptions_[i] = new QRadioButton(QString::fromLatin1(transforms[i]));
+        coverTransformationLayout->addWidget(coverTransformationOptions_[i]);
+        connect(coverTransformationOptions_[i], &QRadioButton::clicked, this, [this, i] { view_.coverTransformation = i; });
     }
     for (int i = 0; i < 2; ++i) {
-        option10_[i]->setToolTip(tip);
-        f7->addWidget(option10_[i]);
-        connect(option10_[i], &QRadioButton::clicked, this, [this, i] {
+        fidelityDataOptions_[i]->setToolTip(tip);
+        fidelityDataRows->addWidget(fidelityDataOptions_[i]);
+        connect(fidelityDataOptions_[i], &QRadioButton::clicked, this, [this, i] {
             view_.fidelityWithCover = i;
-            picture9_->setVisible(i == 1);
+            coverTransformationRow_->setVisible(i == 1);
         });
     }
-    f7->addWidget(picture9_);
-    left->addWidget(frame7);
+    fidelityDataRows->addWidget(coverTransformationRow_);
+    left->addWidget(fidelityDataFrame);
 
-    auto* frame8 = new QGroupBox(QStringLiteral("Restriction of relev\u00e9 No. for fidelity calcul. "));
-    auto* f8 = new QVBoxLayout(frame8);
-    option11_[0] = new QRadioButton(QStringLiteral("N = all data set"));
-    option11_[1] = new QRadioButton(QStringLiteral("N = within the next higher hierarchical level"));
+    auto* nScopeFrame = new QGroupBox(QStringLiteral("Restriction of relev\u00e9 No. for fidelity calcul. "));
+    auto* nScopeRows = new QVBoxLayout(nScopeFrame);
+    nScopeOptions_[0] = new QRadioButton(QStringLiteral("N = all data set"));
+    nScopeOptions_[1] = new QRadioButton(QStringLiteral("N = within the next higher hierarchical level"));
     for (int i = 0; i < 2; ++i) {
-        f8->addWidget(option11_[i]);
-        connect(option11_[i], &QRadioButton::clicked, this, [this, i] {
+        nScopeRows->addWidget(nScopeOptions_[i]);
+        connect(nScopeOptions_[i], &QRadioButton::clicked, this, [this, i] {
             if (chooseNScope(view_, i)) showStandardisation();
         });
     }
-    left->addWidget(frame8);
+    left->addWidget(nScopeFrame);
     left->addStretch();
 
-    auto* frame2 = new QGroupBox(QStringLiteral("Standardisation of Releve Group Size"));
-    auto* f2 = new QGridLayout(frame2);
-    option2_[0] = new QRadioButton(QStringLiteral("A. None"));
-    option2_[1] = new QRadioButton(QStringLiteral("B. Only the size of target group Np / N is fixed to"));
-    option2_[2] = new QRadioButton(QStringLiteral("C. The size of"));
-    auto* frame5 = new QWidget;
-    auto* f5 = new QVBoxLayout(frame5);
-    f5->setContentsMargins(0, 0, 0, 0);
-    option8_[0] = new QRadioButton(QStringLiteral("All groups"));
-    option8_[1] = new QRadioButton(QStringLiteral("All but the last group"));
-    f5->addWidget(option8_[0]);
-    f5->addWidget(option8_[1]);
-    check8_ = new QCheckBox;
-    label100_ = new QLabel(QStringLiteral("... and the size of target group is"));
-    text7_ = new QLineEdit(QStringLiteral("50"));
-    text7_->setMaximumWidth(70);
-    text7_->installEventFilter(this);
-    label101_ = new QLabel(QStringLiteral("% of the total data set."));
-    image2_ = new QLabel;
-    image2_->setFixedSize(200, 96);
-    image2_->setFrameShape(QFrame::StyledPanel);
+    auto* standardisationFrame = new QGroupBox(QStringLiteral("Standardisation of Releve Group Size"));
+    auto* standardisationGrid = new QGridLayout(standardisationFrame);
+    standardisationOptions_[0] = new QRadioButton(QStringLiteral("A. None"));
+    standardisationOptions_[1] = new QRadioButton(QStringLiteral("B. Only the size of target group Np / N is fixed to"));
+    standardisationOptions_[2] = new QRadioButton(QStringLiteral("C. The size of"));
+    auto* groupScopeColumn = new QWidget;
+    auto* groupScopeRows = new QVBoxLayout(groupScopeColumn);
+    groupScopeRows->setContentsMargins(0, 0, 0, 0);
+    groupScopeOptions_[0] = new QRadioButton(QStringLiteral("All groups"));
+    groupScopeOptions_[1] = new QRadioButton(QStringLiteral("All but the last group"));
+    groupScopeRows->addWidget(groupScopeOptions_[0]);
+    groupScopeRows->addWidget(groupScopeOptions_[1]);
+    targetSizeBox_ = new QCheckBox;
+    targetSizeCaption_ = new QLabel(QStringLiteral("... and the size of target group is"));
+    groupSizeBox_ = new QLineEdit(QStringLiteral("50"));
+    groupSizeBox_->setMaximumWidth(70);
+    groupSizeBox_->installEventFilter(this);
+    groupSizePercentLabel_ = new QLabel(QStringLiteral("% of the total data set."));
+    illustrationLabel_ = new QLabel;
+    illustrationLabel_->setFixedSize(200, 96);
+    illustrationLabel_->setFrameShape(QFrame::StyledPanel);
     // The box stands on the line of option B in mode B, after "... and the
     // size of target group is" in mode C.
     optionBRow_ = new QWidget;
     optionBBox_ = new QHBoxLayout(optionBRow_);
     optionBBox_->setContentsMargins(0, 0, 0, 0);
-    option2_[1]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    optionBBox_->addWidget(option2_[1]);
+    standardisationOptions_[1]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    optionBBox_->addWidget(standardisationOptions_[1]);
     optionBBox_->addStretch();
     auto* modes = new QVBoxLayout;
-    modes->addWidget(option2_[0]);
+    modes->addWidget(standardisationOptions_[0]);
     modes->addWidget(optionBRow_);
     auto* modeC = new QHBoxLayout;
-    modeC->addWidget(option2_[2]);
-    modeC->addWidget(frame5);
+    modeC->addWidget(standardisationOptions_[2]);
+    modeC->addWidget(groupScopeColumn);
     modeC->addStretch();
     modes->addLayout(modeC);
     modes->addWidget(new QLabel(QStringLiteral("is standardised to equal size...")));
     targetRow_ = new QHBoxLayout;
-    targetRow_->addWidget(check8_);
-    targetRow_->addWidget(label100_);
-    targetRow_->addWidget(text7_);
-    targetRow_->addWidget(label101_);
+    targetRow_->addWidget(targetSizeBox_);
+    targetRow_->addWidget(targetSizeCaption_);
+    targetRow_->addWidget(groupSizeBox_);
+    targetRow_->addWidget(groupSizePercentLabel_);
     targetRow_->addStretch();
     modes->addLayout(targetRow_);
-    f2->addLayout(modes, 0, 0);
-    f2->addWidget(image2_, 0, 1, Qt::AlignTop | Qt::AlignRight);
+    standardisationGrid->addLayout(modes, 0, 0);
+    standardisationGrid->addWidget(illustrationLabel_, 0, 1, Qt::AlignTop | Qt::AlignRight);
     // Option B sits in a row of its own: the group keeps the three exclusive.
-    auto* modeGroup = new QButtonGroup(frame2);
+    auto* modeGroup = new QButtonGroup(standardisationFrame);
     for (int i = 0; i < 3; ++i) {
-        modeGroup->addButton(option2_[i], i);
-        connect(option2_[i], &QRadioButton::clicked, this, [this, i] {
+        modeGroup->addButton(standardisationOptions_[i], i);
+        connect(standardisationOptions_[i], &QRadioButton::clicked, this, [this, i] {
             chooseStandardisation(view_, i, currentGroupNumbers(state_));
             showStandardisation();
         });
     }
     for (int i = 0; i < 2; ++i) {
-        connect(option8_[i], &QRadioButton::clicked, this, [this, i] {
+        connect(groupScopeOptions_[i], &QRadioButton::clicked, this, [this, i] {
             chooseGroupScope(view_, i, currentGroupNumbers(state_));
             showStandardisation();
         });
     }
-    connect(check8_, &QCheckBox::clicked, this, [this](bool on) {
+    connect(targetSizeBox_, &QCheckBox::clicked, this, [this](bool on) {
         view_.useTargetGroupSize = on;
         showStandardisation();
     });
-    connect(text7_, &QLineEdit::textEdited, this,
+    connect(groupSizeBox_, &QLineEdit::textEdited, this,
             [this](const QString& t) { editStandardGroupSize(view_, toCp1250(t)); });
 
-    check3_ = new QCheckBox(QStringLiteral(
+    fisherTestBox_ = new QCheckBox(QStringLiteral(
         "Calculate Fisher's exact test and give zero fidelity value to the species with significance"));
-    f2->addWidget(check3_, 1, 0, 1, 2);
+    standardisationGrid->addWidget(fisherTestBox_, 1, 0, 1, 2);
     auto* levels = new QHBoxLayout;
     const char* ps[3] = {"P < 0.05", "P < 0.01", "P < 0.001"};
     const double fet[3] = {1.30103, 2, 3};
     for (int i = 0; i < 3; ++i) {
-        option9_[i] = new QRadioButton(QString::fromLatin1(ps[i]));
-        levels->addWidget(option9_[i]);
-        connect(option9_[i], &QRadioButton::clicked, this, [this, v = fet[i]] { view_.fetSignificance = v; });
+        significanceOptions_[i] = new QRadioButton(QString::fromLatin1(ps[i]));
+        levels->addWidget(significanceOptions_[i]);
+        connect(significanceOptions_[i], &QRadioButton::clicked, this, [this, v = fet[i]] { view_.fetSignificance = v; });
     }
-    auto* command22 = new QPushButton(QStringLiteral("&Test"));
-    command22->setEnabled(false);
+    auto* testButton = new QPushButton(QStringLiteral("&Test"));
+    testButton->setEnabled(false);
     levels->addStretch();
-    levels->addWidget(command22);
-    f2->addLayout(levels, 2, 0, 1, 2);
-    connect(check3_, &QCheckBox::clicked, this, [this](bool on) {
+    levels->addWidget(testButton);
+    standardisationGrid->addLayout(levels, 2, 0, 1, 2);
+    connect(fisherTestBox_, &QCheckBox::clicked, this, [this](bool on) {
         view_.zeroNonSignificant = on;
-        for (auto* o : option9_) o->setEnabled(on);
+        for (auto* o : significanceOptions_) o->setEnabled(on);
     });
-    f2->setRowStretch(3, 1);
+    standardisationGrid->setRowStretch(3, 1);
 
-    connect(combo1_, qOverload<int>(&QComboBox::activated), this, [this](int row) {
+    connect(fidelityMeasureList_, qOverload<int>(&QComboBox::activated), this, [this](int row) {
         // The divider names no measure: the list goes back to the measure shown.
         if (!chooseFidelityMeasure(view_, row + 1, currentGroupNumbers(state_))) {
-            combo1_->setCurrentIndex(view_.fidelityMeasureIndex - 1);
+            fidelityMeasureList_->setCurrentIndex(view_.fidelityMeasureIndex - 1);
             return;
         }
         showView();
     });
 
-    command8_ = new QPushButton(QStringLiteral("&Help"));
-    connect(command8_, &QPushButton::clicked, this, [this] { runner_([this] { openHelpPage(state_, platform_, 1); }); });
+    helpButton_ = new QPushButton(QStringLiteral("&Help"));
+    connect(helpButton_, &QPushButton::clicked, this, [this] { runner_([this] { openHelpPage(state_, platform_, 1); }); });
     grid->addLayout(left, 0, 0);
-    grid->addWidget(frame2, 0, 1);
+    grid->addWidget(standardisationFrame, 0, 1);
     auto* help = new QHBoxLayout;
     help->addStretch();
-    help->addWidget(command8_);
+    help->addWidget(helpButton_);
     grid->addLayout(help, 1, 1);
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 3);
     return page;
 }
 
-void Form57::showIllustration(int index) {
-    if (index == image2Index_) return;
-    image2Index_ = index;
-    image2_->setPixmap(standardisationPicture(index));
+void OptionsDialog::showIllustration(int index) {
+    if (index == illustrationIndex_) return;
+    illustrationIndex_ = index;
+    illustrationLabel_->setPixmap(standardisationPicture(index));
 }
 
-void Form57::showStandardisation() {
+void OptionsDialog::showStandardisation() {
     const int mode = std::clamp(view_.standardisationMode, 0, 2);
     const bool lock = view_.fidelityMeasureIndex == kDufreneLegendre;
     const bool target = view_.useTargetGroupSize;
-    option2_[mode]->setChecked(true);
-    option2_[0]->setEnabled(!lock);
-    option2_[1]->setEnabled(!lock);
-    option8_[view_.allButLastGroup == 1 ? 1 : 0]->setChecked(true);
-    option8_[0]->setEnabled(mode == 2);
-    option8_[1]->setEnabled(mode == 2);
+    standardisationOptions_[mode]->setChecked(true);
+    standardisationOptions_[0]->setEnabled(!lock);
+    standardisationOptions_[1]->setEnabled(!lock);
+    groupScopeOptions_[view_.allButLastGroup == 1 ? 1 : 0]->setChecked(true);
+    groupScopeOptions_[0]->setEnabled(mode == 2);
+    groupScopeOptions_[1]->setEnabled(mode == 2);
     // The box and its "%" label move to the line of the mode shown.
     QHBoxLayout* home = mode == 1 ? optionBBox_ : targetRow_;
-    if (home->indexOf(text7_) < 0) {
-        (mode == 1 ? targetRow_ : optionBBox_)->removeWidget(text7_);
-        (mode == 1 ? targetRow_ : optionBBox_)->removeWidget(label101_);
-        const int at = mode == 1 ? 1 : home->indexOf(label100_) + 1;
-        home->insertWidget(at, text7_);
-        home->insertWidget(at + 1, label101_);
+    if (home->indexOf(groupSizeBox_) < 0) {
+        (mode == 1 ? targetRow_ : optionBBox_)->removeWidget(groupSizeBox_);
+        (mode == 1 ? targetRow_ : optionBBox_)->removeWidget(groupSizePercentLabel_);
+        const int at = mode == 1 ? 1 : home->indexOf(targetSizeCaption_) + 1;
+        home->insertWidget(at, groupSizeBox_);
+        home->insertWidget(at + 1, groupSizePercentLabel_);
     }
-    check8_->setVisible(mode == 2);
-    check8_->setChecked(target);
-    label100_->setVisible(mode == 2);
-    label100_->setEnabled(target);
-    text7_->setVisible(mode == 1 || (mode == 2 && target));
-    text7_->setEnabled(!lock);
-    label101_->setVisible(mode != 0);
-    label101_->setEnabled(mode == 1 || target);
-    if (!text7_->hasFocus()) text7_->setText(fromCp1250(view_.standardGroupSize));
+    targetSizeBox_->setVisible(mode == 2);
+    targetSizeBox_->setChecked(target);
+    targetSizeCaption_->setVisible(mode == 2);
+    targetSizeCaption_->setEnabled(target);
+    groupSizeBox_->setVisible(mode == 1 || (mode == 2 && target));
+    groupSizeBox_->setEnabled(!lock);
+    groupSizePercentLabel_->setVisible(mode != 0);
+    groupSizePercentLabel_->setEnabled(mode == 1 || target);
+    if (!groupSizeBox_->hasFocus()) groupSizeBox_->setText(fromCp1250(view_.standardGroupSize));
     showIllustration(mode < 2 ? mode : (view_.allButLastGroup == 1 ? 3 : 2));
 }
 
-void Form57::showView() {
-    combo1_->setCurrentIndex(std::clamp(view_.fidelityMeasureIndex, 1, 16) - 1);
+void OptionsDialog::showView() {
+    fidelityMeasureList_->setCurrentIndex(std::clamp(view_.fidelityMeasureIndex, 1, 16) - 1);
     const bool lock = view_.fidelityMeasureIndex == kDufreneLegendre;
-    option10_[view_.fidelityWithCover]->setChecked(true);
-    option10_[1]->setEnabled(!lock);
-    picture9_->setVisible(view_.fidelityWithCover == 1);
-    if (view_.coverTransformation >= 0 && view_.coverTransformation < 3) option12_[view_.coverTransformation]->setChecked(true);
-    option11_[view_.nWithinHigherLevel]->setChecked(true);
-    check3_->setChecked(view_.zeroNonSignificant);
+    fidelityDataOptions_[view_.fidelityWithCover]->setChecked(true);
+    fidelityDataOptions_[1]->setEnabled(!lock);
+    coverTransformationRow_->setVisible(view_.fidelityWithCover == 1);
+    if (view_.coverTransformation >= 0 && view_.coverTransformation < 3) coverTransformationOptions_[view_.coverTransformation]->setChecked(true);
+    nScopeOptions_[view_.nWithinHigherLevel]->setChecked(true);
+    fisherTestBox_->setChecked(view_.zeroNonSignificant);
     const int level = std::clamp(static_cast<int>(view_.fetSignificance - 1), 0, 2);
     for (int i = 0; i < 3; ++i) {
-        option9_[i]->setEnabled(view_.zeroNonSignificant);
-        if (i == level) option9_[i]->setChecked(true);
+        significanceOptions_[i]->setEnabled(view_.zeroNonSignificant);
+        if (i == level) significanceOptions_[i]->setChecked(true);
     }
     showStandardisation();
     for (int k = 0; k < 3; ++k) {
@@ -385,18 +385,18 @@ void Form57::showView() {
         }
         displayColours_[k]->setChecked(view_.displayColours[k]);
     }
-    if (view_.combinedTableType >= 0 && view_.combinedTableType < 7) option3_[view_.combinedTableType]->setChecked(true);
-    combo2_->setCurrentIndex(view_.displayScale == 6 ? 6 : std::clamp(view_.displayScale, 0, 4));
-    command21_->setVisible(view_.displayScale == 6);
-    check2_->setChecked(view_.bold);
+    if (view_.combinedTableType >= 0 && view_.combinedTableType < 7) layoutOptions_[view_.combinedTableType]->setChecked(true);
+    coverScaleList_->setCurrentIndex(view_.displayScale == 6 ? 6 : std::clamp(view_.displayScale, 0, 4));
+    modifyScaleButton_->setVisible(view_.displayScale == 6);
+    boldBox_->setChecked(view_.bold);
     showSample();
-    option1_[view_.findFunction]->setChecked(true);
-    sepCheck1_->setChecked(state_.selectors.separatorHierarchy);
-    sepCombo4_->setCurrentIndex(state_.selectors.separatorLevelIndex);
+    findModeOptions_[view_.findFunction]->setChecked(true);
+    separatorHierarchyBox_->setChecked(state_.selectors.separatorHierarchy);
+    separatorLevelList_->setCurrentIndex(state_.selectors.separatorLevelIndex);
     for (std::size_t i = 0; i < pathBoxes_.size(); ++i) pathBoxes_[i]->setText(fromCp1250(view_.programPaths[i]));
 }
 
-QWidget* Form57::synopticTab() {
+QWidget* OptionsDialog::synopticTab() {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     v->addWidget(bold(QStringLiteral("Thresholds")));
@@ -426,9 +426,9 @@ QWidget* Form57::synopticTab() {
             colourSamples_[k][h] = sample;
             connect(colour, &QPushButton::clicked, this, [this, k, h] {
                 // threshold_color: a cancelled dialog keeps the colour.
-                platform_.ui.setTopmost("Form57", false);
+                platform_.ui.setTopmost("OptionsDialog", false);
                 const QColor c = QColorDialog::getColor(colourOf(view_.colours[k][h]), this);
-                platform_.ui.setTopmost("Form57", true);
+                platform_.ui.setTopmost("OptionsDialog", true);
                 if (c.isValid()) view_.colours[k][h] = colourValue(c);
                 paintSample(colourSamples_[k][h], view_.colours[k][h]);
             });
@@ -444,15 +444,15 @@ QWidget* Form57::synopticTab() {
     v->addWidget(note(QStringLiteral("Select one from seven combinations of frequency, fidelity and cover.")));
     auto* layouts = new QGridLayout;
     for (int i = 0; i < 7; ++i) {
-        option3_[i] = new QRadioButton;
-        connect(option3_[i], &QRadioButton::clicked, this, [this, i] { chooseLayout(i); });
-        picture6_[i] = new QLabel;
-        picture6_[i]->setPixmap(layoutPreview(i));
-        picture6_[i]->setCursor(Qt::PointingHandCursor);
-        picture6_[i]->installEventFilter(this);
+        layoutOptions_[i] = new QRadioButton;
+        connect(layoutOptions_[i], &QRadioButton::clicked, this, [this, i] { chooseLayout(i); });
+        layoutPreviews_[i] = new QLabel;
+        layoutPreviews_[i]->setPixmap(layoutPreview(i));
+        layoutPreviews_[i]->setCursor(Qt::PointingHandCursor);
+        layoutPreviews_[i]->installEventFilter(this);
         auto* cell = new QHBoxLayout;
-        cell->addWidget(option3_[i]);
-        cell->addWidget(picture6_[i]);
+        cell->addWidget(layoutOptions_[i]);
+        cell->addWidget(layoutPreviews_[i]);
         cell->addStretch();
         layouts->addLayout(cell, i / 4, i % 4);
     }
@@ -461,12 +461,12 @@ QWidget* Form57::synopticTab() {
     return page;
 }
 
-void Form57::chooseLayout(int i) {
-    option3_[i]->setChecked(true);
+void OptionsDialog::chooseLayout(int i) {
+    layoutOptions_[i]->setChecked(true);
     view_.combinedTableType = i;
 }
 
-void Form57::limitLeft(LimitKind kind, bool higher) {
+void OptionsDialog::limitLeft(LimitKind kind, bool higher) {
     // A refused value stays in the box; the view keeps the former limit.
     QLineEdit* box = limitBox(kind, higher);
     if (!editSynopticLimit(view_, kind, higher, toCp1250(box->text()))) {
@@ -482,16 +482,16 @@ void Form57::limitLeft(LimitKind kind, bool higher) {
     }
 }
 
-QWidget* Form57::displayTab() {
+QWidget* OptionsDialog::displayTab() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     auto* text = new QGroupBox(QStringLiteral("Text parameters"));
     auto* t = new QGridLayout(text);
-    label25_ = new QLabel;
+    textSizeLabel_ = new QLabel;
     auto* plus = new QPushButton(QStringLiteral("+"));
     auto* minus = new QPushButton(QStringLiteral("\u2013"));
     t->addWidget(new QLabel(QStringLiteral("Text size")), 0, 0);
-    t->addWidget(label25_, 0, 1);
+    t->addWidget(textSizeLabel_, 0, 1);
     t->addWidget(plus, 0, 2);
     t->addWidget(minus, 0, 3);
     const auto fontStep = [this](bool larger) {
@@ -501,71 +501,71 @@ QWidget* Form57::displayTab() {
     connect(plus, &QPushButton::clicked, this, [fontStep] { fontStep(true); });
     connect(minus, &QPushButton::clicked, this, [fontStep] { fontStep(false); });
 
-    label26_ = new QLabel;
-    command13_ = new QPushButton(QStringLiteral("+"));
-    command14_ = new QPushButton(QStringLiteral("\u2013"));
+    nameWidthLabel_ = new QLabel;
+    nameWidthPlus_ = new QPushButton(QStringLiteral("+"));
+    nameWidthMinus_ = new QPushButton(QStringLiteral("\u2013"));
     t->addWidget(new QLabel(QStringLiteral("Text length")), 1, 0);
-    t->addWidget(label26_, 1, 1);
-    t->addWidget(command13_, 1, 2);
-    t->addWidget(command14_, 1, 3);
+    t->addWidget(nameWidthLabel_, 1, 1);
+    t->addWidget(nameWidthPlus_, 1, 2);
+    t->addWidget(nameWidthMinus_, 1, 3);
     const auto nameStep = [this](int delta) {
         runner_([this, delta] { stepSpeciesNameWidth(state_, delta); });
-        label26_->setText(QString::number(state_.shell.speciesNameWidth));
+        nameWidthLabel_->setText(QString::number(state_.shell.speciesNameWidth));
     };
-    connect(command13_, &QPushButton::clicked, this, [nameStep] { nameStep(1); });
-    connect(command14_, &QPushButton::clicked, this, [nameStep] { nameStep(-1); });
+    connect(nameWidthPlus_, &QPushButton::clicked, this, [nameStep] { nameStep(1); });
+    connect(nameWidthMinus_, &QPushButton::clicked, this, [nameStep] { nameStep(-1); });
 
-    check2_ = new QCheckBox(QStringLiteral("Text in boldface "));
-    connect(check2_, &QCheckBox::clicked, this, [this](bool on) {
+    boldBox_ = new QCheckBox(QStringLiteral("Text in boldface "));
+    connect(boldBox_, &QCheckBox::clicked, this, [this](bool on) {
         view_.bold = on;
         showSample();
     });
-    t->addWidget(check2_, 2, 0, 1, 4);
-    label3_ = new QLabel(QStringLiteral("Zea mays   1..1.+"));
-    label3_->setAutoFillBackground(true);
-    label3_->setFrameShape(QFrame::StyledPanel);
-    label3_->setMinimumHeight(40);
-    label3_->setAlignment(Qt::AlignCenter);
-    t->addWidget(label3_, 3, 0, 1, 4);
+    t->addWidget(boldBox_, 2, 0, 1, 4);
+    textSample_ = new QLabel(QStringLiteral("Zea mays   1..1.+"));
+    textSample_->setAutoFillBackground(true);
+    textSample_->setFrameShape(QFrame::StyledPanel);
+    textSample_->setMinimumHeight(40);
+    textSample_->setAlignment(Qt::AlignCenter);
+    t->addWidget(textSample_, 3, 0, 1, 4);
     t->addWidget(new QLabel(QStringLiteral("Background contrast")), 4, 0, 1, 4);
-    hscroll1_ = new QScrollBar(Qt::Horizontal);
-    hscroll1_->setRange(0, 255);
-    hscroll1_->setSingleStep(1);
-    hscroll1_->setPageStep(1);
-    connect(hscroll1_, &QScrollBar::valueChanged, this, [this](int v) {
+    contrastBar_ = new QScrollBar(Qt::Horizontal);
+    contrastBar_->setRange(0, 255);
+    contrastBar_->setSingleStep(1);
+    contrastBar_->setPageStep(1);
+    connect(contrastBar_, &QScrollBar::valueChanged, this, [this](int v) {
         if (!optionsLoading_) runner_([this, v] { setBackgroundContrast(state_, v); });
         showSample();
     });
-    t->addWidget(hscroll1_, 5, 0, 1, 4);
+    t->addWidget(contrastBar_, 5, 0, 1, 4);
     t->setRowStretch(6, 1);
     grid->addWidget(text, 0, 0);
 
     auto* design = new QGroupBox(QStringLiteral("The table design"));
     auto* d = new QGridLayout(design);
     d->addWidget(new QLabel(QStringLiteral("Current scale")), 0, 0);
-    combo2_ = new QComboBox;
+    coverScaleList_ = new QComboBox;
     for (const char* e : {"Braun-Blanquet Old Scale Normal", "Braun-Blanquet Old and New Scale Normal",
                           "Braun-Blanquet Old Scale Advanced", "Ordinal Scale", "Presence/Absence Scale"})
-        combo2_->addItem(QString::fromLatin1(e));
-    combo2_->addItem(QString(39, QChar('-')));
-    combo2_->addItem(QStringLiteral("User Defined Scale"));
-    d->addWidget(combo2_, 0, 1, 1, 3);
-    command21_ = new QPushButton(QStringLiteral("&Modify"));
-    d->addWidget(command21_, 0, 4);
+        coverScaleList_->addItem(QString::fromLatin1(e));
+    coverScaleList_->addItem(QString(39, QChar('-')));
+    coverScaleList_->addItem(QStringLiteral("User Defined Scale"));
+    d->addWidget(coverScaleList_, 0, 1, 1, 3);
+    modifyScaleButton_ = new QPushButton(QStringLiteral("&Modify"));
+    d->addWidget(modifyScaleButton_, 0, 4);
     d->addWidget(note(QStringLiteral("Select a pre-defined scale from the list or define your own scale.")), 1, 0, 1, 5);
-    connect(combo2_, qOverload<int>(&QComboBox::activated), this, [this](int entry) {
-        command21_->setVisible(entry == 6);
+    connect(coverScaleList_, qOverload<int>(&QComboBox::activated), this, [this](int entry) {
+        modifyScaleButton_->setVisible(entry == 6);
         if (entry == 5) return;
         runner_([this, entry] { chooseCoverScale(state_, entry); });
         view_.displayScale = entry;
     });
-    connect(command21_, &QPushButton::clicked, this, [this] {
-        platform_.ui.setTopmost("Form57", false);
+    connect(modifyScaleButton_, &QPushButton::clicked, this, [this] {
+        platform_.ui.setTopmost("OptionsDialog", false);
         hide();
-        Form50 form50(state_, platform_, runner_, parentWidget());
-        form50.exec();
+        UserScaleDialog userScaleDialog(state_, platform_, runner_, parentWidget());
+        userScaleDialog.exec();
         show();
-        platform_.ui.setTopmost("Form57", true);
+        platform_.ui.setTopmost("OptionsDialog", true);
     });
     d->addWidget(bold(QStringLiteral("Lenght of additional species information")), 2, 0, 1, 5);
     d->addWidget(note(QStringLiteral(
@@ -573,24 +573,24 @@ QWidget* Form57::displayTab() {
                      "ecological information, or biological data). It can be modified, imported, exported, and "
                      "analysed within KAVRO.")),
                  3, 0, 1, 5);
-    label8_ = new QLabel;
-    command5_ = new QPushButton(QStringLiteral("+"));
-    command6_ = new QPushButton(QStringLiteral("\u2013"));
+    dataWidthLabel_ = new QLabel;
+    dataWidthPlus_ = new QPushButton(QStringLiteral("+"));
+    dataWidthMinus_ = new QPushButton(QStringLiteral("\u2013"));
     d->addWidget(new QLabel(QStringLiteral("The program will display")), 4, 0);
-    d->addWidget(label8_, 4, 1);
+    d->addWidget(dataWidthLabel_, 4, 1);
     d->addWidget(new QLabel(QStringLiteral("characters")), 4, 2);
-    d->addWidget(command5_, 4, 3);
-    d->addWidget(command6_, 4, 4);
+    d->addWidget(dataWidthPlus_, 4, 3);
+    d->addWidget(dataWidthMinus_, 4, 4);
     const auto dataStep = [this](int delta) {
         runner_([this, delta] { stepSpeciesDataWidth(state_, delta); });
-        label8_->setText(QString::number(state_.shell.speciesDataWidth));
+        dataWidthLabel_->setText(QString::number(state_.shell.speciesDataWidth));
     };
-    connect(command5_, &QPushButton::clicked, this, [dataStep] { dataStep(1); });
-    connect(command6_, &QPushButton::clicked, this, [dataStep] { dataStep(-1); });
+    connect(dataWidthPlus_, &QPushButton::clicked, this, [dataStep] { dataStep(1); });
+    connect(dataWidthMinus_, &QPushButton::clicked, this, [dataStep] { dataStep(-1); });
     d->setRowStretch(5, 1);
     d->setColumnStretch(2, 1);
     t->setColumnStretch(1, 1);
-    for (QPushButton* b : {plus, minus, command13_, command14_, command5_, command6_}) b->setFixedWidth(36);
+    for (QPushButton* b : {plus, minus, nameWidthPlus_, nameWidthMinus_, dataWidthPlus_, dataWidthMinus_}) b->setFixedWidth(36);
     grid->addWidget(design, 0, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
@@ -598,20 +598,20 @@ QWidget* Form57::displayTab() {
 }
 
 // The sample takes the table font's size, the bold box and the canvas grey.
-void Form57::showSample() {
+void OptionsDialog::showSample() {
     QFont font(QStringLiteral("Courier New"));
     font.setPointSizeF(std::max(2.0, state_.shell.canvasFont.size));
-    font.setBold(check2_->isChecked());
-    label3_->setFont(font);
-    QPalette palette = label3_->palette();
-    const int grey = hscroll1_->value();
+    font.setBold(boldBox_->isChecked());
+    textSample_->setFont(font);
+    QPalette palette = textSample_->palette();
+    const int grey = contrastBar_->value();
     palette.setColor(QPalette::Window, QColor(grey, grey, grey));
     palette.setColor(QPalette::WindowText, grey < 96 ? Qt::white : Qt::black);
-    label3_->setPalette(palette);
-    label25_->setText(QString::number(state_.shell.canvasFont.size));
+    textSample_->setPalette(palette);
+    textSizeLabel_->setText(QString::number(state_.shell.canvasFont.size));
 }
 
-QWidget* Form57::separatorsTab() {
+QWidget* OptionsDialog::separatorsTab() {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     v->addWidget(bold(QStringLiteral("Separator hierarchy")));
@@ -619,45 +619,45 @@ QWidget* Form57::separatorsTab() {
         "Separators may be displayed and used (e. g. for synoptic columns, calculations) in simple form without "
         "hierarchy or they may be defined in six levels of hierarchy. Separators with lower than currently stored "
         "hierarchy will be hidden and omitted.")));
-    auto* row1 = new QHBoxLayout;
-    sepCheck1_ = new QCheckBox;
-    row1->addWidget(sepCheck1_);
-    row1->addWidget(new QLabel(QStringLiteral("Use separator hierarchy")));
-    row1->addStretch();
-    v->addLayout(row1);
-    auto* row2 = new QHBoxLayout;
-    sepCombo4_ = new QComboBox;
-    for (int i = 1; i <= 6; ++i) sepCombo4_->addItem(QString::number(i));
-    row2->addWidget(sepCombo4_);
-    row2->addWidget(new QLabel(QStringLiteral("Select number of different hierarchical layers")));
-    row2->addStretch();
-    v->addLayout(row2);
+    auto* hierarchyRow = new QHBoxLayout;
+    separatorHierarchyBox_ = new QCheckBox;
+    hierarchyRow->addWidget(separatorHierarchyBox_);
+    hierarchyRow->addWidget(new QLabel(QStringLiteral("Use separator hierarchy")));
+    hierarchyRow->addStretch();
+    v->addLayout(hierarchyRow);
+    auto* levelRow = new QHBoxLayout;
+    separatorLevelList_ = new QComboBox;
+    for (int i = 1; i <= 6; ++i) separatorLevelList_->addItem(QString::number(i));
+    levelRow->addWidget(separatorLevelList_);
+    levelRow->addWidget(new QLabel(QStringLiteral("Select number of different hierarchical layers")));
+    levelRow->addStretch();
+    v->addLayout(levelRow);
     v->addStretch();
     // The main window's selectors stay the master; these drive them.
     // The main window's handlers also renumber the groups in the head.
-    connect(sepCheck1_, &QCheckBox::clicked, this, [this](bool on) { runner_([this, on] { Check1_Click(state_, on); }); });
-    connect(sepCombo4_, qOverload<int>(&QComboBox::activated), this,
+    connect(separatorHierarchyBox_, &QCheckBox::clicked, this, [this](bool on) { runner_([this, on] { Check1_Click(state_, on); }); });
+    connect(separatorLevelList_, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { runner_([this, index] { Combo4_Click(state_, index); }); });
     return page;
 }
 
-QWidget* Form57::exportTab() {
+QWidget* OptionsDialog::exportTab() {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     v->addWidget(bold(QStringLiteral("Current RTF file")));
-    label6_ = new QLabel;
-    label6_->setStyleSheet(QStringLiteral("background: #ffffe0; padding: 2px;"));
-    label6_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    v->addWidget(label6_);
+    rtfFileLabel_ = new QLabel;
+    rtfFileLabel_->setStyleSheet(QStringLiteral("background: #ffffe0; padding: 2px;"));
+    rtfFileLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    v->addWidget(rtfFileLabel_);
     v->addWidget(note(QStringLiteral("Initialisation of empty RTF file as a destination for different types of outputs "
                                      "(tables, synoptic tables, fidelities etc.).")));
-    auto* command4 = new QPushButton(QStringLiteral("Change file"));
-    connect(command4, &QPushButton::clicked, this, [this] {
+    auto* changeFileButton = new QPushButton(QStringLiteral("Change file"));
+    connect(changeFileButton, &QPushButton::clicked, this, [this] {
         runner_([this] { changeRtfExportFile(state_, platform_); });
-        label6_->setText(fromCp1250(state_.shell.rtfExportFile));
+        rtfFileLabel_->setText(fromCp1250(state_.shell.rtfExportFile));
     });
     auto* row = new QHBoxLayout;
-    row->addWidget(command4);
+    row->addWidget(changeFileButton);
     row->addStretch();
     v->addLayout(row);
     v->addStretch();
@@ -687,7 +687,7 @@ constexpr int kShownOrder[6] = {0, 1, 2, 3, 5, 4};
 
 }  // namespace
 
-QWidget* Form57::pathsTab() {
+QWidget* OptionsDialog::pathsTab() {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     v->addWidget(bold(QStringLiteral("External programs called directly from KAVRO")));
@@ -714,9 +714,9 @@ QWidget* Form57::pathsTab() {
 
 // A program path names an executable file; anything else empties the path
 // (no default path is made up) and says so. Cancel changes nothing.
-void Form57::pickProgram(int row) {
+void OptionsDialog::pickProgram(int row) {
     const auto r = static_cast<std::size_t>(row);
-    platform_.ui.setTopmost("Form57", false);
+    platform_.ui.setTopmost("OptionsDialog", false);
     FileDialogRequest request;
     request.title = kProgramRows[row].title;
     request.fileName = view_.programPaths[r];
@@ -730,7 +730,7 @@ void Form57::pickProgram(int row) {
             platform_.ui.messageBox(kProgramRows[row].notFound, MsgButtons::Ok, MsgIcon::Information,
                                     kProgramRows[row].caption);
     }
-    platform_.ui.setTopmost("Form57", true);
+    platform_.ui.setTopmost("OptionsDialog", true);
 }
 
 }  // namespace kavro::gui

@@ -15,13 +15,13 @@
 #include "core/model/table_fill.h"
 #include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
-#include "gui/dialogs/options/form57.h"
+#include "gui/dialogs/options/options_dialog.h"
 #include "support/scripted_platform.h"
 
 namespace kavro::gui {
 namespace {
 
-class Form57Test : public StartedWindowTest {
+class OptionsDialogTest : public StartedWindowTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(startWindow());
@@ -39,10 +39,10 @@ protected:
         QApplication::sendEvent(box, &out);
     }
 
-    Form57* options = nullptr;
+    OptionsDialog* options = nullptr;
 };
 
-TEST_F(Form57Test, OpeningOnAnyTabChangesNoSetting) {
+TEST_F(OptionsDialogTest, OpeningOnAnyTabChangesNoSetting) {
     setSettingText(state, Setting::findFunctionType, "3");
     setSettingText(state, Setting::standardGroupSize, "0");
     setSettingText(state, Setting::coverLimit, "40");
@@ -59,7 +59,7 @@ TEST_F(Form57Test, OpeningOnAnyTabChangesNoSetting) {
     EXPECT_EQ(options->limitBox(LimitKind::Cover, true)->text(), QStringLiteral("40"));
 }
 
-TEST_F(Form57Test, EditsReachTheSettingsOnlyAtOk) {
+TEST_F(OptionsDialogTest, EditsReachTheSettingsOnlyAtOk) {
     setSettingText(state, Setting::fidelityLimit, "30");
     setSettingText(state, Setting::fidelity2Limit, "40");
     options->openOnTab(0, true);
@@ -67,9 +67,9 @@ TEST_F(Form57Test, EditsReachTheSettingsOnlyAtOk) {
     const int measure = state.fidelityMeasureIndex;
 
     // The divider cannot be chosen: the list returns to the measure.
-    emit options->combo1()->activated(2);
-    EXPECT_EQ(options->combo1()->currentIndex(), measure - 1);
-    emit options->combo1()->activated(0);
+    emit options->fidelityMeasureList()->activated(2);
+    EXPECT_EQ(options->fidelityMeasureList()->currentIndex(), measure - 1);
+    emit options->fidelityMeasureList()->activated(0);
     EXPECT_EQ(options->view().fidelityMeasureIndex, 1);
 
     QLineEdit* higher = options->limitBox(LimitKind::Fidelity, true);
@@ -85,7 +85,7 @@ TEST_F(Form57Test, EditsReachTheSettingsOnlyAtOk) {
     EXPECT_EQ(state.fidelityMeasureIndex, measure);
     EXPECT_EQ(settingText(state, Setting::fidelity2Limit), "40");
 
-    options->command1()->click();
+    options->okButton()->click();
     EXPECT_FALSE(options->isVisible());
     EXPECT_EQ(state.fidelityMeasureIndex, 1);
     EXPECT_EQ(settingText(state, Setting::fidelityLimit), "30");
@@ -97,7 +97,7 @@ TEST_F(Form57Test, EditsReachTheSettingsOnlyAtOk) {
     EXPECT_TRUE(options->limitBox(LimitKind::Fidelity, false)->styleSheet().isEmpty());
 }
 
-TEST_F(Form57Test, TabsStandInTwoRowsOfFourActingAsOne) {
+TEST_F(OptionsDialogTest, TabsStandInTwoRowsOfFourActingAsOne) {
     options->openOnTab(6, false);
     for (int tab = 0; tab < 8; ++tab) {
         QAbstractButton* button = options->tabButton(tab);
@@ -117,7 +117,7 @@ TEST_F(Form57Test, TabsStandInTwoRowsOfFourActingAsOne) {
     EXPECT_FALSE(options->tabButton(1)->isChecked());
 }
 
-TEST_F(Form57Test, HelpOpensTheOnlineHelp) {
+TEST_F(OptionsDialogTest, HelpOpensTheOnlineHelp) {
     options->openOnTab(0, false);
     options->helpButton()->click();
     ASSERT_EQ(scripted.urlsOpened.size(), 1u);
@@ -132,7 +132,7 @@ void groupedTable(AppState& state) {
     state.table.releveSeparatorLevels[5] = 1;
 }
 
-TEST_F(Form57Test, StandardisationModesShowTheirIllustrationAndProposeTheSize) {
+TEST_F(OptionsDialogTest, StandardisationModesShowTheirIllustrationAndProposeTheSize) {
     groupedTable(state);
     state.standardisationMode = 0;
     options->openOnTab(0, false);
@@ -155,14 +155,14 @@ TEST_F(Form57Test, StandardisationModesShowTheirIllustrationAndProposeTheSize) {
     EXPECT_EQ(options->groupSizeBox()->text(), QStringLiteral("25"));
     EXPECT_NE(settingText(state, Setting::adjustedPhiLastGroup), "1");  // nothing stored before OK
 
-    options->command1()->click();
+    options->okButton()->click();
     EXPECT_EQ(settingText(state, Setting::standardGroupSize), "25");
     EXPECT_EQ(settingText(state, Setting::standardisation), "2");
     EXPECT_EQ(settingText(state, Setting::adjustedPhiLastGroup), "1");
     EXPECT_EQ(state.table.releveGroupNumbers[10], 3);
 }
 
-TEST_F(Form57Test, APreviewChoosesItsLayout) {
+TEST_F(OptionsDialogTest, APreviewChoosesItsLayout) {
     options->openOnTab(1, false);
     QApplication::processEvents();
     QLabel* preview = options->preview(4);
@@ -171,11 +171,11 @@ TEST_F(Form57Test, APreviewChoosesItsLayout) {
     QApplication::sendEvent(preview, &press);
     EXPECT_TRUE(options->layoutOption(4)->isChecked());
     EXPECT_FALSE(options->preview(0)->pixmap().isNull());
-    options->command1()->click();
+    options->okButton()->click();
     EXPECT_EQ(settingText(state, Setting::combinedFidelityDisplay), "4");
 }
 
-TEST_F(Form57Test, ContrastBarAndColumnWidthsActOnTheCanvasAtOnce) {
+TEST_F(OptionsDialogTest, ContrastBarAndColumnWidthsActOnTheCanvasAtOnce) {
     options->openOnTab(2, false);
     EXPECT_EQ(options->contrastBar()->value(), 255);
     options->contrastBar()->setValue(0);
@@ -196,7 +196,7 @@ TEST_F(Form57Test, ContrastBarAndColumnWidthsActOnTheCanvasAtOnce) {
     EXPECT_EQ(state.view.dataMarkerX * 24, state.view.nameMarkerX * 29);
 }
 
-TEST_F(Form57Test, SeparatorBoxRenumbersTheGroupsInTheHead) {
+TEST_F(OptionsDialogTest, SeparatorBoxRenumbersTheGroupsInTheHead) {
     groupedTable(state);
     state.table.releveSeparatorLevels[5] = 3;
     state.view.headNumbering = HeadNumbering::Group;
@@ -208,14 +208,14 @@ TEST_F(Form57Test, SeparatorBoxRenumbersTheGroupsInTheHead) {
     EXPECT_EQ(state.table.releveGroupNumbers[10], 2);  // level 3 no longer cuts
 }
 
-TEST_F(Form57Test, CheckListLineIsWrittenWithTheOtherSettingsAtOk) {
+TEST_F(OptionsDialogTest, CheckListLineIsWrittenWithTheOtherSettingsAtOk) {
     options->openOnTab(7, false);
     setSettingText(state, Setting::checkListFile, "/data/list.txt");  // as the tab's file choice stores it
-    options->command1()->click();
+    options->okButton()->click();
     EXPECT_NE(settingsFile().find("Check list file::/data/list.txt\r\n"), std::string::npos);
 }
 
-TEST_F(Form57Test, ProgramPathIsKeptOnlyForAnExecutableFile) {
+TEST_F(OptionsDialogTest, ProgramPathIsKeptOnlyForAnExecutableFile) {
     const std::string program = work + "/mulva";
     { std::ofstream(program) << "#!/bin/sh\n"; }
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
@@ -239,12 +239,12 @@ TEST_F(Form57Test, ProgramPathIsKeptOnlyForAnExecutableFile) {
     scripted.fileAnswers.push_back(std::nullopt);  // Cancel keeps the path
     options->pathButton(3)->click();
     EXPECT_EQ(options->pathBox(3)->text(), QString::fromStdString(program));
-    options->command1()->click();
+    options->okButton()->click();
     EXPECT_EQ(settingText(state, Setting::mulvaPath), program);
 }
 
 // Every tab draws; KAVRO_OPTIONS_SCREENSHOT=<prefix> saves <prefix>-<tab>.png.
-TEST_F(Form57Test, EveryTabScreenshot) {
+TEST_F(OptionsDialogTest, EveryTabScreenshot) {
     const QByteArray prefix = qgetenv("KAVRO_OPTIONS_SCREENSHOT");
     for (int tab = 0; tab < 8; ++tab) {
         options->openOnTab(tab, true);

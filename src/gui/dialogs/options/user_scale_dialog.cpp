@@ -1,4 +1,4 @@
-#include "gui/dialogs/options/form50.h"
+#include "gui/dialogs/options/user_scale_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,10 +19,10 @@ constexpr int kRowsPerColumn = 19;
 
 }  // namespace
 
-Form50::Form50(AppState& state, Platform& platform, std::function<bool(const std::function<void()>&)> run,
-               QWidget* parent)
+UserScaleDialog::UserScaleDialog(AppState& state, Platform& platform, std::function<bool(const std::function<void()>&)> run,
+                                 QWidget* parent)
     : QDialog(parent), state_(state), platform_(platform), run_(std::move(run)) {
-    setObjectName(QStringLiteral("Form50"));
+    setObjectName(QStringLiteral("UserScaleDialog"));
     setModal(true);
     QVBoxLayout* layout = bannerDialog(this, 640, QStringLiteral("User Defined Scale"), arialFont(14, true), 10, 8);
 
@@ -37,7 +37,7 @@ Form50::Form50(AppState& state, Platform& platform, std::function<bool(const std
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("Text1_%1").arg(i));
         edit->setFixedWidth(32);
-        text1_[static_cast<std::size_t>(i - 1)] = edit;
+        scaleBoxes_[static_cast<std::size_t>(i - 1)] = edit;
         const int row = (i - 1) % kRowsPerColumn;
         const int column = 2 * ((i - 1) / kRowsPerColumn);
         grid->addWidget(label, row, column);
@@ -50,7 +50,7 @@ Form50::Form50(AppState& state, Platform& platform, std::function<bool(const std
     for (int k = 0; k < 4; ++k) {
         auto* option = new QRadioButton(QString::fromLatin1(names[k]), this);
         option->setObjectName(QStringLiteral("Option1_%1").arg(k));
-        option1_[static_cast<std::size_t>(k)] = option;
+        predefinedScaleOptions_[static_cast<std::size_t>(k)] = option;
         connect(option, &QRadioButton::clicked, this, [this, k] { chosenScale_ = k; });
         options->addWidget(option);
     }
@@ -68,29 +68,29 @@ Form50::Form50(AppState& state, Platform& platform, std::function<bool(const std
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    connect(fill, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(ok, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(fill, &QPushButton::clicked, this, [this] { fillPredefinedScale(); });
+    connect(ok, &QPushButton::clicked, this, [this] { applyScale(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    Form_Load();
+    load();
 }
 
-void Form50::Form_Load() {
+void UserScaleDialog::load() {
     chosenScale_ = -1;
     centreOnScreen(this);
     const UserScaleBoxes boxes = userScaleBoxes(state_);
-    for (std::size_t i = 0; i < boxes.size(); ++i) text1_[i]->setText(fromCp1250(boxes[i]));
+    for (std::size_t i = 0; i < boxes.size(); ++i) scaleBoxes_[i]->setText(fromCp1250(boxes[i]));
 }
 
-void Form50::Command2_Click() {
+void UserScaleDialog::fillPredefinedScale() {
     const std::string symbols = predefinedUserScale(chosenScale_);
     if (symbols.empty()) return;
-    for (std::size_t i = 0; i < text1_.size(); ++i) text1_[i]->setText(fromCp1250(symbols.substr(i, 1)));
+    for (std::size_t i = 0; i < scaleBoxes_.size(); ++i) scaleBoxes_[i]->setText(fromCp1250(symbols.substr(i, 1)));
 }
 
-void Form50::Command1_Click() {
+void UserScaleDialog::applyScale() {
     UserScaleBoxes boxes;
-    for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i] = toCp1250(text1_[i]->text());
+    for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i] = toCp1250(scaleBoxes_[i]->text());
     bool applied = false;
     const auto command = [&] { applied = applyUserDefinedScale(state_, boxes, platform_.ui); };
     if (run_)

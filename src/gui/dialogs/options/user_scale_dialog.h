@@ -16,28 +16,28 @@ struct AppState;
 
 namespace kavro::gui {
 
-class Form50 : public QDialog {
+class UserScaleDialog : public QDialog {
     Q_OBJECT
 public:
     // run runs a command through the main window's runner (guard, redraw);
     // without one the command runs directly.
-    Form50(AppState& state, Platform& platform, std::function<bool(const std::function<void()>&)> run = {},
-           QWidget* parent = nullptr);
+    UserScaleDialog(AppState& state, Platform& platform, std::function<bool(const std::function<void()>&)> run = {},
+                    QWidget* parent = nullptr);
 
-    QLineEdit* box(int percent) const { return text1_[static_cast<std::size_t>(percent - 1)]; }
-    QRadioButton* option(int index) const { return option1_[static_cast<std::size_t>(index)]; }
-    void Command1_Click();  // OK
-    void Command2_Click();  // Fill in the predefined scale
+    QLineEdit* box(int percent) const { return scaleBoxes_[static_cast<std::size_t>(percent - 1)]; }
+    QRadioButton* option(int index) const { return predefinedScaleOptions_[static_cast<std::size_t>(index)]; }
+    void applyScale();
+    void fillPredefinedScale();
 
 private:
-    void Form_Load();
+    void load();
 
     AppState& state_;
     Platform& platform_;
     std::function<bool(const std::function<void()>&)> run_;
     int chosenScale_ = -1;
-    std::array<QLineEdit*, 95> text1_{};
-    std::array<QRadioButton*, 4> option1_{};
+    std::array<QLineEdit*, 95> scaleBoxes_{};
+    std::array<QRadioButton*, 4> predefinedScaleOptions_{};
 };
 
 }  // namespace kavro::gui
