@@ -26,7 +26,7 @@
 #include "gui/dialogs/import/import_dialogs.h"
 #include "gui/dialogs/sorting/sorting_dialogs.h"
 #include "gui/dialogs/fidelity/form73.h"
-#include "gui/dialogs/help/form40.h"
+#include "gui/dialogs/help/program_info_dialog.h"
 #include "gui/canvas/find_box.h"
 #include "gui/dialogs/options/options_dialog.h"
 #include "gui/toolbar/hierarchy_selector.h"
@@ -571,7 +571,7 @@ void MainWindow::redrawCanvas() {
 
 void MainWindow::afterRequest(const GuiRequest& request) {
     if (request.optionsTab >= 0) openOptions(request.optionsTab, request.focusOptionsOk);
-    if (request.dialog == "Form40") showProgramInfo();
+    if (request.dialog == "ProgramInfoDialog") showProgramInfo();
     if (request.dialog == "Form29") showFidelityTest();
     if (request.dialog == "Form73") showOptimalInterval();
     openImportDialog(request.dialog, this, state_, platform_, runner());
@@ -587,7 +587,7 @@ void MainWindow::openOptions(int tab, bool focusOk) {
 void MainWindow::showProgramInfo() {
     runCommand(
         [this] {
-            Form40 info(state_, platform_, this);
+            ProgramInfoDialog info(state_, platform_, this);
             info.exec();
         },
         {RetryPolicy::Rerun, false});

@@ -28,7 +28,7 @@
 #include "core/view/painter.h"
 #include "example_table.h"
 #include "gui/main_window.h"
-#include "gui/dialogs/help/form40.h"
+#include "gui/dialogs/help/program_info_dialog.h"
 #include "gui/dialogs/options/options_dialog.h"
 #include "gui/progress_box.h"
 #include "gui/canvas/scroll_bar.h"
@@ -427,7 +427,7 @@ TEST_F(MainWindowFlow, OptionsRefusesLimitsOutOfRange) {
 
 TEST_F(MainWindowFlow, ProgramInfoShowsLimitsAndRunningTime) {
     start();
-    Form40 info(state, scripted.platform());
+    ProgramInfoDialog info(state, scripted.platform());
     EXPECT_EQ(info.value(QStringLiteral("Relevé limit:")), QStringLiteral("30000"));
     EXPECT_EQ(info.value(QStringLiteral("Species limit:")), QStringLiteral("5000"));
     EXPECT_EQ(info.value(QStringLiteral("Total running time:")), QStringLiteral(" 0:00 h"));

@@ -59,7 +59,7 @@ GuiRequest openHelpPage(AppState& state, Platform& platform, int item) {
 
 GuiRequest showProgramInfo(AppState&, Platform&) {
     GuiRequest request;
-    request.dialog = "Form40";
+    request.dialog = "ProgramInfoDialog";
     return request;
 }
 

@@ -21,7 +21,7 @@ std::string helpPageAddress(const AppState& state, int index);
 // opens the item's page in the browser. The update item (19) only opens the
 // download page: nothing is downloaded or installed by the program itself.
 GuiRequest openHelpPage(AppState& state, Platform& platform, int item);
-// Help > Program Info (the window Form40).
+// Help > Program Info (the window ProgramInfoDialog).
 GuiRequest showProgramInfo(AppState& state, Platform& platform);
 // Help > Fidelity Measure Test (the window Form29).
 GuiRequest showFidelityTest(AppState& state, Platform& platform);

@@ -12,10 +12,10 @@ struct AppState;
 
 namespace kavro::gui {
 
-class Form40 : public QDialog {
+class ProgramInfoDialog : public QDialog {
     Q_OBJECT
 public:
-    Form40(AppState& state, Platform& platform, QWidget* parent = nullptr);
+    ProgramInfoDialog(AppState& state, Platform& platform, QWidget* parent = nullptr);
 
     // The value shown beside a caption ("Program version:", ...), for tests.
     QString value(const QString& caption) const;

@@ -1,4 +1,4 @@
-#include "gui/dialogs/help/form40.h"
+#include "gui/dialogs/help/program_info_dialog.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -13,9 +13,9 @@
 
 namespace kavro::gui {
 
-Form40::Form40(AppState& state, Platform& platform, QWidget* parent)
+ProgramInfoDialog::ProgramInfoDialog(AppState& state, Platform& platform, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("Form40"));
+    setObjectName(QStringLiteral("ProgramInfoDialog"));
     setFixedSize(305, 268);
     auto* layout = bannerDialog(this, 305, QStringLiteral("Program Info"), arialFont(12, true), 8, 4);
 
@@ -69,7 +69,7 @@ Form40::Form40(AppState& state, Platform& platform, QWidget* parent)
     centreOnScreen(this);
 }
 
-QString Form40::value(const QString& caption) const {
+QString ProgramInfoDialog::value(const QString& caption) const {
     for (const auto& [c, l] : fields_)
         if (c == caption) return l->text();
     return {};
