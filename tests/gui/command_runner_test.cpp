@@ -22,7 +22,7 @@
 #include "core/platform/error_guard.h"
 #include "support/scripted_platform.h"
 #include "example_table.h"
-#include "gui/dialogs/fidelity/form29.h"
+#include "gui/dialogs/fidelity/fidelity_measure_test_dialog.h"
 #include "gui/main_window.h"
 #include "main_window_fixture.h"
 #include "gui/dialogs/options/options_dialog.h"

@@ -17,7 +17,7 @@
 #include "core/model/table_fill.h"
 #include "core/view/painter.h"
 #include "gui/example_table.h"
-#include "gui/dialogs/fidelity/form9.h"
+#include "gui/dialogs/fidelity/releve_fidelity_window.h"
 #include "gui/main_window.h"
 #include "gui/canvas/table_canvas.h"
 #include "support/scripted_platform.h"

@@ -2,8 +2,8 @@
 
 #include "core/app/app_state.h"
 #include "core/app/view/releve_window_commands.h"
-#include "gui/dialogs/fidelity/form9.h"
-#include "gui/dialogs/canvas/releve_form.h"
+#include "gui/dialogs/fidelity/releve_fidelity_window.h"
+#include "gui/dialogs/canvas/releve_window.h"
 
 namespace kavro::gui {
 

@@ -3,11 +3,11 @@
 #include <QPointer>
 
 #include "core/app/import/import_table_commands.h"
-#include "gui/dialogs/import/form34.h"
-#include "gui/dialogs/data_import/form39.h"
-#include "gui/dialogs/data_import/form43.h"
-#include "gui/dialogs/import/form60.h"
-#include "gui/dialogs/import/form71.h"
+#include "gui/dialogs/import/spreadsheet_import_dialog.h"
+#include "gui/dialogs/data_import/species_data_import_dialog.h"
+#include "gui/dialogs/data_import/short_header_import_dialog.h"
+#include "gui/dialogs/import/text_import_dialog.h"
+#include "gui/dialogs/import/csv_import_dialog.h"
 #include "gui/dialogs/import/turboveg_dialogs.h"
 #include "gui/window_helpers.h"
 

@@ -1,8 +1,8 @@
 #include "gui/dialogs/import/turboveg_dialogs.h"
 
-#include "gui/dialogs/import/form21.h"
-#include "gui/dialogs/import/form66.h"
-#include "gui/dialogs/data_import/form68.h"
+#include "gui/dialogs/import/turboveg_xml_import_dialog.h"
+#include "gui/dialogs/import/import_manager_dialog.h"
+#include "gui/dialogs/data_import/header_data_import_dialog.h"
 #include "gui/window_helpers.h"
 
 namespace kavro::gui {

@@ -1,10 +1,10 @@
 #include "gui/dialogs/sorting/sorting_dialogs.h"
 
-#include "gui/dialogs/sorting/form20b.h"
-#include "gui/dialogs/sorting/form27.h"
-#include "gui/dialogs/sorting/form4.h"
-#include "gui/dialogs/sorting/form48.h"
-#include "gui/dialogs/sorting/form5.h"
+#include "gui/dialogs/sorting/header_field_sort_dialog.h"
+#include "gui/dialogs/sorting/dependence_sorting_dialog.h"
+#include "gui/dialogs/sorting/species_sorting_dialog.h"
+#include "gui/dialogs/sorting/species_data_sort_dialog.h"
+#include "gui/dialogs/sorting/releve_sorting_dialog.h"
 #include "gui/window_helpers.h"
 
 namespace kavro::gui {

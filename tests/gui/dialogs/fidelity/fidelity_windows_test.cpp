@@ -23,8 +23,8 @@
 #include "core/util/numtext.h"
 #include "core/view/display_list.h"
 #include "gui/example_table.h"
-#include "gui/dialogs/fidelity/form73.h"
-#include "gui/dialogs/fidelity/form9.h"
+#include "gui/dialogs/fidelity/optimal_interval_window.h"
+#include "gui/dialogs/fidelity/releve_fidelity_window.h"
 #include "gui/main_window.h"
 #include "gui/window_helpers.h"
 

@@ -6,8 +6,8 @@
 
 
 #include "core/app/app_state.h"
-#include "gui/dialogs/import/form34.h"
-#include "gui/dialogs/import/form71.h"
+#include "gui/dialogs/import/spreadsheet_import_dialog.h"
+#include "gui/dialogs/import/csv_import_dialog.h"
 #include "gui/main_window_fixture.h"
 
 namespace kavro::gui {

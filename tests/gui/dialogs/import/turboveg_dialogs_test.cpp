@@ -8,8 +8,8 @@
 #include "core/app/app_state.h"
 #include "core/app/import/import_xml_commands.h"
 #include "core/app/settings.h"
-#include "gui/dialogs/import/form21.h"
-#include "gui/dialogs/import/form66.h"
+#include "gui/dialogs/import/turboveg_xml_import_dialog.h"
+#include "gui/dialogs/import/import_manager_dialog.h"
 #include "gui/main_window_fixture.h"
 
 namespace kavro::gui {

@@ -11,8 +11,8 @@
 
 #include "core/app/sorting/sorting_commands.h"
 #include "gui/example_table.h"
-#include "gui/dialogs/sorting/form4.h"
-#include "gui/dialogs/sorting/form5.h"
+#include "gui/dialogs/sorting/species_sorting_dialog.h"
+#include "gui/dialogs/sorting/releve_sorting_dialog.h"
 #include "gui/main_window_fixture.h"
 
 namespace kavro::gui {

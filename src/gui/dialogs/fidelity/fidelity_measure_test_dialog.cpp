@@ -1,4 +1,4 @@
-#include "gui/dialogs/fidelity/form29.h"
+#include "gui/dialogs/fidelity/fidelity_measure_test_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

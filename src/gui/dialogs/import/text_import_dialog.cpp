@@ -1,4 +1,4 @@
-#include "gui/dialogs/import/form60.h"
+#include "gui/dialogs/import/text_import_dialog.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

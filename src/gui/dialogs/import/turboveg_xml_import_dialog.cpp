@@ -1,4 +1,4 @@
-#include "gui/dialogs/import/form21.h"
+#include "gui/dialogs/import/turboveg_xml_import_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "gui/dialogs/sorting/form4.h"
+#include "gui/dialogs/sorting/species_sorting_dialog.h"
 
 #include "core/app/app_state.h"
 

@@ -1,4 +1,4 @@
-#include "gui/dialogs/sorting/form48.h"
+#include "gui/dialogs/sorting/species_data_sort_dialog.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "gui/dialogs/data_import/form43.h"
+#include "gui/dialogs/data_import/short_header_import_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "gui/dialogs/sorting/form20b.h"
+#include "gui/dialogs/sorting/header_field_sort_dialog.h"
 
 #include <QCloseEvent>
 #include <QEvent>

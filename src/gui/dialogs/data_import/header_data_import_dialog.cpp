@@ -1,4 +1,4 @@
-#include "gui/dialogs/data_import/form68.h"
+#include "gui/dialogs/data_import/header_data_import_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

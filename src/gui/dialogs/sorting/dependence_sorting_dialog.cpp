@@ -1,4 +1,4 @@
-#include "gui/dialogs/sorting/form27.h"
+#include "gui/dialogs/sorting/dependence_sorting_dialog.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "gui/dialogs/fidelity/form73.h"
+#include "gui/dialogs/fidelity/optimal_interval_window.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "gui/dialogs/fidelity/form9.h"
+#include "gui/dialogs/fidelity/releve_fidelity_window.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

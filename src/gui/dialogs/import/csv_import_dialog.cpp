@@ -1,4 +1,4 @@
-#include "gui/dialogs/import/form71.h"
+#include "gui/dialogs/import/csv_import_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "gui/dialogs/canvas/releve_form.h"
+#include "gui/dialogs/canvas/releve_window.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

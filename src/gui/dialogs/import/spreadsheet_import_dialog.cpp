@@ -1,4 +1,4 @@
-#include "gui/dialogs/import/form34.h"
+#include "gui/dialogs/import/spreadsheet_import_dialog.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "gui/dialogs/data_import/form39.h"
+#include "gui/dialogs/data_import/species_data_import_dialog.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "gui/dialogs/import/form66.h"
+#include "gui/dialogs/import/import_manager_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

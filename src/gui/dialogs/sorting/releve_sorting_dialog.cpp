@@ -1,4 +1,4 @@
-#include "gui/dialogs/sorting/form5.h"
+#include "gui/dialogs/sorting/releve_sorting_dialog.h"
 
 #include <QLabel>
 
