@@ -572,8 +572,8 @@ void MainWindow::redrawCanvas() {
 void MainWindow::afterRequest(const GuiRequest& request) {
     if (request.optionsTab >= 0) openOptions(request.optionsTab, request.focusOptionsOk);
     if (request.dialog == "ProgramInfoDialog") showProgramInfo();
-    if (request.dialog == "Form29") showFidelityTest();
-    if (request.dialog == "Form73") showOptimalInterval();
+    if (request.dialog == "FidelityMeasureTestDialog") showFidelityTest();
+    if (request.dialog == "OptimalIntervalWindow") showOptimalInterval();
     openImportDialog(request.dialog, this, state_, platform_, runner());
     openSortingDialog(request.dialog, this, state_, platform_, runner());
     openCanvasDialog(request.dialog, this, state_, platform_, runner());
@@ -593,14 +593,14 @@ void MainWindow::showProgramInfo() {
         {RetryPolicy::Rerun, false});
 }
 
-void MainWindow::showFidelityTest() { showForm29(this, state_, platform_, runner()); }
+void MainWindow::showFidelityTest() { showFidelityMeasureTest(this, state_, platform_, runner()); }
 
-Form73* MainWindow::optimalIntervalWindow() const { return optimalIntervalWindow_.data(); }
+OptimalIntervalWindow* MainWindow::optimalIntervalWindow() const { return optimalIntervalWindow_.data(); }
 
 void MainWindow::showOptimalInterval() {
     // A hidden window is loaded anew, so that its factor range is the open table's.
     if (optimalIntervalWindow_ && !optimalIntervalWindow_->isVisible()) delete optimalIntervalWindow_.data();
-    if (!optimalIntervalWindow_) optimalIntervalWindow_ = new Form73(state_, platform_, this, runner());
+    if (!optimalIntervalWindow_) optimalIntervalWindow_ = new OptimalIntervalWindow(state_, platform_, this, runner());
     optimalIntervalWindow_->show();
     optimalIntervalWindow_->raise();
     optimalIntervalWindow_->activateWindow();

@@ -34,7 +34,7 @@ namespace kavro::gui {
 
 class OptionsDialog;
 class ImageButton;
-class Form73;
+class OptimalIntervalWindow;
 class ProgressBox;
 class ScrollBarView;
 class TableCanvas;
@@ -106,7 +106,7 @@ public:
     QLineEdit* findBox() const { return findBox_; }
     ProgressBox* progressBox() const { return progressBox_; }
     OptionsDialog* optionsDialog() const { return optionsDialog_; }
-    Form73* optimalIntervalWindow() const;
+    OptimalIntervalWindow* optimalIntervalWindow() const;
     ErrorGuard& guard() { return runner_.guard(); }
 
 protected:
@@ -200,7 +200,7 @@ private:
     QTimer deferredRefreshTimer_;
 
     OptionsDialog* optionsDialog_ = nullptr;
-    QPointer<Form73> optimalIntervalWindow_;
+    QPointer<OptimalIntervalWindow> optimalIntervalWindow_;
     QPointer<QWidget> backdrop_;
 };
 

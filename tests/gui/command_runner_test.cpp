@@ -126,7 +126,7 @@ TEST_F(RunnerFlow, DialogButtonsRunThroughTheRunner) {
     EXPECT_FALSE(options->isVisible());
     EXPECT_EQ(form->commandRunner().redraws(), redraws + 2);
 
-    Form29 test(state, scripted.platform(), form->runner(), form.get());
+    FidelityMeasureTestDialog test(state, scripted.platform(), form->runner(), form.get());
     redraws = form->commandRunner().redraws();
     test.recalculate();
     EXPECT_EQ(form->commandRunner().redraws(), redraws + 1);

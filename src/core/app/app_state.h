@@ -88,7 +88,7 @@ struct AppState {
     // Row values of the relevé-to-relevé fidelity view, left by the command
     // that arms its pick.
     ReleveFidelityRowValues releveFidelityRowValues;
-    // Relevé ID the fidelity pick named, for Form9; 0 none.
+    // Relevé ID the fidelity pick named, for ReleveFidelityWindow; 0 none.
     std::int32_t releveFidelityPickedReleve = 0;
     // Relevé ID the relevé window shows, set by the double click or the
     // command that opens it; 0 none.

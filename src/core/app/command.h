@@ -17,7 +17,7 @@ struct GuiRequest {
     bool quit = false;        // end the program now (settings already written)
     int optionsTab = -1;      // open the Options dialog on this tab, modeless
     bool focusOptionsOk = false;
-    // A window of the GUI to show ("Form29", "ProgramInfoDialog", "Form73"); "" for none.
+    // A window of the GUI to show ("FidelityMeasureTestDialog", "ProgramInfoDialog", "OptimalIntervalWindow"); "" for none.
     std::string dialog;
     // Open and Append: the save question or the file dialog was cancelled,
     // nothing changed.

@@ -1,5 +1,5 @@
 #pragma once
-// The fidelity measure test dialog (Form29): the fidelity value of the
+// The fidelity measure test dialog (FidelityMeasureTestDialog): the fidelity value of the
 // measure chosen in the Options for four counts typed by hand, each accepted
 // calculation appended as a line to the clipboard text.
 

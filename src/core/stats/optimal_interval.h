@@ -1,5 +1,5 @@
 #pragma once
-// Relevé interval with optimal fidelity (Form73): for each shown species the
+// Relevé interval with optimal fidelity (OptimalIntervalWindow): for each shown species the
 // interval [s, s + w] of a numeric factor (the relevés' short-header values)
 // in which the species is most faithful, by the measure of the Options.
 

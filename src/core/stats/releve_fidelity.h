@@ -1,5 +1,5 @@
 #pragma once
-// The relevé-to-relevé fidelity view (Form9, "Rel-Rel fidelity"): the shown
+// The relevé-to-relevé fidelity view (ReleveFidelityWindow, "Rel-Rel fidelity"): the shown
 // species rows are the population; for each relevé colour index 1..7 and
 // each threshold K = 0..99 the fidelity of the picked relevé's species set to
 // the rows whose value for that colour index exceeds K.

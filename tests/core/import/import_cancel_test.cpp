@@ -130,7 +130,7 @@ void managerAtLastStep(Scene& s, int records) {
     ASSERT_EQ(s.manager.headerNumberFieldFound(), records > 0);
 }
 
-// Header pair of Form68 with `records` records; the dialog has its files.
+// Header pair of HeaderDataImportDialog with `records` records; the dialog has its files.
 void headerDialogWithFiles(Scene& s, int records) {
     s.write("h.str", "   5  Relev\xE9 number\r\n");
     const std::string exp =

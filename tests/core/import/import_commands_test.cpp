@@ -220,15 +220,15 @@ TEST_F(ImportCommands, ConversionMayOverwriteItsInput) {
 }
 
 TEST_F(ImportCommands, ImportMenuOpensTheWindowsAndLeavesTheLayerView) {
-    EXPECT_EQ(runMenuEntry("cocofile(2)", state, platform).dialog, "Form34");
-    EXPECT_EQ(runMenuEntry("cocofile(4)", state, platform).dialog, "Form60");
-    EXPECT_EQ(runMenuEntry("cocofile(5)", state, platform).dialog, "Form71");
-    EXPECT_EQ(runMenuEntry("THF(5)", state, platform).dialog, "Form43");
+    EXPECT_EQ(runMenuEntry("cocofile(2)", state, platform).dialog, "SpreadsheetImportDialog");
+    EXPECT_EQ(runMenuEntry("cocofile(4)", state, platform).dialog, "TextImportDialog");
+    EXPECT_EQ(runMenuEntry("cocofile(5)", state, platform).dialog, "CsvImportDialog");
+    EXPECT_EQ(runMenuEntry("THF(5)", state, platform).dialog, "ShortHeaderImportDialog");
     loadTable();
     state.view.layerViewMode = 2;
     state.table.speciesDataTexts[1] = "6 Herb";
     state.table.savedSpeciesDataById[state.table.speciesRecords[1].id] = "own data";
-    EXPECT_EQ(runMenuEntry("THF(10)", state, platform).dialog, "Form39");
+    EXPECT_EQ(runMenuEntry("THF(10)", state, platform).dialog, "SpeciesDataImportDialog");
     EXPECT_EQ(state.view.layerViewMode, 0);
     EXPECT_EQ(state.table.speciesDataTexts[1], "own data");
 }

@@ -96,7 +96,7 @@ TEST_F(OptimalIntervalTest, EmptyOrNonPositiveBoxesAreRefused) {
         EXPECT_EQ(platform.messages[0].text, "Fill text boxes!");
         EXPECT_EQ(platform.messages[0].title, "KAVRO");
         EXPECT_EQ(platform.messages[0].icon, MsgIcon::Critical);
-        EXPECT_TRUE(platform.topmost["Form73"]);
+        EXPECT_TRUE(platform.topmost["OptimalIntervalWindow"]);
     }
     EXPECT_EQ(state.table.speciesDataTexts[1], "old");
     EXPECT_FALSE(state.menus.undoEnabled);

@@ -128,8 +128,8 @@ TEST_F(TableCanvasGestures, FidelityPickOpensTheViewForTheClickedReleve) {
     press(cellAt(5, 4));
     release(cellAt(5, 4));
     QApplication::processEvents();
-    Form9* view = nullptr;
-    for (Form9* f : form->findChildren<Form9*>())
+    ReleveFidelityWindow* view = nullptr;
+    for (ReleveFidelityWindow* f : form->findChildren<ReleveFidelityWindow*>())
         if (f->isVisible()) view = f;
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(state.releveFidelityPickedReleve, 5);

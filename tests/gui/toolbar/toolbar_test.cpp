@@ -339,8 +339,8 @@ TEST_F(Toolbar, SortButtonsOpenTheirWindowsOnce) {
     click("Image10");
     click("Image11");
     click("Image10");
-    EXPECT_EQ(form->findChildren<QDialog*>(QStringLiteral("Form4"), Qt::FindDirectChildrenOnly).size(), 1);
-    EXPECT_EQ(form->findChildren<QDialog*>(QStringLiteral("Form5"), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(form->findChildren<QDialog*>(QStringLiteral("SpeciesSortingDialog"), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(form->findChildren<QDialog*>(QStringLiteral("ReleveSortingDialog"), Qt::FindDirectChildrenOnly).size(), 1);
     for (QDialog* d : form->findChildren<QDialog*>()) d->close();
 }
 

@@ -542,7 +542,7 @@ GuiRequest canvasDoubleClick(AppState& state, Platform&) {
         }
     }
     state.releveWindowReleve = id;
-    return GuiRequest{.dialog = "Form"};
+    return GuiRequest{.dialog = "ReleveWindow"};
 }
 
 }  // namespace kavro

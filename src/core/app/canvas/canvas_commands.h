@@ -46,7 +46,7 @@ GuiRequest canvasRelease(AppState& state, Platform& platform, const CanvasHit& h
 // Click after a release: picks up the current relevé and completes a pending
 // pick with the relevé the press named.
 GuiRequest canvasClick(AppState& state, Platform& platform);
-// Double click: the relevé window for the current relevé (dialog "Form").
+// Double click: the relevé window for the current relevé (dialog "ReleveWindow").
 GuiRequest canvasDoubleClick(AppState& state, Platform& platform);
 
 }  // namespace kavro

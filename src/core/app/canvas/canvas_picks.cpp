@@ -100,7 +100,7 @@ GuiRequest canvasClick(AppState& state, Platform& platform) {
         case kPickReleveFidelity:
             g.pendingPickMode = 0;
             state.releveFidelityPickedReleve = releve;
-            request.dialog = "Form9";
+            request.dialog = "ReleveFidelityWindow";
             break;
         default: break;
     }

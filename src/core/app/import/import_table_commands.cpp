@@ -145,9 +145,9 @@ CsvPreview csvTablePreview(const std::string& path, bool omitFirstLine) {
 
 ImportOutcome importCsvTable(AppState& state, Platform& platform, const CsvImportParams& params) {
     if (!csvColumnsValid(params.options, params.fieldCount)) {
-        platform.ui.setTopmost("Form71", false);
+        platform.ui.setTopmost("CsvImportDialog", false);
         platform.ui.messageBox("References on some columns are incorrect!", MsgButtons::Ok, MsgIcon::Critical, kKavro);
-        platform.ui.setTopmost("Form71", true);
+        platform.ui.setTopmost("CsvImportDialog", true);
         return ImportOutcome::Refused;
     }
     const auto staged = readTableFile(state, platform, params.path, "Import Table from Comma Separated File",
@@ -167,10 +167,10 @@ std::optional<std::string> chooseSpreadsheetFile(AppState&, Platform& platform) 
 
 ImportOutcome importSpreadsheetTable(AppState& state, Platform& platform, const SpreadsheetImportParams& params) {
     if (firstUndefinedCover(params.covers)) {
-        platform.ui.setTopmost("Form34", false);
+        platform.ui.setTopmost("SpreadsheetImportDialog", false);
         platform.ui.messageBox("Some percentage value for used cover code was not filled correctly!", MsgButtons::Ok,
                                MsgIcon::Information, kProgramInfo);
-        platform.ui.setTopmost("Form34", true);
+        platform.ui.setTopmost("SpreadsheetImportDialog", true);
         return ImportOutcome::Refused;
     }
     const auto staged = readTableFile(state, platform, params.path, "Import Table from Spreadsheet File",
@@ -460,14 +460,14 @@ void leaveLayerView(AppState& state) {
     }
 }
 
-GuiRequest importTableFromSpreadsheet(AppState&, Platform&) { return GuiRequest{.dialog = "Form34"}; }
-GuiRequest importTableFromText(AppState&, Platform&) { return GuiRequest{.dialog = "Form60"}; }
-GuiRequest importTableFromCsv(AppState&, Platform&) { return GuiRequest{.dialog = "Form71"}; }
-GuiRequest importShortHeadersMenu(AppState&, Platform&) { return GuiRequest{.dialog = "Form43"}; }
+GuiRequest importTableFromSpreadsheet(AppState&, Platform&) { return GuiRequest{.dialog = "SpreadsheetImportDialog"}; }
+GuiRequest importTableFromText(AppState&, Platform&) { return GuiRequest{.dialog = "TextImportDialog"}; }
+GuiRequest importTableFromCsv(AppState&, Platform&) { return GuiRequest{.dialog = "CsvImportDialog"}; }
+GuiRequest importShortHeadersMenu(AppState&, Platform&) { return GuiRequest{.dialog = "ShortHeaderImportDialog"}; }
 
 GuiRequest importSpeciesDataMenu(AppState& state, Platform&) {
     leaveLayerView(state);
-    return GuiRequest{.dialog = "Form39"};
+    return GuiRequest{.dialog = "SpeciesDataImportDialog"};
 }
 
 GuiRequest importHeaderFromCsvMenu(AppState& state, Platform& platform) {

@@ -122,11 +122,11 @@ void leaveLayerView(AppState& state);
 
 // Menu commands of File > Import and File > Conversion; the dialogs are
 // opened by the GUI from the request.
-GuiRequest importTableFromSpreadsheet(AppState& state, Platform& platform);  // "Form34"
-GuiRequest importTableFromText(AppState& state, Platform& platform);         // "Form60"
-GuiRequest importTableFromCsv(AppState& state, Platform& platform);          // "Form71"
-GuiRequest importShortHeadersMenu(AppState& state, Platform& platform);      // "Form43"
-GuiRequest importSpeciesDataMenu(AppState& state, Platform& platform);       // "Form39"
+GuiRequest importTableFromSpreadsheet(AppState& state, Platform& platform);  // "SpreadsheetImportDialog"
+GuiRequest importTableFromText(AppState& state, Platform& platform);         // "TextImportDialog"
+GuiRequest importTableFromCsv(AppState& state, Platform& platform);          // "CsvImportDialog"
+GuiRequest importShortHeadersMenu(AppState& state, Platform& platform);      // "ShortHeaderImportDialog"
+GuiRequest importSpeciesDataMenu(AppState& state, Platform& platform);       // "SpeciesDataImportDialog"
 GuiRequest importHeaderFromCsvMenu(AppState& state, Platform& platform);
 GuiRequest convertCsvMenu(AppState& state, Platform& platform);
 

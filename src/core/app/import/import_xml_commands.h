@@ -84,9 +84,9 @@ bool continueHeaderImport(AppState& state, Platform& platform, HeaderImportDialo
 
 // --- Menu items: each opens its window, which runs the commands above ----------
 
-inline GuiRequest importTurbovegXmlMenu(AppState&, Platform&) { return GuiRequest{.dialog = "Form21"}; }
-inline GuiRequest importManagerMenu(AppState&, Platform&) { return GuiRequest{.dialog = "Form66"}; }
-inline GuiRequest fullSpeciesNamesMenu(AppState&, Platform&) { return GuiRequest{.dialog = "Form67"}; }
-inline GuiRequest importTurbovegHeaderMenu(AppState&, Platform&) { return GuiRequest{.dialog = "Form68"}; }
+inline GuiRequest importTurbovegXmlMenu(AppState&, Platform&) { return GuiRequest{.dialog = "TurbovegXmlImportDialog"}; }
+inline GuiRequest importManagerMenu(AppState&, Platform&) { return GuiRequest{.dialog = "ImportManagerDialog"}; }
+inline GuiRequest fullSpeciesNamesMenu(AppState&, Platform&) { return GuiRequest{.dialog = "FullSpeciesNamesDialog"}; }
+inline GuiRequest importTurbovegHeaderMenu(AppState&, Platform&) { return GuiRequest{.dialog = "HeaderDataImportDialog"}; }
 
 }  // namespace kavro

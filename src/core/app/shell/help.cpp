@@ -65,7 +65,7 @@ GuiRequest showProgramInfo(AppState&, Platform&) {
 
 GuiRequest showFidelityTest(AppState&, Platform&) {
     GuiRequest request;
-    request.dialog = "Form29";
+    request.dialog = "FidelityMeasureTestDialog";
     return request;
 }
 

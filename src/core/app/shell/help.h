@@ -23,7 +23,7 @@ std::string helpPageAddress(const AppState& state, int index);
 GuiRequest openHelpPage(AppState& state, Platform& platform, int item);
 // Help > Program Info (the window ProgramInfoDialog).
 GuiRequest showProgramInfo(AppState& state, Platform& platform);
-// Help > Fidelity Measure Test (the window Form29).
+// Help > Fidelity Measure Test (the window FidelityMeasureTestDialog).
 GuiRequest showFidelityTest(AppState& state, Platform& platform);
 // Help > Advanced Fidelity Measure Test.
 GuiRequest advancedFidelityTest(AppState& state, Platform& platform);

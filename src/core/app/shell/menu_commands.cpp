@@ -261,7 +261,7 @@ GuiRequest toggleMarkHighlight(AppState& state, Platform&) {
 
 GuiRequest showOptimalIntervalWindow(AppState&, Platform&) {
     GuiRequest request;
-    request.dialog = "Form73";
+    request.dialog = "OptimalIntervalWindow";
     return request;
 }
 

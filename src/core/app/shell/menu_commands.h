@@ -79,7 +79,7 @@ GuiRequest showScaleAndDisplayParameters(AppState& state, Platform& platform);  
 GuiRequest transformTable(AppState& state, Platform& platform);                 // tabl(1)
 // Species > Highlight (S), (D) and (r) Species.
 GuiRequest toggleMarkHighlight(AppState& state, Platform& platform);
-// Analysis > Relevé Interval with Optimal Fidelity Value (the window Form73).
+// Analysis > Relevé Interval with Optimal Fidelity Value (the window OptimalIntervalWindow).
 GuiRequest showOptimalIntervalWindow(AppState& state, Platform& platform);
 // Click on the fidelity-measure label: Options on the fidelity tab.
 GuiRequest label18_Click(AppState& state, Platform& platform);

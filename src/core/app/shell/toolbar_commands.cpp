@@ -111,8 +111,8 @@ GuiRequest toolbarExtendedHead(AppState& state, Platform& platform) {
     return {};
 }
 
-GuiRequest toolbarSortReleves(AppState&, Platform&) { return showDialog("Form5"); }
-GuiRequest toolbarSortSpecies(AppState&, Platform&) { return showDialog("Form4"); }
+GuiRequest toolbarSortReleves(AppState&, Platform&) { return showDialog("ReleveSortingDialog"); }
+GuiRequest toolbarSortSpecies(AppState&, Platform&) { return showDialog("SpeciesSortingDialog"); }
 
 GuiRequest takeSpeciesColourOff(AppState& state, Platform&) {
     ZalohaDat(state);

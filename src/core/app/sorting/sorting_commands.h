@@ -33,7 +33,7 @@ enum class ColumnCarry {
 // header rows are rebuilt.
 void installReleveOrder(AppState& state, const sorting::Order& order, ColumnCarry carry);
 
-// ---- Sort Species and Sort Relevés (Form4, Form5) ----
+// ---- Sort Species and Sort Relevés (SpeciesSortingDialog, ReleveSortingDialog) ----
 
 struct SortSpeciesParams {
     int speciesColour = sorting::kAllColours;   // species sorted
@@ -81,7 +81,7 @@ bool moveReleveToEnd(AppState& state, std::int32_t column);
 // menuIndex 0: the relevés of the relevé colour selector; 9: all relevés.
 void sortShortHeaders(AppState& state, bool numerically, int menuIndex, Platform& platform);
 
-// ---- Sort Relevés by Header Data (Form20b) ----
+// ---- Sort Relevés by Header Data (HeaderFieldSortDialog) ----
 
 struct HeaderFieldChoice {
     std::vector<std::string> names;     // fields 1..n as names[0..n-1]
@@ -105,7 +105,7 @@ struct HeaderSortResult {
 };
 HeaderSortResult sortByHeaderData(AppState& state, const HeaderSortParams& params, Platform& platform);
 
-// ---- Dependence Sorting (Form27) ----
+// ---- Dependence Sorting (DependenceSortingDialog) ----
 
 struct DependenceParams {
     int speciesColour = sorting::kAllColours;
@@ -124,7 +124,7 @@ void sortSpeciesAlphabetically(AppState& state, int menuIndex);
 void sortSpeciesByMedianCover(AppState& state, int menuIndex, Platform& platform);
 void sortSpeciesByRichness(AppState& state, int menuIndex, Platform& platform);
 
-// Species Sorting Parameters (Form48).
+// Species Sorting Parameters (SpeciesDataSortDialog).
 struct SpeciesDataSortParams {
     bool allSpecies = false;    // else the species colour selector's
     bool numerically = false;   // else alphabetically

@@ -65,8 +65,8 @@ void appendSortingMenu(std::vector<MenuEntry>& t) {
     t.push_back(item("vlev(4)", "bloksnim", "Move Selected Relev\xE9 to the End of Table ", plain(toggleMoveToEnd),
                      releveView, "Ctrl+W"));
     t.push_back(separator(sorting));
-    t.push_back(item("triddruh", sorting, "Sort &Species", dialog("Form4"), releveView, "Ctrl+D"));
-    t.push_back(item("tridsnim", sorting, "Sort &Relev\xE9s", dialog("Form5"), releveView, "Ctrl+U"));
+    t.push_back(item("triddruh", sorting, "Sort &Species", dialog("SpeciesSortingDialog"), releveView, "Ctrl+D"));
+    t.push_back(item("tridsnim", sorting, "Sort &Relev\xE9s", dialog("ReleveSortingDialog"), releveView, "Ctrl+U"));
     t.push_back(separator(sorting));
     t.push_back(menu("sortrela", sorting, "Sort S&hort Headers "));
     const std::pair<const char*, const char*> headerSorts[] = {{"sortturb", "Sort &Numerically"},
@@ -87,7 +87,7 @@ void appendSortingMenu(std::vector<MenuEntry>& t) {
                              releveView));
         }
     }
-    t.push_back(item("sorthead", sorting, "Sort Relev\xE9s by &Header Data", dialog("Form20b"), releveView));
+    t.push_back(item("sorthead", sorting, "Sort Relev\xE9s by &Header Data", dialog("HeaderFieldSortDialog"), releveView));
     // Ordering by clusters belongs to the cluster analyses, which this program does not run yet.
     t.push_back(menu("sortrel2", sorting, "So&rt Relev\xE9s by Clusters"));
     const char* clusterPrograms[] = {"&TWINSPAN", "&PC-ORD", "&MULVA", "&SYN-TAX 2000"};
@@ -105,7 +105,7 @@ void appendSortingMenu(std::vector<MenuEntry>& t) {
                              return none();
                          }));
     }
-    t.push_back(item("triddruhpodlpate", sorting, "Sort Species by &Species Data (Layer, EIV etc.)", dialog("Form48")));
+    t.push_back(item("triddruhpodlpate", sorting, "Sort Species by &Species Data (Layer, EIV etc.)", dialog("SpeciesDataSortDialog")));
     // Sorting in the synoptic table belongs to its column analyses, not built here.
     t.push_back(item("synosort", sorting, "Sort Spec&ies in Synoptic Table", {}, never));
     const auto numberSort = [&](const char* submenu, const char* caption, const char* id, int allIndex,
@@ -124,7 +124,7 @@ void appendSortingMenu(std::vector<MenuEntry>& t) {
     numberSort("ssmc", "Sort Species by Median &Cover", "sortmediancover", 9, sortSpeciesByMedianCover);
     numberSort("ssavr", "Sort Species by Average Vegetation &Richness", "sortrichness", 8, sortSpeciesByRichness);
     t.push_back(separator(sorting));
-    t.push_back(item("sortdepe", sorting, "&Dependence Sorting", dialog("Form27"), releveView));
+    t.push_back(item("sortdepe", sorting, "&Dependence Sorting", dialog("DependenceSortingDialog"), releveView));
 }
 
 }  // namespace kavro

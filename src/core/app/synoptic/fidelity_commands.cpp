@@ -11,7 +11,7 @@ namespace kavro {
 
 namespace {
 
-constexpr const char* kIntervalWindow = "Form73";
+constexpr const char* kIntervalWindow = "OptimalIntervalWindow";
 constexpr Setting kCountLines[4] = {Setting::fidelityTestN, Setting::fidelityTestNp, Setting::fidelityTestSmallN,
                                     Setting::fidelityTestSmallNp};
 

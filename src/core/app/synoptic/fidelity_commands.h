@@ -1,9 +1,9 @@
 #pragma once
 // Fidelity commands and the options they fill from the state: the measure
 // of the Options and the settings lines the fidelity areas read, the
-// measure button's caption, the fidelity test dialog (Form29), the
-// relevé-to-relevé view (Form9) and the relevé interval with optimal
-// fidelity (Form73).
+// measure button's caption, the fidelity test dialog (FidelityMeasureTestDialog), the
+// relevé-to-relevé view (ReleveFidelityWindow) and the relevé interval with optimal
+// fidelity (OptimalIntervalWindow).
 
 #include <cstdint>
 #include <functional>
@@ -33,7 +33,7 @@ void fillFidelityMeasureNames(AppState& state);
 // index 3 or an index outside 1..16.
 void updateFidelityButtonCaption(AppState& state);
 
-// Opening Form29: takes the measure caption, clears the clipboard, puts the
+// Opening FidelityMeasureTestDialog: takes the measure caption, clears the clipboard, puts the
 // counts remembered in the fidelity test lines (those above 0) into their
 // boxes and calculates.
 FidelityTestDialog openFidelityTest(AppState& state, Platform& platform);
@@ -49,7 +49,7 @@ bool calculateFidelityTest(AppState& state, Platform& platform, FidelityTestDial
 ReleveFidelityResult releveFidelityView(const AppState& state, const ReleveFidelityParams& params);
 ReleveFidelityResult releveFidelityView(const AppState& state, std::int32_t pickedReleve);
 
-// "C&alculate" of Form73: a box that is 0, negative or not a number gives
+// "C&alculate" of OptimalIntervalWindow: a box that is 0, negative or not a number gives
 // "Fill text boxes!". Otherwise the scan runs with the progress box and
 // Cancel up; when it completes, the undo backup is taken, each shown
 // species' best fidelity ("0.00") goes into its species-data text and

@@ -9,14 +9,14 @@ namespace kavro::gui {
 
 bool openCanvasDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
                       const CanvasRunner& runner) {
-    if (name == "Form") {
+    if (name == "ReleveWindow") {
         const std::int32_t id = releveWindowReleveId(state);
-        if (id > 0) showReleveForm(parent, state, platform, runner, id);
+        if (id > 0) showReleveWindow(parent, state, platform, runner, id);
         return true;
     }
-    if (name == "Form9") {
+    if (name == "ReleveFidelityWindow") {
         const std::int32_t id = state.releveFidelityPickedReleve;
-        if (id >= 1 && id <= state.table.releveCount) showForm9(parent, state, platform, id);
+        if (id >= 1 && id <= state.table.releveCount) showReleveFidelityWindow(parent, state, platform, id);
         return true;
     }
     return false;

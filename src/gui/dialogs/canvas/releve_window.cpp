@@ -47,7 +47,7 @@ int textWidth(const QWidget* w) { return std::max(QFontMetrics(w->font()).horizo
 
 // ---- the list ----
 
-ReleveList::ReleveList(ReleveForm* form) : QWidget(form), form_(form) {
+ReleveList::ReleveList(ReleveWindow* owner) : QWidget(owner), owner_(owner) {
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -56,18 +56,18 @@ ReleveList::ReleveList(ReleveForm* form) : QWidget(form), form_(form) {
 
 int ReleveList::lineHeight() const { return std::max(QFontMetrics(font()).height(), 1); }
 
-int ReleveList::firstLine() const { return std::max(form_->vscroll3_->value(), 1); }
+int ReleveList::firstLine() const { return std::max(owner_->scrollBar_->value(), 1); }
 
 int ReleveList::lineAt(int y) const { return static_cast<int>(std::floor(static_cast<double>(y) / lineHeight())) + firstLine(); }
 
 void ReleveList::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const ReleveWindowContent& c = form_->content_;
+    const ReleveWindowContent& c = owner_->content_;
     const int th = lineHeight();
     const int tw = textWidth(this);
     const int v = firstLine();
     const int ascent = QFontMetrics(font()).ascent();
-    const bool byLayer = form_->state_.releveListOrder == static_cast<int>(ReleveListOrder::Layer);
+    const bool byLayer = owner_->state_.releveListOrder == static_cast<int>(ReleveListOrder::Layer);
 
     QFont bold = font();
     bold.setBold(true);
@@ -86,7 +86,7 @@ void ReleveList::paintEvent(QPaintEvent*) {
             p.drawLine(tw, top, width() - 4 * tw, top);
             previousLayer = r.layer;
         }
-        if (r.speciesId == form_->pickedSpecies_) p.fillRect(tw, top, width() - 5 * tw, th, QColor(200, 200, 200));
+        if (r.speciesId == owner_->pickedSpecies_) p.fillRect(tw, top, width() - 5 * tw, th, QColor(200, 200, 200));
         pen = qcolor(r.colour);
         p.setPen(pen);
         const std::string text = trim(r.symbol) + " " + r.name.substr(0, 33);
@@ -105,20 +105,21 @@ void ReleveList::paintEvent(QPaintEvent*) {
 }
 
 void ReleveList::mousePressEvent(QMouseEvent* event) {
-    form_->pressLine(lineAt(static_cast<int>(event->position().y())), event->button() == Qt::LeftButton);
+    owner_->pressLine(lineAt(static_cast<int>(event->position().y())), event->button() == Qt::LeftButton);
 }
 
 void ReleveList::wheelEvent(QWheelEvent* event) {
     const int steps = event->angleDelta().y() / 40;
-    if (steps != 0 && form_->vscroll3_->isVisible()) form_->vscroll3_->setValue(form_->vscroll3_->value() - steps);
+    if (steps != 0 && owner_->scrollBar_->isVisible())
+        owner_->scrollBar_->setValue(owner_->scrollBar_->value() - steps);
     event->accept();
 }
 
 // ---- the window ----
 
-ReleveForm::ReleveForm(AppState& state, Platform& platform, ReleveRunner runner, QWidget* parent)
+ReleveWindow::ReleveWindow(AppState& state, Platform& platform, ReleveRunner runner, QWidget* parent)
     : QFrame(parent), state_(state), platform_(platform), runner_(std::move(runner)) {
-    setObjectName(QStringLiteral("Form"));
+    setObjectName(QStringLiteral("ReleveWindow"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -132,19 +133,19 @@ ReleveForm::ReleveForm(AppState& state, Platform& platform, ReleveRunner runner,
     QFont bold = font();
     bold.setBold(true);
     title_->setFont(bold);
-    command3_ = new QPushButton(QStringLiteral("Add species"), band_);
-    command4_ = new QPushButton(QStringLiteral("Delete"), band_);
-    command2_ = new QPushButton(QStringLiteral("Edit header"), band_);
-    for (QPushButton* b : {command3_, command4_, command2_}) b->setFocusPolicy(Qt::NoFocus);
-    connect(command3_, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(command4_, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(command2_, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    addButton_ = new QPushButton(QStringLiteral("Add species"), band_);
+    deleteButton_ = new QPushButton(QStringLiteral("Delete"), band_);
+    headerButton_ = new QPushButton(QStringLiteral("Edit header"), band_);
+    for (QPushButton* b : {addButton_, deleteButton_, headerButton_}) b->setFocusPolicy(Qt::NoFocus);
+    connect(addButton_, &QPushButton::clicked, this, [this] { addSpecies(); });
+    connect(deleteButton_, &QPushButton::clicked, this, [this] { deleteSpecies(); });
+    connect(headerButton_, &QPushButton::clicked, this, [this] { editHeader(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(textWidth(this) / 2);
-    buttons->addWidget(command3_);
-    buttons->addWidget(command4_);
-    buttons->addWidget(command2_);
+    buttons->addWidget(addButton_);
+    buttons->addWidget(deleteButton_);
+    buttons->addWidget(headerButton_);
     buttons->addStretch();
     auto* summary = new QGridLayout;
     summary->setVerticalSpacing(0);
@@ -168,25 +169,25 @@ ReleveForm::ReleveForm(AppState& state, Platform& platform, ReleveRunner runner,
     auto* options = new QHBoxLayout;
     options->setContentsMargins(0, 2, 0, 2);
     for (int i = 0; i < 4; ++i) {
-        option1_[i] = new QRadioButton(QString::fromLatin1(kOrderCaptions[i]), this);
-        option1_[i]->setFocusPolicy(Qt::NoFocus);
+        orderOptions_[i] = new QRadioButton(QString::fromLatin1(kOrderCaptions[i]), this);
+        orderOptions_[i]->setFocusPolicy(Qt::NoFocus);
         options->addStretch();
-        options->addWidget(option1_[i]);
-        connect(option1_[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+        options->addWidget(orderOptions_[i]);
+        connect(orderOptions_[i], &QRadioButton::clicked, this, [this, i] { chooseOrder(i); });
     }
     options->addStretch();
 
     list_ = new ReleveList(this);
-    vscroll3_ = new QScrollBar(Qt::Vertical, this);
-    vscroll3_->setMinimum(1);
-    vscroll3_->setPageStep(5);
-    vscroll3_->setSingleStep(1);
-    vscroll3_->hide();
-    connect(vscroll3_, &QScrollBar::valueChanged, list_, [this] { list_->update(); });
+    scrollBar_ = new QScrollBar(Qt::Vertical, this);
+    scrollBar_->setMinimum(1);
+    scrollBar_->setPageStep(5);
+    scrollBar_->setSingleStep(1);
+    scrollBar_->hide();
+    connect(scrollBar_, &QScrollBar::valueChanged, list_, [this] { list_->update(); });
     auto* listRow = new QHBoxLayout;
     listRow->setSpacing(0);
     listRow->addWidget(list_, 1);
-    listRow->addWidget(vscroll3_);
+    listRow->addWidget(scrollBar_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -197,25 +198,27 @@ ReleveForm::ReleveForm(AppState& state, Platform& platform, ReleveRunner runner,
     if (parent) parent->installEventFilter(this);
 }
 
-bool ReleveForm::eventFilter(QObject* watched, QEvent* event) {
+bool ReleveWindow::eventFilter(QObject* watched, QEvent* event) {
     // A click on the canvas or a new canvas size closes the window.
     if (watched == parentWidget() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Resize))
         hide();
     return QFrame::eventFilter(watched, event);
 }
 
-QLabel* ReleveForm::valueLabel(int line) const { return line >= 0 && line < 3 ? values_[line] : nullptr; }
+QLabel* ReleveWindow::valueLabel(int line) const { return line >= 0 && line < 3 ? values_[line] : nullptr; }
 
-QRadioButton* ReleveForm::orderOption(int index) const { return index >= 0 && index < 4 ? option1_[index] : nullptr; }
+QRadioButton* ReleveWindow::orderOption(int index) const {
+    return index >= 0 && index < 4 ? orderOptions_[index] : nullptr;
+}
 
-void ReleveForm::placeOverParent() {
+void ReleveWindow::placeOverParent() {
     QWidget* host = parentWidget();
     if (!host) return;
     const int w = std::min(std::max(kWindowWidth, 47 * textWidth(this)), host->width());
     setGeometry(host->width() - w, 0, w, host->height());
 }
 
-bool ReleveForm::showReleve(std::int32_t releveId, bool keepScroll) {
+bool ReleveWindow::showReleve(std::int32_t releveId, bool keepScroll) {
     std::optional<ReleveWindowContent> built;
     runner_([&] { built = kavro::showReleve(state_, platform_, releveId); });
     if (!built) return false;
@@ -232,7 +235,7 @@ bool ReleveForm::showReleve(std::int32_t releveId, bool keepScroll) {
     return true;
 }
 
-void ReleveForm::fill() {
+void ReleveWindow::fill() {
     QPalette pal = band_->palette();
     pal.setColor(QPalette::Window, qcolor(content_.bandColour));
     band_->setPalette(pal);
@@ -243,34 +246,34 @@ void ReleveForm::fill() {
     labels_[2]->setVisible(!content_.evennessText.empty());
     values_[2]->setVisible(!content_.evennessText.empty());
     const int order = std::clamp(state_.releveListOrder, 0, 3);
-    for (int i = 0; i < 4; ++i) option1_[i]->setChecked(i == order);
+    for (int i = 0; i < 4; ++i) orderOptions_[i]->setChecked(i == order);
 }
 
-void ReleveForm::updateScrollRange(bool keepScroll) {
+void ReleveWindow::updateScrollRange(bool keepScroll) {
     // Lines of the list: the records, one blank line, the header lines.
     const int lines = static_cast<int>(content_.records.size() + content_.headerLines.size()) + 1;
     const int shown = std::max(list_->height() / list_->lineHeight(), 1);
-    const int value = keepScroll ? vscroll3_->value() : 1;
+    const int value = keepScroll ? scrollBar_->value() : 1;
     if (lines > shown) {
-        vscroll3_->setMaximum(lines - shown + 1);
-        vscroll3_->setValue(value);
-        vscroll3_->show();
+        scrollBar_->setMaximum(lines - shown + 1);
+        scrollBar_->setValue(value);
+        scrollBar_->show();
     } else {
-        vscroll3_->setMaximum(1);
-        vscroll3_->setValue(1);
-        vscroll3_->hide();
+        scrollBar_->setMaximum(1);
+        scrollBar_->setValue(1);
+        scrollBar_->hide();
     }
 }
 
-void ReleveForm::Option1_Click(int index) {
+void ReleveWindow::chooseOrder(int index) {
     const auto order = static_cast<ReleveListOrder>(std::clamp(index, 0, 3));
     if (!runner_([&] { setReleveListOrder(state_, order); })) return;
     sortReleveList(content_.records, order);
-    for (int i = 0; i < 4; ++i) option1_[i]->setChecked(i == index);
+    for (int i = 0; i < 4; ++i) orderOptions_[i]->setChecked(i == index);
     list_->update();
 }
 
-void ReleveForm::pressLine(int line, bool leftButton) {
+void ReleveWindow::pressLine(int line, bool leftButton) {
     pickedSpecies_ = 0;
     const int count = static_cast<int>(content_.records.size());
     // Only species lines can be picked, not the blank line or a header line.
@@ -279,7 +282,7 @@ void ReleveForm::pressLine(int line, bool leftButton) {
     list_->update();
 }
 
-void ReleveForm::Command4_Click() {
+void ReleveWindow::deleteSpecies() {
     if (pickedSpecies_ <= 0) return;
     bool deleted = false;
     DeleteReleveSpeciesParams params{content_.releveId, pickedSpecies_};
@@ -289,18 +292,18 @@ void ReleveForm::Command4_Click() {
     if (deleted) showReleve(content_.releveId);
 }
 
-void ReleveForm::Command3_Click() {
+void ReleveWindow::addSpecies() {
     ReleveAddSpeciesDialog dialog(state_, platform_, runner_, content_.releveId, this);
     if (dialog.exec() == QDialog::Accepted) showReleve(content_.releveId, true);
 }
 
-void ReleveForm::Command2_Click() {
+void ReleveWindow::editHeader() {
     // One editor at a time, for the relevé shown.
     for (ReleveHeaderDialog* old : window()->findChildren<ReleveHeaderDialog*>()) old->deleteLater();
     auto* editor = new ReleveHeaderDialog(state_, platform_, runner_, content_.releveId, window());
     editor->setAttribute(Qt::WA_DeleteOnClose);
     const std::int32_t id = content_.releveId;
-    QPointer<ReleveForm> self(this);
+    QPointer<ReleveWindow> self(this);
     editor->saved = [self, id] {
         if (self && self->isVisible() && self->releveId() == id) self->showReleve(id, true);
     };
@@ -325,14 +328,14 @@ ReleveAddSpeciesDialog::ReleveAddSpeciesDialog(AppState& state, Platform& platfo
     form->addRow(QStringLiteral("Species:"), species_);
     form->addRow(QStringLiteral("Cover (%):"), cover_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { Command1_Click(); });
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { confirm(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
 }
 
-void ReleveAddSpeciesDialog::Command1_Click() {
+void ReleveAddSpeciesDialog::confirm() {
     const AddReleveSpeciesParams params{releveId_, species_->currentData().toInt(), toCp1250(cover_->text())};
     bool added = false;
     runner_([&] { added = addReleveSpecies(state_, platform_, params); });
@@ -361,7 +364,7 @@ ReleveHeaderDialog::ReleveHeaderDialog(AppState& state, Platform& platform, Rele
     layout->addLayout(form);
     auto* save = new QPushButton(QStringLiteral("Save"), this);
     save->setEnabled(!fields_.empty());
-    connect(save, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(save, &QPushButton::clicked, this, [this] { saveRecord(); });
     layout->addWidget(save);
 }
 
@@ -369,7 +372,7 @@ QLineEdit* ReleveHeaderDialog::field(int index) const {
     return index >= 0 && index < fieldCount() ? fields_[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void ReleveHeaderDialog::Command3_Click() {
+void ReleveHeaderDialog::saveRecord() {
     SaveReleveHeaderParams params{releveId_, {}};
     for (QLineEdit* edit : fields_) params.values.push_back(toCp1250(edit->text()));
     bool stored = false;
@@ -379,16 +382,16 @@ void ReleveHeaderDialog::Command3_Click() {
 
 // ---- opening ----
 
-ReleveForm* releveForm(QWidget* parent) { return parent ? parent->findChild<ReleveForm*>() : nullptr; }
+ReleveWindow* releveWindow(QWidget* parent) { return parent ? parent->findChild<ReleveWindow*>() : nullptr; }
 
-ReleveForm* showReleveForm(QWidget* parent, AppState& state, Platform& platform, const ReleveRunner& runner,
-                           std::int32_t releveId) {
-    ReleveForm* form = releveForm(parent);
+ReleveWindow* showReleveWindow(QWidget* parent, AppState& state, Platform& platform, const ReleveRunner& runner,
+                               std::int32_t releveId) {
+    ReleveWindow* form = releveWindow(parent);
     if (!form) {
         // The window lies over the canvas when the parent has one.
         QWidget* host = parent ? parent->findChild<TableCanvas*>() : nullptr;
         if (!host) host = parent;
-        form = new ReleveForm(state, platform, runner, host);
+        form = new ReleveWindow(state, platform, runner, host);
     }
     // A canvas of fewer than 15 text lines has no room for the window.
     QWidget* host = form->parentWidget();
@@ -400,8 +403,8 @@ ReleveForm* showReleveForm(QWidget* parent, AppState& state, Platform& platform,
     return form;
 }
 
-void hideReleveForm(QWidget* parent) {
-    if (ReleveForm* form = releveForm(parent)) form->hide();
+void hideReleveWindow(QWidget* parent) {
+    if (ReleveWindow* form = releveWindow(parent)) form->hide();
 }
 
 }  // namespace kavro::gui

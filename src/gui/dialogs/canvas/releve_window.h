@@ -1,5 +1,5 @@
 #pragma once
-// The relevé window ("Form"): one relevé over the right-hand part of the
+// The relevé window ("ReleveWindow"): one relevé over the right-hand part of the
 // table canvas, with its title band, summary lines, the list of its species
 // in four orders, its header lines, and the buttons "Add species", "Delete"
 // and "Edit header". Every button runs its command through the runner.
@@ -28,13 +28,13 @@ namespace kavro::gui {
 
 using ReleveRunner = std::function<bool(const std::function<void()>&)>;
 
-class ReleveForm;
+class ReleveWindow;
 
 // The list of the window: species lines, a blank line, header lines.
 class ReleveList : public QWidget {
     Q_OBJECT
 public:
-    explicit ReleveList(ReleveForm* form);
+    explicit ReleveList(ReleveWindow* owner);
     // First line shown (the scroll bar's value, from 1).
     int firstLine() const;
     // The list line (from 1) at a point of the list, by its text height.
@@ -47,13 +47,13 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    ReleveForm* form_;
+    ReleveWindow* owner_;
 };
 
-class ReleveForm : public QFrame {
+class ReleveWindow : public QFrame {
     Q_OBJECT
 public:
-    ReleveForm(AppState& state, Platform& platform, ReleveRunner runner, QWidget* parent);
+    ReleveWindow(AppState& state, Platform& platform, ReleveRunner runner, QWidget* parent);
 
     // Builds the window for a relevé ID and shows it; false when the ID
     // names no relevé. keepScroll keeps the list where it was.
@@ -66,19 +66,19 @@ public:
 
     QLabel* titleLabel() const { return title_; }
     QLabel* valueLabel(int line) const;  // 0 species count, 1 Shannon-Wiener, 2 evenness
-    QPushButton* addButton() const { return command3_; }
-    QPushButton* deleteButton() const { return command4_; }
-    QPushButton* headerButton() const { return command2_; }
+    QPushButton* addButton() const { return addButton_; }
+    QPushButton* deleteButton() const { return deleteButton_; }
+    QPushButton* headerButton() const { return headerButton_; }
     QRadioButton* orderOption(int index) const;
-    QScrollBar* scrollBar() const { return vscroll3_; }
+    QScrollBar* scrollBar() const { return scrollBar_; }
     ReleveList* list() const { return list_; }
 
     // "Layer", "Cover", "Alph.", "Seq.".
-    void Option1_Click(int index);
+    void chooseOrder(int index);
     // "Edit header", "Add species", "Delete".
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
+    void editHeader();
+    void addSpecies();
+    void deleteSpecies();
 
     // A press on the list at line p (from 1) with the left button or another.
     void pressLine(int line, bool leftButton);
@@ -103,12 +103,12 @@ private:
     QLabel* title_ = nullptr;
     QLabel* labels_[3] = {};
     QLabel* values_[3] = {};
-    QPushButton* command3_ = nullptr;
-    QPushButton* command4_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QRadioButton* option1_[4] = {};
+    QPushButton* addButton_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
+    QPushButton* headerButton_ = nullptr;
+    QRadioButton* orderOptions_[4] = {};
     ReleveList* list_ = nullptr;
-    QScrollBar* vscroll3_ = nullptr;
+    QScrollBar* scrollBar_ = nullptr;
 };
 
 // The add-species dialog: a species of the table and its cover for the relevé.
@@ -120,7 +120,7 @@ public:
     QComboBox* speciesBox() const { return species_; }
     QLineEdit* coverBox() const { return cover_; }
     // The confirm button: adds the species, closing the dialog when it did.
-    void Command1_Click();
+    void confirm();
 
 private:
     AppState& state_;
@@ -140,7 +140,7 @@ public:
     QLineEdit* field(int index) const;
     int fieldCount() const { return static_cast<int>(fields_.size()); }
     // The save button: writes the record and rebuilds the relevé window.
-    void Command3_Click();
+    void saveRecord();
 
     std::function<void()> saved;
 
@@ -153,11 +153,11 @@ private:
 };
 
 // The relevé window of a parent, nullptr when it has none yet.
-ReleveForm* releveForm(QWidget* parent);
+ReleveWindow* releveWindow(QWidget* parent);
 // Opens (or rebuilds) the relevé window of a parent for a relevé ID.
-ReleveForm* showReleveForm(QWidget* parent, AppState& state, Platform& platform, const ReleveRunner& runner,
-                           std::int32_t releveId);
+ReleveWindow* showReleveWindow(QWidget* parent, AppState& state, Platform& platform, const ReleveRunner& runner,
+                               std::int32_t releveId);
 // Hides the relevé window, as a click on the canvas or a resize does.
-void hideReleveForm(QWidget* parent);
+void hideReleveWindow(QWidget* parent);
 
 }  // namespace kavro::gui

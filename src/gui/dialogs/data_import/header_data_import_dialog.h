@@ -12,12 +12,12 @@
 
 namespace kavro::gui {
 
-class Form68 : public QDialog {
+class HeaderDataImportDialog : public QDialog {
 public:
-    Form68(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent);
-    void Command1_Click();  // "Continue >"
-    void Command2_Click();  // "C&hange header files"
-    void Command5_Click();  // "&Test"
+    HeaderDataImportDialog(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent);
+    void continueImport();     // "Continue >"
+    void changeHeaderFiles();  // "C&hange header files"
+    void testHeaders();        // "&Test"
 
 private:
     void refresh();
@@ -26,21 +26,21 @@ private:
     Platform& platform_;
     ImportRunner runner_;
     HeaderImportDialog dialog_;
-    QLabel* label1_ = nullptr;
+    QLabel* stepTitle_ = nullptr;
     QWidget* step2_ = nullptr;
-    QLabel* label17_ = nullptr;
-    QComboBox* combo1_ = nullptr;
+    QLabel* fileLabel_ = nullptr;
+    QComboBox* columnList_ = nullptr;
     QWidget* results_ = nullptr;
-    QLabel* label21_ = nullptr;
-    QLabel* label22_ = nullptr;
+    QLabel* correctHeadersLabel_ = nullptr;
+    QLabel* missingHeadersLabel_ = nullptr;
 };
 
 // "Conversion of Short Cuts Into Full Species Names".
-class Form67 : public QDialog {
+class FullSpeciesNamesDialog : public QDialog {
 public:
-    Form67(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent);
-    void Command2_Click();  // "Continue >>>"
-    void Command3_Click();  // "A&ppend new check list"
+    FullSpeciesNamesDialog(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent);
+    void nextStep();         // "Continue >>>"
+    void appendCheckList();  // "A&ppend new check list"
 
 private:
     void chooseCheckList(bool later);
@@ -49,9 +49,9 @@ private:
     Platform& platform_;
     ImportRunner runner_;
     int conversionStep_ = 0;
-    QLabel* label4_ = nullptr;
-    QLabel* label14_ = nullptr;
-    QPushButton* command3_ = nullptr;
+    QLabel* stepTitle_ = nullptr;
+    QLabel* checkListLabel_ = nullptr;
+    QPushButton* appendCheckListButton_ = nullptr;
 };
 
 }  // namespace kavro::gui

@@ -21,37 +21,41 @@ int boxNumber(const QLineEdit* box) { return wholeNumber(Val(toCp1250(box->text(
 
 }  // namespace
 
-Form43::Form43(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), state_(state), platform_(platform), runner_(std::move(runner)) {
-    setObjectName(QStringLiteral("Form43"));
+ShortHeaderImportDialog::ShortHeaderImportDialog(AppState& state, Platform& platform, ImportRunner runner,
+                                                 QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      state_(state),
+      platform_(platform),
+      runner_(std::move(runner)) {
+    setObjectName(QStringLiteral("ShortHeaderImportDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedWidth(420);
     auto* layout = bannerDialog(this, 420, QStringLiteral("Import Short Headers"), arialFont(9.75, true), 10, 6);
     auto* body = new QGridLayout;
     body->setContentsMargins(12, 4, 12, 0);
-    label1_ = colouredLabel(QString(), Qt::white, arialFont(8.25), this);
-    label1_->setWordWrap(true);
-    body->addWidget(label1_, 0, 0, 1, 4);
-    list1_ = new QListWidget(this);
+    fileLabel_ = colouredLabel(QString(), Qt::white, arialFont(8.25), this);
+    fileLabel_->setWordWrap(true);
+    body->addWidget(fileLabel_, 0, 0, 1, 4);
+    previewList_ = new QListWidget(this);
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::TypeWriter);
-    list1_->setFont(fixed);
-    list1_->setEnabled(false);
-    list1_->setMinimumHeight(190);
-    body->addWidget(list1_, 1, 0, 1, 4);
+    previewList_->setFont(fixed);
+    previewList_->setEnabled(false);
+    previewList_->setMinimumHeight(190);
+    body->addWidget(previewList_, 1, 0, 1, 4);
     body->addWidget(colouredLabel(QStringLiteral("For relevés:"), Qt::white, arialFont(8.25, true), this), 2, 0);
-    combo1_ = new QComboBox(this);
-    for (const auto& entry : releveSelectorEntries()) combo1_->addItem(fromCp1250(entry.name), entry.colour);
-    combo1_->addItem(QStringLiteral("All"), 0);
-    combo1_->setCurrentIndex(8);
-    body->addWidget(combo1_, 2, 1);
+    releveColourBox_ = new QComboBox(this);
+    for (const auto& entry : releveSelectorEntries()) releveColourBox_->addItem(fromCp1250(entry.name), entry.colour);
+    releveColourBox_->addItem(QStringLiteral("All"), 0);
+    releveColourBox_->setCurrentIndex(8);
+    body->addWidget(releveColourBox_, 2, 1);
     body->addWidget(colouredLabel(QStringLiteral("Source positions"), Qt::white, arialFont(8.25, true), this), 3, 0, 1, 2);
     body->addWidget(colouredLabel(QStringLiteral("Destination positions"), Qt::white, arialFont(8.25, true), this), 3, 2, 1, 2);
     const QString defaults[4] = {QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("6")};
     for (int i = 0; i < 4; ++i) {
         auto* box = new QLineEdit(defaults[i], this);
         box->setFixedWidth(40);
-        texts_[static_cast<std::size_t>(i)] = box;
+        positionBoxes_[static_cast<std::size_t>(i)] = box;
         auto* row = new QHBoxLayout;
         row->addWidget(colouredLabel(i % 2 == 0 ? QStringLiteral("First pos.") : QStringLiteral("Last pos."), Qt::white,
                                      arialFont(8.25), this));
@@ -59,7 +63,7 @@ Form43::Form43(AppState& state, Platform& platform, ImportRunner runner, QWidget
         body->addLayout(row, 4 + i % 2, i / 2 * 2, 1, 2);
         connect(box, &QLineEdit::textChanged, this, [this, i] {
             checkPosition(i + 1);
-            brambora();
+            showPreview();
         });
     }
     layout->addLayout(body);
@@ -73,68 +77,80 @@ Form43::Form43(AppState& state, Platform& platform, ImportRunner runner, QWidget
     buttons->addWidget(go);
     buttons->addWidget(closeButton);
     layout->addLayout(buttons);
-    connect(open, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(go, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(open, &QPushButton::clicked, this, [this] { openFile(); });
+    connect(go, &QPushButton::clicked, this, [this] { importHeaders(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 }
 
-ShortHeaderPositions Form43::positions() const {
-    return {boxNumber(texts_[0]), boxNumber(texts_[1]), boxNumber(texts_[2]), boxNumber(texts_[3])};
+ShortHeaderPositions ShortHeaderImportDialog::positions() const {
+    return {boxNumber(positionBoxes_[0]), boxNumber(positionBoxes_[1]), boxNumber(positionBoxes_[2]),
+            boxNumber(positionBoxes_[3])};
 }
 
-void Form43::checkPosition(int n) {
+void ShortHeaderImportDialog::checkPosition(int n) {
     if (checking_) return;
     checking_ = true;
     const ShortHeaderPositions p = positions();
     switch (n) {
-        case 1: if (!(p.sourceFirst >= 1 && p.sourceLast >= p.sourceFirst)) texts_[0]->setText(QStringLiteral("1")); break;
-        case 2: if (!(p.sourceLast <= 6 && p.sourceLast >= p.sourceFirst)) texts_[1]->setText(QStringLiteral("6")); break;
-        case 3: if (!(p.destinationFirst >= 1 && p.destinationLast >= p.destinationFirst)) texts_[2]->setText(QStringLiteral("1")); break;
-        case 4: if (!(p.destinationLast <= 6 && p.destinationLast >= p.destinationFirst)) texts_[3]->setText(QStringLiteral("6")); break;
-        default: break;
+    case 1:
+        if (!(p.sourceFirst >= 1 && p.sourceLast >= p.sourceFirst)) positionBoxes_[0]->setText(QStringLiteral("1"));
+        break;
+    case 2:
+        if (!(p.sourceLast <= 6 && p.sourceLast >= p.sourceFirst)) positionBoxes_[1]->setText(QStringLiteral("6"));
+        break;
+    case 3:
+        if (!(p.destinationFirst >= 1 && p.destinationLast >= p.destinationFirst))
+            positionBoxes_[2]->setText(QStringLiteral("1"));
+        break;
+    case 4:
+        if (!(p.destinationLast <= 6 && p.destinationLast >= p.destinationFirst))
+            positionBoxes_[3]->setText(QStringLiteral("6"));
+        break;
+    default:
+        break;
     }
     checking_ = false;
 }
 
-void Form43::setPath(const std::string& path) {
+void ShortHeaderImportDialog::setPath(const std::string& path) {
     path_ = path;
-    label1_->setText(fromCp1250(path_));
-    brambora();
+    fileLabel_->setText(fromCp1250(path_));
+    showPreview();
 }
 
-void Form43::Command3_Click() {
+void ShortHeaderImportDialog::openFile() {
     std::optional<std::string> chosen;
     runner_([&] { chosen = chooseShortHeaderFile(state_, platform_); });
     if (chosen) setPath(*chosen);
 }
 
-void Form43::brambora() {
+void ShortHeaderImportDialog::showPreview() {
     if (path_.empty()) return;
     const ShortHeaderPositions p = positions();
     if (!p.valid()) return;
-    list1_->clear();
+    previewList_->clear();
     const auto bytes = readWholeFile(path_);
     if (!bytes) return;
     const ShortHeaderPreview preview = shortHeaderPreview(*bytes, p);
-    for (const auto& line : preview.lines) list1_->addItem(fromCp1250(line));
+    for (const auto& line : preview.lines) previewList_->addItem(fromCp1250(line));
     if (preview.badLine > 0) {
         path_.clear();
-        label1_->clear();
+        fileLabel_->clear();
         platform_.ui.messageBox("The file has incorrect structure!", MsgButtons::Ok, MsgIcon::Information, "Program Info");
     }
 }
 
-void Form43::Command1_Click() {
+void ShortHeaderImportDialog::importHeaders() {
     if (path_.empty()) return;
     ShortHeaderParams params;
     params.path = path_;
     params.positions = positions();
-    params.colour = combo1_->currentIndex() == 8 ? -1 : combo1_->currentIndex();
+    params.colour = releveColourBox_->currentIndex() == 8 ? -1 : releveColourBox_->currentIndex();
     ImportOutcome outcome = ImportOutcome::Cancelled;
     runner_([&] { outcome = importShortHeaders(state_, platform_, params); });
     if (outcome == ImportOutcome::Refused) {
         path_.clear();
-        label1_->clear();
+        fileLabel_->clear();
     }
 }
 

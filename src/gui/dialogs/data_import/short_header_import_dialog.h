@@ -13,19 +13,19 @@
 
 namespace kavro::gui {
 
-class Form43 : public QDialog {
+class ShortHeaderImportDialog : public QDialog {
 public:
-    Form43(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent);
+    ShortHeaderImportDialog(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent);
 
-    void Command3_Click();  // "&Open"
-    void Command1_Click();  // "&Continue >>>"
+    void openFile();       // "&Open"
+    void importHeaders();  // "&Continue >>>"
     void setPath(const std::string& path);
-    QLineEdit* position(int n) const { return texts_[static_cast<std::size_t>(n - 1)]; }
-    QListWidget* preview() const { return list1_; }
-    QComboBox* colours() const { return combo1_; }
+    QLineEdit* position(int n) const { return positionBoxes_[static_cast<std::size_t>(n - 1)]; }
+    QListWidget* preview() const { return previewList_; }
+    QComboBox* colours() const { return releveColourBox_; }
 
 private:
-    void brambora();
+    void showPreview();
     void checkPosition(int n);
     ShortHeaderPositions positions() const;
 
@@ -33,10 +33,10 @@ private:
     Platform& platform_;
     ImportRunner runner_;
     std::string path_;
-    QLabel* label1_ = nullptr;
-    QComboBox* combo1_ = nullptr;
-    std::array<QLineEdit*, 4> texts_{};
-    QListWidget* list1_ = nullptr;
+    QLabel* fileLabel_ = nullptr;
+    QComboBox* releveColourBox_ = nullptr;
+    std::array<QLineEdit*, 4> positionBoxes_{};
+    QListWidget* previewList_ = nullptr;
     bool checking_ = false;
 };
 

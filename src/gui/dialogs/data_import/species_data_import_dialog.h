@@ -2,7 +2,8 @@
 // "Species Data from External File": the lines of a text info file, the
 // character ranges of species name and value, and the two modes (data for
 // species of a colour, or a colour for species carrying a value).
-// "New Species Data" (Form58) lets the user pick the line of a species by hand.
+// "New Species Data" (SpeciesDataMatchingDialog) lets the user pick the line
+// of a species by hand.
 
 #include <QComboBox>
 #include <QDialog>
@@ -17,19 +18,19 @@
 
 namespace kavro::gui {
 
-class Form58;
+class SpeciesDataMatchingDialog;
 
-class Form39 : public QDialog {
+class SpeciesDataImportDialog : public QDialog {
 public:
-    Form39(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent);
+    SpeciesDataImportDialog(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent);
 
-    void Command1_Click();  // "&Continue >>>"
+    void importData();  // "&Continue >>>"
     SpeciesDataParams params() const;
     void setPath(const std::string& path);
-    QListWidget* lines() const { return list1_; }
-    QRadioButton* colourMode() const { return option3_; }
-    QLineEdit* box(int n) const { return texts_[static_cast<std::size_t>(n - 1)]; }
-    Form58* matching() const { return form58_; }
+    QListWidget* lines() const { return lineList_; }
+    QRadioButton* colourMode() const { return markOption_; }
+    QLineEdit* box(int n) const { return boxes_[static_cast<std::size_t>(n - 1)]; }
+    SpeciesDataMatchingDialog* matching() const { return matching_; }
 
 private:
     void refreshPreviews(bool name, bool value);
@@ -39,29 +40,30 @@ private:
     ImportRunner runner_;
     std::string path_;
     std::vector<std::string> fileLines_;
-    QListWidget* list1_ = nullptr;
-    QListWidget* list2_ = nullptr;
-    std::array<QLineEdit*, 5> texts_{};
-    QLabel* label8_ = nullptr;
-    QLabel* label12_ = nullptr;
-    QRadioButton* option3_ = nullptr;
-    QRadioButton* option4_ = nullptr;
-    QComboBox* combo1_ = nullptr;
-    QComboBox* combo2_ = nullptr;
-    QComboBox* combo3_ = nullptr;
-    QPointer<Form58> form58_;
+    QListWidget* lineList_ = nullptr;
+    QListWidget* rulerList_ = nullptr;
+    std::array<QLineEdit*, 5> boxes_{};
+    QLabel* namePreview_ = nullptr;
+    QLabel* valuePreview_ = nullptr;
+    QRadioButton* markOption_ = nullptr;
+    QRadioButton* importOption_ = nullptr;
+    QComboBox* paintColourBox_ = nullptr;
+    QComboBox* markedSpeciesBox_ = nullptr;
+    QComboBox* dataSpeciesBox_ = nullptr;
+    QPointer<SpeciesDataMatchingDialog> matching_;
 };
 
-class Form58 : public QDialog {
+class SpeciesDataMatchingDialog : public QDialog {
 public:
-    Form58(AppState& state, Platform& platform, ImportRunner runner, Form39* importDialog);
+    SpeciesDataMatchingDialog(AppState& state, Platform& platform, ImportRunner runner,
+                              SpeciesDataImportDialog* importDialog);
 
-    void List2_Click();
-    void List1_DblClick();
+    void showCandidates();
+    void takeCandidate();
     void clearSelectedSpecies();  // Escape on the species list
-    QListWidget* species() const { return list2_; }
-    QListWidget* candidates() const { return list1_; }
-    QRadioButton* byPriority() const { return option2_; }
+    QListWidget* species() const { return speciesList_; }
+    QListWidget* candidates() const { return candidateList_; }
+    QRadioButton* byPriority() const { return byPriority_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,10 +72,10 @@ private:
     AppState& state_;
     Platform& platform_;
     ImportRunner runner_;
-    QPointer<Form39> form39_;
-    QListWidget* list2_ = nullptr;
-    QListWidget* list1_ = nullptr;
-    QRadioButton* option2_ = nullptr;
+    QPointer<SpeciesDataImportDialog> importDialog_;
+    QListWidget* speciesList_ = nullptr;
+    QListWidget* candidateList_ = nullptr;
+    QRadioButton* byPriority_ = nullptr;
 };
 
 }  // namespace kavro::gui

@@ -18,12 +18,13 @@ const QColor kOrange(255, 128, 0);
 
 }  // namespace
 
-Form29::Form29(AppState& state, Platform& platform, Runner runner, QWidget* parent)
+FidelityMeasureTestDialog::FidelityMeasureTestDialog(AppState& state, Platform& platform, Runner runner,
+                                                     QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       state_(state),
       platform_(platform),
       runner_(std::move(runner)) {
-    setObjectName(QStringLiteral("Form29"));
+    setObjectName(QStringLiteral("FidelityMeasureTestDialog"));
     setFixedWidth(328);
     auto* layout = bannerDialog(this, 328, QStringLiteral("Test Presence/Absence Fidelity Measure Yourself "),
                                 arialFont(9.75, true), 10, 6);
@@ -31,8 +32,8 @@ Form29::Form29(AppState& state, Platform& platform, Runner runner, QWidget* pare
     auto* body = new QVBoxLayout;
     body->setContentsMargins(14, 4, 14, 0);
     body->setSpacing(6);
-    label7_ = colouredLabel(QString(), Qt::yellow, arialFont(13.5, true), this);
-    body->addWidget(label7_);
+    measureCaption_ = colouredLabel(QString(), Qt::yellow, arialFont(13.5, true), this);
+    body->addWidget(measureCaption_);
 
     const QString captions[4] = {
         QStringLiteral("N (no. of relevés in the dataset):"),
@@ -54,9 +55,9 @@ Form29::Form29(AppState& state, Platform& platform, Runner runner, QWidget* pare
 
     auto* valueRow = new QHBoxLayout;
     valueRow->addWidget(colouredLabel(QStringLiteral("Fidelity value:"), kOrange, arialFont(8.25, true), this));
-    label18_ = colouredLabel(QStringLiteral("0.000"), Qt::white, arialFont(15, true), this);
-    label18_->setAlignment(Qt::AlignCenter);
-    valueRow->addWidget(label18_, 1);
+    valueLabel_ = colouredLabel(QStringLiteral("0.000"), Qt::white, arialFont(15, true), this);
+    valueLabel_->setAlignment(Qt::AlignCenter);
+    valueRow->addWidget(valueLabel_, 1);
     body->addLayout(valueRow);
 
     auto* note = colouredLabel(QStringLiteral("The value will be copied into the clipboard."), Qt::white, arialFont(8.25, false), this);
@@ -72,7 +73,7 @@ Form29::Form29(AppState& state, Platform& platform, Runner runner, QWidget* pare
     body->addLayout(buttons);
     layout->addLayout(body);
 
-    connect(recalculation, &QPushButton::clicked, this, &Form29::recalculate);
+    connect(recalculation, &QPushButton::clicked, this, &FidelityMeasureTestDialog::recalculate);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     runner_([this] { dialog_ = openFidelityTest(state_, platform_); });
@@ -81,20 +82,20 @@ Form29::Form29(AppState& state, Platform& platform, Runner runner, QWidget* pare
     centreOnScreen(this);
 }
 
-void Form29::showDialog() {
-    label7_->setText(fromCp1250(dialog_.measureCaption));
+void FidelityMeasureTestDialog::showDialog() {
+    measureCaption_->setText(fromCp1250(dialog_.measureCaption));
     for (std::size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->setText(fromCp1250(dialog_.counts[i]));
-    label18_->setText(fromCp1250(dialog_.valueText));
+    valueLabel_->setText(fromCp1250(dialog_.valueText));
 }
 
-void Form29::recalculate() {
+void FidelityMeasureTestDialog::recalculate() {
     for (std::size_t i = 0; i < boxes_.size(); ++i) dialog_.counts[i] = toCp1250(boxes_[i]->text());
     runner_([this] { calculateFidelityTest(state_, platform_, dialog_); });
-    label18_->setText(fromCp1250(dialog_.valueText));
+    valueLabel_->setText(fromCp1250(dialog_.valueText));
 }
 
-void showForm29(QWidget* parent, kavro::AppState& state, kavro::Platform& platform, Runner runner) {
-    Form29 dialog(state, platform, std::move(runner), parent);
+void showFidelityMeasureTest(QWidget* parent, kavro::AppState& state, kavro::Platform& platform, Runner runner) {
+    FidelityMeasureTestDialog dialog(state, platform, std::move(runner), parent);
     dialog.exec();
 }
 

@@ -18,14 +18,14 @@ struct AppState;
 
 namespace kavro::gui {
 
-class Form29 : public QDialog {
+class FidelityMeasureTestDialog : public QDialog {
     Q_OBJECT
 public:
-    Form29(AppState& state, Platform& platform, Runner runner, QWidget* parent = nullptr);
+    FidelityMeasureTestDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent = nullptr);
 
     // "&Recalculation".
     void recalculate();
-    QString valueText() const { return label18_->text(); }
+    QString valueText() const { return valueLabel_->text(); }
 
 private:
     void showDialog();
@@ -34,12 +34,12 @@ private:
     Platform& platform_;
     Runner runner_;
     FidelityTestDialog dialog_;
-    QLabel* label7_ = nullptr;
-    QLabel* label18_ = nullptr;
+    QLabel* measureCaption_ = nullptr;
+    QLabel* valueLabel_ = nullptr;
     std::array<QLineEdit*, 4> boxes_{};
 };
 
 // Shows the dialog modal; the caller repaints the main window afterwards.
-void showForm29(QWidget* parent, kavro::AppState& state, kavro::Platform& platform, Runner runner);
+void showFidelityMeasureTest(QWidget* parent, kavro::AppState& state, kavro::Platform& platform, Runner runner);
 
 }  // namespace kavro::gui

@@ -17,7 +17,7 @@ namespace kavro::gui {
 
 namespace {
 
-constexpr const char* kWindowName = "Form73";
+constexpr const char* kWindowName = "OptimalIntervalWindow";
 const QColor kCaptionColour(255, 255, 192);  // light yellow
 
 int pixels(double twips) { return static_cast<int>(twips / twipsPerPixel() + 0.5); }
@@ -52,10 +52,14 @@ void IntervalPlot::paintEvent(QPaintEvent* event) {
     for (const QPolygonF& line : lines_) p.drawPolyline(line);
 }
 
-Form73::Form73(AppState& state, Platform& platform, QWidget* parent, Runner runner)
+OptimalIntervalWindow::OptimalIntervalWindow(AppState& state, Platform& platform, QWidget* parent, Runner runner)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      state_(state), platform_(platform), runner_(std::move(runner)), labels_(13, nullptr), texts_(4, nullptr) {
-    setObjectName(QStringLiteral("Form73"));
+      state_(state),
+      platform_(platform),
+      runner_(std::move(runner)),
+      labels_(13, nullptr),
+      boxes_(4, nullptr) {
+    setObjectName(QStringLiteral("OptimalIntervalWindow"));
     setWindowTitle(QStringLiteral("Relevé Interval with Optimal Fidelity Value"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -77,17 +81,17 @@ Form73::Form73(AppState& state, Platform& platform, QWidget* parent, Runner runn
     // The minimum sits in the blanks of the range caption, before its dash.
     const QString rangeLead = QStringLiteral("Factor range (short headers)... ");
     const QString rangeBlanks(14, QLatin1Char(' '));
-    QLabel* label3 = caption(3, rangeLead + rangeBlanks + QStringLiteral("-"));
-    QLabel* label4 = value(4, QStringLiteral("0"));
-    label4->setParent(label3);
-    const QFontMetrics metrics(label3->font());
-    label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label3->setFixedHeight(metrics.height());
-    label4->setGeometry(metrics.horizontalAdvance(rangeLead), 0, metrics.horizontalAdvance(rangeBlanks) - 4,
-                        metrics.height());
-    label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLabel* rangeCaption = caption(3, rangeLead + rangeBlanks + QStringLiteral("-"));
+    QLabel* rangeMinimum = value(4, QStringLiteral("0"));
+    rangeMinimum->setParent(rangeCaption);
+    const QFontMetrics metrics(rangeCaption->font());
+    rangeCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    rangeCaption->setFixedHeight(metrics.height());
+    rangeMinimum->setGeometry(metrics.horizontalAdvance(rangeLead), 0, metrics.horizontalAdvance(rangeBlanks) - 4,
+                              metrics.height());
+    rangeMinimum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* rangeRow = new QHBoxLayout;
-    rangeRow->addWidget(label3);
+    rangeRow->addWidget(rangeCaption);
     rangeRow->addWidget(value(5, QStringLiteral("0")), 1);
     layout->addLayout(rangeRow);
 
@@ -99,14 +103,14 @@ Form73::Form73(AppState& state, Platform& platform, QWidget* parent, Runner runn
         auto* box = new QLineEdit(QStringLiteral("0"), this);
         box->setFont(arial9Bold());
         box->setFixedWidth(pixels(900));
-        texts_[static_cast<std::size_t>(i + 1)] = box;
+        boxes_[static_cast<std::size_t>(i + 1)] = box;
         boxes->addWidget(box, 0, 2 * i + 1);
     }
     layout->addLayout(boxes);
 
-    picture1_ = new IntervalPlot(this);
-    picture1_->setFixedSize(pixels(8175), pixels(2475));
-    layout->addWidget(picture1_, 0, Qt::AlignHCenter);
+    plot_ = new IntervalPlot(this);
+    plot_->setFixedSize(pixels(8175), pixels(2475));
+    layout->addWidget(plot_, 0, Qt::AlignHCenter);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(caption(9, QStringLiteral("Max. Fidelity:")));
@@ -122,55 +126,55 @@ Form73::Form73(AppState& state, Platform& platform, QWidget* parent, Runner runn
         bottom->addWidget(b);
     }
     layout->addLayout(bottom);
-    connect(calculate, &QPushButton::clicked, this, &Form73::Command1_Click);
-    connect(cancel, &QPushButton::clicked, this, &Form73::Command2_Click);
+    connect(calculate, &QPushButton::clicked, this, &OptimalIntervalWindow::calculate);
+    connect(cancel, &QPushButton::clicked, this, &OptimalIntervalWindow::cancel);
 
     setFixedSize(std::max(pixels(8490), sizeHint().width()), std::max(pixels(5205), sizeHint().height()));
     centreOnScreen(this);
 
-    timer1_.setInterval(500);
-    connect(&timer1_, &QTimer::timeout, this, &Form73::Timer1_Timer);
-    run([this] { Form_Load(); });
-    timer1_.start();
+    speciesTimer_.setInterval(500);
+    connect(&speciesTimer_, &QTimer::timeout, this, &OptimalIntervalWindow::followCurrentSpecies);
+    run([this] { load(); });
+    speciesTimer_.start();
 }
 
-QLineEdit* Form73::textBox(int n) const {
-    return n >= 1 && n <= 3 ? texts_[static_cast<std::size_t>(n)] : nullptr;
+QLineEdit* OptimalIntervalWindow::textBox(int n) const {
+    return n >= 1 && n <= 3 ? boxes_[static_cast<std::size_t>(n)] : nullptr;
 }
 
-QLabel* Form73::label(int n) const {
+QLabel* OptimalIntervalWindow::label(int n) const {
     return n >= 1 && n <= 12 ? labels_[static_cast<std::size_t>(n)] : nullptr;
 }
 
-bool Form73::run(const std::function<void()>& command) {
+bool OptimalIntervalWindow::run(const std::function<void()>& command) {
     if (runner_) return runner_(command);
     return guard_.run(platform_, command);
 }
 
-void Form73::showSpecies(std::int32_t row) {
+void OptimalIntervalWindow::showSpecies(std::int32_t row) {
     const Table& t = state_.table;
     const bool shown = row >= 1 && row <= t.shownSpeciesCount &&
                        static_cast<std::size_t>(row) < t.speciesRecords.size();
     labels_[2]->setText(shown ? fromCp1250(t.speciesRecords[static_cast<std::size_t>(row)].name) : QString());
 }
 
-void Form73::Form_Load() {
+void OptimalIntervalWindow::load() {
     showSpecies(state_.view.currentSpeciesRow);
     range_ = findFactorRange(state_.table);
     labels_[4]->setText(fromCp1250(generalNumber(range_.factorMin)));
     labels_[5]->setText(fromCp1250(generalNumber(range_.factorMax)));
 }
 
-void Form73::Timer1_Timer() { showSpecies(state_.view.currentSpeciesRow); }
+void OptimalIntervalWindow::followCurrentSpecies() { showSpecies(state_.view.currentSpeciesRow); }
 
-void Form73::Command1_Click() {
+void OptimalIntervalWindow::calculate() {
     OptimalIntervalParams params;
-    params.lowestInterval = toCp1250(texts_[1]->text());
-    params.startStep = toCp1250(texts_[2]->text());
-    params.widthStep = toCp1250(texts_[3]->text());
+    params.lowestInterval = toCp1250(boxes_[1]->text());
+    params.startStep = toCp1250(boxes_[2]->text());
+    params.widthStep = toCp1250(boxes_[3]->text());
     const double tpp = twipsPerPixel();
-    params.plotWidth = picture1_->contentsRect().width() * tpp;
-    params.plotHeight = picture1_->contentsRect().height() * tpp;
+    params.plotWidth = plot_->contentsRect().width() * tpp;
+    params.plotHeight = plot_->contentsRect().height() * tpp;
     OptimalIntervalResult result;
     run([&] {
         result = optimalFidelityInterval(state_, platform_, range_, params, [this](std::int32_t row) {
@@ -189,15 +193,15 @@ void Form73::Command1_Click() {
         for (const PlotPoint& p : points) line << QPointF(p.x / tpp, p.y / tpp);
         lines.push_back(std::move(line));
     }
-    picture1_->setLines(std::move(lines));
+    plot_->setLines(std::move(lines));
 }
 
-void Form73::Command2_Click() {
+void OptimalIntervalWindow::cancel() {
     platform_.ui.setTopmost(kWindowName, false);
     hide();
 }
 
-bool Form73::event(QEvent* event) {
+bool OptimalIntervalWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && !(windowFlags() & Qt::WindowStaysOnTopHint))
         platform_.ui.setTopmost(kWindowName, true);
     return QDialog::event(event);

@@ -36,35 +36,35 @@ private:
     std::vector<QPolygonF> lines_;
 };
 
-class Form73 : public QDialog {
+class OptimalIntervalWindow : public QDialog {
     Q_OBJECT
 public:
     // Runs the window's commands: the main window hands in its guarded
     // runner; without one the window's own guard serves.
     using Runner = std::function<bool(const std::function<void()>&)>;
 
-    Form73(AppState& state, Platform& platform, QWidget* parent = nullptr, Runner runner = {});
+    OptimalIntervalWindow(AppState& state, Platform& platform, QWidget* parent = nullptr, Runner runner = {});
 
     // "C&alculate".
-    void Command1_Click();
+    void calculate();
     // "&Cancel" (and Esc): off the top, hidden, still loaded.
-    void Command2_Click();
+    void cancel();
     // Every 500 ms: the name of the main window's current species.
-    void Timer1_Timer();
+    void followCurrentSpecies();
 
     // Controls, for tests: the text boxes 1..3 and the labels 1..12.
     QLineEdit* textBox(int n) const;
     QLabel* label(int n) const;
-    const IntervalPlot* plot() const { return picture1_; }
+    const IntervalPlot* plot() const { return plot_; }
     const FactorRange& factorRange() const { return range_; }
 
-    void reject() override { Command2_Click(); }
+    void reject() override { cancel(); }
 
 protected:
     bool event(QEvent* event) override;
 
 private:
-    void Form_Load();
+    void load();
     bool run(const std::function<void()>& command);
     void showSpecies(std::int32_t row);
 
@@ -74,9 +74,9 @@ private:
     ErrorGuard guard_;
     FactorRange range_;
     std::vector<QLabel*> labels_;    // Label1..Label12 at [1..12]
-    std::vector<QLineEdit*> texts_;  // Text1..Text3 at [1..3]
-    IntervalPlot* picture1_ = nullptr;
-    QTimer timer1_;
+    std::vector<QLineEdit*> boxes_;  // Text1..Text3 at [1..3]
+    IntervalPlot* plot_ = nullptr;
+    QTimer speciesTimer_;
 };
 
 }  // namespace kavro::gui

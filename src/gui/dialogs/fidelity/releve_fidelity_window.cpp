@@ -51,21 +51,24 @@ void FidelityPlot::paintEvent(QPaintEvent* event) {
     }
 }
 
-Form9::Form9(AppState& state, Platform& platform, std::int32_t pickedReleve, QWidget* parent)
+ReleveFidelityWindow::ReleveFidelityWindow(AppState& state, Platform& platform, std::int32_t pickedReleve,
+                                           QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      state_(state), platform_(platform), pickedReleve_(pickedReleve) {
-    setObjectName(QStringLiteral("Form9"));
+      state_(state),
+      platform_(platform),
+      pickedReleve_(pickedReleve) {
+    setObjectName(QStringLiteral("ReleveFidelityWindow"));
     setWindowTitle(QStringLiteral("Rel-Rel fidelity"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* layout = new QVBoxLayout(this);
-    label1_ = new QLabel(QStringLiteral("Label1"), this);
-    label1_->setFont(arialFont(12, true));
-    layout->addWidget(label1_);
+    valueLabel_ = new QLabel(QStringLiteral("Label1"), this);
+    valueLabel_->setFont(arialFont(12, true));
+    layout->addWidget(valueLabel_);
 
-    picture1_ = new FidelityPlot(this);
-    picture1_->setFixedSize(pixels(6495), pixels(4455));
-    layout->addWidget(picture1_, 0, Qt::AlignHCenter);
+    plot_ = new FidelityPlot(this);
+    plot_->setFixedSize(pixels(6495), pixels(4455));
+    layout->addWidget(plot_, 0, Qt::AlignHCenter);
     layout->addStretch();
 
     auto* buttons = new QHBoxLayout;
@@ -77,38 +80,40 @@ Form9::Form9(AppState& state, Platform& platform, std::int32_t pickedReleve, QWi
 
     setFixedSize(pixels(6990), pixels(6180));
     centreOnScreen(this);
-    const auto load = [this] { Form_Load(); };
+    const auto load = [this] { computeView(); };
     if (auto* main = qobject_cast<MainWindow*>(parent ? parent->window() : nullptr))
         main->runCommand(load);
     else
         guard_.run(platform_, load);
 }
 
-void Form9::Form_Load() {
+void ReleveFidelityWindow::computeView() {
     const ReleveFidelityResult result = releveFidelityView(state_, pickedReleve_);
-    label1_->setText(fromCp1250(result.labelText));
+    valueLabel_->setText(fromCp1250(result.labelText));
 
     const double tpp = twipsPerPixel();
-    const double heightTwips = picture1_->contentsRect().height() * tpp;
+    const double heightTwips = plot_->contentsRect().height() * tpp;
     const std::vector<SelectorEntry> colours = releveSelectorEntries();
     std::vector<PlotMark> marks;
     for (const FidelityPlotCircle& c : releveFidelityPlot(result, heightTwips, tpp, tpp))
         marks.push_back({QPointF(c.x / tpp, c.y / tpp), c.radius / tpp,
                          qcolor(colours[static_cast<std::size_t>(c.colourIndex)].colour)});
-    picture1_->setMarks(std::move(marks));
+    plot_->setMarks(std::move(marks));
 }
 
-void showForm9(QWidget* parent, kavro::AppState& state, kavro::Platform& platform, std::int32_t pickedReleve) {
+void showReleveFidelityWindow(QWidget* parent, kavro::AppState& state, kavro::Platform& platform,
+                              std::int32_t pickedReleve) {
     if (state.table.releveCount < 2) return;
     // A closed view waits hidden for its deletion; only an open one is reused.
     if (parent)
-        for (Form9* open : parent->findChildren<Form9*>(QString(), Qt::FindDirectChildrenOnly))
+        for (ReleveFidelityWindow* open :
+             parent->findChildren<ReleveFidelityWindow*>(QString(), Qt::FindDirectChildrenOnly))
             if (open->isVisible()) {
                 open->raise();
                 open->activateWindow();
                 return;
             }
-    auto* view = new Form9(state, platform, pickedReleve, parent);
+    auto* view = new ReleveFidelityWindow(state, platform, pickedReleve, parent);
     view->show();
 }
 

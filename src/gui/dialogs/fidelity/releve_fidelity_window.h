@@ -40,27 +40,28 @@ private:
     std::vector<PlotMark> marks_;
 };
 
-class Form9 : public QDialog {
+class ReleveFidelityWindow : public QDialog {
     Q_OBJECT
 public:
-    Form9(AppState& state, Platform& platform, std::int32_t pickedReleve, QWidget* parent = nullptr);
+    ReleveFidelityWindow(AppState& state, Platform& platform, std::int32_t pickedReleve, QWidget* parent = nullptr);
 
-    QString labelText() const { return label1_->text(); }
-    const FidelityPlot* plot() const { return picture1_; }
+    QString labelText() const { return valueLabel_->text(); }
+    const FidelityPlot* plot() const { return plot_; }
 
 private:
-    void Form_Load();
+    void computeView();
 
     AppState& state_;
     Platform& platform_;
     std::int32_t pickedReleve_;
     ErrorGuard guard_;
-    QLabel* label1_ = nullptr;
-    FidelityPlot* picture1_ = nullptr;
+    QLabel* valueLabel_ = nullptr;
+    FidelityPlot* plot_ = nullptr;
 };
 
 // Shows the view of the picked relevé (an ID) modeless; a view still open
 // under the same parent is only brought to the front, without computing again.
-void showForm9(QWidget* parent, kavro::AppState& state, kavro::Platform& platform, std::int32_t pickedReleve);
+void showReleveFidelityWindow(QWidget* parent, kavro::AppState& state, kavro::Platform& platform,
+                              std::int32_t pickedReleve);
 
 }  // namespace kavro::gui

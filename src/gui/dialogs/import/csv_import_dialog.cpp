@@ -22,13 +22,14 @@ int boxNumber(const QString& text) { return wholeNumber(Val(toCp1250(text))); }
 
 }  // namespace
 
-Form71::Form71(AppState& state, Platform& platform, ImportRunner runner, std::string path, QWidget* parent)
+CsvImportDialog::CsvImportDialog(AppState& state, Platform& platform, ImportRunner runner, std::string path,
+                                 QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       state_(state),
       platform_(platform),
       runner_(std::move(runner)),
       path_(std::move(path)) {
-    setObjectName(QStringLiteral("Form71"));
+    setObjectName(QStringLiteral("CsvImportDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedWidth(560);
     auto* layout = bannerDialog(this, 560, QStringLiteral("Comma Delimited File Import (Table Data)"),
@@ -38,35 +39,35 @@ Form71::Form71(AppState& state, Platform& platform, ImportRunner runner, std::st
     grid->addWidget(caption(QStringLiteral("File Name:"), this), 0, 0);
     grid->addWidget(colouredLabel(fromCp1250(path_), Qt::white, arialFont(8.25), this), 0, 1, 1, 3);
     grid->addWidget(caption(QStringLiteral("Columns:"), this), 1, 0);
-    label5_ = colouredLabel(QStringLiteral("4"), Qt::white, arialFont(8.25, true), this);
-    grid->addWidget(label5_, 1, 1);
+    columnCountLabel_ = colouredLabel(QStringLiteral("4"), Qt::white, arialFont(8.25, true), this);
+    grid->addWidget(columnCountLabel_, 1, 1);
     grid->addWidget(caption(QStringLiteral("List of First Columns"), this), 2, 0, 1, 4);
-    list1_ = new QListWidget(this);
+    previewList_ = new QListWidget(this);
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setPointSizeF(8.25);
     fixed.setBold(true);
-    list1_->setFont(fixed);
-    list1_->setMinimumHeight(160);
-    grid->addWidget(list1_, 3, 0, 1, 4);
+    previewList_->setFont(fixed);
+    previewList_->setMinimumHeight(160);
+    grid->addWidget(previewList_, 3, 0, 1, 4);
 
     const QString captions[4] = {QStringLiteral("Column with Relevé Number:"), QStringLiteral("Column with Species Code:"),
                                  QStringLiteral("Column with Layer Code:"), QStringLiteral("Column with Cover Value:")};
     for (int i = 0; i < 4; ++i) {
-        texts_[static_cast<std::size_t>(i)] = new QLineEdit(QString::number(i + 1), this);
-        texts_[static_cast<std::size_t>(i)]->setFixedWidth(50);
+        columnBoxes_[static_cast<std::size_t>(i)] = new QLineEdit(QString::number(i + 1), this);
+        columnBoxes_[static_cast<std::size_t>(i)]->setFixedWidth(50);
         grid->addWidget(caption(captions[i], this), 4 + i, 1);
-        grid->addWidget(texts_[static_cast<std::size_t>(i)], 4 + i, 2);
+        grid->addWidget(columnBoxes_[static_cast<std::size_t>(i)], 4 + i, 2);
     }
-    check2_ = new QCheckBox(this);
-    check2_->setChecked(true);
-    grid->addWidget(check2_, 6, 0, Qt::AlignRight);
-    connect(check2_, &QCheckBox::toggled, this, [this](bool on) { texts_[2]->setVisible(on); });
-    check1_ = new QCheckBox(QStringLiteral("Omit the first line"), this);
-    check1_->setStyleSheet(QStringLiteral("color: white"));
-    check1_->setChecked(true);
-    grid->addWidget(check1_, 8, 1);
-    connect(check1_, &QCheckBox::toggled, this, [this] { fillPreview(); });
+    layerSwitch_ = new QCheckBox(this);
+    layerSwitch_->setChecked(true);
+    grid->addWidget(layerSwitch_, 6, 0, Qt::AlignRight);
+    connect(layerSwitch_, &QCheckBox::toggled, this, [this](bool on) { columnBoxes_[2]->setVisible(on); });
+    omitFirstLineBox_ = new QCheckBox(QStringLiteral("Omit the first line"), this);
+    omitFirstLineBox_->setStyleSheet(QStringLiteral("color: white"));
+    omitFirstLineBox_->setChecked(true);
+    grid->addWidget(omitFirstLineBox_, 8, 1);
+    connect(omitFirstLineBox_, &QCheckBox::toggled, this, [this] { fillPreview(); });
     auto* note = colouredLabel(
         QStringLiteral("This window supports an easy import of tables from other database formats. The file prepared "
                        "for import must contain relevé number, species code, (layer code) and cover value (in whole "
@@ -86,27 +87,27 @@ Form71::Form71(AppState& state, Platform& platform, ImportRunner runner, std::st
     buttons->addWidget(go);
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(go, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(go, &QPushButton::clicked, this, [this] { importTable(); });
     fillPreview();
 }
 
-void Form71::fillPreview() {
-    const CsvPreview preview = csvTablePreview(path_, check1_->isChecked());
-    list1_->clear();
-    for (const auto& line : preview.lines) list1_->addItem(fromCp1250(line));
-    if (preview.fieldCount > 0) label5_->setText(QString::number(preview.fieldCount));
+void CsvImportDialog::fillPreview() {
+    const CsvPreview preview = csvTablePreview(path_, omitFirstLineBox_->isChecked());
+    previewList_->clear();
+    for (const auto& line : preview.lines) previewList_->addItem(fromCp1250(line));
+    if (preview.fieldCount > 0) columnCountLabel_->setText(QString::number(preview.fieldCount));
 }
 
-void Form71::Command2_Click() {
+void CsvImportDialog::importTable() {
     CsvImportParams params;
     params.path = path_;
-    params.options.releveColumn = boxNumber(texts_[0]->text());
-    params.options.speciesColumn = boxNumber(texts_[1]->text());
-    params.options.layerColumn = boxNumber(texts_[2]->text());
-    params.options.coverColumn = boxNumber(texts_[3]->text());
-    params.options.useLayer = check2_->isChecked();
-    params.options.omitFirstLine = check1_->isChecked();
-    params.fieldCount = boxNumber(label5_->text());
+    params.options.releveColumn = boxNumber(columnBoxes_[0]->text());
+    params.options.speciesColumn = boxNumber(columnBoxes_[1]->text());
+    params.options.layerColumn = boxNumber(columnBoxes_[2]->text());
+    params.options.coverColumn = boxNumber(columnBoxes_[3]->text());
+    params.options.useLayer = layerSwitch_->isChecked();
+    params.options.omitFirstLine = omitFirstLineBox_->isChecked();
+    params.fieldCount = boxNumber(columnCountLabel_->text());
     ImportOutcome outcome = ImportOutcome::Refused;
     runner_([&] { outcome = importCsvTable(state_, platform_, params); });
     if (outcome == ImportOutcome::Imported) close();

@@ -13,15 +13,15 @@
 
 namespace kavro::gui {
 
-class Form71 : public QDialog {
+class CsvImportDialog : public QDialog {
 public:
-    Form71(AppState& state, Platform& platform, ImportRunner runner, std::string path, QWidget* parent);
+    CsvImportDialog(AppState& state, Platform& platform, ImportRunner runner, std::string path, QWidget* parent);
 
-    void Command2_Click();  // "&Continue >>>"
-    QLineEdit* column(int n) const { return texts_[static_cast<std::size_t>(n - 1)]; }
-    QCheckBox* omitFirstLine() const { return check1_; }
-    QCheckBox* layerSwitch() const { return check2_; }
-    QListWidget* preview() const { return list1_; }
+    void importTable();  // "&Continue >>>"
+    QLineEdit* column(int n) const { return columnBoxes_[static_cast<std::size_t>(n - 1)]; }
+    QCheckBox* omitFirstLine() const { return omitFirstLineBox_; }
+    QCheckBox* layerSwitch() const { return layerSwitch_; }
+    QListWidget* preview() const { return previewList_; }
 
 private:
     void fillPreview();
@@ -30,11 +30,11 @@ private:
     Platform& platform_;
     ImportRunner runner_;
     std::string path_;
-    std::array<QLineEdit*, 4> texts_{};
-    QCheckBox* check1_ = nullptr;
-    QCheckBox* check2_ = nullptr;
-    QListWidget* list1_ = nullptr;
-    QLabel* label5_ = nullptr;
+    std::array<QLineEdit*, 4> columnBoxes_{};
+    QCheckBox* omitFirstLineBox_ = nullptr;
+    QCheckBox* layerSwitch_ = nullptr;
+    QListWidget* previewList_ = nullptr;
+    QLabel* columnCountLabel_ = nullptr;
 };
 
 }  // namespace kavro::gui

@@ -27,33 +27,33 @@ void showModeless(QDialog* dialog) {
 bool openImportDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
                       const ImportRunner& runner) {
     if (openTurbovegDialog(name, parent, state, platform, runner)) return true;
-    if (name == "Form71") {
+    if (name == "CsvImportDialog") {
         std::optional<std::string> path;
         runner([&] { path = chooseCsvTableFile(state, platform); });
-        if (path) showModeless(new Form71(state, platform, runner, *path, parent));
+        if (path) showModeless(new CsvImportDialog(state, platform, runner, *path, parent));
         return true;
     }
-    if (name == "Form34") {
-        showModeless(new Form34(state, platform, runner, parent));
+    if (name == "SpreadsheetImportDialog") {
+        showModeless(new SpreadsheetImportDialog(state, platform, runner, parent));
         return true;
     }
-    if (name == "Form60") {
+    if (name == "TextImportDialog") {
         std::optional<TextImport> text;
         runner([&] { text = readTextTableSet(state, platform); });
-        if (text) showModeless(new Form60(state, platform, runner, std::move(*text), parent));
+        if (text) showModeless(new TextImportDialog(state, platform, runner, std::move(*text), parent));
         return true;
     }
-    if (name == "Form43") {
-        auto* dialog = new Form43(state, platform, runner, parent);
+    if (name == "ShortHeaderImportDialog") {
+        auto* dialog = new ShortHeaderImportDialog(state, platform, runner, parent);
         dialog->setModal(true);
         showModeless(dialog);
-        dialog->Command3_Click();
+        dialog->openFile();
         return true;
     }
-    if (name == "Form39") {
+    if (name == "SpeciesDataImportDialog") {
         // One at a time: showing it again brings it forward.
-        static QPointer<Form39> open;
-        if (!open) open = new Form39(state, platform, runner, parent);
+        static QPointer<SpeciesDataImportDialog> open;
+        if (!open) open = new SpeciesDataImportDialog(state, platform, runner, parent);
         showModeless(open);
         return true;
     }

@@ -17,7 +17,8 @@ namespace kavro::gui {
 // The main window's runner: runs one command under the guard, then redraws.
 using ImportRunner = std::function<bool(const std::function<void()>&)>;
 
-// Opens "Form71", "Form34", "Form60", "Form43" or "Form39"; false for another name.
+// Opens "CsvImportDialog", "SpreadsheetImportDialog", "TextImportDialog", "ShortHeaderImportDialog" or
+// "SpeciesDataImportDialog"; false for another name.
 bool openImportDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
                       const ImportRunner& runner);
 

@@ -17,15 +17,15 @@
 
 namespace kavro::gui {
 
-class Form66 : public QDialog {
+class ImportManagerDialog : public QDialog {
 public:
-    Form66(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent);
+    ImportManagerDialog(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent);
 
-    void Form_Load();
-    void Command3_Click(int index);  // 0 "< &Back", 1 "&Next >"
-    void List1_DblClick();
-    const ImportManager& manager() const { return m_; }
-    QListWidget* coverList() const { return list1_; }
+    void load();
+    void backOrNext(int index);  // 0 "< &Back", 1 "&Next >"
+    void editCoverValue();
+    const ImportManager& manager() const { return manager_; }
+    QListWidget* coverList() const { return coverList_; }
 
 private:
     void refresh();
@@ -34,10 +34,10 @@ private:
     AppState& state_;
     Platform& platform_;
     ImportRunner runner_;
-    ImportManager m_;
+    ImportManager manager_;
     bool refreshing_ = false;
-    QLabel* label25_ = nullptr;
-    QLabel* label10_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* fileLabel_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* next_ = nullptr;
     QWidget* parameters_ = nullptr;
@@ -45,24 +45,24 @@ private:
     QLabel* releves_ = nullptr;
     QLabel* size_ = nullptr;
     QLabel* zero_ = nullptr;
-    QRadioButton* option1_ = nullptr;
-    QRadioButton* option2_ = nullptr;
-    QRadioButton* option3_ = nullptr;
-    QRadioButton* option4_ = nullptr;
-    QGroupBox* frame2_ = nullptr;
+    QRadioButton* percentageOption_ = nullptr;
+    QRadioButton* ordinalOption_ = nullptr;
+    QRadioButton* eightCharactersOption_ = nullptr;
+    QRadioButton* layerCharacterOption_ = nullptr;
+    QGroupBox* abbreviationFrame_ = nullptr;
     QWidget* covers_ = nullptr;
-    QListWidget* list1_ = nullptr;
+    QListWidget* coverList_ = nullptr;
     QWidget* checkList_ = nullptr;
-    QLabel* label14_ = nullptr;
-    QCheckBox* check1_ = nullptr;
+    QLabel* checkListLabel_ = nullptr;
+    QCheckBox* useCheckListBox_ = nullptr;
     QWidget* headers_ = nullptr;
-    QLabel* label17_ = nullptr;
-    QComboBox* combo1_ = nullptr;
-    QCheckBox* check2_ = nullptr;
+    QLabel* headerFileLabel_ = nullptr;
+    QComboBox* headerColumnList_ = nullptr;
+    QCheckBox* useHeadersBox_ = nullptr;
     QWidget* results_ = nullptr;
-    QLabel* label21_ = nullptr;
-    QLabel* label22_ = nullptr;
-    QTimer timer1_;
+    QLabel* correctHeadersLabel_ = nullptr;
+    QLabel* missingHeadersLabel_ = nullptr;
+    QTimer blinkTimer_;
     bool blinkOn_ = false;
 };
 

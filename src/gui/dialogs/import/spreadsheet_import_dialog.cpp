@@ -38,110 +38,125 @@ QString fromCrLf(const std::string& s) { return fromCp1250(s).replace(QStringLit
 
 }  // namespace
 
-Form34::Form34(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), state_(state), platform_(platform), runner_(std::move(runner)) {
-    setObjectName(QStringLiteral("Form34"));
+SpreadsheetImportDialog::SpreadsheetImportDialog(AppState& state, Platform& platform, ImportRunner runner,
+                                                 QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      state_(state),
+      platform_(platform),
+      runner_(std::move(runner)) {
+    setObjectName(QStringLiteral("SpreadsheetImportDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedWidth(620);
     auto* layout = bannerDialog(this, 620, QStringLiteral(" Import Manager for Spreadsheet Format File (Step 1/7)"),
                                 arialFont(9.75, true), 10, 4);
     for (QLabel* l : findChildren<QLabel*>())
-        if (l->text().startsWith(QStringLiteral(" Import Manager"))) label5_ = l;
+        if (l->text().startsWith(QStringLiteral(" Import Manager"))) banner_ = l;
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 4, 12, 0);
     body->addWidget(text(QStringLiteral("Table file"), this, true));
-    label10_ = text(QStringLiteral("Please, select the file..."), this);
-    body->addWidget(label10_);
-    label31_ = text(QStringLiteral("The selected file should be created as a comma-delimited spreadsheet file with title, "
-                                   "relevé identificators and table data."),
-                    this);
-    body->addWidget(label31_);
-    label4_ = text(QStringLiteral("Title"), this, true);
-    label11_ = text(QStringLiteral("File Title"), this);
-    label11_->setFont(arialFont(9.75, true));
-    label6_ = text(QStringLiteral("The program has detected this table's title. The title is the first non-empty line of "
-                                  "your file. If the detected title is not correct, please press the Cancell button and "
-                                  "modify the source file."),
-                   this);
-    label2_ = text(QStringLiteral("Character delimiting columns"), this, true);
-    label9_ = text(QStringLiteral("Please select the separator used in your file."), this);
+    fileLabel_ = text(QStringLiteral("Please, select the file..."), this);
+    body->addWidget(fileLabel_);
+    fileNote_ =
+        text(QStringLiteral("The selected file should be created as a comma-delimited spreadsheet file with title, "
+                            "relevé identificators and table data."),
+             this);
+    body->addWidget(fileNote_);
+    stepHeading_ = text(QStringLiteral("Title"), this, true);
+    titleLabel_ = text(QStringLiteral("File Title"), this);
+    titleLabel_->setFont(arialFont(9.75, true));
+    titleNote_ =
+        text(QStringLiteral("The program has detected this table's title. The title is the first non-empty line of "
+                            "your file. If the detected title is not correct, please press the Cancell button and "
+                            "modify the source file."),
+             this);
+    separatorHeading_ = text(QStringLiteral("Character delimiting columns"), this, true);
+    separatorNote_ = text(QStringLiteral("Please select the separator used in your file."), this);
     auto* separators = new QHBoxLayout;
-    const QString names1[3] = {QStringLiteral("Semi-colon [;]"), QStringLiteral("Comma [,]"), QStringLiteral("Space [ ]")};
-    auto* group1 = new QButtonGroup(this);
+    const QString separatorNames[3] = {QStringLiteral("Semi-colon [;]"), QStringLiteral("Comma [,]"),
+                                       QStringLiteral("Space [ ]")};
+    auto* separatorGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
-        option1_[static_cast<std::size_t>(i)] = new QRadioButton(names1[i], this);
-        option1_[static_cast<std::size_t>(i)]->setStyleSheet(QStringLiteral("color: white"));
-        group1->addButton(option1_[static_cast<std::size_t>(i)], i);
-        separators->addWidget(option1_[static_cast<std::size_t>(i)]);
+        separatorOptions_[static_cast<std::size_t>(i)] = new QRadioButton(separatorNames[i], this);
+        separatorOptions_[static_cast<std::size_t>(i)]->setStyleSheet(QStringLiteral("color: white"));
+        separatorGroup->addButton(separatorOptions_[static_cast<std::size_t>(i)], i);
+        separators->addWidget(separatorOptions_[static_cast<std::size_t>(i)]);
     }
-    option1_[0]->setChecked(true);
-    connect(group1, &QButtonGroup::idClicked, this, [this](int id) { separator_ = id == 0 ? ';' : id == 1 ? ',' : ' '; });
-    label14_ = text(QStringLiteral("Layer information"), this, true);
-    label15_ = text(QStringLiteral("The program can import information about species layer. Species layer is recorded as "
-                                   "a number 0-9 (1-3 = tree layer, 4-5 shrub layer, 6 herb layer, 7 juveniles, 8 "
-                                   "seedlings, 9 moss layer). Layer will be displayed in the Species Data field. The layer "
-                                   "should be recorded in the second column of the source file (the column following the "
-                                   "species name)."),
-                    this);
-    check2_ = new QCheckBox(QStringLiteral("Use the second column as tree layer information."), this);
-    check2_->setStyleSheet(QStringLiteral("color: white"));
-    check2_->setChecked(true);
-    label7_ = text(QStringLiteral("Table size"), this, true);
-    label8_ = text(QStringLiteral("The program has detected the table size indicated below. If these figures are "
-                                  "incorrect, it may be necessary to manually alter your file. In particular, check to be "
-                                  "sure it includes a list of relevé identificators. The number of identificators must "
-                                  "match the number given in the No. of relevés line, and each relevé must have an "
-                                  "identificator."),
-                   this);
-    label13_ = text(QStringLiteral("Species (Rows):"), this);
-    label12_ = text(QStringLiteral("Relevés (Columns):"), this);
+    separatorOptions_[0]->setChecked(true);
+    connect(separatorGroup, &QButtonGroup::idClicked, this, [this](int id) {
+        separator_ = id == 0 ? ';' : id == 1 ? ',' : ' ';
+    });
+    layerHeading_ = text(QStringLiteral("Layer information"), this, true);
+    layerNote_ =
+        text(QStringLiteral("The program can import information about species layer. Species layer is recorded as "
+                            "a number 0-9 (1-3 = tree layer, 4-5 shrub layer, 6 herb layer, 7 juveniles, 8 "
+                            "seedlings, 9 moss layer). Layer will be displayed in the Species Data field. The layer "
+                            "should be recorded in the second column of the source file (the column following the "
+                            "species name)."),
+             this);
+    layerColumnBox_ = new QCheckBox(QStringLiteral("Use the second column as tree layer information."), this);
+    layerColumnBox_->setStyleSheet(QStringLiteral("color: white"));
+    layerColumnBox_->setChecked(true);
+    sizeHeading_ = text(QStringLiteral("Table size"), this, true);
+    sizeNote_ =
+        text(QStringLiteral("The program has detected the table size indicated below. If these figures are "
+                            "incorrect, it may be necessary to manually alter your file. In particular, check to be "
+                            "sure it includes a list of relevé identificators. The number of identificators must "
+                            "match the number given in the No. of relevés line, and each relevé must have an "
+                            "identificator."),
+             this);
+    speciesCountLabel_ = text(QStringLiteral("Species (Rows):"), this);
+    releveCountLabel_ = text(QStringLiteral("Relevés (Columns):"), this);
 
-    text3_ = previewBox(QStringLiteral("Table"), this);
-    text1_ = previewBox(QStringLiteral("Species"), this);
-    text2_ = previewBox(QStringLiteral("L a y e r"), this);
-    text2_->setFixedWidth(60);
+    tablePreview_ = previewBox(QStringLiteral("Table"), this);
+    speciesPreview_ = previewBox(QStringLiteral("Species"), this);
+    layerPreview_ = previewBox(QStringLiteral("L a y e r"), this);
+    layerPreview_->setFixedWidth(60);
     auto* previews = new QWidget(this);
     auto* previewGrid = new QGridLayout(previews);
     previewGrid->setContentsMargins(0, 0, 0, 0);
-    previewGrid->addWidget(text3_, 0, 2, 2, 1);
-    previewGrid->addWidget(text1_, 1, 0);
-    previewGrid->addWidget(text2_, 1, 1);
+    previewGrid->addWidget(tablePreview_, 0, 2, 2, 1);
+    previewGrid->addWidget(speciesPreview_, 1, 0);
+    previewGrid->addWidget(layerPreview_, 1, 1);
     previewGrid->setRowMinimumHeight(0, 18);
     previews->setMinimumHeight(260);
 
     auto* frame = new QGroupBox(QStringLiteral("Cover values "), this);
     frame->setStyleSheet(QStringLiteral("QGroupBox { color: white } QRadioButton { color: white }"));
     auto* frameLayout = new QVBoxLayout(frame);
-    const QString names2[3] = {QStringLiteral("Percentage Values"), QStringLiteral("Braun-Blanquet Codes"),
-                               QStringLiteral("User Defined")};
-    auto* group2 = new QButtonGroup(this);
+    const QString coverModeNames[3] = {QStringLiteral("Percentage Values"), QStringLiteral("Braun-Blanquet Codes"),
+                                       QStringLiteral("User Defined")};
+    auto* coverModeGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
-        option2_[static_cast<std::size_t>(i)] = new QRadioButton(names2[i], frame);
-        group2->addButton(option2_[static_cast<std::size_t>(i)], i);
-        frameLayout->addWidget(option2_[static_cast<std::size_t>(i)]);
+        coverModeOptions_[static_cast<std::size_t>(i)] = new QRadioButton(coverModeNames[i], frame);
+        coverModeGroup->addButton(coverModeOptions_[static_cast<std::size_t>(i)], i);
+        frameLayout->addWidget(coverModeOptions_[static_cast<std::size_t>(i)]);
     }
-    option2_[2]->setChecked(true);
-    connect(group2, &QButtonGroup::idClicked, this,
+    coverModeOptions_[2]->setChecked(true);
+    connect(coverModeGroup, &QButtonGroup::idClicked, this,
             [this](int id) { setCoverMode(static_cast<CoverValueMode>(id)); });
-    frame1_ = frame;
-    label16_ = text(QStringLiteral("There are several ways cover codes can be represented in the table. All cover codes are "
-                                   "transformed for KAVRO into percentage numbers. If the cover codes are defined as "
-                                   "percentage values or codes from the Braun-Blanquet scale, the program will interpret "
-                                   "the values automatically. The user can define percentage numbers manually by "
-                                   "double-clicking on the corresponding line in the displayed list window."),
-                    this);
-    list1_ = new QListWidget(this);
+    coverFrame_ = frame;
+    coverNote_ =
+        text(QStringLiteral("There are several ways cover codes can be represented in the table. All cover codes are "
+                            "transformed for KAVRO into percentage numbers. If the cover codes are defined as "
+                            "percentage values or codes from the Braun-Blanquet scale, the program will interpret "
+                            "the values automatically. The user can define percentage numbers manually by "
+                            "double-clicking on the corresponding line in the displayed list window."),
+             this);
+    coverList_ = new QListWidget(this);
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::TypeWriter);
-    list1_->setFont(fixed);
-    list1_->setMinimumHeight(180);
-    connect(list1_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { fusa(list1_->row(item)); });
-    list1_->installEventFilter(this);
+    coverList_->setFont(fixed);
+    coverList_->setMinimumHeight(180);
+    connect(coverList_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { editCoverPercentage(coverList_->row(item)); });
+    coverList_->installEventFilter(this);
 
     auto* separatorWidget = new QWidget(this);
     separatorWidget->setLayout(separators);
-    stepWidgets_ = {label4_, label11_, label6_, label2_, label9_, separatorWidget, label14_, label15_, check2_,
-                    label7_, label8_, label13_, label12_, previews, frame1_, label16_, list1_};
+    stepWidgets_ = {stepHeading_,    titleLabel_,        titleNote_,        separatorHeading_, separatorNote_,
+                    separatorWidget, layerHeading_,      layerNote_,        layerColumnBox_,   sizeHeading_,
+                    sizeNote_,       speciesCountLabel_, releveCountLabel_, previews,          coverFrame_,
+                    coverNote_,      coverList_};
     for (QWidget* w : stepWidgets_) body->addWidget(w);
     body->addStretch();
     layout->addLayout(body);
@@ -154,8 +169,8 @@ Form34::Form34(AppState& state, Platform& platform, ImportRunner runner, QWidget
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     for (auto* b : {back_, next_, cancel}) buttons->addWidget(b);
     layout->addLayout(buttons);
-    connect(back_, &QPushButton::clicked, this, [this] { Command3_Click(0); });
-    connect(next_, &QPushButton::clicked, this, [this] { Command3_Click(1); });
+    connect(back_, &QPushButton::clicked, this, [this] { backOrNext(0); });
+    connect(next_, &QPushButton::clicked, this, [this] { backOrNext(1); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 
     showOnly({});
@@ -163,39 +178,39 @@ Form34::Form34(AppState& state, Platform& platform, ImportRunner runner, QWidget
     if (path_.empty()) wizardStep_ = -1;
 }
 
-void Form34::showOnly(std::initializer_list<QWidget*> widgets) {
+void SpreadsheetImportDialog::showOnly(std::initializer_list<QWidget*> widgets) {
     for (QWidget* w : stepWidgets_) w->setVisible(std::find(widgets.begin(), widgets.end(), w) != widgets.end());
     adjustSize();
 }
 
-SpreadsheetOptions Form34::options() const {
+SpreadsheetOptions SpreadsheetImportDialog::options() const {
     SpreadsheetOptions o;
     o.separator = separator_;
-    o.layerColumn = check2_->isChecked();
+    o.layerColumn = layerColumnBox_->isChecked();
     o.maxReleves = state_.table.maxReleves;
     o.maxSpecies = state_.table.maxSpecies;
     return o;
 }
 
-std::optional<std::string> Form34::fileBytes() {
+std::optional<std::string> SpreadsheetImportDialog::fileBytes() {
     auto bytes = readWholeFile(path_);
     if (!bytes)
         platform_.ui.messageBox("The file " + path_ + " cannot be read.", MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
     return bytes;
 }
 
-bool Form34::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list1_ && event->type() == QEvent::KeyPress) {
+bool SpreadsheetImportDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == coverList_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            fusa(list1_->currentRow());
+            editCoverPercentage(coverList_->currentRow());
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void Form34::Command3_Click(int index) {
+void SpreadsheetImportDialog::backOrNext(int index) {
     // Back before a file was ever chosen changes nothing.
     if (index == 0 && wizardStep_ < 0) return;
     bool fromNext = false;
@@ -209,14 +224,17 @@ void Form34::Command3_Click(int index) {
         finish();
         return;
     }
-    label5_->setText(QStringLiteral(" Import Manager for Spreadsheed Format File (Step %1/7)").arg(wizardStep_ + 1));
+    banner_->setText(QStringLiteral(" Import Manager for Spreadsheed Format File (Step %1/7)").arg(wizardStep_ + 1));
     // Every step but the first needs a readable file.
     if (wizardStep_ > 0 && path_.empty()) wizardStep_ = 0;
     switch (wizardStep_) {
         case 0: step1(); break;
         case 1: step2(); break;
         case 2: step3(); break;
-        case 3: showOnly({label4_, label11_, label6_, label2_, label9_, stepWidgets_[5], label14_, label15_, check2_}); break;
+        case 3:
+            showOnly({stepHeading_, titleLabel_, titleNote_, separatorHeading_, separatorNote_, stepWidgets_[5],
+                      layerHeading_, layerNote_, layerColumnBox_});
+            break;
         case 4: step5(fromNext); break;
         case 5: step6(); break;
         case 6: step7(); break;
@@ -224,33 +242,33 @@ void Form34::Command3_Click(int index) {
     }
 }
 
-void Form34::step1() {
+void SpreadsheetImportDialog::step1() {
     showOnly({});
     back_->setEnabled(true);
     std::optional<std::string> chosen;
     runner_([&] { chosen = chooseSpreadsheetFile(state_, platform_); });
     if (!chosen) return;
     path_ = *chosen;
-    label10_->setText(fromCp1250(path_));
+    fileLabel_->setText(fromCp1250(path_));
     back_->setEnabled(false);
 }
 
-bool Form34::step2() {
+bool SpreadsheetImportDialog::step2() {
     back_->setEnabled(true);
     const auto bytes = fileBytes();
     if (!bytes) return false;
-    label11_->setText(fromCp1250(spreadsheetTitle(*bytes)));
-    showOnly({label4_, label11_, label6_});
-    label4_->setText(QStringLiteral("Title"));
+    titleLabel_->setText(fromCp1250(spreadsheetTitle(*bytes)));
+    showOnly({stepHeading_, titleLabel_, titleNote_});
+    stepHeading_->setText(QStringLiteral("Title"));
     return true;
 }
 
-bool Form34::step3() {
+bool SpreadsheetImportDialog::step3() {
     const auto bytes = fileBytes();
     if (!bytes) return false;
     const auto separator = detectSpreadsheetSeparator(*bytes);
     if (!separator) {
-        platform_.ui.setTopmost("Form34", false);
+        platform_.ui.setTopmost("SpreadsheetImportDialog", false);
         platform_.ui.messageBox("Relev\xE9 identificators are not separated by ';', ',' or ' '. Import will terminate. "
                                 "Please create correct comma delimited spreadsheet file.",
                                 MsgButtons::Ok, MsgIcon::Information, "Program Info");
@@ -258,12 +276,12 @@ bool Form34::step3() {
         return false;
     }
     separator_ = *separator;
-    option1_[*separator == ';' ? 0 : *separator == ',' ? 1 : 2]->setChecked(true);
-    showOnly({label4_, label11_, label6_, label2_, label9_, stepWidgets_[5]});
+    separatorOptions_[*separator == ';' ? 0 : *separator == ',' ? 1 : 2]->setChecked(true);
+    showOnly({stepHeading_, titleLabel_, titleNote_, separatorHeading_, separatorNote_, stepWidgets_[5]});
     return true;
 }
 
-void Form34::step5(bool counted) {
+void SpreadsheetImportDialog::step5(bool counted) {
     if (counted) {
         const auto bytes = fileBytes();
         if (!bytes) return;
@@ -275,17 +293,17 @@ void Form34::step5(bool counted) {
         }
         counts_ = result.value;
     }
-    label13_->setText(QStringLiteral("Species (Rows): %1").arg(counts_.species));
-    label12_->setText(QStringLiteral("Relevés (Columns): %1").arg(counts_.releves));
-    label4_->setText(QStringLiteral("Title"));
-    showOnly({label4_, label11_, label6_, label2_, label9_, stepWidgets_[5], label14_, label15_, check2_, label7_,
-              label8_, label13_, label12_});
+    speciesCountLabel_->setText(QStringLiteral("Species (Rows): %1").arg(counts_.species));
+    releveCountLabel_->setText(QStringLiteral("Relevés (Columns): %1").arg(counts_.releves));
+    stepHeading_->setText(QStringLiteral("Title"));
+    showOnly({stepHeading_, titleLabel_, titleNote_, separatorHeading_, separatorNote_, stepWidgets_[5], layerHeading_,
+              layerNote_, layerColumnBox_, sizeHeading_, sizeNote_, speciesCountLabel_, releveCountLabel_});
     codeListCurrent_ = false;
 }
 
-void Form34::step6() {
-    label4_->setText(QStringLiteral("Table"));
-    showOnly({label4_, stepWidgets_[13]});
+void SpreadsheetImportDialog::step6() {
+    stepHeading_->setText(QStringLiteral("Table"));
+    showOnly({stepHeading_, stepWidgets_[13]});
     if (!codeListCurrent_) {
         const auto bytes = fileBytes();
         if (!bytes) return;
@@ -294,54 +312,56 @@ void Form34::step6() {
             platform_.ui.messageBox(describeImportError(*preview.error), MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
             return;
         }
-        text1_->setPlainText(fromCrLf(preview.value.speciesText));
-        text2_->setPlainText(fromCrLf(preview.value.layerText));
-        text3_->setPlainText(fromCrLf(preview.value.tableText));
+        speciesPreview_->setPlainText(fromCrLf(preview.value.speciesText));
+        layerPreview_->setPlainText(fromCrLf(preview.value.layerText));
+        tablePreview_->setPlainText(fromCrLf(preview.value.tableText));
         coverCodes_ = preview.value.coverCodes;
     }
     codeListCurrent_ = false;
     next_->setText(QStringLiteral("&Next >"));
 }
 
-void Form34::step7() {
-    label4_->setText(QStringLiteral("Cover values"));
-    showOnly({label4_, frame1_, label16_, list1_});
+void SpreadsheetImportDialog::step7() {
+    stepHeading_->setText(QStringLiteral("Cover values"));
+    showOnly({stepHeading_, coverFrame_, coverNote_, coverList_});
     next_->setText(QStringLiteral("&Finish"));
     for (const auto& code : coverCodes_) {
         if (code.size() <= kMaxCoverCodeLength) continue;
-        platform_.ui.setTopmost("Form34", false);
+        platform_.ui.setTopmost("SpreadsheetImportDialog", false);
         platform_.ui.messageBox("The filter was not able to open selected file!", MsgButtons::Ok, MsgIcon::Critical,
                                 "KAVRO");
         close();
         return;
     }
-    setCoverMode(static_cast<CoverValueMode>(option2_[0]->isChecked() ? 0 : option2_[1]->isChecked() ? 1 : 2));
+    setCoverMode(static_cast<CoverValueMode>(coverModeOptions_[0]->isChecked()   ? 0
+                                             : coverModeOptions_[1]->isChecked() ? 1
+                                                                                 : 2));
 }
 
-void Form34::setCoverMode(CoverValueMode mode) {
+void SpreadsheetImportDialog::setCoverMode(CoverValueMode mode) {
     covers_ = buildCoverCodeList(coverCodes_, mode);
     if (covers_.refusedCode) {
-        platform_.ui.setTopmost("Form34", false);
+        platform_.ui.setTopmost("SpreadsheetImportDialog", false);
         const char* what = covers_.refusedIn == CoverValueMode::Percentages ? " cannot be used as percentage value!!!"
                                                                             : " cannot be used as Braun-Blanquet cover code!!!";
         platform_.ui.messageBox("The value " + *covers_.refusedCode + what, MsgButtons::Ok, MsgIcon::Critical,
                                 "Program Info");
-        platform_.ui.setTopmost("Form34", true);
+        platform_.ui.setTopmost("SpreadsheetImportDialog", true);
     }
-    option2_[static_cast<std::size_t>(covers_.mode)]->setChecked(true);
+    coverModeOptions_[static_cast<std::size_t>(covers_.mode)]->setChecked(true);
     codeListCurrent_ = true;
     showCoverList();
 }
 
-void Form34::showCoverList() {
-    list1_->clear();
-    for (const auto& line : covers_.lines) list1_->addItem(fromCp1250(line));
+void SpreadsheetImportDialog::showCoverList() {
+    coverList_->clear();
+    for (const auto& line : covers_.lines) coverList_->addItem(fromCp1250(line));
 }
 
-void Form34::fusa(int row) {
+void SpreadsheetImportDialog::editCoverPercentage(int row) {
     if (row < 0 || row >= static_cast<int>(covers_.codes.size())) return;
     const auto at = static_cast<std::size_t>(row);
-    platform_.ui.setTopmost("Form34", false);
+    platform_.ui.setTopmost("SpreadsheetImportDialog", false);
     const auto answer = platform_.ui.inputBox("The cover code '" + covers_.codes[at] +
                                                   "' will be converted by KAVRO as percentage value:",
                                               "Cover value", generalNumber(covers_.percentages[at]));
@@ -350,18 +370,18 @@ void Form34::fusa(int row) {
             if (*value > -1.0 && *value <= 100.0) {
                 covers_.percentages[at] = *value;
                 covers_.lines[at] = coverCodeLine(covers_.codes[at], *value);
-                list1_->item(row)->setText(fromCp1250(covers_.lines[at]));
-                if (row + 1 < list1_->count()) list1_->setCurrentRow(row + 1);
+                coverList_->item(row)->setText(fromCp1250(covers_.lines[at]));
+                if (row + 1 < coverList_->count()) coverList_->setCurrentRow(row + 1);
             } else {
                 platform_.ui.messageBox("The value was not accepted!", MsgButtons::Ok, MsgIcon::Information,
                                         "Program Info");
             }
         }
     }
-    platform_.ui.setTopmost("Form34", true);
+    platform_.ui.setTopmost("SpreadsheetImportDialog", true);
 }
 
-void Form34::finish() {
+void SpreadsheetImportDialog::finish() {
     SpreadsheetImportParams params;
     params.path = path_;
     params.options = options();

@@ -16,18 +16,18 @@
 
 namespace kavro::gui {
 
-class Form34 : public QDialog {
+class SpreadsheetImportDialog : public QDialog {
 public:
-    Form34(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent);
+    SpreadsheetImportDialog(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent);
 
     // Back (0) and Next / Finish (1).
-    void Command3_Click(int index);
+    void backOrNext(int index);
     int wizardStep() const { return wizardStep_; }
-    QString banner() const { return label5_->text(); }
-    QListWidget* coverList() const { return list1_; }
+    QString banner() const { return banner_->text(); }
+    QListWidget* coverList() const { return coverList_; }
     void setCoverMode(CoverValueMode mode);
     // Edits the percentage of a code of the list (double click or Enter).
-    void fusa(int row);
+    void editCoverPercentage(int row);
     const SpreadsheetCounts& counts() const { return counts_; }
 
 protected:
@@ -57,29 +57,29 @@ private:
     CoverCodeList covers_;
     char separator_ = ';';
 
-    QLabel* label5_ = nullptr;
-    QLabel* label10_ = nullptr;
-    QLabel* label31_ = nullptr;
-    QLabel* label4_ = nullptr;
-    QLabel* label11_ = nullptr;
-    QLabel* label6_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label9_ = nullptr;
-    std::array<QRadioButton*, 3> option1_{};
-    QLabel* label14_ = nullptr;
-    QLabel* label15_ = nullptr;
-    QCheckBox* check2_ = nullptr;
-    QLabel* label7_ = nullptr;
-    QLabel* label8_ = nullptr;
-    QLabel* label13_ = nullptr;
-    QLabel* label12_ = nullptr;
-    QPlainTextEdit* text1_ = nullptr;
-    QPlainTextEdit* text2_ = nullptr;
-    QPlainTextEdit* text3_ = nullptr;
-    QWidget* frame1_ = nullptr;
-    std::array<QRadioButton*, 3> option2_{};
-    QLabel* label16_ = nullptr;
-    QListWidget* list1_ = nullptr;
+    QLabel* banner_ = nullptr;
+    QLabel* fileLabel_ = nullptr;
+    QLabel* fileNote_ = nullptr;
+    QLabel* stepHeading_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    QLabel* titleNote_ = nullptr;
+    QLabel* separatorHeading_ = nullptr;
+    QLabel* separatorNote_ = nullptr;
+    std::array<QRadioButton*, 3> separatorOptions_{};
+    QLabel* layerHeading_ = nullptr;
+    QLabel* layerNote_ = nullptr;
+    QCheckBox* layerColumnBox_ = nullptr;
+    QLabel* sizeHeading_ = nullptr;
+    QLabel* sizeNote_ = nullptr;
+    QLabel* speciesCountLabel_ = nullptr;
+    QLabel* releveCountLabel_ = nullptr;
+    QPlainTextEdit* speciesPreview_ = nullptr;
+    QPlainTextEdit* layerPreview_ = nullptr;
+    QPlainTextEdit* tablePreview_ = nullptr;
+    QWidget* coverFrame_ = nullptr;
+    std::array<QRadioButton*, 3> coverModeOptions_{};
+    QLabel* coverNote_ = nullptr;
+    QListWidget* coverList_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* next_ = nullptr;
     std::vector<QWidget*> stepWidgets_;

@@ -11,14 +11,15 @@
 
 namespace kavro::gui {
 
-Form60::Form60(AppState& state, Platform& platform, ImportRunner runner, TextImport text, QWidget* parent)
+TextImportDialog::TextImportDialog(AppState& state, Platform& platform, ImportRunner runner, TextImport text,
+                                   QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       state_(state),
       platform_(platform),
       runner_(std::move(runner)),
       text_(std::move(text)),
       values_(text_.pending.coverValues) {
-    setObjectName(QStringLiteral("Form60"));
+    setObjectName(QStringLiteral("TextImportDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedWidth(300);
     auto* layout = bannerDialog(this, 300, QStringLiteral("Text File Import"), arialFont(9.75, true), 10, 6);
@@ -26,13 +27,13 @@ Form60::Form60(AppState& state, Platform& platform, ImportRunner runner, TextImp
     body->setContentsMargins(12, 4, 12, 0);
     body->addWidget(colouredLabel(QStringLiteral("List of found cover values with expected values:"), Qt::white,
                                   arialFont(8.25, true), this));
-    list1_ = new QListWidget(this);
+    coverList_ = new QListWidget(this);
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::TypeWriter);
-    list1_->setFont(fixed);
-    list1_->setSortingEnabled(true);
-    list1_->setMinimumHeight(220);
-    body->addWidget(list1_);
+    coverList_->setFont(fixed);
+    coverList_->setSortingEnabled(true);
+    coverList_->setMinimumHeight(220);
+    body->addWidget(coverList_);
     body->addWidget(colouredLabel(QStringLiteral("Double click on selected line for value change."), Qt::white,
                                   arialFont(8.25), this));
     layout->addLayout(body);
@@ -46,19 +47,19 @@ Form60::Form60(AppState& state, Platform& platform, ImportRunner runner, TextImp
     buttons->addWidget(go);
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(go, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(list1_, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    connect(go, &QPushButton::clicked, this, [this] { importTable(); });
+    connect(coverList_, &QListWidget::itemDoubleClicked, this, [this] { editCoverValue(); });
     for (std::size_t k = 0; k < values_.size(); ++k) addItem(k);
 }
 
-void Form60::addItem(std::size_t row) {
+void TextImportDialog::addItem(std::size_t row) {
     auto* item = new QListWidgetItem(fromCp1250(coverValueItem(values_[row])));
     item->setData(Qt::UserRole, static_cast<int>(row));
-    list1_->addItem(item);
+    coverList_->addItem(item);
 }
 
-void Form60::List1_DblClick() {
-    QListWidgetItem* item = list1_->currentItem();
+void TextImportDialog::editCoverValue() {
+    QListWidgetItem* item = coverList_->currentItem();
     if (!item) return;
     const auto row = static_cast<std::size_t>(item->data(Qt::UserRole).toInt());
     const auto answer = platform_.ui.inputBox("Cover value for character '" + std::string(1, values_[row].character) + "'",
@@ -70,7 +71,7 @@ void Form60::List1_DblClick() {
     item->setText(fromCp1250(coverValueItem(values_[row])));
 }
 
-void Form60::Command2_Click() {
+void TextImportDialog::importTable() {
     ImportOutcome outcome = ImportOutcome::Refused;
     runner_([&] { outcome = importTextTable(state_, platform_, text_, values_); });
     if (outcome == ImportOutcome::Imported) close();

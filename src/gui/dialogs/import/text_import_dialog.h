@@ -10,13 +10,13 @@
 
 namespace kavro::gui {
 
-class Form60 : public QDialog {
+class TextImportDialog : public QDialog {
 public:
-    Form60(AppState& state, Platform& platform, ImportRunner runner, TextImport text, QWidget* parent);
+    TextImportDialog(AppState& state, Platform& platform, ImportRunner runner, TextImport text, QWidget* parent);
 
-    void List1_DblClick();
-    void Command2_Click();  // "C&ontinue >>>"
-    QListWidget* list() const { return list1_; }
+    void editCoverValue();
+    void importTable();  // "C&ontinue >>>"
+    QListWidget* list() const { return coverList_; }
     const std::vector<CoverValueRow>& coverValues() const { return values_; }
 
 private:
@@ -27,7 +27,7 @@ private:
     ImportRunner runner_;
     TextImport text_;
     std::vector<CoverValueRow> values_;
-    QListWidget* list1_ = nullptr;
+    QListWidget* coverList_ = nullptr;
 };
 
 }  // namespace kavro::gui

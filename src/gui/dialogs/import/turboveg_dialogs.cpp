@@ -9,24 +9,25 @@ namespace kavro::gui {
 
 bool openTurbovegDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
                         const ImportRunner& runner) {
-    if (name == "Form21") {
-        auto* dialog = new Form21(state, platform, runner, parent);
+    if (name == "TurbovegXmlImportDialog") {
+        auto* dialog = new TurbovegXmlImportDialog(state, platform, runner, parent);
         dialog->setModal(true);
         dialog->show();
         centreOnScreen(dialog);
-        dialog->xmlfunc();
+        dialog->runImport();
         return true;
     }
-    if (name == "Form66") {
-        auto* dialog = new Form66(state, platform, runner, parent);
+    if (name == "ImportManagerDialog") {
+        auto* dialog = new ImportManagerDialog(state, platform, runner, parent);
         dialog->show();
         centreOnScreen(dialog);
-        dialog->Form_Load();
+        dialog->load();
         return true;
     }
-    if (name == "Form67" || name == "Form68") {
-        QDialog* dialog = name == "Form67" ? static_cast<QDialog*>(new Form67(state, platform, runner, parent))
-                                           : static_cast<QDialog*>(new Form68(state, platform, runner, parent));
+    if (name == "FullSpeciesNamesDialog" || name == "HeaderDataImportDialog") {
+        QDialog* dialog = name == "FullSpeciesNamesDialog"
+                              ? static_cast<QDialog*>(new FullSpeciesNamesDialog(state, platform, runner, parent))
+                              : static_cast<QDialog*>(new HeaderDataImportDialog(state, platform, runner, parent));
         dialog->setModal(true);
         dialog->show();
         centreOnScreen(dialog);

@@ -1,6 +1,7 @@
 #pragma once
 // The windows of the TURBOVEG and Cornell condensed imports, opened by name
-// from a command's request: "Form21", "Form66", "Form67", "Form68".
+// from a command's request: "TurbovegXmlImportDialog", "ImportManagerDialog",
+// "FullSpeciesNamesDialog", "HeaderDataImportDialog".
 
 #include <QWidget>
 #include <string>

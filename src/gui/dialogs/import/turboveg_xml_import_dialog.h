@@ -12,17 +12,17 @@
 
 namespace kavro::gui {
 
-class Form21 : public QDialog {
+class TurbovegXmlImportDialog : public QDialog {
 public:
-    Form21(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent);
+    TurbovegXmlImportDialog(AppState& state, Platform& platform, ImportRunner runner, QWidget* parent);
 
-    void xmlfunc();         // the import, then step 2 or the early-end look
-    void Command1_Click();  // "&Finish"
-    void Command3_Click();  // "&Add >>>"
-    void Command5_Click();  // "<<< R&emove"
-    QListWidget* available() const { return list1_; }
-    QListWidget* chosen() const { return list2_; }
-    QLabel* total() const { return label5_; }
+    void runImport();     // the import, then step 2 or the early-end look
+    void finish();        // "&Finish"
+    void addChosen();     // "&Add >>>"
+    void removeChosen();  // "<<< R&emove"
+    QListWidget* available() const { return availableList_; }
+    QListWidget* chosen() const { return chosenList_; }
+    QLabel* total() const { return totalLabel_; }
 
 private:
     void showStep2(bool on);
@@ -32,15 +32,15 @@ private:
     Platform& platform_;
     ImportRunner runner_;
     XmlImportSession session_;
-    QLabel* label3_ = nullptr;
-    QLabel* label10_ = nullptr;
+    QLabel* stepTitle_ = nullptr;
+    QLabel* fileLabel_ = nullptr;
     QWidget* step2_ = nullptr;
-    QListWidget* list1_ = nullptr;
-    QListWidget* list2_ = nullptr;
-    QLabel* label5_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QPushButton* command7_ = nullptr;
+    QListWidget* availableList_ = nullptr;
+    QListWidget* chosenList_ = nullptr;
+    QLabel* totalLabel_ = nullptr;
+    QPushButton* finishButton_ = nullptr;
+    QPushButton* backButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace kavro::gui

@@ -33,7 +33,7 @@ QGroupBox* colourFrame(const QString& title, const ColourOptions& options, QButt
             layout->addWidget(line);
         }
         auto* option = new QRadioButton(QString::fromUtf8(options[static_cast<std::size_t>(k)].caption), frame);
-        option->setObjectName(QStringLiteral("Option%1").arg(index));
+        option->setObjectName(QStringLiteral("colourOption%1").arg(index));
         option->setFont(arialFont(8.25, true));
         const QColor c = options[static_cast<std::size_t>(k)].colour;
         option->setStyleSheet(QStringLiteral("color: rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()));
@@ -54,9 +54,9 @@ QCheckBox* colouredCheck(const QString& caption, const QColor& colour, QWidget* 
 
 void cancelAndContinue(QDialog* dialog, QPushButton*& cancel, QPushButton*& proceed, const QString& continueCaption) {
     cancel = new QPushButton(QStringLiteral("&Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("Command2"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     proceed = new QPushButton(continueCaption, dialog);
-    proceed->setObjectName(QStringLiteral("Command1"));
+    proceed->setObjectName(QStringLiteral("continueButton"));
     proceed->setDefault(true);
     proceed->setAutoDefault(true);
     cancel->setAutoDefault(false);

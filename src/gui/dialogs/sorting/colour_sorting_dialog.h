@@ -30,16 +30,16 @@ struct ColourSortingLook {
 
 class ColourSortingDialog : public QDialog {
 public:
-    QButtonGroup* option3D2() const { return option3D2_; }  // colour of what is sorted
-    QButtonGroup* option3D1() const { return option3D1_; }  // colour it is sorted by
-    QCheckBox* check1() const { return check1_; }
-    void Command1_Click();
+    QButtonGroup* sortedColourChoice() const { return sortedColourChoice_; }  // colour of what is sorted
+    QButtonGroup* byColourChoice() const { return byColourChoice_; }          // colour it is sorted by
+    QCheckBox* checkBox() const { return checkBox_; }
+    void sortAndClose();
 
 protected:
     ColourSortingDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent,
                         const ColourSortingLook& look);
 
-    // The row for check1 between the frames and the buttons; the dialog puts it in.
+    // The row for checkBox between the frames and the buttons; the dialog puts it in.
     QHBoxLayout* checkRow() const { return checkRow_; }
     // The sort with the choices as they stand, taken before the dialog hides.
     virtual std::function<void()> sortCommand() const = 0;
@@ -49,12 +49,12 @@ protected:
 
 private:
     Runner runner_;
-    QButtonGroup* option3D2_ = nullptr;
-    QButtonGroup* option3D1_ = nullptr;
-    QCheckBox* check1_ = nullptr;
+    QButtonGroup* sortedColourChoice_ = nullptr;
+    QButtonGroup* byColourChoice_ = nullptr;
+    QCheckBox* checkBox_ = nullptr;
     QHBoxLayout* checkRow_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
+    QPushButton* continueButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace kavro::gui

@@ -29,9 +29,9 @@ QRadioButton* option(const QString& caption, QWidget* parent) {
 
 }  // namespace
 
-Form27::Form27(AppState& state, Platform& platform, Runner runner, QWidget* parent)
+DependenceSortingDialog::DependenceSortingDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent)
     : QDialog(parent, Qt::Tool), state_(state), platform_(platform), runner_(std::move(runner)) {
-    setObjectName(QStringLiteral("Form27"));
+    setObjectName(QStringLiteral("DependenceSortingDialog"));
     setWindowTitle(QStringLiteral("Dependence Sorting"));
     setModal(true);
     setAutoFillBackground(true);
@@ -42,15 +42,15 @@ Form27::Form27(AppState& state, Platform& platform, Runner runner, QWidget* pare
     auto* grid = new QGridLayout(this);
     auto* colours = new QVBoxLayout;
     colours->addWidget(whiteLabel(QStringLiteral("Sort species"), this));
-    option3D2_ = new QButtonGroup(this);
+    speciesColourChoice_ = new QButtonGroup(this);
     const char* names[] = {"   Black", "   Red", "   Blue", "   Sea-green", "   Green", "   Yellow", "   Violet", "   Grey"};
     for (int k = 0; k < 8; ++k) {
         auto* b = option(QString::fromUtf8(names[k]), this);
-        option3D2_->addButton(b, k);
+        speciesColourChoice_->addButton(b, k);
         colours->addWidget(b);
     }
     auto* all = option(QStringLiteral("   All"), this);
-    option3D2_->addButton(all, 9);
+    speciesColourChoice_->addButton(all, 9);
     colours->addWidget(all);
     all->setChecked(true);
     grid->addLayout(colours, 0, 0, 2, 1);
@@ -74,61 +74,63 @@ Form27::Form27(AppState& state, Platform& platform, Runner runner, QWidget* pare
     auto* rest = new QVBoxLayout;
     auto* frequencyRow = new QHBoxLayout;
     frequencyRow->addWidget(whiteLabel(QStringLiteral("Minimum frequency of sorted species:"), this));
-    text1_ = new QLineEdit(QStringLiteral("1"), this);
-    text1_->setAlignment(Qt::AlignRight);
-    text1_->setFixedWidth(56);
-    text1_->installEventFilter(this);
-    frequencyRow->addWidget(text1_);
+    minFrequencyBox_ = new QLineEdit(QStringLiteral("1"), this);
+    minFrequencyBox_->setAlignment(Qt::AlignRight);
+    minFrequencyBox_->setFixedWidth(56);
+    minFrequencyBox_->installEventFilter(this);
+    frequencyRow->addWidget(minFrequencyBox_);
     rest->addLayout(frequencyRow);
     auto* estimateRow = new QHBoxLayout;
     estimateRow->addWidget(whiteLabel(QStringLiteral("Expected processing time:"), this));
-    label2_ = whiteLabel(QString(), this);
-    estimateRow->addWidget(label2_);
+    estimateLabel_ = whiteLabel(QString(), this);
+    estimateRow->addWidget(estimateLabel_);
     estimateRow->addStretch();
     rest->addLayout(estimateRow);
     auto* buttons = new QHBoxLayout;
-    command1_ = new QPushButton(QStringLiteral("C&ontinue"), this);
-    command2_ = new QPushButton(QStringLiteral("&Cancel"), this);
-    command1_->setDefault(true);
-    buttons->addWidget(command1_);
-    buttons->addWidget(command2_);
+    continueButton_ = new QPushButton(QStringLiteral("C&ontinue"), this);
+    cancelButton_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    continueButton_->setDefault(true);
+    buttons->addWidget(continueButton_);
+    buttons->addWidget(cancelButton_);
     rest->addLayout(buttons);
     grid->addLayout(rest, 1, 1);
 
-    connect(option3D2_, &QButtonGroup::idClicked, this, [this] { showEstimate(); });
-    connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(command2_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(speciesColourChoice_, &QButtonGroup::idClicked, this, [this] { showEstimate(); });
+    connect(continueButton_, &QPushButton::clicked, this, [this] { sortAndClose(); });
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     showEstimate();
     adjustSize();
     centreOnScreen(this);
 }
 
-void Form27::showEstimate() { label2_->setText(fromCp1250(dependenceEstimate(state_, option3D2_->checkedId()))); }
+void DependenceSortingDialog::showEstimate() {
+    estimateLabel_->setText(fromCp1250(dependenceEstimate(state_, speciesColourChoice_->checkedId())));
+}
 
-bool Form27::Text1_LostFocus() {
-    const double m = Val(toCp1250(text1_->text()));
+bool DependenceSortingDialog::checkMinFrequency() {
+    const double m = Val(toCp1250(minFrequencyBox_->text()));
     if (m >= 1 && m <= state_.table.releveCount) return true;
-    text1_->setFocus();
+    minFrequencyBox_->setFocus();
     return false;
 }
 
-bool Form27::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == text1_ && event->type() == QEvent::FocusOut && state_.table.releveCount > 0)
-        Text1_LostFocus();
+bool DependenceSortingDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == minFrequencyBox_ && event->type() == QEvent::FocusOut && state_.table.releveCount > 0)
+        checkMinFrequency();
     return QDialog::eventFilter(watched, event);
 }
 
-DependenceParams Form27::params() const {
+DependenceParams DependenceSortingDialog::params() const {
     DependenceParams p;
-    p.speciesColour = option3D2_->checkedId();
+    p.speciesColour = speciesColourChoice_->checkedId();
     p.averaged = averages_->checkedId();
-    p.minFrequency = static_cast<std::int32_t>(Val(toCp1250(text1_->text())));
+    p.minFrequency = static_cast<std::int32_t>(Val(toCp1250(minFrequencyBox_->text())));
     return p;
 }
 
-void Form27::Command1_Click() {
+void DependenceSortingDialog::sortAndClose() {
     if (state_.table.releveCount < 1) return;
-    if (!Text1_LostFocus()) return;
+    if (!checkMinFrequency()) return;
     const DependenceParams p = params();
     runner_([&] { dependenceSorting(state_, p, platform_); });
     accept();

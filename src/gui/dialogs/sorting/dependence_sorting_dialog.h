@@ -13,19 +13,19 @@
 
 namespace kavro::gui {
 
-class Form27 : public QDialog {
+class DependenceSortingDialog : public QDialog {
 public:
-    Form27(AppState& state, Platform& platform, Runner runner, QWidget* parent);
+    DependenceSortingDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent);
 
     DependenceParams params() const;
-    void Command1_Click();  // Continue
+    void sortAndClose();  // Continue
     // Leaving the minimum-frequency box: outside 1..the relevé count, the focus stays.
-    bool Text1_LostFocus();
+    bool checkMinFrequency();
 
-    QButtonGroup* option3D2() const { return option3D2_; }
+    QButtonGroup* speciesColourChoice() const { return speciesColourChoice_; }
     QButtonGroup* averages() const { return averages_; }
-    QLineEdit* text1() const { return text1_; }
-    QLabel* label2() const { return label2_; }
+    QLineEdit* minFrequencyBox() const { return minFrequencyBox_; }
+    QLabel* estimateLabel() const { return estimateLabel_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,12 +36,12 @@ private:
     AppState& state_;
     Platform& platform_;
     Runner runner_;
-    QButtonGroup* option3D2_ = nullptr;
+    QButtonGroup* speciesColourChoice_ = nullptr;
     QButtonGroup* averages_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
+    QLineEdit* minFrequencyBox_ = nullptr;
+    QLabel* estimateLabel_ = nullptr;
+    QPushButton* continueButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace kavro::gui

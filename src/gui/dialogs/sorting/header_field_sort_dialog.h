@@ -16,21 +16,21 @@
 
 namespace kavro::gui {
 
-class Form20b : public QDialog {
+class HeaderFieldSortDialog : public QDialog {
 public:
-    Form20b(AppState& state, Platform& platform, Runner runner, QWidget* parent);
+    HeaderFieldSortDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent);
 
     HeaderSortParams params() const;
-    void Command2_Click();  // Continue
+    void sortAndClose();  // Continue
     // Leaving the Length box: a value outside 1..the field's length is refused.
-    bool Text1_LostFocus();
+    bool checkLength();
 
-    QListWidget* list1() const { return list1_; }
-    QLineEdit* text1() const { return text1_; }
-    QCheckBox* check1() const { return check1_; }  // Separators
-    QCheckBox* check2() const { return check2_; }  // short head
-    QCheckBox* check3() const { return check3_; }  // Sort
-    QLabel* label6() const { return label6_; }
+    QListWidget* fieldList() const { return fieldList_; }
+    QLineEdit* lengthBox() const { return lengthBox_; }
+    QCheckBox* separatorsBox() const { return separatorsBox_; }
+    QCheckBox* shortHeadBox() const { return shortHeadBox_; }
+    QCheckBox* sortBox() const { return sortBox_; }
+    QLabel* titleLabel() const { return titleLabel_; }
     // What the last Continue left: the name of the field and the keys.
     const HeaderSortResult& result() const { return result_; }
 
@@ -39,21 +39,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void List1_Click();
+    void showFieldLength();
 
     AppState& state_;
     Platform& platform_;
     Runner runner_;
     std::int32_t limit_ = 0;  // length of the field chosen last; 0 before any
     HeaderSortResult result_;
-    QLabel* label6_ = nullptr;
-    QListWidget* list1_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    QCheckBox* check1_ = nullptr;
-    QCheckBox* check2_ = nullptr;
-    QCheckBox* check3_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    QListWidget* fieldList_ = nullptr;
+    QLineEdit* lengthBox_ = nullptr;
+    QCheckBox* separatorsBox_ = nullptr;
+    QCheckBox* shortHeadBox_ = nullptr;
+    QCheckBox* sortBox_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* continueButton_ = nullptr;
 };
 
 }  // namespace kavro::gui

@@ -11,7 +11,7 @@ namespace {
 
 ColourSortingLook look() {
     ColourSortingLook look;
-    look.objectName = QStringLiteral("Form5");
+    look.objectName = QStringLiteral("ReleveSortingDialog");
     look.width = 380;
     look.title = QStringLiteral("Relev\u00e9 Sorting");
     look.sortedFrame = QStringLiteral("Sort relev\u00e9s ");
@@ -27,7 +27,7 @@ ColourSortingLook look() {
 
 }  // namespace
 
-Form5::Form5(AppState& state, Platform& platform, Runner runner, QWidget* parent)
+ReleveSortingDialog::ReleveSortingDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent)
     : ColourSortingDialog(state, platform, std::move(runner), parent, look()) {
     // The long caption wraps beside the box.
     auto* caption = new QLabel(
@@ -36,20 +36,20 @@ Form5::Form5(AppState& state, Platform& platform, Runner runner, QWidget* parent
     caption->setWordWrap(true);
     caption->setFont(arialFont(8.25, true));
     caption->setStyleSheet(QStringLiteral("color: rgb(255,192,128)"));
-    caption->setBuddy(check1());
-    checkRow()->addWidget(check1(), 0, Qt::AlignTop);
+    caption->setBuddy(checkBox());
+    checkRow()->addWidget(checkBox(), 0, Qt::AlignTop);
     checkRow()->addWidget(caption, 1);
 }
 
-SortRelevesParams Form5::params() const {
+SortRelevesParams ReleveSortingDialog::params() const {
     SortRelevesParams p;
-    p.releveColour = option3D2()->checkedId();
-    p.speciesColour = option3D1()->checkedId();
-    p.countOnly = check1()->isChecked();
+    p.releveColour = sortedColourChoice()->checkedId();
+    p.speciesColour = byColourChoice()->checkedId();
+    p.countOnly = checkBox()->isChecked();
     return p;
 }
 
-std::function<void()> Form5::sortCommand() const {
+std::function<void()> ReleveSortingDialog::sortCommand() const {
     return [this, p = params()] { sortReleves(state_, p, platform_); };
 }
 

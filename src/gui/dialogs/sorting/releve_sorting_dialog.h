@@ -7,10 +7,10 @@
 
 namespace kavro::gui {
 
-// option3D2: relevé colour, option3D1: species colour.
-class Form5 : public ColourSortingDialog {
+// sortedColourChoice: relevé colour, byColourChoice: species colour.
+class ReleveSortingDialog : public ColourSortingDialog {
 public:
-    Form5(AppState& state, Platform& platform, Runner runner, QWidget* parent);
+    ReleveSortingDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent);
 
     // The choices as they stand.
     SortRelevesParams params() const;

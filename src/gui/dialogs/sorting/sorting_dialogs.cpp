@@ -28,12 +28,17 @@ void showOnce(const QString& name, QWidget* parent, AppState& state, Platform& p
 
 bool openSortingDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
                        const Runner& runner) {
-    if (name == "Form4") showOnce<Form4>(QStringLiteral("Form4"), parent, state, platform, runner, true);
-    else if (name == "Form5") showOnce<Form5>(QStringLiteral("Form5"), parent, state, platform, runner, true);
-    else if (name == "Form20b") showOnce<Form20b>(QStringLiteral("Form20b"), parent, state, platform, runner, false);
-    else if (name == "Form48") showOnce<Form48>(QStringLiteral("Form48"), parent, state, platform, runner, true);
-    else if (name == "Form27") {
-        Form27 dialog(state, platform, runner, parent);
+    if (name == "SpeciesSortingDialog")
+        showOnce<SpeciesSortingDialog>(QStringLiteral("SpeciesSortingDialog"), parent, state, platform, runner, true);
+    else if (name == "ReleveSortingDialog")
+        showOnce<ReleveSortingDialog>(QStringLiteral("ReleveSortingDialog"), parent, state, platform, runner, true);
+    else if (name == "HeaderFieldSortDialog")
+        showOnce<HeaderFieldSortDialog>(QStringLiteral("HeaderFieldSortDialog"), parent, state, platform, runner,
+                                        false);
+    else if (name == "SpeciesDataSortDialog")
+        showOnce<SpeciesDataSortDialog>(QStringLiteral("SpeciesDataSortDialog"), parent, state, platform, runner, true);
+    else if (name == "DependenceSortingDialog") {
+        DependenceSortingDialog dialog(state, platform, runner, parent);
         dialog.exec();
     } else {
         return false;

@@ -13,8 +13,9 @@ struct AppState;
 
 namespace kavro::gui {
 
-// Opens "Form4", "Form5", "Form20b", "Form48" (modeless: an open one comes
-// forward with its choices) or "Form27" (modal); false for another name.
+// Opens "SpeciesSortingDialog", "ReleveSortingDialog", "HeaderFieldSortDialog",
+// "SpeciesDataSortDialog" (modeless: an open one comes forward with its choices)
+// or "DependenceSortingDialog" (modal); false for another name.
 bool openSortingDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
                        const Runner& runner);
 

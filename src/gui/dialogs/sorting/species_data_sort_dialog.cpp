@@ -33,21 +33,22 @@ QButtonGroup* optionPair(QVBoxLayout* layout, const QString& first, const QStrin
 
 }  // namespace
 
-Form48::Form48(AppState& state, Platform& platform, Runner runner, QWidget* parent)
+SpeciesDataSortDialog::SpeciesDataSortDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       state_(state),
       platform_(platform),
       runner_(std::move(runner)) {
-    setObjectName(QStringLiteral("Form48"));
+    setObjectName(QStringLiteral("SpeciesDataSortDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     constexpr int kWidth = 360;
     setFixedWidth(kWidth);
     auto* layout = bannerDialog(this, kWidth, QStringLiteral("Species Sorting Parameters"), arialFont(12, true), 10, 6);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 4, 12, 0);
-    option1_ = optionPair(body, QStringLiteral("&Black"), QStringLiteral("&All"), this);
-    option2_ = optionPair(body, QStringLiteral("&Alphabetically"), QStringLiteral("&Numerically"), this);
-    option3_ = optionPair(body, QStringLiteral("In &ascending order"), QStringLiteral("In &descending order"), this);
+    colourChoice_ = optionPair(body, QStringLiteral("&Black"), QStringLiteral("&All"), this);
+    comparisonChoice_ = optionPair(body, QStringLiteral("&Alphabetically"), QStringLiteral("&Numerically"), this);
+    directionChoice_ =
+        optionPair(body, QStringLiteral("In &ascending order"), QStringLiteral("In &descending order"), this);
     layout->addLayout(body);
     QPushButton* cancel = nullptr;
     QPushButton* proceed = nullptr;
@@ -60,27 +61,27 @@ Form48::Form48(AppState& state, Platform& platform, Runner runner, QWidget* pare
     buttons->addWidget(proceed);
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(proceed, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(&timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    Timer1_Timer();
-    timer1_.start(200);
+    connect(proceed, &QPushButton::clicked, this, [this] { applySort(); });
+    connect(&selectorTimer_, &QTimer::timeout, this, [this] { followColourSelector(); });
+    followColourSelector();
+    selectorTimer_.start(200);
 }
 
-void Form48::Timer1_Timer() {
+void SpeciesDataSortDialog::followColourSelector() {
     std::string name = speciesColourName(state_.selectors.speciesColourIndex);
     if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    option1_->button(0)->setText(QStringLiteral("&") + fromCp1250(name));
+    colourChoice_->button(0)->setText(QStringLiteral("&") + fromCp1250(name));
 }
 
-SpeciesDataSortParams Form48::params() const {
+SpeciesDataSortParams SpeciesDataSortDialog::params() const {
     SpeciesDataSortParams p;
-    p.allSpecies = option1_->checkedId() == 1;
-    p.numerically = option2_->checkedId() == 1;
-    p.descending = option3_->checkedId() == 1;
+    p.allSpecies = colourChoice_->checkedId() == 1;
+    p.numerically = comparisonChoice_->checkedId() == 1;
+    p.descending = directionChoice_->checkedId() == 1;
     return p;
 }
 
-void Form48::Command1_Click() {
+void SpeciesDataSortDialog::applySort() {
     const SpeciesDataSortParams p = params();
     runner_([&] { sortSpeciesBySpeciesData(state_, p); });
 }

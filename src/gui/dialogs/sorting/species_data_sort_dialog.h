@@ -15,27 +15,27 @@
 
 namespace kavro::gui {
 
-class Form48 : public QDialog {
+class SpeciesDataSortDialog : public QDialog {
 public:
-    Form48(AppState& state, Platform& platform, Runner runner, QWidget* parent);
+    SpeciesDataSortDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent);
 
     SpeciesDataSortParams params() const;
-    void Command1_Click();  // Continue
+    void applySort();  // Continue
     // Keeps the colour option's caption in step with the species colour selector.
-    void Timer1_Timer();
+    void followColourSelector();
 
-    QButtonGroup* option1() const { return option1_; }
-    QButtonGroup* option2() const { return option2_; }
-    QButtonGroup* option3() const { return option3_; }
+    QButtonGroup* colourChoice() const { return colourChoice_; }
+    QButtonGroup* comparisonChoice() const { return comparisonChoice_; }
+    QButtonGroup* directionChoice() const { return directionChoice_; }
 
 private:
     AppState& state_;
     Platform& platform_;
     Runner runner_;
-    QButtonGroup* option1_ = nullptr;
-    QButtonGroup* option2_ = nullptr;
-    QButtonGroup* option3_ = nullptr;
-    QTimer timer1_;
+    QButtonGroup* colourChoice_ = nullptr;
+    QButtonGroup* comparisonChoice_ = nullptr;
+    QButtonGroup* directionChoice_ = nullptr;
+    QTimer selectorTimer_;
 };
 
 }  // namespace kavro::gui

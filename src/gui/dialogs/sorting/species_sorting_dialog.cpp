@@ -8,7 +8,7 @@ namespace {
 
 ColourSortingLook look() {
     ColourSortingLook look;
-    look.objectName = QStringLiteral("Form4");
+    look.objectName = QStringLiteral("SpeciesSortingDialog");
     look.width = 387;
     look.title = QStringLiteral("Species Sorting");
     look.sortedFrame = QStringLiteral("Sort species ");
@@ -25,24 +25,24 @@ ColourSortingLook look() {
 
 }  // namespace
 
-Form4::Form4(AppState& state, Platform& platform, Runner runner, QWidget* parent)
+SpeciesSortingDialog::SpeciesSortingDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent)
     : ColourSortingDialog(state, platform, std::move(runner), parent, look()) {
-    check1()->setChecked(true);
+    checkBox()->setChecked(true);
     // Offered only while the species-data column shows the layers.
-    check1()->setVisible(state_.view.layerViewMode != 0);
-    checkRow()->addWidget(check1());
+    checkBox()->setVisible(state_.view.layerViewMode != 0);
+    checkRow()->addWidget(checkBox());
 }
 
-SortSpeciesParams Form4::params() const {
+SortSpeciesParams SpeciesSortingDialog::params() const {
     SortSpeciesParams p;
-    p.speciesColour = option3D2()->checkedId();
-    p.releveColour = option3D1()->checkedId();
+    p.speciesColour = sortedColourChoice()->checkedId();
+    p.releveColour = byColourChoice()->checkedId();
     // A box that is not shown counts as ticked.
-    p.layerAsMainCriterion = check1()->isHidden() || check1()->isChecked();
+    p.layerAsMainCriterion = checkBox()->isHidden() || checkBox()->isChecked();
     return p;
 }
 
-std::function<void()> Form4::sortCommand() const {
+std::function<void()> SpeciesSortingDialog::sortCommand() const {
     return [this, p = params()] { sortSpecies(state_, p, platform_); };
 }
 

@@ -7,10 +7,10 @@
 
 namespace kavro::gui {
 
-// option3D2: species colour, option3D1: relevé colour.
-class Form4 : public ColourSortingDialog {
+// sortedColourChoice: species colour, byColourChoice: relevé colour.
+class SpeciesSortingDialog : public ColourSortingDialog {
 public:
-    Form4(AppState& state, Platform& platform, Runner runner, QWidget* parent);
+    SpeciesSortingDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent);
 
     // The choices as they stand.
     SortSpeciesParams params() const;

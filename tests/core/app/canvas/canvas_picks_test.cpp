@@ -57,7 +57,7 @@ TEST_F(CanvasPicks, FidelityPickFromTheMenuOpensTheViewOnTheClickedReleve) {
     EXPECT_NE(state.releveFidelityPickedReleve, 6);
 
     const GuiRequest request = clickOn(cellAt(4, 3));
-    EXPECT_EQ(request.dialog, "Form9");
+    EXPECT_EQ(request.dialog, "ReleveFidelityWindow");
     EXPECT_EQ(state.releveFidelityPickedReleve, 4);
     EXPECT_EQ(state.gesture.pickedReleve, 4);
     EXPECT_EQ(state.gesture.pendingPickMode, 0);
@@ -102,7 +102,7 @@ TEST_F(CanvasPicks, EachPickOpensItsWindow) {
 TEST_F(CanvasPicks, DoubleClickOpensTheReleveWindow) {
     press(cellAt(6, 2), kButtonLeft);
     GuiRequest request = canvasDoubleClick(state, platform);
-    EXPECT_EQ(request.dialog, "Form");
+    EXPECT_EQ(request.dialog, "ReleveWindow");
     EXPECT_EQ(state.releveWindowReleve, 6);
     // The extended head shows the relevé of the row pressed, with Ctrl none.
     state.menus.extendedHeadChecked = true;

@@ -185,7 +185,7 @@ TEST(Help, PagesOpenInTheBrowserAndTheUpdateOnlyOpensTheDownloadPage) {
     EXPECT_FALSE(platform.urlsOpened[1].empty());
     EXPECT_EQ(platform.urlsOpened[1], platform.urlsOpened[2]);
     EXPECT_EQ(runMenuEntry("helpik(9)", state, platform).dialog, "ProgramInfoDialog");
-    EXPECT_EQ(runMenuEntry("helpik(11)", state, platform).dialog, "Form29");
+    EXPECT_EQ(runMenuEntry("helpik(11)", state, platform).dialog, "FidelityMeasureTestDialog");
     EXPECT_EQ(platform.urlsOpened.size(), 3u);
 }
 

@@ -323,8 +323,8 @@ TEST_F(ToolbarCommands, ExtendedHeadButtonDoesNothingWithoutARelevé) {
 }
 
 TEST_F(ToolbarCommands, SortButtonsOpenTheSortWindows) {
-    EXPECT_EQ(toolbarSortReleves(s, platform).dialog, "Form5");
-    EXPECT_EQ(toolbarSortSpecies(s, platform).dialog, "Form4");
+    EXPECT_EQ(toolbarSortReleves(s, platform).dialog, "ReleveSortingDialog");
+    EXPECT_EQ(toolbarSortSpecies(s, platform).dialog, "SpeciesSortingDialog");
 }
 
 TEST_F(ToolbarCommands, ExportMenuNamesTheChosenColoursInItsMapItemsAndWritesTheSettings) {

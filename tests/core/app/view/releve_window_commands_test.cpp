@@ -74,7 +74,7 @@ TEST_F(ReleveWindowCommands, WindowOpensForAReleveOfTheTableOnly) {
 TEST_F(ReleveWindowCommands, DisplayCurrentReleveAsksForTheWindowOfTheCurrentReleve) {
     state.gesture.currentReleveId = 2;
     const GuiRequest request = runMenuEntry("dispcurr", state, platform);
-    EXPECT_EQ(request.dialog, "Form");
+    EXPECT_EQ(request.dialog, "ReleveWindow");
     EXPECT_EQ(releveWindowReleveId(state), 2);
 }
 

@@ -34,7 +34,7 @@
 namespace kavro::gui {
 namespace {
 
-class ReleveFormTest : public StartedWindowTest {
+class ReleveWindowTest : public StartedWindowTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(startWindow());
@@ -50,30 +50,30 @@ protected:
     void pressAsking(const char* window, std::int32_t releveId) {
         const std::string name = window;
         form->canvas()->runRequest([name, releveId](AppState& s, Platform&) {
-            (name == "Form" ? s.releveWindowReleve : s.releveFidelityPickedReleve) = releveId;
+            (name == "ReleveWindow" ? s.releveWindowReleve : s.releveFidelityPickedReleve) = releveId;
             return GuiRequest{.dialog = name};
         });
         QApplication::processEvents();
     }
 
-    static void pressList(ReleveForm* w, int line, Qt::MouseButton button = Qt::LeftButton) {
+    static void pressList(ReleveWindow* w, int line, Qt::MouseButton button = Qt::LeftButton) {
         ReleveList* list = w->list();
         const QPointF at(list->width() / 2.0, (line - w->scrollBar()->value() + 0.5) * list->lineHeight());
         QMouseEvent press(QEvent::MouseButtonPress, at, list->mapToGlobal(at), button, button, Qt::NoModifier);
         QApplication::sendEvent(list, &press);
     }
 
-    static std::vector<std::int32_t> listedIds(const ReleveForm* w) {
+    static std::vector<std::int32_t> listedIds(const ReleveWindow* w) {
         std::vector<std::int32_t> ids;
         for (const auto& r : w->content().records) ids.push_back(r.speciesId);
         return ids;
     }
 };
 
-TEST_F(ReleveFormTest, OpensOverTheCanvasForTheReleveAskedFor) {
+TEST_F(ReleveWindowTest, OpensOverTheCanvasForTheReleveAskedFor) {
     const std::int32_t id = state.table.releveNumbers[3].id;
-    pressAsking("Form", id);
-    ReleveForm* w = releveForm(form.get());
+    pressAsking("ReleveWindow", id);
+    ReleveWindow* w = releveWindow(form.get());
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->parentWidget(), form->canvas());
@@ -88,7 +88,7 @@ TEST_F(ReleveFormTest, OpensOverTheCanvasForTheReleveAskedFor) {
     EXPECT_TRUE(w->orderOption(0)->isChecked());
 
     // A press naming no relevé opens nothing new.
-    pressAsking("Form", state.table.releveCount + 1);
+    pressAsking("ReleveWindow", state.table.releveCount + 1);
     EXPECT_EQ(w->releveId(), id);
 
     // The picture: by cover, the second line picked.
@@ -98,7 +98,7 @@ TEST_F(ReleveFormTest, OpensOverTheCanvasForTheReleveAskedFor) {
     if (const char* path = std::getenv("KAVRO_RELEVE_SCREENSHOT")) form->grab().save(QString::fromLocal8Bit(path));
 }
 
-TEST_F(ReleveFormTest, DoubleClickOnACellOpensTheWindowOfItsReleve) {
+TEST_F(ReleveWindowTest, DoubleClickOnACellOpensTheWindowOfItsReleve) {
     const TableGeometry g = tableGeometry(state);
     const QPointF at(g.cellAreaX() + 4.5 * g.cw, 9.5 * g.rh);
     TableCanvas* canvas = form->canvas();
@@ -109,7 +109,7 @@ TEST_F(ReleveFormTest, DoubleClickOnACellOpensTheWindowOfItsReleve) {
         QApplication::sendEvent(canvas, &event);
     }
     QApplication::processEvents();
-    ReleveForm* w = releveForm(form.get());
+    ReleveWindow* w = releveWindow(form.get());
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     const std::int32_t column = canvasHit(state, static_cast<int>(at.x()), static_cast<int>(at.y())).column;
@@ -117,9 +117,9 @@ TEST_F(ReleveFormTest, DoubleClickOnACellOpensTheWindowOfItsReleve) {
     EXPECT_EQ(w->releveId(), state.table.releveNumbers[column].id);
 }
 
-TEST_F(ReleveFormTest, DeleteAfterAReSortRemovesThePickedSpecies) {
-    pressAsking("Form", 2);
-    ReleveForm* w = releveForm(form.get());
+TEST_F(ReleveWindowTest, DeleteAfterAReSortRemovesThePickedSpecies) {
+    pressAsking("ReleveWindow", 2);
+    ReleveWindow* w = releveWindow(form.get());
     ASSERT_NE(w, nullptr);
     const std::int32_t releveId = w->releveId();
     ASSERT_EQ(releveId, 2);
@@ -165,9 +165,9 @@ TEST_F(ReleveFormTest, DeleteAfterAReSortRemovesThePickedSpecies) {
     EXPECT_EQ(w->pickedSpecies(), 0);
 }
 
-TEST_F(ReleveFormTest, DeleteWithoutAPickOrWhenRefusedChangesNothing) {
-    pressAsking("Form", 1);
-    ReleveForm* w = releveForm(form.get());
+TEST_F(ReleveWindowTest, DeleteWithoutAPickOrWhenRefusedChangesNothing) {
+    pressAsking("ReleveWindow", 1);
+    ReleveWindow* w = releveWindow(form.get());
     ASSERT_NE(w, nullptr);
     const std::string before = state.table.releveOccurrences[w->releveId()];
     w->deleteButton()->click();
@@ -186,9 +186,9 @@ TEST_F(ReleveFormTest, DeleteWithoutAPickOrWhenRefusedChangesNothing) {
     EXPECT_EQ(state.table.releveOccurrences[w->releveId()], before);
 }
 
-TEST_F(ReleveFormTest, AddSpeciesDialogAddsTheChosenSpecies) {
-    pressAsking("Form", 1);
-    ReleveForm* w = releveForm(form.get());
+TEST_F(ReleveWindowTest, AddSpeciesDialogAddsTheChosenSpecies) {
+    pressAsking("ReleveWindow", 1);
+    ReleveWindow* w = releveWindow(form.get());
     ASSERT_NE(w, nullptr);
     const std::int32_t releveId = w->releveId();
     // A species the relevé does not hold.
@@ -201,10 +201,10 @@ TEST_F(ReleveFormTest, AddSpeciesDialogAddsTheChosenSpecies) {
     ReleveAddSpeciesDialog dialog(state, scripted.platform(), form->runner(), releveId, w);
     dialog.speciesBox()->setCurrentIndex(dialog.speciesBox()->findData(row));
     dialog.coverBox()->setText(QStringLiteral("120"));
-    dialog.Command1_Click();
+    dialog.confirm();
     EXPECT_EQ(scripted.lastMessage(), "Please, fill the cover correctly!");
     dialog.coverBox()->setText(QStringLiteral("15"));
-    dialog.Command1_Click();
+    dialog.confirm();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_NE(InString(state.table.releveOccurrences[releveId], cell(state.table.speciesRecords[row].id, coverCode(15))),
               0u);
@@ -213,9 +213,9 @@ TEST_F(ReleveFormTest, AddSpeciesDialogAddsTheChosenSpecies) {
     EXPECT_EQ(w->content().records.size(), records + 1);
 }
 
-TEST_F(ReleveFormTest, HeaderEditorStoresTheRecordAndTheWindowFollows) {
-    pressAsking("Form", 1);
-    ReleveForm* w = releveForm(form.get());
+TEST_F(ReleveWindowTest, HeaderEditorStoresTheRecordAndTheWindowFollows) {
+    pressAsking("ReleveWindow", 1);
+    ReleveWindow* w = releveWindow(form.get());
     ASSERT_NE(w, nullptr);
     w->headerButton()->click();
     auto* editor = form->findChild<ReleveHeaderDialog*>();
@@ -223,7 +223,7 @@ TEST_F(ReleveFormTest, HeaderEditorStoresTheRecordAndTheWindowFollows) {
     ASSERT_GT(editor->fieldCount(), 0);
     const int last = editor->fieldCount() - 1;
     editor->field(last)->setText(QStringLiteral("edited"));
-    editor->Command3_Click();
+    editor->saveRecord();
     bool shown = false;
     for (const std::string& line : w->content().headerLines) shown |= line.find("edited") != std::string::npos;
     EXPECT_TRUE(shown);
@@ -231,9 +231,9 @@ TEST_F(ReleveFormTest, HeaderEditorStoresTheRecordAndTheWindowFollows) {
     editor->close();
 }
 
-TEST_F(ReleveFormTest, ClosesOnACanvasPressAndNeedsRoomToOpen) {
-    pressAsking("Form", 1);
-    ReleveForm* w = releveForm(form.get());
+TEST_F(ReleveWindowTest, ClosesOnACanvasPressAndNeedsRoomToOpen) {
+    pressAsking("ReleveWindow", 1);
+    ReleveWindow* w = releveWindow(form.get());
     ASSERT_NE(w, nullptr);
     const QPointF at(5, 5);
     QMouseEvent press(QEvent::MouseButtonPress, at, form->canvas()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
@@ -242,13 +242,13 @@ TEST_F(ReleveFormTest, ClosesOnACanvasPressAndNeedsRoomToOpen) {
     EXPECT_FALSE(w->isVisible());
 
     form->canvas()->resize(form->canvas()->width(), 10 * w->list()->lineHeight());
-    pressAsking("Form", 1);
+    pressAsking("ReleveWindow", 1);
     EXPECT_FALSE(w->isVisible());
 }
 
-TEST_F(ReleveFormTest, FidelityPickOpensTheRelevesView) {
-    pressAsking("Form9", 2);
-    Form9* view = form->findChild<Form9*>();
+TEST_F(ReleveWindowTest, FidelityPickOpensTheRelevesView) {
+    pressAsking("ReleveFidelityWindow", 2);
+    ReleveFidelityWindow* view = form->findChild<ReleveFidelityWindow*>();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     view->close();

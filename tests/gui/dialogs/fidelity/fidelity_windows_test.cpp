@@ -45,7 +45,7 @@ void waitMs(int ms) {
 
 // Relevés 1..10 with factor values 1..10, relevé 11 with a header that is no number.
 // Species 1 at factors 3, 4, 5; species 2 nowhere; species 3 at 9 and 10.
-struct Form73Test : ::testing::Test {
+struct OptimalIntervalWindowTest : ::testing::Test {
     AppState state;
     ScriptedPlatform scripted;
 
@@ -60,15 +60,15 @@ struct Form73Test : ::testing::Test {
         state.view.currentSpeciesRow = 1;
     }
 
-    void fill(Form73& w, const char* w0, const char* ds, const char* dw) {
+    void fill(OptimalIntervalWindow& w, const char* w0, const char* ds, const char* dw) {
         w.textBox(1)->setText(QString::fromLatin1(w0));
         w.textBox(2)->setText(QString::fromLatin1(ds));
         w.textBox(3)->setText(QString::fromLatin1(dw));
     }
 };
 
-TEST_F(Form73Test, LoadShowsTheFactorRangeAndTheCurrentSpecies) {
-    Form73 w(state, scripted.platform());
+TEST_F(OptimalIntervalWindowTest, LoadShowsTheFactorRangeAndTheCurrentSpecies) {
+    OptimalIntervalWindow w(state, scripted.platform());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Relevé Interval with Optimal Fidelity Value"));
     EXPECT_EQ(w.label(2)->text(), QStringLiteral("Species 1"));
     // The non-numeric header counts as 0.
@@ -83,12 +83,12 @@ TEST_F(Form73Test, LoadShowsTheFactorRangeAndTheCurrentSpecies) {
     ASSERT_NE(button(&w, QStringLiteral("&Cancel")), nullptr);
 }
 
-TEST_F(Form73Test, EmptyBoxIsRefusedAndNothingIsComputed) {
+TEST_F(OptimalIntervalWindowTest, EmptyBoxIsRefusedAndNothingIsComputed) {
     const char* cases[][3] = {{"0", "1", "1"}, {"2", "0", "1"}, {"2", "1", "0"}, {"2", "-1", "1"}, {"2", "1", "x"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c[0]) + " " + c[1] + " " + c[2]);
         scripted.messages.clear();
-        Form73 w(state, scripted.platform());
+        OptimalIntervalWindow w(state, scripted.platform());
         w.show();
         fill(w, c[0], c[1], c[2]);
         button(&w, QStringLiteral("C&alculate"))->click();
@@ -98,7 +98,7 @@ TEST_F(Form73Test, EmptyBoxIsRefusedAndNothingIsComputed) {
         EXPECT_EQ(scripted.messages[0].title, "KAVRO");
         EXPECT_EQ(scripted.messages[0].buttons, MsgButtons::Ok);
         // Back on top after the message.
-        EXPECT_TRUE(scripted.topmost["Form73"]);
+        EXPECT_TRUE(scripted.topmost["OptimalIntervalWindow"]);
         for (int row = 1; row <= 3; ++row) EXPECT_EQ(state.table.speciesDataTexts[row], "old");
         EXPECT_FALSE(state.menus.undoEnabled);
         EXPECT_EQ(state.view.currentSpeciesRow, 1);
@@ -107,8 +107,8 @@ TEST_F(Form73Test, EmptyBoxIsRefusedAndNothingIsComputed) {
     }
 }
 
-TEST_F(Form73Test, RunWritesTheBestFidelityOfEverySpeciesAfterTheBackup) {
-    Form73 w(state, scripted.platform());
+TEST_F(OptimalIntervalWindowTest, RunWritesTheBestFidelityOfEverySpeciesAfterTheBackup) {
+    OptimalIntervalWindow w(state, scripted.platform());
     w.show();
     fill(w, "2", "1", "1");
     button(&w, QStringLiteral("C&alculate"))->click();
@@ -146,21 +146,21 @@ TEST_F(Form73Test, RunWritesTheBestFidelityOfEverySpeciesAfterTheBackup) {
     }
 }
 
-TEST_F(Form73Test, TimerFollowsTheCurrentSpeciesAndCancelHides) {
-    Form73 w(state, scripted.platform());
+TEST_F(OptimalIntervalWindowTest, TimerFollowsTheCurrentSpeciesAndCancelHides) {
+    OptimalIntervalWindow w(state, scripted.platform());
     w.show();
     state.view.currentSpeciesRow = 2;
     waitMs(700);
     EXPECT_EQ(w.label(2)->text(), QStringLiteral("Species 2"));
     state.view.currentSpeciesRow = 0;
-    w.Timer1_Timer();
+    w.followCurrentSpecies();
     EXPECT_EQ(w.label(2)->text(), QString());
 
-    scripted.topmost["Form73"] = true;
+    scripted.topmost["OptimalIntervalWindow"] = true;
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&w, &escape);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(scripted.topmost["Form73"]);
+    EXPECT_FALSE(scripted.topmost["OptimalIntervalWindow"]);
     w.show();
     button(&w, QStringLiteral("&Cancel"))->click();
     EXPECT_FALSE(w.isVisible());
@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, AnalysisMenuShowsTheWindowBesideTheMainWindow) {
     EXPECT_FALSE(form->action(QStringLiteral("display(0)"))->isEnabled());
 
     item->trigger();
-    Form73* w = form->optimalIntervalWindow();
+    OptimalIntervalWindow* w = form->optimalIntervalWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->isModal());
@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, AnalysisMenuShowsTheWindowBesideTheMainWindow) {
 }
 
 // Six species rows, the last formally deleted; relevé 1 holds species 1, 2, 3 and 6.
-struct Form9Test : ::testing::Test {
+struct ReleveFidelityWindowTest : ::testing::Test {
     AppState state;
     ScriptedPlatform scripted;
     QWidget parent;
@@ -250,19 +250,19 @@ struct Form9Test : ::testing::Test {
                 state.releveFidelityRowValues[r][L] = r <= 3 ? 10.0 * L + 5 : (r == 5 && L == 7 ? 0 : L);
     }
 
-    std::vector<Form9*> openViews() {
-        std::vector<Form9*> open;
-        for (Form9* f : parent.findChildren<Form9*>())
+    std::vector<ReleveFidelityWindow*> openViews() {
+        std::vector<ReleveFidelityWindow*> open;
+        for (ReleveFidelityWindow* f : parent.findChildren<ReleveFidelityWindow*>())
             if (f->isVisible()) open.push_back(f);
         return open;
     }
 };
 
-TEST_F(Form9Test, DrawsSevenCurvesInTheReleveColours) {
-    showForm9(&parent, state, scripted.platform(), 1);
+TEST_F(ReleveFidelityWindowTest, DrawsSevenCurvesInTheReleveColours) {
+    showReleveFidelityWindow(&parent, state, scripted.platform(), 1);
     const auto views = openViews();
     ASSERT_EQ(views.size(), 1u);
-    const Form9* view = views[0];
+    const ReleveFidelityWindow* view = views[0];
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Rel-Rel fidelity"));
     EXPECT_FALSE(view->isModal());
 
@@ -292,30 +292,30 @@ TEST_F(Form9Test, DrawsSevenCurvesInTheReleveColours) {
     EXPECT_NEAR(marks[60].centre.y(), h - 60 / tpp, 1e-9);
 }
 
-TEST_F(Form9Test, OpenViewIsOnlyRaisedAndClosedViewIsMadeAnew) {
-    showForm9(&parent, state, scripted.platform(), 1);
+TEST_F(ReleveFidelityWindowTest, OpenViewIsOnlyRaisedAndClosedViewIsMadeAnew) {
+    showReleveFidelityWindow(&parent, state, scripted.platform(), 1);
     ASSERT_EQ(openViews().size(), 1u);
-    Form9* first = openViews()[0];
+    ReleveFidelityWindow* first = openViews()[0];
     const QString label = first->labelText();
 
     // A second pick while open computes nothing again.
-    showForm9(&parent, state, scripted.platform(), 2);
+    showReleveFidelityWindow(&parent, state, scripted.platform(), 2);
     ASSERT_EQ(openViews().size(), 1u);
     EXPECT_EQ(openViews()[0], first);
     EXPECT_EQ(first->labelText(), label);
 
     button(first, QStringLiteral("&Close"))->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(parent.findChildren<Form9*>().isEmpty());
-    showForm9(&parent, state, scripted.platform(), 2);
+    EXPECT_TRUE(parent.findChildren<ReleveFidelityWindow*>().isEmpty());
+    showReleveFidelityWindow(&parent, state, scripted.platform(), 2);
     ASSERT_EQ(openViews().size(), 1u);
     EXPECT_EQ(openViews()[0]->labelText(), QString::fromStdString(releveFidelityView(state, 2).labelText));
 }
 
-TEST_F(Form9Test, TableOfOneReleveOpensNoView) {
+TEST_F(ReleveFidelityWindowTest, TableOfOneReleveOpensNoView) {
     state.table.releveCount = 1;
-    showForm9(&parent, state, scripted.platform(), 1);
-    EXPECT_TRUE(parent.findChildren<Form9*>().isEmpty());
+    showReleveFidelityWindow(&parent, state, scripted.platform(), 1);
+    EXPECT_TRUE(parent.findChildren<ReleveFidelityWindow*>().isEmpty());
 }
 
 }  // namespace

@@ -21,16 +21,16 @@ TEST_F(ImportWindows, CommaSeparatedFileWrittenByR) {
     scripted.fileAnswers.push_back(fixturePath("r_write_csv.csv"));
     form.action(QStringLiteral("cocofile(5)"))->trigger();
     QApplication::processEvents();
-    auto* form71 = window<Form71>("Form71");
-    ASSERT_NE(form71, nullptr);
-    EXPECT_EQ(form71->preview()->count(), 6);
-    for (int n = 1; n <= 4; ++n) form71->column(n)->setText(QString::number(n + 1));
-    saveShot(form71, "form71.png");
-    form71->Command2_Click();
+    auto* csvDialog = window<CsvImportDialog>("CsvImportDialog");
+    ASSERT_NE(csvDialog, nullptr);
+    EXPECT_EQ(csvDialog->preview()->count(), 6);
+    for (int n = 1; n <= 4; ++n) csvDialog->column(n)->setText(QString::number(n + 1));
+    saveShot(csvDialog, "csv_import.png");
+    csvDialog->importTable();
     QApplication::processEvents();
     EXPECT_EQ(state.table.releveCount, 2);
     EXPECT_EQ(state.table.shownSpeciesCount, 5);
-    EXPECT_EQ(window<Form71>("Form71"), nullptr);
+    EXPECT_EQ(window<CsvImportDialog>("CsvImportDialog"), nullptr);
     saveShot(&form, "csv_table.png");
 }
 
@@ -38,14 +38,14 @@ TEST_F(ImportWindows, SpreadsheetWizardToFinish) {
     scripted.fileAnswers.push_back(fixturePath("meadow_spreadsheet.txt"));
     form.action(QStringLiteral("cocofile(2)"))->trigger();
     QApplication::processEvents();
-    auto* form34 = window<Form34>("Form34");
-    ASSERT_NE(form34, nullptr);
-    for (int step = 2; step <= 7; ++step) form34->Command3_Click(1);
-    EXPECT_EQ(form34->counts().releves, 3);
-    EXPECT_EQ(form34->banner(), QStringLiteral(" Import Manager for Spreadsheed Format File (Step 7/7)"));
-    form34->setCoverMode(CoverValueMode::BraunBlanquet);
-    saveShot(form34, "form34.png");
-    form34->Command3_Click(1);
+    auto* wizard = window<SpreadsheetImportDialog>("SpreadsheetImportDialog");
+    ASSERT_NE(wizard, nullptr);
+    for (int step = 2; step <= 7; ++step) wizard->backOrNext(1);
+    EXPECT_EQ(wizard->counts().releves, 3);
+    EXPECT_EQ(wizard->banner(), QStringLiteral(" Import Manager for Spreadsheed Format File (Step 7/7)"));
+    wizard->setCoverMode(CoverValueMode::BraunBlanquet);
+    saveShot(wizard, "spreadsheet_import.png");
+    wizard->backOrNext(1);
     QApplication::processEvents();
     EXPECT_EQ(state.table.releveCount, 3);
     EXPECT_EQ(state.table.speciesRecords[3].name, "Ranunculus aconitifolius B\xECl\xE1");
@@ -55,13 +55,13 @@ TEST_F(ImportWindows, SpreadsheetWizardToFinish) {
 TEST_F(ImportWindows, UndefinedCodesKeepTheWizardOnItsLastStep) {
     scripted.fileAnswers.push_back(fixturePath("meadow_spreadsheet.txt"));
     form.action(QStringLiteral("cocofile(2)"))->trigger();
-    auto* form34 = window<Form34>("Form34");
-    ASSERT_NE(form34, nullptr);
-    for (int step = 2; step <= 8; ++step) form34->Command3_Click(1);
-    EXPECT_EQ(form34->wizardStep(), 6);
+    auto* wizard = window<SpreadsheetImportDialog>("SpreadsheetImportDialog");
+    ASSERT_NE(wizard, nullptr);
+    for (int step = 2; step <= 8; ++step) wizard->backOrNext(1);
+    EXPECT_EQ(wizard->wizardStep(), 6);
     EXPECT_EQ(scripted.messages.back().text, "Some percentage value for used cover code was not filled correctly!");
     EXPECT_EQ(state.table.releveCount, 0);
-    form34->close();
+    wizard->close();
 }
 
 }  // namespace

@@ -23,18 +23,18 @@ TEST_F(TurbovegWindows, XmlFileWithItsHeaderFields) {
     scripted.fileAnswers.push_back(fixturePath("turboveg_two_plots.xml"));
     form.action(QStringLiteral("cocofile(0)"))->trigger();
     QApplication::processEvents();
-    auto* form21 = window<Form21>("Form21");
-    ASSERT_NE(form21, nullptr);
+    auto* xmlDialog = window<TurbovegXmlImportDialog>("TurbovegXmlImportDialog");
+    ASSERT_NE(xmlDialog, nullptr);
     EXPECT_EQ(state.table.releveCount, 2);
-    EXPECT_EQ(form21->available()->count(), 6);
-    EXPECT_EQ(form21->chosen()->count(), 1);
-    form21->available()->item(4)->setSelected(true);
-    form21->Command3_Click();
-    EXPECT_EQ(form21->total()->text(), QStringLiteral("10"));
-    saveShot(form21, "form21.png");
-    form21->Command1_Click();
+    EXPECT_EQ(xmlDialog->available()->count(), 6);
+    EXPECT_EQ(xmlDialog->chosen()->count(), 1);
+    xmlDialog->available()->item(4)->setSelected(true);
+    xmlDialog->addChosen();
+    EXPECT_EQ(xmlDialog->total()->text(), QStringLiteral("10"));
+    saveShot(xmlDialog, "turboveg_xml_import.png");
+    xmlDialog->finish();
     QApplication::processEvents();
-    EXPECT_EQ(window<Form21>("Form21"), nullptr);
+    EXPECT_EQ(window<TurbovegXmlImportDialog>("TurbovegXmlImportDialog"), nullptr);
     EXPECT_EQ(state.headerFieldTable.fieldCount, 3);
     saveShot(&form, "xml_table.png");
 }
@@ -43,28 +43,28 @@ TEST_F(TurbovegWindows, RefusedXmlKeepsTheWindowForAnotherChoice) {
     scripted.fileAnswers.push_back(fixturePath("checklist_comma2.txt"));
     form.action(QStringLiteral("cocofile(0)"))->trigger();
     QApplication::processEvents();
-    auto* form21 = window<Form21>("Form21");
-    ASSERT_NE(form21, nullptr);
+    auto* xmlDialog = window<TurbovegXmlImportDialog>("TurbovegXmlImportDialog");
+    ASSERT_NE(xmlDialog, nullptr);
     EXPECT_EQ(state.table.releveCount, 0);
     EXPECT_NE(scripted.lastMessage().find("XML file is not correct."), std::string::npos);
-    EXPECT_FALSE(form21->available()->isVisible());
-    form21->reject();
+    EXPECT_FALSE(xmlDialog->available()->isVisible());
+    xmlDialog->reject();
 }
 
 TEST_F(TurbovegWindows, CornellFileThroughTheImportManager) {
     scripted.fileAnswers.push_back(fixturePath("cornell_multiline.cc!"));
     form.action(QStringLiteral("cocofile(1)"))->trigger();
     QApplication::processEvents();
-    auto* form66 = window<Form66>("Form66");
-    ASSERT_NE(form66, nullptr);
+    auto* manager = window<ImportManagerDialog>("ImportManagerDialog");
+    ASSERT_NE(manager, nullptr);
     scripted.messageAnswers.push_back(MsgResult::Yes);  // the abbreviations carry a layer
-    form66->Command3_Click(1);
-    EXPECT_EQ(form66->coverList()->count(), 8);
-    saveShot(form66, "form66_step2.png");
+    manager->backOrNext(1);
+    EXPECT_EQ(manager->coverList()->count(), 8);
+    saveShot(manager, "import_manager_step2.png");
     // A check list is set, so step 3 opens no settings window.
     setSettingText(state, Setting::checkListFile, fixturePath("checklist_fixed3.txt"));
     storeCheckListLayout(state, CheckListLayout{false, true, 5, 7, 26, false});
-    for (int step = 3; step <= 5; ++step) form66->Command3_Click(1);
+    for (int step = 3; step <= 5; ++step) manager->backOrNext(1);
     QApplication::processEvents();
     EXPECT_EQ(state.table.releveCount, 3);
     EXPECT_EQ(state.table.shownSpeciesCount, 10);

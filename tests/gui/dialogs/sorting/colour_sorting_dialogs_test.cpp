@@ -42,20 +42,20 @@ protected:
     // Continue, then the dialog's deferred deletion.
     static bool continueCloses(ColourSortingDialog* dialog) {
         QPointer<QDialog> alive(dialog);
-        dialog->findChild<QAbstractButton*>(QStringLiteral("Command1"))->click();
+        dialog->findChild<QAbstractButton*>(QStringLiteral("continueButton"))->click();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return alive.isNull();
     }
 };
 
 TEST_F(ColourSortingDialogs, BothStartOnAllColoursWithNamedOptions) {
-    Form4* species = open<Form4>("triddruh", "Form4");
-    Form5* releves = open<Form5>("tridsnim", "Form5");
+    SpeciesSortingDialog* species = open<SpeciesSortingDialog>("triddruh", "SpeciesSortingDialog");
+    ReleveSortingDialog* releves = open<ReleveSortingDialog>("tridsnim", "ReleveSortingDialog");
     ASSERT_NE(species, nullptr);
     ASSERT_NE(releves, nullptr);
     for (ColourSortingDialog* dialog : {static_cast<ColourSortingDialog*>(species),
                                         static_cast<ColourSortingDialog*>(releves)}) {
-        for (QButtonGroup* group : {dialog->option3D2(), dialog->option3D1()}) {
+        for (QButtonGroup* group : {dialog->sortedColourChoice(), dialog->byColourChoice()}) {
             EXPECT_EQ(group->checkedId(), 9);
             EXPECT_EQ(group->buttons().size(), 9);
             EXPECT_EQ(group->button(1)->text().trimmed(), QStringLiteral("Red"));
@@ -63,34 +63,34 @@ TEST_F(ColourSortingDialogs, BothStartOnAllColoursWithNamedOptions) {
         }
     }
     // Colour 0 is named as the selectors name it: black species, white relevés.
-    EXPECT_EQ(species->option3D2()->button(0)->text().trimmed(), QStringLiteral("Black"));
-    EXPECT_EQ(species->option3D1()->button(0)->text().trimmed(), QStringLiteral("White"));
-    EXPECT_EQ(releves->option3D2()->button(0)->text().trimmed(), QStringLiteral("White"));
-    EXPECT_EQ(releves->option3D1()->button(0)->text().trimmed(), QStringLiteral("Black"));
+    EXPECT_EQ(species->sortedColourChoice()->button(0)->text().trimmed(), QStringLiteral("Black"));
+    EXPECT_EQ(species->byColourChoice()->button(0)->text().trimmed(), QStringLiteral("White"));
+    EXPECT_EQ(releves->sortedColourChoice()->button(0)->text().trimmed(), QStringLiteral("White"));
+    EXPECT_EQ(releves->byColourChoice()->button(0)->text().trimmed(), QStringLiteral("Black"));
 }
 
 TEST_F(ColourSortingDialogs, SpeciesSortingTakesTheLayerBoxOnlyInLayerView) {
-    Form4* dialog = open<Form4>("triddruh", "Form4");
+    SpeciesSortingDialog* dialog = open<SpeciesSortingDialog>("triddruh", "SpeciesSortingDialog");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->check1()->isHidden());
-    dialog->check1()->setChecked(false);
+    EXPECT_TRUE(dialog->checkBox()->isHidden());
+    dialog->checkBox()->setChecked(false);
     EXPECT_TRUE(dialog->params().layerAsMainCriterion);  // a hidden box counts as ticked
     ASSERT_TRUE(continueCloses(dialog));
 
     state.view.layerViewMode = 1;
-    dialog = open<Form4>("triddruh", "Form4");
+    dialog = open<SpeciesSortingDialog>("triddruh", "SpeciesSortingDialog");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(dialog->check1()->isHidden());
+    EXPECT_FALSE(dialog->checkBox()->isHidden());
     EXPECT_TRUE(dialog->params().layerAsMainCriterion);
-    dialog->check1()->click();
+    dialog->checkBox()->click();
     EXPECT_FALSE(dialog->params().layerAsMainCriterion);
 }
 
 TEST_F(ColourSortingDialogs, SpeciesSortingSortsWhatIsChosenByWhatItIsChosenBy) {
-    Form4* dialog = open<Form4>("triddruh", "Form4");
+    SpeciesSortingDialog* dialog = open<SpeciesSortingDialog>("triddruh", "SpeciesSortingDialog");
     ASSERT_NE(dialog, nullptr);
-    choose(dialog->option3D2(), 2);
-    choose(dialog->option3D1(), 0);
+    choose(dialog->sortedColourChoice(), 2);
+    choose(dialog->byColourChoice(), 0);
     const SortSpeciesParams p = dialog->params();
     EXPECT_EQ(p.speciesColour, 2);
     EXPECT_EQ(p.releveColour, 0);
@@ -100,16 +100,16 @@ TEST_F(ColourSortingDialogs, SpeciesSortingSortsWhatIsChosenByWhatItIsChosenBy) 
 }
 
 TEST_F(ColourSortingDialogs, ReleveSortingSortsWhatIsChosenByWhatItIsChosenBy) {
-    Form5* dialog = open<Form5>("tridsnim", "Form5");
+    ReleveSortingDialog* dialog = open<ReleveSortingDialog>("tridsnim", "ReleveSortingDialog");
     ASSERT_NE(dialog, nullptr);
-    choose(dialog->option3D2(), 0);
-    choose(dialog->option3D1(), 0);
+    choose(dialog->sortedColourChoice(), 0);
+    choose(dialog->byColourChoice(), 0);
     EXPECT_FALSE(dialog->params().countOnly);
     // The box's caption is a label beside it.
     bool captioned = false;
-    for (QLabel* label : dialog->findChildren<QLabel*>()) captioned = captioned || label->buddy() == dialog->check1();
+    for (QLabel* label : dialog->findChildren<QLabel*>()) captioned = captioned || label->buddy() == dialog->checkBox();
     EXPECT_TRUE(captioned);
-    dialog->check1()->click();
+    dialog->checkBox()->click();
     const SortRelevesParams p = dialog->params();
     EXPECT_EQ(p.releveColour, 0);
     EXPECT_EQ(p.speciesColour, 0);
@@ -121,11 +121,11 @@ TEST_F(ColourSortingDialogs, ReleveSortingSortsWhatIsChosenByWhatItIsChosenBy) {
 }
 
 TEST_F(ColourSortingDialogs, CancelClosesWithoutSorting) {
-    Form5* dialog = open<Form5>("tridsnim", "Form5");
+    ReleveSortingDialog* dialog = open<ReleveSortingDialog>("tridsnim", "ReleveSortingDialog");
     ASSERT_NE(dialog, nullptr);
     QPointer<QDialog> alive(dialog);
     const bool undoBefore = state.menus.undoEnabled;
-    dialog->findChild<QAbstractButton*>(QStringLiteral("Command2"))->click();
+    dialog->findChild<QAbstractButton*>(QStringLiteral("cancelButton"))->click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
     EXPECT_EQ(state.menus.undoEnabled, undoBefore);
