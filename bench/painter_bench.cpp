@@ -33,17 +33,17 @@ AppState& stateOf(std::int32_t releves) {
     slot = std::make_unique<AppState>();
     AppState& s = *slot;
     buildSyntheticTable(s, releves);
-    font1(s);
+    fillOldBraunBlanquetScale(s);
     hlavicka(s);
     for (std::int32_t j = 1; j <= releves; ++j) {
         if (j % 10 == 0) s.table.releveColours[static_cast<std::size_t>(j)] = ColourEntry{rgb(255, 153, 153), 1};
         if (j % 5 == 0) s.table.releveSeparatorLevels[static_cast<std::size_t>(j)] = 1;
     }
     s.view.canvas = CanvasMetrics{1920, 1080, 8, 13};
-    s.view.VScroll1.Max = kSpecies;
-    s.view.VScroll1.setValue(kSpecies / 2);
-    s.view.HScroll1.Max = releves / 2;
-    s.view.HScroll1.setValue(releves / 4);
+    s.view.speciesScroll.Max = kSpecies;
+    s.view.speciesScroll.setValue(kSpecies / 2);
+    s.view.releveScroll.Max = releves / 2;
+    s.view.releveScroll.setValue(releves / 4);
     return s;
 }
 
@@ -51,7 +51,7 @@ void BM_ReleveTableRedraw(benchmark::State& bench) {
     const AppState& state = stateOf(static_cast<std::int32_t>(bench.range(0)));
     std::size_t items = 0;
     for (auto _ : bench) {
-        const DisplayList list = vykresleni2(state);
+        const DisplayList list = canvasPicture(state);
         items = list.items.size();
         benchmark::DoNotOptimize(items);
     }
@@ -62,18 +62,18 @@ BENCHMARK(BM_ReleveTableRedraw)->Arg(1000)->Arg(kReleves)->Unit(benchmark::kMicr
 void BM_SpeciesGroupTableRedraw(benchmark::State& bench) {
     AppState& state = stateOf(static_cast<std::int32_t>(bench.range(0)));
     state.view.speciesGroupTableMode = 3;
-    state.view.VScroll1.setValue(1);
+    state.view.speciesScroll.setValue(1);
     for (std::int32_t r = 100; r <= kSpecies; r += 100) state.table.speciesSeparatorLevels[static_cast<std::size_t>(r)] = 1;
-    for (auto _ : bench) benchmark::DoNotOptimize(vykresleni2(state).items.size());
+    for (auto _ : bench) benchmark::DoNotOptimize(canvasPicture(state).items.size());
     state.view.speciesGroupTableMode = 0;
-    state.view.VScroll1.setValue(kSpecies / 2);
+    state.view.speciesScroll.setValue(kSpecies / 2);
 }
 BENCHMARK(BM_SpeciesGroupTableRedraw)->Arg(1000)->Arg(kReleves)->Unit(benchmark::kMicrosecond);
 
 void BM_SpeciesStatisticsRedraw(benchmark::State& bench) {
     AppState& state = stateOf(static_cast<std::int32_t>(bench.range(0)));
     state.view.speciesStatisticsShown = true;
-    for (auto _ : bench) benchmark::DoNotOptimize(vykresleni2(state).items.size());
+    for (auto _ : bench) benchmark::DoNotOptimize(canvasPicture(state).items.size());
     state.view.speciesStatisticsShown = false;
 }
 BENCHMARK(BM_SpeciesStatisticsRedraw)->Arg(1000)->Arg(kReleves)->Unit(benchmark::kMicrosecond);

@@ -91,8 +91,8 @@ void BM_SynopticPhiFisherFilter(benchmark::State& bs) { model(bs, kPhi, kStandar
 void BM_SynopticScreen(benchmark::State& bs) {
     AppState& state = syntheticTable(static_cast<std::int32_t>(bs.range(0)));
     state.view.canvas = {1600, 900, 8, 14};
-    state.view.VScroll1.Max = kSpecies;
-    state.view.VScroll1.setValue(2000);
+    state.view.speciesScroll.Max = kSpecies;
+    state.view.speciesScroll.setValue(2000);
     for (auto _ : bs) benchmark::DoNotOptimize(synopticPicture(state, synopticPaintOptions(state)).items.size());
 }
 

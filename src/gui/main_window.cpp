@@ -126,13 +126,13 @@ MainWindow::MainWindow(AppState& state, Platform& platform, QWidget* parent)
         if (state_.shell.moveToEndMode == 1) moveToEndTimer_.start(20000);
     });
 
-    rowScrollBar_ = new ScrollBarView(Qt::Vertical, state_.view.VScroll1, body_);
-    matchingRowScrollBar_ = new ScrollBarView(Qt::Vertical, state_.view.vscroll2, body_);
-    columnScrollBar_ = new ScrollBarView(Qt::Horizontal, state_.view.HScroll1, body_);
-    matchingColumnScrollBar_ = new ScrollBarView(Qt::Horizontal, state_.view.HScroll2, body_);
+    rowScrollBar_ = new ScrollBarView(Qt::Vertical, state_.view.speciesScroll, body_);
+    matchingRowScrollBar_ = new ScrollBarView(Qt::Vertical, state_.view.secondVerticalScroll, body_);
+    columnScrollBar_ = new ScrollBarView(Qt::Horizontal, state_.view.releveScroll, body_);
+    matchingColumnScrollBar_ = new ScrollBarView(Qt::Horizontal, state_.view.secondHorizontalScroll, body_);
     // The Matching view's pair is hidden outside that view.
-    state_.view.vscroll2.Visible = false;
-    state_.view.HScroll2.Visible = false;
+    state_.view.secondVerticalScroll.Visible = false;
+    state_.view.secondHorizontalScroll.Visible = false;
     for (ScrollBarView* bar : {rowScrollBar_, columnScrollBar_})
         connect(bar, &ScrollBarView::userChanged, this, [this](int) { runCommand([] {}); });
     scrollBarCorner_ = new QWidget(body_);
@@ -566,7 +566,7 @@ Runner MainWindow::runner() {
 void MainWindow::redrawCanvas() {
     tableCanvas_->applyFont();
     const SynopticPaintOptions synoptic = settleViewForRedraw(state_);
-    installPicture(state_, vykresleni2(state_, synoptic));
+    installPicture(state_, canvasPicture(state_, synoptic));
 }
 
 void MainWindow::afterRequest(const GuiRequest& request) {
@@ -674,7 +674,7 @@ void MainWindow::arrangeLayout() {
         for (ScrollBarView* bar : {rowScrollBar_, matchingRowScrollBar_})
             bar->setGeometry(panel.x() + panel.width(), panel.y(), extent, panel.height());
         armDeferredRefresh();
-        dorovnejvscroll(state_);
+        fitSpeciesScrollRange(state_);
         for (ScrollBarView* bar : {columnScrollBar_, matchingColumnScrollBar_})
             bar->setGeometry(panel.x(), panel.y() + panel.height(), panel.width(), extent);
         statusPanel_->setGeometry(0, sh - kStatusHeight, w, kStatusHeight);
@@ -683,9 +683,9 @@ void MainWindow::arrangeLayout() {
         statusBanner_->lower();
         statusPanel_->setVisible(true);
         scrollBarCorner_->setGeometry(rowScrollBar_->x(), columnScrollBar_->y(), extent, extent);
-        state_.view.VScroll1.LargeChange =
+        state_.view.speciesScroll.LargeChange =
             static_cast<std::int32_t>(roundHalfEven(static_cast<double>(panel.height()) / state_.view.canvas.rowHeight - 10));
-        vykreslenisyntab(state_);
+        setReleveScrollRange(state_);
     }, {RetryPolicy::Rerun, fits});
     showHourglass();
     if (state_.addCoverPercent == 0) state_.view.pointer = CanvasPointer::Arrow;

@@ -338,9 +338,9 @@ TEST_F(MainWindowFlow, ScrollBarMovesTheFirstShownRow) {
     start();
     scripted.inputAnswers = {std::string("30"), std::string("4")};
     trigger(QStringLiteral("maketabl"));
-    ASSERT_EQ(state.view.VScroll1.Max, 30);
+    ASSERT_EQ(state.view.speciesScroll.Max, 30);
     form->vScroll()->setValue(5);
-    EXPECT_EQ(state.view.VScroll1.value(), 5);
+    EXPECT_EQ(state.view.speciesScroll.value(), 5);
     EXPECT_EQ(tableGeometry(state).firstShownRow, 5);
     bool rowFiveFirst = false;
     for (const auto& item : state.view.display.items)

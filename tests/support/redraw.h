@@ -10,7 +10,7 @@ namespace kavro {
 
 inline void redrawTable(AppState& state) {
     const SynopticPaintOptions synoptic = settleViewForRedraw(state);
-    installPicture(state, vykresleni2(state, synoptic));
+    installPicture(state, canvasPicture(state, synoptic));
 }
 
 }  // namespace kavro

@@ -435,10 +435,10 @@ void applyLimits(AppState& state) {
 
 void applyDisplayScale(AppState& state) {
     const double v = number(state, Setting::displayScale);
-    if (v == 0.0) font1(state);
-    else if (v == 1.0) font2(state);
-    else if (v == 2.0) font3(state);
-    else if (v == 3.0) font5(state);
+    if (v == 0.0) fillOldBraunBlanquetScale(state);
+    else if (v == 1.0) fillOldAndNewBraunBlanquetScale(state);
+    else if (v == 2.0) fillAdvancedBraunBlanquetScale(state);
+    else if (v == 3.0) fillOrdinalScale(state);
 }
 
 // A line that holds no number at all: absent from an older file, or never

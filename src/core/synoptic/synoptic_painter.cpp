@@ -50,9 +50,9 @@ Geometry geometry(const AppState& state, std::int32_t G, bool combined) {
     g.L = g.W + g.D + 2;
     const std::int32_t R = std::max(1, static_cast<std::int32_t>(std::floor(static_cast<double>(m.height) / g.h + 1)));
     g.C = m.width / g.c;
-    g.F = std::max(1, state.view.VScroll1.value());
+    g.F = std::max(1, state.view.speciesScroll.value());
     g.T = std::min(state.table.shownSpeciesCount, g.F + R - (combined ? 1 : 7));
-    g.o = std::max(2, 2 * state.view.HScroll1.value() - 1);
+    g.o = std::max(2, 2 * state.view.releveScroll.value() - 1);
     g.oHead = std::max(1, g.o - 1);
     const auto Q = static_cast<std::int32_t>(roundHalfEven(static_cast<double>(m.width - g.L * g.c) / g.c));
     const std::int32_t step = combined ? 9 : 6;

@@ -5,12 +5,12 @@
 
 namespace kavro {
 
-DisplayList vykresleni2(const AppState& state, const SynopticPaintOptions& synoptic) {
-    if (state.view.speciesStatisticsShown) return vykresleni_specinfo(state);
+DisplayList canvasPicture(const AppState& state, const SynopticPaintOptions& synoptic) {
+    if (state.view.speciesStatisticsShown) return speciesStatisticsPicture(state);
     if (state.table.releveCount < 1) return emptyPicture(state);
-    if (state.menus.extendedHeadChecked) return vykresleni3(state);
+    if (state.menus.extendedHeadChecked) return extendedHeadPicture(state);
     if (state.view.synopticTableType > 0) return synopticPicture(state, synoptic);
-    if (state.view.speciesGroupTableMode > 0) return vykresleniSSPT(state);
+    if (state.view.speciesGroupTableMode > 0) return speciesGroupTablePicture(state);
     return releveTablePicture(state);
 }
 

@@ -11,6 +11,6 @@ struct AppState;
 
 // Species statistics, an empty table, the extended head, a synoptic table
 // (drawn with `synoptic`), the species group table or the relevé table.
-DisplayList vykresleni2(const AppState& state, const SynopticPaintOptions& synoptic = {});
+DisplayList canvasPicture(const AppState& state, const SynopticPaintOptions& synoptic = {});
 
 }  // namespace kavro

@@ -60,27 +60,27 @@ char displaySymbol(const DisplaySymbols& symbols, unsigned char code) {
     return s.empty() ? ' ' : s[0];
 }
 
-void font1(DisplaySymbols& s) {
+void fillOldBraunBlanquetScale(DisplaySymbols& s) {
     fillLowCodes(s, Low::OwnAbove155);
     fillCovers(s, coverSymbols(kOld));
 }
 
-void font2(DisplaySymbols& s) {
+void fillOldAndNewBraunBlanquetScale(DisplaySymbols& s) {
     fillLowCodes(s, Low::Stars);
     fillCovers(s, coverSymbols(kOldAndNew));
 }
 
-void font3(DisplaySymbols& s) {
+void fillAdvancedBraunBlanquetScale(DisplaySymbols& s) {
     fillLowCodes(s, Low::GroupShares);
     fillCovers(s, coverSymbols(kOld));
 }
 
-void font4(DisplaySymbols& s) {
+void fillPresenceAbsenceScale(DisplaySymbols& s) {
     fillLowCodes(s, Low::GroupShares);
     fillCovers(s, coverSymbols(kPresence));
 }
 
-void font5(DisplaySymbols& s) {
+void fillOrdinalScale(DisplaySymbols& s) {
     fillLowCodes(s, Low::OwnAbove155);
     fillCovers(s, coverSymbols(kOrdinal));
 }
@@ -88,11 +88,11 @@ void font5(DisplaySymbols& s) {
 
 bool fillScaleOfEntry(DisplaySymbols& symbols, int entry) {
     switch (entry) {
-        case 0: font1(symbols); return true;
-        case 1: font2(symbols); return true;
-        case 2: font3(symbols); return true;
-        case 3: font5(symbols); return true;
-        case 4: font4(symbols); return true;
+        case 0: fillOldBraunBlanquetScale(symbols); return true;
+        case 1: fillOldAndNewBraunBlanquetScale(symbols); return true;
+        case 2: fillAdvancedBraunBlanquetScale(symbols); return true;
+        case 3: fillOrdinalScale(symbols); return true;
+        case 4: fillPresenceAbsenceScale(symbols); return true;
         default: return false;
     }
 }

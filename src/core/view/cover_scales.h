@@ -21,15 +21,15 @@ inline constexpr int kUserScaleEntry = 6;
 char displaySymbol(const DisplaySymbols& symbols, unsigned char code);
 
 // Braun-Blanquet old scale, normal.
-void font1(DisplaySymbols& symbols);
+void fillOldBraunBlanquetScale(DisplaySymbols& symbols);
 // Braun-Blanquet old and new scale, normal (m, a, b).
-void font2(DisplaySymbols& symbols);
+void fillOldAndNewBraunBlanquetScale(DisplaySymbols& symbols);
 // Braun-Blanquet old scale, advanced (group-share symbols).
-void font3(DisplaySymbols& symbols);
+void fillAdvancedBraunBlanquetScale(DisplaySymbols& symbols);
 // Presence/absence: every cover drawn as "1".
-void font4(DisplaySymbols& symbols);
+void fillPresenceAbsenceScale(DisplaySymbols& symbols);
 // Ordinal scale 1..9.
-void font5(DisplaySymbols& symbols);
+void fillOrdinalScale(DisplaySymbols& symbols);
 
 // Fills the symbols of the Options list entry 0..4 (0 old, 1 old and new,
 // 2 old advanced, 3 ordinal, 4 presence/absence); false for other entries.

@@ -299,8 +299,8 @@ TableGeometry tableGeometry(const AppState& state) {
     g.left = g.rh;
     g.nameWidth = std::max(0, state.shell.speciesNameWidth);
     g.dataWidth = std::max(0, state.shell.speciesDataWidth);
-    g.firstShownRow = std::max(1, state.view.VScroll1.value());
-    g.firstShownColumn = std::max(1, 2 * state.view.HScroll1.value() - 1);
+    g.firstShownRow = std::max(1, state.view.speciesScroll.value());
+    g.firstShownColumn = std::max(1, 2 * state.view.releveScroll.value() - 1);
     g.shownColumnCount = std::max(1, static_cast<int>(std::floor(static_cast<double>(m.width) / g.cw - g.nameWidth - 5)));
     g.screenRowCount = std::max(0, m.height / g.rh);
     return g;
@@ -346,7 +346,7 @@ DisplayList releveTablePicture(const AppState& state) {
     return list;
 }
 
-DisplayList vykresleniSSPT(const AppState& state) {
+DisplayList speciesGroupTablePicture(const AppState& state) {
     DisplayList list = emptyPicture(state);
     const Table& t = state.table;
     const CanvasMetrics& m = state.view.canvas;
@@ -410,7 +410,7 @@ DisplayList vykresleniSSPT(const AppState& state) {
     return list;
 }
 
-DisplayList vykresleni_specinfo(const AppState& state) {
+DisplayList speciesStatisticsPicture(const AppState& state) {
     DisplayList list = emptyPicture(state);
     const Table& t = state.table;
     const CanvasMetrics& m = state.view.canvas;
@@ -439,13 +439,13 @@ DisplayList vykresleni_specinfo(const AppState& state) {
     return list;
 }
 
-DisplayList vykresleni3(const AppState& state) {
+DisplayList extendedHeadPicture(const AppState& state) {
     DisplayList list = emptyPicture(state);
     const Table& t = state.table;
     const CanvasMetrics& m = state.view.canvas;
     const ExtendedHeadData& head = state.view.extendedHead;
     const TableGeometry g = tableGeometry(state);
-    const std::int32_t h = std::max(1, state.view.HScroll2.value());
+    const std::int32_t h = std::max(1, state.view.secondHorizontalScroll.value());
     const int base = nearest(7.7 * g.rh + 2);
 
     std::int32_t lastBand = std::min(t.releveCount, g.firstShownColumn + m.height / g.rh + 1);

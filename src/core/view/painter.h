@@ -56,10 +56,10 @@ DisplayList emptyPicture(const AppState& state);
 // The relevé table: species rows by relevé columns under the six header rows.
 DisplayList releveTablePicture(const AppState& state);
 // The extended head: one line of header data per relevé.
-DisplayList vykresleni3(const AppState& state);
+DisplayList extendedHeadPicture(const AppState& state);
 // The species group table: one four-line block per species block.
-DisplayList vykresleniSSPT(const AppState& state);
+DisplayList speciesGroupTablePicture(const AppState& state);
 // The species statistics: frequency, median and maximum cover, average richness.
-DisplayList vykresleni_specinfo(const AppState& state);
+DisplayList speciesStatisticsPicture(const AppState& state);
 
 }  // namespace kavro

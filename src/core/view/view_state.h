@@ -54,10 +54,13 @@ struct ExtendedHeadData {
 };
 
 struct ViewState {
-    ScrollBarModel VScroll1;  // species rows
-    ScrollBarModel HScroll1;  // relevé columns
-    ScrollBarModel vscroll2;  // Matching view
-    ScrollBarModel HScroll2;  // Matching view
+    ScrollBarModel speciesScroll;  // species rows
+    ScrollBarModel releveScroll;   // relevé columns
+    // The second bars, hidden outside the extended head and the Matching
+    // view: in the extended head the vertical one mirrors releveScroll and
+    // the horizontal one moves the field texts sideways.
+    ScrollBarModel secondVerticalScroll;
+    ScrollBarModel secondHorizontalScroll;
 
     // Six one-character-per-column header rows, top (1) to bottom (6).
     std::array<std::string, 7> headerRows;

@@ -43,7 +43,7 @@ void wireFindBox(QLineEdit* text, QPushButton* button, AppState& state,
     const auto search = [text, &state, run, offsets] {
         const std::string typed = toCp1250(text->text());
         FindHits hits;
-        if (!run([&] { hits = hledej(state, typed, *offsets); })) return;
+        if (!run([&] { hits = findNextMatch(state, typed, *offsets); })) return;
         // The runner has drawn the table anew; the marks go over that picture
         // and last until the next redraw.
         drawFindHits(state, hits, *offsets);

@@ -43,7 +43,7 @@ void TableCanvas::keyPressEvent(QKeyEvent* event) {
     const int code = virtualKey(event->key());
     const int shift = modifierMask(event->modifiers());
     // Every key redraws, handled or not.
-    act([this, code, shift] { Picture1_KeyDown(state_, code, shift); });
+    act([this, code, shift] { canvasKeyDown(state_, code, shift); });
     event->accept();
 }
 

@@ -37,11 +37,11 @@ HierarchySelector::HierarchySelector(AppState& state, CommandRunner& runner, QWi
     // the refresh only sets them to what the state holds, which runs nothing.
     connect(box_, &QCheckBox::toggled, this, [this](bool on) {
         if (on == state_.selectors.separatorHierarchy) return;
-        runner_.run([this, on] { Check1_Click(state_, on); });
+        runner_.run([this, on] { switchSeparatorHierarchy(state_, on); });
     });
     connect(levelList_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0 || index == state_.selectors.separatorLevelIndex) return;
-        runner_.run([this, index] { Combo4_Click(state_, index); });
+        runner_.run([this, index] { changeSeparatorLevel(state_, index); });
     });
 }
 

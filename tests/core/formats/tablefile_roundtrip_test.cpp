@@ -63,8 +63,8 @@ TEST_F(GoldenFile, WorkedExampleReadsBackIntoTheModel) {
     // Running numbers as the header, scroll bars at the start; the runner redraws.
     EXPECT_EQ(state.view.headNumberingMode, 1);
     EXPECT_EQ(state.view.headerRows[6], "12");
-    EXPECT_EQ(state.view.HScroll1.Max, 0);
-    EXPECT_EQ(state.view.VScroll1.Max, 2);
+    EXPECT_EQ(state.view.releveScroll.Max, 0);
+    EXPECT_EQ(state.view.speciesScroll.Max, 2);
     EXPECT_EQ(state.view.currentSpeciesRow, 1);
     EXPECT_TRUE(ui.messages.empty());
 
@@ -374,12 +374,12 @@ TEST(LoadedTableView, ScrollMaximaFollowTheCounts) {
     for (const auto& [releves, maximum] : cases) {
         AppState state;
         fillTable(state.table, 0, releves, {});
-        state.view.VScroll1.setValue(40);
+        state.view.speciesScroll.setValue(40);
         showLoadedTable(state);
-        EXPECT_EQ(state.view.HScroll1.Max, maximum) << releves;
-        EXPECT_EQ(state.view.HScroll1.value(), 1);
-        EXPECT_EQ(state.view.VScroll1.Max, 1);  // no rows shown still gives 1
-        EXPECT_EQ(state.view.VScroll1.value(), 1);
+        EXPECT_EQ(state.view.releveScroll.Max, maximum) << releves;
+        EXPECT_EQ(state.view.releveScroll.value(), 1);
+        EXPECT_EQ(state.view.speciesScroll.Max, 1);  // no rows shown still gives 1
+        EXPECT_EQ(state.view.speciesScroll.value(), 1);
     }
 }
 

@@ -29,8 +29,8 @@ std::vector<TextRun> runs(const DisplayList& list) {
 TEST(SynopticViews, CombinedTableDrawsItsSecondFieldAtHalfSize) {
     SynopticFixture f;
     f.state.view.canvas = {900, 400, 8, 14};
-    f.state.view.HScroll1.Max = 20;
-    f.state.view.HScroll1.setValue(3);  // from 3 the table starts at 1: group 1's first field shows
+    f.state.view.releveScroll.Max = 20;
+    f.state.view.releveScroll.setValue(3);  // from 3 the table starts at 1: group 1's first field shows
     toggleCombinedTable(f.state);
     redrawTable(f.state);
     const int c = f.state.view.canvas.charWidth;

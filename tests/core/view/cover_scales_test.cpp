@@ -66,7 +66,7 @@ TEST(CoverScales, EntriesNeverWrittenAreBlank) {
 
 TEST(CoverScales, UserScaleAtStartNeedsNinetyFiveCharacters) {
     DisplaySymbols s;
-    font2(s);
+    fillOldAndNewBraunBlanquetScale(s);
     userDefinedScaleAtStart(s, std::string(94, 'x'));
     EXPECT_EQ(displaySymbol(s, 164), 'm');  // unchanged
     std::string definition(95, 'q');

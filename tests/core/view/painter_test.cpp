@@ -27,25 +27,25 @@ class PainterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         state.view.canvas = CanvasMetrics{400, 200, 8, 10};
-        font1(state);
+        fillOldBraunBlanquetScale(state);
         const std::vector<Occurrence> occ{{1, 1, 25}, {1, 3, 2}, {2, 2, 60}, {3, 4, 1}, {3, 1, 95}};
         fillTable(state.table, 3, 4, occ, {"Carex davalliana Sm. \x96 \xC8" "echy", "Poa", "Briza media"});
         state.table.speciesDataTexts[1] = "12.5";
         hlavicka(state);
     }
 
-    DisplayList paint() const { return vykresleni2(state); }
+    DisplayList paint() const { return canvasPicture(state); }
 
     AppState state;
 };
 
 TEST_F(PainterTest, EmptyTableDrawsNothingButTheBackground) {
     AppState empty;
-    const DisplayList list = vykresleni2(empty);
+    const DisplayList list = canvasPicture(empty);
     EXPECT_TRUE(list.items.empty());
     EXPECT_EQ(list.background, rgb(255, 255, 255));
     empty.shell.backgroundContrast = 200;
-    EXPECT_EQ(vykresleni2(empty).background, rgb(200, 200, 200));
+    EXPECT_EQ(canvasPicture(empty).background, rgb(200, 200, 200));
 }
 
 TEST_F(PainterTest, SpeciesLinesHoldNameDataAndCellSymbols) {
@@ -68,10 +68,10 @@ TEST_F(PainterTest, HeadShowsTheShortHeadersLabelAndCounts) {
 }
 
 TEST_F(PainterTest, ScrollPositionsChooseRowsAndPairsOfColumns) {
-    state.view.VScroll1.Max = 3;
-    state.view.VScroll1.setValue(2);
-    state.view.HScroll1.Max = 2;
-    state.view.HScroll1.setValue(2);  // first shown column 3
+    state.view.speciesScroll.Max = 3;
+    state.view.speciesScroll.setValue(2);
+    state.view.releveScroll.Max = 2;
+    state.view.releveScroll.setValue(2);  // first shown column 3
     const DisplayList list = paint();
     EXPECT_EQ(textAt(list, 77), std::string("Poa                 ") + "     " + "..");
     EXPECT_EQ(textAt(list, 87), std::string("Briza media         ") + "     " + ".r");
@@ -203,9 +203,9 @@ TEST_F(PainterTest, TallCanvasesHaveNoRowLimit) {
     std::vector<Occurrence> occ;
     for (std::int32_t s = 1; s <= species; ++s) occ.push_back({s, 1 + s % 3, 50});
     fillTable(tall.table, species, 3, occ, {});
-    font1(tall);
+    fillOldBraunBlanquetScale(tall);
     tall.view.canvas = CanvasMetrics{400, 10 * (species + 8), 8, 10};
-    const DisplayList list = vykresleni2(tall);
+    const DisplayList list = canvasPicture(tall);
     const TableGeometry g = tableGeometry(tall);
     EXPECT_EQ(textAt(list, g.rowY(species)).substr(25), ".3.");
     EXPECT_EQ(textAt(list, g.rowY(350)).substr(25), "..3");
@@ -220,12 +220,12 @@ TEST(PainterGrid, GlyphSeparatorAndHitAgreeInEveryColumn) {
         std::vector<Occurrence> occ;
         for (std::int32_t r = 1; r <= releves; ++r) occ.push_back({1, r, 38});
         fillTable(state.table, 1, releves, occ, {"Carex"});
-        font1(state);
+        fillOldBraunBlanquetScale(state);
         for (std::int32_t r = 1; r < releves; ++r) state.table.releveSeparatorLevels[r] = 1;
         state.view.canvas = CanvasMetrics{cw * 200, 300, cw, 12};
-        state.view.HScroll1.Max = 10;
-        state.view.HScroll1.setValue(3);  // from column 5
-        const DisplayList list = vykresleni2(state);
+        state.view.releveScroll.Max = 10;
+        state.view.releveScroll.setValue(3);  // from column 5
+        const DisplayList list = canvasPicture(state);
         const TableGeometry g = tableGeometry(state);
         const TextRun* row = nullptr;
         for (const DisplayItem& item : list.items)
@@ -271,8 +271,8 @@ TEST_F(PainterTest, HitTestsInvertTheGeometry) {
         EXPECT_EQ(hit.row, c.row) << c.y;
         EXPECT_EQ(hit.headBand, c.head) << c.y;
     }
-    state.view.HScroll1.Max = 3;
-    state.view.HScroll1.setValue(3);
+    state.view.releveScroll.Max = 3;
+    state.view.releveScroll.setValue(3);
     EXPECT_EQ(canvasHit(state, 211, 80).column, 5);
 }
 

@@ -28,37 +28,37 @@ AppState tableOf(std::int32_t species, std::int32_t releves) {
 
 TEST(ViewCommands, HorizontalRangeOfTheReleveTableAndOfSynopticTables) {
     AppState state = tableOf(1, 101);
-    vykreslenisyntab(state);
-    EXPECT_EQ(state.view.HScroll1.Max, 50);
+    setReleveScrollRange(state);
+    EXPECT_EQ(state.view.releveScroll.Max, 50);
     state.table.releveCount = 100;
-    vykreslenisyntab(state);
-    EXPECT_EQ(state.view.HScroll1.Max, 49);
+    setReleveScrollRange(state);
+    EXPECT_EQ(state.view.releveScroll.Max, 49);
 
     // Two groups: 3 * 2 - 2 = 4 is raised to 6. The groups are counted as the
     // separators stand now, whatever the stored numbers say.
     state.view.synopticTableType = 1;
     state.table.releveSeparatorLevels[50] = 1;
     state.table.releveGroupNumbers[100] = 7;
-    vykreslenisyntab(state);
+    setReleveScrollRange(state);
     EXPECT_EQ(state.table.releveGroupNumbers[100], 2);
-    EXPECT_EQ(state.view.HScroll1.Max, 6);
+    EXPECT_EQ(state.view.releveScroll.Max, 6);
     for (int j = 10; j <= 90; j += 10) state.table.releveSeparatorLevels[j] = 1;  // ten groups
     state.view.synopticTableType = 12;
-    vykreslenisyntab(state);
-    EXPECT_EQ(state.view.HScroll1.Max, 43);
+    setReleveScrollRange(state);
+    EXPECT_EQ(state.view.releveScroll.Max, 43);
 }
 
 TEST(ViewCommands, VerticalBarFollowsTheShownRows) {
     AppState state = tableOf(300, 1);
-    state.view.VScroll1.Max = 500;
-    state.view.VScroll1.setValue(400);
-    dorovnejvscroll(state);
-    EXPECT_EQ(state.view.VScroll1.Max, 300);
-    EXPECT_EQ(state.view.VScroll1.value(), 300);
+    state.view.speciesScroll.Max = 500;
+    state.view.speciesScroll.setValue(400);
+    fitSpeciesScrollRange(state);
+    EXPECT_EQ(state.view.speciesScroll.Max, 300);
+    EXPECT_EQ(state.view.speciesScroll.value(), 300);
     state.table.shownSpeciesCount = 0;
-    dorovnejvscroll(state);
-    EXPECT_EQ(state.view.VScroll1.Max, 1);
-    EXPECT_EQ(state.view.VScroll1.value(), 1);
+    fitSpeciesScrollRange(state);
+    EXPECT_EQ(state.view.speciesScroll.Max, 1);
+    EXPECT_EQ(state.view.speciesScroll.value(), 1);
 }
 
 TEST(ViewCommands, LayerViewWritesTheLayerTextOfShownRowsOnly) {
@@ -68,19 +68,19 @@ TEST(ViewCommands, LayerViewWritesTheLayerTextOfShownRowsOnly) {
     state.table.shownSpeciesCount = 2;
     state.table.speciesDataTexts[3] = "kept";
     state.view.layerViewMode = 2;
-    zobrazenipatra(state);
+    writeLayerTexts(state);
     EXPECT_EQ(state.table.speciesDataTexts[1], "6 - Herb");
     EXPECT_EQ(state.table.speciesDataTexts[2], "1 - Tree  (high)");
     EXPECT_EQ(state.table.speciesDataTexts[3], "kept");
     state.view.layerViewMode = 3;
-    zobrazenipatra(state);
+    writeLayerTexts(state);
     EXPECT_EQ(state.table.speciesDataTexts[1], "Herb");
     state.view.layerViewMode = 1;
-    zobrazenipatra(state);
+    writeLayerTexts(state);
     EXPECT_EQ(state.table.speciesDataTexts[2], "1");
     state.view.layerViewMode = 0;
     state.table.speciesLayers[2] = 9;
-    zobrazenipatra(state);
+    writeLayerTexts(state);
     EXPECT_EQ(state.table.speciesDataTexts[2], "1");
 }
 
@@ -88,7 +88,7 @@ TEST(ViewCommands, FirstRowBecomesCurrentAndNamesTheAssociationItem) {
     AppState state = tableOf(2, 1);
     state.table.speciesRecords[1].name = " Carex davalliana Sm. var. davalliana";
     state.view.currentSpeciesRow = 2;
-    aktualradek(state);
+    makeFirstSpeciesRowCurrent(state);
     EXPECT_EQ(state.view.currentSpeciesRow, 1);
     EXPECT_EQ(state.shell.menuItems["zavidruh"].caption, "&of Species Carex davalliana Sm. var for Relev\xE9s");
 }
@@ -131,18 +131,18 @@ TEST(ViewCommands, SpeciesGroupTableItemsSwitchTheViewAndItsRange) {
     AppState state = tableOf(6, 1);
     state.table.speciesSeparatorLevels[2] = 3;
     state.table.speciesSeparatorLevels[4] = 1;
-    speciesGroupTable_Click(state, 2);
+    toggleSpeciesGroupTable(state, 2);
     EXPECT_EQ(state.view.speciesGroupTableMode, 2);
-    EXPECT_EQ(state.view.VScroll1.Max, 10);
+    EXPECT_EQ(state.view.speciesScroll.Max, 10);
     EXPECT_TRUE(state.menus.undoEnabled);
-    speciesGroupTable_Click(state, 4);
+    toggleSpeciesGroupTable(state, 4);
     EXPECT_EQ(state.view.speciesGroupTableMode, 0);
-    EXPECT_EQ(state.view.VScroll1.Max, 6);
+    EXPECT_EQ(state.view.speciesScroll.Max, 6);
 }
 
 TEST(ViewCommands, SpeciesStatisticsLeaveOnlyTheSpeciesMenu) {
     AppState state = tableOf(1, 1);
-    specanal_Click(state);
+    toggleSpeciesStatistics(state);
     EXPECT_TRUE(state.view.speciesStatisticsShown);
     EXPECT_TRUE(state.shell.topMenusEnabled[MenuSpecies]);
     EXPECT_FALSE(state.shell.topMenusEnabled[MenuFile]);
@@ -152,7 +152,7 @@ TEST(ViewCommands, SpeciesStatisticsLeaveOnlyTheSpeciesMenu) {
     state.view.pointer = CanvasPointer::ArrowQuestion;
     redrawTable(state);
     EXPECT_EQ(state.view.pointer, CanvasPointer::Arrow);
-    specanal_Click(state);
+    toggleSpeciesStatistics(state);
     EXPECT_TRUE(state.shell.topMenusEnabled[MenuFile]);
     EXPECT_TRUE(state.view.toolbarEnabled);
 }
@@ -169,7 +169,7 @@ TEST(ViewCommands, FontStepsStopAtTheirBoundsAndStoreTheSize) {
         AppState state;
         state.shell.canvasFont.size = c.from;
         setSettingText(state, Setting::tableFontSize, "x");
-        EXPECT_EQ(c.larger ? zvetsitpismo(state) : zmensitpismo(state), c.taken) << c.from;
+        EXPECT_EQ(c.larger ? enlargeTableFont(state) : shrinkTableFont(state), c.taken) << c.from;
         EXPECT_DOUBLE_EQ(state.shell.canvasFont.size, c.to);
         if (c.taken) {
             EXPECT_DOUBLE_EQ(settingValue(state, Setting::tableFontSize), c.to);
@@ -184,7 +184,7 @@ TEST(ViewCommands, MeasuredMetricsPlaceTheMarkersAndThePageStep) {
     applyCanvasMetrics(state, CanvasMetrics{800, 600, 9, 12});
     EXPECT_EQ(state.view.nameMarkerX, 9 * 23);
     EXPECT_EQ(state.view.dataMarkerX, 9 * 27);
-    EXPECT_EQ(state.view.VScroll1.LargeChange, 40);
+    EXPECT_EQ(state.view.speciesScroll.LargeChange, 40);
     EXPECT_EQ(tableGeometry(state).cw, 9);
 }
 
@@ -205,7 +205,7 @@ TEST(ViewCommands, ChoosingAScaleFillsItAndPutsTheTableFontOnTheCanvas) {
 TEST(ViewCommands, UserDefinedScaleOkChecksStoresAndApplies) {
     AppState state;
     ScriptedPlatform platform;
-    font1(state);
+    fillOldBraunBlanquetScale(state);
     setSettingText(state, Setting::userDefinedScale, std::string(94, 'x'));
     EXPECT_EQ(userScaleBoxes(state)[0], "");  // a definition of 94 shows empty boxes
 
@@ -250,13 +250,13 @@ TEST(ViewCommands, ExtendedHeadLoadsOnceAndChecksReleveNumbersWhenSwitchedOn) {
     ScriptedPlatform platform;
     platform.messageAnswers = {MsgResult::Yes};
     state.shell.canvasFont.name = "Liberation Serif";
-    zobrhlav_Click(state, platform);
+    toggleExtendedHead(state, platform);
     EXPECT_TRUE(state.menus.extendedHeadChecked);
     EXPECT_EQ(state.view.extendedHead.fieldCount, 3);
     EXPECT_EQ(state.view.extendedHead.recordSize, 22);
     EXPECT_EQ(state.shell.canvasFont.name, kTableFontName);
-    EXPECT_FALSE(state.view.VScroll1.Visible);
-    EXPECT_TRUE(state.view.HScroll2.Visible);
+    EXPECT_FALSE(state.view.speciesScroll.Visible);
+    EXPECT_TRUE(state.view.secondHorizontalScroll.Visible);
     // Relevé 1 holds 17 (source number 1), relevé 2 holds 0 (no question), relevé 3 holds 19 (33).
     ASSERT_EQ(platform.messages.size(), 2u);
     EXPECT_EQ(platform.messages[0].text, "The relev\xE9 1 has incorrect head!!!\nWant you know about the next problem?");
@@ -274,10 +274,10 @@ TEST(ViewCommands, ExtendedHeadLoadsOnceAndChecksReleveNumbersWhenSwitchedOn) {
     checkExtendedHeadNumbers(state, platform.platform().ui);
     EXPECT_EQ(platform.messages.size(), 1u);
 
-    zobrhlav_Click(state, platform);
+    toggleExtendedHead(state, platform);
     EXPECT_FALSE(state.menus.extendedHeadChecked);
     EXPECT_EQ(state.shell.canvasFont.name, "Liberation Serif");
-    EXPECT_TRUE(state.view.VScroll1.Visible);
+    EXPECT_TRUE(state.view.speciesScroll.Visible);
     fs::remove_all(folder);
 }
 

@@ -24,7 +24,7 @@ AppState tableOf(std::int32_t species, std::int32_t releves, const std::vector<O
     AppState state;
     state.view.canvas = CanvasMetrics{400, 300, 8, 10};
     fillTable(state.table, species, releves, occ, {});
-    font1(state);
+    fillOldBraunBlanquetScale(state);
     hlavicka(state);
     return state;
 }
@@ -40,7 +40,7 @@ TEST(SpeciesGroupTable, OneBlockWithoutSeparatorsLabelsItsFourLines) {
     AppState state = tableOf(3, 2, {{1, 1, 10}, {2, 1, 10}, {3, 2, 10}});
     state.table.speciesRecords[1].name = "Carex";
     state.view.speciesGroupTableMode = 4;
-    const DisplayList list = vykresleni2(state);
+    const DisplayList list = canvasPicture(state);
     EXPECT_EQ(textAt(list, 77).substr(0, 20), std::string(20, ' '));
     EXPECT_EQ(textAt(list, 87).substr(0, 20), leftAlign("GROUP", 20));
     EXPECT_EQ(textAt(list, 97).substr(0, 20), leftAlign("Carex", 20));
@@ -69,7 +69,7 @@ TEST(SpeciesGroupTable, ValuesOfEachModeReadDownTheBlock) {
     };
     for (const Case& c : cases) {
         state.view.speciesGroupTableMode = c.mode;
-        const DisplayList list = vykresleni2(state);
+        const DisplayList list = canvasPicture(state);
         for (int k = 1; k <= 4; ++k) EXPECT_EQ(cellsAt(list, k), c.lines[static_cast<std::size_t>(k - 1)]) << "mode " << c.mode << " line " << k;
     }
 }
@@ -81,7 +81,7 @@ TEST(SpeciesGroupTable, ClassesOfThePresenceShare) {
         for (std::int32_t s = 1; s <= r - 1; ++s) occ.push_back({s, r, 5});
     AppState state = tableOf(5, 6, occ);
     state.view.speciesGroupTableMode = 2;
-    const DisplayList list = vykresleni2(state);
+    const DisplayList list = canvasPicture(state);
     EXPECT_EQ(cellsAt(list, 2), "   I  ");
     EXPECT_EQ(cellsAt(list, 3), "  III ");
     EXPECT_EQ(cellsAt(list, 4), ".IIIVV");
@@ -97,7 +97,7 @@ TEST(SpeciesGroupTable, SeparatorsOfAnyLevelCutBlocksAndDataTextsMustAgree) {
     state.selectors.separatorLevelIndex = 0;
     t.speciesRecords[3].name = "Poa";
     state.view.speciesGroupTableMode = 4;
-    const DisplayList list = vykresleni2(state);
+    const DisplayList list = canvasPicture(state);
     EXPECT_EQ(textAt(list, 97), leftAlign("Species 1", 20) + " ab  " + " ");  // block 1 label line
     EXPECT_EQ(textAt(list, 137), leftAlign("Poa", 20) + " XXX " + " ");    // block 2: data texts differ
     EXPECT_EQ(cellsAt(list, 4), "1");
@@ -109,7 +109,7 @@ TEST(SpeciesGroupTable, ASeparatorOnTheLastRowOpensAnEmptyBlockWithoutDividingBy
     state.table.speciesSeparatorLevels[2] = 1;
     for (const int mode : {1, 2, 3, 4}) {
         state.view.speciesGroupTableMode = mode;
-        const DisplayList list = vykresleni2(state);
+        const DisplayList list = canvasPicture(state);
         EXPECT_EQ(textAt(list, 147).substr(0, 8), "Total: 0") << mode;
         const std::string expected = mode == 2 ? "." : "0";
         EXPECT_EQ(cellsAt(list, 8), expected) << mode;
@@ -120,9 +120,9 @@ TEST(SpeciesGroupTable, DeletedSpeciesCountNowhereAndScrollingCountsLines) {
     AppState state = tableOf(3, 1, {{1, 1, 50}, {3, 1, 50}});
     state.table.shownSpeciesCount = 2;  // row 3 formally deleted
     state.view.speciesGroupTableMode = 4;
-    state.view.VScroll1.Max = 4;
-    state.view.VScroll1.setValue(3);
-    const DisplayList list = vykresleni2(state);
+    state.view.speciesScroll.Max = 4;
+    state.view.speciesScroll.setValue(3);
+    const DisplayList list = canvasPicture(state);
     EXPECT_EQ(textAt(list, 77).substr(0, 9), "Species 1");  // the label line first
     EXPECT_EQ(cellsAt(list, 2), "1");
 }
@@ -131,7 +131,7 @@ TEST(SpeciesGroupTable, ColourBoxesLieOnePixelRight) {
     AppState state = tableOf(1, 2, {{1, 1, 50}});
     state.table.releveColours[2] = ColourEntry{rgb(255, 0, 0), 1};
     state.view.speciesGroupTableMode = 1;
-    const auto rects = itemsOf<FilledRect>(vykresleni2(state));
+    const auto rects = itemsOf<FilledRect>(canvasPicture(state));
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(rects[1].x1, 219);
     EXPECT_EQ(rects[1].x2, 227);
@@ -146,7 +146,7 @@ TEST(SpeciesStatistics, MedianMaximumAndAverageRichness) {
                                       {3, 1, 4}, {3, 2, 4},  {3, 3, 13}, {3, 4, 38}};
     AppState state = tableOf(4, 4, occ);
     state.view.speciesStatisticsShown = true;
-    const DisplayList list = vykresleni2(state);
+    const DisplayList list = canvasPicture(state);
     const auto stats = [&](int s) { return textAt(list, static_cast<int>(roundHalfEven((s + 6.7) * 10))).substr(25); };
     // Relevés 1..4 hold 3, 3, 2 and 1 shown species: averages 8/3, 6/2, 10/4 -> 3, 3, 2.
     EXPECT_EQ(stats(1), "       3      13  2       38  3         3");
@@ -162,13 +162,13 @@ TEST(SpeciesStatistics, DeletedSpeciesDoNotCountInRichnessAndTheViewShowsWithout
     state.table.shownSpeciesCount = 1;
     state.view.speciesStatisticsShown = true;
     state.view.speciesGroupTableMode = 3;
-    EXPECT_EQ(textAt(vykresleni2(state), 77).substr(25), "       1      95  5       95  5         1");
+    EXPECT_EQ(textAt(canvasPicture(state), 77).substr(25), "       1      95  5       95  5         1");
 
     AppState empty;
     fillTable(empty.table, 1, 0, {}, {"Carex"});
     empty.view.speciesStatisticsShown = true;
     empty.view.canvas = CanvasMetrics{400, 300, 8, 10};
-    const DisplayList list = vykresleni2(empty);
+    const DisplayList list = canvasPicture(empty);
     EXPECT_EQ(textAt(list, 77).substr(0, 5), "Carex");
     EXPECT_EQ(textAt(list, 52), "");
 }
@@ -193,21 +193,21 @@ AppState extendedHeadTable() {
 
 TEST(ExtendedHead, LinesShowTheShortHeaderAndTheFieldsSideBySide) {
     AppState state = extendedHeadTable();
-    const DisplayList list = vykresleni2(state);
+    const DisplayList list = canvasPicture(state);
     // Line of relevé 1 at nearest((1 + 6.7) * 10 + 2) = 79: "abc " in 7, then the
     // fields "0001 ", "    17 ", "Brno       " from their 7th character on.
     EXPECT_EQ(textAt(list, 79), std::string("   abc ") + "   17 Brno       ");
     EXPECT_EQ(textAt(list, 89).substr(0, 7), "     2 ");
-    state.view.HScroll2.Max = 10;
-    state.view.HScroll2.setValue(3);
-    EXPECT_EQ(textAt(vykresleni2(state), 79), std::string("   abc ") + " 17 Brno       ");
+    state.view.secondHorizontalScroll.Max = 10;
+    state.view.secondHorizontalScroll.setValue(3);
+    EXPECT_EQ(textAt(canvasPicture(state), 79), std::string("   abc ") + " 17 Brno       ");
 }
 
 TEST(ExtendedHead, TitlesStepDownFiveLinesAndBandsSpanTheWidth) {
     AppState state = extendedHeadTable();
     state.table.releveColours[2] = ColourEntry{rgb(255, 255, 0), 1};
     state.table.releveSeparatorLevels[1] = 1;
-    const DisplayList list = vykresleni2(state);
+    const DisplayList list = canvasPicture(state);
     bool shortHead = false, field2 = false, field3 = false;
     for (const TextRun& t : itemsOf<TextRun>(list)) {
         shortHead |= t.text == "Short head" && t.x == 16 && t.y == 5 && t.colour == rgb(0, 128, 0);
@@ -232,7 +232,7 @@ TEST(ExtendedHead, TitlesStepDownFiveLinesAndBandsSpanTheWidth) {
 TEST(ExtendedHead, MissingRecordsShowBlanks) {
     AppState state = extendedHeadTable();
     state.view.extendedHead.records.resize(30);
-    const DisplayList list = vykresleni2(state);
+    const DisplayList list = canvasPicture(state);
     EXPECT_EQ(textAt(list, 99), std::string("     3 ") + std::string(17, ' '));
 }
 

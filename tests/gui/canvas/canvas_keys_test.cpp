@@ -31,7 +31,7 @@ protected:
         scripted.inputAnswers = {std::string("60"), std::string("100")};
         form->action(QStringLiteral("maketabl"))->trigger();
         ASSERT_EQ(state.table.releveCount, 100);
-        ASSERT_GT(state.view.HScroll1.Max, 10);
+        ASSERT_GT(state.view.releveScroll.Max, 10);
     }
 
     void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -46,8 +46,8 @@ protected:
         QApplication::sendEvent(form->canvas(), &event);
     }
 
-    std::int32_t rows() const { return state.view.VScroll1.value(); }
-    std::int32_t releves() const { return state.view.HScroll1.value(); }
+    std::int32_t rows() const { return state.view.speciesScroll.value(); }
+    std::int32_t releves() const { return state.view.releveScroll.value(); }
 };
 
 TEST_F(CanvasKeysGui, KeysScrollAndRedrawWithoutChangingTheCurrentSpecies) {
@@ -57,16 +57,16 @@ TEST_F(CanvasKeysGui, KeysScrollAndRedrawWithoutChangingTheCurrentSpecies) {
     EXPECT_EQ(rows(), 2);
     EXPECT_GT(state.view.redrawCount, redraws);
     key(Qt::Key_PageDown);
-    EXPECT_EQ(rows(), 2 + state.view.VScroll1.LargeChange);
+    EXPECT_EQ(rows(), 2 + state.view.speciesScroll.LargeChange);
     key(Qt::Key_Right);
     EXPECT_EQ(releves(), 2);
 
     key(Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(rows(), state.view.VScroll1.Max - 1);
-    EXPECT_EQ(releves(), state.view.HScroll1.Max);
+    EXPECT_EQ(rows(), state.view.speciesScroll.Max - 1);
+    EXPECT_EQ(releves(), state.view.releveScroll.Max);
     key(Qt::Key_Home);
     EXPECT_EQ(releves(), 1);
-    EXPECT_EQ(rows(), state.view.VScroll1.Max - 1);
+    EXPECT_EQ(rows(), state.view.speciesScroll.Max - 1);
     key(Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(rows(), 1);
 

@@ -82,11 +82,11 @@ TEST_F(FindBoxGui, EnterAndTheButtonFindTheNextSpecies) {
     EXPECT_EQ(box->text(), fromCp1250(firstWord));
     pressEnter();
     const std::int32_t first = nextRow(firstWord, 1);
-    EXPECT_EQ(state.view.VScroll1.value(), first);
+    EXPECT_EQ(state.view.speciesScroll.value(), first);
     EXPECT_TRUE(marked());
 
     button->click();
-    EXPECT_EQ(state.view.VScroll1.value(), nextRow(firstWord, first));
+    EXPECT_EQ(state.view.speciesScroll.value(), nextRow(firstWord, first));
     EXPECT_TRUE(marked());
     // The box stays open with its text for the next press.
     EXPECT_TRUE(box->isVisible());
@@ -94,10 +94,10 @@ TEST_F(FindBoxGui, EnterAndTheButtonFindTheNextSpecies) {
 }
 
 TEST_F(FindBoxGui, NoHitLeavesTheViewAndMarksNothing) {
-    state.view.VScroll1.setValue(3);
+    state.view.speciesScroll.setValue(3);
     type(QStringLiteral("Zzzz"));
     pressEnter();
-    EXPECT_EQ(state.view.VScroll1.value(), 3);
+    EXPECT_EQ(state.view.speciesScroll.value(), 3);
     EXPECT_FALSE(marked());
 }
 

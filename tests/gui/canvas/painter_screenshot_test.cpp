@@ -37,7 +37,7 @@ TEST(PainterScreenshot, ExampleTableOnTheCanvasGrid) {
     state.runFolder = dir.path().toStdString() + "/run";
     state.programFolder = state.runFolder;
     ASSERT_EQ(openNativeTableFile(state, scripted.platform(), exampleTable(dir.path().toStdString())), LoadStatus::Loaded);
-    font1(state);
+    fillOldBraunBlanquetScale(state);
     hlavicka(state);
     state.shell.canvasFont = CanvasFont{"Courier New", 9.75, false};
     state.selectors.releveColourIndex = 1;
@@ -48,8 +48,8 @@ TEST(PainterScreenshot, ExampleTableOnTheCanvasGrid) {
     metrics.width = 1200;
     metrics.height = 760;
     applyCanvasMetrics(state, metrics);
-    vykreslenisyntab(state);
-    dorovnejvscroll(state);
+    setReleveScrollRange(state);
+    fitSpeciesScrollRange(state);
     redrawTable(state);
     const QImage image = TableCanvas::render(state.view.display, canvas.canvasFont());
     ASSERT_EQ(image.width(), 1200);
@@ -90,7 +90,7 @@ TEST(PainterScreenshot, ExampleTableOnTheCanvasGrid) {
 TEST(UserScaleDialogTest, FillsFromAPredefinedScaleAndAppliesOnOk) {
     ScriptedPlatform scripted;
     AppState state;
-    font1(state);
+    fillOldBraunBlanquetScale(state);
     setSettingText(state, Setting::userDefinedScale, std::string(96, 'x'));
     UserScaleDialog form(state, scripted.platform());
     EXPECT_TRUE(form.box(1)->text().isEmpty());  // a definition of 96 characters shows empty boxes

@@ -48,8 +48,8 @@ protected:
         form->runCommand([&] {
             state.table.Redefine_dimensions();
             fillTable(state.table, 10, 12, cells);
-            state.view.HScroll1.Max = 5;
-            state.view.VScroll1.Max = 10;
+            state.view.releveScroll.Max = 5;
+            state.view.speciesScroll.Max = 10;
         });
         QApplication::processEvents();
     }

@@ -148,19 +148,20 @@ struct Marks {
             DrawMode::NotXor);
     }
     // Left edge of the synoptic columns.
-    int x4() const { return x0 + 2 * geo.cw; }
+    int synopticLeft() const { return x0 + 2 * geo.cw; }
     // The black box over the head cell of the synoptic column of relevé column c.
     void synopticColumnMarker(CanvasGesture& g, std::int32_t c) const {
         const std::int32_t k = (c - 2 - geo.firstShownColumn) / 6;  // truncates toward zero
-        box(g, x4() + geo.cw * (6 * k - 1), 0, x4() + geo.cw * (6 * k + 5), kHeadMarkHeight, kBlackColour);
+        box(g, synopticLeft() + geo.cw * (6 * k - 1), 0, synopticLeft() + geo.cw * (6 * k + 5), kHeadMarkHeight,
+            kBlackColour);
     }
     void synopticDropMarker(CanvasGesture& g, std::int32_t k, std::int32_t colour) const {
-        const int x = x4() + (6 * k - geo.firstShownColumn) * geo.cw;
+        const int x = synopticLeft() + (6 * k - geo.firstShownColumn) * geo.cw;
         box(g, x - 1, 0, x, kHeadMarkHeight, colour);
     }
     void clearedSynopticArea(CanvasGesture& g, std::int32_t k) const {
         const int offset = (6 * k - geo.firstShownColumn + 1) * geo.cw;
-        box(g, x0 + offset, 0, x4() + offset - 1, kHeadMarkHeight, kWhiteColour);
+        box(g, x0 + offset, 0, synopticLeft() + offset - 1, kHeadMarkHeight, kWhiteColour);
     }
     // Colour mark of relevé c listed in the extended head.
     void listedReleveMark(CanvasGesture& g, std::int32_t c, std::int32_t colour) const {

@@ -45,24 +45,24 @@ void rightTo(ScrollBarModel& bar, std::int64_t step) {
 }
 
 // The vertical bar of the current view: in the extended head the relevés,
-// which vscroll2 shows beside HScroll1.
+// which secondVerticalScroll shows beside releveScroll.
 ScrollBarModel& rowsBar(AppState& state) {
-    return state.menus.extendedHeadChecked ? state.view.HScroll1 : state.view.VScroll1;
+    return state.menus.extendedHeadChecked ? state.view.releveScroll : state.view.speciesScroll;
 }
 
 ScrollBarModel& columnsBar(AppState& state) {
-    return state.menus.extendedHeadChecked ? state.view.HScroll2 : state.view.HScroll1;
+    return state.menus.extendedHeadChecked ? state.view.secondHorizontalScroll : state.view.releveScroll;
 }
 
 void mirrorReleveBar(AppState& state) {
-    if (state.menus.extendedHeadChecked) state.view.vscroll2.setValue(state.view.HScroll1.value());
+    if (state.menus.extendedHeadChecked) state.view.secondVerticalScroll.setValue(state.view.releveScroll.value());
 }
 
 }  // namespace
 
 bool canvasTakesKeys(const AppState& state) { return state.table.releveCount >= 1; }
 
-void Picture1_KeyDown(AppState& state, int keyCode, int shift) {
+void canvasKeyDown(AppState& state, int keyCode, int shift) {
     if (!canvasTakesKeys(state)) return;
     ScrollBarModel& rows = rowsBar(state);
     ScrollBarModel& columns = columnsBar(state);

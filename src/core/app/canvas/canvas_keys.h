@@ -3,9 +3,10 @@
 // that choose what the canvas shows, never the current species, a selection
 // or the table. Without the extended head the vertical bar holds the first
 // species row and the horizontal one the first pair of relevé columns; in
-// the extended head the relevés run down the canvas (HScroll1 with vscroll2
-// beside it) and HScroll2 moves the field texts sideways. Modifiers come as
-// the canvas mask of canvas_state.h (kKeyShift, kKeyCtrl, kKeyAlt).
+// the extended head the relevés run down the canvas (releveScroll with
+// secondVerticalScroll beside it) and secondHorizontalScroll moves the field
+// texts sideways. Modifiers come as the canvas mask of canvas_state.h
+// (kKeyShift, kKeyCtrl, kKeyAlt).
 
 #include "core/app/canvas_state.h"
 
@@ -30,14 +31,14 @@ inline constexpr int kF = 70;
 // (then they do not even redraw).
 bool canvasTakesKeys(const AppState& state);
 
-// Picture1_KeyDown: a key pressed on the canvas. Arrows step and page keys
+// A key pressed on the canvas. Arrows step and page keys
 // page the bars (Down and Page Down stop one short of the vertical bar's
 // end, so the last row never stands alone at the top); Home and End go to
 // the first and last relevés (in the extended head: to the start and end of
 // the field texts), Ctrl+Home and Ctrl+End to the top-left and bottom-right
 // corner; Ctrl+F toggles the find box while the Species menu, whose item
 // has that shortcut, is disabled. The caller redraws after every key.
-void Picture1_KeyDown(AppState& state, int keyCode, int shift);
+void canvasKeyDown(AppState& state, int keyCode, int shift);
 
 // Lines a wheel notch moves, as in most programs.
 inline constexpr int kWheelLinesPerNotch = 3;

@@ -349,7 +349,7 @@ GuiRequest openRecentTable(AppState& state, Platform& platform, int n) {
         disableUndo(state);
         state.shell.chosenTablePath = path;
         request = readTable(state, platform, path);
-        if (request.tableReplaced) plasma_layer_view(state);
+        if (request.tableReplaced) endLayerViewAfterOpen(state);
     } else {
         disableUndo(state);
     }

@@ -82,10 +82,10 @@ void showLoadedTable(AppState& state) {
     disableUndo(state);
     rebuildSpeciesMarks(t);
     state.menus.highlightMarksChecked = true;
-    state.view.VScroll1.Max = t.shownSpeciesCount > 0 ? t.shownSpeciesCount : 1;
-    state.view.VScroll1.setValue(1);
-    state.view.HScroll1.Max = static_cast<std::int32_t>(roundHalfEven(t.releveCount / 2.0 - 1.0));
-    state.view.HScroll1.setValue(1);
+    state.view.speciesScroll.Max = t.shownSpeciesCount > 0 ? t.shownSpeciesCount : 1;
+    state.view.speciesScroll.setValue(1);
+    state.view.releveScroll.Max = static_cast<std::int32_t>(roundHalfEven(t.releveCount / 2.0 - 1.0));
+    state.view.releveScroll.setValue(1);
     hlavicka(state);
     state.view.currentSpeciesRow = 1;
 }

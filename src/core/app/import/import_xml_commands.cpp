@@ -44,10 +44,10 @@ void installImportedTable(AppState& state, Table&& table) {
     state.tableModified = true;
     disableUndo(state);
     Table& t = state.table;
-    state.view.VScroll1.Max = t.shownSpeciesCount > 0 ? t.shownSpeciesCount : 1;
-    state.view.VScroll1.setValue(1);
-    state.view.HScroll1.Max = static_cast<std::int32_t>(roundHalfEven(t.releveCount / 2.0 - 1.0));
-    state.view.HScroll1.setValue(1);
+    state.view.speciesScroll.Max = t.shownSpeciesCount > 0 ? t.shownSpeciesCount : 1;
+    state.view.speciesScroll.setValue(1);
+    state.view.releveScroll.Max = static_cast<std::int32_t>(roundHalfEven(t.releveCount / 2.0 - 1.0));
+    state.view.releveScroll.setValue(1);
     hlavicka(state);
     state.view.currentSpeciesRow = 1;
 }

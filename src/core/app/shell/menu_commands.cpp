@@ -179,14 +179,14 @@ void zmena_menu_rel(AppState& state) {
 
 void vypni_menu(AppState& state) {
     ViewState& view = state.view;
-    view.VScroll1.Enabled = false;
-    view.HScroll2.Visible = true;
-    view.HScroll2.setValue(1);
-    view.vscroll2.Visible = true;
-    view.vscroll2.Max = view.HScroll1.Max;
-    view.vscroll2.setValue(view.HScroll1.value());
-    view.vscroll2.LargeChange = view.HScroll1.LargeChange;
-    view.vscroll2.SmallChange = view.HScroll1.SmallChange;
+    view.speciesScroll.Enabled = false;
+    view.secondHorizontalScroll.Visible = true;
+    view.secondHorizontalScroll.setValue(1);
+    view.secondVerticalScroll.Visible = true;
+    view.secondVerticalScroll.Max = view.releveScroll.Max;
+    view.secondVerticalScroll.setValue(view.releveScroll.value());
+    view.secondVerticalScroll.LargeChange = view.releveScroll.LargeChange;
+    view.secondVerticalScroll.SmallChange = view.releveScroll.SmallChange;
     state.shell.savedCanvasFontName = state.shell.canvasFont.name;
     state.shell.canvasFont.name = "Courier new";
     for (int m = 0; m < kTopMenuCount; ++m) {
@@ -199,9 +199,9 @@ void vypni_menu(AppState& state) {
 
 void zapni_menu(AppState& state) {
     ViewState& view = state.view;
-    view.VScroll1.Enabled = true;
-    view.vscroll2.Visible = false;
-    view.HScroll2.Visible = false;
+    view.speciesScroll.Enabled = true;
+    view.secondVerticalScroll.Visible = false;
+    view.secondHorizontalScroll.Visible = false;
     if (state.shell.matchingViewOn) state.shell.canvasFont.name = state.shell.savedCanvasFontName;
     state.shell.topMenusEnabled.fill(true);
     for (const char* id : kMatchingDisabledItems) setEnabled(state, id, true);

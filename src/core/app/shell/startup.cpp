@@ -100,11 +100,11 @@ bool installationTooOld(std::int64_t programFileTime, std::int64_t now) {
 
 void applyCoverScalePreset(AppState& state) {
     const double scale = settingNumber(settingText(state, Setting::displayScale));
-    if (scale == 0.0) font1(state);
-    else if (scale == 1.0) font2(state);
-    else if (scale == 2.0) font3(state);
-    else if (scale == 3.0) font5(state);
-    else if (scale == 4.0) font4(state);
+    if (scale == 0.0) fillOldBraunBlanquetScale(state);
+    else if (scale == 1.0) fillOldAndNewBraunBlanquetScale(state);
+    else if (scale == 2.0) fillAdvancedBraunBlanquetScale(state);
+    else if (scale == 3.0) fillOrdinalScale(state);
+    else if (scale == 4.0) fillPresenceAbsenceScale(state);
     else if (scale == 6.0) userDefinedScaleAtStart(state, settingText(state, Setting::userDefinedScale));
 }
 

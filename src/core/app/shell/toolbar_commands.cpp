@@ -96,18 +96,18 @@ GuiRequest toolbarSave(AppState& state, Platform& platform) {
 }
 
 GuiRequest toolbarSmallerFont(AppState& state, Platform&) {
-    zmensitpismo(state);
+    shrinkTableFont(state);
     return {};
 }
 
 GuiRequest toolbarLargerFont(AppState& state, Platform&) {
-    zvetsitpismo(state);
+    enlargeTableFont(state);
     return {};
 }
 
 GuiRequest toolbarExtendedHead(AppState& state, Platform& platform) {
     if (state.table.releveCount < 1) return {};
-    zobrhlav_Click(state, platform);
+    toggleExtendedHead(state, platform);
     return {};
 }
 

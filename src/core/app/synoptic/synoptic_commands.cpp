@@ -27,7 +27,7 @@ bool nForWholeTable(const AppState& state) { return settingNumber(settingText(st
 void backToReleveTable(AppState& state) {
     state.view.synopticTableType = 0;
     enableMenusForView(state, 1);
-    ScrollBarModel& bar = state.view.HScroll1;
+    ScrollBarModel& bar = state.view.releveScroll;
     bar.Max = static_cast<std::int32_t>(roundHalfEven(state.table.releveCount / 2.0 - 1));
     if (state.view.releveTableScrollPosition < 1) state.view.releveTableScrollPosition = 1;
     bar.setValue(state.view.releveTableScrollPosition);
@@ -81,7 +81,7 @@ GuiRequest toggleSynopticTable(AppState& state, int index) {
     state.view.synopticTableType = index;
     settleSynopticView(state);
     enableMenusForView(state, 0);
-    state.view.HScroll1.setValue(1);
+    state.view.releveScroll.setValue(1);
     if (nForWholeTable(state)) {
         setEnabled(state, "synoptic.averageConstancy", true);
         setEnabled(state, "synoptic.uniqueness", index == 4);
@@ -115,8 +115,8 @@ GuiRequest toggleCombinedTable(AppState& state) {
     setEnabled(state, "percwithvali", true);
     setEnabled(state, "synoptic.averageConstancy", false);
     settleSynopticView(state);
-    state.view.releveTableScrollPosition = state.view.HScroll1.value();
-    state.view.HScroll1.setValue(state.view.HScroll1.value() == 1 ? 2 : 1);
+    state.view.releveTableScrollPosition = state.view.releveScroll.value();
+    state.view.releveScroll.setValue(state.view.releveScroll.value() == 1 ? 2 : 1);
     // The runner redraws after every command, so the combined table shows
     // whether or not the Options are already open.
     GuiRequest request;

@@ -73,7 +73,7 @@ void clearTable(AppState& state) {
     // A backup of the dropped table would lay its rows over the new one.
     disableUndo(state);
     hlavickared(state);
-    for (ScrollBarModel* bar : {&state.view.HScroll1, &state.view.VScroll1, &state.view.HScroll2}) {
+    for (ScrollBarModel* bar : {&state.view.releveScroll, &state.view.speciesScroll, &state.view.secondHorizontalScroll}) {
         bar->setValue(1);
         bar->Max = 1;
     }
@@ -90,16 +90,16 @@ std::optional<std::string> makeEmptyTable(AppState& state, std::int32_t n, std::
 
     // A new table starts without the old one's groups, header data and editing steps.
     clearTable(state);
-    state.view.VScroll1.setValue(1);
-    state.view.HScroll1.setValue(1);
-    state.view.vscroll2.setValue(1);
-    state.view.HScroll2.setValue(1);
+    state.view.speciesScroll.setValue(1);
+    state.view.releveScroll.setValue(1);
+    state.view.secondVerticalScroll.setValue(1);
+    state.view.secondHorizontalScroll.setValue(1);
     t.shownSpeciesCount = n;
     t.speciesRowCount = n;
     t.releveCount = m;
     t.fileReleveCount = m;
-    state.view.VScroll1.Max = n;
-    state.view.HScroll1.Max = static_cast<std::int32_t>(roundHalfEven(m / 2.0 - 1.0));
+    state.view.speciesScroll.Max = n;
+    state.view.releveScroll.Max = static_cast<std::int32_t>(roundHalfEven(m / 2.0 - 1.0));
     for (std::int32_t i = 1; i <= n; ++i) {
         t.speciesDataTexts[i] = "       ";
         t.speciesRecords[i] = SpeciesRecord{i, "Species " + threeDigits(i), i};

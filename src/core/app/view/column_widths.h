@@ -20,20 +20,20 @@ enum class MarkerTarget { Name, Data };
 // The two markers snapped to the character grid of the present widths.
 void snapColumnMarkers(AppState& state);
 
-// Form_MouseDown: a press on the window surface. In the strip right of the
+// A press on the window surface. In the strip right of the
 // middle between the markers it takes the data marker; elsewhere in the
 // strip it nudges the name field one character wider (right of the name
 // marker) or narrower (left of it), within the drag's range.
 MarkerTarget columnMarkerPress(AppState& state, int x, bool inStrip);
 
-// Form_MouseMove with a button held: the marker follows the pointer (which
+// A movement with a button held: the marker follows the pointer (which
 // holds its middle; `halfWidth` is half the marker's width) and the width
 // follows the marker. The name field keeps its width while the pointer is
 // out of the range the drag allows; the data field stays within 3..50.
 // The name marker carries the data marker along. Nothing is redrawn.
 void columnMarkerMove(AppState& state, MarkerTarget target, int x, int halfWidth);
 
-// Form_MouseUp, whatever the press was: the name field is at least 4
+// The release, whatever the press was: the name field is at least 4
 // characters, both markers snap to the grid of the widths, and the table
 // is redrawn after it.
 void columnMarkerRelease(AppState& state);

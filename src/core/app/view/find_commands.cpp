@@ -37,7 +37,7 @@ std::string_view headerRecordOf(const ExtendedHeadData& head, std::int32_t id) {
 
 void findSpecies(AppState& state, const std::string& text, bool fromBeginning, FindHits& hits) {
     const Table& t = state.table;
-    ScrollBarModel& bar = state.view.VScroll1;
+    ScrollBarModel& bar = state.view.speciesScroll;
     const std::int32_t top = bar.value();
     const auto matches = [&](std::int32_t row) {
         return speciesNameMatches(t.speciesRecords[at(row)].name, text, fromBeginning);
@@ -66,7 +66,7 @@ void findSpecies(AppState& state, const std::string& text, bool fromBeginning, F
 void findShortHeader(AppState& state, const std::string& text, bool fromBeginning, FindOffsets& offsets,
                      FindHits& hits) {
     const Table& t = state.table;
-    ScrollBarModel& bar = state.view.HScroll1;
+    ScrollBarModel& bar = state.view.releveScroll;
     const std::int64_t pairs = bar.value();
     const auto matches = [&](std::int32_t c) { return shortHeaderMatches(shortHeaderOfColumn(t, c), text, fromBeginning); };
     std::int32_t found = 0;
@@ -91,7 +91,7 @@ void findShortHeader(AppState& state, const std::string& text, bool fromBeginnin
 void findHeaderRecord(AppState& state, const std::string& boxText, FindOffsets& offsets, FindHits& hits) {
     const Table& t = state.table;
     const ExtendedHeadData& head = state.view.extendedHead;
-    ScrollBarModel& bar = state.view.HScroll1;
+    ScrollBarModel& bar = state.view.releveScroll;
     const std::int64_t first = 2 * std::int64_t{bar.value()} - 1;
     const auto matches = [&](std::int64_t c) {
         return contains(headerRecordOf(head, t.releveNumbers[at(static_cast<std::int32_t>(c))].id), boxText);
@@ -109,7 +109,7 @@ void findHeaderRecord(AppState& state, const std::string& boxText, FindOffsets& 
     std::int64_t v = static_cast<std::int64_t>(std::floor(found / 2.0 + 0.5));
     v = std::max<std::int64_t>(1, std::min<std::int64_t>(v, bar.Max));
     bar.setValue(static_cast<std::int32_t>(v));
-    state.view.vscroll2.setValue(bar.value());
+    state.view.secondVerticalScroll.setValue(bar.value());
     offsets.header = static_cast<std::int32_t>(found - (2 * std::int64_t{bar.value()} - 1));
     hits.header = true;
 }
@@ -139,7 +139,7 @@ bool shortHeaderMatches(std::string_view header, std::string_view text, bool fro
     return contains(header, toUpperCp1250(text));
 }
 
-FindHits hledej(AppState& state, const std::string& boxText, FindOffsets& offsets) {
+FindHits findNextMatch(AppState& state, const std::string& boxText, FindOffsets& offsets) {
     FindHits hits;
     if (state.menus.extendedHeadChecked) {
         findHeaderRecord(state, boxText, offsets, hits);

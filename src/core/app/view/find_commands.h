@@ -41,9 +41,9 @@ bool findFromBeginning(const AppState& state);
 bool speciesNameMatches(std::string_view name, std::string_view text, bool fromBeginning);
 bool shortHeaderMatches(std::string_view header, std::string_view text, bool fromBeginning);
 
-// hledej ("search"): one step of the search for the box's text, as typed
+// One step of the search for the box's text, as typed
 // (Windows-1250). Sets the scroll bars of the hits and the offsets.
-FindHits hledej(AppState& state, const std::string& boxText, FindOffsets& offsets);
+FindHits findNextMatch(AppState& state, const std::string& boxText, FindOffsets& offsets);
 
 // Adds the marks of the hits to the canvas picture last drawn: grey boxes
 // that turn white into grey and dark text light, over the found species

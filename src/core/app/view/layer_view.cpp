@@ -34,7 +34,7 @@ void layerViewOn(AppState& state, int mode) {
         if (mode == 1)
             t.speciesDataTexts[at(r)] = std::to_string(t.speciesLayers[at(r)]);
         else
-            patro_vypsani(state, r, t.speciesLayers[at(r)]);
+            writeLayerTextOfRow(state, r, t.speciesLayers[at(r)]);
     }
 }
 
@@ -49,7 +49,7 @@ void layerViewOff(AppState& state) {
     }
 }
 
-void Image23_MouseDown(AppState& state) {
+void toggleLayerView(AppState& state) {
     if (state.view.layerViewMode != 0)
         layerViewOff(state);
     else
@@ -57,10 +57,10 @@ void Image23_MouseDown(AppState& state) {
 }
 
 GuiRequest layerViewButton(AppState& state, Platform&) {
-    Image23_MouseDown(state);
+    toggleLayerView(state);
     return {};
 }
 
-void plasma_layer_view(AppState& state) { state.view.layerViewMode = 0; }
+void endLayerViewAfterOpen(AppState& state) { state.view.layerViewMode = 0; }
 
 }  // namespace kavro

@@ -14,7 +14,7 @@ class Platform;
 
 // Layer button pressed (any mouse button): switches the view on (mode 1,
 // layer codes "0".."9") or, when any layer view is on, off; the runner redraws.
-void Image23_MouseDown(AppState& state);
+void toggleLayerView(AppState& state);
 GuiRequest layerViewButton(AppState& state, Platform& platform);
 
 // Switches a layer view on in the given mode (1 codes, 2 code and name,
@@ -26,11 +26,10 @@ void layerViewOn(AppState& state, int mode);
 // kept under its species ID.
 void layerViewOff(AppState& state);
 
-// The step after a table was read in place of the one shown
-// (plasma_layer_view): the new table shows its own species data, so a layer
-// view still on ends here instead of writing layer codes over the texts
-// just read. The runner's one redraw then draws the table, or the synoptic
-// table that is on.
-void plasma_layer_view(AppState& state);
+// The step after a table was read in place of the one shown: the new table
+// shows its own species data, so a layer view still on ends here instead of
+// writing layer codes over the texts just read. The runner's one redraw then
+// draws the table, or the synoptic table that is on.
+void endLayerViewAfterOpen(AppState& state);
 
 }  // namespace kavro

@@ -14,13 +14,13 @@ void renumberShownGroups(AppState& state) {
 
 }  // namespace
 
-void Combo4_Click(AppState& state, int listIndex) {
+void changeSeparatorLevel(AppState& state, int listIndex) {
     if (listIndex < 0 || listIndex >= static_cast<int>(kSeparatorLevelPenStyles.size())) return;
     selectSeparatorLevel(state, listIndex);
     renumberShownGroups(state);
 }
 
-void Check1_Click(AppState& state, bool on) {
+void switchSeparatorHierarchy(AppState& state, bool on) {
     state.selectors.separatorHierarchy = on;
     renumberShownGroups(state);
 }

@@ -19,9 +19,9 @@ inline constexpr std::array<int, 6> kSeparatorLevelPenStyles{0, 1, 3, 4, 2, 2};
 // current separator level and settings line 37), renumbers the groups in
 // the head when Head > Group Number is ticked. An index outside the list
 // changes nothing.
-void Combo4_Click(AppState& state, int listIndex);
+void changeSeparatorLevel(AppState& state, int listIndex);
 // The hierarchy box set or cleared: the groups in the head are renumbered
 // when Head > Group Number is ticked. Line 36 is written with the settings file.
-void Check1_Click(AppState& state, bool on);
+void switchSeparatorHierarchy(AppState& state, bool on);
 
 }  // namespace kavro

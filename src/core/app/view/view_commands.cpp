@@ -75,11 +75,11 @@ bool fontStep(AppState& state, double size) {
 
 }  // namespace
 
-void font1(AppState& state) { font1(state.displaySymbols); }
-void font2(AppState& state) { font2(state.displaySymbols); }
-void font3(AppState& state) { font3(state.displaySymbols); }
-void font4(AppState& state) { font4(state.displaySymbols); }
-void font5(AppState& state) { font5(state.displaySymbols); }
+void fillOldBraunBlanquetScale(AppState& state) { fillOldBraunBlanquetScale(state.displaySymbols); }
+void fillOldAndNewBraunBlanquetScale(AppState& state) { fillOldAndNewBraunBlanquetScale(state.displaySymbols); }
+void fillAdvancedBraunBlanquetScale(AppState& state) { fillAdvancedBraunBlanquetScale(state.displaySymbols); }
+void fillPresenceAbsenceScale(AppState& state) { fillPresenceAbsenceScale(state.displaySymbols); }
+void fillOrdinalScale(AppState& state) { fillOrdinalScale(state.displaySymbols); }
 
 void userDefinedScaleAtStart(AppState& state, std::string_view symbols) {
     userDefinedScaleAtStart(state.displaySymbols, symbols);
@@ -111,9 +111,9 @@ void numberReleveGroups(Table& table, bool hierarchy, int levelIndex) {
     }
 }
 
-void vykreslenisyntab(AppState& state) {
+void setReleveScrollRange(AppState& state) {
     Table& t = state.table;
-    ScrollBarModel& bar = state.view.HScroll1;
+    ScrollBarModel& bar = state.view.releveScroll;
     if (state.view.synopticTableType == 0) {
         bar.Max = std::max(bar.Min, nearest(t.releveCount / 2.0 - 1.0));
         return;
@@ -125,15 +125,15 @@ void vykreslenisyntab(AppState& state) {
     bar.Max = std::max(n, 6);
 }
 
-void dorovnejvscroll(AppState& state) {
-    ScrollBarModel& bar = state.view.VScroll1;
+void fitSpeciesScrollRange(AppState& state) {
+    ScrollBarModel& bar = state.view.speciesScroll;
     const std::int32_t v = bar.value();
     bar.setValue(1);
     bar.Max = std::max(1, state.table.shownSpeciesCount);
     bar.setValue(bar.Max > v ? v : bar.Max);
 }
 
-void patro_vypsani(AppState& state, std::int32_t row, std::int32_t layer) {
+void writeLayerTextOfRow(AppState& state, std::int32_t row, std::int32_t layer) {
     static constexpr std::array<const char*, 10> names{"None",         "Tree  (high)", "Tree  (middle)", "Tree  (low)",
                                                        "Shrub (high)", "Shrub (low)",  "Herb",           "Juvenile",
                                                        "Seedling",     "Moss/lichen"};
@@ -148,18 +148,18 @@ void patro_vypsani(AppState& state, std::int32_t row, std::int32_t layer) {
     }
 }
 
-void zobrazenipatra(AppState& state) {
+void writeLayerTexts(AppState& state) {
     Table& t = state.table;
-    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) patro_vypsani(state, r, t.speciesLayers[at(r)]);
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) writeLayerTextOfRow(state, r, t.speciesLayers[at(r)]);
 }
 
-void aktualradek(AppState& state) {
+void makeFirstSpeciesRowCurrent(AppState& state) {
     state.view.currentSpeciesRow = 1;
     const std::string name = state.table.speciesRecords.size() > 1 ? state.table.speciesRecords[1].name : "";
     setMenuCaption(state, "zavidruh", "&of Species " + trim(name.substr(0, 25)) + " for Relev\xE9s");
 }
 
-void specanal_Click(AppState& state) {
+void toggleSpeciesStatistics(AppState& state) {
     ViewState& view = state.view;
     view.speciesStatisticsShown = !view.speciesStatisticsShown;
     for (int m = MenuFile; m <= MenuSimulation; ++m)
@@ -167,7 +167,7 @@ void specanal_Click(AppState& state) {
     view.toolbarEnabled = !view.speciesStatisticsShown;
 }
 
-void speciesGroupTable_Click(AppState& state, int mode) {
+void toggleSpeciesGroupTable(AppState& state, int mode) {
     ZalohaDat(state);
     ViewState& view = state.view;
     const Table& t = state.table;
@@ -176,10 +176,10 @@ void speciesGroupTable_Click(AppState& state, int mode) {
         std::int32_t blocks = 1;
         for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r)
             if (t.speciesSeparatorLevels[at(r)] >= 1) ++blocks;
-        view.VScroll1.Max = 4 * blocks - 2;
+        view.speciesScroll.Max = 4 * blocks - 2;
     } else {
         view.speciesGroupTableMode = 0;
-        view.VScroll1.Max = t.shownSpeciesCount;
+        view.speciesScroll.Max = t.shownSpeciesCount;
     }
 }
 
@@ -205,31 +205,31 @@ void checkExtendedHeadNumbers(const AppState& state, UserInterface& ui) {
     }
 }
 
-void zobrhlav_Click(AppState& state, Platform& platform) {
+void toggleExtendedHead(AppState& state, Platform& platform) {
     ViewState& view = state.view;
     CanvasFont& font = state.shell.canvasFont;
     if (state.menus.extendedHeadChecked) {
         state.menus.extendedHeadChecked = false;
         font.name = view.extendedHead.savedFontName;
         view.extendedHead = ExtendedHeadData{};
-        view.VScroll1.Visible = true;
-        view.HScroll1.Visible = true;
-        view.vscroll2.Visible = false;
-        view.HScroll2.Visible = false;
+        view.speciesScroll.Visible = true;
+        view.releveScroll.Visible = true;
+        view.secondVerticalScroll.Visible = false;
+        view.secondHorizontalScroll.Visible = false;
         return;
     }
     inichlava(state, platform.ui);
     const std::int32_t range = state.headerFieldTable.recordLength - 20;
-    view.HScroll2.Max = range > 0 ? range : 1;
-    view.HScroll2.setValue(1);
-    view.VScroll1.Visible = false;
-    view.HScroll1.Visible = false;
-    view.vscroll2.Max = view.HScroll1.Max;
-    view.vscroll2.setValue(view.HScroll1.value());
-    view.vscroll2.LargeChange = view.HScroll1.LargeChange;
-    view.vscroll2.SmallChange = view.HScroll1.SmallChange;
-    view.vscroll2.Visible = true;
-    view.HScroll2.Visible = true;
+    view.secondHorizontalScroll.Max = range > 0 ? range : 1;
+    view.secondHorizontalScroll.setValue(1);
+    view.speciesScroll.Visible = false;
+    view.releveScroll.Visible = false;
+    view.secondVerticalScroll.Max = view.releveScroll.Max;
+    view.secondVerticalScroll.setValue(view.releveScroll.value());
+    view.secondVerticalScroll.LargeChange = view.releveScroll.LargeChange;
+    view.secondVerticalScroll.SmallChange = view.releveScroll.SmallChange;
+    view.secondVerticalScroll.Visible = true;
+    view.secondHorizontalScroll.Visible = true;
     view.extendedHead = loadExtendedHead(state);
     view.extendedHead.savedFontName = font.name;
     font.name = kTableFontName;
@@ -242,18 +242,18 @@ void applyCanvasMetrics(AppState& state, const CanvasMetrics& metrics) {
     view.canvas = metrics;
     const int rh = std::max(1, metrics.rowHeight);
     const int cw = std::max(1, metrics.charWidth);
-    view.VScroll1.LargeChange = nearest(static_cast<double>(metrics.height) / rh - 10);
+    view.speciesScroll.LargeChange = nearest(static_cast<double>(metrics.height) / rh - 10);
     view.nameMarkerX = cw * (state.shell.speciesNameWidth + 3);
     view.dataMarkerX = cw * (state.shell.speciesNameWidth + state.shell.speciesDataWidth + 4);
 }
 
-bool zvetsitpismo(AppState& state) {
+bool enlargeTableFont(AppState& state) {
     const double size = state.shell.canvasFont.size;
     if (size >= 20) return false;
     return fontStep(state, size / 0.85);
 }
 
-bool zmensitpismo(AppState& state) {
+bool shrinkTableFont(AppState& state) {
     const double size = state.shell.canvasFont.size * 0.85;
     if (size < 2) return false;
     return fontStep(state, size);
@@ -321,7 +321,7 @@ void appendHeadMenu(std::vector<MenuEntry>& t) {
     t.push_back(checkedItem(
         "zobrhlav", head, "&Extended Head", "Ctrl+H",
         [](AppState& s, Platform& p) {
-            zobrhlav_Click(s, p);
+            toggleExtendedHead(s, p);
             return GuiRequest{};
         },
         [](const AppState& s) { return s.menus.extendedHeadChecked; }));
@@ -338,7 +338,7 @@ void appendHeadMenu(std::vector<MenuEntry>& t) {
 
 void appendSpeciesViewItems(std::vector<MenuEntry>& t) {
     const std::string species = "menu(" + std::to_string(MenuSpecies) + ")";
-    t.push_back(checkedItem("specanal", species, "Species Statistics", "", stateCommand(specanal_Click),
+    t.push_back(checkedItem("specanal", species, "Species Statistics", "", stateCommand(toggleSpeciesStatistics),
                             [](const AppState& s) { return s.view.speciesStatisticsShown; }));
     const std::string data = "speciesData";
     t.push_back(menuFolder(data, species, "Species &Data"));
@@ -353,7 +353,7 @@ void appendSpeciesViewItems(std::vector<MenuEntry>& t) {
     for (int k = 0; k < 4; ++k) {
         const int mode = k + 1;
         t.push_back(checkedItem("zobrpatr(" + std::to_string(71 + k) + ")", data, captions[k], "",
-                                stateCommand([mode](AppState& s) { speciesGroupTable_Click(s, mode); }),
+                                stateCommand([mode](AppState& s) { toggleSpeciesGroupTable(s, mode); }),
                                 ticked[static_cast<std::size_t>(k)]));
     }
 }

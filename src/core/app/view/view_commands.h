@@ -21,16 +21,16 @@ struct Table;
 struct MenuEntry;
 
 // The cover scales of the Options list, on the symbols the canvas draws.
-void font1(AppState& state);
-void font2(AppState& state);
-void font3(AppState& state);
-void font4(AppState& state);
-void font5(AppState& state);
+void fillOldBraunBlanquetScale(AppState& state);
+void fillOldAndNewBraunBlanquetScale(AppState& state);
+void fillAdvancedBraunBlanquetScale(AppState& state);
+void fillPresenceAbsenceScale(AppState& state);
+void fillOrdinalScale(AppState& state);
 // The user-defined scale from its settings line, as at start-up.
 void userDefinedScaleAtStart(AppState& state, std::string_view symbols);
 
 // The one redraw after a command is the runner's: it settles the view here,
-// has the painter (vykresleni2, view/canvas_picture.h) build the picture
+// has the painter (canvasPicture, view/canvas_picture.h) build the picture
 // from the settled state, and installs it.
 // Settles the view: no separator after the last relevé, a synoptic view set
 // up; gives the options the synoptic painter draws with.
@@ -46,35 +46,34 @@ void normaliseLastSeparator(Table& table);
 // when the hierarchy is off or its level is at most levelIndex + 1.
 void numberReleveGroups(Table& table, bool hierarchy, int levelIndex);
 
-// Sets the horizontal scroll range for the current view (vykreslenisyntab:
-// "synoptic table view"): pairs of relevé columns for the relevé table; for
-// a synoptic table the groups are renumbered first and the range follows
-// their count.
-void vykreslenisyntab(AppState& state);
+// Sets the horizontal scroll range for the current view: pairs of relevé
+// columns for the relevé table; for a synoptic table the groups are
+// renumbered first and the range follows their count.
+void setReleveScrollRange(AppState& state);
 
 // Fits the vertical scroll bar to the shown species rows; the view stays
 // where it was unless the table became shorter than the old position.
-void dorovnejvscroll(AppState& state);
+void fitSpeciesScrollRange(AppState& state);
 
 // Layer view: writes the layer text of every shown species row into its
-// species-data text, as the layer-view mode asks (zobrazenipatra: "show layers").
-void zobrazenipatra(AppState& state);
+// species-data text, as the layer-view mode asks.
+void writeLayerTexts(AppState& state);
 // Writes the layer text of one species row (mode 1 code, 2 code and name, 3 name).
-void patro_vypsani(AppState& state, std::int32_t row, std::int32_t layer);
+void writeLayerTextOfRow(AppState& state, std::int32_t row, std::int32_t layer);
 
 // Makes species row 1 current and shows it in the status fields and the
-// association menu caption (aktualradek: "current row").
-void aktualradek(AppState& state);
+// association menu caption.
+void makeFirstSpeciesRowCurrent(AppState& state);
 
 // Species > Species Statistics: toggles the view and the menus it disables.
-void specanal_Click(AppState& state);
+void toggleSpeciesStatistics(AppState& state);
 // Species > Species Data > Species Group Table items (mode 1..4): switches
 // the view on in that mode, or off when it is on; takes the undo backup.
-void speciesGroupTable_Click(AppState& state, int mode);
+void toggleSpeciesGroupTable(AppState& state, int mode);
 
 // Head > Extended Head: toggles the view. Switching on loads the header
 // layout and records for the view and checks the relevé numbers once.
-void zobrhlav_Click(AppState& state, Platform& platform);
+void toggleExtendedHead(AppState& state, Platform& platform);
 // Asks about every relevé whose header record names another relevé number
 // than the table holds, until the user answers No.
 void checkExtendedHeadNumbers(const AppState& state, UserInterface& ui);
@@ -84,8 +83,8 @@ void checkExtendedHeadNumbers(const AppState& state, UserInterface& ui);
 void applyCanvasMetrics(AppState& state, const CanvasMetrics& metrics);
 // Table font one step (factor 0.85) larger below 20 points, or smaller down
 // to 2 points; stores the size in the settings. False at a bound.
-bool zvetsitpismo(AppState& state);
-bool zmensitpismo(AppState& state);
+bool enlargeTableFont(AppState& state);
+bool shrinkTableFont(AppState& state);
 
 // The Options dialog's scale list: entries 0..4 fill their scale, put the
 // table font on the canvas and store the entry; 6 (user-defined) stores 6

@@ -495,7 +495,7 @@ QWidget* OptionsDialog::displayTab() {
     t->addWidget(plus, 0, 2);
     t->addWidget(minus, 0, 3);
     const auto fontStep = [this](bool larger) {
-        runner_([this, larger] { larger ? zvetsitpismo(state_) : zmensitpismo(state_); });
+        runner_([this, larger] { larger ? enlargeTableFont(state_) : shrinkTableFont(state_); });
         showSample();
     };
     connect(plus, &QPushButton::clicked, this, [fontStep] { fontStep(true); });
@@ -635,9 +635,9 @@ QWidget* OptionsDialog::separatorsTab() {
     v->addStretch();
     // The main window's selectors stay the master; these drive them.
     // The main window's handlers also renumber the groups in the head.
-    connect(separatorHierarchyBox_, &QCheckBox::clicked, this, [this](bool on) { runner_([this, on] { Check1_Click(state_, on); }); });
+    connect(separatorHierarchyBox_, &QCheckBox::clicked, this, [this](bool on) { runner_([this, on] { switchSeparatorHierarchy(state_, on); }); });
     connect(separatorLevelList_, qOverload<int>(&QComboBox::activated), this,
-            [this](int index) { runner_([this, index] { Combo4_Click(state_, index); }); });
+            [this](int index) { runner_([this, index] { changeSeparatorLevel(state_, index); }); });
     return page;
 }
 

@@ -184,9 +184,9 @@ TEST_F(CanvasDrag, SynopticGroupMove) {
     numberReleveGroups(state.table, false, 0);
     // Group 1 (synoptic column 0) dragged behind group 2 (marker at column 2).
     const TableGeometry g = geo();
-    const int x4 = g.cellAreaX() + 2 * g.cw;
-    const CanvasHit first = canvasHit(state, x4 + 2 * g.cw, 2 * g.rh);
-    const CanvasHit behindSecond = canvasHit(state, x4 + 11 * g.cw + 1, 2 * g.rh);
+    const int synopticLeft = g.cellAreaX() + 2 * g.cw;
+    const CanvasHit first = canvasHit(state, synopticLeft + 2 * g.cw, 2 * g.rh);
+    const CanvasHit behindSecond = canvasHit(state, synopticLeft + 11 * g.cw + 1, 2 * g.rh);
     ASSERT_EQ(first.synopticColumn, 0);
     ASSERT_EQ(behindSecond.synopticColumn, 2);
     drag(first, behindSecond);

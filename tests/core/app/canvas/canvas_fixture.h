@@ -31,8 +31,8 @@ protected:
         fillTable(state.table, species, releves, cells);
         for (std::int32_t c = 1; c <= releves; ++c) state.table.releveNumbers[c].sourceNumber = 100 + c;
         state.view.canvas = CanvasMetrics{800, 600, 8, 10};
-        state.view.HScroll1.Max = 100;
-        state.view.VScroll1.Max = 100;
+        state.view.releveScroll.Max = 100;
+        state.view.speciesScroll.Max = 100;
     }
     void SetUp() override { build(); }
 

@@ -12,8 +12,8 @@ namespace {
 
 using namespace canvas_key;
 
-// Bars: VScroll1 1..50 (species rows), HScroll1 1..20 (pairs of relevés),
-// HScroll2 1..30 (extended-head field texts); small step 1, page 10.
+// Bars: speciesScroll 1..50 (species rows), releveScroll 1..20 (pairs of relevés),
+// secondHorizontalScroll 1..30 (extended-head field texts); small step 1, page 10.
 struct Bars {
     std::int32_t v, h, h2;
 };
@@ -28,16 +28,18 @@ AppState tableWith(Bars at, bool extendedHead) {
         bar.LargeChange = 10;
         bar.setValue(value);
     };
-    setUp(s.view.VScroll1, 50, at.v);
-    setUp(s.view.HScroll1, 20, at.h);
-    setUp(s.view.vscroll2, 20, at.h);
-    setUp(s.view.HScroll2, 30, at.h2);
+    setUp(s.view.speciesScroll, 50, at.v);
+    setUp(s.view.releveScroll, 20, at.h);
+    setUp(s.view.secondVerticalScroll, 20, at.h);
+    setUp(s.view.secondHorizontalScroll, 30, at.h2);
     s.menus.extendedHeadChecked = extendedHead;
     s.view.currentSpeciesRow = 7;
     return s;
 }
 
-Bars barsOf(const AppState& s) { return {s.view.VScroll1.value(), s.view.HScroll1.value(), s.view.HScroll2.value()}; }
+Bars barsOf(const AppState& s) {
+    return {s.view.speciesScroll.value(), s.view.releveScroll.value(), s.view.secondHorizontalScroll.value()};
+}
 
 struct KeyCase {
     const char* what;
@@ -51,14 +53,14 @@ class CanvasKeys : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(CanvasKeys, MoveTheBarsOfTheView) {
     const KeyCase& c = GetParam();
     AppState s = tableWith(c.before, c.extendedHead);
-    Picture1_KeyDown(s, c.key, c.shift);
+    canvasKeyDown(s, c.key, c.shift);
     const Bars got = barsOf(s);
     EXPECT_EQ(got.v, c.after.v) << c.what;
     EXPECT_EQ(got.h, c.after.h) << c.what;
     EXPECT_EQ(got.h2, c.after.h2) << c.what;
     // The relevé list of the extended head follows the relevé bar.
     if (c.extendedHead) {
-        EXPECT_EQ(s.view.vscroll2.value(), got.h) << c.what;
+        EXPECT_EQ(s.view.secondVerticalScroll.value(), got.h) << c.what;
     }
     EXPECT_EQ(s.view.currentSpeciesRow, 7) << c.what;
 }
@@ -103,24 +105,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CanvasKeys, DownOnABarWithoutRangeLeavesItAtItsMinimum) {
     AppState s = tableWith({1, 1, 1}, false);
-    s.view.VScroll1.Max = 1;
-    Picture1_KeyDown(s, kDown, 0);
-    EXPECT_EQ(s.view.VScroll1.value(), 1);
-    Picture1_KeyDown(s, kPageDown, 0);
-    EXPECT_EQ(s.view.VScroll1.value(), 1);
-    Picture1_KeyDown(s, kEnd, kKeyCtrl);
-    EXPECT_EQ(s.view.VScroll1.value(), 1);
+    s.view.speciesScroll.Max = 1;
+    canvasKeyDown(s, kDown, 0);
+    EXPECT_EQ(s.view.speciesScroll.value(), 1);
+    canvasKeyDown(s, kPageDown, 0);
+    EXPECT_EQ(s.view.speciesScroll.value(), 1);
+    canvasKeyDown(s, kEnd, kKeyCtrl);
+    EXPECT_EQ(s.view.speciesScroll.value(), 1);
 }
 
 TEST(CanvasKeys, APageOfNoRowsMovesNothing) {
     // A canvas lower than its head gives a page of no rows or fewer.
     for (const std::int32_t page : {0, -4}) {
         AppState s = tableWith({20, 3, 1}, false);
-        s.view.VScroll1.LargeChange = page;
-        Picture1_KeyDown(s, kPageDown, 0);
-        EXPECT_EQ(s.view.VScroll1.value(), 20) << page;
-        Picture1_KeyDown(s, kPageUp, 0);
-        EXPECT_EQ(s.view.VScroll1.value(), 20) << page;
+        s.view.speciesScroll.LargeChange = page;
+        canvasKeyDown(s, kPageDown, 0);
+        EXPECT_EQ(s.view.speciesScroll.value(), 20) << page;
+        canvasKeyDown(s, kPageUp, 0);
+        EXPECT_EQ(s.view.speciesScroll.value(), 20) << page;
     }
 }
 
@@ -128,9 +130,9 @@ TEST(CanvasKeys, WithoutRelevesNothingMoves) {
     AppState s = tableWith({5, 3, 2}, false);
     s.table.releveCount = 0;
     EXPECT_FALSE(canvasTakesKeys(s));
-    Picture1_KeyDown(s, kDown, 0);
+    canvasKeyDown(s, kDown, 0);
     canvasWheel(s, -1, 0);
-    EXPECT_EQ(s.view.VScroll1.value(), 5);
+    EXPECT_EQ(s.view.speciesScroll.value(), 5);
 }
 
 TEST(CanvasKeys, CtrlFTogglesTheFindBoxOnlyWhileTheSpeciesMenuIsOff) {
@@ -143,10 +145,10 @@ TEST(CanvasKeys, CtrlFTogglesTheFindBoxOnlyWhileTheSpeciesMenuIsOff) {
                          Case{false, kKeyAlt, false}, Case{false, 0, false}}) {
         AppState s = tableWith({5, 3, 1}, false);
         s.shell.topMenusEnabled[MenuSpecies] = c.speciesMenu;
-        Picture1_KeyDown(s, kF, c.shift);
+        canvasKeyDown(s, kF, c.shift);
         EXPECT_EQ(s.menus.findReleveChecked, c.toggles) << c.speciesMenu << " " << c.shift;
         if (!c.toggles) continue;
-        Picture1_KeyDown(s, kF, c.shift);
+        canvasKeyDown(s, kF, c.shift);
         EXPECT_FALSE(s.menus.findReleveChecked);
     }
 }
@@ -170,7 +172,7 @@ TEST_P(CanvasWheel, MovesRowsPlainAndRelevesWithShift) {
     EXPECT_EQ(got.h, c.after.h) << c.what;
     EXPECT_EQ(got.h2, c.after.h2) << c.what;
     if (c.extendedHead) {
-        EXPECT_EQ(s.view.vscroll2.value(), got.h) << c.what;
+        EXPECT_EQ(s.view.secondVerticalScroll.value(), got.h) << c.what;
     }
     EXPECT_EQ(s.view.currentSpeciesRow, 7) << c.what;
 }

@@ -22,16 +22,16 @@ TEST_F(CanvasPress, HitAreasInvertTheGeometry) {
     EXPECT_FALSE(hit.overCells);
     EXPECT_EQ(hit.row, 2);
     // Scrolled to column 5: the first character of the cells is column 5.
-    state.view.HScroll1.setValue(3);
+    state.view.releveScroll.setValue(3);
     hit = canvasHit(state, g.cellAreaX() + 1, 3 * g.rh);
     EXPECT_EQ(hit.column, 5);
     EXPECT_TRUE(hit.headBand);
-    state.view.HScroll1.setValue(1);
-    // Six-character synoptic columns right of x4, halves to even.
-    const int x4 = g.cellAreaX() + 2 * g.cw;
+    state.view.releveScroll.setValue(1);
+    // Six-character synoptic columns right of synopticLeft, halves to even.
+    const int synopticLeft = g.cellAreaX() + 2 * g.cw;
     const std::pair<int, std::int32_t> synoptic[] = {{0, 0}, {5, 0}, {6, 1}, {10, 1}, {11, 2}};
     for (auto [character, column] : synoptic)
-        EXPECT_EQ(canvasHit(state, x4 + character * g.cw + 1, 5).synopticColumn, column) << character;
+        EXPECT_EQ(canvasHit(state, synopticLeft + character * g.cw + 1, 5).synopticColumn, column) << character;
     // The first shown row answers from 7.9 to 8.9 row heights.
     EXPECT_EQ(canvasHit(state, 300, static_cast<int>(7.95 * g.rh)).row, 1);
     EXPECT_TRUE(canvasHit(state, 300, static_cast<int>(7.95 * g.rh)).headBand);
@@ -201,7 +201,7 @@ TEST_F(CanvasPress, SpeciesGroupTableModes) {
 
 TEST_F(CanvasPress, ExtendedHead) {
     state.menus.extendedHeadChecked = true;
-    state.view.HScroll1.setValue(3);  // relevés listed from 5 on
+    state.view.releveScroll.setValue(3);  // relevés listed from 5 on
     state.selectors.releveColourIndex = 4;
     const int firstRow = static_cast<int>(8.4 * geo().rh);
     press(canvasHit(state, 300, firstRow), kButtonRight);

@@ -100,7 +100,7 @@ TEST_F(AppendTable, SpeciesJoinByNameAndLayerAndNewOnesFollowTheShownRows) {
     EXPECT_EQ(state.currentTableFile, at("base.zmb"));
     EXPECT_TRUE(state.tableModified);
     EXPECT_EQ(state.view.headerRows[6], "1234");
-    EXPECT_EQ(state.view.HScroll1.Max, 1);
+    EXPECT_EQ(state.view.releveScroll.Max, 1);
     EXPECT_TRUE(state.table.speciesMarks[1] != 'S');
 }
 

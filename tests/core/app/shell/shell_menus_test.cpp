@@ -110,7 +110,7 @@ TEST(MenuCaptions, MatchingViewLeavesOnlyAnalysisAndHelp) {
     for (int m = 0; m < kTopMenuCount; ++m)
         EXPECT_EQ(state.shell.topMenusEnabled[static_cast<std::size_t>(m)], m == MenuAnalysis || m == MenuHelp) << m;
     EXPECT_FALSE(state.shell.menuItems["analysis.beals"].enabled);
-    EXPECT_FALSE(state.view.VScroll1.Enabled);
+    EXPECT_FALSE(state.view.speciesScroll.Enabled);
     EXPECT_EQ(state.shell.canvasFont.name, "Courier new");
     zapni_menu(state);
     for (bool enabled : state.shell.topMenusEnabled) EXPECT_TRUE(enabled);
@@ -234,17 +234,17 @@ TEST(CoverScales, FixedScalesDrawTheirSymbols) {
         for (int c : covers) drawn += state.displaySymbols[static_cast<std::size_t>(160 + c)];
         return drawn;
     };
-    font1(state);
+    fillOldBraunBlanquetScale(state);
     EXPECT_EQ(symbols(), "r+122334455");
     EXPECT_EQ(state.displaySymbols[158], std::string(1, static_cast<char>(158)));
-    font5(state);
+    fillOrdinalScale(state);
     EXPECT_EQ(symbols(), "12346778899");
-    font2(state);
+    fillOldAndNewBraunBlanquetScale(state);
     EXPECT_EQ(symbols(), "r+1mb334455");
     EXPECT_EQ(state.displaySymbols[165], "a");
     EXPECT_EQ(state.displaySymbols[175], "a");
     EXPECT_EQ(state.displaySymbols[158], "*");
-    font4(state);
+    fillPresenceAbsenceScale(state);
     EXPECT_EQ(symbols(), "11111111111");
     EXPECT_EQ(state.displaySymbols[130], "o");
     EXPECT_EQ(state.displaySymbols[153], "X");

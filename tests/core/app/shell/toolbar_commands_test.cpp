@@ -318,7 +318,7 @@ TEST_F(ToolbarCommands, ViewsTakeTheirSideOfTheToolbarAway) {
 TEST_F(ToolbarCommands, ExtendedHeadButtonDoesNothingWithoutARelevé) {
     toolbarExtendedHead(s, platform);
     EXPECT_FALSE(s.menus.extendedHeadChecked);
-    EXPECT_TRUE(s.view.VScroll1.Visible);
+    EXPECT_TRUE(s.view.speciesScroll.Visible);
     EXPECT_TRUE(platform.messages.empty());
 }
 

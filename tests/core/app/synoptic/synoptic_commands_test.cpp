@@ -22,8 +22,8 @@ bool shows(const DisplayList& list, const std::string& text) {
 
 TEST(SynopticCommands, ChoosingATableTwiceReturnsToTheReleveTable) {
     SynopticFixture f;
-    f.state.view.HScroll1.Max = 20;
-    f.state.view.HScroll1.setValue(5);
+    f.state.view.releveScroll.Max = 20;
+    f.state.view.releveScroll.setValue(5);
     toggleSynopticTable(f.state, 1);
     EXPECT_EQ(f.state.view.synopticTableType, 1);
     EXPECT_FALSE(f.state.shell.menuItems["file(3)"].enabled);
@@ -38,25 +38,25 @@ TEST(SynopticCommands, ChoosingATableTwiceReturnsToTheReleveTable) {
     toggleAbundanceTable(f.state, 0);
     EXPECT_EQ(f.state.view.synopticTableType, 0);
     EXPECT_TRUE(f.state.shell.menuItems["file(3)"].enabled);
-    EXPECT_EQ(f.state.view.HScroll1.value(), 1);
+    EXPECT_EQ(f.state.view.releveScroll.value(), 1);
     EXPECT_EQ(toggleSynopticTable(f.state, 5).optionsTab, -1);
     EXPECT_EQ(f.state.view.synopticTableType, 0);
 }
 
 TEST(SynopticCommands, CombinedTableShowsWithoutTheOptionsLoadingIt) {
     SynopticFixture f;
-    f.state.view.HScroll1.Max = 20;
-    f.state.view.HScroll1.setValue(1);
+    f.state.view.releveScroll.Max = 20;
+    f.state.view.releveScroll.setValue(1);
     const GuiRequest on = toggleCombinedTable(f.state);
     EXPECT_EQ(on.optionsTab, 1);
-    EXPECT_EQ(f.state.view.HScroll1.value(), 2);
+    EXPECT_EQ(f.state.view.releveScroll.value(), 2);
     // The runner's one redraw draws it, open Options or not.
     redrawTable(f.state);
     EXPECT_TRUE(shows(f.state.view.display, "Number of releves:"));
     EXPECT_TRUE(shows(f.state.view.display, "Carex davalliana"));
     toggleCombinedTable(f.state);
     EXPECT_EQ(f.state.view.synopticTableType, 0);
-    EXPECT_EQ(f.state.view.HScroll1.value(), 1);
+    EXPECT_EQ(f.state.view.releveScroll.value(), 1);
 }
 
 TEST(SynopticCommands, RedrawDrawsTheSimpleTableOfTheGroupsNow) {

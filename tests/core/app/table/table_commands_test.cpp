@@ -30,8 +30,8 @@ TEST(MakeEmptyTable, DefaultsGiveTenByTen) {
     EXPECT_EQ(t.speciesRecords[10].name, "Species 010");
     EXPECT_EQ(t.speciesDataTexts[3], "       ");
     EXPECT_EQ(t.shortHeaderValues[7], "     7");
-    EXPECT_EQ(state.view.HScroll1.Max, 4);
-    EXPECT_EQ(state.view.VScroll1.Max, 10);
+    EXPECT_EQ(state.view.releveScroll.Max, 4);
+    EXPECT_EQ(state.view.speciesScroll.Max, 10);
     EXPECT_FALSE(state.menus.undoEnabled);
     EXPECT_TRUE(kavro::testing::assertTableConsistent(t));
 }
@@ -41,7 +41,7 @@ TEST(MakeEmptyTable, ScrollMaximumRoundsHalvesToEven) {
     for (auto [releves, max] : cases) {
         AppState state;
         ASSERT_FALSE(makeEmptyTable(state, 3, releves));
-        EXPECT_EQ(state.view.HScroll1.Max, max) << releves;
+        EXPECT_EQ(state.view.releveScroll.Max, max) << releves;
     }
 }
 

@@ -56,10 +56,10 @@ protected:
         const auto n = static_cast<std::int32_t>(names.size());
         buildTable(s, n, releves, {}, names);
         for (std::int32_t id = 1; id <= releves; ++id) s.table.shortHeaderValues[id] = "r" + std::to_string(id);
-        s.view.VScroll1.Max = n;
-        s.view.VScroll1.setValue(1);
-        s.view.HScroll1.Max = std::max(1, static_cast<int>(releves / 2.0 - 1 + 0.5));
-        s.view.HScroll1.setValue(1);
+        s.view.speciesScroll.Max = n;
+        s.view.speciesScroll.setValue(1);
+        s.view.releveScroll.Max = std::max(1, static_cast<int>(releves / 2.0 - 1 + 0.5));
+        s.view.releveScroll.setValue(1);
     }
     void anywhere() { setSettingText(s, Setting::findFunctionType, "1"); }
 
@@ -69,24 +69,24 @@ protected:
 
 TEST_F(FindSearch, NextSpeciesFromTheViewOnwardAndRoundAgain) {
     makeTable({"Achillea millefolium", "Carex nigra", "Briza media", "Carex panicea", "Luzula campestris"}, 4);
-    FindHits hits = hledej(s, "  carex ", offsets);
-    EXPECT_EQ(s.view.VScroll1.value(), 2);
+    FindHits hits = findNextMatch(s, "  carex ", offsets);
+    EXPECT_EQ(s.view.speciesScroll.value(), 2);
     EXPECT_EQ(hits.speciesRow, 1);
-    hledej(s, "carex", offsets);
-    EXPECT_EQ(s.view.VScroll1.value(), 4);
-    hledej(s, "carex", offsets);
-    EXPECT_EQ(s.view.VScroll1.value(), 2);
+    findNextMatch(s, "carex", offsets);
+    EXPECT_EQ(s.view.speciesScroll.value(), 4);
+    findNextMatch(s, "carex", offsets);
+    EXPECT_EQ(s.view.speciesScroll.value(), 2);
     // In the beginning mode "ca" skips Luzula campestris; anywhere it finds it.
-    s.view.VScroll1.setValue(4);
-    hledej(s, "ca", offsets);
-    EXPECT_EQ(s.view.VScroll1.value(), 2);
+    s.view.speciesScroll.setValue(4);
+    findNextMatch(s, "ca", offsets);
+    EXPECT_EQ(s.view.speciesScroll.value(), 2);
     anywhere();
-    s.view.VScroll1.setValue(4);
-    hledej(s, "ca", offsets);
-    EXPECT_EQ(s.view.VScroll1.value(), 5);
+    s.view.speciesScroll.setValue(4);
+    findNextMatch(s, "ca", offsets);
+    EXPECT_EQ(s.view.speciesScroll.value(), 5);
     // No hit: the bar stays and nothing is marked.
-    hits = hledej(s, "Zea", offsets);
-    EXPECT_EQ(s.view.VScroll1.value(), 5);
+    hits = findNextMatch(s, "Zea", offsets);
+    EXPECT_EQ(s.view.speciesScroll.value(), 5);
     EXPECT_EQ(hits.speciesRow, 0);
     EXPECT_FALSE(hits.releve);
 }
@@ -94,8 +94,8 @@ TEST_F(FindSearch, NextSpeciesFromTheViewOnwardAndRoundAgain) {
 TEST_F(FindSearch, ASingleMatchStaysAtTheTop) {
     makeTable({"Achillea millefolium", "Briza media", "Carex nigra"}, 4);
     for (int press = 0; press < 3; ++press) {
-        EXPECT_EQ(hledej(s, "Briza", offsets).speciesRow, 1);
-        EXPECT_EQ(s.view.VScroll1.value(), 2);
+        EXPECT_EQ(findNextMatch(s, "Briza", offsets).speciesRow, 1);
+        EXPECT_EQ(s.view.speciesScroll.value(), 2);
     }
 }
 
@@ -103,14 +103,14 @@ TEST_F(FindSearch, TheCurrentSpeciesAndReleveStay) {
     makeTable({"Achillea millefolium", "Briza media"}, 4);
     s.view.currentSpeciesRow = 1;
     s.view.currentReleveColumn = 3;
-    hledej(s, "Briza", offsets);
+    findNextMatch(s, "Briza", offsets);
     EXPECT_EQ(s.view.currentSpeciesRow, 1);
     EXPECT_EQ(s.view.currentReleveColumn, 3);
 }
 
 struct ReleveHitCase {
     std::int32_t column;        // the only relevé whose short header matches
-    std::int32_t scrollValue;   // HScroll1 after the hit
+    std::int32_t scrollValue;   // releveScroll after the hit
     std::int32_t offset;
 };
 
@@ -120,19 +120,19 @@ TEST_P(FindShortHeader, ScrollsTheHitIntoViewAndGoesOnAfterIt) {
     const ReleveHitCase c = GetParam();
     makeTable({"Achillea millefolium"}, 100);
     s.table.shortHeaderValues[c.column] = "hit";
-    const FindHits hits = hledej(s, "hit", offsets);
+    const FindHits hits = findNextMatch(s, "hit", offsets);
     EXPECT_TRUE(hits.releve);
-    EXPECT_EQ(s.view.HScroll1.value(), c.scrollValue);
+    EXPECT_EQ(s.view.releveScroll.value(), c.scrollValue);
     EXPECT_EQ(offsets.releve, c.offset);
     // The mark stands on the hit.
-    EXPECT_EQ(2 * s.view.HScroll1.value() - 1 + offsets.releve, c.column);
+    EXPECT_EQ(2 * s.view.releveScroll.value() - 1 + offsets.releve, c.column);
 
     // The next search starts at the column after the hit: a second match
     // right after it is found next.
     if (c.column < 100) {
         s.table.shortHeaderValues[c.column + 1] = "hit";
-        hledej(s, "hit", offsets);
-        EXPECT_EQ(2 * s.view.HScroll1.value() - 1 + offsets.releve, c.column + 1);
+        findNextMatch(s, "hit", offsets);
+        EXPECT_EQ(2 * s.view.releveScroll.value() - 1 + offsets.releve, c.column + 1);
     }
 }
 
@@ -144,27 +144,27 @@ INSTANTIATE_TEST_SUITE_P(FindBox, FindShortHeader,
 TEST_F(FindSearch, OnePressCanMoveBothBarsButNotInASynopticTable) {
     makeTable({"Achillea millefolium", "Briza media", "Nardus stricta"}, 20);
     s.table.shortHeaderValues[9] = "Nardetum";
-    FindHits hits = hledej(s, "Nard", offsets);
+    FindHits hits = findNextMatch(s, "Nard", offsets);
     EXPECT_EQ(hits.speciesRow, 1);
     EXPECT_TRUE(hits.releve);
-    EXPECT_EQ(s.view.VScroll1.value(), 3);
-    EXPECT_EQ(s.view.HScroll1.value(), 5);
+    EXPECT_EQ(s.view.speciesScroll.value(), 3);
+    EXPECT_EQ(s.view.releveScroll.value(), 5);
 
-    s.view.HScroll1.setValue(1);
-    s.view.VScroll1.setValue(1);
+    s.view.releveScroll.setValue(1);
+    s.view.speciesScroll.setValue(1);
     s.view.synopticTableType = 3;
-    hits = hledej(s, "Nard", offsets);
+    hits = findNextMatch(s, "Nard", offsets);
     EXPECT_EQ(hits.speciesRow, 1);
     EXPECT_FALSE(hits.releve);
-    EXPECT_EQ(s.view.HScroll1.value(), 1);
+    EXPECT_EQ(s.view.releveScroll.value(), 1);
 }
 
 TEST_F(FindSearch, AnEmptyBoxFindsNothingOutsideTheExtendedHead) {
     makeTable({"Achillea millefolium", "Briza media"}, 20);
-    const FindHits hits = hledej(s, "   ", offsets);
+    const FindHits hits = findNextMatch(s, "   ", offsets);
     EXPECT_EQ(hits.speciesRow, 0);
     EXPECT_FALSE(hits.releve);
-    EXPECT_EQ(s.view.VScroll1.value(), 1);
+    EXPECT_EQ(s.view.speciesScroll.value(), 1);
 }
 
 class FindHeader : public FindSearch {
@@ -178,44 +178,44 @@ protected:
         for (std::int32_t id = 1; id <= recordsWritten; ++id)
             head.records += leftAlign(id == 3 ? "Praha 3" : "Brno " + std::to_string(100 + id).substr(1), 8) + "\r\n";
         s.menus.extendedHeadChecked = true;
-        s.view.vscroll2.Max = s.view.HScroll1.Max;
+        s.view.secondVerticalScroll.Max = s.view.releveScroll.Max;
     }
-    std::int32_t foundReleve() const { return 2 * s.view.HScroll1.value() - 1 + offsets.header; }
+    std::int32_t foundReleve() const { return 2 * s.view.releveScroll.value() - 1 + offsets.header; }
 };
 
 TEST_F(FindHeader, FindsTheRecordThatHoldsTheTextAsTyped) {
     extendedHead(20, 20);
-    FindHits hits = hledej(s, "Praha", offsets);
+    FindHits hits = findNextMatch(s, "Praha", offsets);
     EXPECT_TRUE(hits.header);
     EXPECT_EQ(hits.speciesRow, 0);
     EXPECT_EQ(foundReleve(), 3);
-    EXPECT_EQ(s.view.vscroll2.value(), s.view.HScroll1.value());
+    EXPECT_EQ(s.view.secondVerticalScroll.value(), s.view.releveScroll.value());
     // Case and blanks count here.
-    s.view.HScroll1.setValue(5);
+    s.view.releveScroll.setValue(5);
     offsets.header = 0;
-    EXPECT_FALSE(hledej(s, "praha", offsets).header);
-    EXPECT_FALSE(hledej(s, " Praha", offsets).header);
-    EXPECT_TRUE(hledej(s, "Praha ", offsets).header);
+    EXPECT_FALSE(findNextMatch(s, "praha", offsets).header);
+    EXPECT_FALSE(findNextMatch(s, " Praha", offsets).header);
+    EXPECT_TRUE(findNextMatch(s, "Praha ", offsets).header);
     EXPECT_EQ(foundReleve(), 3);
 }
 
 TEST_F(FindHeader, AnEmptyBoxMovesOnByOneReleve) {
     extendedHead(20, 20);
     for (std::int32_t expected = 2; expected <= 6; ++expected) {
-        ASSERT_TRUE(hledej(s, "", offsets).header);
+        ASSERT_TRUE(findNextMatch(s, "", offsets).header);
         EXPECT_EQ(foundReleve(), expected);
     }
 }
 
 TEST_F(FindHeader, WrapsRoundAndNeverMatchesRecordsPastTheData) {
     extendedHead(20, 12);  // relevés 13..20 have no record
-    s.view.HScroll1.setValue(s.view.HScroll1.Max);
-    EXPECT_TRUE(hledej(s, "Praha", offsets).header);
+    s.view.releveScroll.setValue(s.view.releveScroll.Max);
+    EXPECT_TRUE(findNextMatch(s, "Praha", offsets).header);
     EXPECT_EQ(foundReleve(), 3);
-    s.view.HScroll1.setValue(7);
+    s.view.releveScroll.setValue(7);
     offsets.header = 0;
-    EXPECT_FALSE(hledej(s, "Brno 15", offsets).header);
-    EXPECT_EQ(s.view.HScroll1.value(), 7);
+    EXPECT_FALSE(findNextMatch(s, "Brno 15", offsets).header);
+    EXPECT_EQ(s.view.releveScroll.value(), 7);
 }
 
 TEST_F(FindSearch, HitsAreMarkedOverTheTableAndNothingElseIs) {
@@ -224,7 +224,7 @@ TEST_F(FindSearch, HitsAreMarkedOverTheTableAndNothingElseIs) {
     const std::size_t before = s.view.display.items.size();
     drawFindHits(s, {}, offsets);
     EXPECT_EQ(s.view.display.items.size(), before);
-    const FindHits hits = hledej(s, "Briz", offsets);
+    const FindHits hits = findNextMatch(s, "Briz", offsets);
     drawFindHits(s, hits, offsets);
     // Two boxes (one mark each): the species name and the relevé's head column.
     ASSERT_EQ(s.view.display.items.size(), before + 4);

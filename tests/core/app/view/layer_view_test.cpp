@@ -51,28 +51,28 @@ void swapRows(Table& t, std::int32_t a, std::int32_t b) {
 
 TEST(LayerView, PressShowsTheLayerCodesAndASecondPressTheTexts) {
     AppState state = layeredTable();
-    Image23_MouseDown(state);
+    toggleLayerView(state);
     EXPECT_EQ(state.view.layerViewMode, 1);
     EXPECT_EQ(column(state), (std::vector<std::string>{"6", "0", "9", "1"}));
-    Image23_MouseDown(state);
+    toggleLayerView(state);
     EXPECT_EQ(state.view.layerViewMode, 0);
     EXPECT_EQ(column(state), (std::vector<std::string>{"tall", "", "wet", "B\xECl\xE1"}));
 }
 
 TEST(LayerView, TextsFollowTheirSpeciesWhenRowsMoveMeanwhile) {
     AppState state = layeredTable();
-    Image23_MouseDown(state);
+    toggleLayerView(state);
     swapRows(state.table, 1, 3);
     swapRows(state.table, 2, 4);
-    Image23_MouseDown(state);
+    toggleLayerView(state);
     EXPECT_EQ(column(state), (std::vector<std::string>{"wet", "B\xECl\xE1", "tall", ""}));
 }
 
 TEST(LayerView, TextTypedWhileOnGivesWayToTheKeptOne) {
     AppState state = layeredTable();
-    Image23_MouseDown(state);
+    toggleLayerView(state);
     state.table.speciesDataTexts[1] = "typed";
-    Image23_MouseDown(state);
+    toggleLayerView(state);
     EXPECT_EQ(state.table.speciesDataTexts[1], "tall");
 }
 
@@ -83,7 +83,7 @@ TEST(LayerView, SwitchingBetweenModesKeepsTheRowsOwnTexts) {
     EXPECT_EQ(state.table.speciesDataTexts[1], "6 - Herb");
     layerViewOn(state, 3);
     EXPECT_EQ(state.table.speciesDataTexts[3], "Moss/lichen");
-    Image23_MouseDown(state);  // any layer view on: the press switches it off
+    toggleLayerView(state);  // any layer view on: the press switches it off
     EXPECT_EQ(state.view.layerViewMode, 0);
     EXPECT_EQ(column(state), (std::vector<std::string>{"tall", "", "wet", "B\xECl\xE1"}));
 }
@@ -91,16 +91,16 @@ TEST(LayerView, SwitchingBetweenModesKeepsTheRowsOwnTexts) {
 TEST(LayerView, TableWithoutRowsOnlyFlipsTheView) {
     AppState state;
     state.table.speciesDataTexts[0] = "stale";
-    Image23_MouseDown(state);
+    toggleLayerView(state);
     EXPECT_EQ(state.view.layerViewMode, 1);
-    Image23_MouseDown(state);
+    toggleLayerView(state);
     EXPECT_EQ(state.view.layerViewMode, 0);
     EXPECT_EQ(state.table.speciesDataTexts[0], "");
 }
 
 TEST(LayerView, TheButtonTakesNoUndoBackup) {
     AppState state = layeredTable();
-    Image23_MouseDown(state);
+    toggleLayerView(state);
     EXPECT_FALSE(state.menus.undoEnabled);
 }
 
@@ -140,7 +140,7 @@ TEST_F(LayerViewAndOpen, OpenedTableShowsItsOwnSpeciesData) {
                           Case{"recent file", [](AppState& s, Platform& p) { return openRecentTable(s, p, 1); },
                                false}}) {
         ASSERT_EQ(recentFile(state, 1), path) << c.what;
-        Image23_MouseDown(state);
+        toggleLayerView(state);
         ASSERT_EQ(column(state), (std::vector<std::string>{"4", "5", "6"})) << c.what;
         state.tableModified = true;
         platform.messageAnswers = {MsgResult::No};
@@ -150,9 +150,9 @@ TEST_F(LayerViewAndOpen, OpenedTableShowsItsOwnSpeciesData) {
         EXPECT_EQ(state.view.layerViewMode, 0) << c.what;
         EXPECT_EQ(trimmedColumn(), fileTexts) << c.what;
         // The next two presses show the codes and give the file's texts back.
-        Image23_MouseDown(state);
+        toggleLayerView(state);
         EXPECT_EQ(column(state), (std::vector<std::string>{"4", "5", "6"})) << c.what;
-        Image23_MouseDown(state);
+        toggleLayerView(state);
         EXPECT_EQ(trimmedColumn(), fileTexts) << c.what;
     }
 }

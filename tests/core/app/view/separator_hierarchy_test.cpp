@@ -45,8 +45,8 @@ TEST(SeparatorHierarchy, ChosenLevelDecidesWhichSeparatorsCloseGroupsInTheHead) 
                           Case{false, 0, {1, 2, 3, 4, 5, 6, 7}}}) {
         AppState state = separatedTable();
         hlavickaskup(state);  // Head > Group Number ticked
-        Check1_Click(state, c.hierarchy);
-        Combo4_Click(state, c.listIndex);
+        switchSeparatorHierarchy(state, c.hierarchy);
+        changeSeparatorLevel(state, c.listIndex);
         EXPECT_EQ(groupNumbers(state), c.groups) << c.hierarchy << " " << c.listIndex;
         std::vector<std::string> headers;
         for (std::int32_t g : c.groups) headers.push_back(std::to_string(g));
@@ -58,11 +58,11 @@ TEST(SeparatorHierarchy, ChosenLevelDecidesWhichSeparatorsCloseGroupsInTheHead) 
 
 TEST(SeparatorHierarchy, BoxAloneRenumbersTheGroupsShown) {
     AppState state = separatedTable();
-    Combo4_Click(state, 2);
+    changeSeparatorLevel(state, 2);
     hlavickaskup(state);
-    Check1_Click(state, true);
+    switchSeparatorHierarchy(state, true);
     EXPECT_EQ(groupNumbers(state), (std::vector<std::int32_t>{1, 2, 3, 4, 4, 4, 4}));
-    Check1_Click(state, false);
+    switchSeparatorHierarchy(state, false);
     EXPECT_EQ(groupNumbers(state), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(state.currentSeparatorLevel(), 3);
 }
@@ -71,8 +71,8 @@ TEST(SeparatorHierarchy, WithoutGroupNumberingOnlyTheLevelIsStored) {
     AppState state = separatedTable();
     hlavicka(state);  // running numbers in the head
     const std::vector<std::string> before = shortHeaders(state);
-    Check1_Click(state, true);
-    Combo4_Click(state, 1);
+    switchSeparatorHierarchy(state, true);
+    changeSeparatorLevel(state, 1);
     EXPECT_EQ(shortHeaders(state), before);
     EXPECT_EQ(state.view.headNumbering, HeadNumbering::Running);
     EXPECT_EQ(state.currentSeparatorLevel(), 2);
@@ -81,9 +81,9 @@ TEST(SeparatorHierarchy, WithoutGroupNumberingOnlyTheLevelIsStored) {
 TEST(SeparatorHierarchy, LevelGoesToItsSettingsLineAtOnceTheBoxWithTheFile) {
     AppState state = separatedTable();
     setSettingText(state, Setting::separatorHierarchyOn, "0");
-    Combo4_Click(state, 5);
+    changeSeparatorLevel(state, 5);
     EXPECT_EQ(settingText(state, Setting::separatorHierarchyLevel), "5");
-    Check1_Click(state, true);
+    switchSeparatorHierarchy(state, true);
     EXPECT_EQ(settingText(state, Setting::separatorHierarchyOn), "0");
     EXPECT_TRUE(state.selectors.separatorHierarchy);
     EXPECT_EQ(state.currentSeparatorLevel(), 6);
@@ -92,8 +92,8 @@ TEST(SeparatorHierarchy, LevelGoesToItsSettingsLineAtOnceTheBoxWithTheFile) {
 TEST(SeparatorHierarchy, IndexOutsideTheListChangesNothing) {
     for (const int index : {-1, 6, 100}) {
         AppState state = separatedTable();
-        Combo4_Click(state, 3);
-        Combo4_Click(state, index);
+        changeSeparatorLevel(state, 3);
+        changeSeparatorLevel(state, index);
         EXPECT_EQ(state.selectors.separatorLevelIndex, 3) << index;
         EXPECT_EQ(settingText(state, Setting::separatorHierarchyLevel), "3") << index;
     }
