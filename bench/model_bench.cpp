@@ -33,7 +33,7 @@ void BM_EmptyModelMemory(benchmark::State& bench) {
         Table t;
         t.maxReleves = releves;
         t.maxSpecies = species;
-        t.Redefine_dimensions();
+        t.recreateArrays();
         bytes = tableMemoryBytes(t);
         benchmark::DoNotOptimize(bytes);
     }
@@ -46,7 +46,7 @@ void BM_FillReleveStrings(benchmark::State& bench) {
         bench.PauseTiming();
         Table t;
         t.maxReleves = kReleves;
-        t.Redefine_dimensions();
+        t.recreateArrays();
         bench.ResumeTiming();
         fillReleveStrings(t);
         benchmark::DoNotOptimize(t.releveOccurrences.data());
@@ -54,18 +54,18 @@ void BM_FillReleveStrings(benchmark::State& bench) {
 }
 BENCHMARK(BM_FillReleveStrings)->Unit(benchmark::kMillisecond);
 
-void BM_Tvorbadruhu(benchmark::State& bench) {
+void BM_RebuildSpeciesStrings(benchmark::State& bench) {
     AppState& state = syntheticState();
     ScriptedPlatform platform;
-    for (auto _ : bench) tvorbadruhu(state.table);
+    for (auto _ : bench) rebuildSpeciesStrings(state.table);
 }
-BENCHMARK(BM_Tvorbadruhu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildSpeciesStrings)->Unit(benchmark::kMillisecond);
 
 void BM_UndoBackupAndRestore(benchmark::State& bench) {
     AppState& state = syntheticState();
     for (auto _ : bench) {
-        ZalohaDat(state);
-        VytazeniZalohyDat(state);
+        takeUndoBackup(state);
+        restoreUndoBackup(state);
     }
 }
 BENCHMARK(BM_UndoBackupAndRestore)->Unit(benchmark::kMillisecond);

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 void fillSynthetic(Table& t, std::int32_t releves) {
     fillTable(t, bench::kSpecies, releves, {});
     bench::fillReleveStrings(t, releves);
-    tvorbadruhu(t);
+    rebuildSpeciesStrings(t);
     recountFrequencies(t);
 }
 
@@ -51,7 +51,7 @@ AppState stateAt(std::int32_t releves, const fs::path& runFolder) {
     AppState state;
     state.runFolder = runFolder.string();
     state.table.maxReleves = std::max(releves, kDefaultMaxReleves);
-    state.table.Redefine_dimensions();
+    state.table.recreateArrays();
     return state;
 }
 

@@ -34,7 +34,7 @@ AppState& stateOf(std::int32_t releves) {
     AppState& s = *slot;
     buildSyntheticTable(s, releves);
     fillOldBraunBlanquetScale(s);
-    hlavicka(s);
+    numberHeadByReleveId(s);
     for (std::int32_t j = 1; j <= releves; ++j) {
         if (j % 10 == 0) s.table.releveColours[static_cast<std::size_t>(j)] = ColourEntry{rgb(255, 153, 153), 1};
         if (j % 5 == 0) s.table.releveSeparatorLevels[static_cast<std::size_t>(j)] = 1;

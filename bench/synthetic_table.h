@@ -45,11 +45,11 @@ inline void fillReleveStrings(Table& t, std::int32_t releves = kReleves) {
 inline void buildSyntheticTable(AppState& state, std::int32_t releves = kReleves) {
     Table& t = state.table;
     t.maxReleves = std::max(releves, kDefaultMaxReleves);
-    t.Redefine_dimensions();
+    t.recreateArrays();
     fillTable(t, kSpecies, releves, {});
     fillReleveStrings(t, releves);
     ScriptedPlatform platform;
-    tvorbadruhu(state.table);
+    rebuildSpeciesStrings(state.table);
     recountFrequencies(t);
 }
 
@@ -62,7 +62,7 @@ inline void buildGroupedSyntheticTable(AppState& state, std::int32_t releves, st
     Table& t = state.table;
     t.maxReleves = releves;
     t.maxSpecies = kSpecies;
-    t.Redefine_dimensions();
+    t.recreateArrays();
     t.releveCount = releves;
     t.speciesRowCount = t.shownSpeciesCount = kSpecies;
     std::mt19937 random(2024);
@@ -91,7 +91,7 @@ inline void buildGroupedSyntheticTable(AppState& state, std::int32_t releves, st
         t.speciesColours[sp] = {0, 0};
     }
     ScriptedPlatform platform;
-    tvorbadruhu(t);
+    rebuildSpeciesStrings(t);
     state.settings[55] = "No";
     state.settings[54] = "50";
 }

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     AppState target;
     target.runFolder = source.runFolder;
     target.table.maxReleves = kReleves;
-    target.table.Redefine_dimensions();
+    target.table.recreateArrays();
 
     std::vector<double> save, open, write, read;
     std::size_t fileSize = 0;

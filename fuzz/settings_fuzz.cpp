@@ -35,16 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AppState state;
     state.programFolder = folder().string();
     state.runFolder = folder().string();
-    otevini(state, platform);
+    readSettingsFile(state, platform);
     for (const SettingSpec& spec : settingsTable()) {
         if (spec.type == SettingType::Whole) (void)settingWhole(state, spec.id);
         if (spec.type != SettingType::Text) (void)settingValue(state, spec.id);
     }
     (void)runningTotal(state, platform);
-    if (!vajicka(state, platform)) std::abort();
+    if (!writeSettingsFile(state, platform)) std::abort();
     AppState again;
     again.programFolder = state.programFolder;
     again.runFolder = state.runFolder;
-    otevini(again, platform);
+    readSettingsFile(again, platform);
     return 0;
 }

@@ -153,7 +153,7 @@ MainWindow::MainWindow(AppState& state, Platform& platform, QWidget* parent)
     connect(&clockTimer_, &QTimer::timeout, this, &MainWindow::tickClock);
     moveToEndTimer_.setSingleShot(true);
     connect(&moveToEndTimer_, &QTimer::timeout, this, [this] {
-        runCommand([this] { Timer4_Timer(state_); }, {RetryPolicy::Rerun, false});
+        runCommand([this] { endMoveToEndMode(state_); }, {RetryPolicy::Rerun, false});
         lastMoveToEndMode_ = state_.shell.moveToEndMode;
         shortHelp_->clear();
     });
@@ -280,15 +280,15 @@ void MainWindow::buildToolbar() {
         combo->setMinimumContentsLength(5);
         combo->setMinimumWidth(72);
     };
-    speciesColourLabel_ = colourLabel(QStringLiteral("Label3"), QStringLiteral("Species"), Label3_MouseDown);
+    speciesColourLabel_ = colourLabel(QStringLiteral("Label3"), QStringLiteral("Species"), stepSpeciesColour);
     speciesColourSelector_ = new QComboBox(toolbarPanel_);
     speciesColourSelector_->setToolTip(QStringLiteral("Species colour box (SCB)"));
     fill(speciesColourSelector_, speciesSelectorEntries());
-    releveColourLabel_ = colourLabel(QStringLiteral("Label4"), QStringLiteral("Releve"), Label4_MouseDown);
+    releveColourLabel_ = colourLabel(QStringLiteral("Label4"), QStringLiteral("Releve"), stepReleveColour);
     releveColourSelector_ = new QComboBox(toolbarPanel_);
     releveColourSelector_->setToolTip(QStringLiteral("Relev\u00e9s colour box"));
     fill(releveColourSelector_, releveSelectorEntries());
-    mergeColourLabel_ = colourLabel(QStringLiteral("Label9"), QStringLiteral("<Ctrl>"), Label9_MouseDown);
+    mergeColourLabel_ = colourLabel(QStringLiteral("Label9"), QStringLiteral("<Ctrl>"), stepMergeColour);
     mergeColourSelector_ = new QComboBox(toolbarPanel_);
     mergeColourSelector_->setToolTip(QStringLiteral("Advanced SCB for aggregating (use CTRL)"));
     fill(mergeColourSelector_, speciesSelectorEntries());
@@ -313,7 +313,7 @@ void MainWindow::buildToolbar() {
     fidelity->setFrameShadow(QFrame::Raised);
     fidelity->setMinimumWidth(70);
     fidelity->pressed = [this](Qt::MouseButton button) {
-        if (button == Qt::LeftButton) afterRequest(runner_.run(label18_Click, {RetryPolicy::Rerun, false}));
+        if (button == Qt::LeftButton) afterRequest(runner_.run(showFidelityOptions, {RetryPolicy::Rerun, false}));
     };
     fidelityButton_ = fidelity;
 
@@ -623,7 +623,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     armDeferredRefresh();
     CloseOutcome outcome = CloseOutcome::Stay;
-    runCommand([&] { outcome = Form_Unload(state_, platform_); }, {RetryPolicy::None, false});
+    runCommand([&] { outcome = closeMainWindow(state_, platform_); }, {RetryPolicy::None, false});
     if (outcome == CloseOutcome::Quit) {
         quitting_ = true;
         optionsDialog_->hide();
@@ -695,7 +695,7 @@ void MainWindow::arrangeLayout() {
 void MainWindow::tickClock() {
     int frame = 0;
     // The clock changes no table data and paints only its own labels.
-    runner_.guard().run(platform_, [&] { frame = kavro::Timer2_Timer(state_, platform_); });
+    runner_.guard().run(platform_, [&] { frame = kavro::tickRunningClock(state_, platform_); });
     const QPixmap icon = iconFrame(frame);
     setWindowIcon(QIcon(icon));
     clockIcon_->setPixmap(icon.scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));

@@ -56,7 +56,7 @@ void mover(QWidget* dialog, int divisor, WindowPositionSetting slot, AppState& s
     dialog->move(x, y);
     setSettingText(state, slot.left, wholeNumber(x * tpp));
     setSettingText(state, slot.top, wholeNumber(y * tpp));
-    vajicka(state, platform);
+    writeSettingsFile(state, platform);
 }
 
 void storePosition(const QWidget* dialog, WindowPositionSetting slot, AppState& state) {

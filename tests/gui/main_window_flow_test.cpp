@@ -511,17 +511,17 @@ TEST_F(MainWindowFlow, RememberedDialogPositions) {
     // A stored position that fits is used as it is.
     state.settings[96] = std::to_string(static_cast<int>(30 * tpp));
     state.settings[97] = std::to_string(static_cast<int>(40 * tpp));
-    mover(&dialog, 2, {Setting::form75Left, Setting::form75Top}, state, scripted.platform());
+    mover(&dialog, 2, {Setting::addSpeciesDialogLeft, Setting::addSpeciesDialogTop}, state, scripted.platform());
     EXPECT_EQ(dialog.pos(), QPoint(30, 40));
     EXPECT_FALSE(fs::exists(settingsPath()));
     // A left edge of 0 centres the dialog and writes the centred position at once.
     state.settings[96] = "0";
-    mover(&dialog, 2, {Setting::form75Left, Setting::form75Top}, state, scripted.platform());
+    mover(&dialog, 2, {Setting::addSpeciesDialogLeft, Setting::addSpeciesDialogTop}, state, scripted.platform());
     EXPECT_NE(dialog.pos(), QPoint(0, 40));
     EXPECT_GT(std::stod(state.settings[96]), 0);
     EXPECT_TRUE(fs::exists(settingsPath()));
     dialog.move(50, 60);
-    storePosition(&dialog, {Setting::form76Left, Setting::form76Top}, state);
+    storePosition(&dialog, {Setting::gradientAnalysisDialogLeft, Setting::gradientAnalysisDialogTop}, state);
     EXPECT_EQ(state.settings[98], std::to_string(static_cast<int>(std::lround(50 * tpp))));
 }
 

@@ -24,11 +24,11 @@ inline constexpr int kSettingsLines = 200;
 
 // Choices held by the main window's toolbar selectors.
 struct SelectorState {
-    int speciesColourIndex = 0;  // Combo1
-    int releveColourIndex = 0;   // Combo2
-    int mergeColourIndex = 0;    // Combo3
-    int separatorLevelIndex = 5; // Combo4 list index (level = index + 1)
-    bool separatorHierarchy = false;  // Check1
+    int speciesColourIndex = 0;
+    int releveColourIndex = 0;
+    int mergeColourIndex = 0;
+    int separatorLevelIndex = 5;  // list index (level = index + 1)
+    bool separatorHierarchy = false;
 };
 
 // Checked and enabled states of menu items that commands read or set.
@@ -63,7 +63,7 @@ struct AppState {
     std::string tableFileVersion;
     // Header data side file of the current table (its .exp), set by open and save.
     std::string headerBackupFile;
-    // Layout of the header work files, loaded by inichlava.
+    // Layout of the header work files, loaded by loadHeaderLayout.
     HeaderFieldTable headerFieldTable;
     bool tableModified = false;
     std::string caption = "KAVRO";

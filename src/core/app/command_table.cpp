@@ -62,7 +62,7 @@ namespace {
 // A top-level menu, "menu(i)": opening it rebuilds its captions.
 MenuEntry topMenu(int index, std::string caption) {
     return menuFolder("menu(" + std::to_string(index) + ")", "", std::move(caption), [index](AppState& s, Platform&) {
-        menu_Click(s, index);
+        topMenuOpened(s, index);
         return GuiRequest{};
     });
 }

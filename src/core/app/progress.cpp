@@ -12,7 +12,7 @@ void ProgressMeter::begin(UserInterface& ui, std::int32_t total) {
 
 void ProgressMeter::end(UserInterface& ui) { ui.showProgress(false); }
 
-void merak(ProgressMeter& meter, UserInterface& ui) {
+void stepProgressMeter(ProgressMeter& meter, UserInterface& ui) {
     ++meter.progressCount;
     // A total of 0 would divide by zero; such an operation has nothing to show.
     if (meter.progressTotal <= 0) return;

@@ -22,6 +22,6 @@ struct ProgressMeter {
 };
 
 // Counts one step of the meter and repaints the bar when the percentage changes.
-void merak(ProgressMeter& meter, UserInterface& ui);
+void stepProgressMeter(ProgressMeter& meter, UserInterface& ui);
 
 }  // namespace kavro

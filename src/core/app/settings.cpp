@@ -259,32 +259,32 @@ constexpr std::array<SettingSpec, kNamedSettingsLines> kSettings = {{
     text(Setting::pcOrdDataTransformation, "pcOrdDataTransformation"),
     text(Setting::pcOrdPowerTransformation, "pcOrdPowerTransformation"),
     text(Setting::pcOrdCutLevels, "pcOrdCutLevels"),
-    whole(Setting::form75Left, "form75Left", "", -10000000, 10000000),
-    whole(Setting::form75Top, "form75Top", "", -10000000, 10000000),
-    whole(Setting::form76Left, "form76Left", "", -10000000, 10000000),
-    whole(Setting::form76Top, "form76Top", "", -10000000, 10000000),
-    whole(Setting::form8Left, "form8Left", "", -10000000, 10000000),
-    whole(Setting::form8Top, "form8Top", "", -10000000, 10000000),
-    whole(Setting::form64Left, "form64Left", "", -10000000, 10000000),
-    whole(Setting::form64Top, "form64Top", "", -10000000, 10000000),
-    whole(Setting::form35Left, "form35Left", "", -10000000, 10000000),
-    whole(Setting::form35Top, "form35Top", "", -10000000, 10000000),
-    whole(Setting::form36Left, "form36Left", "", -10000000, 10000000),
-    whole(Setting::form36Top, "form36Top", "", -10000000, 10000000),
-    whole(Setting::form80Left, "form80Left", "", -10000000, 10000000),
-    whole(Setting::form80Top, "form80Top", "", -10000000, 10000000),
-    whole(Setting::form81Left, "form81Left", "", -10000000, 10000000),
-    whole(Setting::form81Top, "form81Top", "", -10000000, 10000000),
+    whole(Setting::addSpeciesDialogLeft, "form75Left", "", -10000000, 10000000),
+    whole(Setting::addSpeciesDialogTop, "form75Top", "", -10000000, 10000000),
+    whole(Setting::gradientAnalysisDialogLeft, "form76Left", "", -10000000, 10000000),
+    whole(Setting::gradientAnalysisDialogTop, "form76Top", "", -10000000, 10000000),
+    whole(Setting::releveSelectionDialogLeft, "form8Left", "", -10000000, 10000000),
+    whole(Setting::releveSelectionDialogTop, "form8Top", "", -10000000, 10000000),
+    whole(Setting::pcOrdClusterDialogLeft, "form64Left", "", -10000000, 10000000),
+    whole(Setting::pcOrdClusterDialogTop, "form64Top", "", -10000000, 10000000),
+    whole(Setting::constancyAveragesDialogLeft, "form35Left", "", -10000000, 10000000),
+    whole(Setting::constancyAveragesDialogTop, "form35Top", "", -10000000, 10000000),
+    whole(Setting::clusterPartitionViewerLeft, "form36Left", "", -10000000, 10000000),
+    whole(Setting::clusterPartitionViewerTop, "form36Top", "", -10000000, 10000000),
+    whole(Setting::clusterOptimisationDialogLeft, "form80Left", "", -10000000, 10000000),
+    whole(Setting::clusterOptimisationDialogTop, "form80Top", "", -10000000, 10000000),
+    whole(Setting::modifiedTwinspanDialogLeft, "form81Left", "", -10000000, 10000000),
+    whole(Setting::modifiedTwinspanDialogTop, "form81Top", "", -10000000, 10000000),
     text(Setting::twinspanPseudospecies, "twinspanPseudospecies"),
     text(Setting::twinspanCutLevels, "twinspanCutLevels"),
     text(Setting::minimumGroupSize, "minimumGroupSize"),
     text(Setting::maximumDivisionLevel, "maximumDivisionLevel"),
     text(Setting::twinspanClusters, "twinspanClusters"),
     text(Setting::soerensenDissimilarity, "soerensenDissimilarity"),
-    whole(Setting::form82Left, "form82Left", "", -10000000, 10000000),
-    whole(Setting::form82Top, "form82Top", "", -10000000, 10000000),
-    whole(Setting::form20bLeft, "form20bLeft", "", -10000000, 10000000),
-    whole(Setting::form20bTop, "form20bTop", "", -10000000, 10000000),
+    whole(Setting::delmoraResultsViewerLeft, "form82Left", "", -10000000, 10000000),
+    whole(Setting::delmoraResultsViewerTop, "form82Top", "", -10000000, 10000000),
+    whole(Setting::headerFieldSortDialogLeft, "form20bLeft", "", -10000000, 10000000),
+    whole(Setting::headerFieldSortDialogTop, "form20bTop", "", -10000000, 10000000),
     text(Setting::mainWebPage, "mainWebPage"),
     text(Setting::helpContentsPage, "helpContentsPage"),
     text(Setting::mouseHelpPage, "mouseHelpPage"),
@@ -430,7 +430,7 @@ void applyLimits(AppState& state) {
     if (!table.empty()) return;
     table.maxReleves = releves;
     table.maxSpecies = species;
-    table.Redefine_dimensions();
+    table.recreateArrays();
 }
 
 void applyDisplayScale(AppState& state) {
@@ -579,7 +579,7 @@ std::string settingsFilePath(const AppState& state) {
     return (fs::path(state.programFolder) / kSettingsFileName).string();
 }
 
-double settingNumber(std::string_view value) { return Val(value); }
+double settingNumber(std::string_view value) { return readLeadingNumber(value); }
 
 bool settingIsNumber(std::string_view value) {
     if (trim(value).empty()) return true;
@@ -588,7 +588,7 @@ bool settingIsNumber(std::string_view value) {
 
 bool settingIsBlank(std::string_view value) { return value < std::string_view("   "); }
 
-void otevini(AppState& state, Platform& platform) {
+void readSettingsFile(AppState& state, Platform& platform) {
     (void)platform;
     auto& s = state.settings;
     s.assign(kSettingsLines + 1, std::string());
@@ -636,7 +636,7 @@ void otevini(AppState& state, Platform& platform) {
     applyThresholdsAndColours(state);
 }
 
-bool vajicka(AppState& state, Platform& platform) {
+bool writeSettingsFile(AppState& state, Platform& platform) {
     auto& s = state.settings;
     if (s.size() < static_cast<std::size_t>(kSettingsLines + 1)) s.resize(kSettingsLines + 1);
     auto n = [&](Setting id) { return number(state, id); };
@@ -709,8 +709,8 @@ void moveToRecentFiles(AppState& state, const std::string& path) {
 
 void rememberRecentFile(AppState& state, Platform& platform, const std::string& path) {
     moveToRecentFiles(state, path);
-    vajicka(state, platform);
-    otevini(state, platform);
+    writeSettingsFile(state, platform);
+    readSettingsFile(state, platform);
 }
 
 std::string recentFileCaption(int k, const std::string& filePath, const std::string& folder) {

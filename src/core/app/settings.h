@@ -65,11 +65,11 @@ enum class Setting : int {
     coverTransformation,
     pcOrdMatrixFile, pcOrdTransformation, pcOrdClusteringMethod, pcOrdDataTransformation,
     pcOrdPowerTransformation, pcOrdCutLevels,
-    form75Left, form75Top, form76Left, form76Top, form8Left, form8Top, form64Left, form64Top,
-    form35Left, form35Top, form36Left, form36Top, form80Left, form80Top, form81Left, form81Top,
+    addSpeciesDialogLeft, addSpeciesDialogTop, gradientAnalysisDialogLeft, gradientAnalysisDialogTop, releveSelectionDialogLeft, releveSelectionDialogTop, pcOrdClusterDialogLeft, pcOrdClusterDialogTop,
+    constancyAveragesDialogLeft, constancyAveragesDialogTop, clusterPartitionViewerLeft, clusterPartitionViewerTop, clusterOptimisationDialogLeft, clusterOptimisationDialogTop, modifiedTwinspanDialogLeft, modifiedTwinspanDialogTop,
     twinspanPseudospecies, twinspanCutLevels, minimumGroupSize, maximumDivisionLevel, twinspanClusters,
     soerensenDissimilarity,
-    form82Left, form82Top, form20bLeft, form20bTop,
+    delmoraResultsViewerLeft, delmoraResultsViewerTop, headerFieldSortDialogLeft, headerFieldSortDialogTop,
     // Web addresses of the Help menu (lines without a key, carried through by
     // older files as empty lines; empty means the built-in address).
     mainWebPage, helpContentsPage, mouseHelpPage, fidelityInfoPage, turbovegPage, dmapPage, pcOrdPage,
@@ -150,12 +150,12 @@ bool settingIsBlank(std::string_view value);
 // table is empty), fidelity values, canvas font, selectors, working folder,
 // recent-file items, cover scale, menus. A missing, short or long file reads
 // with defaults for what is missing. Reports nothing.
-void otevini(AppState& state, Platform& platform);
+void readSettingsFile(AppState& state, Platform& platform);
 
 // Refreshes the live lines from the state and writes the 200 lines (CR LF)
 // through a temporary file and a rename. A failure is told once per run;
 // returns whether the file was written.
-bool vajicka(AppState& state, Platform& platform);
+bool writeSettingsFile(AppState& state, Platform& platform);
 
 // Moves path to the top of the recent files (lines 1..4): an entry equal to
 // it moves up, otherwise the oldest drops off.

@@ -66,7 +66,7 @@ ReadResult<std::optional<std::int32_t>> releveNumberFieldStart(std::string_view 
     for (const std::string& line : splitTextLines(text)) {
         ++lineNumber;
         if (!isReleveNumberField(line)) continue;
-        const double start = Val(std::string_view(line).substr(0, std::min<std::size_t>(4, line.size())));
+        const double start = readLeadingNumber(std::string_view(line).substr(0, std::min<std::size_t>(4, line.size())));
         if (!(start >= 0 && start <= 99999))
             return Result::failed({ReadError::Kind::Malformed,
                                    "the start column of the relev\xE9 number field is not a column number", lineNumber});

@@ -98,7 +98,7 @@ std::string_view readOccurrenceString(ByteReader& in, bool ofReleve, std::int32_
     if (outside) {
         std::size_t k = 0;
         while (number(k) - 1u < limit) ++k;
-        const std::int32_t shown = unkod(bytes.substr(4 * k, 3));
+        const std::int32_t shown = unpackNumber(bytes.substr(4 * k, 3));
         throw bad("names the " + std::string(ofReleve ? "species " : "relev\xE9 ") + std::to_string(shown) +
                   ", which the table does not have");
     }

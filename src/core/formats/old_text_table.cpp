@@ -165,7 +165,7 @@ void readCells(OldTextReader& in, std::string& cells, std::int32_t cellCount, st
         const std::string cover = in.line();
         if (cover.size() != 1)
             throw Fault{ReadError::Kind::Malformed, "a cover code line of " + owner + " does not hold one character"};
-        cells += kod(number);
+        cells += packNumber(number);
         cells += cover;
     }
 }

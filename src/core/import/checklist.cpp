@@ -126,7 +126,7 @@ CheckListRead readCheckList(std::string_view bytes, const std::string& path, con
         if (decodes(layout))
             for (char& c : name)
                 if (static_cast<unsigned char>(c) < 32) c = ' ';
-        const double value = layout.threeFields ? Val(id) : 0.0;
+        const double value = layout.threeFields ? readLeadingNumber(id) : 0.0;
         if (value > 2147483647.0 || value < -2147483648.0) {
             out.problem = ImportProblem{"The ID number " + trim(id) + " is out of range.", path, lineNo};
             out.entries.clear();
@@ -206,7 +206,7 @@ Scan commaScan(const std::vector<std::string>& lines, bool threeFields) {
             scan.line = scan.lines;
             return scan;
         }
-        if (threeFields && Val(pieces[0]) < 1) {
+        if (threeFields && readLeadingNumber(pieces[0]) < 1) {
             scan.result = ScanResult::IdBelowOne;
             scan.line = scan.lines;
             return scan;
@@ -288,7 +288,7 @@ bool askWidths(CheckListTestRun& run, UserInterface& ui) {
         while (true) {
             const auto answer = ui.inputBox(box.prompt, box.title, std::to_string(*box.value));
             if (!answer) return false;
-            const double v = Val(*answer);
+            const double v = readLeadingNumber(*answer);
             if (v >= 1 && v <= box.high) {
                 *box.value = static_cast<int>(v);
                 run.layoutChanged = true;

@@ -47,7 +47,7 @@ struct Record {
 };
 
 // The records end at the first line whose numeric value is 0.
-bool endsRecords(std::string_view line) { return Val(line) == 0.0; }
+bool endsRecords(std::string_view line) { return readLeadingNumber(line) == 0.0; }
 
 // One record line, its numbers checked against the limits.
 std::optional<ImportProblem> parseRecord(std::string_view line, std::int64_t lineNo, const std::string& path,
@@ -70,7 +70,7 @@ std::optional<ImportProblem> parseRecord(std::string_view line, std::int64_t lin
                            std::to_string(limits.maxSpecies) + ".");
         if (k + 1 >= fields.size())
             return problem("The species number " + std::to_string(*species) + " has no cover value.");
-        const double value = Val(fields[k + 1]);
+        const double value = readLeadingNumber(fields[k + 1]);
         if (value < 0)
             return problem("The cover value " + std::string(fields[k + 1]) + " of species " + std::to_string(*species) +
                            " is negative.");
@@ -159,14 +159,14 @@ std::string CcCoverList::line(int position) const {
 void CcCoverList::setDefaultTargets() {
     targets.assign(values.size(), 1);
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const double shown = Val(formatNumber(values[i], "0.000"));
+        const double shown = readLeadingNumber(formatNumber(values[i], "0.000"));
         targets[i] = static_cast<std::int32_t>(std::max(1.0, std::ceil(shown)));
     }
 }
 
 CcTargetAnswer applyTargetAnswer(CcCoverList& list, int position, const std::string& answer) {
     if (position < 0 || static_cast<std::size_t>(position) >= list.targets.size()) return CcTargetAnswer::Unchanged;
-    double v = Val(answer);
+    double v = readLeadingNumber(answer);
     if (v > 95) v = 95;
     if (v == 0) return CcTargetAnswer::Unchanged;
     if (v < 0 || v != std::floor(v)) return CcTargetAnswer::Incorrect;
@@ -239,7 +239,7 @@ CcTestRead testCornellFile(std::string_view bytes, const std::string& path, cons
     for (std::int32_t k = 0; k < numberLines && !in.atEnd(); ++k) {
         const std::string& line = in.take();
         for (std::size_t f = 0; f < 10; ++f) {
-            const double value = Val(fieldOf(line, f * 8, 8));
+            const double value = readLeadingNumber(fieldOf(line, f * 8, 8));
             if (value > 0 && value <= 2147483647.0)
                 test.sourceNumbers.push_back(static_cast<std::int32_t>(roundToInt(value)));
         }
@@ -264,7 +264,7 @@ CcImportRead importCornellFile(std::string_view bytes, const std::string& path, 
     Table& t = out.table;
     t.maxReleves = limits.maxReleves;
     t.maxSpecies = limits.maxSpecies;
-    t.Redefine_dimensions();
+    t.recreateArrays();
 
     // Percentage targets by value, the list's first entry of a value winning.
     std::unordered_map<double, std::int32_t> targetOf;
@@ -381,7 +381,7 @@ CcImportRead importCornellFile(std::string_view bytes, const std::string& path, 
     for (std::int32_t i = 1; i <= k; ++i) {
         const auto col = static_cast<std::size_t>(i);
         const std::string& cells = t.releveOccurrences[col];
-        const std::string packed = kod(i);
+        const std::string packed = packNumber(i);
         for (std::size_t p = 0; p + kCellSize <= cells.size(); p += kCellSize) {
             std::string& target = t.speciesOccurrences[static_cast<std::size_t>(cellNumber(cells, p))];
             target += packed;

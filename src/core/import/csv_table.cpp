@@ -16,7 +16,7 @@ int usedColumnCount(const CsvTableOptions& o) {
 }
 
 unsigned char csvCover(std::string_view field) {
-    std::int32_t percent = wholeNumber(Val(field));
+    std::int32_t percent = wholeNumber(readLeadingNumber(field));
     percent = std::clamp(percent, 1, 95);
     return static_cast<unsigned char>(160 + percent);
 }
@@ -41,7 +41,7 @@ struct Reader {
         auto field = [&](int column) -> const std::string& { return fields[static_cast<std::size_t>(column - 1)]; };
 
         const std::string& code = field(options.speciesColumn);
-        const std::int16_t layer = options.useLayer ? layerCode(Val(field(options.layerColumn))) : std::int16_t{0};
+        const std::int16_t layer = options.useLayer ? layerCode(readLeadingNumber(field(options.layerColumn))) : std::int16_t{0};
         std::string key = code;
         key.push_back('\0');
         key += std::to_string(layer);
@@ -59,7 +59,7 @@ struct Reader {
             rowByKey.emplace(std::move(key), row);
         }
 
-        const std::int32_t number = wholeNumber(Val(field(options.releveColumn)));
+        const std::int32_t number = wholeNumber(readLeadingNumber(field(options.releveColumn)));
         std::int32_t releve = 0;
         if (const auto found = releveByNumber.find(number); found != releveByNumber.end()) {
             releve = found->second;

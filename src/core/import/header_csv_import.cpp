@@ -56,7 +56,7 @@ ImportResult<HeaderCsv> readHeaderCsv(std::string_view bytes, const std::string&
         fields.resize(n);
         for (std::size_t f = 0; f < n; ++f)
             csv.widths[f] = std::max(csv.widths[f], static_cast<std::int32_t>(std::min<std::size_t>(fields[f].size(), 100000)));
-        csv.releveNumbers.push_back(Val(fields[numberAt]));
+        csv.releveNumbers.push_back(readLeadingNumber(fields[numberAt]));
         rows.push_back(std::move(fields));
     }
     std::int64_t length = 0;

@@ -73,7 +73,7 @@ HeaderConnection testHeaderConnection(const HeaderPair& pair, std::span<const st
     for (const std::string& line : splitTextLines(*structure)) {
         if (!isReleveNumberField(line)) continue;
         out.numberFieldFound = true;
-        start = static_cast<std::int32_t>(Val(std::string_view(line).substr(0, 4)));
+        start = static_cast<std::int32_t>(readLeadingNumber(std::string_view(line).substr(0, 4)));
         break;
     }
     const auto n = static_cast<std::int64_t>(sourceNumbers.size());
@@ -109,7 +109,7 @@ HeaderConnection testHeaderConnection(const HeaderPair& pair, std::span<const st
         if (column < length && std::fseek(data.get(), static_cast<long>(r * recordLength + column), SEEK_SET) == 0)
             got = std::fread(field, 1, static_cast<std::size_t>(std::min<std::int64_t>(6, length - column)), data.get());
         std::fill(field + got, field + 6, ' ');
-        const double value = Val(std::string_view(field, 6));
+        const double value = readLeadingNumber(std::string_view(field, 6));
         const auto it = columns.find(static_cast<std::int32_t>(roundToInt(value)));
         if (it == columns.end() || value != static_cast<double>(static_cast<std::int32_t>(value))) continue;
         const auto& list = it->second;

@@ -93,7 +93,7 @@ std::vector<ShortHeaderChange> matchShortHeaders(const std::vector<ShortHeaderLi
             open[table.releveNumbers[c].sourceNumber].push_back(c);
     std::vector<ShortHeaderChange> changes;
     for (const ShortHeaderLine& line : lines) {
-        const double number = Val(line.numberText);
+        const double number = readLeadingNumber(line.numberText);
         if (number != std::floor(number) || std::fabs(number) > 2147483647.0) continue;
         const auto found = open.find(static_cast<std::int32_t>(number));
         if (found == open.end() || found->second.empty()) continue;

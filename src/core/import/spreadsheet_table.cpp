@@ -199,7 +199,7 @@ CoverCodeList buildCoverCodeList(const std::vector<std::string>& codes, CoverVal
         std::string line = rightAlign(code, kMaxCoverCodeLength);
         bool refused = false;
         if (mode == CoverValueMode::Percentages) {
-            const double v = Val(code);
+            const double v = readLeadingNumber(code);
             if (v > 0.0 && v < 101.0) {
                 line = coverCodeLine(code, v);
                 list.percentages[list.lines.size()] = v > 95.0 ? 95.0 : v;
@@ -264,7 +264,7 @@ ImportResult<StagedTable> readSpreadsheetTable(std::string_view bytes, const std
     for (std::int32_t k = 1; k <= releves; ++k)
         staged.releveNumbers.push_back(counts.identifiersNotNumeric
                                            ? k
-                                           : wholeNumber(Val(trim(ids[static_cast<std::size_t>(k - 1)]))));
+                                           : wholeNumber(readLeadingNumber(trim(ids[static_cast<std::size_t>(k - 1)]))));
 
     std::unordered_map<std::string, unsigned char> coverOf;
     for (std::size_t i = 0; i < covers.codes.size(); ++i)
@@ -278,7 +278,7 @@ ImportResult<StagedTable> readSpreadsheetTable(std::string_view bytes, const std
         }
         const std::vector<std::string> cells = cutCells(line.text, options.separator);
         staged.speciesNames.push_back(cells[0]);
-        staged.speciesLayers.push_back(options.layerColumn && cells.size() > 1 ? layerCode(Val(cells[1]))
+        staged.speciesLayers.push_back(options.layerColumn && cells.size() > 1 ? layerCode(readLeadingNumber(cells[1]))
                                                                                : std::int16_t{0});
         const std::int32_t row = staged.speciesCount();
         for (std::int32_t k = 1; k <= releves; ++k) {

@@ -20,7 +20,7 @@ Table buildStagedTable(const StagedTable& staged, std::int32_t maxReleves, std::
     Table t;
     t.maxReleves = maxReleves;
     t.maxSpecies = maxSpecies;
-    t.Redefine_dimensions();
+    t.recreateArrays();
     const std::int32_t species = staged.speciesCount();
     const std::int32_t releves = staged.releveCount();
     t.speciesRowCount = species;

@@ -119,7 +119,7 @@ ImportResult<PendingTextTable> readTextTable(std::string_view text, std::string_
     p.releveNumbers.reserve(static_cast<std::size_t>(p.releveCount));
     for (std::int32_t j = 1; j <= p.releveCount; ++j)
         p.releveNumbers.push_back(p.releveNumbersByPosition ? j
-                                                            : wholeNumber(Val(tab[static_cast<std::size_t>(j - 1)].text)));
+                                                            : wholeNumber(readLeadingNumber(tab[static_cast<std::size_t>(j - 1)].text)));
     return result;
 }
 

@@ -130,7 +130,7 @@ public:
     double number(int position) const { return numberOf(attrs_[position].value()); }
 
     // The numeric value of a text: blanks anywhere left out, the leading number, 0 without one.
-    static double numberOf(const char* text) { return Val(text); }
+    static double numberOf(const char* text) { return readLeadingNumber(text); }
 
 private:
     static constexpr int kHeld = 16;
@@ -216,7 +216,7 @@ public:
         Table& t = out.table;
         t.maxReleves = limits_.maxReleves;
         t.maxSpecies = limits_.maxSpecies;
-        t.Redefine_dimensions();
+        t.recreateArrays();
         t.releveCount = t.fileReleveCount = static_cast<std::int32_t>(plotCount);
 
         if (auto p = readAdditionalFields(found.plots)) return p;
@@ -377,7 +377,7 @@ private:
             if (!suffix) return doc_.problem("A species field has fewer than 6 attributes.", entry);
 
             const std::string coverText = a.text(1);
-            const unsigned char code = xmlCoverCode(Val(percentageText(scale, coverText)));
+            const unsigned char code = xmlCoverCode(readLeadingNumber(percentageText(scale, coverText)));
 
             auto row = rowFor(record, layer, *suffix, t);
             if (!row) return doc_.problem("The number of species rows exceeds the limit (" +
@@ -469,7 +469,7 @@ private:
         for (std::int32_t i = 1; i <= t.releveCount; ++i) {
             const auto col = static_cast<std::size_t>(i);
             const std::string& s = t.releveOccurrences[col];
-            const std::string packed = kod(i);
+            const std::string packed = packNumber(i);
             for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
                 std::string& target = t.speciesOccurrences[static_cast<std::size_t>(cellNumber(s, p))];
                 target += packed;

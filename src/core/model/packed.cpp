@@ -7,7 +7,7 @@
 
 namespace kavro {
 
-std::string kod(std::int32_t n) {
+std::string packNumber(std::int32_t n) {
     if (n < 0 || n > 16777215) fail("Number " + std::to_string(n) + " cannot be packed");
     std::string s(3, '\0');
     s[0] = static_cast<char>(255 - n / 65536);
@@ -16,7 +16,7 @@ std::string kod(std::int32_t n) {
     return s;
 }
 
-std::string kod_P(std::int32_t n) {
+std::string packSortableNumber(std::int32_t n) {
     if (n < 0 || n > 16777215) fail("Number " + std::to_string(n) + " cannot be packed");
     std::string s(3, '\0');
     s[0] = static_cast<char>(n / 65536);
@@ -25,14 +25,14 @@ std::string kod_P(std::int32_t n) {
     return s;
 }
 
-std::int32_t unkod(std::string_view packed) {
+std::int32_t unpackNumber(std::string_view packed) {
     if (packed.size() < 3) return 0;
     const int high = 255 - static_cast<unsigned char>(packed[0]);
     if (high >= 128) return 0;
     return high * 65536 + static_cast<unsigned char>(packed[1]) * 256 + static_cast<unsigned char>(packed[2]);
 }
 
-std::size_t InString(std::string_view s, std::string_view pattern) {
+std::size_t findCellPosition(std::string_view s, std::string_view pattern) {
     if (pattern.empty()) return 0;
     for (std::size_t pos = 0; pos + pattern.size() <= s.size(); pos += kCellSize) {
         if (std::memcmp(s.data() + pos, pattern.data(), pattern.size()) == 0) return pos + 1;
@@ -41,18 +41,18 @@ std::size_t InString(std::string_view s, std::string_view pattern) {
 }
 
 bool removeCell(std::string& s, std::int32_t id) {
-    const std::size_t at = InString(s, kod(id));
+    const std::size_t at = findCellPosition(s, packNumber(id));
     if (at == 0) return false;
     s.erase(at - 1, kCellSize);
     return true;
 }
 
-void tvorbadruhu(Table& t, const std::function<void()>& step) {
+void rebuildSpeciesStrings(Table& t, const std::function<void()>& step) {
     std::vector<std::string>(static_cast<std::size_t>(t.maxSpecies) + 1).swap(t.speciesOccurrences);
     for (std::int32_t r = 1; r <= t.releveCount; ++r) {
         if (step) step();
         const std::string& rel = t.releveOccurrences[r];
-        const std::string packedReleve = kod(r);
+        const std::string packedReleve = packNumber(r);
         for (std::size_t pos = 0; pos + kCellSize <= rel.size(); pos += kCellSize) {
             // Species IDs stay below 65536, so the last two bytes give the ID.
             const std::int32_t species =

@@ -15,11 +15,11 @@ inline constexpr int kCellSize = 4;
 inline constexpr std::int32_t kMaxPackable = 8388607;
 
 // Packs n (0..8388607) into three bytes: 255 - n/65536, (n%65536)/256, n%256.
-std::string kod(std::int32_t n);
+std::string packNumber(std::int32_t n);
 // Packs n (0..16777215) into three bytes that sort in numeric order.
-std::string kod_P(std::int32_t n);
+std::string packSortableNumber(std::int32_t n);
 // Decodes the packed number of a cell; a first byte below 128 reads as 0.
-std::int32_t unkod(std::string_view packed);
+std::int32_t unpackNumber(std::string_view packed);
 
 // The cover code of a percentage: 160 + cover, covers above 95 stored as 95.
 inline unsigned char coverCode(int percent) {
@@ -31,26 +31,26 @@ inline int coverPercent(unsigned char code) { return static_cast<int>(code) - 16
 
 // One occurrence cell: packed number followed by the cover code.
 inline std::string cell(std::int32_t id, unsigned char code) {
-    std::string c = kod(id);
+    std::string c = packNumber(id);
     c.push_back(static_cast<char>(code));
     return c;
 }
 
 // Number held by the cell starting at byte offset pos (0-based).
-inline std::int32_t cellNumber(std::string_view s, std::size_t pos) { return unkod(s.substr(pos, 3)); }
+inline std::int32_t cellNumber(std::string_view s, std::size_t pos) { return unpackNumber(s.substr(pos, 3)); }
 inline unsigned char cellCover(std::string_view s, std::size_t pos) {
     return static_cast<unsigned char>(s[pos + 3]);
 }
 
 // Position (from 1) of the first cell of s that starts with pattern (three
 // bytes: the number; four bytes: number and cover), or 0.
-std::size_t InString(std::string_view s, std::string_view pattern);
+std::size_t findCellPosition(std::string_view s, std::string_view pattern);
 
 // Removes the cell of number id from s; returns whether there was one.
 bool removeCell(std::string& s, std::int32_t id);
 
 // Rebuilds every species occurrence string from the relevé occurrence
 // strings; step runs once per relevé (for a progress meter).
-void tvorbadruhu(Table& table, const std::function<void()>& step = {});
+void rebuildSpeciesStrings(Table& table, const std::function<void()>& step = {});
 
 }  // namespace kavro

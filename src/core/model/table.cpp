@@ -46,7 +46,7 @@ std::size_t stringHeapBytes(const std::vector<std::string>& array) {
 }
 }  // namespace
 
-void Table::Redefine_dimensions() {
+void Table::recreateArrays() {
     const IndicatorText unset{};
     const HeapReservation room(arrayBytesAt(maxReleves, maxSpecies));
     recreate(savedSpeciesColoursById, maxReleves);

@@ -96,15 +96,15 @@ struct Table {
     // Species groups (at most 200 of at most 200 members) and the editing-steps log.
     std::vector<SpeciesGroup> speciesGroups;
 
-    Table() { Redefine_dimensions(); }
+    Table() { recreateArrays(); }
     // A table whose arrays are made once, at the limits given.
     Table(std::int32_t releveLimit, std::int32_t speciesLimit) : maxReleves(releveLimit), maxSpecies(speciesLimit) {
-        Redefine_dimensions();
+        recreateArrays();
     }
 
     // Re-creates every array empty at the current limits; counts, limits and
     // species groups stay as they are.
-    void Redefine_dimensions();
+    void recreateArrays();
 
     // An empty table at the same limits, as the constructor makes it, but
     // the arrays keep their storage (a table read in its place reuses it

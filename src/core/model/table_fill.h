@@ -18,7 +18,7 @@ struct Occurrence {
     int cover;             // percentage 1..100 (stored up to 95)
 };
 
-// The caller has emptied the table (Redefine_dimensions) and checked the
+// The caller has emptied the table (recreateArrays) and checked the
 // counts against the limits. Species get the names given (or "Species i").
 void fillTable(Table& table, std::int32_t speciesCount, std::int32_t releveCount,
                std::span<const Occurrence> occurrences, const std::vector<std::string>& names = {});

@@ -36,7 +36,7 @@ double leadingNumber(std::string_view text) {
         if (kind == 'H' || kind == 'h') return radixNumber(text, i + 2, 16);
         if (kind == 'O' || kind == 'o') return radixNumber(text, i + 2, 8);
     }
-    return Val(text);
+    return readLeadingNumber(text);
 }
 
 }  // namespace kavro::sorting

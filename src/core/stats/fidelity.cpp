@@ -169,7 +169,7 @@ bool zeroWhenNotComputable(std::int32_t measure) {
 }  // namespace
 
 double standardGroupSize(std::string_view line54) {
-    const double s = Val(line54);
+    const double s = readLeadingNumber(line54);
     return (s > 0 && s < 100) ? s : 50.0;
 }
 

@@ -16,7 +16,7 @@ namespace {
 double factorOf(const Table& t, std::int32_t column) {
     const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(column)].id;
     if (id < 0 || static_cast<std::size_t>(id) >= t.shortHeaderValues.size()) return 0;
-    return Val(t.shortHeaderValues[static_cast<std::size_t>(id)]);
+    return readLeadingNumber(t.shortHeaderValues[static_cast<std::size_t>(id)]);
 }
 
 std::int32_t columnCount(const Table& t) {
@@ -36,7 +36,7 @@ FactorRange findFactorRange(const Table& t) {
 }
 
 std::optional<IntervalSteps> intervalSteps(const OptimalIntervalParams& params) {
-    const IntervalSteps steps{Val(params.lowestInterval), Val(params.startStep), Val(params.widthStep)};
+    const IntervalSteps steps{readLeadingNumber(params.lowestInterval), readLeadingNumber(params.startStep), readLeadingNumber(params.widthStep)};
     if (!(steps.lowestInterval > 0) || !(steps.startStep > 0) || !(steps.widthStep > 0)) return std::nullopt;
     return steps;
 }

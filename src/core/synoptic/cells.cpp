@@ -45,7 +45,7 @@ std::string percentageSlot(std::string_view table, std::int32_t p) {
     return trim(table.substr(at, 6));
 }
 
-double cellNumber(std::string_view text) { return Val(text); }
+double cellNumber(std::string_view text) { return readLeadingNumber(text); }
 
 std::int32_t medianCover(const CoverHistogram& h) {
     const std::int32_t K = h[0];

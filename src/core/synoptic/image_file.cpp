@@ -16,7 +16,7 @@ std::string numberLine(double v) { return printNumber(v) + " "; }
 // blanks skipped; 0 when there is none.
 double headerNumber(const std::string& line, std::size_t from) {
     if (line.size() < from) return 0;
-    return Val(std::string_view(line).substr(from - 1, 100));
+    return readLeadingNumber(std::string_view(line).substr(from - 1, 100));
 }
 
 bool isCount(double v) { return v >= 0 && v <= 2e9 && v == std::floor(v); }
@@ -71,7 +71,7 @@ std::variant<SynopticImage, ImageReadError> readSynopticImage(const std::string&
     for (std::int32_t i = 0; i < image.speciesCount; ++i) {
         image.names.push_back(lines[at++]);
         const std::optional<double> layer = parseNumber(trim(lines[at]));
-        image.layers.push_back(layer ? *layer : Val(lines[at]));
+        image.layers.push_back(layer ? *layer : readLeadingNumber(lines[at]));
         ++at;
     }
     image.values.reserve(static_cast<std::size_t>(species * groups));

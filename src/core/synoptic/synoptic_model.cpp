@@ -80,7 +80,7 @@ private:
     const std::vector<double>& headerValues_;
 };
 
-// The packed species or relevé ID of the cell at p, as unkod reads it.
+// The packed species or relevé ID of the cell at p, as unpackNumber reads it.
 inline std::int32_t cellId(const char* p) {
     const int high = 255 - static_cast<unsigned char>(p[0]);
     if (high >= 128) return 0;
@@ -373,7 +373,7 @@ void computeSynoptic(const Table& t, const SynopticSetup& setup, const SynopticO
     std::vector<double> headerSums(static_cast<std::size_t>(G) + 1, 0.0);
     if (c.shortHeaders) {
         headerValues.assign(t.shortHeaderValues.size(), 0.0);
-        for (std::size_t id = 0; id < headerValues.size(); ++id) headerValues[id] = Val(t.shortHeaderValues[id]);
+        for (std::size_t id = 0; id < headerValues.size(); ++id) headerValues[id] = readLeadingNumber(t.shortHeaderValues[id]);
         for (std::int32_t col = 1; col <= t.releveCount; ++col) {
             const std::int32_t g = t.releveGroupNumbers[static_cast<std::size_t>(col)];
             const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(col)].id;
@@ -389,7 +389,7 @@ void computeSynoptic(const Table& t, const SynopticSetup& setup, const SynopticO
 
     std::vector<double> slotValues(101, 0.0);
     if (isAbundance(o.type))
-        for (std::int32_t p = 0; p <= 100; ++p) slotValues[static_cast<std::size_t>(p)] = Val(percentageSlot(o.percentageTable, p));
+        for (std::int32_t p = 0; p <= 100; ++p) slotValues[static_cast<std::size_t>(p)] = readLeadingNumber(percentageSlot(o.percentageTable, p));
 
     const bool fidelity = needsFidelity(o);
     // Phi of plain counts over the whole table: the cells' own few operations
@@ -572,7 +572,7 @@ CombinedFields combinedFields(const SynopticCell& cell, const SynopticOptions& o
     // Fidelity field.
     std::string t = formatNumber(roundHalfEven(cell.value, 1), "0.0");
     if (t.size() > 5) t = formatNumber(cell.value, "0");
-    std::string fidelity = Val(t) <= 0 ? leftSet("  ---") : leftSet(rightAlign(t, 5));
+    std::string fidelity = readLeadingNumber(t) <= 0 ? leftSet("  ---") : leftSet(rightAlign(t, 5));
     if (!constancyFirst) fidelity = (" " + fidelity).substr(0, 6);
     if (layout == 1 || layout == 3) fidelity = marks(cell.fidelityLevel);
     // Constancy field.

@@ -159,17 +159,17 @@ double readChecked(const std::string& s, bool* overflow = nullptr) {
     return negative ? -v : v;
 }
 
-bool isValBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 }  // namespace
 
-double Val(std::string_view text) {
+double readLeadingNumber(std::string_view text) {
     // Collect the number without its blanks, as far as it goes.
     std::string s;
     std::size_t i = 0;
     const std::size_t n = text.size();
     auto skip = [&] {
-        while (i < n && isValBlank(text[i])) ++i;
+        while (i < n && isNumberBlank(text[i])) ++i;
     };
     skip();
     if (i < n && (text[i] == '+' || text[i] == '-')) {
@@ -198,16 +198,16 @@ double Val(std::string_view text) {
         // The exponent counts only with at least one digit.
         std::size_t j = i + 1;
         std::string ex = "e";
-        while (j < n && isValBlank(text[j])) ++j;
+        while (j < n && isNumberBlank(text[j])) ++j;
         if (j < n && (text[j] == '+' || text[j] == '-')) {
             ex += text[j++];
-            while (j < n && isValBlank(text[j])) ++j;
+            while (j < n && isNumberBlank(text[j])) ++j;
         }
         bool expDigit = false;
         while (j < n && isDigit(text[j])) {
             ex += text[j++];
             expDigit = true;
-            while (j < n && isValBlank(text[j])) ++j;
+            while (j < n && isNumberBlank(text[j])) ++j;
         }
         if (expDigit) s += ex;
     }

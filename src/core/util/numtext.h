@@ -11,7 +11,7 @@ namespace kavro {
 
 // The leading number of a text, as a Basic Val reads it: leading blanks are
 // skipped, "12abc" gives 12, "1,5" gives 1, " 3.5" gives 3.5, "" gives 0.
-double Val(std::string_view text);
+double readLeadingNumber(std::string_view text);
 
 // A whole text read as a number ("." decimal, optional blanks around); nothing if it is not one.
 std::optional<double> parseNumber(std::string_view text);

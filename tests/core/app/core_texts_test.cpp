@@ -84,7 +84,7 @@ TEST(CoreTexts, TheScanFindsATypedLetterAndSkipsComments) {
 TEST(CoreTexts, MakeEmptyTablePromptsAreWindows1250) {
     AppState state;
     ScriptedPlatform platform;
-    state.table.Redefine_dimensions();
+    state.table.recreateArrays();
     platform.inputAnswers = {std::string("2"), std::optional<std::string>()};
     makeEmptyTableCommand(state, platform);
     ASSERT_EQ(platform.inputs.size(), 2u);

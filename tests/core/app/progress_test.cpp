@@ -10,10 +10,10 @@ TEST(ProgressMeter, DrawsOnlyWhenTheWholePercentChanges) {
     ScriptedPlatform platform;
     ProgressMeter meter;
     meter.begin(platform, 3);
-    for (int i = 0; i < 3; ++i) merak(meter, platform);
+    for (int i = 0; i < 3; ++i) stepProgressMeter(meter, platform);
     EXPECT_EQ(platform.progressDrawn, (std::vector<int>{33, 66, 100}));
 
-    merak(meter, platform);  // past the total: stays 100, nothing drawn
+    stepProgressMeter(meter, platform);  // past the total: stays 100, nothing drawn
     EXPECT_EQ(platform.progressDrawn.size(), 3u);
     EXPECT_EQ(meter.progressPercent, 100);
 }
@@ -22,9 +22,9 @@ TEST(ProgressMeter, FirstStepsOfALongOperationDrawNothing) {
     ScriptedPlatform platform;
     ProgressMeter meter;
     meter.begin(platform, 1000);
-    for (int i = 0; i < 9; ++i) merak(meter, platform);
+    for (int i = 0; i < 9; ++i) stepProgressMeter(meter, platform);
     EXPECT_TRUE(platform.progressDrawn.empty());
-    merak(meter, platform);
+    stepProgressMeter(meter, platform);
     EXPECT_EQ(platform.progressDrawn, (std::vector<int>{1}));
 }
 
@@ -33,11 +33,11 @@ TEST(ProgressMeter, PercentIsExactAndCarriesOver) {
     ProgressMeter meter;
     meter.begin(platform, 100);
     meter.progressCount = 28;
-    merak(meter, platform);  // 29 of 100 is 29 %, not 28
+    stepProgressMeter(meter, platform);  // 29 of 100 is 29 %, not 28
     EXPECT_EQ(meter.progressPercent, 29);
     meter.begin(platform, 200);
     meter.progressCount = 57;
-    merak(meter, platform);  // 29 % again: already shown, nothing drawn
+    stepProgressMeter(meter, platform);  // 29 % again: already shown, nothing drawn
     EXPECT_EQ(platform.progressDrawn, (std::vector<int>{29}));
 }
 
@@ -45,7 +45,7 @@ TEST(ProgressMeter, ZeroTotalIsNoDivision) {
     ScriptedPlatform platform;
     ProgressMeter meter;
     meter.begin(platform, 0);
-    merak(meter, platform);
+    stepProgressMeter(meter, platform);
     EXPECT_TRUE(platform.progressDrawn.empty());
 }
 

@@ -41,7 +41,7 @@ protected:
 TEST_F(Settings, WriterWrites200KeyedLinesWithCrLf) {
     state.settings[9] = "carried";
     state.settings[150] = "free line";
-    ASSERT_TRUE(vajicka(state, platform));
+    ASSERT_TRUE(writeSettingsFile(state, platform));
     const std::string bytes = readBytes(settingsFilePath(state));
     const auto lines = crlfLines(bytes);
     ASSERT_EQ(lines.size(), 200u);
@@ -58,7 +58,7 @@ TEST_F(Settings, WriterWrites200KeyedLinesWithCrLf) {
 TEST_F(Settings, ALineEndInsideAValueMovesNoOtherLine) {
     state.settings[1] = "/data/odd\nname.zmb";
     state.settings[9] = "a\r\nb";
-    ASSERT_TRUE(vajicka(state, platform));
+    ASSERT_TRUE(writeSettingsFile(state, platform));
     const auto lines = crlfLines(readBytes(settingsFilePath(state)));
     ASSERT_EQ(lines.size(), 200u);
     EXPECT_EQ(lines[0], "Path1::/data/odd name.zmb");
@@ -76,11 +76,11 @@ TEST_F(Settings, RoundTripKeepsEveryLineAndTheLiveState) {
     state.fidelityMeasureIndex = 13;
     state.fetSignificance = 1.30103;
     state.shell.canvasFont = {"DejaVu Sans Mono", 11.25, true};
-    ASSERT_TRUE(vajicka(state, platform));
+    ASSERT_TRUE(writeSettingsFile(state, platform));
 
     AppState read;
     read.programFolder = state.programFolder;
-    otevini(read, platform);
+    readSettingsFile(read, platform);
     // Lines that no default touches come back as written.
     for (int k : {9, 10, 17, 38, 40, 42, 51, 67, 75, 96, 121, 122, 200})
         EXPECT_EQ(read.settings[static_cast<std::size_t>(k)], "v" + std::to_string(k)) << "line " << k;
@@ -97,7 +97,7 @@ TEST_F(Settings, RoundTripKeepsEveryLineAndTheLiveState) {
 }
 
 TEST_F(Settings, MissingFileGivesTheDefaults) {
-    otevini(state, platform);
+    readSettingsFile(state, platform);
     const auto& s = state.settings;
     EXPECT_EQ(s[77], "3");
     EXPECT_EQ(s[28], "5");
@@ -134,7 +134,7 @@ TEST_F(Settings, MissingFileGivesTheDefaults) {
 
 TEST_F(Settings, ShortFileReadsWithDefaultsForTheMissingLines) {
     writeFile({{1, "Path1::/data/a.zmb"}, {11, "Fidelity type::13"}}, 12);
-    otevini(state, platform);
+    readSettingsFile(state, platform);
     EXPECT_EQ(state.settings[1], "/data/a.zmb");
     EXPECT_EQ(state.fidelityMeasureIndex, 13);
     EXPECT_EQ(state.settings[77], "3");
@@ -145,15 +145,15 @@ TEST_F(Settings, ShortFileReadsWithDefaultsForTheMissingLines) {
 TEST_F(Settings, LongFileIsReadAndWrittenBackWith200Lines) {
     std::map<int, std::string> values{{11, "Fidelity type::4"}, {250, "extra"}};
     writeFile(values, 300);
-    otevini(state, platform);
+    readSettingsFile(state, platform);
     EXPECT_EQ(state.fidelityMeasureIndex, 4);
-    ASSERT_TRUE(vajicka(state, platform));
+    ASSERT_TRUE(writeSettingsFile(state, platform));
     EXPECT_EQ(crlfLines(readBytes(settingsFilePath(state))).size(), 200u);
 }
 
 TEST_F(Settings, ValuesArePositionalAndCutAt1000Characters) {
     writeFile({{5, "edited key::"}, {11, "abc"}, {38, "whatever::2024-01-01::x"}, {40, "Esy::" + std::string(1200, 'x')}});
-    otevini(state, platform);
+    readSettingsFile(state, platform);
     EXPECT_EQ(state.settings[11], "2");  // "abc" reads as 0
     EXPECT_EQ(state.settings[38], "2024-01-01::x");
     EXPECT_EQ(state.settings[40].size(), 1000u);
@@ -161,7 +161,7 @@ TEST_F(Settings, ValuesArePositionalAndCutAt1000Characters) {
 
 TEST_F(Settings, ReaderAcceptsLfAndCrLineEnds) {
     writeBytes(settingsFilePath(state), "a::/x/1.zmb\nb::/x/2.zmb\rc::/x/3.zmb");
-    otevini(state, platform);
+    readSettingsFile(state, platform);
     EXPECT_EQ(state.settings[1], "/x/1.zmb");
     EXPECT_EQ(state.settings[2], "/x/2.zmb");
     EXPECT_EQ(state.settings[3], "/x/3.zmb");
@@ -178,7 +178,7 @@ TEST_F(Settings, LimitsAreClamped) {
         AppState fresh;
         fresh.programFolder = folder.str();
         writeFile({{52, "Relev\xE9 dimension::" + c.releves}, {53, "Species dimension::" + c.species}});
-        otevini(fresh, platform);
+        readSettingsFile(fresh, platform);
         EXPECT_EQ(fresh.table.maxReleves, c.maxReleves) << c.releves;
         EXPECT_EQ(fresh.table.maxSpecies, c.maxSpecies) << c.species;
         EXPECT_EQ(fresh.table.releveOccurrences.size(), static_cast<std::size_t>(c.maxReleves) + 1);
@@ -189,21 +189,21 @@ TEST_F(Settings, NewLimitsDoNotResizeALoadedTable) {
     state.table.releveCount = 2;
     state.table.speciesRowCount = 2;
     writeFile({{52, "x::40000"}});
-    otevini(state, platform);
+    readSettingsFile(state, platform);
     EXPECT_EQ(state.table.maxReleves, 30000);
     EXPECT_EQ(state.table.releveOccurrences.size(), 30001u);
 }
 
 TEST_F(Settings, ThresholdPairsAreComparedAsNumbers) {
     writeFile({{21, "x::60"}, {39, "x::100"}, {20, "x::90"}, {41, "x::80"}});
-    otevini(state, platform);
+    readSettingsFile(state, platform);
     EXPECT_EQ(state.settings[21], "60");
     EXPECT_EQ(state.settings[39], "100");
     EXPECT_EQ(state.settings[41], "90");
 
     state.settings[39] = "50";
     state.settings[21] = "70";
-    vajicka(state, platform);
+    writeSettingsFile(state, platform);
     EXPECT_EQ(state.settings[21], "50");
 }
 
@@ -229,12 +229,12 @@ TEST_F(Settings, StoredThresholdsAndColoursSurviveARestart) {
     for (const Case& c : cases) {
         AppState before;
         before.programFolder = folder.str();
-        otevini(before, platform);
+        readSettingsFile(before, platform);
         for (const auto& [line, value] : c.stored) before.settings[static_cast<std::size_t>(line)] = value;
-        ASSERT_TRUE(vajicka(before, platform));
+        ASSERT_TRUE(writeSettingsFile(before, platform));
         AppState after;
         after.programFolder = folder.str();
-        otevini(after, platform);
+        readSettingsFile(after, platform);
         for (const auto& [line, value] : c.read)
             EXPECT_EQ(after.settings[static_cast<std::size_t>(line)], value) << "line " << line;
     }
@@ -253,13 +253,13 @@ TEST_F(Settings, SpeciesDataImportPositionHasALineOfItsOwn) {
         writeFile({{44, "Species data1::" + c.line44}, {131, c.line131}});
         AppState fresh;
         fresh.programFolder = folder.str();
-        otevini(fresh, platform);
+        readSettingsFile(fresh, platform);
         EXPECT_EQ(fresh.settings[44], c.read44) << c.line44 << "/" << c.line131;
         EXPECT_EQ(fresh.settings[131], c.read131) << c.line44 << "/" << c.line131;
     }
     setSettingText(state, Setting::speciesDataNamePosition, "12");
     setSettingText(state, Setting::speciesInfoData1, "1");
-    ASSERT_TRUE(vajicka(state, platform));
+    ASSERT_TRUE(writeSettingsFile(state, platform));
     const auto lines = crlfLines(readBytes(settingsFilePath(state)));
     ASSERT_EQ(lines.size(), 200u);
     EXPECT_EQ(lines[43], "Species data1::1");
@@ -271,14 +271,14 @@ TEST_F(Settings, FetSignificanceFallsBackTo3) {
              {"0.5", 3.0}, {"", 3.0}, {"abc", 3.0}, {"1.30103", 1.30103}, {"4", 4.0},
              {"1e999", 3.0}, {"1e10", 1e10}}) {
         writeFile({{77, "k::" + text}});
-        otevini(state, platform);
+        readSettingsFile(state, platform);
         EXPECT_DOUBLE_EQ(state.fetSignificance, expected) << text;
     }
 }
 
 TEST_F(Settings, BadFontSizeFallsBackToCourierNewAndKeepsBold) {
     writeFile({{33, "k::Liberation Mono"}, {34, "k::big"}, {35, "k::True"}});
-    otevini(state, platform);
+    readSettingsFile(state, platform);
     EXPECT_EQ(state.shell.canvasFont.name, "Courier New");
     EXPECT_TRUE(state.shell.canvasFont.bold);
 }
@@ -294,7 +294,7 @@ TEST_F(Settings, SeparatorHierarchyAndLevel) {
         AppState fresh;
         fresh.programFolder = folder.str();
         writeFile({{36, "k::" + c.hierarchy}, {37, "k::" + c.level}});
-        otevini(fresh, platform);
+        readSettingsFile(fresh, platform);
         EXPECT_EQ(fresh.selectors.separatorHierarchy, c.on) << c.hierarchy;
         EXPECT_EQ(fresh.selectors.separatorLevelIndex, c.index) << c.level;
     }
@@ -302,7 +302,7 @@ TEST_F(Settings, SeparatorHierarchyAndLevel) {
 
 TEST_F(Settings, ColourSelectorsRenameTheirMenuItems) {
     writeFile({{6, "k::1"}, {7, "k::5"}, {8, "k::2"}});
-    otevini(state, platform);
+    readSettingsFile(state, platform);
     EXPECT_EQ(state.shell.menuItems["druhmaza"].caption, "D&elete RED Species");
     EXPECT_EQ(state.shell.menuItems["vlev(0)"].caption, "&Left YELLOW Relev\xE9s");
     EXPECT_EQ(state.shell.menuItems["sloucdruh"].caption, "&Merge BLUE Species");
@@ -310,7 +310,7 @@ TEST_F(Settings, ColourSelectorsRenameTheirMenuItems) {
 
 TEST_F(Settings, MatchingMenuFollowsLine83) {
     writeFile({{83, "k::1"}});
-    otevini(state, platform);
+    readSettingsFile(state, platform);
     EXPECT_FALSE(state.shell.menuItems["simil"].enabled);
 }
 
@@ -353,10 +353,10 @@ TEST_F(Settings, RunningTotalAddsTheSessionAtEveryWrite) {
     state.settings[32] = "1000";
     state.shell.sessionStartTime = 100.0;
     platform.clockSeconds = 160.0;
-    vajicka(state, platform);
+    writeSettingsFile(state, platform);
     EXPECT_EQ(state.settings[32], "1060");
     platform.clockSeconds = 200.0;
-    vajicka(state, platform);
+    writeSettingsFile(state, platform);
     EXPECT_EQ(state.settings[32], "1100");
 }
 
@@ -364,15 +364,15 @@ TEST_F(Settings, AFailedWriteIsToldOncePerRun) {
     const std::string blocker = folder.file("not-a-folder");
     writeBytes(blocker, "x");
     state.programFolder = blocker + "/kavro";
-    EXPECT_FALSE(vajicka(state, platform));
-    EXPECT_FALSE(vajicka(state, platform));
+    EXPECT_FALSE(writeSettingsFile(state, platform));
+    EXPECT_FALSE(writeSettingsFile(state, platform));
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].text.find("kavro.ini"), std::string::npos);
 }
 
 TEST_F(Settings, WriteLeavesNoTemporaryFile) {
-    ASSERT_TRUE(vajicka(state, platform));
-    ASSERT_TRUE(vajicka(state, platform));
+    ASSERT_TRUE(writeSettingsFile(state, platform));
+    ASSERT_TRUE(writeSettingsFile(state, platform));
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.str())) {
         (void)entry;
@@ -389,7 +389,7 @@ TEST_F(Settings, HugeNumbersReadAsTheDefault) {
         fresh.programFolder = folder.str();
         writeFile({{6, "k::" + huge}, {7, "k::" + huge}, {8, "k::" + huge}, {11, "k::" + huge},
                    {36, "k::" + huge + "x"}, {56, "k::" + huge}, {52, "k::" + huge}});
-        otevini(fresh, platform);
+        readSettingsFile(fresh, platform);
         EXPECT_EQ(fresh.selectors.speciesColourIndex, 0) << huge;
         EXPECT_EQ(fresh.selectors.releveColourIndex, 0) << huge;
         EXPECT_EQ(fresh.selectors.mergeColourIndex, 0) << huge;
@@ -404,7 +404,7 @@ TEST_F(Settings, HugeNumbersReadAsTheDefault) {
 
 TEST_F(Settings, ModesInsideTheirRangeAreKept) {
     writeFile({{11, "k::13"}, {56, "k::1"}, {6, "k::7"}});
-    otevini(state, platform);
+    readSettingsFile(state, platform);
     EXPECT_EQ(state.fidelityMeasureIndex, 13);
     EXPECT_EQ(state.standardisationMode, 1);
     EXPECT_EQ(state.selectors.speciesColourIndex, 7);
@@ -432,10 +432,10 @@ TEST_F(Settings, RunningTimeKeepsOnlyFiniteValues) {
         AppState fresh;
         fresh.programFolder = folder.str();
         writeFile({{32, "User time::" + stored}});
-        otevini(fresh, platform);
+        readSettingsFile(fresh, platform);
         fresh.shell.sessionStartTime = 100.0;
         platform.clockSeconds = 160.0;
-        ASSERT_TRUE(vajicka(fresh, platform));
+        ASSERT_TRUE(writeSettingsFile(fresh, platform));
         EXPECT_EQ(settingText(fresh, Setting::userTime), "60") << stored;
         const std::string written = readBytes(settingsFilePath(fresh));
         EXPECT_NE(written.find("User time::60\r\n"), std::string::npos) << stored;

@@ -117,7 +117,7 @@ TEST_F(OldTextTable, BadFilesAreRefusedAndChangeNothing) {
 
 TEST_F(OldTextTable, OverTheLimitsAsksForLargerLimits) {
     state.table.maxSpecies = 1;
-    state.table.Redefine_dimensions();
+    state.table.recreateArrays();
     EXPECT_EQ(openOldTextTableFile(state, ui, tableFixture("old_text_example.zmb").string()), LoadStatus::LimitsExceeded);
     EXPECT_TRUE(ui.lastMessage().starts_with("The number of species (with formally deleted records) is  2."));
     EXPECT_EQ(state.table.speciesRowCount, 0);

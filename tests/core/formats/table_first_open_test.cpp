@@ -166,11 +166,11 @@ TEST_F(FirstOpen, GroupsAndUndoOfAnEmptyTableOutliveABadFile) {
     EXPECT_EQ(state.table.speciesGroups[0].name, "Group");
 
     buildWorkedExample(state.table);
-    ZalohaDat(state);
+    takeUndoBackup(state);
     state.table = Table(kDefaultMaxReleves, kDefaultMaxSpecies);
     EXPECT_FALSE(refusal(at("bad.zmb")).empty());
     EXPECT_TRUE(state.menus.undoEnabled);
-    VytazeniZalohyDat(state);
+    restoreUndoBackup(state);
     EXPECT_EQ(state.table.releveNumbers[2], workedExample().releveNumbers[2]);
 }
 

@@ -139,11 +139,11 @@ TEST_F(MalformedFile, OverLimitFilesAskForLargerLimits) {
 TEST_F(MalformedFile, ALimitItselfIsStillRead) {
     state.table.maxSpecies = 2;
     state.table.maxReleves = 2;
-    state.table.Redefine_dimensions();
+    state.table.recreateArrays();
     EXPECT_EQ(openNativeTableFile(state, ui, at("good.zmb")), LoadStatus::Loaded);
     state.table.maxSpecies = 1;
     state.table.maxReleves = 1;
-    state.table.Redefine_dimensions();
+    state.table.recreateArrays();
     EXPECT_EQ(openNativeTableFile(state, ui, at("good.zmb")), LoadStatus::LimitsExceeded);
     // Species first, both when both are exceeded.
     const auto shown = takeMessages();

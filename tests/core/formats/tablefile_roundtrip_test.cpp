@@ -113,7 +113,7 @@ TEST_F(GoldenFile, StaleStoredFrequenciesAreRecounted) {
 
 TEST_F(GoldenFile, EverySectionFollowsTheLayoutByteForByte) {
     Table& t = state.table;
-    t.Redefine_dimensions();
+    t.recreateArrays();
     // Species 1 in relevé 1 (5 %); species 2 in relevés 1 (10 %) and 2 (38 %); species 3 in relevé 2 (1 %).
     fillTable(t, 3, 2, std::vector<Occurrence>{{1, 1, 5}, {2, 1, 10}, {2, 2, 38}, {3, 2, 1}},
               {"(S) Abies alba", "Carex nigra", "Gone species"});
@@ -198,7 +198,7 @@ TEST_F(GoldenFile, EverySectionFollowsTheLayoutByteForByte) {
 // A table in which every section of the file holds something.
 void buildFullTable(AppState& state, const std::string& runFolder) {
     Table& t = state.table;
-    t.Redefine_dimensions();
+    t.recreateArrays();
     const std::vector<Occurrence> cells = {{1, 1, 5},  {1, 3, 95}, {2, 2, 20}, {3, 1, 1},
                                            {3, 2, 40}, {3, 3, 60}, {4, 4, 10}, {5, 4, 3}};
     fillTable(t, 5, 4, cells,
@@ -318,7 +318,7 @@ TEST_F(TableRoundTrip, DoubledMarkLosesItsFirstCopy) {
 }
 
 TEST_F(TableRoundTrip, EmptyTableWritesUnsetStrings) {
-    state.table.Redefine_dimensions();
+    state.table.recreateArrays();
     fillTable(state.table, 3, 2, {});
     ASSERT_TRUE(saveTableFile(state, ui, at("empty.zmb")));
     const std::string bytes = readBytes(at("empty.zmb"));
@@ -339,7 +339,7 @@ TEST_F(TableRoundTrip, OccurrenceStringsLongerThan65535BytesComeBack) {
     std::vector<Occurrence> cells;
     for (std::int32_t r = 1; r <= kReleves; ++r) cells.push_back({1, r, 1 + r % 90});
     cells.push_back({2, 7, 50});
-    state.table.Redefine_dimensions();
+    state.table.recreateArrays();
     fillTable(state.table, 2, kReleves, cells);
     ASSERT_EQ(state.table.speciesOccurrences[1].size(), 80000u);
     ASSERT_TRUE(saveTableFile(state, ui, at("long.zmb")));

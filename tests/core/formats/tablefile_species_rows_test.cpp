@@ -25,14 +25,14 @@ TEST(SpeciesMoves, RowsOfOneColourGatherBehindTheFirstOfThem) {
     t.speciesSeparatorLevels[2] = 4;
     t.speciesDataTexts[4] = "data of d";
     for (const std::int32_t r : {2, 4, 6}) t.speciesColours[r].index = 3;
-    presundruhunahoru(state, 3);
+    gatherColourRowsAfterFirst(state, 3);
     EXPECT_EQ(rowNames(t), "abdfce");
     EXPECT_EQ(t.speciesDataTexts[3], "data of d");
     EXPECT_EQ(t.speciesSeparatorLevels[2], 4);  // separators stay at their positions
     EXPECT_EQ(t.speciesFrequencies[5], 1);      // species c moved with its frequency
     EXPECT_TRUE(testing::assertTableConsistent(t));
 
-    presundruhunahoru(state, 7);  // no row of that colour: nothing moves
+    gatherColourRowsAfterFirst(state, 7);  // no row of that colour: nothing moves
     EXPECT_EQ(rowNames(t), "abdfce");
 }
 
@@ -44,11 +44,11 @@ TEST(SpeciesMarks, HighlightShowsAndHidesThePrefixes) {
     state.menus.highlightMarksChecked = true;
     EXPECT_EQ(t.speciesMarks[1], 'S');
     EXPECT_EQ(t.speciesMarks[2], ' ');
-    odlidruh_Click(state);
+    toggleMarkPrefixes(state);
     EXPECT_EQ(t.speciesRecords[1].name, "Carex nigra");
     EXPECT_EQ(t.speciesMarks[0], '1');
     EXPECT_FALSE(state.menus.highlightMarksChecked);
-    odlidruh_Click(state);
+    toggleMarkPrefixes(state);
     EXPECT_EQ(t.speciesRecords[1].name, "(S) Carex nigra");
     EXPECT_EQ(t.speciesRecords[2].name, "Abies alba");
     EXPECT_EQ(t.speciesMarks[0], '0');

@@ -46,7 +46,7 @@ inline std::vector<std::string> filesIn(const fs::path& folder) {
 
 // The 2-relevé, 2-species table of the worked example of the file format.
 inline void buildWorkedExample(Table& t) {
-    t.Redefine_dimensions();
+    t.recreateArrays();
     const std::vector<Occurrence> cells = {{1, 1, 5}, {1, 2, 20}, {2, 2, 1}};
     fillTable(t, 2, 2, cells, {"Abies alba", "Carex nigra"});
     t.releveNumbers[1].sourceNumber = 501;

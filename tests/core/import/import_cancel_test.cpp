@@ -60,7 +60,7 @@ public:
         for (std::int32_t c = 1; c <= 4; ++c) t.releveNumbers[c].sourceNumber = 10 + c;
         writeBytes(headerStructureWorkFile(state), "   1  Releve number\r\n");
         writeBytes(headerDataWorkFile(state), "11\r\n12\r\n13\r\n14\r\n");
-        ZalohaDat(state);
+        takeUndoBackup(state);
         state.tableModified = false;
         platform.messages.clear();
     }

@@ -8,26 +8,26 @@
 namespace kavro {
 namespace {
 
-TEST(RedefineDimensions, SizesEveryArrayToTheLimits) {
+TEST(RecreateArrays, SizesEveryArrayToTheLimits) {
     Table t;
     EXPECT_EQ(t.releveOccurrences.size(), 30001u);
     EXPECT_EQ(t.speciesOccurrences.size(), 5001u);
     EXPECT_EQ(t.savedSpeciesColoursById.size(), 30001u);  // relevé-sized although by species ID
     t.maxReleves = 40000;
     t.maxSpecies = 6000;
-    t.Redefine_dimensions();
+    t.recreateArrays();
     EXPECT_EQ(t.releveNumbers.size(), 40001u);
     EXPECT_EQ(t.speciesRecords.size(), 6001u);
     EXPECT_EQ(t.speciesIndicatorValues[1][1], (IndicatorText{}));
 }
 
-TEST(RedefineDimensions, EmptiesContentButKeepsCountsAndGroups) {
+TEST(RecreateArrays, EmptiesContentButKeepsCountsAndGroups) {
     Table t;
     const Occurrence cells[] = {{1, 1, 5}, {2, 2, 20}};
     fillTable(t, 2, 2, cells, {"Abies alba", "Carex nigra"});
     t.speciesGroups.push_back({"group", {{"Abies alba", 1}}});
     t.releveSeparatorLevels[1] = 3;
-    t.Redefine_dimensions();
+    t.recreateArrays();
     EXPECT_EQ(t.releveCount, 2);
     EXPECT_EQ(t.speciesRowCount, 2);
     EXPECT_EQ(t.releveOccurrences[1], "");

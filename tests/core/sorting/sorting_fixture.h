@@ -12,7 +12,7 @@ namespace kavro::testing {
 
 inline void buildTable(AppState& state, std::int32_t species, std::int32_t releves,
                        const std::vector<Occurrence>& occurrences, const std::vector<std::string>& names = {}) {
-    state.table.Redefine_dimensions();
+    state.table.recreateArrays();
     fillTable(state.table, species, releves, occurrences, names);
 }
 

@@ -172,18 +172,18 @@ TEST_F(OptimalIntervalTest, AgreesWithAPlainScanOfEveryColumn) {
 
     const FidelitySettings settings = fidelitySettings(big);
     for (std::int32_t row = 1; row <= 8; ++row) {
-        const std::string packed = kod(big.table.speciesRecords[row].id);
+        const std::string packed = packNumber(big.table.speciesRecords[row].id);
         double n = 0;
-        for (int c = 1; c <= 60; ++c) n += InString(big.table.releveOccurrences[c], packed) > 0;
+        for (int c = 1; c <= 60; ++c) n += findCellPosition(big.table.releveOccurrences[c], packed) > 0;
         double best = 0;
         for (double w = 1.5; w <= 1.5 + (range.factorMax - range.factorMin); w += 2.5)
             for (double s = range.factorMin - w; s <= range.factorMax; s += .7) {
                 double Np = 0, np = 0;
                 for (int c = 1; c <= 60; ++c) {
-                    const double x = Val(big.table.shortHeaderValues[c]);
+                    const double x = readLeadingNumber(big.table.shortHeaderValues[c]);
                     if (s <= x && x <= s + w) {
                         ++Np;
-                        np += InString(big.table.releveOccurrences[c], packed) > 0;
+                        np += findCellPosition(big.table.releveOccurrences[c], packed) > 0;
                     }
                 }
                 FidelityWork work;

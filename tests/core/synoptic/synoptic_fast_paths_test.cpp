@@ -44,7 +44,7 @@ void fillShuffled(AppState& state, std::int32_t species, std::int32_t releves, s
     Table& t = state.table;
     t.maxReleves = releves;
     t.maxSpecies = species;
-    t.Redefine_dimensions();
+    t.recreateArrays();
     fillTable(t, species, releves, cells);
     std::vector<ReleveNumber> numbers(t.releveNumbers.begin(), t.releveNumbers.begin() + releves + 1);
     for (std::int32_t c = 1; c <= releves; ++c) t.releveNumbers[c] = numbers[idOfColumn[c]];

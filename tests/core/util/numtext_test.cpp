@@ -17,7 +17,7 @@ struct TextToNumber {
     double expected;
 };
 
-TEST(NumText, ValReadsTheLeadingNumber) {
+TEST(NumText, ReadLeadingNumberTakesTheFirstNumber) {
     const std::vector<TextToNumber> rows = {
         {"12abc", 12},     {"1,5", 1},        {" 3.5", 3.5},     {"", 0},
         {"abc", 0},        {"-.5", -0.5},     {"1e3", 1000},     {"1 2", 12},
@@ -26,9 +26,9 @@ TEST(NumText, ValReadsTheLeadingNumber) {
         {"4E 1", 40},      {".", 0},          {"-", 0},          {"12 abc 3", 12},
         {"0.1", 0.1},      {"1e-400", 0},     {"007", 7},
     };
-    for (const auto& r : rows) EXPECT_EQ(Val(r.text), r.expected) << "\"" << r.text << "\"";
-    EXPECT_EQ(Val("1e400"), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(Val("-1e400"), -std::numeric_limits<double>::infinity());
+    for (const auto& r : rows) EXPECT_EQ(readLeadingNumber(r.text), r.expected) << "\"" << r.text << "\"";
+    EXPECT_EQ(readLeadingNumber("1e400"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(readLeadingNumber("-1e400"), -std::numeric_limits<double>::infinity());
 }
 
 TEST(NumText, ParseNumberTakesOnlyWholeNumbers) {
@@ -144,7 +144,7 @@ TEST(NumText, FormatIgnoresTheProcessLocale) {
     }
     EXPECT_EQ(formatNumber(3.25, "0.00"), "3.25");
     EXPECT_EQ(generalNumber(-0.25), "-.25");
-    EXPECT_EQ(Val("3.5"), 3.5);
+    EXPECT_EQ(readLeadingNumber("3.5"), 3.5);
     EXPECT_EQ(parseNumber("3.5"), 3.5);
     std::locale::global(savedGlobal);
     std::setlocale(LC_NUMERIC, saved.c_str());

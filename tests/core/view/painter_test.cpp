@@ -31,7 +31,7 @@ protected:
         const std::vector<Occurrence> occ{{1, 1, 25}, {1, 3, 2}, {2, 2, 60}, {3, 4, 1}, {3, 1, 95}};
         fillTable(state.table, 3, 4, occ, {"Carex davalliana Sm. \x96 \xC8" "echy", "Poa", "Briza media"});
         state.table.speciesDataTexts[1] = "12.5";
-        hlavicka(state);
+        numberHeadByReleveId(state);
     }
 
     DisplayList paint() const { return canvasPicture(state); }
@@ -283,15 +283,15 @@ TEST_F(PainterTest, CoverModePressesEditBothStrings) {
     const auto mouse = [&](auto handler, int x, int y, int button) { handler(state, platform, canvasHit(state, x, y), button, 0); };
     mouse(canvasPress, 226 + 3, 85, kButtonLeft);  // relevé 3, species 1
     // Species 1 had 2 % in relevé 3: the cell now holds 25 %, once.
-    EXPECT_EQ(InString(state.table.speciesOccurrences[1], kod(3)), 5u);
+    EXPECT_EQ(findCellPosition(state.table.speciesOccurrences[1], packNumber(3)), 5u);
     EXPECT_EQ(cellCover(state.table.speciesOccurrences[1], 4), coverCode(25));
     EXPECT_EQ(state.table.speciesOccurrences[1].size(), 8u);
-    EXPECT_NE(InString(state.table.releveOccurrences[3], cell(1, coverCode(25))), 0u);
+    EXPECT_NE(findCellPosition(state.table.releveOccurrences[3], cell(1, coverCode(25))), 0u);
 
     mouse(canvasMove, 234 + 3, 95, kButtonRight);    // relevé 4, species 2: nothing there
     mouse(canvasPress, 234 + 3, 105, kButtonRight);  // relevé 4, species 3
-    EXPECT_EQ(InString(state.table.speciesOccurrences[3], kod(4)), 0u);
-    EXPECT_EQ(InString(state.table.releveOccurrences[4], kod(3)), 0u);
+    EXPECT_EQ(findCellPosition(state.table.speciesOccurrences[3], packNumber(4)), 0u);
+    EXPECT_EQ(findCellPosition(state.table.releveOccurrences[4], packNumber(3)), 0u);
 
     const auto before = state.table.releveOccurrences;
     mouse(canvasPress, 100, 85, kButtonLeft);  // on the names: nothing

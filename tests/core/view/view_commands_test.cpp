@@ -100,17 +100,17 @@ TEST(ViewCommands, NumberingRowsStoreTheirValuesAndLabels) {
     t.releveNumbers[4] = ReleveNumber{2, 20};
     t.releveSeparatorLevels[1] = 2;
     t.releveSeparatorLevels[3] = 1;
-    hlavickaturb(state);
+    numberHeadBySourceNumber(state);
     EXPECT_EQ(state.view.headRowLabel, "TURBOVEG number:");
     EXPECT_EQ(state.view.headNumberingMode, 2);
     EXPECT_EQ(t.shortHeaderValues[4], "234567");  // the last six digits
     EXPECT_EQ(state.view.headerRows[6], "1730");
 
-    hlavicka(state);
+    numberHeadByReleveId(state);
     EXPECT_EQ(state.view.headNumbering, HeadNumbering::Running);
     EXPECT_EQ(state.view.headerRows[6], "1432");  // IDs travel with their relevés
 
-    hlavickasekvencni(state);
+    numberHeadBySequence(state);
     EXPECT_EQ(state.view.headNumberingMode, 1);
     EXPECT_EQ(state.view.headRowLabel, "Sequence number:");
     EXPECT_EQ(state.view.headerRows[6], "1234");
@@ -118,12 +118,12 @@ TEST(ViewCommands, NumberingRowsStoreTheirValuesAndLabels) {
 
     state.selectors.separatorHierarchy = true;
     state.selectors.separatorLevelIndex = 0;  // level 1 only
-    hlavickaskup(state);
+    numberHeadByGroup(state);
     EXPECT_EQ(state.view.headNumberingMode, 3);
     EXPECT_EQ(state.view.headerRows[6], "1112");
     EXPECT_EQ(t.releveGroupNumbers[4], 2);
     state.selectors.separatorHierarchy = false;
-    hlavickaskup(state);
+    numberHeadByGroup(state);
     EXPECT_EQ(state.view.headerRows[6], "1223");
 }
 

@@ -25,7 +25,7 @@ AppState tableOf(std::int32_t species, std::int32_t releves, const std::vector<O
     state.view.canvas = CanvasMetrics{400, 300, 8, 10};
     fillTable(state.table, species, releves, occ, {});
     fillOldBraunBlanquetScale(state);
-    hlavicka(state);
+    numberHeadByReleveId(state);
     return state;
 }
 

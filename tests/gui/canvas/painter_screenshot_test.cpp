@@ -38,7 +38,7 @@ TEST(PainterScreenshot, ExampleTableOnTheCanvasGrid) {
     state.programFolder = state.runFolder;
     ASSERT_EQ(openNativeTableFile(state, scripted.platform(), exampleTable(dir.path().toStdString())), LoadStatus::Loaded);
     fillOldBraunBlanquetScale(state);
-    hlavicka(state);
+    numberHeadByReleveId(state);
     state.shell.canvasFont = CanvasFont{"Courier New", 9.75, false};
     state.selectors.releveColourIndex = 1;
 

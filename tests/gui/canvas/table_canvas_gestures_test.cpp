@@ -46,7 +46,7 @@ protected:
         for (std::int32_t s = 1; s <= 10; ++s)
             for (std::int32_t r : {s, s + 1}) cells.push_back({s, r, 25});
         form->runCommand([&] {
-            state.table.Redefine_dimensions();
+            state.table.recreateArrays();
             fillTable(state.table, 10, 12, cells);
             state.view.releveScroll.Max = 5;
             state.view.speciesScroll.Max = 10;

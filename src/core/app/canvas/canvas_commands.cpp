@@ -201,7 +201,7 @@ void extendedHeadPress(AppState& s, const CanvasHit& hit, int button, int shift)
     if (button == kButtonLeft && shift == kKeyShift && valid) {
         toggleLevel(t.releveSeparatorLevels[at(c)], s);
         numberReleveGroups(t, false, 0);
-        if (s.view.headNumbering == HeadNumbering::Group) hlavickaskup(s);
+        if (s.view.headNumbering == HeadNumbering::Group) numberHeadByGroup(s);
     }
     g.shortHelpShown = false;
 }
@@ -275,7 +275,7 @@ void headPress(AppState& s, std::int32_t c, int button, int shift) {
     }
     if (button == kButtonLeft && shift == kKeyShift && releve) {
         toggleLevel(t.releveSeparatorLevels[at(c)], s);
-        if (s.view.headNumbering == HeadNumbering::Group) hlavickaskup(s);
+        if (s.view.headNumbering == HeadNumbering::Group) numberHeadByGroup(s);
         requestRepaint(g);
     }
     g.shortHelpShown = false;

@@ -84,7 +84,7 @@ void canvasKeyDown(AppState& state, int keyCode, int shift) {
         break;
     case canvas_key::kF:
         // Otherwise the Species menu's own Ctrl+F does it.
-        if (ctrl && !state.shell.topMenusEnabled[MenuSpecies]) hledani(state);
+        if (ctrl && !state.shell.topMenusEnabled[MenuSpecies]) toggleFindBoxShown(state);
         break;
     default: break;
     }

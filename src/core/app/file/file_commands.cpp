@@ -136,7 +136,7 @@ void closingSteps(AppState& state, const GuiRequest& request, std::int32_t idsBe
 // The Save command writes the marks as name prefixes: it checks the
 // highlight item when it is unchecked, which puts them there.
 void putMarksIntoNames(AppState& state) {
-    if (!state.menus.highlightMarksChecked) odlidruh_Click(state);
+    if (!state.menus.highlightMarksChecked) toggleMarkPrefixes(state);
 }
 
 // The dialog asked before replacing the very path it returned; anything
@@ -166,7 +166,7 @@ void rebuildRecentItems(AppState& state) {
 
 // Runs a File-menu command, then writes the settings file once.
 GuiRequest withSettingsWritten(AppState& state, Platform& platform, GuiRequest request) {
-    vajicka(state, platform);
+    writeSettingsFile(state, platform);
     return request;
 }
 
@@ -358,12 +358,12 @@ GuiRequest openRecentTable(AppState& state, Platform& platform, int n) {
 
 GuiRequest makeEmptyTableCommand(AppState& state, Platform& platform) {
     if (!askSaveCurrentFile(state, platform)) return {};
-    maketabl(state, platform);
+    askAndMakeEmptyTable(state, platform);
     return {};
 }
 
 GuiRequest toggleAddCoverMode(AppState& state, Platform& platform) {
-    addcove(state, platform);
+    switchCoverEditMode(state, platform);
     return {};
 }
 

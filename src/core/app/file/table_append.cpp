@@ -87,17 +87,17 @@ void mergeAppended(Table& t, Table& a, const Matching& m) {
         // Two appended rows may join one species: a relevé keeps one cell of it.
         const bool mayRepeat = touched[static_cast<std::size_t>(s)] != 0;
         touched[static_cast<std::size_t>(s)] = 1;
-        const std::string packedSpecies = kod(s);
+        const std::string packedSpecies = packNumber(s);
         const std::string& cells = a.speciesOccurrences[appended.id];
         std::string collected;
         collected.reserve(cells.size());
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
             const std::int32_t r = cellNumber(cells, pos) + R;
             std::string& releve = t.releveOccurrences[r];
-            if (mayRepeat && InString(releve, packedSpecies) != 0) continue;
+            if (mayRepeat && findCellPosition(releve, packedSpecies) != 0) continue;
             releve += packedSpecies;
             releve.push_back(cells[pos + 3]);
-            collected += kod(r);
+            collected += packNumber(r);
             collected.push_back(cells[pos + 3]);
         }
         t.speciesOccurrences[s] += collected;

@@ -86,7 +86,7 @@ void showLoadedTable(AppState& state) {
     state.view.speciesScroll.setValue(1);
     state.view.releveScroll.Max = static_cast<std::int32_t>(roundHalfEven(t.releveCount / 2.0 - 1.0));
     state.view.releveScroll.setValue(1);
-    hlavicka(state);
+    numberHeadByReleveId(state);
     state.view.currentSpeciesRow = 1;
 }
 
@@ -141,7 +141,7 @@ void installReadTable(AppState& state, UserInterface& ui, Table&& table, const s
     state.headerBackupFile = sideFilePath(path, "exp");
     // A table without side files has no header layout either.
     state.headerFieldTable = HeaderFieldTable{};
-    inichlava(state, ui);
+    loadHeaderLayout(state, ui);
     state.currentTableFile = path;
     state.tableModified = false;
     showLoadedTable(state);

@@ -27,7 +27,7 @@ public:
         meter_.begin(ui_, static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX)));
     }
     bool step() override {
-        merak(meter_, ui_);
+        stepProgressMeter(meter_, ui_);
         return true;
     }
 

@@ -47,8 +47,8 @@ std::optional<std::string> readInput(Platform& platform, const std::string& path
 
 // The settings file is written with the state's (and so the limits in force).
 void settingsRoundTrip(AppState& state, Platform& platform) {
-    vajicka(state, platform);
-    otevini(state, platform);
+    writeSettingsFile(state, platform);
+    readSettingsFile(state, platform);
 }
 
 // Header work files replaced together, or removed together.
@@ -128,7 +128,7 @@ void installImportedTable(AppState& state, const StagedTable& staged) {
     state.view.layerViewMode = 0;
     state.view.synopticTableType = 0;
     state.view.currentSpeciesRow = 1;
-    hlavicka(state);
+    numberHeadByReleveId(state);
     state.tableModified = true;
 }
 
@@ -237,7 +237,7 @@ ImportOutcome importTextTable(AppState& state, Platform& platform, const TextImp
         return ImportOutcome::Refused;
     installImportedTable(state, staged);
     state.headerFieldTable = HeaderFieldTable{};
-    inichlava(state, platform.ui);
+    loadHeaderLayout(state, platform.ui);
     state.currentTableFile = text.files.stem;
     state.headerBackupFile = sideFilePath(*text.files.text, "exp");
     state.caption = "KAVRO - (" + lowerAscii(*text.files.text) + ")";
@@ -265,7 +265,7 @@ ImportOutcome importShortHeaders(AppState& state, Platform& platform, const Shor
     }
     for (const auto& change : matchShortHeaders(lines.value, params.positions, state.table, params.colour))
         state.table.shortHeaderValues[change.releveId] = change.value;
-    hlavickared(state);
+    rebuildHeaderRows(state);
     state.tableModified = true;
     return ImportOutcome::Imported;
 }
@@ -314,7 +314,7 @@ ImportOutcome importHeaderCsv(AppState& state, Platform& platform) {
     structureUpdate.commit();
     dataUpdate.commit();
     state.headerFieldTable = HeaderFieldTable{};
-    inichlava(state, platform.ui);
+    loadHeaderLayout(state, platform.ui);
     state.tableModified = true;
     return ImportOutcome::Imported;
 }
@@ -350,7 +350,7 @@ void storeSpeciesDataParams(AppState& state, Platform& platform, const SpeciesDa
     setSettingText(state, Setting::speciesInfoData5, std::to_string(p.paintColour));
     setSettingText(state, Setting::speciesInfoData6, std::to_string(p.speciesChoice));
     setSettingText(state, Setting::speciesInfoData7, std::to_string(p.dataChoice));
-    vajicka(state, platform);
+    writeSettingsFile(state, platform);
 }
 
 ImportOutcome importSpeciesData(AppState& state, Platform& platform, const SpeciesDataParams& params) {
@@ -377,7 +377,7 @@ ImportOutcome importSpeciesData(AppState& state, Platform& platform, const Speci
         tellRefusal(platform, ImportError{"the file cannot be read", params.path, 0});
         return ImportOutcome::Refused;
     }
-    ZalohaDat(state);
+    takeUndoBackup(state);
     if (params.colourMode) {
         const std::string wanted = trim(params.value);
         const int paint = std::clamp(params.paintColour, 0, kPaletteColours - 1);

@@ -48,7 +48,7 @@ void installImportedTable(AppState& state, Table&& table) {
     state.view.speciesScroll.setValue(1);
     state.view.releveScroll.Max = static_cast<std::int32_t>(roundHalfEven(t.releveCount / 2.0 - 1.0));
     state.view.releveScroll.setValue(1);
-    hlavicka(state);
+    numberHeadByReleveId(state);
     state.view.currentSpeciesRow = 1;
 }
 
@@ -133,7 +133,7 @@ bool finishXmlHeaders(AppState& state, Platform& platform, const XmlImportSessio
     }
     structure.commit();
     data.commit();
-    inichlava(state, ui);
+    loadHeaderLayout(state, ui);
     return true;
 }
 

@@ -55,7 +55,7 @@ GuiRequest confirmTableLimits(AppState& state, Platform& platform, const TableLi
     // The dropped table takes its groups, header data and editing steps along.
     clearTable(state);
     state.tableModified = false;
-    vajicka(state, platform);
+    writeSettingsFile(state, platform);
     return {};
 }
 
@@ -85,7 +85,7 @@ GuiRequest closeOptions(AppState& state, Platform& platform, const OptionsView& 
     if (view.renumberGroups && state.table.releveCount > 0) numberSynopticGroups(state.table, groupCut(state));
     if (settingNumber(settingText(state, Setting::nWithinHigherLevel)) != nScope) followNScope(state);
     updateFidelityButtonCaption(state);
-    vajicka(state, platform);
+    writeSettingsFile(state, platform);
     return {};
 }
 

@@ -14,7 +14,7 @@ std::string totalTimeText(double seconds) {
            std::to_string(n % 60) + " sec ";
 }
 
-int Timer2_Timer(AppState& state, Platform& platform) {
+int tickRunningClock(AppState& state, Platform& platform) {
     ShellState& shell = state.shell;
     const int frame = shell.iconFrame;
     shell.iconFrame = shell.iconFrame + 1 > 7 ? 1 : shell.iconFrame + 1;
@@ -31,6 +31,6 @@ int Timer2_Timer(AppState& state, Platform& platform) {
     return frame;
 }
 
-void Timer4_Timer(AppState& state) { state.shell.moveToEndMode = 0; }
+void endMoveToEndMode(AppState& state) { state.shell.moveToEndMode = 0; }
 
 }  // namespace kavro

@@ -17,9 +17,9 @@ std::string totalTimeText(double seconds);
 // One tick of the running clock: returns the icon frame to show (0 at the
 // first tick, then 1..7 over and over), carries the running total over
 // midnight and sets state.shell.totalTimeLabel.
-int Timer2_Timer(AppState& state, Platform& platform);
+int tickRunningClock(AppState& state, Platform& platform);
 
 // Time-out of the move-to-end mode: the mode ends (the GUI erases its prompt).
-void Timer4_Timer(AppState& state);
+void endMoveToEndMode(AppState& state);
 
 }  // namespace kavro

@@ -42,7 +42,7 @@ void separatorsMenu(AppState& state) {
     selected.enabled = state.selectors.separatorHierarchy;
 
     const std::string number = currentReleveNumber(state);
-    const bool known = Val(number) > 0.0;
+    const bool known = readLeadingNumber(number) > 0.0;
     const std::string which =
         known ? number + " (" + currentReleveSecondNumber(state) + ")" : std::string("---");
     setCaption(state, "separators.remove.from", "from Relev\xE9 No. " + which);
@@ -96,7 +96,7 @@ void initialMenuState(AppState& state) {
     state.shell.topMenusEnabled.fill(true);
 }
 
-void menu_Click(AppState& state, int menuIndex) {
+void topMenuOpened(AppState& state, int menuIndex) {
     state.view.dragStartColumn = 0;
     state.view.dragStartRow = 0;
     state.view.dragLastPosition = 0;
@@ -135,7 +135,7 @@ void menu_Click(AppState& state, int menuIndex) {
     }
 }
 
-void menula_Click(AppState& state) {
+void speciesDataMenuOpened(AppState& state) {
     setCaption(state, "speciesData.frequency.releves", "&" + releveColourCaps(state) + " " + kReleves);
 }
 
@@ -160,7 +160,7 @@ void releveColourChanged(AppState& state) {
     const std::string colour = releveColourCaps(state);
     setCaption(state, "delerele", "Delete " + colour + " &" + kReleves);
     setCaption(state, "divirele", "Make Separators within " + colour + " &" + kReleves);
-    zmena_menu_rel(state);
+    updateExportAndMoveCaptions(state);
     // The selector's own caption of the export item; the display update writes "Head".
     setCaption(state, "expodata(21)", "Export &HEAD for " + colour + " " + kReleves);
     const std::string listed = releveColourName(state.selectors.releveColourIndex);
@@ -168,7 +168,7 @@ void releveColourChanged(AppState& state) {
     setCaption(state, "sortalfa(0)", "for &" + listed + " " + kReleves);
 }
 
-void zmena_menu_rel(AppState& state) {
+void updateExportAndMoveCaptions(AppState& state) {
     const std::string colour = releveColourCaps(state);
     setCaption(state, "expodata(21)", "Export &Head for " + colour + " " + kReleves);
     setCaption(state, "vlev(0)", "&Left " + colour + " " + kReleves);
@@ -177,7 +177,7 @@ void zmena_menu_rel(AppState& state) {
     setCaption(state, "vlev(3)", "&Right " + colour + " " + kReleves + " within Groups");
 }
 
-void vypni_menu(AppState& state) {
+void enterMatchingView(AppState& state) {
     ViewState& view = state.view;
     view.speciesScroll.Enabled = false;
     view.secondHorizontalScroll.Visible = true;
@@ -197,7 +197,7 @@ void vypni_menu(AppState& state) {
     state.shell.matchingViewOn = true;
 }
 
-void zapni_menu(AppState& state) {
+void leaveMatchingView(AppState& state) {
     ViewState& view = state.view;
     view.speciesScroll.Enabled = true;
     view.secondVerticalScroll.Visible = false;
@@ -220,18 +220,18 @@ std::string currentReleveSecondNumber(const AppState& state) {
     return std::to_string(state.table.releveNumbers[static_cast<std::size_t>(column)].sourceNumber);
 }
 
-void hledani(AppState& state) { state.menus.findReleveChecked = !state.menus.findReleveChecked; }
+void toggleFindBoxShown(AppState& state) { state.menus.findReleveChecked = !state.menus.findReleveChecked; }
 
 GuiRequest undoLastChange(AppState& state, Platform&) {
     if (!state.menus.undoEnabled) return {};
-    VytazeniZalohyDat(state);
+    restoreUndoBackup(state);
     // The table differs again from the file it was saved to.
     state.tableModified = true;
     return {};
 }
 
 GuiRequest toggleFindBox(AppState& state, Platform&) {
-    hledani(state);
+    toggleFindBoxShown(state);
     return {};
 }
 
@@ -249,13 +249,13 @@ GuiRequest showScaleAndDisplayParameters(AppState&, Platform&) {
 }
 
 GuiRequest transformTable(AppState& state, Platform& platform) {
-    tabltransf(state, platform.ui);
+    transformCovers(state, platform.ui);
     if (state.table.releveCount > 0) state.tableModified = true;
     return {};
 }
 
 GuiRequest toggleMarkHighlight(AppState& state, Platform&) {
-    odlidruh_Click(state);
+    toggleMarkPrefixes(state);
     return {};
 }
 
@@ -265,7 +265,7 @@ GuiRequest showOptimalIntervalWindow(AppState&, Platform&) {
     return request;
 }
 
-GuiRequest label18_Click(AppState&, Platform&) {
+GuiRequest showFidelityOptions(AppState&, Platform&) {
     GuiRequest request;
     request.optionsTab = 0;
     request.focusOptionsOk = true;

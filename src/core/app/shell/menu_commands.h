@@ -8,7 +8,7 @@
 //                    "divirele", "expodata(21)", "vlev(0)".."vlev(3)",
 //                    "sortturb(0)", "sortalfa(0)", "expodata(0)",
 //                    "dmap.species", "dmap.releves"
-//  menu_Click:       "sortalfadruh(0)", "sortrichness(0)", "sortmediancover(0)",
+//  topMenuOpened:    "sortalfadruh(0)", "sortrichness(0)", "sortmediancover(0)",
 //                    "species.removeColours.selected", "releves.removeColours.selected",
 //                    "releves.groupList", "releves.speciesList",
 //                    "head.countSpecies", "head.percentCover", "head.sumData",
@@ -16,7 +16,7 @@
 //                    "separators.remove.selected", "separators.remove.from",
 //                    "separators.remove.to", "synoptic.crispness", "synoptic.compareTwo",
 //                    "beals.fromSelected", "beals.forColour"
-//  menula_Click:     "speciesData.frequency.releves"
+//  speciesDataMenuOpened: "speciesData.frequency.releves"
 //  Matching view:    "releves.colours", "releves.randomSelection", "releves.mark(0)",
 //                    "releves.mark(1)", "analysis.beals" (and "releves.speciesList")
 //  initial state:    "export.synoptic", "sorting.sortSpeciesSynoptic", "synoptic.sortSpecies",
@@ -44,9 +44,9 @@ void initialMenuState(AppState& state);
 
 // A top-level menu is opened (index: TopMenu): clears the canvas drag and
 // rebuilds the captions of that menu.
-void menu_Click(AppState& state, int menuIndex);
+void topMenuOpened(AppState& state, int menuIndex);
 // Species > Species Data opened.
-void menula_Click(AppState& state);
+void speciesDataMenuOpened(AppState& state);
 
 // File > Export opened: names the chosen colours in its two DMAP items and
 // writes the settings file, as every File menu item does first.
@@ -57,18 +57,18 @@ void speciesColourChanged(AppState& state);
 void releveColourChanged(AppState& state);
 void mergeColourChanged(AppState& state);
 // Relevé-colour captions of File > Export and Sorting > Move Relevés.
-void zmena_menu_rel(AppState& state);
+void updateExportAndMoveCaptions(AppState& state);
 
 // Matching view on and off: menus disabled and enabled, canvas font set aside.
-void vypni_menu(AppState& state);
-void zapni_menu(AppState& state);
+void enterMatchingView(AppState& state);
+void leaveMatchingView(AppState& state);
 
 // The current relevé's two numbers as the status labels show them ("" when none).
 std::string currentReleveNumber(const AppState& state);
 std::string currentReleveSecondNumber(const AppState& state);
 
 // Toggles the find box (Relevés > Find Relevé checked).
-void hledani(AppState& state);
+void toggleFindBoxShown(AppState& state);
 
 // Edit menu.
 GuiRequest undoLastChange(AppState& state, Platform& platform);        // display(0)
@@ -82,6 +82,6 @@ GuiRequest toggleMarkHighlight(AppState& state, Platform& platform);
 // Analysis > Relevé Interval with Optimal Fidelity Value (the window OptimalIntervalWindow).
 GuiRequest showOptimalIntervalWindow(AppState& state, Platform& platform);
 // Click on the fidelity-measure label: Options on the fidelity tab.
-GuiRequest label18_Click(AppState& state, Platform& platform);
+GuiRequest showFidelityOptions(AppState& state, Platform& platform);
 
 }  // namespace kavro

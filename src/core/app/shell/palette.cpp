@@ -57,7 +57,7 @@ std::string mergeColourCaps(const AppState& state) {
     return toUpperAscii(speciesColourName(state.selectors.mergeColourIndex));
 }
 
-void barvicky(AppState& state) {
+void resetColourSelectors(AppState& state) {
     state.selectors.speciesColourIndex = 0;
     speciesColourChanged(state);
     state.selectors.mergeColourIndex = 0;

@@ -45,6 +45,6 @@ std::string mergeColourCaps(const AppState& state);
 
 // Fills the palette's selectors: selects entry 0 of the species, merge and
 // relevé selectors (in this order) and rewrites the captions naming them.
-void barvicky(AppState& state);
+void resetColourSelectors(AppState& state);
 
 }  // namespace kavro

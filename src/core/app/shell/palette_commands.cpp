@@ -22,7 +22,7 @@ void chooseReleveColourFromPalette(AppState& state, int cell) {
     chooseReleveColour(state, cell);
     // The palette's display update has the last word on the captions it
     // shares with the selector's choice ("Export &Head for ...").
-    zmena_menu_rel(state);
+    updateExportAndMoveCaptions(state);
 }
 
 void chooseSpeciesColourFromPalette(AppState& state, int cell, int shift) {

@@ -9,7 +9,7 @@ namespace kavro {
 
 struct AppState;
 
-enum class PaletteStrip { Releve, Species };  // Picture4, Picture5
+enum class PaletteStrip { Releve, Species };
 enum class PaletteEvent { Press, Move, Release };
 
 // Mouse buttons and modifier keys as bit sets.
@@ -21,10 +21,10 @@ inline constexpr int kShiftKey = 1, kCtrlKey = 2, kAltKey = 4;
 // edge of cell i still belongs to cell i - 1.
 int paletteCell(double x, double width);
 
-// Picture4: the relevé selector takes the cell, then the relevé-colour
+// The relevé palette: the relevé selector takes the cell, then the relevé-colour
 // display update runs once more.
 void chooseReleveColourFromPalette(AppState& state, int cell);
-// Picture5: without a modifier the species selector takes the cell and the
+// The species palette: without a modifier the species selector takes the cell and the
 // species-colour display update runs once more; with one the merge selector
 // takes it and the species colour stays.
 void chooseSpeciesColourFromPalette(AppState& state, int cell, int shift);

@@ -24,14 +24,14 @@ bool questionAllowsEnd(AppState& state, Platform& platform, MsgIcon icon) {
 // Every orderly end keeps the session's running time and the selector and
 // font choices, with or without a table.
 void endRun(AppState& state, Platform& platform) {
-    vajicka(state, platform);
+    writeSettingsFile(state, platform);
     restoreDecimalSeparator(state, platform);
     removeRunFolder(state);
 }
 
 }  // namespace
 
-CloseOutcome Form_Unload(AppState& state, Platform& platform) {
+CloseOutcome closeMainWindow(AppState& state, Platform& platform) {
     const bool tableLoaded = state.table.speciesRowCount > 0;
     if (tableLoaded && !questionAllowsEnd(state, platform, MsgIcon::Information)) return CloseOutcome::Stay;
     endRun(state, platform);

@@ -13,7 +13,7 @@ enum class CloseOutcome { Stay, Quit };
 // Cancel, a cancelled or failed save keep the program open. On Quit the
 // settings are written (with or without a table), the separator is set
 // back and the run folder removed; the GUI then ends the program.
-CloseOutcome Form_Unload(AppState& state, Platform& platform);
+CloseOutcome closeMainWindow(AppState& state, Platform& platform);
 
 // File > End: asks the same question also without a table; on Quit the
 // settings are written, the separator set back and the run folder removed.

@@ -112,7 +112,7 @@ StartupResult startupBeforeSplash(AppState& state, Platform& platform, const Sta
     StartupResult result;
     state.table.maxReleves = kDefaultMaxReleves;
     state.table.maxSpecies = kDefaultMaxSpecies;
-    state.table.Redefine_dimensions();
+    state.table.recreateArrays();
     initialMenuState(state);
 
     // The folder comes first: the separator check reads its answer from the settings file.
@@ -139,12 +139,12 @@ StartupResult startupBeforeSplash(AppState& state, Platform& platform, const Sta
     state.currentTableFile = "kavro_table.zmb";
     state.workingFolder = withoutTrailingSlash(inputs.currentFolder);
 
-    barvicky(state);
+    resetColourSelectors(state);
     result.settingsFileFound = fs::exists(settingsFilePath(state), ec);
     const std::string answer = state.shell.decimalSeparatorAnswer;
-    otevini(state, platform);
+    readSettingsFile(state, platform);
     // Keep the separator answer for later starts at once, whatever ends this run.
-    if (!answer.empty()) vajicka(state, platform);
+    if (!answer.empty()) writeSettingsFile(state, platform);
     result.showSplash = true;
     return result;
 }
@@ -155,7 +155,7 @@ void startupAfterSplash(AppState& state, Platform& platform, StartupResult& resu
     state.shell.backgroundContrast = 255;
     selectSeparatorLevel(state, 5);
     releveColourChanged(state);
-    zmena_menu_rel(state);
+    updateExportAndMoveCaptions(state);
 
     // The default export file is the program's own: it lives in the per-user
     // folder, never in whatever folder the program was started from.

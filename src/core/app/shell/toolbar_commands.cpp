@@ -115,7 +115,7 @@ GuiRequest toolbarSortReleves(AppState&, Platform&) { return showDialog("ReleveS
 GuiRequest toolbarSortSpecies(AppState&, Platform&) { return showDialog("SpeciesSortingDialog"); }
 
 GuiRequest takeSpeciesColourOff(AppState& state, Platform&) {
-    ZalohaDat(state);
+    takeUndoBackup(state);
     const int chosen = state.selectors.speciesColourIndex;
     if (clearSpeciesColours(state.table, [chosen](std::int32_t i) { return i == chosen; })) state.tableModified = true;
     chooseSpeciesColour(state, nextColour(chosen));
@@ -129,23 +129,23 @@ GuiRequest takeAllSpeciesColoursOff(AppState& state, Platform&) {
 }
 
 GuiRequest takeReleveColourOff(AppState& state, Platform&) {
-    ZalohaDat(state);
+    takeUndoBackup(state);
     const int chosen = state.selectors.releveColourIndex;
     if (clearReleveColours(state.table, [chosen](std::int32_t i) { return i == chosen; })) state.tableModified = true;
     chooseReleveColour(state, nextColour(chosen));
-    zmena_menu_rel(state);
+    updateExportAndMoveCaptions(state);
     return {};
 }
 
 GuiRequest takeAllReleveColoursOff(AppState& state, Platform&) {
     if (clearReleveColours(state.table, [](std::int32_t) { return true; })) state.tableModified = true;
     chooseReleveColour(state, 0);
-    zmena_menu_rel(state);
+    updateExportAndMoveCaptions(state);
     return {};
 }
 
 GuiRequest removeSeparatorsFromLevel(AppState& state, Platform&) {
-    ZalohaDat(state);
+    takeUndoBackup(state);
     Table& t = state.table;
     const bool hierarchy = state.selectors.separatorHierarchy;
     const int from = state.currentSeparatorLevel();
@@ -157,7 +157,7 @@ GuiRequest removeSeparatorsFromLevel(AppState& state, Platform&) {
     for (std::int32_t j = 1; j <= t.releveCount; ++j) cut(t.releveSeparatorLevels[static_cast<std::size_t>(j)]);
     // Formally deleted rows below the shown ones keep theirs.
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) cut(t.speciesSeparatorLevels[static_cast<std::size_t>(r)]);
-    if (groupNumbersShown(state)) hlavickaskup(state);
+    if (groupNumbersShown(state)) numberHeadByGroup(state);
     return {};
 }
 
@@ -168,7 +168,7 @@ GuiRequest removeAllReleveSeparators(AppState& state, Platform&) {
         if (level != 0) state.tableModified = true;
         level = 0;
     }
-    if (groupNumbersShown(state)) hlavickaskup(state);
+    if (groupNumbersShown(state)) numberHeadByGroup(state);
     return {};
 }
 
@@ -196,50 +196,50 @@ GuiRequest gatherRelevesRight(AppState& state, Platform&) {
     return {};
 }
 
-void Combo1_Click(AppState& state) {
+void applySpeciesColourChoice(AppState& state) {
     speciesColourChanged(state);
     state.gesture.speciesRangeAnchorRow = 0;
 }
 
-void Combo2_click(AppState& state) {
+void applyReleveColourChoice(AppState& state) {
     releveColourChanged(state);
     state.gesture.releveRangeAnchorColumn = 0;
 }
 
-void Combo3_Click(AppState& state) { mergeColourChanged(state); }
+void applyMergeColourChoice(AppState& state) { mergeColourChanged(state); }
 
 void chooseSpeciesColour(AppState& state, int index) {
     if (index < 0 || index >= kPaletteColours) return;
     state.selectors.speciesColourIndex = index;
-    Combo1_Click(state);
+    applySpeciesColourChoice(state);
 }
 
 void chooseReleveColour(AppState& state, int index) {
     if (index < 0 || index >= kPaletteColours) return;
     state.selectors.releveColourIndex = index;
-    Combo2_click(state);
+    applyReleveColourChoice(state);
 }
 
 void chooseMergeColour(AppState& state, int index) {
     if (index < 0 || index >= kPaletteColours) return;
     state.selectors.mergeColourIndex = index;
-    Combo3_Click(state);
+    applyMergeColourChoice(state);
 }
 
-void Label3_MouseDown(AppState& state, MouseButton button) {
+void stepSpeciesColour(AppState& state, MouseButton button) {
     const int k = state.selectors.speciesColourIndex;
     chooseSpeciesColour(state, button == MouseButton::Left ? nextColour(k) : previousColour(k));
 }
 
-void Label4_MouseDown(AppState& state, MouseButton button) {
+void stepReleveColour(AppState& state, MouseButton button) {
     const int k = state.selectors.releveColourIndex;
     const bool forward = button == MouseButton::Left;
     chooseReleveColour(state, forward ? nextColour(k) : previousColour(k));
     // A step back leaves the export and move captions as the display update writes them.
-    if (!forward) zmena_menu_rel(state);
+    if (!forward) updateExportAndMoveCaptions(state);
 }
 
-void Label9_MouseDown(AppState& state, MouseButton button) {
+void stepMergeColour(AppState& state, MouseButton button) {
     const int k = state.selectors.mergeColourIndex;
     chooseMergeColour(state, button == MouseButton::Left ? nextColour(k) : previousColour(k));
 }

@@ -63,18 +63,18 @@ GuiRequest gatherRelevesRight(AppState& state, Platform& platform);
 // What choosing an item of the species, relevé or merge selector does: the
 // menu captions that name the colour; the species and relevé choices also
 // drop the canvas's range anchor of their side.
-void Combo1_Click(AppState& state);
-void Combo2_click(AppState& state);
-void Combo3_Click(AppState& state);
+void applySpeciesColourChoice(AppState& state);
+void applyReleveColourChoice(AppState& state);
+void applyMergeColourChoice(AppState& state);
 // Sets a selector's index (0..7; others are ignored) and runs its choice.
 void chooseSpeciesColour(AppState& state, int index);
 void chooseReleveColour(AppState& state, int index);
 void chooseMergeColour(AppState& state, int index);
 // A press on the label beside a selector: the left button steps to the next
 // colour, any other button to the one before, wrapping round the eight.
-void Label3_MouseDown(AppState& state, MouseButton button);
-void Label4_MouseDown(AppState& state, MouseButton button);
-void Label9_MouseDown(AppState& state, MouseButton button);
+void stepSpeciesColour(AppState& state, MouseButton button);
+void stepReleveColour(AppState& state, MouseButton button);
+void stepMergeColour(AppState& state, MouseButton button);
 
 // ---- What the toolbar shows ----
 

@@ -136,13 +136,13 @@ void installReleveOrder(AppState& state, const Order& order, ColumnCarry carry) 
     if (carry != ColumnCarry::Attributes) permute(t.releveSeparatorLevels, order);
     if (carry == ColumnCarry::WithSeparatorsAndGroups) permute(t.releveGroupNumbers, order);
     rebuildReleveColumnById(t);
-    hlavickared(state);
+    rebuildHeaderRows(state);
 }
 
 // ---- Sort Species and Sort Relevés ----
 
 bool sortSpecies(AppState& state, const SortSpeciesParams& params, Platform& platform) {
-    ZalohaDat(state);
+    takeUndoBackup(state);
     sorting::SortSpeciesOptions options;
     options.speciesColour = params.speciesColour;
     options.releveColour = params.releveColour;
@@ -156,7 +156,7 @@ bool sortSpecies(AppState& state, const SortSpeciesParams& params, Platform& pla
     if (result.refusal == sorting::SortRefusal::NoSpecies) refuse(platform, kNoSpeciesOfColour);
     if (result.refusal == sorting::SortRefusal::NoReleves) refuse(platform, kNoRelevesOfColour);
     if (result.refusal != sorting::SortRefusal::None) {
-        hlavickared(state);
+        rebuildHeaderRows(state);
         return false;
     }
     installSpeciesOrder(state, result.order, true);
@@ -165,7 +165,7 @@ bool sortSpecies(AppState& state, const SortSpeciesParams& params, Platform& pla
 }
 
 bool sortReleves(AppState& state, const SortRelevesParams& params, Platform& platform) {
-    ZalohaDat(state);
+    takeUndoBackup(state);
     sorting::SortRelevesOptions options;
     options.releveColour = params.releveColour;
     options.speciesColour = params.speciesColour;
@@ -178,7 +178,7 @@ bool sortReleves(AppState& state, const SortRelevesParams& params, Platform& pla
     if (result.refusal == sorting::SortRefusal::NoSpecies) refuse(platform, kNoSpeciesOfColour);
     if (result.refusal == sorting::SortRefusal::NoReleves) refuse(platform, kNoRelevesOfColour);
     if (result.refusal != sorting::SortRefusal::None) {
-        hlavickared(state);
+        rebuildHeaderRows(state);
         return false;
     }
     installReleveOrder(state, result.order, ColumnCarry::Attributes);
@@ -188,7 +188,7 @@ bool sortReleves(AppState& state, const SortRelevesParams& params, Platform& pla
 // ---- Moves ----
 
 void moveSpecies(AppState& state, bool upwards) {
-    ZalohaDat(state);
+    takeUndoBackup(state);
     Table& t = state.table;
     const std::int32_t n = t.shownSpeciesCount;
     const std::vector<std::int32_t> colours = sorting::speciesRowColours(t, n);
@@ -225,7 +225,7 @@ void moveRelevesOfColourLeftInGroups(AppState& state, std::int32_t colour) { mov
 void moveRelevesOfColourRightInGroups(AppState& state, std::int32_t colour) { moveInGroups(state, colour, false); }
 
 void moveReleves(AppState& state, ReleveMove move) {
-    ZalohaDat(state);
+    takeUndoBackup(state);
     const std::int32_t colour = state.selectors.releveColourIndex;
     switch (move) {
     case ReleveMove::Left: moveRelevesOfColourLeft(state, colour); break;
@@ -241,14 +241,14 @@ void toggleMoveToEnd(AppState& state) {
         state.shell.moveToEndMode = 0;
         return;
     }
-    ZalohaDat(state);
+    takeUndoBackup(state);
     state.shell.moveToEndMode = 1;
 }
 
 bool moveReleveToEnd(AppState& state, std::int32_t column) {
     const Table& t = state.table;
     if (column < 1 || column >= t.releveCount) return false;
-    ZalohaDat(state);
+    takeUndoBackup(state);
     Order order;
     order.reserve(at(t.releveCount) + 1);
     order.push_back(0);
@@ -262,7 +262,7 @@ bool moveReleveToEnd(AppState& state, std::int32_t column) {
 // ---- Sort Short Headers ----
 
 void sortShortHeaders(AppState& state, bool numerically, int menuIndex, Platform& platform) {
-    ZalohaDat(state);
+    takeUndoBackup(state);
     const Table& t = state.table;
     const std::int32_t n = t.releveCount;
     const int colour = menuIndex != 0 ? kAllColours : state.selectors.releveColourIndex;
@@ -286,7 +286,7 @@ void sortShortHeaders(AppState& state, bool numerically, int menuIndex, Platform
         }
     }
     if (order.empty()) {
-        hlavickared(state);
+        rebuildHeaderRows(state);
         return;
     }
     installReleveOrder(state, order, ColumnCarry::Attributes);
@@ -356,13 +356,13 @@ HeaderSortResult sortByHeaderData(AppState& state, const HeaderSortParams& param
     const HeaderFieldTable& h = state.headerFieldTable;
     if (h.fieldCount < 1) return result;
     if (params.field < 1 || params.field > h.fieldCount) {
-        ZalohaDat(state);
+        takeUndoBackup(state);
         return result;
     }
     // Every record is read before anything changes.
     const auto fields = readFieldOfColumns(state, params.field, platform);
     if (!fields) return result;
-    ZalohaDat(state);
+    takeUndoBackup(state);
     result.fieldName = h.fields[at(params.field)].name;
 
     Table& t = state.table;
@@ -393,7 +393,7 @@ HeaderSortResult sortByHeaderData(AppState& state, const HeaderSortParams& param
                 if (prefix(c) != prefix(c - 1)) t.releveSeparatorLevels[at(c - 1)] = 1;
     }
     // Short headers the user did not ask to change keep their values.
-    hlavickared(state);
+    rebuildHeaderRows(state);
     result.done = true;
     result.keys = std::move(keys);
     return result;
@@ -407,7 +407,7 @@ std::string dependenceEstimate(const AppState& state, int speciesColour) {
 
 bool dependenceSorting(AppState& state, const DependenceParams& params, Platform& platform) {
     if (state.table.releveCount < 1) return false;
-    ZalohaDat(state);
+    takeUndoBackup(state);
     sorting::DependenceOptions options;
     options.speciesColour = params.speciesColour;
     options.averaged = params.averaged;
@@ -431,7 +431,7 @@ bool dependenceSorting(AppState& state, const DependenceParams& params, Platform
 
 void sortSpeciesAlphabetically(AppState& state, int menuIndex) {
     const int colour = menuIndex == 9 ? kAllColours : state.selectors.speciesColourIndex;
-    ZalohaDat(state);
+    takeUndoBackup(state);
     const Table& t = state.table;
     installSpeciesOrder(state, sorting::rowsByName(t, t.shownSpeciesCount, colour), true);
     state.view.currentSpeciesRow = t.shownSpeciesCount > 0 ? 1 : 0;
@@ -443,7 +443,7 @@ template <class KeyOf>
 void sortSpeciesByNumbers(AppState& state, int menuIndex, Platform& platform, const char* caption, KeyOf keyOf) {
     const Table& t = state.table;
     if (t.releveCount == 0) return;
-    ZalohaDat(state);
+    takeUndoBackup(state);
     const std::int32_t n = t.shownSpeciesCount;
     std::vector<double> keys(at(n) + 1, 0.0);
     {
@@ -473,7 +473,7 @@ void sortSpeciesByRichness(AppState& state, int menuIndex, Platform& platform) {
 }
 
 void sortSpeciesBySpeciesData(AppState& state, const SpeciesDataSortParams& params) {
-    ZalohaDat(state);
+    takeUndoBackup(state);
     const Table& t = state.table;
     const std::int32_t n = t.shownSpeciesCount;
     const int colour = params.allSpecies ? kAllColours : state.selectors.speciesColourIndex;

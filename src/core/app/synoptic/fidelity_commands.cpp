@@ -15,7 +15,7 @@ constexpr const char* kIntervalWindow = "OptimalIntervalWindow";
 constexpr Setting kCountLines[4] = {Setting::fidelityTestN, Setting::fidelityTestNp, Setting::fidelityTestSmallN,
                                     Setting::fidelityTestSmallNp};
 
-double lineNumber(const AppState& state, Setting id) { return Val(settingText(state, id)); }
+double lineNumber(const AppState& state, Setting id) { return readLeadingNumber(settingText(state, id)); }
 
 }  // namespace
 
@@ -66,17 +66,17 @@ FidelityTestDialog openFidelityTest(AppState& state, Platform& platform) {
     platform.ui.setClipboardText("");
     for (int i = 0; i < 4; ++i) {
         const std::string& line = settingText(state, kCountLines[i]);
-        if (Val(line) > 0) dialog.counts[static_cast<std::size_t>(i)] = line;
+        if (readLeadingNumber(line) > 0) dialog.counts[static_cast<std::size_t>(i)] = line;
     }
     calculateFidelityTest(state, platform, dialog);
     return dialog;
 }
 
 bool calculateFidelityTest(AppState& state, Platform& platform, FidelityTestDialog& dialog) {
-    const double N = Val(dialog.counts[0]);
-    const double Np = Val(dialog.counts[1]);
-    const double n = Val(dialog.counts[2]);
-    const double np = Val(dialog.counts[3]);
+    const double N = readLeadingNumber(dialog.counts[0]);
+    const double Np = readLeadingNumber(dialog.counts[1]);
+    const double n = readLeadingNumber(dialog.counts[2]);
+    const double np = readLeadingNumber(dialog.counts[3]);
     // Negative counts pass the other checks in pairs (100, -5, 3, -6) and give
     // values no table can have.
     const bool negative = N < 0 || Np < 0 || n < 0 || np < 0;
@@ -130,7 +130,7 @@ OptimalIntervalResult optimalFidelityInterval(AppState& state, Platform& platfor
     }
     if (result.cancelled) return result;
 
-    ZalohaDat(state);
+    takeUndoBackup(state);
     Table& t = state.table;
     for (const SpeciesOptimum& species : result.species)
         t.speciesDataTexts[static_cast<std::size_t>(species.row)] = formatNumber(species.bestFidelity, "0.00");

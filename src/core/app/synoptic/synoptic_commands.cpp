@@ -140,7 +140,7 @@ GuiRequest mergeNearestColumns(AppState& state, Platform& platform, int criterio
     meter.progressTotal = G * (G - 1) / 2;
     ui.showProgress(true);
     auto step = [&] {
-        merak(meter, ui);
+        stepProgressMeter(meter, ui);
         return true;
     };
     const MergeChoice choice = criterion == 0
@@ -168,7 +168,7 @@ GuiRequest mergeNearestColumns(AppState& state, Platform& platform, int criterio
                    "%. Do You want to merge them?";
     }
     if (ui.messageBox(question, MsgButtons::YesNo, MsgIcon::Information, kTitle) != MsgResult::Yes) return {};
-    ZalohaDat(state);
+    takeUndoBackup(state);
     mergeGroups(t, choice.I, choice.J);
     state.tableModified = true;
     return {};
@@ -239,7 +239,7 @@ GuiRequest compareSynopticImage(AppState& state, Platform& platform) {
 
 GuiRequest runSynopticColumnTest(AppState& state, Platform& platform) {
     const std::optional<std::string> answer = platform.ui.inputBox("Write No of synoptic column:", kTitle, "");
-    const double q = answer ? Val(*answer) : 0;
+    const double q = answer ? readLeadingNumber(*answer) : 0;
     if (q != std::floor(q) || q < 1 || q > 2e9) return {};
     const SynopticModel m = wholeModel(state, kPercentageConstancy);
     const std::optional<double> result =

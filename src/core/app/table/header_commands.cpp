@@ -21,7 +21,7 @@ std::string releveWord() { return "relev\xE9"; }
 
 }  // namespace
 
-void inichlava(AppState& state, UserInterface& ui) {
+void loadHeaderLayout(AppState& state, UserInterface& ui) {
     const auto structure = readWholeFile(headerStructureWorkFile(state));
     if (!structure) return;
     auto layout = readHeaderStructure(*structure);
@@ -139,7 +139,7 @@ bool installHeaderImport(AppState& state, UserInterface& ui, const HeaderImport&
     return true;
 }
 
-bool imp_head(AppState& state, UserInterface& ui, const std::string& structurePath, const std::string& dataPath) {
+bool importHeaderData(AppState& state, UserInterface& ui, const std::string& structurePath, const std::string& dataPath) {
     const auto read = readHeaderImport(state.table, ui, structurePath, dataPath);
     return read && installHeaderImport(state, ui, *read);
 }

@@ -19,9 +19,9 @@ struct AppState;
 struct Table;
 
 // Loads the header field layout from the structure work file and the record
-// length from the data work file (inichlava: "initialise the header"). A
-// structure it refuses gives no layout, with a message.
-void inichlava(AppState& state, UserInterface& ui);
+// length from the data work file. A structure it refuses gives no layout,
+// with a message.
+void loadHeaderLayout(AppState& state, UserInterface& ui);
 
 // An outside header structure and data file read and matched to the
 // relevés of a table: the record of each relevé ID (-1 for none), waiting
@@ -43,11 +43,10 @@ std::optional<HeaderImport> readHeaderImport(const Table& table, UserInterface& 
 bool installHeaderImport(AppState& state, UserInterface& ui, const HeaderImport& read);
 
 // Imports an outside header structure and data file into the work files,
-// each record put at the relevé whose source number it holds (imp_head:
-// "import header"). Both files are read and checked first; a refused pair
-// changes no work file. Reloads the field layout after an
+// each record put at the relevé whose source number it holds. Both files
+// are read and checked first; a refused pair changes no work file. Reloads the field layout after an
 // import. Returns whether it imported.
-bool imp_head(AppState& state, UserInterface& ui, const std::string& structurePath, const std::string& dataPath);
+bool importHeaderData(AppState& state, UserInterface& ui, const std::string& structurePath, const std::string& dataPath);
 
 // The table in memory has no header data: the work files go, the layout empties.
 void dropHeaderData(AppState& state);

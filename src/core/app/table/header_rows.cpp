@@ -34,7 +34,7 @@ void storeShortHeaders(AppState& state, Value value) {
 
 }  // namespace
 
-void hlavickared(AppState& state) {
+void rebuildHeaderRows(AppState& state) {
     const Table& t = state.table;
     for (int k = 1; k <= 6; ++k) state.view.headerRows[at(k)].assign(at(t.releveCount), ' ');
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
@@ -45,21 +45,21 @@ void hlavickared(AppState& state) {
     }
 }
 
-void hlavicka(AppState& state) {
+void numberHeadByReleveId(AppState& state) {
     setNumbering(state, HeadNumbering::Running, 1, "Running number:");
     const Table& t = state.table;
     storeShortHeaders(state, [&](std::int32_t j) { return lastSixDigits(t.releveNumbers[at(j)].id); });
-    hlavickared(state);
+    rebuildHeaderRows(state);
 }
 
-void hlavickaturb(AppState& state) {
+void numberHeadBySourceNumber(AppState& state) {
     setNumbering(state, HeadNumbering::SourceNumber, 2, "TURBOVEG number:");
     const Table& t = state.table;
     storeShortHeaders(state, [&](std::int32_t j) { return lastSixDigits(t.releveNumbers[at(j)].sourceNumber); });
-    hlavickared(state);
+    rebuildHeaderRows(state);
 }
 
-void hlavickaskup(AppState& state) {
+void numberHeadByGroup(AppState& state) {
     setNumbering(state, HeadNumbering::Group, 3, "Group number:");
     Table& t = state.table;
     const bool hierarchy = state.selectors.separatorHierarchy;
@@ -72,13 +72,13 @@ void hlavickaskup(AppState& state) {
         const int level = t.releveSeparatorLevels[at(j)];
         if (level >= 1 && (!hierarchy || level <= highest)) ++g;
     }
-    hlavickared(state);
+    rebuildHeaderRows(state);
 }
 
-void hlavickasekvencni(AppState& state) {
+void numberHeadBySequence(AppState& state) {
     setNumbering(state, HeadNumbering::Sequence, 1, "Sequence number:");
     storeShortHeaders(state, [](std::int32_t j) { return std::to_string(j); });
-    hlavickared(state);
+    rebuildHeaderRows(state);
 }
 
 }  // namespace kavro

@@ -8,14 +8,14 @@ namespace kavro {
 struct AppState;
 
 // Rebuilds the six one-character header rows from the short-header values.
-void hlavickared(AppState& state);
+void rebuildHeaderRows(AppState& state);
 // Running number: every relevé's short header becomes its relevé ID.
-void hlavicka(AppState& state);
+void numberHeadByReleveId(AppState& state);
 // Relevé (Turboveg) number: the relevé's number in the source database.
-void hlavickaturb(AppState& state);
+void numberHeadBySourceNumber(AppState& state);
 // Group number: groups closed by the separators that count under the hierarchy.
-void hlavickaskup(AppState& state);
+void numberHeadByGroup(AppState& state);
 // Sequence number: the relevé's position in the current column order.
-void hlavickasekvencni(AppState& state);
+void numberHeadBySequence(AppState& state);
 
 }  // namespace kavro

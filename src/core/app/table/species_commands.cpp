@@ -9,7 +9,7 @@
 
 namespace kavro {
 
-void odlidruh_Click(AppState& state) {
+void toggleMarkPrefixes(AppState& state) {
     if (state.menus.highlightMarksChecked) {
         removeMarkPrefixes(state.table);
         state.menus.highlightMarksChecked = false;
@@ -19,7 +19,7 @@ void odlidruh_Click(AppState& state) {
     }
 }
 
-void presundruhunahoru(AppState& state, std::int32_t colour) {
+void gatherColourRowsAfterFirst(AppState& state, std::int32_t colour) {
     Table& t = state.table;
     const std::int32_t shown = t.shownSpeciesCount;
     std::int32_t first = 0;

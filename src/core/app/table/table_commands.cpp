@@ -40,7 +40,7 @@ std::vector<double> transformationThresholds(const Table& t) {
     std::vector<double> thresholds(static_cast<std::size_t>(t.speciesRowCount) + 1, 0.0);
     for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) {
         const std::int32_t id = t.speciesRecords[r].id;
-        if (id >= 1 && id <= t.speciesRowCount) thresholds[id] = roundHalfEven(Val(t.speciesDataTexts[r]));
+        if (id >= 1 && id <= t.speciesRowCount) thresholds[id] = roundHalfEven(readLeadingNumber(t.speciesDataTexts[r]));
     }
     return thresholds;
 }
@@ -60,7 +60,7 @@ void transformCells(std::string& cells, const std::vector<double>& thresholds, s
 
 void clearTable(AppState& state) {
     Table& t = state.table;
-    t.Redefine_dimensions();
+    t.recreateArrays();
     // The counts go with the arrays at once: the old ones may exceed the new sizes.
     t.releveCount = 0;
     t.shownSpeciesCount = 0;
@@ -72,7 +72,7 @@ void clearTable(AppState& state) {
     std::filesystem::remove(editingLogFile(state), ec);
     // A backup of the dropped table would lay its rows over the new one.
     disableUndo(state);
-    hlavickared(state);
+    rebuildHeaderRows(state);
     for (ScrollBarModel* bar : {&state.view.releveScroll, &state.view.speciesScroll, &state.view.secondHorizontalScroll}) {
         bar->setValue(1);
         bar->Max = 1;
@@ -109,12 +109,12 @@ std::optional<std::string> makeEmptyTable(AppState& state, std::int32_t n, std::
         t.releveNumbers[j] = ReleveNumber{j, j};
         t.releveColumnById[j] = j;
     }
-    hlavicka(state);
+    numberHeadByReleveId(state);
     state.tableModified = false;
     return std::nullopt;
 }
 
-void maketabl(AppState& state, Platform& platform) {
+void askAndMakeEmptyTable(AppState& state, Platform& platform) {
     const auto n = askCount(platform, "Write number of empty SPECIES in the new table (max. 100):", "SPECIES", "10");
     if (!n) return;
     const auto m = askCount(platform, "Write number of empty RELEV\xC9S in the new table (max. 100):", "RELEV\xC9S",
@@ -124,7 +124,7 @@ void maketabl(AppState& state, Platform& platform) {
         platform.ui.messageBox(*problem, MsgButtons::Ok, MsgIcon::Exclamation, "Program Info");
 }
 
-void addcove(AppState& state, Platform& platform) {
+void switchCoverEditMode(AppState& state, Platform& platform) {
     if (state.menus.addCoverChecked) {
         state.menus.addCoverChecked = false;
         state.view.pointer = CanvasPointer::Arrow;
@@ -183,18 +183,18 @@ bool addRemoveCoverAt(AppState& state, std::int32_t row, std::int32_t column, bo
     return true;
 }
 
-void tabltransf(AppState& state, UserInterface& ui) {
+void transformCovers(AppState& state, UserInterface& ui) {
     // Undo gives back the covers as well as the arrangement.
-    ZalohaDat(state, UndoScope::WithCovers);
+    takeUndoBackup(state, UndoScope::WithCovers);
     Table& t = state.table;
     const std::vector<double> thresholds = transformationThresholds(t);
     state.progress.begin(ui, t.releveCount + t.speciesRowCount);
     for (std::int32_t s = 1; s <= t.speciesRowCount; ++s) {
-        merak(state.progress, ui);
+        stepProgressMeter(state.progress, ui);
         transformCells(t.speciesOccurrences[s], thresholds, s);
     }
     for (std::int32_t r = 1; r <= t.releveCount; ++r) {
-        merak(state.progress, ui);
+        stepProgressMeter(state.progress, ui);
         transformCells(t.releveOccurrences[r], thresholds, 0);
     }
     state.progress.end(ui);

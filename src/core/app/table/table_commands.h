@@ -24,10 +24,10 @@ void clearTable(AppState& state);
 std::optional<std::string> makeEmptyTable(AppState& state, std::int32_t species, std::int32_t releves);
 
 // Table Simulation > Make Empty Table: asks for the two counts, then empties.
-void maketabl(AppState& state, Platform& platform);
+void askAndMakeEmptyTable(AppState& state, Platform& platform);
 
 // Table Simulation > Add/Remove Species Cover: switches the cover-edit mode.
-void addcove(AppState& state, Platform& platform);
+void switchCoverEditMode(AppState& state, Platform& platform);
 
 // A press in cover-edit mode on (species row, display column): the left
 // button sets the cell to the mode's cover, another button empties it. Keeps
@@ -39,6 +39,6 @@ bool addRemoveCoverAt(AppState& state, std::int32_t row, std::int32_t column, bo
 // Table > Transformation: every cover becomes 1 % below its species'
 // species-data number and 2 % at or above it, in both occurrence strings.
 // Takes the undo backup (covers included) first.
-void tabltransf(AppState& state, UserInterface& ui);
+void transformCovers(AppState& state, UserInterface& ui);
 
 }  // namespace kavro

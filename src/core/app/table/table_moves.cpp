@@ -65,7 +65,7 @@ bool moveReleveColumn(AppState& state, std::int32_t start, std::int32_t drop) {
     Table& t = state.table;
     const std::int32_t n = t.releveCount;
     if (start < 1 || start > n || drop < 0 || drop > n || drop == start || drop == start - 1) return false;
-    ZalohaDat(state);
+    takeUndoBackup(state);
 
     const std::int32_t target = start < drop ? drop : drop + 1;
     carry(t.releveNumbers, start, target);
@@ -85,7 +85,7 @@ bool moveReleveColumn(AppState& state, std::int32_t start, std::int32_t drop) {
     // Short headers are kept by relevé ID, so each relevé keeps what it showed.
     state.view.headNumbering = HeadNumbering::Stored;
     state.view.headNumberingMode = 4;
-    hlavickared(state);
+    rebuildHeaderRows(state);
     state.tableModified = true;
     return true;
 }
@@ -94,7 +94,7 @@ bool moveSpeciesRow(AppState& state, std::int32_t start, std::int32_t drop) {
     Table& t = state.table;
     const std::int32_t n = t.shownSpeciesCount;
     if (start < 1 || start > n || drop < 0 || drop > n || drop == start || drop == start - 1) return false;
-    ZalohaDat(state);
+    takeUndoBackup(state);
 
     const std::int32_t target = start < drop ? drop : drop + 1;
     carry(t.speciesRecords, start, target);
@@ -120,7 +120,7 @@ bool moveReleveGroup(AppState& state, std::int32_t start, std::int32_t drop) {
     Table& t = state.table;
     const std::int32_t n = t.releveCount;
     const std::int32_t dragged = start + 1;
-    ZalohaDat(state);
+    takeUndoBackup(state);
 
     std::vector<std::int32_t> block;
     for (std::int32_t c = 1; c <= n; ++c)
@@ -157,7 +157,7 @@ bool moveReleveGroup(AppState& state, std::int32_t start, std::int32_t drop) {
         t.releveSeparatorLevels[at(c - 1)] = 1;
         state.selectors.separatorHierarchy = false;
     }
-    hlavickaskup(state);
+    numberHeadByGroup(state);
     state.tableModified = true;
     return true;
 }
@@ -194,7 +194,7 @@ bool checkReleveOrder(AppState& state, Platform& platform) {
     for (std::int32_t c = 1; c <= n; ++c) t.releveColumnById[at(t.releveNumbers[at(c)].id)] = c;
 
     if (firstMissing == 0) return true;
-    hlavickared(state);
+    rebuildHeaderRows(state);
     platform.ui.messageBox("Data error <empty relev\xE9 " + std::to_string(firstMissing) +
                                "> - the relev\xE9 order was rebuilt from the relev\xE9 records.",
                            MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");

@@ -14,8 +14,7 @@ namespace kavro {
 struct AppState;
 struct Platform;
 
-// prenossloupce ("carry the column"): the relevé in display column `start`
-// is put directly after the relevé that stood in column `drop` (0: before
+// The relevé in display column `start` is put directly after the relevé that stood in column `drop` (0: before
 // the first relevé); the relevés in between shift by one towards the freed
 // place, and the relevé separators follow the move rule. The head switches
 // to the stored short headers (no numbering item ticked). Does nothing when
@@ -23,8 +22,7 @@ struct Platform;
 // start or start - 1. Returns whether it moved.
 bool moveReleveColumn(AppState& state, std::int32_t start, std::int32_t drop);
 
-// presundruhu ("move the species"): the species row `start` is put directly
-// below row `drop` (0: above the first row), with the species separators
+// The species row `start` is put directly below row `drop` (0: above the first row), with the species separators
 // following the move rule and speciesRowById rebuilt for the shown rows.
 // Does nothing when start is not a shown row, drop is out of
 // 0..shownSpeciesCount, or drop is start or start - 1. Returns whether it moved.

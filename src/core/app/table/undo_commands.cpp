@@ -5,17 +5,17 @@
 
 namespace kavro {
 
-void ZalohaDat(AppState& state, UndoScope scope) {
+void takeUndoBackup(AppState& state, UndoScope scope) {
     takeUndoBackup(state.table, state.undo, scope);
     state.menus.undoEnabled = true;
 }
 
-void VytazeniZalohyDat(AppState& state) {
+void restoreUndoBackup(AppState& state) {
     if (!state.menus.undoEnabled) return;
     restoreUndoBackup(state.undo, state.table);
     state.undo.dropOccurrences();
     state.menus.undoEnabled = false;
-    hlavickared(state);
+    rebuildHeaderRows(state);
 }
 
 void disableUndo(AppState& state) {

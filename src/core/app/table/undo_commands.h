@@ -7,11 +7,10 @@ namespace kavro {
 
 struct AppState;
 
-// Takes the undo backup and enables Edit > Undo (ZalohaDat: "back up the data").
-void ZalohaDat(AppState& state, UndoScope scope = UndoScope::Arrangement);
-// Restores the undo backup, disables Edit > Undo and rebuilds the header rows
-// (VytazeniZalohyDat: "take the data out of the backup").
-void VytazeniZalohyDat(AppState& state);
+// Takes the undo backup and enables Edit > Undo.
+void takeUndoBackup(AppState& state, UndoScope scope = UndoScope::Arrangement);
+// Restores the undo backup, disables Edit > Undo and rebuilds the header rows.
+void restoreUndoBackup(AppState& state);
 // Voids the backup: for commands that change occurrence strings or counts.
 void disableUndo(AppState& state);
 

@@ -84,9 +84,9 @@ bool deleteReleveSpecies(AppState& state, Platform& platform, const DeleteReleve
     if (column == 0 || row == 0) return false;
     std::string& releveCells = t.releveOccurrences[static_cast<std::size_t>(params.releveId)];
     // The list may be older than the table: a cell that is no longer there is left alone.
-    std::string pattern = kod(params.speciesId);
+    std::string pattern = packNumber(params.speciesId);
     if (params.coverCode != 0) pattern.push_back(static_cast<char>(params.coverCode));
-    if (InString(releveCells, pattern) == 0) return false;
+    if (findCellPosition(releveCells, pattern) == 0) return false;
 
     const SpeciesRecord& species = t.speciesRecords[row];
     const std::string question = "Are You sure to delete selected species from current relev\xE9?\r\r" +
@@ -116,7 +116,7 @@ bool addReleveSpecies(AppState& state, Platform& platform, const AddReleveSpecie
         return false;
     }
     std::string& releveCells = t.releveOccurrences[static_cast<std::size_t>(params.releveId)];
-    if (InString(releveCells, kod(speciesId)) != 0) {
+    if (findCellPosition(releveCells, packNumber(speciesId)) != 0) {
         platform.ui.messageBox("Duplicate definition of species!", MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
         return false;
     }

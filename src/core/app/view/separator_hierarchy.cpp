@@ -9,7 +9,7 @@ namespace kavro {
 namespace {
 
 void renumberShownGroups(AppState& state) {
-    if (state.view.headNumbering == HeadNumbering::Group) hlavickaskup(state);
+    if (state.view.headNumbering == HeadNumbering::Group) numberHeadByGroup(state);
 }
 
 }  // namespace

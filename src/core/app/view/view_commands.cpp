@@ -168,7 +168,7 @@ void toggleSpeciesStatistics(AppState& state) {
 }
 
 void toggleSpeciesGroupTable(AppState& state, int mode) {
-    ZalohaDat(state);
+    takeUndoBackup(state);
     ViewState& view = state.view;
     const Table& t = state.table;
     if (view.speciesGroupTableMode == 0) {
@@ -196,7 +196,7 @@ void checkExtendedHeadNumbers(const AppState& state, UserInterface& ui) {
         if (id < 1) continue;
         const std::size_t offset = at(id - 1) * at(head.recordSize) + at(start - 1);
         if (offset >= head.records.size()) continue;
-        const double number = Val(std::string_view(head.records).substr(offset, at(length)));
+        const double number = readLeadingNumber(std::string_view(head.records).substr(offset, at(length)));
         if (number == 0 || number == static_cast<double>(t.releveNumbers[at(i)].sourceNumber)) continue;
         const MsgResult answer = ui.messageBox("The relev\xE9 " + std::to_string(i) + " has incorrect head!!!\n" +
                                                    "Want you know about the next problem?",
@@ -218,7 +218,7 @@ void toggleExtendedHead(AppState& state, Platform& platform) {
         view.secondHorizontalScroll.Visible = false;
         return;
     }
-    inichlava(state, platform.ui);
+    loadHeaderLayout(state, platform.ui);
     const std::int32_t range = state.headerFieldTable.recordLength - 20;
     view.secondHorizontalScroll.Max = range > 0 ? range : 1;
     view.secondHorizontalScroll.setValue(1);
@@ -326,13 +326,13 @@ void appendHeadMenu(std::vector<MenuEntry>& t) {
         },
         [](const AppState& s) { return s.menus.extendedHeadChecked; }));
     t.push_back(menuSeparator(head));
-    t.push_back(checkedItem("relanum", head, "&Running Number", "", stateCommand(hlavicka),
+    t.push_back(checkedItem("relanum", head, "&Running Number", "", stateCommand(numberHeadByReleveId),
                             [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Running; }));
-    t.push_back(checkedItem("turbnum", head, "&Relev\xE9 (Turboveg) Number", "", stateCommand(hlavickaturb),
+    t.push_back(checkedItem("turbnum", head, "&Relev\xE9 (Turboveg) Number", "", stateCommand(numberHeadBySourceNumber),
                             [](const AppState& s) { return s.view.headNumbering == HeadNumbering::SourceNumber; }));
-    t.push_back(checkedItem("grounumb", head, "&Group Number", "", stateCommand(hlavickaskup),
+    t.push_back(checkedItem("grounumb", head, "&Group Number", "", stateCommand(numberHeadByGroup),
                             [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Group; }));
-    t.push_back(checkedItem("sequnumb", head, "&Sequence Number", "", stateCommand(hlavickasekvencni),
+    t.push_back(checkedItem("sequnumb", head, "&Sequence Number", "", stateCommand(numberHeadBySequence),
                             [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Sequence; }));
 }
 

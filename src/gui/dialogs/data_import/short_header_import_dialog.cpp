@@ -17,7 +17,7 @@ namespace kavro::gui {
 
 namespace {
 
-int boxNumber(const QLineEdit* box) { return wholeNumber(Val(toCp1250(box->text()))); }
+int boxNumber(const QLineEdit* box) { return wholeNumber(readLeadingNumber(toCp1250(box->text()))); }
 
 }  // namespace
 

@@ -19,7 +19,7 @@ namespace kavro::gui {
 
 namespace {
 
-int boxNumber(const QLineEdit* box) { return wholeNumber(Val(toCp1250(box->text()))); }
+int boxNumber(const QLineEdit* box) { return wholeNumber(readLeadingNumber(toCp1250(box->text()))); }
 
 QFont fixedFont(bool bold = false) {
     QFont f(QStringLiteral("Courier New"));

@@ -18,7 +18,7 @@ QLabel* caption(const QString& text, QWidget* parent) {
     return colouredLabel(text, QColor(255, 200, 120), arialFont(8.25, true), parent);
 }
 
-int boxNumber(const QString& text) { return wholeNumber(Val(toCp1250(text))); }
+int boxNumber(const QString& text) { return wholeNumber(readLeadingNumber(toCp1250(text))); }
 
 }  // namespace
 

@@ -117,9 +117,9 @@ void CheckListTab::storeLayout() {
     CheckListLayout layout;
     layout.commaDelimited = commaDelimitedOption_->isChecked();
     layout.threeFields = threeFieldsOption_->isChecked();
-    layout.idWidth = static_cast<int>(Val(idWidthBox_->text().toStdString()));
-    layout.abbreviationWidth = static_cast<int>(Val(abbreviationWidthBox_->text().toStdString()));
-    layout.nameWidth = static_cast<int>(Val(nameWidthBox_->text().toStdString()));
+    layout.idWidth = static_cast<int>(readLeadingNumber(idWidthBox_->text().toStdString()));
+    layout.abbreviationWidth = static_cast<int>(readLeadingNumber(abbreviationWidthBox_->text().toStdString()));
+    layout.nameWidth = static_cast<int>(readLeadingNumber(nameWidthBox_->text().toStdString()));
     layout.encoded = encodedBox_->isChecked();
     storeCheckListLayout(state_, layout);
 }
@@ -200,7 +200,7 @@ void editCheckListModal(QWidget* parent, AppState& state, Platform& platform) {
     layout->addWidget(ok, 0, Qt::AlignRight);
     dialog.resize(820, 520);
     dialog.exec();
-    vajicka(state, platform);
+    writeSettingsFile(state, platform);
 }
 
 }  // namespace kavro::gui

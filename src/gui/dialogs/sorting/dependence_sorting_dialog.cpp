@@ -108,7 +108,7 @@ void DependenceSortingDialog::showEstimate() {
 }
 
 bool DependenceSortingDialog::checkMinFrequency() {
-    const double m = Val(toCp1250(minFrequencyBox_->text()));
+    const double m = readLeadingNumber(toCp1250(minFrequencyBox_->text()));
     if (m >= 1 && m <= state_.table.releveCount) return true;
     minFrequencyBox_->setFocus();
     return false;
@@ -124,7 +124,7 @@ DependenceParams DependenceSortingDialog::params() const {
     DependenceParams p;
     p.speciesColour = speciesColourChoice_->checkedId();
     p.averaged = averages_->checkedId();
-    p.minFrequency = static_cast<std::int32_t>(Val(toCp1250(minFrequencyBox_->text())));
+    p.minFrequency = static_cast<std::int32_t>(readLeadingNumber(toCp1250(minFrequencyBox_->text())));
     return p;
 }
 

@@ -15,7 +15,7 @@ namespace kavro::gui {
 
 namespace {
 
-constexpr WindowPositionSetting kPosition{Setting::form20bLeft, Setting::form20bTop};
+constexpr WindowPositionSetting kPosition{Setting::headerFieldSortDialogLeft, Setting::headerFieldSortDialogTop};
 
 QLabel* whiteLabel(const QString& text, QWidget* parent) {
     return colouredLabel(text, Qt::white, arialFont(8.25, true), parent);
@@ -97,7 +97,7 @@ void HeaderFieldSortDialog::showFieldLength() {
 bool HeaderFieldSortDialog::checkLength() {
     // Before any field is chosen no length is known, and nothing is refused.
     if (limit_ <= 0) return true;
-    const double value = Val(toCp1250(lengthBox_->text()));
+    const double value = readLeadingNumber(toCp1250(lengthBox_->text()));
     if (value >= 1 && value <= limit_) return true;
     lengthBox_->setText(QString::number(limit_));
     platform_.ui.messageBox("String length is out of range", MsgButtons::Ok, MsgIcon::Critical, "WARNING");
@@ -113,7 +113,7 @@ bool HeaderFieldSortDialog::eventFilter(QObject* watched, QEvent* event) {
 HeaderSortParams HeaderFieldSortDialog::params() const {
     HeaderSortParams p;
     p.field = fieldList_->currentRow() + 1;
-    p.length = static_cast<std::int32_t>(Val(toCp1250(lengthBox_->text())));
+    p.length = static_cast<std::int32_t>(readLeadingNumber(toCp1250(lengthBox_->text())));
     p.sort = sortBox_->isChecked();
     p.separators = separatorsBox_->isChecked();
     p.toShortHeaders = shortHeadBox_->isChecked();

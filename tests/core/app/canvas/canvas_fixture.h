@@ -23,7 +23,7 @@ protected:
     // Species i occurs in relevés i and i + 1 (cover 5 %); relevé IDs are
     // their first display columns.
     void build(std::int32_t species = 10, std::int32_t releves = 10) {
-        state.table.Redefine_dimensions();
+        state.table.recreateArrays();
         std::vector<Occurrence> cells;
         for (std::int32_t s = 1; s <= species; ++s)
             for (std::int32_t r : {s, s + 1})

@@ -225,7 +225,7 @@ TEST_F(CanvasPress, ExtendedHead) {
 TEST_F(CanvasPress, AddCoverSetsReplacesAndRemovesKeepingCountsTrue) {
     state.addCoverPercent = 25;
     state.menus.addCoverChecked = true;
-    ZalohaDat(state);
+    takeUndoBackup(state);
     // Species 2 is not in relevé 5.
     press(cellAt(5, 2), kButtonLeft);
     EXPECT_EQ(state.table.releveOccurrences[5].substr(state.table.releveOccurrences[5].size() - 4), cell(2, 185));

@@ -399,7 +399,7 @@ TEST_F(FileFlows, CloseWithoutATableEndsAtOnceAndWritesTheSettings) {
     const std::string run = state.runFolder;
     state.selectors.releveColourIndex = 3;
     platform.clockSeconds = 600;
-    EXPECT_EQ(Form_Unload(state, platform), CloseOutcome::Quit);
+    EXPECT_EQ(closeMainWindow(state, platform), CloseOutcome::Quit);
     EXPECT_TRUE(platform.messages.empty());
     const auto lines = crlfLines(readBytes(settingsPath()));
     ASSERT_EQ(lines.size(), 200u);
@@ -411,7 +411,7 @@ TEST_F(FileFlows, CloseWithoutATableEndsAtOnceAndWritesTheSettings) {
 TEST_F(FileFlows, CloseAnsweredNoWritesTheDefaultSettings) {
     loadEmptyTable();
     platform.messageAnswers = {MsgResult::No};
-    EXPECT_EQ(Form_Unload(state, platform), CloseOutcome::Quit);
+    EXPECT_EQ(closeMainWindow(state, platform), CloseOutcome::Quit);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(platform.messages[0].title, "KAVRO");
@@ -429,7 +429,7 @@ TEST_F(FileFlows, CloseAnsweredNoWritesTheDefaultSettings) {
 TEST_F(FileFlows, CloseCancelledKeepsTheProgramOpen) {
     loadEmptyTable();
     platform.messageAnswers = {MsgResult::Cancel};
-    EXPECT_EQ(Form_Unload(state, platform), CloseOutcome::Stay);
+    EXPECT_EQ(closeMainWindow(state, platform), CloseOutcome::Stay);
     EXPECT_FALSE(std::filesystem::exists(settingsPath()));
     EXPECT_TRUE(std::filesystem::is_directory(state.runFolder));
     EXPECT_EQ(state.table.speciesRowCount, 3);
@@ -439,7 +439,7 @@ TEST_F(FileFlows, CloseYesThenCancelledSaveDialogKeepsTheProgramOpen) {
     loadEmptyTable();
     platform.messageAnswers = {MsgResult::Yes};
     platform.fileAnswers.push_back(std::nullopt);
-    EXPECT_EQ(Form_Unload(state, platform), CloseOutcome::Stay);
+    EXPECT_EQ(closeMainWindow(state, platform), CloseOutcome::Stay);
     EXPECT_EQ(state.dialogCancelled, 1);
     EXPECT_FALSE(std::filesystem::exists(settingsPath()));
 }
@@ -448,7 +448,7 @@ TEST_F(FileFlows, CloseWithAFailedSaveKeepsTheProgramOpen) {
     loadEmptyTable();
     platform.messageAnswers = {MsgResult::Yes};
     platform.fileAnswers.push_back(folder.file("no-such-folder/t.zmb"));
-    EXPECT_EQ(Form_Unload(state, platform), CloseOutcome::Stay);
+    EXPECT_EQ(closeMainWindow(state, platform), CloseOutcome::Stay);
     EXPECT_EQ(state.table.speciesRowCount, 3);
 }
 
@@ -456,7 +456,7 @@ TEST_F(FileFlows, CloseYesSavesThenEnds) {
     loadEmptyTable();
     platform.messageAnswers = {MsgResult::Yes};
     platform.fileAnswers.push_back(folder.file("kept.zmb"));
-    EXPECT_EQ(Form_Unload(state, platform), CloseOutcome::Quit);
+    EXPECT_EQ(closeMainWindow(state, platform), CloseOutcome::Quit);
     EXPECT_TRUE(std::filesystem::exists(folder.file("kept.zmb")));
     EXPECT_EQ(crlfLines(readBytes(settingsPath()))[0], "Path1::" + folder.file("kept.zmb"));
 }
@@ -530,7 +530,7 @@ TEST_F(SaveTarget, DefaultNameOfAnOpenTableAsksAndReplacesTheOneFile) {
     platform.messages.clear();
     platform.messageAnswers = {MsgResult::Yes, MsgResult::Yes};
     platform.fileAnswers.push_back(folder.file("meadows"));
-    EXPECT_EQ(Form_Unload(state, platform), CloseOutcome::Quit);
+    EXPECT_EQ(closeMainWindow(state, platform), CloseOutcome::Quit);
     EXPECT_EQ(platform.fileDialogs.back().fileName, folder.file("meadows"));
     ASSERT_EQ(replaceQuestions(), 1u);
     EXPECT_EQ(platform.messages[1].buttons, MsgButtons::YesNo);
@@ -538,7 +538,7 @@ TEST_F(SaveTarget, DefaultNameOfAnOpenTableAsksAndReplacesTheOneFile) {
     EXPECT_FALSE(std::filesystem::exists(folder.file("meadows.ZMB")));
     EXPECT_EQ(state.currentTableFile, meadows);
     AppState reread;
-    reread.table.Redefine_dimensions();
+    reread.table.recreateArrays();
     ASSERT_EQ(openTableFile(reread, platform, meadows).status, LoadStatus::Loaded);
     EXPECT_EQ(reread.table.releveCount, 8);
     EXPECT_EQ(recentFile(state, 1), meadows);
@@ -635,7 +635,7 @@ TEST_F(FileFlows, SaveQuestionOnlyForUnsavedChanges) {
              addRemoveCoverAt(state, 1, 1, true);
          }},
         {"undo", [&] {
-             ZalohaDat(state);
+             takeUndoBackup(state);
              runMenuEntry("display(0)", state, platform);
          }},
     };

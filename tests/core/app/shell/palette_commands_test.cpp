@@ -40,7 +40,7 @@ protected:
     Palettes() {
         const Occurrence cells[] = {{1, 1, 5}, {2, 2, 20}};
         fillTable(state.table, 2, 2, cells);
-        barvicky(state);
+        resetColourSelectors(state);
     }
     const std::string& caption(const char* id) { return state.shell.menuItems[id].caption; }
     AppState state;
@@ -73,7 +73,7 @@ TEST_F(Palettes, EventsChooseTheSelectorOfTheirStrip) {
              Case{"merge with all three", PaletteStrip::Species, PaletteEvent::Press, kLeftButton,
                   kShiftKey | kCtrlKey | kAltKey, 0, 0, 3},
          }) {
-        barvicky(state);
+        resetColourSelectors(state);
         const bool chose = c.species + c.releve + c.merge > 0;
         EXPECT_EQ(paletteMouse(state, c.strip, c.event, c.buttons, c.shift, x, 3120), chose) << c.what;
         EXPECT_EQ(state.selectors.speciesColourIndex, c.species) << c.what;

@@ -47,7 +47,7 @@ TEST(MenuCaptions, ReleveColourNamesTheMoveAndExportItems) {
 TEST(MenuCaptions, SeparatorsMenu) {
     AppState state;
     state.selectors.separatorHierarchy = false;
-    menu_Click(state, MenuSeparators);
+    topMenuOpened(state, MenuSeparators);
     EXPECT_FALSE(state.shell.menuItems["separators.remove.selected"].enabled);
     EXPECT_EQ(caption(state, "separators.remove.from"), "from Relev\xE9 No. ---");
     EXPECT_EQ(caption(state, "separators.remove.to"), "to Relev\xE9 No. ---");
@@ -57,7 +57,7 @@ TEST(MenuCaptions, SeparatorsMenu) {
     state.view.currentReleveColumn = 2;
     state.selectors.separatorHierarchy = true;
     state.selectors.separatorLevelIndex = 0;
-    menu_Click(state, MenuSeparators);
+    topMenuOpened(state, MenuSeparators);
     EXPECT_TRUE(state.shell.menuItems["separators.remove.selected"].enabled);
     EXPECT_EQ(caption(state, "separators.remove.selected"), "Separators 1, 2, 3, 4, 5, 6");
     EXPECT_EQ(caption(state, "separators.remove.from"), "from Relev\xE9 No. 57 (1203)");
@@ -68,11 +68,11 @@ TEST(MenuCaptions, RelevesMenuFollowsTheCurrentSpecies) {
     ASSERT_FALSE(makeEmptyTable(state, 2, 3).has_value());
     state.view.currentSpeciesRow = 1;
     state.table.speciesRecords[1].name = "Carex davalliana \xE8" "echy";
-    menu_Click(state, MenuReleves);
+    topMenuOpened(state, MenuReleves);
     EXPECT_TRUE(state.shell.menuItems["releves.speciesList"].enabled);
     EXPECT_EQ(caption(state, "releves.speciesList"), "CAREX DAVALLIANA \xC8" "ECHY Relev\xE9 List");
     state.table.speciesRecords[1].name = "   ";
-    menu_Click(state, MenuReleves);
+    topMenuOpened(state, MenuReleves);
     EXPECT_FALSE(state.shell.menuItems["releves.speciesList"].enabled);
     EXPECT_EQ(caption(state, "releves.speciesList"), "Relev\xE9 List (No Relev\xE9s)");
 }
@@ -83,7 +83,7 @@ TEST(MenuCaptions, OpeningAMenuEndsACanvasDrag) {
     state.view.dragStartRow = 2;
     state.view.dragLastPosition = 9;
     state.selectors.speciesColourIndex = 3;
-    menu_Click(state, MenuHead);
+    topMenuOpened(state, MenuHead);
     EXPECT_EQ(state.view.dragStartColumn, 0);
     EXPECT_EQ(state.view.dragStartRow, 0);
     EXPECT_EQ(state.view.dragLastPosition, 0);
@@ -94,11 +94,11 @@ TEST(MenuCaptions, OpeningAMenuEndsACanvasDrag) {
 TEST(MenuCaptions, SynopticItemsFollowTheView) {
     AppState state;
     state.view.synopticTableType = 2;
-    menu_Click(state, MenuSynoptic);
+    topMenuOpened(state, MenuSynoptic);
     EXPECT_TRUE(state.shell.menuItems["synoptic.crispness"].enabled);
     EXPECT_TRUE(state.shell.menuItems["synoptic.compareTwo"].enabled);
     state.view.synopticTableType = 0;
-    menu_Click(state, MenuSynoptic);
+    topMenuOpened(state, MenuSynoptic);
     EXPECT_FALSE(state.shell.menuItems["synoptic.crispness"].enabled);
     EXPECT_FALSE(state.shell.menuItems["synoptic.compareTwo"].enabled);
 }
@@ -106,13 +106,13 @@ TEST(MenuCaptions, SynopticItemsFollowTheView) {
 TEST(MenuCaptions, MatchingViewLeavesOnlyAnalysisAndHelp) {
     AppState state;
     state.shell.canvasFont.name = "DejaVu Sans Mono";
-    vypni_menu(state);
+    enterMatchingView(state);
     for (int m = 0; m < kTopMenuCount; ++m)
         EXPECT_EQ(state.shell.topMenusEnabled[static_cast<std::size_t>(m)], m == MenuAnalysis || m == MenuHelp) << m;
     EXPECT_FALSE(state.shell.menuItems["analysis.beals"].enabled);
     EXPECT_FALSE(state.view.speciesScroll.Enabled);
     EXPECT_EQ(state.shell.canvasFont.name, "Courier new");
-    zapni_menu(state);
+    leaveMatchingView(state);
     for (bool enabled : state.shell.topMenusEnabled) EXPECT_TRUE(enabled);
     EXPECT_TRUE(state.shell.menuItems["analysis.beals"].enabled);
     EXPECT_EQ(state.shell.canvasFont.name, "DejaVu Sans Mono");
@@ -129,7 +129,7 @@ TEST(MenuDispatch, EditAndTableMenus) {
     const GuiRequest scale = runMenuEntry("tabl(0)", state, platform);
     EXPECT_EQ(scale.optionsTab, 2);
     EXPECT_TRUE(scale.focusOptionsOk);
-    const GuiRequest fidelity = label18_Click(state, platform);
+    const GuiRequest fidelity = showFidelityOptions(state, platform);
     EXPECT_EQ(fidelity.optionsTab, 0);
     EXPECT_TRUE(fidelity.focusOptionsOk);
 }
@@ -150,23 +150,23 @@ TEST(RunningClock, IconFramesAndMidnight) {
     state.shell.timerWrapMark = 86000;
     platform.clockSeconds = 86100;
     std::vector<int> frames;
-    for (int i = 0; i < 9; ++i) frames.push_back(Timer2_Timer(state, platform));
+    for (int i = 0; i < 9; ++i) frames.push_back(tickRunningClock(state, platform));
     EXPECT_EQ(frames, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 1}));
     EXPECT_EQ(state.shell.totalTimeLabel, "Total time: 0 days 0 h 3 min 20 sec ");
 
     platform.clockSeconds = 10;  // 10 s past midnight
-    Timer2_Timer(state, platform);
+    tickRunningClock(state, platform);
     EXPECT_EQ(state.shell.totalTimeLabel, "Total time: 0 days 0 h 8 min 30 sec ");
     EXPECT_DOUBLE_EQ(runningTotal(state, platform), 510.0);
     platform.clockSeconds = 20;
-    Timer2_Timer(state, platform);
+    tickRunningClock(state, platform);
     EXPECT_DOUBLE_EQ(runningTotal(state, platform), 520.0);
 }
 
 TEST(RunningClock, MoveToEndTimeOut) {
     AppState state;
     state.shell.moveToEndMode = 1;
-    Timer4_Timer(state);
+    endMoveToEndMode(state);
     EXPECT_EQ(state.shell.moveToEndMode, 0);
 }
 

@@ -235,7 +235,7 @@ TEST_F(Startup, DecimalSwitchAcceptedIsRepeatedSilentlyAndSetBackAtTheEnd) {
               "After program finishing the previous decimal character will be used.");
     EXPECT_EQ(platform.separator, '.');
     EXPECT_TRUE(first.decimalSeparatorChanged);
-    EXPECT_EQ(Form_Unload(first, platform), CloseOutcome::Quit);
+    EXPECT_EQ(closeMainWindow(first, platform), CloseOutcome::Quit);
     EXPECT_EQ(platform.separator, ',');
 
     platform.messages.clear();

@@ -75,7 +75,7 @@ TEST_F(ToolbarCommands, SpeciesColourButtonTakesTheChosenColourOffDeletedRowsToo
     EXPECT_EQ(caption(s, "naho(1)"), "&Downwards SEA-GREEN Species");
     EXPECT_TRUE(s.tableModified);
     ASSERT_TRUE(s.menus.undoEnabled);
-    VytazeniZalohyDat(s);
+    restoreUndoBackup(s);
     EXPECT_EQ(speciesColoursNow(5), before);
 }
 
@@ -102,7 +102,7 @@ TEST_F(ToolbarCommands, DoubleClickOnTheSpeciesColourButtonTakesEveryColourOffAn
     EXPECT_EQ(speciesColoursNow(4), (std::vector<ColourEntry>(4, ColourEntry{0, 0})));
     EXPECT_EQ(s.selectors.speciesColourIndex, 0);
     EXPECT_EQ(caption(s, "naho(0)"), "&Upwards BLACK Species");
-    VytazeniZalohyDat(s);
+    restoreUndoBackup(s);
     EXPECT_EQ(speciesColoursNow(4), before);
 }
 
@@ -125,7 +125,7 @@ TEST_F(ToolbarCommands, ReleveColourButtonWhitensTheChosenColourAndNamesTheNextI
     takeAllReleveColoursOff(s, platform);
     EXPECT_EQ(releveColoursNow(), (std::vector<ColourEntry>(4, ColourEntry{0xFFFFFF, 0})));
     EXPECT_EQ(s.selectors.releveColourIndex, 0);
-    VytazeniZalohyDat(s);
+    restoreUndoBackup(s);
     EXPECT_EQ(releveColoursNow(), before);
 }
 
@@ -160,7 +160,7 @@ TEST_F(ToolbarCommands, SeparatorButtonRemovesTheLevelsFromTheChosenOneOnWhileTh
         removeSeparatorsFromLevel(s, platform);
         EXPECT_EQ(releveLevels(), c.releves) << c.hierarchy << " " << c.levelIndex;
         EXPECT_EQ(speciesLevels(5), c.species) << c.hierarchy << " " << c.levelIndex;
-        VytazeniZalohyDat(s);
+        restoreUndoBackup(s);
         EXPECT_EQ(releveLevels(), releveLevelsBefore);
         EXPECT_EQ(speciesLevels(5), speciesLevelsBefore);
     }
@@ -195,7 +195,7 @@ TEST_F(ToolbarCommands, DoubleClickOnTheSeparatorButtonLeavesNoReleveSeparatorAn
     removeAllReleveSeparators(s, platform);
     EXPECT_EQ(releveLevels(), (std::vector<std::int16_t>{0, 0, 0, 0}));
     EXPECT_EQ(speciesLevels(2), (std::vector<std::int16_t>{1, 0}));
-    VytazeniZalohyDat(s);
+    restoreUndoBackup(s);
     EXPECT_EQ(releveLevels(), before);
     EXPECT_EQ(speciesLevels(2), (std::vector<std::int16_t>{1, 4}));
 }
@@ -236,7 +236,7 @@ TEST_F(ToolbarCommands, SpeciesMoveMakesRowOneCurrentAndCanBeUndone) {
     EXPECT_EQ(rowIds(s.table), (V{2, 1, 3, 4}));
     EXPECT_EQ(s.view.currentSpeciesRow, 1);
     ASSERT_TRUE(s.menus.undoEnabled);
-    VytazeniZalohyDat(s);
+    restoreUndoBackup(s);
     EXPECT_EQ(rowIds(s.table), (V{1, 2, 3, 4}));
 }
 
@@ -246,9 +246,9 @@ TEST_F(ToolbarCommands, LabelPressesStepTheSelectorForwardWithTheLeftButtonAndBa
                          Case{0, MouseButton::Middle, 7}, Case{5, MouseButton::Right, 4}}) {
         AppState t;
         t.selectors.speciesColourIndex = t.selectors.releveColourIndex = t.selectors.mergeColourIndex = c.from;
-        Label3_MouseDown(t, c.button);
-        Label4_MouseDown(t, c.button);
-        Label9_MouseDown(t, c.button);
+        stepSpeciesColour(t, c.button);
+        stepReleveColour(t, c.button);
+        stepMergeColour(t, c.button);
         EXPECT_EQ(t.selectors.speciesColourIndex, c.to) << c.from;
         EXPECT_EQ(t.selectors.releveColourIndex, c.to) << c.from;
         EXPECT_EQ(t.selectors.mergeColourIndex, c.to) << c.from;
@@ -257,12 +257,12 @@ TEST_F(ToolbarCommands, LabelPressesStepTheSelectorForwardWithTheLeftButtonAndBa
 
 TEST_F(ToolbarCommands, ReleveLabelStepBackWritesTheExportItemAsTheDisplayUpdateDoes) {
     s.selectors.releveColourIndex = 0;
-    Label4_MouseDown(s, MouseButton::Left);
+    stepReleveColour(s, MouseButton::Left);
     EXPECT_EQ(caption(s, "expodata(21)"), "Export &HEAD for RED " + kReleves);
     EXPECT_EQ(caption(s, "sortalfa(0)"), "for &red " + kReleves);
     EXPECT_EQ(caption(s, "divirele"), "Make Separators within RED &" + kReleves);
     s.selectors.releveColourIndex = 0;
-    Label4_MouseDown(s, MouseButton::Right);
+    stepReleveColour(s, MouseButton::Right);
     EXPECT_EQ(s.selectors.releveColourIndex, 7);
     EXPECT_EQ(caption(s, "expodata(21)"), "Export &Head for GREY " + kReleves);
     EXPECT_EQ(caption(s, "vlev(1)"), "&Right GREY " + kReleves);
@@ -286,7 +286,7 @@ TEST_F(ToolbarCommands, EachChoiceDropsOnlyTheRangeAnchorOfItsOwnSide) {
     EXPECT_EQ(anchors(s), (std::pair{4, 9}));
     EXPECT_EQ(caption(s, "sloucdruh"), "&Merge YELLOW Species");
     set(s);
-    Label3_MouseDown(s, MouseButton::Right);
+    stepSpeciesColour(s, MouseButton::Right);
     EXPECT_EQ(anchors(s), (std::pair{0, 9}));
     // A choice changes no table value and leaves Undo as it was.
     EXPECT_FALSE(s.menus.undoEnabled);

@@ -33,7 +33,7 @@ protected:
     ScriptedPlatform platform;
 
     void restoresOnUndo(const V& rowsBefore, const V& columnsBefore) {
-        VytazeniZalohyDat(s);
+        restoreUndoBackup(s);
         EXPECT_EQ(rowIds(s.table), rowsBefore);
         EXPECT_EQ(columnIds(s.table), columnsBefore);
         // The species counts follow the restored columns, too.
@@ -269,7 +269,7 @@ TEST_F(SortingCommands, DependenceSortingWritesCodesAndSorts) {
     for (std::int32_t r = 1; r <= 4; ++r) EXPECT_EQ(s.table.speciesDataTexts[r].size(), 3u);
     EXPECT_LE(s.table.speciesDataTexts[1], s.table.speciesDataTexts[4]);  // higher value: lower code, on top
     EXPECT_TRUE(assertTableConsistent(s.table));
-    VytazeniZalohyDat(s);
+    restoreUndoBackup(s);
     EXPECT_EQ(s.table.speciesDataTexts[1], "old");
     EXPECT_TRUE(assertTableConsistent(s.table));
 

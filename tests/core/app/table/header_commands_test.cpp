@@ -24,7 +24,7 @@ TEST_F(HeaderFiles, SideFileNamesComeFromTheFilesOwnStem) {
 TEST_F(HeaderFiles, FieldLayoutAndRecordLength) {
     writeBytes(workFile("hlavicka.stc"), "   1  Table number\r\n   7  Relev\xE9 number\r\n  13  Locality, hill\r\n");
     writeBytes(workFile("hlavicka.exc"), std::string(20, 'a') + "\r\n" + std::string(20, 'b') + "\r\n");
-    inichlava(state, ui);
+    loadHeaderLayout(state, ui);
     const HeaderFieldTable& h = state.headerFieldTable;
     EXPECT_EQ(h.fieldCount, 3);
     EXPECT_EQ(h.recordLength, 20);
@@ -35,12 +35,12 @@ TEST_F(HeaderFiles, FieldLayoutAndRecordLength) {
     EXPECT_EQ(h.fieldLength(3), 8);
 
     fs::remove(workFile("hlavicka.exc"));
-    inichlava(state, ui);
+    loadHeaderLayout(state, ui);
     EXPECT_EQ(state.headerFieldTable.recordLength, 0);
 
     // No structure work file: the layout stays as it was.
     fs::remove(workFile("hlavicka.stc"));
-    inichlava(state, ui);
+    loadHeaderLayout(state, ui);
     EXPECT_EQ(state.headerFieldTable.fieldCount, 3);
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -49,17 +49,17 @@ TEST_F(HeaderFiles, AThousandFieldsAtMost) {
     std::string lines;
     for (int k = 1; k <= 1000; ++k) lines += rightAlign(std::to_string(k), 4) + "  Field " + std::to_string(k) + "\r\n";
     writeBytes(workFile("hlavicka.stc"), lines);
-    inichlava(state, ui);
+    loadHeaderLayout(state, ui);
     EXPECT_EQ(state.headerFieldTable.fieldCount, 1000);
     EXPECT_TRUE(ui.messages.empty());
 
     writeBytes(workFile("hlavicka.stc"), lines + "1001  One too many\r\n");
-    inichlava(state, ui);
+    loadHeaderLayout(state, ui);
     EXPECT_EQ(state.headerFieldTable.fieldCount, 0);
     EXPECT_EQ(ui.lastMessage(), "The STR file has incorrect format! Please see STR file and check the problem.");
 
     writeBytes(workFile("hlavicka.stc"), "   1  Table number\r\nLocality\r\n");
-    inichlava(state, ui);
+    loadHeaderLayout(state, ui);
     EXPECT_EQ(state.headerFieldTable.fieldCount, 0);
     EXPECT_EQ(ui.messages.size(), 2u);
 }
@@ -68,7 +68,7 @@ class ImportHeader : public TableFileTest {
 protected:
     void SetUp() override {
         TableFileTest::SetUp();
-        state.table.Redefine_dimensions();
+        state.table.recreateArrays();
         const std::vector<Occurrence> cells = {{1, 1, 5}};
         fillTable(state.table, 1, 3, cells);
         // Columns show relevés 3, 1, 2 with the source numbers 5, 7, 9.
@@ -84,7 +84,7 @@ protected:
 TEST_F(ImportHeader, RecordsGoToTheRelevesOfTheirNumbers) {
     // Records for 9, 5, 12, one with a blank number, the last without CR LF.
     writeBytes(at("in.exp"), "     9Brno \r\n     5Praha\r\n    12Zlin \r\n      Nowhe\r\n     5Again");
-    ASSERT_TRUE(imp_head(state, ui, at("in.str"), at("in.exp")));
+    ASSERT_TRUE(importHeaderData(state, ui, at("in.str"), at("in.exp")));
     // By relevé ID: 1 has number 7 (no record), 2 has 9, 3 has 5.
     EXPECT_EQ(readBytes(workFile("hlavicka.exc")), "           \r\n     9Brno \r\n     5Praha\r\n");
     EXPECT_EQ(readBytes(workFile("hlavicka.stc")), readBytes(at("in.str")));
@@ -103,7 +103,7 @@ TEST_F(ImportHeader, DataFilesWithAnyLineEndGiveCrLfRecords) {
         SCOPED_TRACE(static_cast<int>(std::string(end).size()));
         const std::string e = end;
         writeBytes(at("in.exp"), "     9Brno " + e + "     5Praha" + e + "    12Zlin " + e + "     7Lom  ");
-        ASSERT_TRUE(imp_head(state, ui, at("in.str"), at("in.exp")));
+        ASSERT_TRUE(importHeaderData(state, ui, at("in.str"), at("in.exp")));
         EXPECT_EQ(readBytes(workFile("hlavicka.exc")), "     7Lom  \r\n     9Brno \r\n     5Praha\r\n");
     }
     EXPECT_TRUE(ui.messages.empty());
@@ -112,7 +112,7 @@ TEST_F(ImportHeader, DataFilesWithAnyLineEndGiveCrLfRecords) {
 TEST_F(ImportHeader, ReleveSharingANumberEachGetOneRecord) {
     state.table.releveNumbers[3].sourceNumber = 5;
     writeBytes(at("in.exp"), "     5First\r\n     5Secnd\r\n");
-    ASSERT_TRUE(imp_head(state, ui, at("in.str"), at("in.exp")));
+    ASSERT_TRUE(importHeaderData(state, ui, at("in.str"), at("in.exp")));
     EXPECT_EQ(readBytes(workFile("hlavicka.exc")), "           \r\n     5Secnd\r\n     5First\r\n");
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -120,7 +120,7 @@ TEST_F(ImportHeader, ReleveSharingANumberEachGetOneRecord) {
 TEST_F(ImportHeader, WithoutAReleveNumberFieldNoWorkFileChanges) {
     writeBytes(at("nonum.str"), "   1  Table number\r\n   7  Locality\r\n");
     writeBytes(at("in.exp"), "     9Brno \r\n");
-    EXPECT_FALSE(imp_head(state, ui, at("nonum.str"), at("in.exp")));
+    EXPECT_FALSE(importHeaderData(state, ui, at("nonum.str"), at("in.exp")));
     EXPECT_EQ(ui.lastMessage(), "Header has no information about Turboveg number!!!\rPlease export the table once more.");
     EXPECT_EQ(ui.messages.back().icon, MsgIcon::None);
     EXPECT_EQ(readBytes(workFile("hlavicka.stc")), "old structure\r\n");
@@ -131,7 +131,7 @@ TEST_F(ImportHeader, DosAndOtherSpellingsOfTheNumberField) {
     for (const char* name : {"Relev\x82 number", "Releve Number", "Releve number", "abcde"}) {
         writeBytes(at("alt.str"), std::string("   1  ") + name + "\r\n");
         writeBytes(at("in.exp"), "     7\r\n");
-        EXPECT_TRUE(imp_head(state, ui, at("alt.str"), at("in.exp"))) << name;
+        EXPECT_TRUE(importHeaderData(state, ui, at("alt.str"), at("in.exp"))) << name;
         EXPECT_EQ(readBytes(workFile("hlavicka.exc")), "     7\r\n      \r\n      \r\n") << name;
     }
     EXPECT_FALSE(isReleveNumberField("   1  releve number"));
@@ -160,7 +160,7 @@ TEST_F(ImportHeader, ARefusedPairChangesNothing) {
         writeBytes(at("in.exp"), c.data);
         ui.messages.clear();
         state.headerFieldTable.fieldCount = 5;
-        EXPECT_FALSE(imp_head(state, ui, at("in.str"), at("in.exp")));
+        EXPECT_FALSE(importHeaderData(state, ui, at("in.str"), at("in.exp")));
         EXPECT_EQ(ui.lastMessage(), c.message);
         EXPECT_EQ(readBytes(workFile("hlavicka.stc")), "old structure\r\n");
         EXPECT_EQ(readBytes(workFile("hlavicka.exc")), "old data\r\n");
@@ -170,7 +170,7 @@ TEST_F(ImportHeader, ARefusedPairChangesNothing) {
 
 TEST_F(ImportHeader, AFolderOrAFifoIsNoDataFile) {
     fs::create_directories(dir / "folder.exp");
-    EXPECT_FALSE(imp_head(state, ui, at("in.str"), at("folder.exp")));
+    EXPECT_FALSE(importHeaderData(state, ui, at("in.str"), at("folder.exp")));
     EXPECT_EQ(ui.lastMessage(), "The header data file " + at("folder.exp") + " cannot be read: it cannot be opened or is no regular file.");
     EXPECT_EQ(readBytes(workFile("hlavicka.exc")), "old data\r\n");
 }
@@ -178,7 +178,7 @@ TEST_F(ImportHeader, AFolderOrAFifoIsNoDataFile) {
 TEST_F(ImportHeader, ATableWithoutRelevesGetsAnEmptyDataFile) {
     state.table.releveCount = 0;
     writeBytes(at("in.exp"), "     9Brno \r\n");
-    EXPECT_TRUE(imp_head(state, ui, at("in.str"), at("in.exp")));
+    EXPECT_TRUE(importHeaderData(state, ui, at("in.str"), at("in.exp")));
     EXPECT_EQ(readBytes(workFile("hlavicka.exc")), "");
 }
 

@@ -16,8 +16,8 @@ TEST(MakeEmptyTable, DefaultsGiveTenByTen) {
     AppState state;
     ScriptedPlatform platform;
     platform.inputAnswers = {"10", "10"};
-    ZalohaDat(state);
-    maketabl(state, platform);
+    takeUndoBackup(state);
+    askAndMakeEmptyTable(state, platform);
     const Table& t = state.table;
     ASSERT_EQ(platform.inputs.size(), 2u);
     EXPECT_EQ(platform.inputs[0].prompt, "Write number of empty SPECIES in the new table (max. 100):");
@@ -60,7 +60,7 @@ TEST(MakeEmptyTable, BadAnswersChangeNothing) {
         const Occurrence cells[] = {{1, 1, 5}};
         fillTable(state.table, 1, 1, cells, {"Abies alba"});
         platform.inputAnswers = {c.species, c.releves};
-        maketabl(state, platform);
+        askAndMakeEmptyTable(state, platform);
         EXPECT_EQ(state.table.speciesRecords[1].name, "Abies alba");
         EXPECT_EQ(state.table.releveCount, 1);
         EXPECT_EQ(!platform.messages.empty(), c.messageShown);
@@ -71,14 +71,14 @@ TEST(AddCover, AsksUntilOneToHundredAndCapsAt95) {
     AppState state;
     ScriptedPlatform platform;
     platform.inputAnswers = {"0", "101", "100"};
-    addcove(state, platform);
+    switchCoverEditMode(state, platform);
     EXPECT_EQ(platform.inputs.size(), 3u);
     EXPECT_EQ(platform.inputs[0].title, "PERCENTAGE VALUE");
     EXPECT_EQ(state.addCoverPercent, 95);
     EXPECT_TRUE(state.menus.addCoverChecked);
     EXPECT_EQ(state.view.pointer, CanvasPointer::ArrowQuestion);
 
-    addcove(state, platform);  // checked: switches off without a question
+    switchCoverEditMode(state, platform);  // checked: switches off without a question
     EXPECT_EQ(platform.inputs.size(), 3u);
     EXPECT_EQ(state.addCoverPercent, 0);
     EXPECT_FALSE(state.menus.addCoverChecked);
@@ -88,7 +88,7 @@ TEST(AddCover, CancelLeavesTheModeOff) {
     AppState state;
     ScriptedPlatform platform;
     platform.inputAnswers = {"abc"};
-    addcove(state, platform);
+    switchCoverEditMode(state, platform);
     EXPECT_EQ(state.addCoverPercent, 0);
     EXPECT_FALSE(state.menus.addCoverChecked);
     EXPECT_EQ(state.view.pointer, CanvasPointer::Arrow);
@@ -99,8 +99,8 @@ TEST(AddCover, PressesReplaceRemoveAndKeepCountsTrue) {
     ScriptedPlatform platform;
     ASSERT_FALSE(makeEmptyTable(state, 3, 3));
     platform.inputAnswers = {"25"};
-    addcove(state, platform);
-    ZalohaDat(state);
+    switchCoverEditMode(state, platform);
+    takeUndoBackup(state);
 
     ASSERT_TRUE(addRemoveCoverAt(state, 2, 3, true));
     const std::int32_t releve = state.table.releveNumbers[3].id;
@@ -170,7 +170,7 @@ TEST_F(EmptyTable, ClearingForNewLimitsDropsTheSameAndEmptiesTheTable) {
     writeBytes(workFile("teacd.tmp"), "old step\r\n");
     writeBytes(workFile("hlavicka.stc"), "   1  Relev\xE9 number\r\n");
     state.headerFieldTable.fieldCount = 1;
-    ZalohaDat(state);
+    takeUndoBackup(state);
     state.table.maxReleves = 40000;
     clearTable(state);
     EXPECT_EQ(state.table.releveCount, 0);

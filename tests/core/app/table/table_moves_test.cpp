@@ -55,7 +55,7 @@ void squareTable(AppState& s, std::int32_t n) {
         t.speciesColours[i] = {200 * i, i % 8};
         t.speciesDataTexts[i] = "d" + std::to_string(i);
     }
-    hlavicka(s);  // running numbers: each short header is the relevé ID
+    numberHeadByReleveId(s);  // running numbers: each short header is the relevé ID
 }
 
 // Ten by ten, with separators after column and row 5 and 10.
@@ -107,7 +107,7 @@ TEST_P(ReleveColumnMove, LeavesTheOrderAndSeparatorsOfTheRule) {
     EXPECT_TRUE(s.tableModified);
 
     ASSERT_TRUE(s.menus.undoEnabled);
-    VytazeniZalohyDat(s);
+    restoreUndoBackup(s);
     EXPECT_EQ(columns(s.table), before);
 }
 
@@ -160,7 +160,7 @@ TEST_P(SpeciesRowMove, LeavesTheOrderAndSeparatorsOfTheRule) {
     EXPECT_TRUE(assertTableConsistent(s.table));
 
     ASSERT_TRUE(s.menus.undoEnabled);
-    VytazeniZalohyDat(s);
+    restoreUndoBackup(s);
     EXPECT_EQ(rows(s.table), before);
 }
 
@@ -239,7 +239,7 @@ void fourGroups(AppState& s) {
     t.releveSeparatorLevels[3] = t.releveSeparatorLevels[5] = t.releveSeparatorLevels[8] = 2;
     s.selectors.separatorHierarchy = true;
     s.selectors.separatorLevelIndex = 1;
-    hlavickaskup(s);
+    numberHeadByGroup(s);
     ASSERT_EQ(std::vector<std::int32_t>(t.releveGroupNumbers.begin() + 1, t.releveGroupNumbers.begin() + 10),
               (V{1, 1, 1, 2, 2, 3, 3, 3, 4}));
 }
@@ -280,7 +280,7 @@ TEST_P(ReleveGroupMove, MovesTheGroupAsOneBlockAndSeparatesEveryGroup) {
     EXPECT_EQ(s.view.headerRows[6], groupDigits(c.expected));
 
     ASSERT_TRUE(s.menus.undoEnabled);
-    VytazeniZalohyDat(s);
+    restoreUndoBackup(s);
     EXPECT_EQ(columns(s.table), before);
 }
 

@@ -43,14 +43,14 @@ TEST(Undo, RestoresRowOrderAndLeavesOccurrencesAlone) {
     const Table before = state.table;
     EXPECT_FALSE(state.menus.undoEnabled);
 
-    ZalohaDat(state);
+    takeUndoBackup(state);
     EXPECT_TRUE(state.menus.undoEnabled);
     sortRowsByName(state.table);
     state.table.speciesColours[1] = {0xFF, 1};
     state.table.shortHeaderValues[1] = "    99";
     ASSERT_EQ(state.table.speciesRecords[1].name, "Abies alba");
 
-    VytazeniZalohyDat(state);
+    restoreUndoBackup(state);
     EXPECT_EQ(state.table.speciesRecords, before.speciesRecords);
     EXPECT_EQ(state.table.speciesRowById, before.speciesRowById);
     EXPECT_EQ(state.table.speciesDataTexts, before.speciesDataTexts);
@@ -64,23 +64,23 @@ TEST(Undo, RestoresRowOrderAndLeavesOccurrencesAlone) {
 
 TEST(Undo, SecondUndoDoesNothingAndLastBackupWins) {
     AppState state = smallTable();
-    ZalohaDat(state);
+    takeUndoBackup(state);
     state.table.speciesColours[1] = {1, 1};
-    ZalohaDat(state);
+    takeUndoBackup(state);
     state.table.speciesColours[1] = {2, 2};
-    VytazeniZalohyDat(state);
+    restoreUndoBackup(state);
     EXPECT_EQ(state.table.speciesColours[1], (ColourEntry{1, 1}));
     state.table.speciesColours[1] = {3, 3};
-    VytazeniZalohyDat(state);  // disabled: nothing happens
+    restoreUndoBackup(state);  // disabled: nothing happens
     EXPECT_EQ(state.table.speciesColours[1], (ColourEntry{3, 3}));
 }
 
 TEST(Undo, VoidedByACommandThatChangesOccurrences) {
     AppState state = smallTable();
-    ZalohaDat(state);
+    takeUndoBackup(state);
     state.table.speciesColours[1] = {1, 1};
     disableUndo(state);
-    VytazeniZalohyDat(state);
+    restoreUndoBackup(state);
     EXPECT_EQ(state.table.speciesColours[1], (ColourEntry{1, 1}));
 }
 

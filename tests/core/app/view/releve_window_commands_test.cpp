@@ -43,7 +43,7 @@ struct ReleveWindowCommands : ::testing::Test {
         t.releveColumnById[1] = 2;
         t.releveColumnById[2] = 1;
         for (int code = 0; code < 256; ++code) state.displaySymbols[code] = "x";
-        ZalohaDat(state);
+        takeUndoBackup(state);
     }
 
     std::vector<std::int32_t> listedIds(std::int32_t releveId) {
@@ -107,7 +107,7 @@ TEST_F(ReleveWindowCommands, DeleteRemovesThePickedSpeciesWhateverTheListOrder) 
     EXPECT_EQ(asked.title, "KAVRO");
 
     const Table& t = state.table;
-    EXPECT_EQ(InString(t.releveOccurrences[1], kod(3)), 0u);
+    EXPECT_EQ(findCellPosition(t.releveOccurrences[1], packNumber(3)), 0u);
     EXPECT_EQ(t.speciesOccurrences[3], "");
     // The row stays with frequency 0; the relevé (column 2) has five species.
     EXPECT_EQ(t.speciesRecords[3].name, "Poa annua");
@@ -173,7 +173,7 @@ TEST_F(ReleveWindowCommands, AddSpeciesChecksTheCoverAndDuplicates) {
 TEST_F(ReleveWindowCommands, AddSpeciesWritesBothStringsAndCounts) {
     ASSERT_TRUE(addReleveSpecies(state, platform, {2, 6, "95"}));
     const Table& t = state.table;
-    EXPECT_EQ(InString(t.releveOccurrences[2], cell(6, coverCode(95))), 9u);
+    EXPECT_EQ(findCellPosition(t.releveOccurrences[2], cell(6, coverCode(95))), 9u);
     EXPECT_EQ(t.speciesFrequencies[6], 2);
     EXPECT_EQ(t.releveSpeciesCounts[1], 3);
     EXPECT_TRUE(kavro::testing::assertTableConsistent(t));
@@ -195,7 +195,7 @@ struct ReleveHeaderCommands : ReleveWindowCommands {
         state.runFolder = folder.string();
         writeFile(headerStructureWorkFile(state), "   1  Date\r\n   9  Altitude\r\n  13  Remarks\r\n");
         writeFile(headerDataWorkFile(state), "20240517 850 on rock\r\n19991231  12 meadow \r\n");
-        inichlava(state, platform);
+        loadHeaderLayout(state, platform);
     }
     static void writeFile(const std::string& path, const std::string& content) {
         std::ofstream(path, std::ios::binary) << content;

@@ -44,7 +44,7 @@ TEST(SeparatorHierarchy, ChosenLevelDecidesWhichSeparatorsCloseGroupsInTheHead) 
                           Case{true, 5, {1, 2, 3, 4, 5, 6, 7}}, Case{false, 2, {1, 2, 3, 4, 5, 6, 7}},
                           Case{false, 0, {1, 2, 3, 4, 5, 6, 7}}}) {
         AppState state = separatedTable();
-        hlavickaskup(state);  // Head > Group Number ticked
+        numberHeadByGroup(state);  // Head > Group Number ticked
         switchSeparatorHierarchy(state, c.hierarchy);
         changeSeparatorLevel(state, c.listIndex);
         EXPECT_EQ(groupNumbers(state), c.groups) << c.hierarchy << " " << c.listIndex;
@@ -59,7 +59,7 @@ TEST(SeparatorHierarchy, ChosenLevelDecidesWhichSeparatorsCloseGroupsInTheHead) 
 TEST(SeparatorHierarchy, BoxAloneRenumbersTheGroupsShown) {
     AppState state = separatedTable();
     changeSeparatorLevel(state, 2);
-    hlavickaskup(state);
+    numberHeadByGroup(state);
     switchSeparatorHierarchy(state, true);
     EXPECT_EQ(groupNumbers(state), (std::vector<std::int32_t>{1, 2, 3, 4, 4, 4, 4}));
     switchSeparatorHierarchy(state, false);
@@ -69,7 +69,7 @@ TEST(SeparatorHierarchy, BoxAloneRenumbersTheGroupsShown) {
 
 TEST(SeparatorHierarchy, WithoutGroupNumberingOnlyTheLevelIsStored) {
     AppState state = separatedTable();
-    hlavicka(state);  // running numbers in the head
+    numberHeadByReleveId(state);  // running numbers in the head
     const std::vector<std::string> before = shortHeaders(state);
     switchSeparatorHierarchy(state, true);
     changeSeparatorLevel(state, 1);

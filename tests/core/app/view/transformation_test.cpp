@@ -33,7 +33,7 @@ TEST(Transformation, CoversBecomeOneOrTwoPercentByTheSpeciesThreshold) {
         state.table.speciesRowById[1] = 2;
         state.table.speciesRowById[2] = 1;
         state.table.speciesDataTexts[2] = c.speciesData;
-        tabltransf(state, platform.platform().ui);
+        transformCovers(state, platform.platform().ui);
         EXPECT_EQ(coverPercent(cellCover(state.table.speciesOccurrences[1], 0)), c.expectedPercent) << c.speciesData;
         EXPECT_TRUE(kavro::testing::assertTableConsistent(state.table)) << c.speciesData;
     }
@@ -47,9 +47,9 @@ TEST(Transformation, SecondRunDependsOnTheThreshold) {
         const Occurrence cells[] = {{1, 1, 1}, {1, 2, 40}};
         fillTable(state.table, 1, 2, cells);
         state.table.speciesDataTexts[1] = threshold;
-        tabltransf(state, platform.platform().ui);
+        transformCovers(state, platform.platform().ui);
         const std::string first = state.table.speciesOccurrences[1];
-        tabltransf(state, platform.platform().ui);
+        transformCovers(state, platform.platform().ui);
         const std::string& s = state.table.speciesOccurrences[1];
         for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) {
             if (expected == 0)
@@ -67,14 +67,14 @@ TEST(Transformation, UndoReturnsTheWholeTableAsItWas) {
     fillTable(state.table, 2, 2, cells, {"Abies alba", "Carex nigra"});
     state.table.speciesDataTexts[1] = "10";
     // An earlier edit left Undo enabled with an older backup.
-    ZalohaDat(state);
+    takeUndoBackup(state);
     std::swap(state.table.speciesDataTexts[1], state.table.speciesDataTexts[2]);
     const Table before = state.table;
 
-    tabltransf(state, platform.platform().ui);
+    transformCovers(state, platform.platform().ui);
     EXPECT_TRUE(state.tableModified);
     ASSERT_NE(state.table.speciesOccurrences, before.speciesOccurrences);
-    VytazeniZalohyDat(state);
+    restoreUndoBackup(state);
     EXPECT_EQ(state.table.speciesOccurrences, before.speciesOccurrences);
     EXPECT_EQ(state.table.releveOccurrences, before.releveOccurrences);
     EXPECT_EQ(state.table.speciesDataTexts, before.speciesDataTexts);
@@ -88,9 +88,9 @@ TEST(Transformation, LeavesCountsAndNamesAloneAndEnablesUndo) {
     ScriptedPlatform platform;
     const Occurrence cells[] = {{1, 1, 30}, {2, 2, 5}, {1, 2, 7}};
     fillTable(state.table, 2, 2, cells, {"Abies alba", "Carex nigra"});
-    ZalohaDat(state);
+    takeUndoBackup(state);
     const Table before = state.table;
-    tabltransf(state, platform.platform().ui);
+    transformCovers(state, platform.platform().ui);
     EXPECT_EQ(state.table.speciesFrequencies, before.speciesFrequencies);
     EXPECT_EQ(state.table.releveSpeciesCounts, before.releveSpeciesCounts);
     EXPECT_EQ(state.table.speciesRecords, before.speciesRecords);

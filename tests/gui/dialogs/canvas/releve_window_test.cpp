@@ -153,8 +153,8 @@ TEST_F(ReleveWindowTest, DeleteAfterAReSortRemovesThePickedSpecies) {
     ASSERT_FALSE(scripted.messages.empty());
     EXPECT_NE(scripted.lastMessage().find(name), std::string::npos);
     const Table& t = state.table;
-    EXPECT_EQ(InString(t.releveOccurrences[releveId], kod(picked)), 0u);
-    EXPECT_EQ(InString(t.speciesOccurrences[picked], kod(releveId)), 0u);
+    EXPECT_EQ(findCellPosition(t.releveOccurrences[releveId], packNumber(picked)), 0u);
+    EXPECT_EQ(findCellPosition(t.speciesOccurrences[picked], packNumber(releveId)), 0u);
     EXPECT_EQ(t.speciesFrequencies[row], frequency - 1);
     EXPECT_EQ(t.releveSpeciesCounts[column], count - 1);
     EXPECT_EQ(checkTableConsistency(t), "");
@@ -194,7 +194,7 @@ TEST_F(ReleveWindowTest, AddSpeciesDialogAddsTheChosenSpecies) {
     // A species the relevé does not hold.
     std::int32_t row = 0;
     for (std::int32_t r = 1; r <= state.table.shownSpeciesCount && row == 0; ++r)
-        if (InString(state.table.releveOccurrences[releveId], kod(state.table.speciesRecords[r].id)) == 0) row = r;
+        if (findCellPosition(state.table.releveOccurrences[releveId], packNumber(state.table.speciesRecords[r].id)) == 0) row = r;
     ASSERT_GT(row, 0);
     const std::size_t records = w->content().records.size();
 
@@ -206,7 +206,7 @@ TEST_F(ReleveWindowTest, AddSpeciesDialogAddsTheChosenSpecies) {
     dialog.coverBox()->setText(QStringLiteral("15"));
     dialog.confirm();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_NE(InString(state.table.releveOccurrences[releveId], cell(state.table.speciesRecords[row].id, coverCode(15))),
+    EXPECT_NE(findCellPosition(state.table.releveOccurrences[releveId], cell(state.table.speciesRecords[row].id, coverCode(15))),
               0u);
     EXPECT_EQ(checkTableConsistency(state.table), "");
     w->showReleve(releveId, true);
