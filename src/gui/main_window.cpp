@@ -221,43 +221,43 @@ void MainWindow::buildToolbar() {
     }
 
     // The buttons; each runs its command through the runner.
-    addImageButton(QStringLiteral("Image4"), QStringLiteral("Open file"), toolbarOpen);
-    addImageButton(QStringLiteral("Image5"), QStringLiteral("Save file"), toolbarSave);
-    addImageButton(QStringLiteral("Image9"), QStringLiteral("Decrease characters"), toolbarSmallerFont);
-    addImageButton(QStringLiteral("Image8"), QStringLiteral("Increase characters"), toolbarLargerFont);
-    addImageButton(QStringLiteral("Image17"), QStringLiteral("Extended head"), toolbarExtendedHead);
-    addImageButton(QStringLiteral("Image6"), QStringLiteral("Find species"), toggleFindBox);
+    addImageButton(QStringLiteral("openFileButton"), QStringLiteral("Open file"), toolbarOpen);
+    addImageButton(QStringLiteral("saveFileButton"), QStringLiteral("Save file"), toolbarSave);
+    addImageButton(QStringLiteral("smallerFontButton"), QStringLiteral("Decrease characters"), toolbarSmallerFont);
+    addImageButton(QStringLiteral("largerFontButton"), QStringLiteral("Increase characters"), toolbarLargerFont);
+    addImageButton(QStringLiteral("extendedHeadButton"), QStringLiteral("Extended head"), toolbarExtendedHead);
+    addImageButton(QStringLiteral("findButton"), QStringLiteral("Find species"), toggleFindBox);
     constexpr RunOptions showsOnly{RetryPolicy::Rerun, false};
-    addImageButton(QStringLiteral("Image21"), QStringLiteral("Gather releves of the selected colour to the left"),
+    addImageButton(QStringLiteral("gatherRelevesLeftButton"), QStringLiteral("Gather releves of the selected colour to the left"),
                    gatherRelevesLeft);
-    addImageButton(QStringLiteral("Image22"), QStringLiteral("Gather releves of the selected colour to the right"),
+    addImageButton(QStringLiteral("gatherRelevesRightButton"), QStringLiteral("Gather releves of the selected colour to the right"),
                    gatherRelevesRight);
-    addImageButton(QStringLiteral("Image11"), QStringLiteral("sort relev\u00e9s"), toolbarSortReleves, showsOnly);
-    addImageButton(QStringLiteral("Image13"), QStringLiteral("Reset selected relev\u00e9 colours"), takeReleveColourOff);
-    addImageButton(QStringLiteral("Image19"), QStringLiteral("Gather species of the selected colour towards the bottom"),
+    addImageButton(QStringLiteral("sortRelevesButton"), QStringLiteral("sort relev\u00e9s"), toolbarSortReleves, showsOnly);
+    addImageButton(QStringLiteral("resetReleveColoursButton"), QStringLiteral("Reset selected relev\u00e9 colours"), takeReleveColourOff);
+    addImageButton(QStringLiteral("gatherSpeciesDownButton"), QStringLiteral("Gather species of the selected colour towards the bottom"),
                    gatherSpeciesDown);
-    addImageButton(QStringLiteral("Image20"), QStringLiteral("Gather species of the selected colour towards the top"),
+    addImageButton(QStringLiteral("gatherSpeciesUpButton"), QStringLiteral("Gather species of the selected colour towards the top"),
                    gatherSpeciesUp);
-    addImageButton(QStringLiteral("Image12"), QStringLiteral("Reset selected species colours"), takeSpeciesColourOff);
-    addImageButton(QStringLiteral("Image10"), QStringLiteral("Sort species"), toolbarSortSpecies, showsOnly);
-    addImageButton(QStringLiteral("Image14"), QStringLiteral("Merge species"), {});
-    addImageButton(QStringLiteral("Image15"), QStringLiteral("Divide species"), {});
-    addImageButton(QStringLiteral("Image18"), QStringLiteral("Reset separators"), removeSeparatorsFromLevel);
+    addImageButton(QStringLiteral("resetSpeciesColoursButton"), QStringLiteral("Reset selected species colours"), takeSpeciesColourOff);
+    addImageButton(QStringLiteral("sortSpeciesButton"), QStringLiteral("Sort species"), toolbarSortSpecies, showsOnly);
+    addImageButton(QStringLiteral("mergeSpeciesButton"), QStringLiteral("Merge species"), {});
+    addImageButton(QStringLiteral("divideSpeciesButton"), QStringLiteral("Divide species"), {});
+    addImageButton(QStringLiteral("resetSeparatorsButton"), QStringLiteral("Reset separators"), removeSeparatorsFromLevel);
     const auto doubleClick = [this](const char* name, const Command& command) {
         ImageButton* b = imageButtons_.value(QString::fromLatin1(name));
         b->doubleClicked = [this, b, command] { runButton(b, command, {}); };
     };
-    doubleClick("Image12", takeAllSpeciesColoursOff);
-    doubleClick("Image13", takeAllReleveColoursOff);
-    doubleClick("Image18", removeAllReleveSeparators);
+    doubleClick("resetSpeciesColoursButton", takeAllSpeciesColoursOff);
+    doubleClick("resetReleveColoursButton", takeAllReleveColoursOff);
+    doubleClick("resetSeparatorsButton", removeAllReleveSeparators);
     // Merging and dividing species are not in the program yet: their buttons stay greyed.
-    for (const char* name : {"Image14", "Image15"}) imageButtons_.value(QString::fromLatin1(name))->setEnabled(false);
+    for (const char* name : {"mergeSpeciesButton", "divideSpeciesButton"}) imageButtons_.value(QString::fromLatin1(name))->setEnabled(false);
     refreshToolbarPictures();
 
-    for (const char* name : {"Image4", "Image5", "Image9", "Image8", "Image17", "Image6"})
+    for (const char* name : {"openFileButton", "saveFileButton", "smallerFontButton", "largerFontButton", "extendedHeadButton", "findButton"})
         h->addWidget(imageButtons_.value(QString::fromLatin1(name)));
-    toolButtons_.insert(QStringLiteral("Image23"), new LayerViewButton(state_, runner_, toolbarPanel_));
-    h->addWidget(toolButtons_.value(QStringLiteral("Image23")));
+    toolButtons_.insert(QStringLiteral("layerViewButton"), new LayerViewButton(state_, runner_, toolbarPanel_));
+    h->addWidget(toolButtons_.value(QStringLiteral("layerViewButton")));
     h->addSpacing(6);
 
     auto colourLabel = [this](const QString& name, const QString& text, void (*step)(AppState&, MouseButton)) {
@@ -280,15 +280,15 @@ void MainWindow::buildToolbar() {
         combo->setMinimumContentsLength(5);
         combo->setMinimumWidth(72);
     };
-    speciesColourLabel_ = colourLabel(QStringLiteral("Label3"), QStringLiteral("Species"), stepSpeciesColour);
+    speciesColourLabel_ = colourLabel(QStringLiteral("speciesColourLabel"), QStringLiteral("Species"), stepSpeciesColour);
     speciesColourSelector_ = new QComboBox(toolbarPanel_);
     speciesColourSelector_->setToolTip(QStringLiteral("Species colour box (SCB)"));
     fill(speciesColourSelector_, speciesSelectorEntries());
-    releveColourLabel_ = colourLabel(QStringLiteral("Label4"), QStringLiteral("Releve"), stepReleveColour);
+    releveColourLabel_ = colourLabel(QStringLiteral("releveColourLabel"), QStringLiteral("Releve"), stepReleveColour);
     releveColourSelector_ = new QComboBox(toolbarPanel_);
     releveColourSelector_->setToolTip(QStringLiteral("Relev\u00e9s colour box"));
     fill(releveColourSelector_, releveSelectorEntries());
-    mergeColourLabel_ = colourLabel(QStringLiteral("Label9"), QStringLiteral("<Ctrl>"), stepMergeColour);
+    mergeColourLabel_ = colourLabel(QStringLiteral("mergeColourLabel"), QStringLiteral("<Ctrl>"), stepMergeColour);
     mergeColourSelector_ = new QComboBox(toolbarPanel_);
     mergeColourSelector_->setToolTip(QStringLiteral("Advanced SCB for aggregating (use CTRL)"));
     fill(mergeColourSelector_, speciesSelectorEntries());
@@ -306,9 +306,9 @@ void MainWindow::buildToolbar() {
     separatorLevelList_ = hierarchy->separatorLevelList();
 
     statisticsCaption_ = new QLabel(QStringLiteral("Statistics:"), toolbarPanel_);
-    statisticsCaption_->setObjectName(QStringLiteral("Label19"));
+    statisticsCaption_->setObjectName(QStringLiteral("statisticsLabel"));
     auto* fidelity = new ClickLabel(toolbarPanel_);
-    fidelity->setObjectName(QStringLiteral("Label18"));
+    fidelity->setObjectName(QStringLiteral("fidelityMeasureButton"));
     fidelity->setFrameShape(QFrame::Panel);
     fidelity->setFrameShadow(QFrame::Raised);
     fidelity->setMinimumWidth(70);
@@ -324,7 +324,7 @@ void MainWindow::buildToolbar() {
     findBox_->setVisible(false);
     findButton_->setVisible(false);
 
-    h->addWidget(imageButtons_.value(QStringLiteral("Image18")));
+    h->addWidget(imageButtons_.value(QStringLiteral("resetSeparatorsButton")));
     h->addWidget(hierarchy);
     h->addSpacing(8);
     h->addWidget(statisticsCaption_);
@@ -339,9 +339,9 @@ void MainWindow::buildToolbar() {
         colours->addSpacing(8);
     };
     const auto button = [this](const char* name) { return imageButtons_.value(QString::fromLatin1(name)); };
-    group({releveColourLabel_, releveColourSelector_, button("Image21"), button("Image22"), button("Image11"), button("Image13")});
-    group({speciesColourLabel_, speciesColourSelector_, button("Image19"), button("Image20"), button("Image12"), button("Image10")});
-    group({mergeColourLabel_, mergeColourSelector_, button("Image14"), button("Image15")});
+    group({releveColourLabel_, releveColourSelector_, button("gatherRelevesLeftButton"), button("gatherRelevesRightButton"), button("sortRelevesButton"), button("resetReleveColoursButton")});
+    group({speciesColourLabel_, speciesColourSelector_, button("gatherSpeciesDownButton"), button("gatherSpeciesUpButton"), button("resetSpeciesColoursButton"), button("sortSpeciesButton")});
+    group({mergeColourLabel_, mergeColourSelector_, button("mergeSpeciesButton"), button("divideSpeciesButton")});
     colours->addLayout(strips);
     colours->addStretch();
 
@@ -362,13 +362,13 @@ void MainWindow::buildToolbar() {
         (*marker)->setPixmap(columnMarkerPicture());
         (*marker)->setFixedSize(columnMarkerPicture().size());
     }
-    nameColumnMarker_->setObjectName(QStringLiteral("Label20"));
-    dataColumnMarker_->setObjectName(QStringLiteral("Label21"));
+    nameColumnMarker_->setObjectName(QStringLiteral("nameColumnMarker"));
+    dataColumnMarker_->setObjectName(QStringLiteral("dataColumnMarker"));
 }
 
 void MainWindow::buildStatusPanel() {
     statusPanel_ = new QWidget(body_);
-    statusPanel_->setObjectName(QStringLiteral("Panel3D2"));
+    statusPanel_->setObjectName(QStringLiteral("statusPanel"));
     statusPanel_->setFixedHeight(kStatusHeight);
     statusBanner_ = new QLabel(statusPanel_);
     clockIcon_ = new QLabel(statusPanel_);
@@ -434,8 +434,8 @@ ImageButton* MainWindow::addImageButton(const QString& name, const QString& tip,
 void MainWindow::runButton(ImageButton* button, const Command& command, RunOptions options) {
     // A move button looks pressed while its move runs.
     const QString name = button->objectName();
-    const bool move = name == QLatin1String("Image19") || name == QLatin1String("Image20") ||
-                      name == QLatin1String("Image21") || name == QLatin1String("Image22");
+    const bool move = name == QLatin1String("gatherSpeciesDownButton") || name == QLatin1String("gatherSpeciesUpButton") ||
+                      name == QLatin1String("gatherRelevesLeftButton") || name == QLatin1String("gatherRelevesRightButton");
     if (move) button->showMember(9);
     // The released picture is on the screen before a dialog or long work holds the window.
     button->repaint();
@@ -445,45 +445,45 @@ void MainWindow::runButton(ImageButton* button, const Command& command, RunOptio
 
 void MainWindow::refreshToolbarPictures() {
     auto b = [this](const char* name) { return imageButtons_.value(QString::fromLatin1(name)); };
-    if (b("Image4")->member(0).isNull()) {
+    if (b("openFileButton")->member(0).isNull()) {
         const std::pair<const char*, ToolbarPicture> plain[] = {
-            {"Image4", ToolbarPicture::Open},         {"Image5", ToolbarPicture::Save},
-            {"Image9", ToolbarPicture::SmallerFont},  {"Image8", ToolbarPicture::LargerFont},
-            {"Image11", ToolbarPicture::SortReleves}, {"Image13", ToolbarPicture::ResetReleveColours},
-            {"Image12", ToolbarPicture::ResetSpeciesColours}, {"Image10", ToolbarPicture::SortSpecies}};
+            {"openFileButton", ToolbarPicture::Open},         {"saveFileButton", ToolbarPicture::Save},
+            {"smallerFontButton", ToolbarPicture::SmallerFont},  {"largerFontButton", ToolbarPicture::LargerFont},
+            {"sortRelevesButton", ToolbarPicture::SortReleves}, {"resetReleveColoursButton", ToolbarPicture::ResetReleveColours},
+            {"resetSpeciesColoursButton", ToolbarPicture::ResetSpeciesColours}, {"sortSpeciesButton", ToolbarPicture::SortSpecies}};
         for (const auto& [name, picture] : plain) pressedLook(b(name), toolbarPixmap(picture), toolbarPixmap(picture, true));
         // Merge and divide show one picture in all three members.
-        for (const auto& [name, picture] : {std::pair{"Image14", ToolbarPicture::MergeSpecies},
-                                            std::pair{"Image15", ToolbarPicture::DivideSpecies}}) {
+        for (const auto& [name, picture] : {std::pair{"mergeSpeciesButton", ToolbarPicture::MergeSpecies},
+                                            std::pair{"divideSpeciesButton", ToolbarPicture::DivideSpecies}}) {
             const QPixmap pm = toolbarPixmap(picture);
             b(name)->setMembers({pm, pm, pm}, 2, 0, 1, ImageButton::Look::Pressed);
         }
         // The separator button shows member 0 and keeps its normal picture in member 2.
         const QPixmap separators = toolbarPixmap(ToolbarPicture::ResetSeparators);
-        b("Image18")->setMembers({separators, toolbarPixmap(ToolbarPicture::ResetSeparators, true), separators}, 0, 2, 1,
+        b("resetSeparatorsButton")->setMembers({separators, toolbarPixmap(ToolbarPicture::ResetSeparators, true), separators}, 0, 2, 1,
                                  ImageButton::Look::PressedWhileHeld);
         const QPixmap head = toolbarPixmap(ToolbarPicture::ExtendedHead);
-        b("Image17")->setMembers({head, toolbarPixmap(ToolbarPicture::ExtendedHead, true), head}, 0, 0, 0,
+        b("extendedHeadButton")->setMembers({head, toolbarPixmap(ToolbarPicture::ExtendedHead, true), head}, 0, 0, 0,
                                  ImageButton::Look::None);
         const QPixmap find = toolbarPixmap(ToolbarPicture::Find);
-        b("Image6")->setMembers({toolbarPixmap(ToolbarPicture::FindOpen), find, find}, 2, 0, 1,
+        b("findButton")->setMembers({toolbarPixmap(ToolbarPicture::FindOpen), find, find}, 2, 0, 1,
                                 ImageButton::Look::Pressed);
-        arrowMembers(b("Image19"), ToolbarPicture::GatherDown, false);
-        arrowMembers(b("Image20"), ToolbarPicture::GatherUp, false);
-        arrowMembers(b("Image21"), ToolbarPicture::GatherLeft, true);
-        arrowMembers(b("Image22"), ToolbarPicture::GatherRight, true);
+        arrowMembers(b("gatherSpeciesDownButton"), ToolbarPicture::GatherDown, false);
+        arrowMembers(b("gatherSpeciesUpButton"), ToolbarPicture::GatherUp, false);
+        arrowMembers(b("gatherRelevesLeftButton"), ToolbarPicture::GatherLeft, true);
+        arrowMembers(b("gatherRelevesRightButton"), ToolbarPicture::GatherRight, true);
     }
     // Pictures that show a state: the find box and the extended head show
     // the current one at rest; the move buttons the arrow of the chosen colour.
     const bool find = state_.menus.findReleveChecked;
-    b("Image6")->setMember(1, toolbarPixmap(find ? ToolbarPicture::FindOpen : ToolbarPicture::Find));
-    b("Image6")->setMember(0, toolbarPixmap(find ? ToolbarPicture::Find : ToolbarPicture::FindOpen));
-    b("Image6")->showMember(1);
+    b("findButton")->setMember(1, toolbarPixmap(find ? ToolbarPicture::FindOpen : ToolbarPicture::Find));
+    b("findButton")->setMember(0, toolbarPixmap(find ? ToolbarPicture::Find : ToolbarPicture::FindOpen));
+    b("findButton")->showMember(1);
     const bool head = state_.menus.extendedHeadChecked;
-    b("Image17")->setMember(0, toolbarPixmap(ToolbarPicture::ExtendedHead, head));
-    b("Image17")->setMember(1, toolbarPixmap(ToolbarPicture::ExtendedHead, !head));
-    for (const char* name : {"Image19", "Image20"}) b(name)->showMember(state_.selectors.speciesColourIndex + 1);
-    for (const char* name : {"Image21", "Image22"}) b(name)->showMember(state_.selectors.releveColourIndex + 1);
+    b("extendedHeadButton")->setMember(0, toolbarPixmap(ToolbarPicture::ExtendedHead, head));
+    b("extendedHeadButton")->setMember(1, toolbarPixmap(ToolbarPicture::ExtendedHead, !head));
+    for (const char* name : {"gatherSpeciesDownButton", "gatherSpeciesUpButton"}) b(name)->showMember(state_.selectors.speciesColourIndex + 1);
+    for (const char* name : {"gatherRelevesLeftButton", "gatherRelevesRightButton"}) b(name)->showMember(state_.selectors.releveColourIndex + 1);
 }
 
 void MainWindow::placeColumnMarkers() {
@@ -502,8 +502,8 @@ void MainWindow::showHourglass() {
 }
 
 QLabel* MainWindow::toolbarLabel(const QString& name) const {
-    if (name == QLatin1String("Label20")) return nameColumnMarker_;
-    if (name == QLatin1String("Label21")) return dataColumnMarker_;
+    if (name == QLatin1String("nameColumnMarker")) return nameColumnMarker_;
+    if (name == QLatin1String("dataColumnMarker")) return dataColumnMarker_;
     return toolbarPanel_->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
 }
 
@@ -765,7 +765,7 @@ void MainWindow::refreshToolbar() {
         speciesFrequencyStatus_->setText(QString::number(t.speciesFrequencies[row]));
     else
         speciesFrequencyStatus_->clear();
-    if (auto* layers = qobject_cast<LayerViewButton*>(toolButton(QStringLiteral("Image23")))) layers->sync();
+    if (auto* layers = qobject_cast<LayerViewButton*>(toolButton(QStringLiteral("layerViewButton")))) layers->sync();
     refreshToolbarPictures();
     // The extended head takes the species side of the toolbar away, a
     // synoptic table the relevé side; the species statistics the whole panel.
@@ -773,11 +773,11 @@ void MainWindow::refreshToolbar() {
     for (QWidget* w : std::initializer_list<QWidget*>{speciesColourLabel_, releveColourLabel_, mergeColourLabel_, fidelityButton_, nameColumnMarker_, dataColumnMarker_})
         w->setVisible(toolbarItemShown(state_, w->objectName().toStdString()));
     // A narrow window keeps the fidelity button and drops its caption.
-    statisticsCaption_->setVisible(toolbarItemShown(state_, "Label19") && body_->width() >= 960);
-    speciesColourSelector_->setVisible(toolbarItemShown(state_, "Combo1"));
-    releveColourSelector_->setVisible(toolbarItemShown(state_, "Combo2"));
-    releveColourStrip_->setVisible(toolbarItemShown(state_, "Picture4"));
-    speciesColourStrip_->setVisible(toolbarItemShown(state_, "Picture5"));
+    statisticsCaption_->setVisible(toolbarItemShown(state_, "statisticsLabel") && body_->width() >= 960);
+    speciesColourSelector_->setVisible(toolbarItemShown(state_, "speciesColourSelector"));
+    releveColourSelector_->setVisible(toolbarItemShown(state_, "releveColourSelector"));
+    releveColourStrip_->setVisible(toolbarItemShown(state_, "releveColourStrip"));
+    speciesColourStrip_->setVisible(toolbarItemShown(state_, "speciesColourStrip"));
     findButton_->setText(QString::fromStdString(findButtonCaption(state_)));
     toolbarPanel_->setEnabled(state_.view.toolbarEnabled);
     placeColumnMarkers();

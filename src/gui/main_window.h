@@ -88,9 +88,9 @@ public:
     QComboBox* separatorLevelList() const { return separatorLevelList_; }
     QCheckBox* separatorHierarchyBox() const { return separatorHierarchyBox_; }
     QLabel* totalTimeLabel() const { return totalTimeLabel_; }
-    // Toolbar picture buttons by name ("Image4" Open, "Image5" Save, ...),
-    // other toolbar buttons, the colour labels ("Label3", "Label4", "Label9")
-    // and column markers ("Label20", "Label21"), and the status fields:
+    // Toolbar picture buttons by name ("openFileButton" Open, "saveFileButton" Save, ...),
+    // other toolbar buttons, the colour labels ("speciesColourLabel", "releveColourLabel", "mergeColourLabel")
+    // and column markers ("nameColumnMarker", "dataColumnMarker"), and the status fields:
     // current species, its frequency, the row and column under the pointer,
     // and the panels.
     ImageButton* imageButton(const QString& name) const { return imageButtons_.value(name); }

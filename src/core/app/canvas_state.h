@@ -21,8 +21,8 @@ inline constexpr int kKeyCtrl = 2;
 inline constexpr int kKeyAlt = 4;
 
 // Pending picks: the analysis that the next click on a relevé opens.
-inline constexpr int kPickIndicatorValues = 1;  // Form17
-inline constexpr int kPickEcologicalAnalysis = 3;  // Form51, stays armed while it is open
+inline constexpr int kPickIndicatorValues = 1;  // ReleveIndicatorValuesDialog
+inline constexpr int kPickEcologicalAnalysis = 3;  // EcologicalAnalysisWindow, stays armed while it is open
 inline constexpr int kPickReleveFidelity = 12;  // ReleveFidelityWindow
 
 struct CanvasGesture {

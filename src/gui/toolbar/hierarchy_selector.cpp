@@ -12,16 +12,16 @@ HierarchySelector::HierarchySelector(AppState& state, CommandRunner& runner, QWi
     : QWidget(parent), state_(state), runner_(runner) {
     setObjectName(QStringLiteral("SeparatorHierarchy"));
     box_ = new QCheckBox(this);
-    box_->setObjectName(QStringLiteral("Check1"));
+    box_->setObjectName(QStringLiteral("separatorHierarchyBox"));
     box_->setFocusPolicy(Qt::NoFocus);
     caption_ = new QLabel(QStringLiteral("Separator hierarchy"), this);
-    caption_->setObjectName(QStringLiteral("Label11"));
+    caption_->setObjectName(QStringLiteral("separatorHierarchyCaption"));
     // Two short lines keep the toolbar narrow enough for small windows.
     caption_->setWordWrap(true);
     caption_->setFixedWidth(caption_->fontMetrics().horizontalAdvance(QStringLiteral("hierarchy")) + 4);
     caption_->setBuddy(box_);
     levelList_ = new QComboBox(this);
-    levelList_->setObjectName(QStringLiteral("Combo4"));
+    levelList_->setObjectName(QStringLiteral("separatorLevelList"));
     levelList_->setFocusPolicy(Qt::NoFocus);
     for (int level = 1; level <= static_cast<int>(kSeparatorLevelPenStyles.size()); ++level)
         levelList_->addItem(QString::number(level), kSeparatorLevelPenStyles[static_cast<std::size_t>(level - 1)]);

@@ -49,7 +49,7 @@ QPixmap LayerViewButton::picture(bool on) {
 
 LayerViewButton::LayerViewButton(AppState& state, CommandRunner& runner, QWidget* parent)
     : QToolButton(parent), state_(state), runner_(runner) {
-    setObjectName(QStringLiteral("Image23"));
+    setObjectName(QStringLiteral("layerViewButton"));
     setToolTip(QStringLiteral("Layer"));
     setIconSize(QSize(24, 22));
     setAutoRaise(true);

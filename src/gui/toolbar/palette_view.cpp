@@ -28,7 +28,7 @@ QColor qcolor(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 1
 
 PaletteView::PaletteView(PaletteStrip strip, AppState& state, CommandRunner& runner, QWidget* parent)
     : QLabel(parent), strip_(strip), state_(state), runner_(runner) {
-    setObjectName(strip == PaletteStrip::Releve ? QStringLiteral("Picture4") : QStringLiteral("Picture5"));
+    setObjectName(strip == PaletteStrip::Releve ? QStringLiteral("releveColourStrip") : QStringLiteral("speciesColourStrip"));
     setToolTip(strip == PaletteStrip::Releve ? QStringLiteral("Relevé colours") : QStringLiteral("Species colours"));
     setFocusPolicy(Qt::NoFocus);
 }

@@ -19,7 +19,7 @@ namespace {
 class ToolbarChoices : public MainWindowTest {
 protected:
     QLabel* palette(const char* name) { return form.findChild<QLabel*>(QString::fromLatin1(name)); }
-    LayerViewButton* layerButton() { return form.findChild<LayerViewButton*>(QStringLiteral("Image23")); }
+    LayerViewButton* layerButton() { return form.findChild<LayerViewButton*>(QStringLiteral("layerViewButton")); }
 
     // A mouse event at x pixels, half way down the widget.
     void mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
@@ -36,7 +36,7 @@ protected:
     void openWithButton() {
         scripted.messageAnswers.push_back(MsgResult::No);
         scripted.fileAnswers.push_back(exampleTable(dir.path().toStdString()));
-        QWidget* open = form.findChild<QWidget*>(QStringLiteral("Image4"));
+        QWidget* open = form.findChild<QWidget*>(QStringLiteral("openFileButton"));
         ASSERT_NE(open, nullptr);
         press(open, Qt::LeftButton);
         mouse(open, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, Qt::NoModifier, open->width() / 2.0);
@@ -50,8 +50,8 @@ protected:
 };
 
 TEST_F(ToolbarChoices, PalettesChooseBySpeciesMergeAndReleveCells) {
-    QLabel* species = palette("Picture5");
-    QLabel* releves = palette("Picture4");
+    QLabel* species = palette("speciesColourStrip");
+    QLabel* releves = palette("releveColourStrip");
     ASSERT_NE(species, nullptr);
     ASSERT_NE(releves, nullptr);
     EXPECT_EQ(species->toolTip(), QStringLiteral("Species colours"));

@@ -79,7 +79,7 @@ protected:
 
     void openExample() {
         scripted.fileAnswers.push_back(exampleTable(work));
-        click("Image4");
+        click("openFileButton");
         ASSERT_GT(state.table.releveCount, 0);
     }
 };
@@ -102,7 +102,7 @@ TEST_F(Toolbar, CancelledOpenChangesNothingButUndoIsOff) {
     const auto releves = state.table.releveCount;
     state.menus.undoEnabled = true;
     scripted.fileAnswers.push_back(std::nullopt);
-    click("Image4");
+    click("openFileButton");
     EXPECT_EQ(state.table.releveCount, releves);
     EXPECT_FALSE(state.menus.undoEnabled);
     EXPECT_TRUE(scripted.messages.empty());
@@ -112,26 +112,26 @@ TEST_F(Toolbar, SaveButtonWritesTheTable) {
     openExample();
     const std::string target = work + "/saved.zmb";
     scripted.fileAnswers.push_back(target);
-    click("Image5");
+    click("saveFileButton");
     EXPECT_TRUE(std::filesystem::exists(target));
 }
 
 TEST_F(Toolbar, FontButtonsStepTheTableFontWithinItsLimits) {
     state.shell.canvasFont.size = 10;
-    click("Image8");
+    click("largerFontButton");
     EXPECT_NEAR(state.shell.canvasFont.size, 10 / 0.85, 0.01);
-    click("Image9");
+    click("smallerFontButton");
     EXPECT_NEAR(state.shell.canvasFont.size, 10, 0.01);
     state.shell.canvasFont.size = 20;
-    click("Image8");
+    click("largerFontButton");
     EXPECT_EQ(state.shell.canvasFont.size, 20);
 }
 
 TEST_F(Toolbar, FindButtonTogglesTheFindBox) {
-    click("Image6");
+    click("findButton");
     EXPECT_TRUE(state.menus.findReleveChecked);
     EXPECT_TRUE(form->findBox()->isVisible());
-    click("Image6");
+    click("findButton");
     EXPECT_FALSE(state.menus.findReleveChecked);
 }
 
@@ -155,7 +155,7 @@ TEST(ToolbarPointer, OverTheButtonFromItsLeftEdgeExclusiveToItsRightAndBottomEdg
 }
 
 TEST_F(Toolbar, APressShowsThePressedPictureWhileTheLeftButtonHoldsItOverTheButton) {
-    ImageButton* b = button("Image9");
+    ImageButton* b = button("smallerFontButton");
     const QPixmap normal = b->member(0), pressed = b->member(1);
     ASSERT_FALSE(same(normal, pressed));
     const QPointF in = middle(b), out(b->width() + 5, 3);
@@ -181,7 +181,7 @@ TEST_F(Toolbar, APressShowsThePressedPictureWhileTheLeftButtonHoldsItOverTheButt
 }
 
 TEST_F(Toolbar, ARightPressLooksPressedUntilItsReleaseAndClicksNothing) {
-    ImageButton* b = button("Image8");
+    ImageButton* b = button("largerFontButton");
     const double size = state.shell.canvasFont.size;
     mouse(b, QEvent::MouseButtonPress, middle(b), Qt::RightButton, Qt::RightButton);
     EXPECT_TRUE(same(b->shown(), b->member(1)));
@@ -193,14 +193,14 @@ TEST_F(Toolbar, ARightPressLooksPressedUntilItsReleaseAndClicksNothing) {
 }
 
 TEST_F(Toolbar, SeparatorButtonKeepsItsPressedPictureOutsideAndMergeAndDivideShowNoChange) {
-    ImageButton* b = button("Image18");
+    ImageButton* b = button("resetSeparatorsButton");
     EXPECT_EQ(b->displayMember(), 0);
     mouse(b, QEvent::MouseButtonPress, middle(b), Qt::LeftButton, Qt::LeftButton);
     mouse(b, QEvent::MouseMove, QPointF(-6, 2), Qt::NoButton, Qt::LeftButton);
     EXPECT_TRUE(same(b->shown(), b->member(1)));
     mouse(b, QEvent::MouseButtonRelease, QPointF(-6, 2), Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(same(b->shown(), b->member(2)));
-    for (const char* name : {"Image14", "Image15"}) {
+    for (const char* name : {"mergeSpeciesButton", "divideSpeciesButton"}) {
         ImageButton* m = button(name);
         const QPixmap before = m->shown();
         mouse(m, QEvent::MouseButtonPress, middle(m), Qt::LeftButton, Qt::LeftButton);
@@ -210,7 +210,7 @@ TEST_F(Toolbar, SeparatorButtonKeepsItsPressedPictureOutsideAndMergeAndDivideSho
 }
 
 TEST_F(Toolbar, FindButtonShowsTheOtherStateWhenDraggedOutAndTheNewStateAfterItsClick) {
-    ImageButton* b = button("Image6");
+    ImageButton* b = button("findButton");
     const QPixmap closed = b->shown();
     mouse(b, QEvent::MouseButtonPress, middle(b), Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(same(b->shown(), closed));
@@ -231,20 +231,20 @@ TEST_F(Toolbar, ColourButtonsTakeTheColourOffWithOneClickAndAllColoursWithTwo) {
     t.releveColours[2] = {0x9999FF, 2};
     state.selectors.speciesColourIndex = 1;
     form->refreshWindow();
-    click("Image12");
+    click("resetSpeciesColoursButton");
     EXPECT_EQ(t.speciesColours[1], (ColourEntry{0, 0}));
     EXPECT_EQ(t.speciesColours[4], (ColourEntry{0xDD0000, 2}));
     EXPECT_EQ(form->speciesColourSelector()->currentIndex(), 2);
     EXPECT_EQ(form->action(QStringLiteral("naho(0)"))->text(), QStringLiteral("&Upwards BLUE Species"));
     // The species arrows show the new colour.
-    EXPECT_TRUE(same(button("Image19")->shown(), button("Image19")->member(3)));
+    EXPECT_TRUE(same(button("gatherSpeciesDownButton")->shown(), button("gatherSpeciesDownButton")->member(3)));
 
-    leftDoubleClick(button("Image13"));
+    leftDoubleClick(button("resetReleveColoursButton"));
     QApplication::processEvents();
     EXPECT_EQ(t.releveColours[2], (ColourEntry{0xFFFFFF, 0}));
     EXPECT_EQ(form->releveColourSelector()->currentIndex(), 0);
 
-    leftDoubleClick(button("Image12"));
+    leftDoubleClick(button("resetSpeciesColoursButton"));
     QApplication::processEvents();
     EXPECT_EQ(t.speciesColours[4], (ColourEntry{0, 0}));
     EXPECT_EQ(form->speciesColourSelector()->currentIndex(), 0);
@@ -263,7 +263,7 @@ TEST_F(Toolbar, SeparatorButtonDoubleClickLeavesNoReleveSeparatorAndUndoRestores
     t.releveSeparatorLevels[1] = 1;
     t.releveSeparatorLevels[3] = 4;
     t.speciesSeparatorLevels[2] = 1;
-    leftDoubleClick(button("Image18"));
+    leftDoubleClick(button("resetSeparatorsButton"));
     QApplication::processEvents();
     EXPECT_EQ(t.releveSeparatorLevels[1], 0);
     EXPECT_EQ(t.releveSeparatorLevels[3], 0);
@@ -284,61 +284,61 @@ TEST_F(Toolbar, MoveButtonGathersTheSpeciesOfTheChosenColourAndShowsItsArrowAgai
     const std::int32_t second = t.speciesRecords[2].id, fourth = t.speciesRecords[4].id;
     state.selectors.speciesColourIndex = 5;
     form->refreshWindow();
-    click("Image20");
+    click("gatherSpeciesUpButton");
     EXPECT_EQ(t.speciesRecords[2].id, second);
     EXPECT_EQ(t.speciesRecords[3].id, fourth);
     EXPECT_TRUE(kavro::testing::assertTableConsistent(t));
     EXPECT_TRUE(state.menus.undoEnabled);
-    EXPECT_TRUE(same(button("Image20")->shown(), button("Image20")->member(6)));
+    EXPECT_TRUE(same(button("gatherSpeciesUpButton")->shown(), button("gatherSpeciesUpButton")->member(6)));
 }
 
 TEST_F(Toolbar, ColourLabelsStepTheirSelectors) {
-    QLabel* species = form->toolbarLabel(QStringLiteral("Label3"));
+    QLabel* species = form->toolbarLabel(QStringLiteral("speciesColourLabel"));
     ASSERT_NE(species, nullptr);
     mouse(species, QEvent::MouseButtonPress, QPointF(3, 3), Qt::RightButton, Qt::RightButton);
     QApplication::processEvents();
     EXPECT_EQ(state.selectors.speciesColourIndex, 7);
     EXPECT_EQ(form->speciesColourSelector()->currentText(), QStringLiteral("grey"));
     EXPECT_EQ(species->palette().color(QPalette::Window), QColor(144, 144, 144));
-    QLabel* releve = form->toolbarLabel(QStringLiteral("Label4"));
+    QLabel* releve = form->toolbarLabel(QStringLiteral("releveColourLabel"));
     mouse(releve, QEvent::MouseButtonPress, QPointF(3, 3), Qt::LeftButton, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(form->releveColourSelector()->currentText(), QStringLiteral("red"));
     EXPECT_EQ(releve->palette().color(QPalette::Window), QColor(255, 153, 153));
-    EXPECT_TRUE(same(button("Image21")->shown(), button("Image21")->member(2)));
+    EXPECT_TRUE(same(button("gatherRelevesLeftButton")->shown(), button("gatherRelevesLeftButton")->member(2)));
     // A choice in the selector itself does the same.
     form->mergeColourSelector()->setCurrentIndex(2);
     QApplication::processEvents();
     EXPECT_EQ(state.selectors.mergeColourIndex, 2);
-    EXPECT_EQ(form->toolbarLabel(QStringLiteral("Label9"))->palette().color(QPalette::Window), QColor(0, 0, 221));
+    EXPECT_EQ(form->toolbarLabel(QStringLiteral("mergeColourLabel"))->palette().color(QPalette::Window), QColor(0, 0, 221));
 }
 
 TEST_F(Toolbar, ExtendedHeadTakesTheSpeciesSideAwayAndItsButtonShowsTheState) {
-    ImageButton* head = button("Image17");
+    ImageButton* head = button("extendedHeadButton");
     const QPixmap off = head->shown();
-    click("Image17");  // no relevé yet: nothing happens
+    click("extendedHeadButton");  // no relevé yet: nothing happens
     EXPECT_FALSE(state.menus.extendedHeadChecked);
     EXPECT_TRUE(same(head->shown(), off));
     openExample();
-    click("Image17");
+    click("extendedHeadButton");
     ASSERT_TRUE(state.menus.extendedHeadChecked);
     EXPECT_FALSE(same(head->shown(), off));
-    for (const char* name : {"Image10", "Image12", "Image19", "Image14"}) EXPECT_FALSE(button(name)->isVisible()) << name;
-    EXPECT_TRUE(button("Image13")->isVisible());
+    for (const char* name : {"sortSpeciesButton", "resetSpeciesColoursButton", "gatherSpeciesDownButton", "mergeSpeciesButton"}) EXPECT_FALSE(button(name)->isVisible()) << name;
+    EXPECT_TRUE(button("resetReleveColoursButton")->isVisible());
     EXPECT_FALSE(form->speciesColourSelector()->isVisible());
     EXPECT_TRUE(form->mergeColourSelector()->isVisible());
-    EXPECT_FALSE(form->toolbarLabel(QStringLiteral("Label20"))->isVisible());
+    EXPECT_FALSE(form->toolbarLabel(QStringLiteral("nameColumnMarker"))->isVisible());
     EXPECT_EQ(form->findButton()->text(), QStringLiteral("Find head"));
-    click("Image17");
+    click("extendedHeadButton");
     EXPECT_TRUE(same(head->shown(), off));
-    EXPECT_TRUE(button("Image10")->isVisible());
-    EXPECT_TRUE(form->toolbarLabel(QStringLiteral("Label20"))->isVisible());
+    EXPECT_TRUE(button("sortSpeciesButton")->isVisible());
+    EXPECT_TRUE(form->toolbarLabel(QStringLiteral("nameColumnMarker"))->isVisible());
 }
 
 TEST_F(Toolbar, SortButtonsOpenTheirWindowsOnce) {
-    click("Image10");
-    click("Image11");
-    click("Image10");
+    click("sortSpeciesButton");
+    click("sortRelevesButton");
+    click("sortSpeciesButton");
     EXPECT_EQ(form->findChildren<QDialog*>(QStringLiteral("SpeciesSortingDialog"), Qt::FindDirectChildrenOnly).size(), 1);
     EXPECT_EQ(form->findChildren<QDialog*>(QStringLiteral("ReleveSortingDialog"), Qt::FindDirectChildrenOnly).size(), 1);
     for (QDialog* d : form->findChildren<QDialog*>()) d->close();
@@ -350,7 +350,7 @@ TEST_F(Toolbar, SpeciesStatisticsTakeTheWholeToolbarOutOfReach) {
     QApplication::processEvents();
     ASSERT_TRUE(state.view.speciesStatisticsShown);
     EXPECT_FALSE(form->toolbarPanel()->isEnabled());
-    EXPECT_FALSE(button("Image12")->isEnabled());
+    EXPECT_FALSE(button("resetSpeciesColoursButton")->isEnabled());
     form->action(QStringLiteral("specanal"))->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(form->toolbarPanel()->isEnabled());
@@ -365,14 +365,14 @@ TEST_F(Toolbar, MovingOverTheToolbarBackgroundHidesTheProgressBox) {
 
 TEST_F(Toolbar, ColumnMarkersStandAtTheEndsOfTheNameAndDataColumns) {
     openExample();
-    QLabel* name = form->toolbarLabel(QStringLiteral("Label20"));
-    QLabel* data = form->toolbarLabel(QStringLiteral("Label21"));
+    QLabel* name = form->toolbarLabel(QStringLiteral("nameColumnMarker"));
+    QLabel* data = form->toolbarLabel(QStringLiteral("dataColumnMarker"));
     const int canvasLeft = form->canvas()->mapTo(form->centralWidget(), QPoint(0, 0)).x();
     EXPECT_EQ(name->x(), canvasLeft + state.view.nameMarkerX);
     EXPECT_EQ(data->x(), canvasLeft + state.view.dataMarkerX);
     EXPECT_LT(name->geometry().bottom(), form->canvas()->mapTo(form->centralWidget(), QPoint(0, 0)).y());
     const int before = data->x();
-    click("Image8");
+    click("largerFontButton");
     EXPECT_GT(data->x(), before);
 }
 

@@ -91,11 +91,11 @@ GuiRequest canvasClick(AppState& state, Platform& platform) {
     switch (g.pendingPickMode) {
         case kPickIndicatorValues:
             g.pendingPickMode = 0;
-            request.dialog = "Form17";
+            request.dialog = "ReleveIndicatorValuesDialog";
             break;
         case kPickEcologicalAnalysis:
-            // Stays armed: every further click picks again while Form51 is open.
-            request.dialog = "Form51";
+            // Stays armed: every further click picks again while EcologicalAnalysisWindow is open.
+            request.dialog = "EcologicalAnalysisWindow";
             break;
         case kPickReleveFidelity:
             g.pendingPickMode = 0;
@@ -104,8 +104,8 @@ GuiRequest canvasClick(AppState& state, Platform& platform) {
             break;
         default: break;
     }
-    // Form23 clears the Beals flag when it loads.
-    if (g.bealsPickPending > 0 && request.dialog.empty()) request.dialog = "Form23";
+    // BealsSmoothingDialog clears the Beals flag when it loads.
+    if (g.bealsPickPending > 0 && request.dialog.empty()) request.dialog = "BealsSmoothingDialog";
     if (!pickArmed(g)) {
         g.shortHelpShown = false;
         state.view.pointer = CanvasPointer::Arrow;

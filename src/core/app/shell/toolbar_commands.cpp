@@ -57,11 +57,11 @@ bool groupNumbersShown(const AppState& state) { return state.view.headNumbering 
 
 // Items the extended head and the synoptic views take off the toolbar.
 constexpr std::array<std::string_view, 15> kSpeciesSide = {
-    "Image10", "Image11", "Image12", "Image14", "Image15", "Image19", "Image20", "Label18",
-    "Label19", "Picture5", "Label3", "Combo1", "Label9", "Label20", "Label21"};
+    "sortSpeciesButton", "sortRelevesButton", "resetSpeciesColoursButton", "mergeSpeciesButton", "divideSpeciesButton", "gatherSpeciesDownButton", "gatherSpeciesUpButton", "fidelityMeasureButton",
+    "statisticsLabel", "speciesColourStrip", "speciesColourLabel", "speciesColourSelector", "mergeColourLabel", "nameColumnMarker", "dataColumnMarker"};
 constexpr std::array<std::string_view, 11> kReleveSide = {
-    "Image10", "Image11", "Image13", "Image14", "Image15", "Image17",
-    "Image21", "Image22", "Combo2", "Label4", "Picture4"};
+    "sortSpeciesButton", "sortRelevesButton", "resetReleveColoursButton", "mergeSpeciesButton", "divideSpeciesButton", "extendedHeadButton",
+    "gatherRelevesLeftButton", "gatherRelevesRightButton", "releveColourSelector", "releveColourLabel", "releveColourStrip"};
 
 }  // namespace
 

@@ -78,7 +78,7 @@ void stepMergeColour(AppState& state, MouseButton button);
 
 // ---- What the toolbar shows ----
 
-// Whether a toolbar item ("Image10", "Combo1", "Label20", ...) is shown:
+// Whether a toolbar item ("sortSpeciesButton", "speciesColourSelector", "nameColumnMarker", ...) is shown:
 // the species-side items go while the extended head is on, the relevé-side
 // items while a synoptic table is shown. Items not named there always show.
 bool toolbarItemShown(const AppState& state, std::string_view item);

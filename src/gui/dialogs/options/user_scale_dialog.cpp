@@ -32,10 +32,10 @@ UserScaleDialog::UserScaleDialog(AppState& state, Platform& platform, std::funct
     for (int i = 1; i <= kUserScaleLength; ++i) {
         const QString caption = i == kUserScaleLength ? QStringLiteral(">94 %") : QString::number(i) + QStringLiteral(" %");
         auto* label = new QLabel(caption, this);
-        label->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        label->setObjectName(QStringLiteral("scaleCoverLabel_%1").arg(i));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* edit = new QLineEdit(this);
-        edit->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        edit->setObjectName(QStringLiteral("scaleSymbolBox_%1").arg(i));
         edit->setFixedWidth(32);
         scaleBoxes_[static_cast<std::size_t>(i - 1)] = edit;
         const int row = (i - 1) % kRowsPerColumn;
@@ -49,7 +49,7 @@ UserScaleDialog::UserScaleDialog(AppState& state, Platform& platform, std::funct
     const char* names[] = {"Braun-Blanquet old scale", "Braun-Blanquet new scale", "Ordinal scale", "Presence/absence"};
     for (int k = 0; k < 4; ++k) {
         auto* option = new QRadioButton(QString::fromLatin1(names[k]), this);
-        option->setObjectName(QStringLiteral("Option1_%1").arg(k));
+        option->setObjectName(QStringLiteral("predefinedScaleOption_%1").arg(k));
         predefinedScaleOptions_[static_cast<std::size_t>(k)] = option;
         connect(option, &QRadioButton::clicked, this, [this, k] { chosenScale_ = k; });
         options->addWidget(option);
@@ -60,9 +60,9 @@ UserScaleDialog::UserScaleDialog(AppState& state, Platform& platform, std::funct
     auto* fill = new QPushButton(QStringLiteral("&Fill in the predefined scale"), this);
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    fill->setObjectName(QStringLiteral("Command2"));
-    ok->setObjectName(QStringLiteral("Command1"));
-    cancel->setObjectName(QStringLiteral("Command3"));
+    fill->setObjectName(QStringLiteral("fillButton"));
+    ok->setObjectName(QStringLiteral("okButton"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     buttons->addWidget(fill);
     buttons->addStretch();
     buttons->addWidget(ok);

@@ -87,15 +87,15 @@ TEST_F(CanvasPicks, TooFewRelevesSayWhyAndDisarm) {
 
 TEST_F(CanvasPicks, EachPickOpensItsWindow) {
     state.gesture.pendingPickMode = kPickIndicatorValues;
-    EXPECT_EQ(clickOn(cellAt(2, 2)).dialog, "Form17");
+    EXPECT_EQ(clickOn(cellAt(2, 2)).dialog, "ReleveIndicatorValuesDialog");
     EXPECT_EQ(state.gesture.pendingPickMode, 0);
     state.gesture.pendingPickMode = kPickEcologicalAnalysis;
-    EXPECT_EQ(clickOn(cellAt(3, 3)).dialog, "Form51");
-    EXPECT_EQ(clickOn(headAt(7)).dialog, "Form51");  // stays armed while its window is open
+    EXPECT_EQ(clickOn(cellAt(3, 3)).dialog, "EcologicalAnalysisWindow");
+    EXPECT_EQ(clickOn(headAt(7)).dialog, "EcologicalAnalysisWindow");  // stays armed while its window is open
     EXPECT_EQ(state.gesture.pickedReleve, 7);
     state.gesture.pendingPickMode = 0;
     state.gesture.bealsPickPending = 1;
-    EXPECT_EQ(clickOn(cellAt(8, 8)).dialog, "Form23");
+    EXPECT_EQ(clickOn(cellAt(8, 8)).dialog, "BealsSmoothingDialog");
     EXPECT_EQ(state.gesture.pickedReleve, 8);
 }
 

@@ -295,15 +295,15 @@ TEST_F(ToolbarCommands, EachChoiceDropsOnlyTheRangeAnchorOfItsOwnSide) {
 
 TEST_F(ToolbarCommands, ViewsTakeTheirSideOfTheToolbarAway) {
     struct Case { bool extendedHead; int synoptic; const char* item; bool shown; };
-    for (const Case c : {Case{false, 0, "Image10", true}, Case{true, 0, "Image10", false}, Case{false, 1, "Image10", false},
-                         Case{true, 0, "Image12", false}, Case{false, 2, "Image12", true},
-                         Case{true, 0, "Image13", true}, Case{false, 4, "Image13", false},
-                         Case{true, 0, "Combo1", false}, Case{true, 0, "Combo3", true}, Case{true, 0, "Label9", false},
-                         Case{false, 1, "Combo2", false}, Case{false, 1, "Image17", false},
-                         Case{true, 0, "Image17", true}, Case{true, 0, "Label20", false},
-                         Case{true, 1, "Image18", true}, Case{true, 1, "Image4", true},
+    for (const Case c : {Case{false, 0, "sortSpeciesButton", true}, Case{true, 0, "sortSpeciesButton", false}, Case{false, 1, "sortSpeciesButton", false},
+                         Case{true, 0, "resetSpeciesColoursButton", false}, Case{false, 2, "resetSpeciesColoursButton", true},
+                         Case{true, 0, "resetReleveColoursButton", true}, Case{false, 4, "resetReleveColoursButton", false},
+                         Case{true, 0, "speciesColourSelector", false}, Case{true, 0, "mergeColourSelector", true}, Case{true, 0, "mergeColourLabel", false},
+                         Case{false, 1, "releveColourSelector", false}, Case{false, 1, "extendedHeadButton", false},
+                         Case{true, 0, "extendedHeadButton", true}, Case{true, 0, "nameColumnMarker", false},
+                         Case{true, 1, "resetSeparatorsButton", true}, Case{true, 1, "openFileButton", true},
                          // Both views at once: an item of both sides stays hidden.
-                         Case{true, 1, "Image14", false}}) {
+                         Case{true, 1, "mergeSpeciesButton", false}}) {
         AppState t;
         t.menus.extendedHeadChecked = c.extendedHead;
         t.view.synopticTableType = c.synoptic;
