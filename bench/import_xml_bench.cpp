@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "core/import/cornell_condensed.h"
-#include "core/import/turboveg_xml.h"
+#include "core/import/turboveg_cornell/cornell_condensed.h"
+#include "core/import/turboveg_cornell/turboveg_xml.h"
 #include "core/util/files.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "core/import/csv_fixed_length.h"
-#include "core/import/header_csv_import.h"
+#include "core/import/turboveg_cornell/header_csv_import.h"
 #include "core/import/short_header_import.h"
 #include "core/import/species_data_import.h"
 #include "core/model/table.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/sorting/dependence.h"
+#include "core/sorting/criteria/dependence.h"
 #include "core/sorting/gather.h"
-#include "core/sorting/species_statistics.h"
+#include "core/sorting/criteria/species_statistics.h"
 #include "sorting_fixture.h"
 
 namespace kavro::sorting {

@@ -8,7 +8,7 @@
 #include "core/app/import/import_progress.h"
 #include "core/app/import/import_xml_commands.h"
 #include "core/app/settings.h"
-#include "core/import/checklist.h"
+#include "core/import/turboveg_cornell/checklist.h"
 #include "core/app/table/header_commands.h"
 #include "core/app/table/work_files.h"
 #include "core/formats/side_files.h"

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "core/import/cornell_condensed.h"
-#include "core/import/header_import.h"
+#include "core/import/turboveg_cornell/cornell_condensed.h"
+#include "core/import/turboveg_cornell/header_import.h"
 #include "core/platform/platform.h"
 
 namespace kavro {

@@ -9,7 +9,7 @@
 #include "core/app/table/header_rows.h"
 #include "core/app/import/import_progress.h"
 #include "core/import/csv_fixed_length.h"
-#include "core/import/header_csv_import.h"
+#include "core/import/turboveg_cornell/header_csv_import.h"
 #include "core/app/table/header_commands.h"
 #include "core/app/table/work_files.h"
 #include "core/formats/side_files.h"

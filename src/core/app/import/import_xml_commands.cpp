@@ -8,7 +8,7 @@
 #include "core/app/settings.h"
 #include "core/app/table/header_rows.h"
 #include "core/app/import/import_progress.h"
-#include "core/import/turboveg_xml.h"
+#include "core/import/turboveg_cornell/turboveg_xml.h"
 #include "core/app/table/header_commands.h"
 #include "core/app/table/work_files.h"
 #include "core/formats/side_files.h"

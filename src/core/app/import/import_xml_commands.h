@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/import/checklist.h"
-#include "core/import/header_import.h"
+#include "core/import/turboveg_cornell/checklist.h"
+#include "core/import/turboveg_cornell/header_import.h"
 #include "core/import/import_problem.h"
-#include "core/import/xml_header_chooser.h"
+#include "core/import/turboveg_cornell/xml_header_chooser.h"
 #include "core/app/command.h"
 #include "core/platform/platform.h"
 

@@ -15,13 +15,13 @@
 #include "core/app/table/work_files.h"
 #include "core/formats/side_files.h"
 #include "core/app/table/undo_commands.h"
-#include "core/sorting/dependence.h"
+#include "core/sorting/criteria/dependence.h"
 #include "core/sorting/gather.h"
 #include "core/sorting/releve_engines.h"
 #include "core/sorting/sort_releves_engine.h"
 #include "core/sorting/sort_species_engine.h"
 #include "core/sorting/species_engines.h"
-#include "core/sorting/species_statistics.h"
+#include "core/sorting/criteria/species_statistics.h"
 #include "core/util/numtext.h"
 
 namespace kavro {

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
-#include "core/sorting/dependence.h"
+#include "core/sorting/criteria/dependence.h"
 #include "core/util/numtext.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"

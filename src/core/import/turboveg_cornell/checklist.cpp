@@ -1,4 +1,4 @@
-#include "core/import/checklist.h"
+#include "core/import/turboveg_cornell/checklist.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "core/import/xml_header_chooser.h"
+#include "core/import/turboveg_cornell/xml_header_chooser.h"
 
 #include <algorithm>
 

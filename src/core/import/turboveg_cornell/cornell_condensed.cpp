@@ -1,4 +1,4 @@
-#include "core/import/cornell_condensed.h"
+#include "core/import/turboveg_cornell/cornell_condensed.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/import/header_import.h"
+#include "core/import/turboveg_cornell/header_import.h"
 
 #include <gtest/gtest.h>
 

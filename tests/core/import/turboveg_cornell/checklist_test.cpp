@@ -1,4 +1,4 @@
-#include "core/import/checklist.h"
+#include "core/import/turboveg_cornell/checklist.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/import/header_import.h"
+#include "core/import/turboveg_cornell/header_import.h"
 #include "core/model/table.h"
 #include "support/scripted_platform.h"
 #include "core/util/numtext.h"

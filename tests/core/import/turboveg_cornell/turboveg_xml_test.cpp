@@ -1,11 +1,11 @@
-#include "core/import/turboveg_xml.h"
+#include "core/import/turboveg_cornell/turboveg_xml.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "core/import/xml_header_chooser.h"
+#include "core/import/turboveg_cornell/xml_header_chooser.h"
 #include "core/model/packed.h"
 #include "core/model/table_check.h"
 

@@ -1,4 +1,4 @@
-#include "core/sorting/species_statistics.h"
+#include "core/sorting/criteria/species_statistics.h"
 
 #include <algorithm>
 #include <cmath>

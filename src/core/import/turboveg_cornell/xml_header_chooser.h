@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/import/turboveg_xml.h"
+#include "core/import/turboveg_cornell/turboveg_xml.h"
 
 namespace kavro {
 

@@ -1,4 +1,4 @@
-#include "core/import/turboveg_xml.h"
+#include "core/import/turboveg_cornell/turboveg_xml.h"
 
 #include <algorithm>
 #include <cmath>

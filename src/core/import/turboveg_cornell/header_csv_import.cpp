@@ -1,4 +1,4 @@
-#include "core/import/header_csv_import.h"
+#include "core/import/turboveg_cornell/header_csv_import.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/sorting/dependence.h"
+#include "core/sorting/criteria/dependence.h"
 
 #include <algorithm>
 #include <cmath>
