@@ -91,6 +91,11 @@ struct MoveCase {
     std::string expected;
 };
 
+std::string moveCaseName(const MoveCase& c) {
+    return "from" + std::to_string(c.start) + "_to" + std::to_string(c.drop) +
+           (c.extraSeparators.empty() ? "" : "_separatorsAfter_" + test::numbersName(c.extraSeparators));
+}
+
 class ReleveColumnMove : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(ReleveColumnMove, LeavesTheOrderAndSeparatorsOfTheRule) {
@@ -127,11 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{6, 2, {6}, "1 2 6 3 4 5 | 7 8 9 10 |"}, MoveCase{6, 9, {6}, "1 2 3 4 5 | 7 8 9 6 10 |"},
         // The first relevé alone: its separator goes to the unseen place 0.
         MoveCase{1, 3, {1}, "| 2 3 1 4 5 | 6 7 8 9 10 |"}),
-    [](const auto& info) {
-        const auto& p = info.param;
-        return "from" + std::to_string(p.start) + "_to" + std::to_string(p.drop) +
-               (p.extraSeparators.empty() ? "" : "_separatorsAfter_" + test::numbersName(p.extraSeparators));
-    });
+    [](const auto& info) { return moveCaseName(info.param); });
 
 TEST(TableMoves, AColumnMoveShowsTheStoredShortHeadersInTheNewOrder) {
     AppState s;
@@ -178,11 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{6, 7, {6}, "1 2 3 4 5 | 7 | 6 8 9 10 |"}, MoveCase{6, 3, {6}, "1 2 3 6 4 5 | 7 8 9 10 |"},
         MoveCase{6, 9, {6}, "1 2 3 4 5 | 7 8 9 6 10 |"},
         MoveCase{1, 3, {1}, "| 2 3 1 4 5 | 6 7 8 9 10 |"}),
-    [](const auto& info) {
-        const auto& p = info.param;
-        return "from" + std::to_string(p.start) + "_to" + std::to_string(p.drop) +
-               (p.extraSeparators.empty() ? "" : "_separatorsAfter_" + test::numbersName(p.extraSeparators));
-    });
+    [](const auto& info) { return moveCaseName(info.param); });
 
 TEST(TableMoves, ASeparatorLeftAboveTheFirstRowGoesWithTheNextRowMovedToTheTop) {
     AppState s;
