@@ -203,11 +203,41 @@ TEST_F(ImportCommands, ColourModeKeepsSpeciesDataAndDataModeFillsIt) {
     ASSERT_EQ(importSpeciesData(state, platform, p), ImportOutcome::Imported);
     EXPECT_EQ(state.table.speciesDataTexts[1], "12");
     EXPECT_EQ(state.table.speciesDataTexts[2], "7");
-    EXPECT_EQ(state.table.speciesDataTexts[3], "");
+    EXPECT_EQ(state.table.speciesDataTexts[3], "also kept");  // no line for it: nothing to fill
     EXPECT_EQ(speciesDataItem(state, 2), "Carex nigra7");
     takeSpeciesDataLine(state, p, 3, 1);
     EXPECT_EQ(state.table.speciesDataTexts[3], "12");
     EXPECT_EQ(storedSpeciesDataParams(state).valueRange.first, 14);
+}
+
+TEST_F(ImportCommands, DataModeWithAColourFillsOnlyRowsOfThatColour) {
+    loadTable();
+    const char* names[] = {"", "Poa annua", "Carex nigra", "Briza media", "Old species"};
+    for (std::int32_t r = 1; r <= 4; ++r) {
+        state.table.speciesRecords[r].name = names[r];
+        state.table.speciesDataTexts[r] = "own " + std::to_string(r);
+    }
+    state.table.speciesColours[1].index = 2;
+    state.table.speciesColours[2].index = 5;
+    state.table.speciesColours[3].index = 2;
+    const std::string path = folder.file("info.txt");
+    writeBytes(path, "Poa annua    12\nCarex nigra  7\nBriza media  3\n");
+    SpeciesDataParams p;
+    p.path = path;
+    p.nameRange = {1, 12};
+    p.valueRange = {14, 15};
+    p.dataChoice = 2;
+    ASSERT_EQ(importSpeciesData(state, platform, p), ImportOutcome::Imported);
+    // Rows 1 and 3 are of the chosen colour and have a line; row 2 is of
+    // another colour although the file names it; row 4 has no line.
+    EXPECT_EQ(state.table.speciesDataTexts[1], "12");
+    EXPECT_EQ(state.table.speciesDataTexts[2], "own 2");
+    EXPECT_EQ(state.table.speciesDataTexts[3], "3");
+    EXPECT_EQ(state.table.speciesDataTexts[4], "own 4");
+    // Undo gives the texts back as they were.
+    ASSERT_TRUE(state.menus.undoEnabled);
+    runMenuEntry("display(0)", state, platform);
+    EXPECT_EQ(state.table.speciesDataTexts[1], "own 1");
 }
 
 TEST_F(ImportCommands, ConversionMayOverwriteItsInput) {

@@ -387,9 +387,11 @@ ImportOutcome importSpeciesData(AppState& state, Platform& platform, const Speci
             t.speciesColours[r] = ColourEntry{colourPalette()[static_cast<std::size_t>(paint)].speciesColour, paint};
         }
     } else {
+        // Only the rows the file fills change: rows of another colour and
+        // rows without a line keep their texts.
         for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
             const std::int64_t m = (*match)[static_cast<std::size_t>(r)];
-            t.speciesDataTexts[r] = m >= 0 ? rangeCut((*lines)[static_cast<std::size_t>(m)], params.valueRange) : "";
+            if (m >= 0) t.speciesDataTexts[r] = rangeCut((*lines)[static_cast<std::size_t>(m)], params.valueRange);
         }
     }
     state.tableModified = true;

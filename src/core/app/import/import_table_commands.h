@@ -103,8 +103,8 @@ struct SpeciesDataParams {
 // The dialog's remembered choices (settings lines "Species data1::".."7").
 SpeciesDataParams storedSpeciesDataParams(const AppState& state);
 void storeSpeciesDataParams(AppState& state, Platform& platform, const SpeciesDataParams& params);
-// Continue. Data mode: the selected rows take the value of their line, the
-// others lose their species data. Colour mode: selected rows whose line
+// Continue. Data mode: the selected rows take the value of their line; rows
+// of another colour and rows without a line keep their species data. Colour mode: selected rows whose line
 // carries the value take the colour; species data stay as they were.
 ImportOutcome importSpeciesData(AppState& state, Platform& platform, const SpeciesDataParams& params);
 // The matching list's item of a row: its name followed by its species data.
