@@ -91,11 +91,14 @@ TEST(CsvTable, CoversAndKeys) {
 TEST(CsvTable, ARepeatedPairKeepsOneCellWithTheHigherCover) {
     CsvTableOptions o;
     o.useLayer = false;
-    const auto read = readCsvTable("h\n1,Poa,1,5\n1,Poa,6,30\n", "f", o);
-    ASSERT_TRUE(read);
-    ASSERT_EQ(read.value.cells.size(), 1u);
-    EXPECT_EQ(coverOf(read.value, 1, 1), 30);
-    EXPECT_EQ(read.value.speciesLayers[0], 0);
+    // The higher cover wins whether it comes first or last.
+    for (const char* lines : {"h\n1,Poa,1,5\n1,Poa,6,30\n", "h\n1,Poa,6,30\n1,Poa,1,5\n"}) {
+        const auto read = readCsvTable(lines, "f", o);
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read.value.cells.size(), 1u);
+        EXPECT_EQ(coverOf(read.value, 1, 1), 30) << lines;
+        EXPECT_EQ(read.value.speciesLayers[0], 0);
+    }
 }
 
 TEST(CsvTable, AShortLineIsRefusedWithItsLineNumber) {

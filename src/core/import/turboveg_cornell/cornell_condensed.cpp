@@ -210,13 +210,9 @@ CcTestRead testCornellFile(std::string_view bytes, const std::string& path, cons
         for (const Pair& pair : record.pairs) {
             test.highestSpecies = std::max(test.highestSpecies, pair.species);
             ++test.pairs;
-            if (seen.contains(pair.value)) continue;
-            if (static_cast<int>(test.covers.values.size()) == kMaxCcCoverValues) {
-                out.problem = ImportProblem{"The file holds more than " + std::to_string(kMaxCcCoverValues) +
-                                                " different cover values (" + generalNumber(pair.value) + ").",
-                                            path, lineNo};
-                return out;
-            }
+            // Values past the list are not listed; the import rounds them.
+            if (seen.contains(pair.value) || static_cast<int>(test.covers.values.size()) == kMaxCcCoverValues)
+                continue;
             seen.emplace(pair.value, static_cast<int>(test.covers.values.size()));
             test.covers.values.push_back(pair.value);
         }

@@ -28,7 +28,8 @@ struct CcLimits {
     std::int32_t maxSpecies = kDefaultMaxSpecies;
 };
 
-// The distinct cover values of a file and the percentage each becomes.
+// The distinct cover values of a file and the percentage each becomes: the
+// first kMaxCcCoverValues of them; the import rounds the values past these.
 struct CcCoverList {
     std::vector<double> values;          // in order of first appearance
     std::vector<std::int32_t> targets;   // whole percentages, same order

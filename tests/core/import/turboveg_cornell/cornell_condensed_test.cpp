@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "core/model/packed.h"
 #include "core/model/table_check.h"
+#include "core/util/numtext.h"
 
 namespace kavro {
 namespace {
@@ -110,11 +112,16 @@ TEST(CornellImport, OrdinalValuesAndTheirRange) {
     ASSERT_FALSE(read.problem);
     EXPECT_EQ(cellsOf(read.table.releveOccurrences[1]), (std::vector<std::pair<int, int>>{{1, 168}, {2, 178}, {3, 248}}));
 
-    const std::string bad = kHead + "    1    1   5\r\n    1    2  12\r\n0000\r\nAaaaaaa0Bbbbbbb0\r\n       1\r\n";
-    const CcImportRead refused = importCornellFile(bad, "t", CcImportOptions{CcScale::Ordinal, {}, {}}, CcLimits{});
-    ASSERT_TRUE(refused.problem);
-    EXPECT_EQ(refused.problem->line, 4);
-    EXPECT_NE(refused.problem->what.find("ordinal value 12"), std::string::npos);
+    // Values outside 1 to 9 (0 among them, which has no percentage) are refused.
+    for (const char* value : {"12", "0", "2.5", "10"}) {
+        const std::string bad =
+            kHead + "    1    1   5\r\n    1    2  " + value + "\r\n0000\r\nAaaaaaa0Bbbbbbb0\r\n       1\r\n";
+        const CcImportRead refused = importCornellFile(bad, "t", CcImportOptions{CcScale::Ordinal, {}, {}}, CcLimits{});
+        ASSERT_TRUE(refused.problem) << value;
+        EXPECT_EQ(refused.problem->line, 4) << value;
+        EXPECT_NE(refused.problem->what.find("ordinal value " + std::string(value) + " "), std::string::npos)
+            << refused.problem->what;
+    }
 }
 
 TEST(CornellImport, ASpeciesGivenTwiceInARelev\u00e9MakesOneCell) {
@@ -160,13 +167,41 @@ TEST(CornellTest, FormatLineAndDistinctCoverLimit) {
     ASSERT_TRUE(noFormat.problem);
     EXPECT_TRUE(noFormat.formatLineWrong);
     EXPECT_EQ(noFormat.problem->what, "The file format is not correct!!!");
+}
 
-    std::string many = kHead;
-    for (int i = 1; i <= 201; ++i) many += "    1    1 " + std::to_string(i) + ".5\r\n";
-    const CcTestRead tooMany = testCornellFile(many + "0000\r\n", "t", CcLimits{});
-    ASSERT_TRUE(tooMany.problem);
-    EXPECT_EQ(tooMany.problem->line, 203);
-    EXPECT_NE(tooMany.problem->what.find("201.5"), std::string::npos);
+// Relevé i holds species i with the cover value(i); 8-character names and
+// source numbers 1000 + i, ten a line.
+std::string oneSpeciesPerReleve(int count, const std::function<std::string(int)>& value) {
+    std::string file = kHead;
+    for (int i = 1; i <= count; ++i) file += "    " + std::to_string(i) + "    " + std::to_string(i) + " " + value(i) + "\r\n";
+    file += "0000\r\n";
+    for (int i = 1; i <= count; ++i) file += "Spec" + std::string(3 - std::to_string(i).size(), '0') + std::to_string(i) + "0" + (i % 10 == 0 || i == count ? "\r\n" : "");
+    for (int i = 1; i <= count; ++i) file += "    " + std::to_string(1000 + i) + (i % 10 == 0 || i == count ? "\r\n" : "");
+    return file;
+}
+
+TEST(CornellImport, MoreThan200CoverValuesImportTheRestRounded) {
+    // 0.01 .. 2.00 fill the list; 3.25 .. 17.25 come after it.
+    const std::string file = oneSpeciesPerReleve(215, [](int i) {
+        return i <= 200 ? formatNumber(i / 100.0, "0.00") : std::to_string(i - 198) + ".25";
+    });
+    const CcTestRead test = testCornellFile(file, "t", CcLimits{});
+    ASSERT_FALSE(test.problem) << test.problem->what;
+    EXPECT_EQ(test.test.lastReleve, 215);
+    EXPECT_EQ(test.test.highestSpecies, 215);
+    ASSERT_EQ(test.test.covers.values.size(), 200u);
+    EXPECT_EQ(test.test.covers.values.back(), 2.0);
+
+    const CcImportRead read =
+        importCornellFile(file, "t", CcImportOptions{CcScale::Percentage, {}, test.test.covers}, CcLimits{});
+    ASSERT_FALSE(read.problem) << read.problem->what;
+    EXPECT_EQ(read.table.releveCount, 215);
+    EXPECT_EQ(checkTableConsistency(read.table), "");
+    // Listed values take their target; the others are rounded (3.25 gives
+    // 3 %, where a target would have been 4 %).
+    EXPECT_EQ(cellsOf(read.table.releveOccurrences[150]), (std::vector<std::pair<int, int>>{{150, 162}}));
+    EXPECT_EQ(cellsOf(read.table.releveOccurrences[201]), (std::vector<std::pair<int, int>>{{201, 163}}));
+    EXPECT_EQ(cellsOf(read.table.releveOccurrences[215]), (std::vector<std::pair<int, int>>{{215, 177}}));
 }
 
 TEST(CornellTest, EveryEndMarkEndsTheRecords) {
