@@ -74,10 +74,12 @@ bool runFileTest(ImportManager& m, AppState& state, Platform& platform) {
 }
 
 void showCheckListLine(ImportManager& m, AppState& state, CheckListLineLook accepted) {
+    // Asked before the check empties the setting of a refused list.
+    const bool named = !settingText(state, Setting::checkListFile).empty();
     if (acceptCheckList(state)) {
         m.checkListLine = utf8ToCp1250(checkListPath(state));
         m.checkListLook = accepted;
-    } else if (settingText(state, Setting::checkListFile).empty() && m.checkListLook == CheckListLineLook::None) {
+    } else if (!named && m.checkListLook == CheckListLineLook::None) {
         m.checkListLine = "No check list is available...";
     } else {
         m.checkListLine = "No correct check list was opened...";
