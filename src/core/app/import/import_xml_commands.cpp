@@ -78,6 +78,10 @@ XmlImportSession importTurbovegXml(AppState& state, Platform& platform) {
         return readTurbovegXml(*bytes, utf8ToCp1250(*path),
                                TurbovegXmlLimits{state.table.maxReleves, state.table.maxSpecies}, box.progress());
     }();
+    if (read.problem && read.notParsed) {
+        ui.messageBox(describeProblem(*read.problem), MsgButtons::Ok, MsgIcon::Information, "KAVRO");
+        return session;
+    }
     if (read.problem) {
         showImportProblem(ui, *read.problem);
         return session;

@@ -544,6 +544,7 @@ TurbovegXmlRead readTurbovegXml(std::string_view bytes, const std::string& path,
     XmlDoc doc(bytes, path);
     if (auto p = doc.load()) {
         read.problem = std::move(p);
+        read.notParsed = true;
         return read;
     }
     Importer importer(doc, limits, progress);

@@ -47,6 +47,7 @@ struct TurbovegXmlImport {
 
 struct TurbovegXmlRead {
     std::optional<ImportProblem> problem;
+    bool notParsed = false;  // the problem is that the file is no XML document the reader takes
     TurbovegXmlImport import;
 };
 

@@ -76,6 +76,27 @@ TEST_F(ImportCommandsTest, XmlImportCancelledOrRefusedKeepsTheTable) {
     EXPECT_TRUE(oldTableKept());
 }
 
+TEST_F(ImportCommandsTest, XmlThatDoesNotParseIsToldInAnInformationBox) {
+    std::string broken = readFile(fixturePath("turboveg_two_plots.xml"));
+    broken.resize(broken.size() / 2);
+    for (const std::string& bytes : {broken, std::string("\xFF\xFE<\0x\0")}) {
+        platform.messages.clear();
+        platform.fileAnswers = {write("broken.xml", bytes)};
+        EXPECT_FALSE(importTurbovegXml(state, platform).imported);
+        EXPECT_TRUE(oldTableKept());
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text.rfind("XML file is not correct.", 0), 0u) << platform.messages[0].text;
+        EXPECT_EQ(platform.messages[0].icon, MsgIcon::Information);
+        EXPECT_EQ(platform.messages[0].title, "KAVRO");
+    }
+    // A file that parses but holds a wrong value stays a critical refusal.
+    std::string bad = readFile(fixturePath("turboveg_two_plots.xml"));
+    bad.replace(bad.find("layer=\"0\""), 9, "layer=\"12\"");
+    platform.fileAnswers = {write("bad.xml", bad)};
+    EXPECT_FALSE(importTurbovegXml(state, platform).imported);
+    EXPECT_EQ(platform.messages.back().icon, MsgIcon::Critical);
+}
+
 TEST_F(ImportCommandsTest, XmlImportThenFinishWritesTheHeaderWorkFiles) {
     platform.fileAnswers = {fixturePath("turboveg_two_plots.xml")};
     XmlImportSession session = importTurbovegXml(state, platform);
@@ -157,6 +178,38 @@ TEST_F(ImportCommandsTest, ImportManagerRunsAllFiveSteps) {
     EXPECT_EQ(static_cast<unsigned char>(t.releveOccurrences[1][7]), 164);  // the changed target
     // Header records found their relevés by source number.
     EXPECT_EQ(readFile(headerDataWorkFile(state)), "xxxx   101\r\nxxxx   102\r\n          \r\n");
+}
+
+TEST_F(ImportCommandsTest, ImportManagerStep3NamesARefusedCheckList) {
+    const std::string table = write("tab.cc!", readFile(fixturePath("cornell_multiline.cc!")));
+    // A fixed-length check list whose second line is shorter than the first.
+    const std::string refused = write("bad.txt", "    1CarexdaCarex davalliana Sm.      \r\n    2Ranu\r\n");
+    const std::string good = write("list.txt", readFile(fixturePath("checklist_fixed3.txt")));
+    struct Case {
+        std::string setting;
+        std::string line;
+        CheckListLineLook look;
+        std::string settingAfter;
+    };
+    const Case cases[] = {
+        {refused, "No correct check list was opened...", CheckListLineLook::Rejected, ""},
+        {"", "No check list is available...", CheckListLineLook::None, ""},
+        {good, good, CheckListLineLook::Accepted, good},
+    };
+    storeCheckListLayout(state, CheckListLayout{false, true, 5, 7, 26, false});
+    for (const Case& c : cases) {
+        setSettingText(state, Setting::checkListFile, c.setting);
+        ImportManager m;
+        platform.fileAnswers = {table};
+        openImportManager(m, state, platform);
+        platform.messageAnswers = {MsgResult::Yes};
+        importManagerNext(m, state, platform);
+        importManagerNext(m, state, platform);
+        ASSERT_EQ(m.step, 2);
+        EXPECT_EQ(m.checkListLine, c.line) << c.setting;
+        EXPECT_EQ(m.checkListLook, c.look) << c.setting;
+        EXPECT_EQ(settingText(state, Setting::checkListFile), c.settingAfter) << c.setting;
+    }
 }
 
 TEST_F(ImportCommandsTest, ImportManagerRefusedFileKeepsTheTable) {
