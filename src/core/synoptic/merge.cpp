@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "core/model/table.h"
 
@@ -113,38 +112,14 @@ MergeChoice nearestEuclideanPair(const SynopticModel& m, const PairStep& step) {
     return best;
 }
 
-void mergeGroups(Table& t, std::int32_t I, std::int32_t J) {
+std::vector<double> mergeKeys(const Table& t, std::int32_t I, std::int32_t J) {
     const std::int32_t count = t.releveCount;
-    std::vector<std::int32_t> key(static_cast<std::size_t>(count) + 1, 0);
+    std::vector<double> keys(static_cast<std::size_t>(count) + 1, 0.0);
     for (std::int32_t c = 1; c <= count; ++c) {
         const std::int32_t g = t.releveGroupNumbers[static_cast<std::size_t>(c)];
-        key[static_cast<std::size_t>(c)] = g == I ? J : g;
+        keys[static_cast<std::size_t>(c)] = count + 1 - (g == I ? J : g);
     }
-    // Groups in ascending order; the relevés of I join the block of J.
-    std::vector<std::int32_t> order(static_cast<std::size_t>(count));
-    std::iota(order.begin(), order.end(), 1);
-    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-        return key[static_cast<std::size_t>(a)] < key[static_cast<std::size_t>(b)];
-    });
-    auto permute = [&](auto& array) {
-        auto copy = array;
-        for (std::int32_t c = 1; c <= count; ++c)
-            array[static_cast<std::size_t>(c)] = copy[static_cast<std::size_t>(order[static_cast<std::size_t>(c - 1)])];
-    };
-    permute(t.releveGroupNumbers);
-    permute(t.releveColours);
-    permute(t.releveSpeciesCounts);
-    permute(t.releveNumbers);
-    permute(key);
-    for (std::int32_t c = 1; c <= count; ++c) {
-        t.releveSeparatorLevels[static_cast<std::size_t>(c)] = 0;
-        if (c > 1 && key[static_cast<std::size_t>(c)] != key[static_cast<std::size_t>(c - 1)])
-            t.releveSeparatorLevels[static_cast<std::size_t>(c - 1)] = 1;
-    }
-    for (std::int32_t c = 1; c <= count; ++c) {
-        const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(c)].id;
-        if (id >= 0 && static_cast<std::size_t>(id) < t.releveColumnById.size()) t.releveColumnById[static_cast<std::size_t>(id)] = c;
-    }
+    return keys;
 }
 
 }  // namespace kavro

@@ -37,8 +37,10 @@ MergeChoice bestAveragePair(const SynopticModel& counts, bool fidelity, const Fi
                             std::int32_t releveCount, const PairStep& step);
 MergeChoice nearestEuclideanPair(const SynopticModel& counts, const PairStep& step);
 
-// Reorders the relevé columns so that group I joins group J, and leaves one
-// level-1 separator after every group but the last and no other.
-void mergeGroups(Table& table, std::int32_t I, std::int32_t J);
+// The reorder keys of the merge of group I into group J, one per relevé
+// column 1..releveCount (entry 0 unused): releveCount + 1 - the column's
+// group, group I taking J's number. Sorted by falling key, the groups come
+// in ascending order with the relevés of I inside the block of J.
+std::vector<double> mergeKeys(const Table& table, std::int32_t I, std::int32_t J);
 
 }  // namespace kavro

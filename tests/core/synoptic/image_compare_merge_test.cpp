@@ -181,19 +181,6 @@ TEST(SynopticMerge, AveragePositiveFidelityWithNoPositiveValueChoosesNothing) {
     EXPECT_EQ(choice.I, 0);
 }
 
-TEST(SynopticMerge, MergingMovesTheLeftGroupIntoTheRightAndRewritesSeparators) {
-    SynopticFixture f;
-    f.setUp();
-    mergeGroups(f.state.table, 1, 3);
-    const Table& t = f.state.table;
-    // Groups now: old 2 (columns 4..8), old 1 + 3 (1..3, 9..10), old 4.
-    std::vector<std::int32_t> ids;
-    for (int c = 1; c <= 20; ++c) ids.push_back(t.releveNumbers[c].id);
-    EXPECT_EQ(ids, (std::vector<std::int32_t>{4, 5, 6, 7, 8, 1, 2, 3, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
-    for (int c = 1; c <= 20; ++c) EXPECT_EQ(t.releveSeparatorLevels[c], (c == 5 || c == 10) ? 1 : 0) << c;
-    EXPECT_EQ(t.releveColumnById[1], 6);
-}
-
 TEST(SynopticColumnTest, AGroupOfOneGivesZeroAndNoGroupGivesNothing) {
     SynopticFixture f;
     f.state.selectors.separatorHierarchy = false;

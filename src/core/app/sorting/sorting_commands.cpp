@@ -75,6 +75,7 @@ void rebuildSpeciesRowById(Table& t, std::int32_t rows) {
     }
 }
 
+
 void rebuildReleveColumnById(Table& t) {
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         const std::int32_t id = t.releveNumbers[at(c)].id;
@@ -128,16 +129,6 @@ void installSpeciesOrder(AppState& state, const Order& order, bool withSeparator
     rebuildSpeciesRowById(t, static_cast<std::int32_t>(order.size()) - 1);
 }
 
-void installReleveOrder(AppState& state, const Order& order, ColumnCarry carry) {
-    Table& t = state.table;
-    permute(t.releveNumbers, order);
-    permute(t.releveColours, order);
-    permute(t.releveSpeciesCounts, order);
-    if (carry != ColumnCarry::Attributes) permute(t.releveSeparatorLevels, order);
-    if (carry == ColumnCarry::WithSeparatorsAndGroups) permute(t.releveGroupNumbers, order);
-    rebuildReleveColumnById(t);
-    rebuildHeaderRows(state);
-}
 
 // ---- Sort Species and Sort Relevés ----
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/table/releve_order.h"
 #include "core/platform/platform.h"
 #include "core/sorting/keys.h"
 
@@ -22,16 +23,6 @@ struct AppState;
 // records, colours, layers, frequencies and species-data texts, and, when
 // withSeparators, the separator line below each; speciesRowById follows.
 void installSpeciesOrder(AppState& state, const sorting::Order& order, bool withSeparators);
-
-// What travels with a relevé column beside its numbers, colours and species count.
-enum class ColumnCarry {
-    Attributes,                 // separators and group numbers stay at their positions
-    WithSeparators,             // the separator after a relevé moves with it
-    WithSeparatorsAndGroups,    // both move with the relevé
-};
-// Relevé columns take the columns the order names; releveColumnById and the
-// header rows are rebuilt.
-void installReleveOrder(AppState& state, const sorting::Order& order, ColumnCarry carry);
 
 // ---- Sort Species and Sort Relevés (SpeciesSortingDialog, ReleveSortingDialog) ----
 

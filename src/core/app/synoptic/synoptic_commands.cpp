@@ -5,11 +5,14 @@
 #include "core/app/app_state.h"
 #include "core/app/synoptic/fidelity_commands.h"
 #include "core/app/settings.h"
+#include "core/app/table/releve_order.h"
 #include "core/app/table/undo_commands.h"
 #include "core/synoptic/column_test.h"
 #include "core/synoptic/comparison.h"
 #include "core/synoptic/image_file.h"
 #include "core/synoptic/merge.h"
+#include "core/sorting/releve_engines.h"
+#include "core/sorting/species_engines.h"
 #include "core/app/synoptic/synoptic_options.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
@@ -169,7 +172,16 @@ GuiRequest mergeNearestColumns(AppState& state, Platform& platform, int criterio
     }
     if (ui.messageBox(question, MsgButtons::YesNo, MsgIcon::Information, kTitle) != MsgResult::Yes) return {};
     takeUndoBackup(state);
-    mergeGroups(t, choice.I, choice.J);
+    const std::vector<double> keys = mergeKeys(t, choice.I, choice.J);
+    const sorting::Order order = sorting::columnsBySynopticKeys(keys, t.releveCount);
+    installReleveOrder(state, order, ColumnCarry::WithSeparatorsAndGroups);
+    // Exactly one level-1 separator after every group but the last, where the key changes.
+    const std::vector<double> sorted = sorting::inOrder(keys, order);
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        t.releveSeparatorLevels[static_cast<std::size_t>(c)] = 0;
+        if (c > 1 && sorted[static_cast<std::size_t>(c)] != sorted[static_cast<std::size_t>(c - 1)])
+            t.releveSeparatorLevels[static_cast<std::size_t>(c - 1)] = 1;
+    }
     state.tableModified = true;
     return {};
 }

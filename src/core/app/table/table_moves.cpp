@@ -1,13 +1,16 @@
 #include "core/app/table/table_moves.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "core/app/app_state.h"
 #include "core/app/table/header_rows.h"
+#include "core/app/table/releve_order.h"
 #include "core/app/table/undo_commands.h"
 #include "core/platform/platform.h"
+#include "core/sorting/releve_engines.h"
 
 namespace kavro {
 
@@ -49,16 +52,6 @@ void separatorsMovingBack(std::vector<std::int16_t>& sep, std::int32_t from, std
     }
 }
 
-// Rearranges entries 1..order.size() so that entry k + 1 takes what entry
-// order[k] held.
-template <class T>
-void permute(std::vector<T>& values, const std::vector<std::int32_t>& order) {
-    std::vector<T> moved;
-    moved.reserve(order.size());
-    for (const std::int32_t from : order) moved.push_back(std::move(values[at(from)]));
-    std::move(moved.begin(), moved.end(), values.begin() + 1);
-}
-
 }  // namespace
 
 bool moveReleveColumn(AppState& state, std::int32_t start, std::int32_t drop) {
@@ -68,24 +61,18 @@ bool moveReleveColumn(AppState& state, std::int32_t start, std::int32_t drop) {
     takeUndoBackup(state);
 
     const std::int32_t target = start < drop ? drop : drop + 1;
-    carry(t.releveNumbers, start, target);
-    carry(t.releveColours, start, target);
-    carry(t.releveSpeciesCounts, start, target);
+    std::vector<std::int32_t> order(at(n) + 1);
+    std::iota(order.begin(), order.end(), 0);
+    carry(order, start, target);
+    installReleveOrder(state, order, ColumnCarry::Attributes);
     if (start < drop)
         separatorsMovingForward(t.releveSeparatorLevels, start, drop);
     else
         separatorsMovingBack(t.releveSeparatorLevels, start, drop + 1);
 
-    // Only the columns between start and target changed hands.
-    for (std::int32_t c = std::min(start, target); c <= std::max(start, target); ++c) {
-        const std::int32_t id = t.releveNumbers[at(c)].id;
-        if (id >= 1 && at(id) < t.releveColumnById.size()) t.releveColumnById[at(id)] = c;
-    }
-
     // Short headers are kept by relevé ID, so each relevé keeps what it showed.
     state.view.headNumbering = HeadNumbering::Stored;
     state.view.headNumberingMode = 4;
-    rebuildHeaderRows(state);
     state.tableModified = true;
     return true;
 }
@@ -122,32 +109,18 @@ bool moveReleveGroup(AppState& state, std::int32_t start, std::int32_t drop) {
     const std::int32_t dragged = start + 1;
     takeUndoBackup(state);
 
-    std::vector<std::int32_t> block;
-    for (std::int32_t c = 1; c <= n; ++c)
-        if (t.releveGroupNumbers[at(c)] == dragged) block.push_back(c);
-    // The block goes before the first other relevé of a group after the marker.
-    std::vector<std::int32_t> order;
-    order.reserve(at(n));
-    bool placed = false;
+    // Keys fall along the new order: the groups in their order, the dragged
+    // one half-way between the groups numbered drop and drop + 1, and inside
+    // every group the columns in their present order. The groups are spaced
+    // wider than the table, so no two groups' keys meet at any table size.
+    const double spacing = static_cast<double>(n) + 1;
+    std::vector<double> keys(at(n) + 1, 0.0);
     for (std::int32_t c = 1; c <= n; ++c) {
         const std::int32_t g = t.releveGroupNumbers[at(c)];
-        if (g == dragged) continue;
-        if (!placed && g > drop) {
-            order.insert(order.end(), block.begin(), block.end());
-            placed = true;
-        }
-        order.push_back(c);
+        const double twicePlace = g == dragged ? 2.0 * drop - 1 : 2.0 * (g - 1);
+        keys[at(c)] = -(twicePlace * spacing + c);
     }
-    if (!placed) order.insert(order.end(), block.begin(), block.end());
-
-    permute(t.releveNumbers, order);
-    permute(t.releveColours, order);
-    permute(t.releveSpeciesCounts, order);
-    permute(t.releveGroupNumbers, order);
-    for (std::int32_t c = 1; c <= n; ++c) {
-        const std::int32_t id = t.releveNumbers[at(c)].id;
-        if (id >= 1 && at(id) < t.releveColumnById.size()) t.releveColumnById[at(id)] = c;
-    }
+    installReleveOrder(state, sorting::columnsBySynopticKeys(keys, n), ColumnCarry::WithSeparatorsAndGroups);
 
     // One level-1 separator closes each group but the last; the old group
     // numbers travelled with their relevés.

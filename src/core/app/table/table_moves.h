@@ -35,9 +35,10 @@ bool moveSpeciesRow(AppState& state, std::int32_t start, std::int32_t drop);
 // (before all groups for 0, after all for the last group number); every
 // other relevé keeps its order. Then every group but the last ends with a
 // level-1 separator, the separator hierarchy is switched off and the head
-// shows the group numbers anew. Uses no sort keys, so it is right at any
-// table size up to the relevé limit. Does nothing (returns false) when
-// start or drop is negative or they are equal.
+// shows the group numbers anew. The relevé reorder engine puts the columns
+// in order by keys spaced so that the order holds at any table size up to
+// the relevé limit. Does nothing (returns false) when start or drop is
+// negative or they are equal.
 bool moveReleveGroup(AppState& state, std::int32_t start, std::int32_t drop);
 
 // Rebuilds releveColumnById from the display order. When a relevé ID in

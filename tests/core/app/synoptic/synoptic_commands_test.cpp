@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <variant>
 
 #include "support/redraw.h"
 #include "core/app/synoptic/synoptic_commands.h"
 #include "core/app/view/view_commands.h"
+#include "core/model/table_fill.h"
 #include "support/scripted_platform.h"
 #include "core/synoptic/synoptic_fixture.h"
 #include "core/util/files.h"
@@ -95,6 +97,42 @@ TEST(SynopticCommands, MergeTakesTheUndoBackupAndAsksFirst) {
     p.messages.clear();
     mergeNearestColumns(f.state, p, 1);
     EXPECT_EQ(p.lastMessage(), "The synoptic table must contain 3 columns as minimum for this function!");
+}
+
+// The relevé IDs of each group, each group in ascending order, groups
+// parted by "|": the merge may reorder the relevés inside a group.
+std::string groupsOf(const Table& t) {
+    std::string text;
+    std::vector<std::int32_t> group;
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        group.push_back(t.releveNumbers[c].id);
+        if (t.releveSeparatorLevels[c] == 0 && c < t.releveCount) continue;
+        std::sort(group.begin(), group.end());
+        for (const std::int32_t id : group) text += std::to_string(id) + " ";
+        if (c < t.releveCount) text += "| ";
+        group.clear();
+    }
+    return text;
+}
+
+TEST(SynopticCommands, MergeJoinsTheLeftColumnToTheRightOneAcrossOthers) {
+    // Columns 1 and 3 hold the same species: the nearest pair, not neighbours
+    // (columns 2 and 4 are as near, but come later).
+    AppState state;
+    const std::vector<Occurrence> cells = {{1, 1, 5}, {1, 2, 5}, {1, 5, 5}, {1, 6, 5}, {2, 3, 5}, {2, 4, 5}, {2, 7, 5}};
+    fillTable(state.table, 2, 7, cells);
+    state.table.releveSeparatorLevels[2] = 1;
+    state.table.releveSeparatorLevels[4] = 2;
+    state.table.releveSeparatorLevels[6] = 1;
+    state.selectors.separatorHierarchy = false;
+    ScriptedPlatform p;
+    toggleSynopticTable(state, 1);
+    p.messageAnswers = {MsgResult::Yes};
+    mergeNearestColumns(state, p, 1);
+    EXPECT_NE(p.lastMessage().find(" of columns 1, 3 is 0.00000."), std::string::npos);
+    EXPECT_EQ(groupsOf(state.table), "3 4 | 1 2 5 6 | 7 ");
+    // Only level-1 separators remain, one after each group but the last.
+    for (std::int32_t c = 1; c <= 7; ++c) EXPECT_EQ(state.table.releveSeparatorLevels[c], c == 2 || c == 6 ? 1 : 0) << c;
 }
 
 TEST(SynopticCommands, SavedImageComparesAtOneHundredPercent) {

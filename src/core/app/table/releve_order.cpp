@@ -1,0 +1,38 @@
+#include "core/app/table/releve_order.h"
+
+#include <utility>
+
+#include "core/app/app_state.h"
+#include "core/app/table/header_rows.h"
+
+namespace kavro {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+template <class T>
+void permute(std::vector<T>& array, const std::vector<std::int32_t>& order) {
+    std::vector<T> moved;
+    moved.reserve(order.size());
+    for (std::size_t p = 1; p < order.size(); ++p) moved.push_back(std::move(array[at(order[p])]));
+    for (std::size_t p = 1; p < order.size(); ++p) array[p] = std::move(moved[p - 1]);
+}
+
+}  // namespace
+
+void installReleveOrder(AppState& state, const std::vector<std::int32_t>& order, ColumnCarry carry) {
+    Table& t = state.table;
+    permute(t.releveNumbers, order);
+    permute(t.releveColours, order);
+    permute(t.releveSpeciesCounts, order);
+    if (carry != ColumnCarry::Attributes) permute(t.releveSeparatorLevels, order);
+    if (carry == ColumnCarry::WithSeparatorsAndGroups) permute(t.releveGroupNumbers, order);
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        const std::int32_t id = t.releveNumbers[at(c)].id;
+        if (id >= 1 && at(id) < t.releveColumnById.size()) t.releveColumnById[at(id)] = c;
+    }
+    rebuildHeaderRows(state);
+}
+
+}  // namespace kavro
