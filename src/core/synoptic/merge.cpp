@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/model/table.h"
 
 namespace kavro {
 
 namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Occurrences of every row in the whole table: the sum over its groups.
 std::vector<std::int32_t> rowTotals(const SynopticModel& m) {
@@ -20,10 +23,77 @@ std::vector<std::int32_t> rowTotals(const SynopticModel& m) {
     return n;
 }
 
+__extension__ using Wide = __int128;
+
+// What the union of groups I and J takes from the sum of the frequencies of
+// the trial table, over 100: O_I / s_I + O_J / s_J - (O_I + O_J) / (s_I + s_J)
+// = (O_I s_J^2 + O_J s_I^2) / (s_I s_J (s_I + s_J)), O the occurrences of a
+// group over all rows and s its size. Kept as whole part and remainder of
+// the fraction, so two losses compare exactly without overflow.
+struct UnionLoss {
+    Wide whole = 0, rest = 0, denominator = 1;
+
+    UnionLoss(std::int64_t oI, std::int64_t sI, std::int64_t oJ, std::int64_t sJ) {
+        const Wide numerator = Wide{oI} * sJ * sJ + Wide{oJ} * sI * sI;
+        denominator = Wide{sI} * sJ * (sI + sJ);
+        whole = numerator / denominator;
+        rest = numerator % denominator;
+    }
+    // The remainders are below their denominators (at most n^3 / 4), so the
+    // cross products stay far inside 127 bits.
+    bool operator<(const UnionLoss& o) const {
+        if (whole != o.whole) return whole < o.whole;
+        return rest * o.denominator < o.rest * denominator;
+    }
+};
+
+// The average frequency criterion. Every trial table counts rows x (G - 1)
+// columns and the same sum but for the union's loss, so the pair with the
+// smallest loss has the highest average, and pairs of exactly equal averages
+// have exactly equal losses: the first of them in the order tried is kept.
+MergeChoice bestAverageFrequencyPair(const SynopticModel& m, const PairStep& step) {
+    MergeChoice best;
+    const std::int32_t G = m.lastGroup;
+    const std::vector<std::int32_t>& size = m.setup.groupSizes;
+    std::vector<std::int64_t> occurrences(at(G) + 1, 0);
+    std::int64_t total = 0;
+    for (std::int32_t r = m.firstRow; r <= m.lastRow; ++r)
+        for (std::int32_t g = 1; g <= G; ++g) occurrences[at(g)] += m.at(r, g).count;
+    for (std::int32_t g = 1; g <= G; ++g) total += occurrences[at(g)];
+    const std::int64_t rows = std::max(0, m.lastRow - m.firstRow + 1);
+    std::optional<UnionLoss> smallest;
+    for (std::int32_t I = 1; I < G; ++I)
+        for (std::int32_t J = I + 1; J <= G; ++J) {
+            if (step && !step()) {
+                best.cancelled = true;
+                return best;
+            }
+            // No occurrence: every average is 0, and 0 is never chosen. Groups are never empty.
+            if (rows == 0 || total == 0 || size[at(I)] < 1 || size[at(J)] < 1) continue;
+            const UnionLoss loss(occurrences[at(I)], size[at(I)], occurrences[at(J)], size[at(J)]);
+            if (smallest && !(loss < *smallest)) continue;
+            smallest = loss;
+            best.I = I;
+            best.J = J;
+        }
+    if (best.I == 0) return best;
+    // The average of the chosen pair, summed as its trial table has it.
+    double sum = 0;
+    for (std::int32_t g = 1; g <= G; ++g) {
+        if (g == best.I) continue;
+        const std::int64_t o = occurrences[at(g)] + (g == best.J ? occurrences[at(best.I)] : 0);
+        const std::int64_t s = size[at(g)] + (g == best.J ? size[at(best.I)] : 0);
+        sum += static_cast<double>(o) * 100 / static_cast<double>(s);
+    }
+    best.value = sum / static_cast<double>(rows * (G - 1));
+    return best;
+}
+
 }  // namespace
 
 MergeChoice bestAveragePair(const SynopticModel& m, bool fidelity, const FidelitySettings& settings,
                             std::int32_t N, const PairStep& step) {
+    if (!fidelity) return bestAverageFrequencyPair(m, step);
     MergeChoice best;
     const std::int32_t G = m.lastGroup;
     const std::vector<std::int32_t>& size = m.setup.groupSizes;
@@ -33,51 +103,46 @@ MergeChoice bestAveragePair(const SynopticModel& m, bool fidelity, const Fidelit
     FidelitySettings plain = settings;
     plain.fisherFilter = false;
 
-    // The value of one column and whether it is counted.
+    // The positive fidelity of one column, 0 when not counted.
     auto value = [&](std::int32_t row, double groupSize, double occurrences, bool& counted) {
-        if (!fidelity) {
-            counted = true;
-            return occurrences * 100 / groupSize;
-        }
-        const FidelityValue v = fidelityValue(N, groupSize, n[static_cast<std::size_t>(row)], occurrences, kStandardisationA, plain, work);
+        const FidelityValue v = fidelityValue(N, groupSize, n[at(row)], occurrences, kStandardisationA, plain, work);
         counted = v && *v > 0;
         return counted ? *v : 0.0;
     };
-    // Every column on its own, once: a pair changes only its two columns.
-    std::vector<double> single(static_cast<std::size_t>(rows) * static_cast<std::size_t>(G) + 1, 0.0);
-    std::vector<char> singleCounted(single.size(), 0);
+    // Every column on its own, summed over the rows once: a pair changes only
+    // its two columns. The sums of a pair are formed from whole-column sums
+    // in the same way for every pair, so pairs of equal columns tie exactly.
+    std::vector<double> columnSum(at(G) + 1, 0.0);
+    std::vector<std::int64_t> columnCount(at(G) + 1, 0);
     double sum = 0;
     std::int64_t count = 0;
-    for (std::int32_t r = 0; r < rows; ++r)
-        for (std::int32_t g = 1; g <= G; ++g) {
+    for (std::int32_t g = 1; g <= G; ++g) {
+        for (std::int32_t r = 0; r < rows; ++r) {
             bool counted = false;
-            const std::size_t i = static_cast<std::size_t>(r) * static_cast<std::size_t>(G) + static_cast<std::size_t>(g);
-            single[i] = value(r, size[static_cast<std::size_t>(g)], m.at(m.firstRow + r, g).count, counted);
-            singleCounted[i] = counted;
-            sum += single[i];
-            count += counted;
+            columnSum[at(g)] += value(r, size[at(g)], m.at(m.firstRow + r, g).count, counted);
+            columnCount[at(g)] += counted;
         }
+        sum += columnSum[at(g)];
+        count += columnCount[at(g)];
+    }
     for (std::int32_t I = 1; I < G; ++I)
         for (std::int32_t J = I + 1; J <= G; ++J) {
             if (step && !step()) {
                 best.cancelled = true;
                 return best;
             }
-            double pairSum = sum;
-            std::int64_t pairCount = count;
-            const double merged = size[static_cast<std::size_t>(I)] + size[static_cast<std::size_t>(J)];
+            const double merged = size[at(I)] + size[at(J)];
+            double unionSum = 0;
+            std::int64_t unionCount = 0;
             for (std::int32_t r = 0; r < rows; ++r) {
-                const std::size_t base = static_cast<std::size_t>(r) * static_cast<std::size_t>(G);
-                for (const std::int32_t g : {I, J}) {
-                    pairSum -= single[base + static_cast<std::size_t>(g)];
-                    pairCount -= singleCounted[base + static_cast<std::size_t>(g)];
-                }
                 bool counted = false;
-                pairSum += value(r, merged, m.at(m.firstRow + r, I).count + m.at(m.firstRow + r, J).count, counted);
-                pairCount += counted;
+                unionSum += value(r, merged, m.at(m.firstRow + r, I).count + m.at(m.firstRow + r, J).count, counted);
+                unionCount += counted;
             }
+            const std::int64_t pairCount = count - (columnCount[at(I)] + columnCount[at(J)]) + unionCount;
             // A pair with no counted value has no average.
             if (pairCount == 0) continue;
+            const double pairSum = sum - (columnSum[at(I)] + columnSum[at(J)]) + unionSum;
             const double average = pairSum / static_cast<double>(pairCount);
             if (average > best.value) best = {I, J, average, {}, false};
         }

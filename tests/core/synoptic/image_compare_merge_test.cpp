@@ -181,6 +181,52 @@ TEST(SynopticMerge, AveragePositiveFidelityWithNoPositiveValueChoosesNothing) {
     EXPECT_EQ(choice.I, 0);
 }
 
+// Groups of the given sizes, side by side; row r of `counts` says in how
+// many relevés of each group species r occurs (in the first ones).
+SynopticModel groupsWithCounts(AppState& state, const std::vector<std::int32_t>& sizes,
+                               const std::vector<std::vector<std::int32_t>>& counts) {
+    std::vector<Occurrence> cells;
+    std::int32_t first = 1;
+    for (std::size_t g = 0; g < sizes.size(); ++g) {
+        for (std::size_t r = 0; r < counts.size(); ++r)
+            for (std::int32_t k = 0; k < counts[r][g]; ++k) cells.push_back({static_cast<int>(r) + 1, first + k, 5});
+        first += sizes[g];
+    }
+    const auto species = static_cast<std::int32_t>(counts.size());
+    fillTable(state.table, species, first - 1, cells);
+    std::int32_t end = 0;
+    for (const std::int32_t size : sizes) state.table.releveSeparatorLevels[end += size] = 1;
+    numberSynopticGroups(state.table, {});
+    const SynopticSetup s = prepareSynopticSetup(state.table, {});
+    SynopticOptions o;
+    o.counting = groupCountingOptions(state);
+    return computeSynoptic(state.table, s, o, 1, species, s.G);
+}
+
+struct TieCase {
+    std::vector<std::int32_t> sizes;
+    std::vector<std::vector<std::int32_t>> counts;
+    std::int32_t I, J;
+};
+
+// Pairs whose trial tables have exactly the same average frequency: the
+// first pair tried (lowest I, then lowest J) wins, however the sums round.
+TEST(SynopticMerge, ExactlyEqualAverageFrequenciesKeepTheFirstPair) {
+    const TieCase cases[] = {
+        // Every group holds as many occurrences as relevés: all three pairs tie.
+        {{3, 6, 5}, {{2, 3, 3}, {1, 3, 2}}, 1, 2},
+        // Groups of 7 with 14, 14 and 9 occurrences: (1, 3) and (2, 3) tie above (1, 2).
+        {{7, 7, 7}, {{1, 4, 1}, {7, 7, 7}, {6, 3, 1}}, 1, 3},
+    };
+    for (const TieCase& c : cases) {
+        AppState state;
+        const SynopticModel m = groupsWithCounts(state, c.sizes, c.counts);
+        const MergeChoice choice = bestAveragePair(m, false, FidelitySettings{}, state.table.releveCount, {});
+        EXPECT_EQ(choice.I, c.I) << c.sizes[0];
+        EXPECT_EQ(choice.J, c.J) << c.sizes[0];
+    }
+}
+
 TEST(SynopticColumnTest, AGroupOfOneGivesZeroAndNoGroupGivesNothing) {
     SynopticFixture f;
     f.state.selectors.separatorHierarchy = false;
