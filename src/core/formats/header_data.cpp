@@ -16,7 +16,7 @@ std::int32_t headerRecordLength(std::string_view data) {
 ReadResult<HeaderDataFile> HeaderDataFile::open(const std::string& path) {
     using Result = ReadResult<HeaderDataFile>;
     HeaderDataFile data;
-    data.file_.reset(std::fopen(path.c_str(), "rb"));
+    data.file_ = openRegularFileForReading(path);
     struct stat info {};
     if (!data.file_ || ::fstat(::fileno(data.file_.get()), &info) != 0 || !S_ISREG(info.st_mode))
         return Result::failed({ReadError::Kind::Unreadable, "it cannot be opened or is no regular file"});

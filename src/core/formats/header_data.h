@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/formats/read_result.h"
+#include "core/util/files.h"
 
 namespace kavro {
 
@@ -31,12 +32,7 @@ public:
     std::string bytesAt(std::int64_t offset, std::int32_t length) const;
 
 private:
-    struct Closer {
-        void operator()(std::FILE* f) const {
-            if (f) std::fclose(f);
-        }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    ReadStream file_;
     std::int64_t size_ = 0;
     std::int32_t length_ = 0;
     std::int32_t lineEnd_ = 2;

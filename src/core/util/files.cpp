@@ -49,6 +49,37 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 }
 
 namespace {
+// A descriptor of a regular file opened for reading without waiting; -1 otherwise.
+int openRegularDescriptor(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+}  // namespace
+
+bool isReadableRegularFile(const std::string& path) {
+    const int fd = openRegularDescriptor(path);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+ReadStream openRegularFileForReading(const std::string& path) {
+    const int fd = openRegularDescriptor(path);
+    if (fd < 0) return nullptr;
+    // Reads of a regular file never wait; blocking mode is stdio's usual one.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return ReadStream(f);
+}
+
+namespace {
 std::int64_t changeTime(const struct stat& info) {
     return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,19 @@ namespace kavro {
 // The whole of a regular file as it was when opened, in one read; nothing
 // when it cannot be read or is no regular file (a FIFO, a device, a folder).
 std::optional<std::string> readWholeFile(const std::string& path);
+
+// Whether path names a regular file that can be opened for reading. The
+// check never waits: a FIFO without a writer, a device or a folder is no.
+bool isReadableRegularFile(const std::string& path);
+
+// A regular file opened for reading as a stdio stream; null when it cannot
+// be opened or is no regular file (opening a FIFO without a writer would
+// otherwise wait for ever).
+struct StdioFileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using ReadStream = std::unique_ptr<std::FILE, StdioFileCloser>;
+ReadStream openRegularFileForReading(const std::string& path);
 
 // A regular file read from start to end in pieces of the caller's size,
 // never past the size it had when opened (a FIFO or a device is refused:

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 
 #include "core/app/app_state.h"
 #include "core/app/view/layer_view.h"
@@ -15,6 +14,7 @@
 #include "core/app/table/table_commands.h"
 #include "core/app/file/table_install.h"
 #include "core/app/table/undo_commands.h"
+#include "core/util/files.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -334,7 +334,7 @@ GuiRequest openRecentTable(AppState& state, Platform& platform, int n) {
     if (n < 1 || n > 4) return request;
     const std::string path = recentFile(state, n);
     if (path.size() > 3) {
-        if (!std::ifstream(path, std::ios::binary)) {
+        if (!isReadableRegularFile(path)) {
             disableUndo(state);
             state.shell.chosenTablePath = path;
             platform.ui.messageBox("File was not found. Please check the path of the file manually.",

@@ -65,9 +65,8 @@ std::optional<std::string> readTableBytes(UserInterface& ui, const std::string& 
 
 std::string readVersionTag(const std::string& path) {
     std::string tag(4, ' ');
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        const std::size_t got = std::fread(tag.data(), 1, 4, f);
-        std::fclose(f);
+    if (const ReadStream f = openRegularFileForReading(path)) {
+        const std::size_t got = std::fread(tag.data(), 1, 4, f.get());
         tag.resize(got);
         tag.resize(4, ' ');
     }

@@ -22,6 +22,7 @@
 #include "core/sorting/sort_species_engine.h"
 #include "core/sorting/species_engines.h"
 #include "core/sorting/criteria/species_statistics.h"
+#include "core/util/files.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -307,7 +308,7 @@ std::optional<std::vector<std::string>> readFieldOfColumns(AppState& state, std:
     const HeaderFieldTable& h = state.headerFieldTable;
     const Table& t = state.table;
     const std::string path = headerDataWorkFile(state);
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    const ReadStream file = openRegularFileForReading(path);
     if (!file) {
         platform.ui.messageBox("The header data file cannot be read!!!", MsgButtons::Ok, MsgIcon::Exclamation,
                                kInfoTitle);

@@ -33,12 +33,6 @@ std::string beside(const std::string& chosen, std::string_view extension) {
     return own;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-
 }  // namespace
 
 HeaderPair headerPairFor(const std::string& chosenPath) {
@@ -80,7 +74,7 @@ HeaderConnection testHeaderConnection(const HeaderPair& pair, std::span<const st
     if (!out.numberFieldFound) return out;
     out.withoutHeader = n;
 
-    std::unique_ptr<std::FILE, FileCloser> data(std::fopen(pair.dataPath.c_str(), "rb"));
+    const ReadStream data = openRegularFileForReading(pair.dataPath);
     if (!data) return out;
     std::int64_t length = 0;
     int c;

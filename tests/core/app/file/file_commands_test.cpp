@@ -14,6 +14,7 @@
 #include "core/app/file/table_install.h"
 #include "core/app/table/undo_commands.h"
 #include "core/app/command_table.h"
+#include "support/fifo.h"
 #include "support/scripted_platform.h"
 #include "core/util/numtext.h"
 #include "core/app/shell/shell_test_support.h"
@@ -340,6 +341,16 @@ TEST_F(FileFlows, RecentFileThatIsGoneIsReported) {
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, "File was not found. Please check the path of the file manually.");
     EXPECT_FALSE(state.menus.undoEnabled);
+}
+
+TEST_F(FileFlows, RecentFileThatIsAFifoIsReportedAtOnce) {
+    // A FIFO nobody writes to would hold the program for ever on opening.
+    const std::string fifo = folder.file("pipe.zmb");
+    ASSERT_TRUE(testing::makeFifo(fifo));
+    setSettingText(state, Setting::recentFile1, fifo);
+    EXPECT_TRUE(testing::returnsWithoutAWriter(fifo, [&] { openRecentTable(state, platform, 1); }));
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "File was not found. Please check the path of the file manually.");
 }
 
 TEST_F(FileFlows, RecentFileOpensAndMovesToTheTop) {
