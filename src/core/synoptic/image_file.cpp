@@ -21,6 +21,10 @@ double headerNumber(const std::string& line, std::size_t from) {
 
 bool isCount(double v) { return v >= 0 && v <= 2e9 && v == std::floor(v); }
 
+// Table types and layer codes are compared as whole numbers; a number
+// beyond this size is none of them.
+bool isInCodeRange(double v) { return v >= -2e9 && v <= 2e9; }
+
 }  // namespace
 
 std::string synopticImageText(const Table& t, const SynopticModel& m) {
@@ -55,7 +59,9 @@ std::variant<SynopticImage, ImageReadError> readSynopticImage(const std::string&
         return i < lines.size() ? lines[i] : empty;
     };
     SynopticImage image;
-    image.type = static_cast<std::int32_t>(headerNumber(lineAt(1), 12));
+    const double type = headerNumber(lineAt(1), 12);
+    if (!isInCodeRange(type)) return ImageReadError{"The image's table type is out of range.", 2};
+    image.type = static_cast<std::int32_t>(type);
     if (typeOnly) return image;
     const double species = headerNumber(lineAt(2), 16);
     const double groups = headerNumber(lineAt(3), 16);
@@ -73,6 +79,8 @@ std::variant<SynopticImage, ImageReadError> readSynopticImage(const std::string&
         const std::optional<double> layer = parseNumber(trim(lines[at]));
         image.layers.push_back(layer ? *layer : readLeadingNumber(lines[at]));
         ++at;
+        if (!isInCodeRange(image.layers.back()))
+            return ImageReadError{"A layer line holds a number out of range.", static_cast<std::int32_t>(at)};
     }
     image.values.reserve(static_cast<std::size_t>(species * groups));
     for (std::size_t k = 0; k < static_cast<std::size_t>(species * groups); ++k, ++at) {

@@ -63,6 +63,30 @@ TEST(SynopticImage, CountsAreBoundedByTheFileLength) {
     for (const char* bytes : bad) EXPECT_TRUE(std::holds_alternative<ImageReadError>(readSynopticImage(bytes))) << bytes;
 }
 
+TEST(SynopticImage, TypesAndLayersBeyondTheWholeNumbersAreRefusedWithTheirLine) {
+    const std::string head = "Synoptic table image\r\nTable type: ";
+    const std::string counts = "\r\nNo. of species: 1\r\nNo. of groups: 1\r\nA\r\n";
+    struct Case {
+        std::string bytes;
+        std::int32_t line;
+    };
+    const Case cases[] = {
+        {head + "1E+30" + counts + " 0 \r\n .5 \r\n", 2},
+        {head + "-3e9" + counts + " 0 \r\n .5 \r\n", 2},
+        {head + "1" + counts + " 1E+30 \r\n .5 \r\n", 6},
+        {head + "1" + counts + "1e999\r\n .5 \r\n", 6},
+    };
+    for (const Case& c : cases) {
+        const auto read = readSynopticImage(c.bytes);
+        ASSERT_TRUE(std::holds_alternative<ImageReadError>(read)) << c.bytes;
+        EXPECT_EQ(std::get<ImageReadError>(read).line, c.line) << c.bytes;
+    }
+    // The type alone is read first: it is refused there, not taken for another type.
+    const auto head1 = readSynopticImage(cases[0].bytes, true);
+    ASSERT_TRUE(std::holds_alternative<ImageReadError>(head1));
+    EXPECT_EQ(std::get<ImageReadError>(head1).line, 2);
+}
+
 TEST(SynopticImage, AFailedWriteLeavesNoFile) {
     const std::string folder = testing::TempDir() + "/no_such_folder_kavro";
     EXPECT_NE(writeSynopticImage(folder + "/ST_image", "x"), "");

@@ -293,6 +293,7 @@ void testImportHeaders(ImportManager& m, AppState& state, Platform& platform) {
         return testHeaderConnection(m.headerTest->pair, std::span(numbers.data(), n), box.progress());
     }();
     if (connection.cancelled) return;
+    if (connection.problem) return showImportProblem(ui, *connection.problem);
     if (!connection.numberFieldFound) {
         ui.messageBox("Header has no information about Turboveg number!!!\rPlease export the table once more.",
                       MsgButtons::Ok, MsgIcon::None, "Program Info");

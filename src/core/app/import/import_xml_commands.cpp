@@ -241,6 +241,7 @@ void testHeaderDialog(AppState& state, Platform& platform, HeaderImportDialog& d
         return testHeaderConnection(dialog.test->pair, numbers, box.progress());
     }();
     if (connection.cancelled) return;
+    if (connection.problem) return showImportProblem(ui, *connection.problem);
     if (!connection.numberFieldFound) {
         ui.messageBox("Header has no information about Turboveg number!!!\rPlease export the table once more.",
                       MsgButtons::Ok, MsgIcon::None, "Program Info");

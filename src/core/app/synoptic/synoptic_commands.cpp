@@ -208,17 +208,19 @@ std::optional<double> compareWithSynopticImage(AppState& state, Platform& platfo
         ui.messageBox("The file " + path + " could not be read.", MsgButtons::Ok, MsgIcon::Critical, kTitle);
         return std::nullopt;
     }
+    auto refuse = [&](const ImageReadError& error) {
+        ui.messageBox(error.what + " (" + path + ", line " + std::to_string(error.line) + ")", MsgButtons::Ok,
+                      MsgIcon::Critical, kTitle);
+        return std::nullopt;
+    };
     const auto head = readSynopticImage(*bytes, true);
+    if (const auto* error = std::get_if<ImageReadError>(&head)) return refuse(*error);
     if (std::get<SynopticImage>(head).type != state.view.synopticTableType) {
         ui.messageBox("These tables have different formats", MsgButtons::Ok, MsgIcon::Critical, kTitle);
         return std::nullopt;
     }
     const auto read = readSynopticImage(*bytes);
-    if (const auto* error = std::get_if<ImageReadError>(&read)) {
-        ui.messageBox(error->what + " (" + path + ", line " + std::to_string(error->line) + ")", MsgButtons::Ok,
-                      MsgIcon::Critical, kTitle);
-        return std::nullopt;
-    }
+    if (const auto* error = std::get_if<ImageReadError>(&read)) return refuse(*error);
     const SynopticModel m = wholeModel(state, state.view.synopticTableType);
     const SynopticComparison c = compareSynoptic(state.table, m, std::get<SynopticImage>(read));
     ui.setClipboardText(c.clipboardText);

@@ -36,6 +36,9 @@ std::optional<std::int64_t> wholeField(std::string_view field) {
     return static_cast<std::int64_t>(*value);
 }
 
+// The largest cover value a record may hold.
+constexpr std::int32_t kCcLargestCover = 1000000000;
+
 struct Pair {
     std::int32_t species;
     double value;
@@ -74,6 +77,10 @@ std::optional<ImportProblem> parseRecord(std::string_view line, std::int64_t lin
         if (value < 0)
             return problem("The cover value " + std::string(fields[k + 1]) + " of species " + std::to_string(*species) +
                            " is negative.");
+        // Its percentage target is a whole number of the value's size.
+        if (!(value <= kCcLargestCover))
+            return problem("The cover value " + std::string(fields[k + 1]) + " of species " + std::to_string(*species) +
+                           " is larger than " + std::to_string(kCcLargestCover) + ".");
         record.pairs.push_back(Pair{static_cast<std::int32_t>(*species), value});
     }
     return std::nullopt;

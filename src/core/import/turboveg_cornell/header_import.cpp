@@ -1,6 +1,8 @@
 #include "core/import/turboveg_cornell/header_import.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -63,13 +65,13 @@ HeaderConnection testHeaderConnection(const HeaderPair& pair, std::span<const st
     HeaderConnection out;
     const auto structure = readWholeFile(pair.structurePath);
     if (!structure) return out;
-    std::int32_t start = 0;
-    for (const std::string& line : splitTextLines(*structure)) {
-        if (!isReleveNumberField(line)) continue;
-        out.numberFieldFound = true;
-        start = static_cast<std::int32_t>(readLeadingNumber(std::string_view(line).substr(0, 4)));
-        break;
+    const auto fieldStart = releveNumberFieldStart(*structure);
+    if (!fieldStart.ok()) {
+        out.problem = ImportProblem{fieldStart.error->problem + ".", pair.structurePath, fieldStart.error->line};
+        return out;
     }
+    out.numberFieldFound = fieldStart.staged->has_value();
+    const std::int32_t start = out.numberFieldFound ? **fieldStart.staged : 0;
     const auto n = static_cast<std::int64_t>(sourceNumbers.size());
     if (!out.numberFieldFound) return out;
     out.withoutHeader = n;
@@ -104,8 +106,10 @@ HeaderConnection testHeaderConnection(const HeaderPair& pair, std::span<const st
             got = std::fread(field, 1, static_cast<std::size_t>(std::min<std::int64_t>(6, length - column)), data.get());
         std::fill(field + got, field + 6, ' ');
         const double value = readLeadingNumber(std::string_view(field, 6));
-        const auto it = columns.find(static_cast<std::int32_t>(roundToInt(value)));
-        if (it == columns.end() || value != static_cast<double>(static_cast<std::int32_t>(value))) continue;
+        // A number that is no whole relevé number meets no relevé.
+        if (!(value >= INT32_MIN && value <= INT32_MAX) || value != std::floor(value)) continue;
+        const auto it = columns.find(static_cast<std::int32_t>(value));
+        if (it == columns.end()) continue;
         const auto& list = it->second;
         const auto at = std::lower_bound(list.begin(), list.end(), s);
         s = at == list.end() ? list.front() : *at;

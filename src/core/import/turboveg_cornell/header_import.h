@@ -4,6 +4,7 @@
 // relevé-number field, and the test of how the records meet the relevés.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ struct HeaderConnection {
     std::int64_t correct = 0;         // records whose relevé number was found
     std::int64_t withoutHeader = 0;   // relevés that no record found
     bool cancelled = false;           // the user stopped the test; the counts mean nothing
+    std::optional<ImportProblem> problem;  // the structure file is refused; the counts mean nothing
 };
 // sourceNumbers[k - 1] is the source number of relevé column k. Each record
 // marks the first column with its number, searching from the column matched

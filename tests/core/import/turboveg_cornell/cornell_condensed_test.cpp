@@ -204,6 +204,17 @@ TEST(CornellImport, MoreThan200CoverValuesImportTheRestRounded) {
     EXPECT_EQ(cellsOf(read.table.releveOccurrences[215]), (std::vector<std::pair<int, int>>{{215, 177}}));
 }
 
+TEST(CornellTest, ACoverTooLargeForATargetIsRefusedWhereItStands) {
+    // Its default target would be a whole number beyond the 32-bit range.
+    for (const char* cover : {"1e10", "2147483648", "1e999"}) {
+        const std::string file = kHead + "    1    1   5.000\r\n    2    1 " + cover + "\r\n0000\r\nAaaaaaa0\r\n     101     102\r\n";
+        const CcTestRead read = testCornellFile(file, "t.cc!", CcLimits{});
+        ASSERT_TRUE(read.problem) << cover;
+        EXPECT_EQ(read.problem->line, 4) << cover;
+        EXPECT_NE(read.problem->what.find(cover), std::string::npos) << read.problem->what;
+    }
+}
+
 TEST(CornellTest, EveryEndMarkEndsTheRecords) {
     for (const char* end : {"0000", "    0", "", "   "}) {
         const std::string file = kHead + "    1    1   5.000\r\n" + end + "\r\nAaaaaaa0\r\n     101\r\n";

@@ -60,6 +60,30 @@ TEST_F(HeaderPairTest, EverySpellingOfTheReleveNumberFieldIsAccepted) {
     EXPECT_FALSE(testHeaderFiles(table).numberFieldFound);
 }
 
+TEST_F(HeaderPairTest, ConnectionSkipsARecordNumberBeyondTheReleveNumberRange) {
+    write("t.str", "   5  Releve number\r\n");
+    // 4295e6 taken modulo 2^32 would be 32704.
+    const std::string exp = write("t.exp", "xxxx4295e6\r\nxxxx   101\r\n");
+    const std::int32_t numbers[] = {32704, 101};
+    const HeaderConnection c = testHeaderConnection(headerPairFor(exp), numbers);
+    EXPECT_FALSE(c.problem);
+    EXPECT_EQ(c.correct, 1);
+    EXPECT_EQ(c.withoutHeader, 1);
+}
+
+TEST_F(HeaderPairTest, ConnectionRefusesAStartColumnThatIsNoColumn) {
+    const std::string exp = write("t.exp", "xxxx   101\r\n");
+    for (const char* start : {"1e10", "-5  ", "1e99"}) {
+        const std::string str = write("t.str", std::string("   1  Code\r\n") + start + "  Releve number\r\n");
+        const std::int32_t numbers[] = {101};
+        const HeaderConnection c = testHeaderConnection(headerPairFor(exp), numbers);
+        ASSERT_TRUE(c.problem) << start;
+        EXPECT_EQ(c.problem->file, str) << start;
+        EXPECT_EQ(c.problem->line, 2) << start;
+        EXPECT_EQ(c.correct, 0) << start;
+    }
+}
+
 TEST_F(HeaderPairTest, ConnectionMarksOneColumnPerRecordFromTheLastMatch) {
     write("t.str", "   5  Releve number\r\n");
     const std::string exp = write("t.exp", "xxxx   101\r\nxxxx   101\r\nxxxx     7\r\nxxxx     7\r\nxxxx     7");
