@@ -89,6 +89,16 @@ void showLoadedTable(AppState& state) {
     state.view.currentSpeciesRow = 1;
 }
 
+void installNewTable(AppState& state, UserInterface& ui, Table&& table) {
+    state.table = std::move(table);
+    state.undo = UndoBackup{};
+    // A table without header work files has no header layout either.
+    state.headerFieldTable = HeaderFieldTable{};
+    loadHeaderLayout(state, ui);
+    state.view.layerViewMode = 0;
+    showLoadedTable(state);
+}
+
 namespace {
 
 TableLimits limitsOf(const Table& t) { return TableLimits{t.maxReleves, t.maxSpecies}; }
@@ -135,15 +145,11 @@ std::optional<std::string> stageSideFiles(const std::string& path, WorkFileUpdat
 // its header layout from the work files and shows it.
 void installReadTable(AppState& state, UserInterface& ui, Table&& table, const std::string& version,
                       const std::string& path) {
-    state.table = std::move(table);
+    installNewTable(state, ui, std::move(table));
     state.tableFileVersion = version;
     state.headerBackupFile = sideFilePath(path, "exp");
-    // A table without side files has no header layout either.
-    state.headerFieldTable = HeaderFieldTable{};
-    loadHeaderLayout(state, ui);
     state.currentTableFile = path;
     state.tableModified = false;
-    showLoadedTable(state);
 }
 
 // Stages the table file's side files and the editing-steps log; the

@@ -18,6 +18,7 @@
 namespace kavro {
 
 struct AppState;
+struct Table;
 
 enum class LoadStatus {
     Loaded,          // the table was replaced (or appended to)
@@ -65,5 +66,15 @@ bool saveTableFile(AppState& state, Platform& platform, const std::string& path)
 // After a table has been put in memory: Undo voided, marks from the names,
 // scroll bars, running-number header, current species row.
 void showLoadedTable(AppState& state);
+
+// Puts a new table in memory in place of the one there: Open and every
+// import of a whole table install through this one step. The old table's
+// undo backup, species groups (the new table brings its own, if any) and
+// header layout go: the layout is loaded anew from the header work files,
+// which the caller has replaced or removed first. The layer view ends; a
+// ticked synoptic table stays ticked and shows the new table. Then as
+// showLoadedTable. The current file, the caption and the modified mark are
+// the caller's.
+void installNewTable(AppState& state, UserInterface& ui, Table&& table);
 
 }  // namespace kavro

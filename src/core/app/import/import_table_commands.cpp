@@ -4,6 +4,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/file/file_commands.h"
+#include "core/app/file/table_install.h"
 #include "core/app/shell/palette.h"
 #include "core/app/settings.h"
 #include "core/app/table/header_rows.h"
@@ -107,28 +108,14 @@ ImportOutcome failedOutcome(const ImportError& error) {
 // A table from a file of another program comes without header data.
 ImportOutcome installWithoutHeader(AppState& state, Platform& platform, const StagedTable& staged) {
     if (!replaceHeaderWorkFiles(state, platform, std::nullopt, std::nullopt)) return ImportOutcome::Refused;
-    state.headerFieldTable = HeaderFieldTable{};
-    installImportedTable(state, staged);
+    installStagedTable(state, platform.ui, staged);
     return ImportOutcome::Imported;
 }
 
 }  // namespace
 
-void installImportedTable(AppState& state, const StagedTable& staged) {
-    Table table = buildStagedTable(staged, state.table.maxReleves, state.table.maxSpecies);
-    // Species groups are not part of the imported file; they stay.
-    table.speciesGroups = std::move(state.table.speciesGroups);
-    state.table = std::move(table);
-    disableUndo(state);
-    const Table& t = state.table;
-    state.view.speciesScroll.Max = t.shownSpeciesCount > 0 ? t.shownSpeciesCount : 1;
-    state.view.speciesScroll.setValue(1);
-    state.view.releveScroll.Max = static_cast<std::int32_t>(roundHalfEven(t.releveCount / 2.0 - 1.0));
-    state.view.releveScroll.setValue(1);
-    state.view.layerViewMode = 0;
-    state.view.synopticTableType = 0;
-    state.view.currentSpeciesRow = 1;
-    numberHeadByReleveId(state);
+void installStagedTable(AppState& state, UserInterface& ui, const StagedTable& staged) {
+    installNewTable(state, ui, buildStagedTable(staged, state.table.maxReleves, state.table.maxSpecies));
     state.tableModified = true;
 }
 
@@ -235,9 +222,7 @@ ImportOutcome importTextTable(AppState& state, Platform& platform, const TextImp
     if (!replaceHeaderWorkFiles(state, platform, withHeader ? text.files.structure : std::nullopt,
                                 withHeader ? text.files.data : std::nullopt))
         return ImportOutcome::Refused;
-    installImportedTable(state, staged);
-    state.headerFieldTable = HeaderFieldTable{};
-    loadHeaderLayout(state, platform.ui);
+    installStagedTable(state, platform.ui, staged);
     state.currentTableFile = text.files.stem;
     state.headerBackupFile = sideFilePath(*text.files.text, "exp");
     state.caption = "KAVRO - (" + lowerAscii(*text.files.text) + ")";

@@ -30,11 +30,11 @@ enum class ImportOutcome {
     Cancelled,  // a dialog or the save question was cancelled; nothing changed
 };
 
-// Puts a staged table in memory as the imported table: header work files
-// and layout emptied unless the caller keeps them, undo voided, running
-// numbers as short headers, scroll bars at the start, layer view off. The
-// table counts as modified (it is in no table file yet).
-void installImportedTable(AppState& state, const StagedTable& staged);
+// Puts a staged table in memory as a new table, as Open does
+// (installNewTable): the old table's groups, header layout, layer view and
+// undo backup go. The caller has replaced or removed the header work files
+// first. The table counts as modified (it is in no table file yet).
+void installStagedTable(AppState& state, UserInterface& ui, const StagedTable& staged);
 
 // Open dialog of the comma-separated table import ("OPEN INPUT FILE").
 std::optional<std::string> chooseCsvTableFile(AppState& state, Platform& platform);

@@ -5,6 +5,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/file/file_commands.h"
+#include "core/app/file/table_install.h"
 #include "core/app/settings.h"
 #include "core/app/table/header_rows.h"
 #include "core/app/import/import_progress.h"
@@ -38,18 +39,10 @@ std::string numberList(const std::vector<std::int32_t>& numbers, std::int64_t co
 
 }  // namespace
 
-void installImportedTable(AppState& state, Table&& table) {
+void installImportedTable(AppState& state, UserInterface& ui, Table&& table) {
     removeHeaderWorkFiles(state);
-    state.table = std::move(table);
+    installNewTable(state, ui, std::move(table));
     state.tableModified = true;
-    disableUndo(state);
-    Table& t = state.table;
-    state.view.speciesScroll.Max = t.shownSpeciesCount > 0 ? t.shownSpeciesCount : 1;
-    state.view.speciesScroll.setValue(1);
-    state.view.releveScroll.Max = static_cast<std::int32_t>(roundHalfEven(t.releveCount / 2.0 - 1.0));
-    state.view.releveScroll.setValue(1);
-    numberHeadByReleveId(state);
-    state.view.currentSpeciesRow = 1;
 }
 
 void showImportProblem(UserInterface& ui, const ImportProblem& problem) {
@@ -88,7 +81,7 @@ XmlImportSession importTurbovegXml(AppState& state, Platform& platform) {
     }
     if (!askSaveCurrentFile(state, platform)) return session;
     TurbovegXmlImport& imported = read.import;
-    installImportedTable(state, std::move(imported.table));
+    installImportedTable(state, ui, std::move(imported.table));
     session.imported = true;
     session.path = *path;
     session.choice.available = std::move(imported.offered);

@@ -23,11 +23,12 @@ namespace kavro {
 struct AppState;
 struct Table;
 
-// Puts an imported table into memory: the previous table's header work
-// files go (they do not describe the new relevés), Undo is voided, the
-// header shows running numbers and the table counts as unsaved. The
+// Puts an imported table into memory as a new table, as Open does
+// (installNewTable): the previous table's header work files go first (they
+// do not describe the new relevés), and with them its groups, header
+// layout, layer view and undo backup. The table counts as unsaved; the
 // current table file stays the previous one.
-void installImportedTable(AppState& state, Table&& table);
+void installImportedTable(AppState& state, UserInterface& ui, Table&& table);
 
 // Shows a refused file's message ("Program Info", critical icon); nothing for a cancel.
 void showImportProblem(UserInterface& ui, const ImportProblem& problem);

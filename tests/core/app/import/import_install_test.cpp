@@ -1,0 +1,164 @@
+// Every import installs its table as File > Open does: the old table's
+// species groups, header layout, layer view and undo backup go.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "core/app/shell/shell_test_support.h"
+#include "core/app/app_state.h"
+#include "core/app/command_table.h"
+#include "core/app/file/table_install.h"
+#include "core/app/import/import_manager.h"
+#include "core/app/import/import_table_commands.h"
+#include "core/app/import/import_xml_commands.h"
+#include "core/app/table/header_commands.h"
+#include "core/app/table/undo_commands.h"
+#include "core/app/table/work_files.h"
+#include "core/model/table_fill.h"
+#include "core/util/numtext.h"
+#include "support/scripted_platform.h"
+
+namespace kavro {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readBytes;
+using testing::writeBytes;
+
+std::string fixturePath(const std::string& name) { return std::string(KAVRO_FIXTURES) + "/import/" + name; }
+
+class ImportInstall : public testing::StartedProgramTest {
+protected:
+    // A table saved as ref.zmb (no groups, no header files), then given
+    // everything a new table must not keep.
+    void SetUp() override {
+        started = state;
+        loadOldTable();
+        ASSERT_TRUE(saveTableFile(state, platform, folder.file("ref.zmb")));
+    }
+
+    void loadOldTable() {
+        state = started;
+        const Occurrence cells[] = {{1, 1, 5}, {2, 1, 7}, {3, 2, 9}};
+        fillTable(state.table, 3, 2, cells, {"Old a", "Old b", "Old c"});
+        fs::remove(headerStructureWorkFile(state));
+        fs::remove(headerDataWorkFile(state));
+    }
+
+    void makeOldState() {
+        loadOldTable();
+        state.table.speciesGroups = {SpeciesGroup{"Old group", {{"Old a", 1}}}};
+        writeBytes(headerStructureWorkFile(state), "   1  Old field\r\n   5  Other\r\n");
+        writeBytes(headerDataWorkFile(state), "old 1     \r\nold 2     \r\n");
+        loadHeaderLayout(state, platform);
+        ASSERT_EQ(state.headerFieldTable.fieldCount, 2);
+        takeUndoBackup(state);
+        state.view.layerViewMode = 1;
+        state.view.synopticTableType = 2;
+        state.menus.highlightMarksChecked = false;
+        state.view.currentSpeciesRow = 3;
+        state.view.speciesScroll.Max = 3;
+        state.view.speciesScroll.setValue(3);
+        state.view.headNumbering = HeadNumbering::SourceNumber;
+        state.tableModified = false;
+        platform.messages.clear();
+    }
+
+    // What Open and the imports must leave alike.
+    std::string look() {
+        AppState fresh = state;
+        fresh.headerFieldTable = HeaderFieldTable{};
+        loadHeaderLayout(fresh, platform);
+        const bool layoutOfTheWorkFiles = fresh.headerFieldTable.fieldCount == state.headerFieldTable.fieldCount &&
+                                          fresh.headerFieldTable.recordLength == state.headerFieldTable.recordLength;
+        return "groups " + std::to_string(state.table.speciesGroups.size()) +                     //
+               ", header layout of the work files " + std::to_string(layoutOfTheWorkFiles) +     //
+               ", layer view " + std::to_string(state.view.layerViewMode) +                      //
+               ", synoptic " + std::to_string(state.view.synopticTableType) +                     //
+               ", undo " + std::to_string(state.menus.undoEnabled) +                              //
+               ", backup " + std::to_string(!state.undo.undoSpeciesRecords.empty()) +            //
+               ", marks " + std::to_string(state.menus.highlightMarksChecked) +                   //
+               ", current row " + std::to_string(state.view.currentSpeciesRow) +                  //
+               ", species bar " + std::to_string(state.view.speciesScroll.value()) + "/" +
+               std::to_string(state.view.speciesScroll.Max == state.table.shownSpeciesCount) +  //
+               ", head " + std::to_string(static_cast<int>(state.view.headNumbering));
+    }
+
+    AppState started;
+};
+
+TEST_F(ImportInstall, EveryImportLeavesTheStateOpenLeaves) {
+    makeOldState();
+    platform.fileAnswers = {folder.file("ref.zmb")};
+    runMenuEntry("file(0)", state, platform);
+    ASSERT_EQ(trim(state.table.speciesRecords[1].name), "Old a");
+    const std::string opened = look();
+
+    const std::string set = folder.file("set");
+    fs::create_directories(set);
+    for (const char* name : {"plots.TXT", "plots.tab", "PLOTS.STR", "plots.Exp"})
+        fs::copy_file(fixturePath(name), set + "/" + name);
+    const std::string cornell = folder.file("tab.cc!");
+    fs::copy_file(fixturePath("turboveg/cornell_multiline.cc!"), cornell);
+
+    struct Case {
+        const char* name;
+        std::function<void(AppState&, ScriptedPlatform&)> run;
+    };
+    const Case cases[] = {
+        {"TURBOVEG XML",
+         [](AppState& s, ScriptedPlatform& p) {
+             p.fileAnswers = {fixturePath("turboveg/turboveg_two_plots.xml")};
+             ASSERT_TRUE(importTurbovegXml(s, p).imported);
+         }},
+        {"Cornell condensed",
+         [&](AppState& s, ScriptedPlatform& p) {
+             ImportManager m;
+             p.fileAnswers = {cornell};
+             openImportManager(m, s, p);
+             p.messageAnswers = {MsgResult::Yes};
+             for (int step = 0; step < 4; ++step) importManagerNext(m, s, p);
+             ASSERT_TRUE(m.finished);
+         }},
+        {"comma-separated",
+         [](AppState& s, ScriptedPlatform& p) {
+             CsvImportParams params;
+             params.path = fixturePath("r_write_csv.csv");
+             params.options.releveColumn = 2;
+             params.options.speciesColumn = 3;
+             params.options.layerColumn = 4;
+             params.options.coverColumn = 5;
+             params.fieldCount = 5;
+             ASSERT_EQ(importCsvTable(s, p, params), ImportOutcome::Imported);
+         }},
+        {"spreadsheet",
+         [](AppState& s, ScriptedPlatform& p) {
+             SpreadsheetImportParams params;
+             params.path = fixturePath("meadow_spreadsheet.txt");
+             const std::string bytes = readBytes(params.path);
+             params.counts = countSpreadsheet(bytes, params.path, params.options).value;
+             const auto preview = previewSpreadsheet(bytes, params.path, params.options);
+             params.covers = buildCoverCodeList(preview.value.coverCodes, CoverValueMode::BraunBlanquet);
+             ASSERT_EQ(importSpreadsheetTable(s, p, params), ImportOutcome::Imported);
+         }},
+        {"text set",
+         [&](AppState& s, ScriptedPlatform& p) {
+             p.fileAnswers = {set + "/plots.TXT"};
+             const auto text = readTextTableSet(s, p);
+             ASSERT_TRUE(text);
+             ASSERT_EQ(importTextTable(s, p, *text, text->pending.coverValues), ImportOutcome::Imported);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeOldState();
+        c.run(state, platform);
+        ASSERT_NE(trim(state.table.speciesRecords[1].name), "Old a");
+        EXPECT_EQ(look(), opened);
+    }
+}
+
+}  // namespace
+}  // namespace kavro
