@@ -2,13 +2,44 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "core/model/packed.h"
 #include "core/model/table.h"
 
 namespace kavro {
+
+namespace {
+
+// Falling order by the exchange procedure: after place i is done it holds
+// the first of the largest remaining scores, and every exchange on the way
+// moves the former holder to the later place.
+template <class Score>
+void exchangeDescending(std::vector<ColumnScores>& scores, std::vector<std::int32_t>& places, Score score) {
+    const std::size_t m = scores.size();
+    for (std::size_t i = 0; i < m; ++i)
+        for (std::size_t j = i + 1; j < m; ++j)
+            if (score(scores[i]) < score(scores[j])) {
+                std::swap(scores[i], scores[j]);
+                std::swap(places[i], places[j]);
+            }
+}
+
+}  // namespace
+
+std::optional<double> rankDisagreement(std::vector<ColumnScores> scores) {
+    const std::size_t m = scores.size();
+    if (m == 0) return std::nullopt;
+    std::vector<std::int32_t> rankByA(m, 0);
+    exchangeDescending(scores, rankByA, [](const ColumnScores& s) { return s.A; });
+    for (std::size_t i = 0; i < m; ++i) rankByA[i] = static_cast<std::int32_t>(i);
+    exchangeDescending(scores, rankByA, [](const ColumnScores& s) { return s.B; });
+    double S = 0;
+    for (std::size_t i = 0; i < m; ++i) S += std::abs(rankByA[i] - static_cast<std::int32_t>(i));
+    return 100 * S / (static_cast<double>(m) * static_cast<double>(m));
+}
 
 std::optional<double> synopticColumnTest(const Table& t, const SynopticModel& m, std::int32_t q,
                                          const FidelitySettings& settings) {
@@ -35,10 +66,7 @@ std::optional<double> synopticColumnTest(const Table& t, const SynopticModel& m,
         T6 += fidelity[i];
     }
 
-    struct Score {
-        double A, B;
-    };
-    std::vector<Score> scores;
+    std::vector<ColumnScores> scores;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         if (t.releveGroupNumbers[static_cast<std::size_t>(c)] != q) continue;
         double a = 0, b = 0;
@@ -54,18 +82,7 @@ std::optional<double> synopticColumnTest(const Table& t, const SynopticModel& m,
         // A group whose totals are 0 gives every relevé the score 0.
         scores.push_back({T5 > 0 ? 100 * a / T5 : 0.0, T6 > 0 ? 100 * b / T6 : 0.0});
     }
-    const auto count = static_cast<std::int32_t>(scores.size());
-    if (count == 0) return std::nullopt;
-    // Descending by A (ties keep the table order), then the rank by B.
-    std::stable_sort(scores.begin(), scores.end(), [](const Score& x, const Score& y) { return x.A > y.A; });
-    std::vector<std::int32_t> byB(static_cast<std::size_t>(count));
-    std::iota(byB.begin(), byB.end(), 0);
-    std::stable_sort(byB.begin(), byB.end(), [&](std::int32_t x, std::int32_t y) {
-        return scores[static_cast<std::size_t>(x)].B > scores[static_cast<std::size_t>(y)].B;
-    });
-    double S = 0;
-    for (std::int32_t i = 0; i < count; ++i) S += std::abs(byB[static_cast<std::size_t>(i)] - i);
-    return 100 * S / (static_cast<double>(count) * count);
+    return rankDisagreement(std::move(scores));
 }
 
 }  // namespace kavro

@@ -269,3 +269,30 @@ TEST(SynopticColumnTest, AGroupOfOneGivesZeroAndNoGroupGivesNothing) {
 
 }  // namespace
 }  // namespace kavro
+
+namespace kavro {
+namespace {
+
+struct RankCase {
+    std::vector<ColumnScores> scores;  // (A, B) of each relevé in table order
+    double expected;
+};
+
+// The ranks come from the exchange procedure: on equal scores it leaves an
+// order that a stable sort would not (the first two cases).
+TEST(SynopticColumnTest, RanksByTheExchangeProcedure) {
+    const RankCase cases[] = {
+        // By A: (2, 1) takes place 1 and sends the first relevé behind the second.
+        {{{1, 1}, {1, 2}, {2, 1}}, 100.0 * 2 / 9},
+        // Equal A stay in table order; by B the two 2s change places as (3) passes.
+        {{{1, 1}, {1, 2}, {1, 2}, {1, 3}}, 100.0 * 8 / 16},
+        {{{3, 30}, {2, 20}, {1, 10}}, 0},
+        {{{3, 10}, {2, 20}, {1, 30}}, 100.0 * 4 / 9},
+        {{{5, 5}}, 0},
+    };
+    for (const RankCase& c : cases) EXPECT_EQ(rankDisagreement(c.scores), std::optional<double>(c.expected)) << c.scores.size();
+    EXPECT_FALSE(rankDisagreement({}));
+}
+
+}  // namespace
+}  // namespace kavro
