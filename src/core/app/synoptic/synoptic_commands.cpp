@@ -65,6 +65,12 @@ void enableMenusForView(AppState& state, int mode) {
     const bool merge = type >= 1 && type <= 4;
     for (const char* id : {"synoptic.mergeNearest", "synoptic.mergeNearest(0)", "synoptic.mergeNearest(1)"})
         setEnabled(state, id, merge);
+    // The display items of the simple tables are off while the combined table
+    // is shown, so none leads from it straight to a simple table.
+    const bool simpleItems = releveView || type != kCombinedTable;
+    for (int i = 1; i <= 5; ++i) setEnabled(state, "synopt(" + std::to_string(i) + ")", simpleItems);
+    for (int k = 0; k <= 5; ++k) setEnabled(state, "synav(" + std::to_string(k) + ")", simpleItems);
+    setEnabled(state, "abundance.kestrum", simpleItems);
 }
 
 void settleSynopticView(AppState& state) {

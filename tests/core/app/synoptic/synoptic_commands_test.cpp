@@ -61,6 +61,22 @@ TEST(SynopticCommands, CombinedTableShowsWithoutTheOptionsLoadingIt) {
     EXPECT_EQ(f.state.view.releveScroll.value(), 1);
 }
 
+// There is no way from the combined table straight to a simple one: its
+// display items are disabled while it is shown, and enabled again after.
+TEST(SynopticCommands, CombinedTableDisablesTheSimpleTableItems) {
+    SynopticFixture f;
+    const std::vector<std::string> simpleItems = {"synopt(1)", "synopt(2)", "synopt(3)", "synopt(4)", "synav(0)",
+                                                  "synav(1)",  "synav(2)",  "synav(3)",  "synav(4)",  "synav(5)"};
+    toggleCombinedTable(f.state);
+    for (const std::string& id : simpleItems) EXPECT_FALSE(f.state.shell.menuItems[id].enabled) << id;
+    toggleCombinedTable(f.state);
+    for (const std::string& id : simpleItems) EXPECT_TRUE(f.state.shell.menuItems[id].enabled) << id;
+    // In a simple table the combined item is the one disabled.
+    toggleSynopticTable(f.state, 2);
+    EXPECT_FALSE(f.state.shell.menuItems["percwithvali"].enabled);
+    EXPECT_TRUE(f.state.shell.menuItems["synopt(1)"].enabled);
+}
+
 TEST(SynopticCommands, RedrawDrawsTheSimpleTableOfTheGroupsNow) {
     SynopticFixture f;
     f.state.view.canvas = {1200, 600, 8, 12};
