@@ -87,7 +87,11 @@ void userDefinedScaleAtStart(AppState& state, std::string_view symbols) {
 
 SynopticPaintOptions settleViewForRedraw(AppState& state) {
     normaliseLastSeparator(state.table);
-    if (state.view.synopticTableType > 0) settleSynopticView(state);
+    if (state.view.synopticTableType > 0) {
+        settleSynopticView(state);
+        // A synoptic table scrolls over its groups as they are now.
+        setReleveScrollRange(state);
+    }
     return synopticPaintOptions(state);
 }
 

@@ -33,7 +33,8 @@ void userDefinedScaleAtStart(AppState& state, std::string_view symbols);
 // has the painter (canvasPicture, view/canvas_picture.h) build the picture
 // from the settled state, and installs it.
 // Settles the view: no separator after the last relevé, a synoptic view set
-// up; gives the options the synoptic painter draws with.
+// up with the horizontal range over its groups; gives the options the
+// synoptic painter draws with.
 SynopticPaintOptions settleViewForRedraw(AppState& state);
 // Makes the painted picture the canvas's, sets the pointer that goes with
 // it and counts the redraw.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <variant>
 
 #include "support/redraw.h"
@@ -75,6 +76,32 @@ TEST(SynopticCommands, CombinedTableDisablesTheSimpleTableItems) {
     toggleSynopticTable(f.state, 2);
     EXPECT_FALSE(f.state.shell.menuItems["percwithvali"].enabled);
     EXPECT_TRUE(f.state.shell.menuItems["synopt(1)"].enabled);
+}
+
+// Choosing a synoptic table gives the horizontal bar its range over the
+// groups, not only a resize of the window: 3 steps a group below type 10,
+// 4.5 from 10 up; back in the relevé table the range is the relevés' again.
+TEST(SynopticCommands, ChoosingATableSetsTheHorizontalRangeOverItsGroups) {
+    AppState state;
+    fillTable(state.table, 1, 100, std::vector<Occurrence>{{1, 1, 5}});
+    for (std::int32_t c = 1; c <= 39; ++c) state.table.releveSeparatorLevels[c] = 1;  // 40 groups
+    setReleveScrollRange(state);
+    ASSERT_EQ(state.view.releveScroll.Max, 49);
+    struct Choice {
+        std::function<void(AppState&)> choose;
+        std::int32_t max;
+    };
+    const Choice choices[] = {
+        {[](AppState& s) { toggleSynopticTable(s, 1); }, 118},
+        {[](AppState& s) { toggleAbundanceTable(s, 5); }, 178},
+        {[](AppState& s) { toggleAbundanceTable(s, 5); }, 49},  // off again
+        {[](AppState& s) { toggleCombinedTable(s); }, 178},
+    };
+    for (const Choice& c : choices) {
+        c.choose(state);
+        redrawTable(state);
+        EXPECT_EQ(state.view.releveScroll.Max, c.max) << "type " << state.view.synopticTableType;
+    }
 }
 
 TEST(SynopticCommands, RedrawDrawsTheSimpleTableOfTheGroupsNow) {
