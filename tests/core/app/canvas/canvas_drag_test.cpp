@@ -136,6 +136,22 @@ TEST_F(CanvasDrag, RowDropOnTheBandAboveTheFirstRow) {
     EXPECT_EQ(speciesOrder(), (std::vector<std::int32_t>{6, 1, 2, 3, 4, 5, 7, 8, 9, 10}));
 }
 
+// In a synoptic table the band above the first row is no drop place: the
+// row stays, and no undo backup is taken; a drop on a row still moves.
+TEST_F(CanvasDrag, SynopticRowDropOnTheBandAboveTheFirstRowMovesNothing) {
+    groupsOfFive();
+    state.view.synopticTableType = 1;
+    numberReleveGroups(state.table, false, 0);
+    press(nameAt(6), kButtonLeft);
+    move(nameAt(0), kButtonLeft);
+    ASSERT_EQ(state.gesture.dragCurrentRow, 0);
+    release(nameAt(0), kButtonLeft);
+    EXPECT_EQ(speciesOrder(), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_FALSE(state.menus.undoEnabled);
+    drag(nameAt(6), nameAt(1));
+    EXPECT_EQ(speciesOrder(), (std::vector<std::int32_t>{1, 6, 2, 3, 4, 5, 7, 8, 9, 10}));
+}
+
 TEST_F(CanvasDrag, RightDragPaintsAsItPasses) {
     state.selectors.releveColourIndex = 0;  // "white"
     state.table.releveColours[3] = {releveSelectorEntries()[2].colour, 2};
