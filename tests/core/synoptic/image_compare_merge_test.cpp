@@ -123,6 +123,37 @@ TEST(SynopticComparison, OtherGroupsGiveLessThanOne) {
     EXPECT_EQ(c.distances[0].size(), 5u);
 }
 
+// Two current groups against three image groups, worked by hand. Current
+// frequencies: A (1, 0), B (0.5, 1). Image: A (1, 0, 0.5), B (0, 1, 0.5).
+// Distances D(k, i): (0.25, 2), (1.25, 0), (0.25, 0.5). Image side: t = 0.25 / 2,
+// 0, 0.25 / 0.5, mean 0.625 / 3; current side: u = 2 x 0.25 / 1.5, 0, mean
+// 1 / 6; similarity 1 - (0.625 / 3 + 1 / 6) / 2 = 0.8125.
+TEST(SynopticComparison, SimilarityOfTwoSmallTablesByHand) {
+    AppState state;
+    const std::vector<Occurrence> cells = {{1, 1, 5}, {1, 2, 5}, {2, 1, 5}, {2, 3, 5}, {2, 4, 5}};
+    fillTable(state.table, 2, 4, cells, {"Alnus glutinosa", "Betula pendula"});
+    state.table.releveSeparatorLevels[2] = 1;
+    numberSynopticGroups(state.table, {});
+    const SynopticSetup setup = prepareSynopticSetup(state.table, {});
+    SynopticOptions o;
+    o.type = kPercentageConstancy;
+    o.counting = groupCountingOptions(state);
+    const SynopticModel m = computeSynoptic(state.table, setup, o, 1, 2, setup.G);
+
+    SynopticImage image;
+    image.type = kPercentageConstancy;
+    image.speciesCount = 2;
+    image.groupCount = 3;
+    image.names = {"Alnus glutinosa", "Betula pendula"};
+    image.layers = {static_cast<double>(state.table.speciesLayers[1]), static_cast<double>(state.table.speciesLayers[2])};
+    image.values = {1, 0, 0.5, 0, 1, 0.5};
+    const SynopticComparison c = compareSynoptic(state.table, m, image);
+    EXPECT_EQ(c.distances, (std::vector<std::vector<double>>{{0.25, 2}, {1.25, 0}, {0.25, 0.5}}));
+    ASSERT_TRUE(c.similarity);
+    EXPECT_DOUBLE_EQ(*c.similarity, 0.8125);
+    EXPECT_EQ(c.clipboardText, "0.250\t2.000\t\r1.250\t0.000\t\r0.250\t0.500\t\r\rSimilarity of two tables: \t81.25 %");
+}
+
 TEST(SynopticComparison, ASingleGroupOrEqualDistancesGiveNoValue) {
     SynopticFixture f;
     for (auto& level : f.state.table.releveSeparatorLevels) level = 0;
