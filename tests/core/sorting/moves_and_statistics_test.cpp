@@ -1,6 +1,7 @@
 // Gathering moves, the median cover and richness keys, and the dependence
 // values and their codes.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -106,10 +107,34 @@ TEST(DependenceKey, OrdersNegativeValuesByValue) {
 TEST(DependenceEstimate, ClockTextDropsWholeDays) {
     EXPECT_EQ(clockText(61), "00:01:01");
     EXPECT_EQ(clockText(86400 + 3661), "01:01:01");
+}
+
+// A sparse table of many relevés: ten species in each of 9,000 relevés.
+// A guess from the species-relevé pairs alone would say ten minutes; the
+// sort visits a few hundred thousand cells.
+TEST(DependenceEstimate, FollowsTheTimeTheSortTakes) {
     AppState s;
-    buildTable(s, 2, 2900, {});
-    EXPECT_DOUBLE_EQ(dependenceEstimateSeconds(s.table, kAllColours), 3.0);
-    EXPECT_DOUBLE_EQ(dependenceEstimateSeconds(s.table, 4), 1.0);
+    constexpr std::int32_t kSpecies = 200, kReleves = 9000;
+    std::vector<Occurrence> occurrences;
+    for (std::int32_t r = 1; r <= kReleves; ++r)
+        for (std::int32_t k = 0; k < 10; ++k) occurrences.push_back({(r * 7 + k * 19) % kSpecies + 1, r, 5});
+    buildTable(s, kSpecies, kReleves, occurrences);
+    const FidelitySettings settings;
+
+    const auto start = std::chrono::steady_clock::now();
+    const DependenceResult result = dependenceValues(s.table, DependenceOptions{}, settings);
+    const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_FALSE(result.cancelled);
+
+    const double estimate = dependenceEstimateSeconds(s.table, kAllColours, settings);
+    EXPECT_GT(estimate, 0);
+    // Within a factor of ten either way (the machine may be busy), with a
+    // little room for a sort that is over in a few milliseconds.
+    EXPECT_LE(estimate, 10 * taken + 0.2) << "sort took " << taken << " s";
+    EXPECT_GE(10 * estimate + 0.02, taken) << "sort took " << taken << " s";
+
+    // No row of the colour: nothing to estimate.
+    EXPECT_EQ(dependenceEstimateSeconds(s.table, 4, settings), 0.0);
 }
 
 TEST(DependenceValues, MeansOfTheBestFidelities) {

@@ -2,6 +2,7 @@
 #include "core/app/sorting/sorting_commands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -394,7 +395,10 @@ HeaderSortResult sortByHeaderData(AppState& state, const HeaderSortParams& param
 // ---- Dependence Sorting ----
 
 std::string dependenceEstimate(const AppState& state, int speciesColour) {
-    return sorting::clockText(sorting::dependenceEstimateSeconds(state.table, speciesColour));
+    const double seconds = sorting::dependenceEstimateSeconds(state.table, speciesColour, fidelitySettings(state));
+    // Nothing to value, nothing to say; else whole seconds, rounded up.
+    if (!(seconds > 0)) return "";
+    return sorting::clockText(std::max(1.0, std::ceil(seconds)));
 }
 
 bool dependenceSorting(AppState& state, const DependenceParams& params, Platform& platform) {

@@ -103,7 +103,8 @@ struct DependenceParams {
     int averaged = 10;              // 1, 3, 5, 10 or 100 (all common occurrences)
     std::int32_t minFrequency = 1;
 };
-// "hh:mm:ss" for the dialog's "Expected processing time:".
+// "hh:mm:ss" for the dialog's "Expected processing time:", measured on this
+// machine (empty when no row of the colour takes part).
 std::string dependenceEstimate(const AppState& state, int speciesColour);
 bool dependenceSorting(AppState& state, const DependenceParams& params, Platform& platform);
 

@@ -1,6 +1,7 @@
 #include "core/sorting/criteria/dependence.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -130,11 +131,57 @@ Order dependenceOrder(const DependenceResult& result, const Table& t, int colour
     return rowsByKeyTextsDescending(keys, speciesRowColours(t, n), n, colour);
 }
 
-double dependenceEstimateSeconds(const Table& t, int colour) {
-    std::int64_t c = 0;
+namespace {
+
+// The cells valueOf visits for one row: every cell of the relevés the row
+// occurs in, then one fidelity per shown row.
+std::int64_t workOf(const Table& t, std::int32_t row, const DependenceOptions& o) {
+    const std::string& own = t.speciesOccurrences[t.speciesRecords[row].id];
+    const std::int32_t frequency = cellsOf(own);
+    if (frequency < o.minFrequency || frequency < 1 || t.releveCount - frequency < 1) return 1;
+    std::int64_t cells = t.shownSpeciesCount;
+    for (std::size_t pos = 0; pos + kCellSize <= own.size(); pos += kCellSize) {
+        if (cellCover(own, pos) <= 129) continue;
+        const std::int32_t releve = cellNumber(own, pos);
+        if (releve >= 1 && releve <= t.releveCount) cells += cellsOf(t.releveOccurrences[releve]);
+    }
+    return cells;
+}
+
+}  // namespace
+
+double dependenceEstimateSeconds(const Table& t, int colour, const FidelitySettings& fidelity) {
+    using Clock = std::chrono::steady_clock;
+    DependenceOptions o;
+    o.speciesColour = colour;
+    std::vector<std::int32_t> rows;
+    std::int64_t total = 0;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r)
-        if (colour == kAllColours || t.speciesColours[r].index == colour) ++c;
-    return 1.0 + static_cast<double>(c) * t.releveCount / 2900.0;
+        if (colour == kAllColours || t.speciesColours[r].index == colour) {
+            rows.push_back(r);
+            total += workOf(t, r, o);
+        }
+    if (rows.empty()) return 0;
+
+    // Up to 32 rows evenly spread, for at most about 30 ms.
+    constexpr std::size_t kSampleRows = 32;
+    constexpr double kSampleSeconds = 0.03;
+    const std::size_t stride = std::max<std::size_t>(1, rows.size() / kSampleRows);
+    Work w;
+    w.sharedById.assign(t.speciesOccurrences.size(), 0);
+    w.values.assign(static_cast<std::size_t>(t.shownSpeciesCount) + 1, 0.0);
+    w.counted.assign(static_cast<std::size_t>(t.shownSpeciesCount) + 1, 0);
+    std::int64_t sampled = 0;
+    const Clock::time_point start = Clock::now();
+    double elapsed = 0;
+    for (std::size_t k = 0; k < rows.size(); k += stride) {
+        static_cast<void>(valueOf(t, rows[k], o, fidelity, w));
+        sampled += workOf(t, rows[k], o);
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        if (elapsed >= kSampleSeconds) break;
+    }
+    if (sampled <= 0) return 0;
+    return elapsed * static_cast<double>(total) / static_cast<double>(sampled);
 }
 
 std::string clockText(double seconds) {

@@ -48,8 +48,13 @@ std::string dependenceKey(float value);
 // The rows in descending order of dependence among the positions they hold.
 Order dependenceOrder(const DependenceResult& result, const Table& table, int colour);
 
-// Expected processing time: 1 second + one per 2,900 species-relevé pairs.
-double dependenceEstimateSeconds(const Table& table, int colour);
+// Expected processing time of dependenceValues for the rows of a colour,
+// measured on this machine: a few rows spread over the table are valued
+// first and timed, and their time per cell visited scales to the cells the
+// whole sort visits (the relevés of every row it values, and one fidelity
+// per shown row). The sample takes at most a few hundredths of a second.
+// 0 when no row takes part.
+double dependenceEstimateSeconds(const Table& table, int colour, const FidelitySettings& fidelity);
 // As a time of day, "hh:mm:ss" (whole days dropped).
 std::string clockText(double seconds);
 
