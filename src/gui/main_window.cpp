@@ -140,6 +140,8 @@ MainWindow::MainWindow(AppState& state, Platform& platform, QWidget* parent)
 
     buildToolbar();
     buildStatusPanel();
+    // A search without a hit says so in the short-help field.
+    wireFindBox(findBox_, findButton_, shortHelp_, state_, runner());
     // The bare strip above the table drags the column markers.
     wireColumnMarkers(body_, toolbarPanel_, canvasFrame_, tableCanvas_, nameColumnMarker_, state_, runner());
     buildMenus();
@@ -320,7 +322,6 @@ void MainWindow::buildToolbar() {
     findBox_ = new QLineEdit(toolbarPanel_);
     findBox_->setMaximumWidth(160);
     findButton_ = new QPushButton(QStringLiteral("Find spec./head"), toolbarPanel_);
-    wireFindBox(findBox_, findButton_, state_, runner());
     findBox_->setVisible(false);
     findButton_->setVisible(false);
 
@@ -439,8 +440,12 @@ void MainWindow::runButton(ImageButton* button, const Command& command, RunOptio
     if (move) button->showMember(9);
     // The released picture is on the screen before a dialog or long work holds the window.
     button->repaint();
+    QWidget* focusBefore = focusWidget();
     afterRequest(runner_.run(command, options));
-    tableCanvas_->setFocus();
+    // The keys go to the table after a button, unless the command gave the
+    // focus to a field of its own (the find box coming up).
+    QWidget* focusNow = focusWidget();
+    if (focusNow == nullptr || focusNow == focusBefore || !focusNow->isVisibleTo(this)) tableCanvas_->setFocus();
 }
 
 void MainWindow::refreshToolbarPictures() {

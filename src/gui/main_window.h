@@ -98,6 +98,7 @@ public:
     QLabel* toolbarLabel(const QString& name) const;
     QPushButton* findButton() const { return findButton_; }
     QLabel* speciesStatus() const { return speciesStatus_; }
+    QLabel* shortHelpStatus() const { return shortHelp_; }
     QLabel* speciesFrequencyStatus() const { return speciesFrequencyStatus_; }
     QLabel* rowStatus() const { return rowStatus_; }
     QLabel* columnStatus() const { return columnStatus_; }

@@ -413,6 +413,32 @@ TEST_F(MainWindowFlow, OptionsGeneralTabConfirmsNewLimits) {
     EXPECT_FALSE(options->isVisible());
 }
 
+// Options takes the keyboard focus when it comes up, whatever opened it:
+// a control of the tab shown, or OK where the command asks for it.
+TEST_F(MainWindowFlow, OptionsComesUpWithTheFocus) {
+    start();
+    form->show();
+    OptionsDialog* options = form->optionsDialog();
+    for (const char* id : {"file(18)", "display(20)", "tabl(0)"}) {
+        SCOPED_TRACE(id);
+        form->activateWindow();
+        QApplication::processEvents();
+        trigger(QString::fromLatin1(id));
+        QApplication::processEvents();
+        ASSERT_TRUE(options->isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), options);
+        QWidget* focus = options->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus->isVisible());
+        if (std::string(id) == "tabl(0)")
+            EXPECT_EQ(focus, options->okButton());
+        else
+            EXPECT_TRUE(options->tabs()->currentWidget()->isAncestorOf(focus));
+        options->okButton()->click();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(MainWindowFlow, OptionsRefusesLimitsOutOfRange) {
     start();
     trigger(QStringLiteral("file(18)"));

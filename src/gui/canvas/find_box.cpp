@@ -32,7 +32,7 @@ private:
 
 }  // namespace
 
-void wireFindBox(QLineEdit* text, QPushButton* button, AppState& state,
+void wireFindBox(QLineEdit* text, QPushButton* button, QLabel* status, AppState& state,
                  const std::function<bool(const std::function<void()>&)>& run) {
     text->installEventFilter(new SelectAllOnFocus(text));
     button->setEnabled(true);
@@ -40,10 +40,21 @@ void wireFindBox(QLineEdit* text, QPushButton* button, AppState& state,
 
     // Where the last hits stood; the window keeps them from search to search.
     auto offsets = std::make_shared<FindOffsets>();
-    const auto search = [text, &state, run, offsets] {
+    // The status text this box put up, taken away by the next search or edit.
+    auto said = std::make_shared<QString>();
+    const auto say = [status, said](const QString& words) {
+        if (status == nullptr) return;
+        if (!words.isEmpty())
+            status->setText(words);
+        else if (!said->isEmpty() && status->text() == *said)
+            status->clear();
+        *said = words;
+    };
+    const auto search = [text, &state, run, offsets, say] {
         const std::string typed = toCp1250(text->text());
         FindHits hits;
         if (!run([&] { hits = findNextMatch(state, typed, *offsets); })) return;
+        say(fromCp1250(findStatusText(hits, typed)));
         // The runner has drawn the table anew; the marks go over that picture
         // and last until the next redraw.
         drawFindHits(state, hits, *offsets);
@@ -52,6 +63,7 @@ void wireFindBox(QLineEdit* text, QPushButton* button, AppState& state,
     };
     QObject::connect(button, &QPushButton::clicked, text, search);
     QObject::connect(text, &QLineEdit::returnPressed, text, search);
+    QObject::connect(text, &QLineEdit::textEdited, text, [say] { say(QString()); });
 }
 
 }  // namespace kavro::gui

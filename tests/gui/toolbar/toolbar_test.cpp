@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -133,6 +134,52 @@ TEST_F(Toolbar, FindButtonTogglesTheFindBox) {
     EXPECT_TRUE(form->findBox()->isVisible());
     click("findButton");
     EXPECT_FALSE(state.menus.findReleveChecked);
+}
+
+// Keys typed go where the window's focus is.
+void type(QWidget* window, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(window->focusWidget(), &press);
+        QApplication::sendEvent(window->focusWidget(), &release);
+    }
+}
+
+void pressEnter(QWidget* window) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(window->focusWidget(), &press);
+    QApplication::processEvents();
+}
+
+// The find button opens the box ready for typing; a search without a hit
+// says so in the status line, and the next search or edit takes it away.
+TEST_F(Toolbar, FindButtonOpensTheBoxWithTheFocusAndAMissIsTold) {
+    openExample();
+    click("findButton");
+    ASSERT_TRUE(form->findBox()->isVisible());
+    EXPECT_EQ(form->focusWidget(), form->findBox());
+    type(form.get(), QStringLiteral("qqzz"));
+    EXPECT_EQ(form->findBox()->text(), QStringLiteral("qqzz"));
+    pressEnter(form.get());
+    EXPECT_EQ(form->shortHelpStatus()->text(), QStringLiteral("\"qqzz\" not found"));
+
+    // A name of the table is found: the word goes.
+    form->findBox()->selectAll();
+    type(form.get(), fromCp1250(trim(state.table.speciesRecords[3].name).substr(0, 4)));
+    EXPECT_TRUE(form->shortHelpStatus()->text().isEmpty());
+    pressEnter(form.get());
+    EXPECT_TRUE(form->shortHelpStatus()->text().isEmpty());
+    // The box's own button searches the same way.
+    form->findBox()->selectAll();
+    type(form.get(), QStringLiteral("qqzz"));
+    form->findButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(form->shortHelpStatus()->text(), QStringLiteral("\"qqzz\" not found"));
+
+    // Closed again, the keys go back to the table.
+    click("findButton");
+    EXPECT_EQ(form->focusWidget(), static_cast<QWidget*>(form->canvas()));
 }
 
 TEST_F(Toolbar, StatusTextIsEmptyForABlankNameOrNoRow) {

@@ -153,6 +153,12 @@ FindHits findNextMatch(AppState& state, const std::string& boxText, FindOffsets&
     return hits;
 }
 
+std::string findStatusText(const FindHits& hits, const std::string& boxText) {
+    const std::string text = trim(boxText);
+    if (hits.any() || text.empty()) return "";
+    return "\"" + text + "\" not found";
+}
+
 void drawFindHits(AppState& state, const FindHits& hits, const FindOffsets& offsets) {
     DisplayList& list = state.view.display;
     const TableGeometry g = tableGeometry(state);

@@ -29,6 +29,7 @@ struct FindHits {
     int speciesRow = 0;      // 1 or 2: that shown species row; 0 none
     bool releve = false;     // a relevé by its short header, at FindOffsets::releve
     bool header = false;     // a relevé by its header record, at FindOffsets::header
+    bool any() const { return speciesRow > 0 || releve || header; }
 };
 
 // Whether names and short headers must match from their start (setting
@@ -44,6 +45,10 @@ bool shortHeaderMatches(std::string_view header, std::string_view text, bool fro
 // One step of the search for the box's text, as typed
 // (Windows-1250). Sets the scroll bars of the hits and the offsets.
 FindHits findNextMatch(AppState& state, const std::string& boxText, FindOffsets& offsets);
+
+// What the status line says after a search: nothing after a hit or for a
+// blank box, else that the text was not found (Windows-1250).
+std::string findStatusText(const FindHits& hits, const std::string& boxText);
 
 // Adds the marks of the hits to the canvas picture last drawn: grey boxes
 // that turn white into grey and dark text light, over the found species

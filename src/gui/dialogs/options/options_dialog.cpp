@@ -197,7 +197,20 @@ void OptionsDialog::openOnTab(int tab, bool focusOk) {
     show();
     raise();
     activateWindow();
-    if (focusOk) okButton_->setFocus();
+    if (focusOk) {
+        okButton_->setFocus();
+        return;
+    }
+    // The keys work at once, also when the menu was opened from the
+    // keyboard: the first control of the tab shown takes the focus.
+    if (focusWidget() != nullptr && focusWidget()->isVisibleTo(this)) return;
+    QWidget* page = tabs_->currentWidget();
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+            w->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+    okButton_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void OptionsDialog::checkLimitBox(QLineEdit* box, double low, double high, const char* reset) {
