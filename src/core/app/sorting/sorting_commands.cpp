@@ -122,6 +122,8 @@ std::vector<std::int32_t> releveColours(const Table& t) { return sorting::releve
 
 void installSpeciesOrder(AppState& state, const Order& order, bool withSeparators) {
     Table& t = state.table;
+    // A new order of the rows is what a save writes: the table is changed.
+    if (orderMovesAnything(order)) state.tableModified = true;
     permute(t.speciesRecords, order);
     permute(t.speciesColours, order);
     permute(t.speciesLayers, order);
@@ -387,6 +389,7 @@ HeaderSortResult sortByHeaderData(AppState& state, const HeaderSortParams& param
     }
     // Short headers the user did not ask to change keep their values.
     rebuildHeaderRows(state);
+    state.tableModified = true;
     result.done = true;
     result.keys = std::move(keys);
     return result;

@@ -22,6 +22,7 @@ struct AppState;
 // Species rows 1..order.size()-1 take the rows the order names, with their
 // records, colours, layers, frequencies and species-data texts, and, when
 // withSeparators, the separator line below each; speciesRowById follows.
+// An order that moves a row marks the table changed.
 void installSpeciesOrder(AppState& state, const sorting::Order& order, bool withSeparators);
 
 // ---- Sort Species and Sort Relevés (SpeciesSortingDialog, ReleveSortingDialog) ----

@@ -134,6 +134,8 @@ OptimalIntervalResult optimalFidelityInterval(AppState& state, Platform& platfor
     Table& t = state.table;
     for (const SpeciesOptimum& species : result.species)
         t.speciesDataTexts[static_cast<std::size_t>(species.row)] = formatNumber(species.bestFidelity, "0.00");
+    // The species-data texts are saved with the table.
+    if (!result.species.empty()) state.tableModified = true;
     if (!result.species.empty()) state.view.currentSpeciesRow = result.species.back().row;
     return result;
 }

@@ -21,8 +21,16 @@ void permute(std::vector<T>& array, const std::vector<std::int32_t>& order) {
 
 }  // namespace
 
+bool orderMovesAnything(const std::vector<std::int32_t>& order) {
+    for (std::size_t p = 1; p < order.size(); ++p)
+        if (order[p] != static_cast<std::int32_t>(p)) return true;
+    return false;
+}
+
 void installReleveOrder(AppState& state, const std::vector<std::int32_t>& order, ColumnCarry carry) {
     Table& t = state.table;
+    // A new order of the columns is what a save writes: the table is changed.
+    if (orderMovesAnything(order)) state.tableModified = true;
     permute(t.releveNumbers, order);
     permute(t.releveColours, order);
     permute(t.releveSpeciesCounts, order);

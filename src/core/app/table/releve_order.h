@@ -18,7 +18,11 @@ enum class ColumnCarry {
 };
 
 // Column k (1..order.size()-1) takes the relevé that stood in column
-// order[k] (order[0] unused); releveColumnById and the header rows are rebuilt.
+// order[k] (order[0] unused); releveColumnById and the header rows are
+// rebuilt. An order that moves a column marks the table changed.
 void installReleveOrder(AppState& state, const std::vector<std::int32_t>& order, ColumnCarry carry);
+
+// True when the order (entries 1.., entry 0 unused) moves any row or column.
+bool orderMovesAnything(const std::vector<std::int32_t>& order);
 
 }  // namespace kavro
