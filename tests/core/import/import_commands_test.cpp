@@ -249,6 +249,32 @@ TEST_F(ImportCommands, ConversionMayOverwriteItsInput) {
     EXPECT_EQ(readBytes(path), "a   bbc  \r\ndddde ff \r\n");
 }
 
+TEST_F(ImportCommands, ConversionCancelledWhileWritingLeavesTheOutputAsItWas) {
+    std::string csv = "a,b\r\n";
+    for (int i = 0; i < 3000; ++i) csv += std::to_string(i) + ",x\r\n";
+    const std::string input = folder.file("in.csv");
+    const std::string output = folder.file("out.txt");
+    writeBytes(input, csv);
+    // A whole run tells how often the two passes ask for Cancel; the last ask is the writing's.
+    platform.fileAnswers = {input, output};
+    ASSERT_EQ(convertCsvFile(state, platform), ImportOutcome::Imported);
+    ASSERT_EQ(platform.longWorkCaptions.size(), 2u);
+    const int polls = platform.longWorkPolls;
+
+    writeBytes(output, "kept");
+    platform.fileAnswers = {input, output};
+    platform.longWorkPolls = 0;
+    platform.cancelLongWorkAfterPolls = polls - 1;
+    platform.messages.clear();
+    EXPECT_EQ(convertCsvFile(state, platform), ImportOutcome::Cancelled);
+    EXPECT_EQ(platform.longWorkPolls, polls);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(readBytes(output), "kept");
+    // No temporary file is left beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.str()))
+        EXPECT_EQ(entry.path().filename().string().find("out.txt."), std::string::npos) << entry.path();
+}
+
 TEST_F(ImportCommands, ImportMenuOpensTheWindowsAndLeavesTheLayerView) {
     EXPECT_EQ(runMenuEntry("cocofile(2)", state, platform).dialog, "SpreadsheetImportDialog");
     EXPECT_EQ(runMenuEntry("cocofile(4)", state, platform).dialog, "TextImportDialog");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -176,16 +177,62 @@ TEST(SpeciesData, FirstLineOfANameCountsAndColoursSelect) {
 
 // ---- fixed length ----
 
+// The whole output of a small text, gathered from its pieces.
+std::string fixedLength(std::string_view bytes) {
+    const auto columns = measureCsvColumns(bytes, "f");
+    EXPECT_TRUE(columns);
+    std::string out;
+    const auto written = writeFixedLengthLines(bytes, columns.value, [&](std::string_view piece) {
+        out += piece;
+        return true;
+    });
+    EXPECT_EQ(written, FixedLengthWrite::Written);
+    return out;
+}
+
 TEST(FixedLength, ConvertsColumns) {
-    const auto out = convertCsvToFixedLength("a,bb,c\r\ndddd,e,ff\r\n\r\n\tx,y\r\n", "f");
-    ASSERT_TRUE(out);
-    EXPECT_EQ(out.value, "a   bbc  \r\ndddde ff \r\n");
-    const auto lf = convertCsvToFixedLength("a,bb,c\ndddd,e,ff,extra\nq\n", "f");
-    ASSERT_TRUE(lf);
-    EXPECT_EQ(lf.value, "a   bbc  \r\ndddde ff \r\nq        \r\n");
-    const auto one = convertCsvToFixedLength("abc,def,gh\r\n", "f");
-    ASSERT_TRUE(one);
-    EXPECT_EQ(one.value, "dg\r\n");
+    EXPECT_EQ(fixedLength("a,bb,c\r\ndddd,e,ff\r\n\r\n\tx,y\r\n"), "a   bbc  \r\ndddde ff \r\n");
+    EXPECT_EQ(fixedLength("a,bb,c\ndddd,e,ff,extra\nq\n"), "a   bbc  \r\ndddde ff \r\nq        \r\n");
+    EXPECT_EQ(fixedLength("abc,def,gh\r\n"), "dg\r\n");
+    EXPECT_FALSE(measureCsvColumns("", "f"));
+}
+
+TEST(FixedLength, AWideFirstLineIsWrittenInBoundedPieces) {
+    // One line of 20,000 commas over 1,000 short lines: 20 MB of output.
+    std::string bytes(20000, ',');
+    bytes += "\r\n";
+    for (int i = 0; i < 1000; ++i) bytes += "ab,c\r\n";
+    const auto columns = measureCsvColumns(bytes, "f");
+    ASSERT_TRUE(columns);
+    std::size_t total = 0, largest = 0, pieces = 0;
+    std::string last;
+    const auto written = writeFixedLengthLines(bytes, columns.value, [&](std::string_view piece) {
+        total += piece.size();
+        largest = std::max(largest, piece.size());
+        ++pieces;
+        last = piece.substr(piece.size() - 6);
+        return true;
+    });
+    EXPECT_EQ(written, FixedLengthWrite::Written);
+    const std::size_t lineLength = 2 + 2 + 20000 - 1 + 2;  // "ab", " c", 19,999 blank columns, CR LF
+    EXPECT_EQ(total, 1001 * lineLength);
+    EXPECT_LE(largest, kFixedLengthPiece + 2);
+    EXPECT_GE(pieces, total / kFixedLengthPiece);
+    EXPECT_EQ(last, "    \r\n");
+}
+
+TEST(FixedLength, CancelAndAFailedWriteStopTheWriting) {
+    std::string bytes = "a,b\r\n";
+    for (int i = 0; i < 600000; ++i) bytes += "xx,y\r\n";
+    const auto columns = measureCsvColumns(bytes, "f");
+    ASSERT_TRUE(columns);
+    int polls = 0, handed = 0;
+    auto count = [&](std::string_view) { return ++handed > 0; };
+    EXPECT_EQ(writeFixedLengthLines(bytes, columns.value, count, [&](std::int64_t, std::int64_t) { return ++polls < 5; }),
+              FixedLengthWrite::Cancelled);
+    EXPECT_EQ(polls, 5);
+    EXPECT_EQ(writeFixedLengthLines(bytes, columns.value, [](std::string_view) { return false; }),
+              FixedLengthWrite::WriteFailed);
 }
 
 }  // namespace

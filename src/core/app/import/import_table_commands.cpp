@@ -411,13 +411,14 @@ ImportOutcome convertCsvFile(AppState&, Platform& platform) {
     if (!input) return ImportOutcome::Cancelled;
     const auto bytes = readInput(platform, *input);
     if (!bytes) return ImportOutcome::Refused;
-    const auto converted = [&] {
-        ImportProgressBox box(platform.ui, "Conversion of Comma Separated File to Fixed Length");
-        return convertCsvToFixedLength(*bytes, *input, box.progress());
+    const char* const caption = "Conversion of Comma Separated File to Fixed Length";
+    const auto columns = [&] {
+        ImportProgressBox box(platform.ui, caption);
+        return measureCsvColumns(*bytes, *input, box.progress());
     }();
-    if (!converted) {
-        tellRefusal(platform, *converted.error);
-        return ImportOutcome::Refused;
+    if (!columns) {
+        tellRefusal(platform, *columns.error);
+        return columns.error->cancelled ? ImportOutcome::Cancelled : ImportOutcome::Refused;
     }
     FileDialogRequest request;
     request.title = "SAVE TEXT FILE WITH FIXED LENGHT OF ROWS";
@@ -426,9 +427,20 @@ ImportOutcome convertCsvFile(AppState&, Platform& platform) {
     request.save = true;
     const auto output = platform.ui.fileDialog(request);
     if (!output) return ImportOutcome::Cancelled;
-    // Through a temporary file, so choosing the input itself loses nothing.
+    // Written as it is formed, through a temporary file: choosing the input
+    // itself loses nothing, and a cancelled or failed write leaves no file.
     SafeFileWriter out(*output);
-    if (!(out.write(converted.value) && out.finish() && out.commit())) {
+    const FixedLengthWrite written = [&] {
+        if (!out.ok()) return FixedLengthWrite::WriteFailed;
+        ImportProgressBox box(platform.ui, caption);
+        return writeFixedLengthLines(*bytes, columns.value, [&](std::string_view piece) { return out.write(piece); },
+                                     box.progress());
+    }();
+    if (written == FixedLengthWrite::Cancelled) {
+        out.discard();
+        return ImportOutcome::Cancelled;
+    }
+    if (!(written == FixedLengthWrite::Written && out.finish() && out.commit())) {
         tellRefusal(platform, ImportError{"the file cannot be written: " + utf8ToCp1250(out.error()), *output, 0});
         return ImportOutcome::Refused;
     }
