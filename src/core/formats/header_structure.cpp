@@ -27,6 +27,15 @@ std::optional<HeaderField> parseStructureLine(std::string_view line) {
 
 }  // namespace
 
+std::string headerFileText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+    return out;
+}
+
+std::string headerFieldName(std::string_view name) { return trim(headerFileText(name)); }
+
 ReadResult<HeaderFieldTable> readHeaderStructure(std::string_view text) {
     using Result = ReadResult<HeaderFieldTable>;
     HeaderFieldTable table;

@@ -33,6 +33,14 @@ struct HeaderFieldTable {
     }
 };
 
+// A value as a header work file holds it and gives it back: line ends and
+// tabs become blanks, so a value never adds a line.
+std::string headerFileText(std::string_view text);
+// A field name as a structure line holds it and gives it back: as
+// headerFileText, without blanks at its ends (the reader skips those before
+// a name). Empty when nothing else is left: such a name cannot be written.
+std::string headerFieldName(std::string_view name);
+
 // Parses a structure file (blank lines skipped); recordLength stays 0, the
 // data file gives it. Refuses a line that does not begin with a start
 // column of at most 9 digits followed by a name, and more than 1000 fields.

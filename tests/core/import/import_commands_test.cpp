@@ -210,6 +210,22 @@ TEST_F(ImportCommands, ColourModeKeepsSpeciesDataAndDataModeFillsIt) {
     EXPECT_EQ(storedSpeciesDataParams(state).valueRange.first, 14);
 }
 
+TEST_F(ImportCommands, HeaderCsvNamesAndValuesReadBackAsWritten) {
+    loadTable();
+    state.table.releveNumbers[1].sourceNumber = 12;
+    const std::string path = folder.file("tabs.csv");
+    // A field named by a tab, one with blanks around its name, a value holding a tab.
+    writeBytes(path, "Releve number,\t, Area \r\n12,a\tb,16\r\n");
+    platform.fileAnswers.push_back(path);
+    ASSERT_EQ(importHeaderCsv(state, platform), ImportOutcome::Imported);
+    EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+    EXPECT_EQ(readBytes(headerStructureWorkFile(state)), "   1  Releve number\r\n   4  Field 2\r\n   8  Area\r\n");
+    ASSERT_EQ(state.headerFieldTable.fieldCount, 3);
+    EXPECT_EQ(state.headerFieldTable.fields[2].name, "Field 2");
+    EXPECT_EQ(state.headerFieldTable.fields[3].name, "Area");
+    EXPECT_EQ(testing::crlfLines(readBytes(headerDataWorkFile(state)))[0], "12 a b 16 ");
+}
+
 TEST_F(ImportCommands, DataModeWithAColourFillsOnlyRowsOfThatColour) {
     loadTable();
     const char* names[] = {"", "Poa annua", "Carex nigra", "Briza media", "Old species"};

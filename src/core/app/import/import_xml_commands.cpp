@@ -12,6 +12,7 @@
 #include "core/import/turboveg_cornell/turboveg_xml.h"
 #include "core/app/table/header_commands.h"
 #include "core/app/table/work_files.h"
+#include "core/formats/header_structure.h"
 #include "core/formats/side_files.h"
 #include "core/app/table/undo_commands.h"
 #include "core/util/files.h"
@@ -100,6 +101,14 @@ bool finishXmlHeaders(AppState& state, Platform& platform, const XmlImportSessio
     if (total > kMaxXmlHeaderTotal) {
         ui.messageBox("Total lenght of all field exeeded 999 (Current lenght: " + std::to_string(total) + ")!\r\n" +
                           "Please, remove some fields from the list!",
+                      MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
+        return false;
+    }
+    for (const int i : session.choice.chosen) {
+        const XmlHeaderField& field = session.choice.available[static_cast<std::size_t>(i)];
+        if (!headerFieldName(field.name).empty()) continue;
+        ui.messageBox("The field \"" + field.key + "\" has no name, so its header data cannot be written.\r\n" +
+                          "Please, remove it from the list!",
                       MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
         return false;
     }

@@ -28,6 +28,7 @@ ImportResult<HeaderCsv> readHeaderCsv(std::string_view bytes, const std::string&
     const std::vector<TextLine> lines = textLines(bytes);
     if (lines.empty()) return refuse("the file is empty", 0);
     csv.names = splitCsvFields(lines[0].text);
+    for (std::string& name : csv.names) name = headerFieldName(name);
     const std::size_t n = csv.names.size();
     if (n > static_cast<std::size_t>(kMaxHeaderFields))
         return refuse("the first line names more than " + std::to_string(kMaxHeaderFields) + " fields", 1);
@@ -37,7 +38,7 @@ ImportResult<HeaderCsv> readHeaderCsv(std::string_view bytes, const std::string&
     const auto numberAt = static_cast<std::size_t>(numberField - csv.names.begin());
     // The header readers need a name on every structure line; R leaves the row-name column unnamed.
     for (std::size_t f = 0; f < n; ++f)
-        if (trim(csv.names[f]).empty()) csv.names[f] = "Field " + std::to_string(f + 1);
+        if (csv.names[f].empty()) csv.names[f] = "Field " + std::to_string(f + 1);
 
     std::vector<std::vector<std::string>> rows;
     csv.widths.assign(n, 0);
@@ -54,6 +55,7 @@ ImportResult<HeaderCsv> readHeaderCsv(std::string_view bytes, const std::string&
                               std::to_string(n),
                           lines[i].number);
         fields.resize(n);
+        for (std::string& field : fields) field = headerFileText(field);
         for (std::size_t f = 0; f < n; ++f)
             csv.widths[f] = std::max(csv.widths[f], static_cast<std::int32_t>(std::min<std::size_t>(fields[f].size(), 100000)));
         csv.releveNumbers.push_back(readLeadingNumber(fields[numberAt]));

@@ -28,7 +28,10 @@ struct HeaderCsv {
 // Fields as R and spreadsheets write them (quoted fields lose their quotes
 // and may hold commas). The relevé numbers come from the field named
 // "Relevé number", "Releve number" or "Releve Number" (blanks around the
-// name allowed). An unnamed field is named "Field <n>". Refuses a file without that name, a data line with fewer
+// name allowed). Line ends and tabs in names and values become blanks and
+// names lose the blanks at their ends (headerFieldName, headerFileText), so
+// the work files give back what was written; an unnamed field is named
+// "Field <n>". Refuses a file without that name, a data line with fewer
 // fields than names (with its line number), more than 1000 fields, and
 // records longer than 9999 characters. Empty lines are passed over.
 ImportResult<HeaderCsv> readHeaderCsv(std::string_view bytes, const std::string& file,

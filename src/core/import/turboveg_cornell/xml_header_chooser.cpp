@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/formats/header_structure.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -66,7 +67,7 @@ XmlHeaderFiles buildXmlHeaderFiles(const XmlHeaderChoice& choice,
     std::int64_t start = 7;
     for (const int i : choice.chosen) {
         const XmlHeaderField& field = choice.available[static_cast<std::size_t>(i)];
-        files.structure += rightAlign(std::to_string(start), 4) + "  " + field.name + "\r\n";
+        files.structure += rightAlign(std::to_string(start), 4) + "  " + headerFieldName(field.name) + "\r\n";
         starts.push_back(start);
         start += field.width;
     }
@@ -79,7 +80,7 @@ XmlHeaderFiles buildXmlHeaderFiles(const XmlHeaderChoice& choice,
         const auto plot = static_cast<std::size_t>(r - 1);
         for (std::size_t j = 0; j < choice.chosen.size() && plot < plotValues.size(); ++j) {
             if (j >= plotValues[plot].size()) break;
-            const std::string& value = plotValues[plot][j];
+            const std::string value = headerFileText(plotValues[plot][j]);
             const auto width = static_cast<std::size_t>(choice.available[static_cast<std::size_t>(choice.chosen[j])].width);
             if (value.size() > width) continue;
             record.replace(static_cast<std::size_t>(starts[j] - 1), value.size(), value);

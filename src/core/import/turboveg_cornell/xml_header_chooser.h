@@ -38,7 +38,9 @@ struct XmlHeaderFiles {
 
 // plotValues[r - 1][j] is the value of chosen field j in the plot of relevé r;
 // relevés without a plot get blank fields. A value longer than its field
-// leaves the field blank.
+// leaves the field blank. Names and values are written as the header work
+// files give them back (headerFieldName, headerFileText); the caller has
+// refused a chosen field whose name is left empty.
 XmlHeaderFiles buildXmlHeaderFiles(const XmlHeaderChoice& choice,
                                    const std::vector<std::vector<std::string>>& plotValues, std::int32_t releveCount);
 

@@ -125,6 +125,44 @@ TEST_F(ImportCommandsTest, XmlImportThenFinishWritesTheHeaderWorkFiles) {
     EXPECT_EQ(state.headerFieldTable.fieldCount, 3);
 }
 
+TEST_F(ImportCommandsTest, FinishWritesNamesAndValuesWithLineEndsAsBlanks) {
+    std::string xml = readFile(fixturePath("turboveg_two_plots.xml"));
+    xml.replace(xml.find("display=\"Date\""), 14, "display=\"Da&#9;te&#13;&#10;seen\"");
+    xml.replace(xml.find("value=\"wet\""), 11, "value=\"w&#13;&#10;e&#10;t\"");
+    platform.fileAnswers = {write("lines.xml", xml)};
+    XmlImportSession session = importTurbovegXml(state, platform);
+    ASSERT_TRUE(session.imported);
+    const int dateAndRemark[] = {1, 3};
+    session.choice.add(dateAndRemark);
+    platform.messages.clear();
+    ASSERT_TRUE(finishXmlHeaders(state, platform, session));
+    EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+    EXPECT_EQ(readFile(headerStructureWorkFile(state)),
+              "   1  Table number\r\n   7  Relev\xE9 number\r\n  13  Da te  seen\r\n  21  REMARK\r\n");
+    // One record a relevé: the value's line ends did not add lines.
+    EXPECT_EQ(readFile(headerDataWorkFile(state)),
+              "     1101   20200601w  e t    \r\n     2102   20200602          \r\n");
+    ASSERT_EQ(state.headerFieldTable.fieldCount, 4);
+    EXPECT_EQ(state.headerFieldTable.fields[3].name, "Da te  seen");
+}
+
+TEST_F(ImportCommandsTest, FinishRefusesAFieldWithoutAName) {
+    std::string xml = readFile(fixturePath("turboveg_two_plots.xml"));
+    xml.replace(xml.find("display=\"Altitude\""), 18, "display=\" &#10; \"");
+    platform.fileAnswers = {write("unnamed.xml", xml)};
+    XmlImportSession session = importTurbovegXml(state, platform);
+    ASSERT_TRUE(session.imported);
+    const int altitude[] = {2};
+    session.choice.add(altitude);
+    EXPECT_FALSE(finishXmlHeaders(state, platform, session));
+    EXPECT_NE(platform.lastMessage().find("\"altitude\""), std::string::npos) << platform.lastMessage();
+    EXPECT_FALSE(fs::exists(headerStructureWorkFile(state)));
+    EXPECT_FALSE(fs::exists(headerDataWorkFile(state)));
+    // Without that field the same choice is written.
+    session.choice.remove(std::vector<int>{1});
+    EXPECT_TRUE(finishXmlHeaders(state, platform, session));
+}
+
 TEST_F(ImportCommandsTest, FinishRefusesATotalAbove999) {
     XmlImportSession session;
     session.imported = true;
