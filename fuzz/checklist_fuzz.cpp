@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AppState state = scene.fresh();
         storeCheckListLayout(state, layout);
         setSettingText(state, Setting::checkListFile, scene.input("list.txt", list));
+        setSettingText(state, Setting::importCcPercentages, "0");
         ScriptedPlatform ui;
         ui.fileAnswers = {scene.input("table.cc!", readFile(fixture("import/turboveg/cornell_multiline.cc!")))};
         const Fingerprint before = scene.fingerprint(state);

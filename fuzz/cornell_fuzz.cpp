@@ -12,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Scene scene("cornell");
     AppState state = scene.fresh();
     setSettingText(state, Setting::checkListFile, "");
+    // The file test sets the wizard's scale back to percentages: it is the wizard's choice, not the file's.
+    setSettingText(state, Setting::importCcPercentages, "0");
     ScriptedPlatform ui;
     ui.fileAnswers = {scene.input("table.cc!", std::string_view(reinterpret_cast<const char*>(data), size))};
     const Fingerprint before = scene.fingerprint(state);
@@ -23,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         importManagerNext(manager, state, ui);
         if (manager.step <= step && !manager.finished) break;  // refused: back at a step
     }
+    if (std::getenv("KAVRO_FUZZ_VERBOSE"))
+        for (const auto& m : ui.messages) std::fprintf(stderr, "step %d: %s\n", manager.step, m.text.c_str());
     Scene::check(manager.finished, state, before, scene.fingerprint(state));
     return 0;
 }

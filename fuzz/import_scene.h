@@ -86,7 +86,7 @@ class Scene {
 public:
     // name keeps the folders of two targets apart.
     explicit Scene(const std::string& name)
-        : dir_(fs::temp_directory_path() / ("kavro-fuzz-" + name + "-" + std::to_string(::getpid()))) {
+        : dir_(folderBase() / ("kavro-fuzz-" + name + "-" + std::to_string(::getpid()))) {
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "input");
         StartupInputs inputs;
@@ -94,6 +94,10 @@ public:
         inputs.programFile = (dir_ / "kavro").string();
         inputs.currentFolder = dir_.string();
         startKavro(base_, platform_, inputs);
+        // Small limits keep every copy of the state cheap and bring the limits within reach of the inputs.
+        base_.table.maxReleves = 400;
+        base_.table.maxSpecies = 300;
+        base_.table.recreateArrays();
         if (openNativeTableFile(base_, platform_, fixture("tables/worked_example.zmb")) != LoadStatus::Loaded)
             std::abort();
         takeUndoBackup(base_);
@@ -153,7 +157,11 @@ public:
         if (before.modified != after.modified) std::fprintf(stderr, "changed: the modified mark\n");
         if (before.synopticType != after.synopticType || before.layerView != after.layerView)
             std::fprintf(stderr, "changed: a view\n");
-        if (before.settings != after.settings) std::fprintf(stderr, "changed: the settings\n");
+        for (std::size_t i = 0; i < std::max(before.settings.size(), after.settings.size()); ++i) {
+            const std::string was = i < before.settings.size() ? before.settings[i] : "(none)";
+            const std::string is = i < after.settings.size() ? after.settings[i] : "(none)";
+            if (was != is) std::fprintf(stderr, "changed: setting %zu from [%s] to [%s]\n", i, was.c_str(), is.c_str());
+        }
         for (const auto& [name, bytes] : after.files)
             if (!before.files.contains(name) || before.files.at(name) != bytes)
                 std::fprintf(stderr, "changed: file %s\n", name.c_str());
@@ -161,7 +169,19 @@ public:
             if (!after.files.contains(name)) std::fprintf(stderr, "changed: file %s removed\n", name.c_str());
     }
 
+    ~Scene() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
 private:
+    // Memory when there is a memory file system: the settings and work files
+    // are synced to the disk on every write.
+    static fs::path folderBase() {
+        std::error_code ec;
+        return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    }
+
     static void restoreFolder(const std::string& folder, const std::map<std::string, std::string>& files) {
         for (const auto& entry : fs::directory_iterator(folder))
             if (entry.is_regular_file() && !files.contains(entry.path().filename().string())) fs::remove(entry.path());
