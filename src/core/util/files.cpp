@@ -85,6 +85,14 @@ std::int64_t changeTime(const struct stat& info) {
 }
 }  // namespace
 
+FileStamp fileStamp(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    const std::int64_t statusChanged = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return {true, static_cast<std::uint64_t>(info.st_ino), static_cast<std::int64_t>(info.st_size), changeTime(info),
+            statusChanged};
+}
+
 std::optional<SequentialFile> SequentialFile::open(const std::string& path) {
     if (readHook()) readHook()(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

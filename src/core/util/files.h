@@ -59,6 +59,19 @@ private:
     std::size_t done_ = 0;
 };
 
+// What tells one state of a file from the next without reading it: a file
+// replaced by renaming has another inode, one written in place another size
+// or time of change. Reads nothing.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified = 0;       // nanoseconds
+    std::int64_t statusChanged = 0;  // nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp fileStamp(const std::string& path);
+
 // Called with the path at every readWholeFile: tests count the reads of a file.
 using FileReadHook = std::function<void(const std::string& path)>;
 void setFileReadHook(FileReadHook hook);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/files.h"
 #include "core/view/display_list.h"
 
 namespace kavro {
@@ -40,9 +41,10 @@ enum class CanvasPointer { Arrow, ArrowQuestion, Hourglass };
 // head shows the stored short headers (after a column is moved by hand).
 enum class HeadNumbering { Running, SourceNumber, Group, Sequence, Stored };
 
-// What the extended head shows, loaded when the view is switched on: the
-// field layout and the header data records (record of relevé ID r at
-// (r - 1) * recordSize), so a repaint reads no file.
+// What the extended head shows: the field layout and the header data
+// records (record of relevé ID r at (r - 1) * recordSize), read when the view
+// is switched on and again whenever a header work file has changed since, so
+// an unchanged repaint reads no file.
 struct ExtendedHeadData {
     std::vector<std::int32_t> fieldStarts;  // [j] for field j = 1..fieldCount, index 0 unused
     std::vector<std::string> fieldNames;    // likewise
@@ -51,6 +53,8 @@ struct ExtendedHeadData {
     std::int32_t recordSize = 0;            // distance between records in the data
     std::string records;                    // the header data work file
     std::string savedFontName;              // canvas font before the view was switched on
+    FileStamp structureSource;              // the header work files as read
+    FileStamp dataSource;
 };
 
 struct ViewState {

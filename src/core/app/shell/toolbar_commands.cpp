@@ -106,7 +106,6 @@ GuiRequest toolbarLargerFont(AppState& state, Platform&) {
 }
 
 GuiRequest toolbarExtendedHead(AppState& state, Platform& platform) {
-    if (state.table.releveCount < 1) return {};
     toggleExtendedHead(state, platform);
     return {};
 }

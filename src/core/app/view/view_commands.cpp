@@ -9,6 +9,8 @@
 #include "core/app/settings.h"
 #include "core/app/table/header_commands.h"
 #include "core/app/table/work_files.h"
+#include "core/formats/header_data.h"
+#include "core/formats/header_structure.h"
 #include "core/formats/side_files.h"
 #include "core/app/table/undo_commands.h"
 #include "core/util/files.h"
@@ -42,9 +44,8 @@ bool namesReleveNumber(const std::string& name) {
 }
 
 // Field layout and records of the header work files, for the extended head.
-ExtendedHeadData loadExtendedHead(const AppState& state) {
+ExtendedHeadData extendedHeadOf(const HeaderFieldTable& fields, std::optional<std::string> data) {
     ExtendedHeadData head;
-    const HeaderFieldTable& fields = state.headerFieldTable;
     head.fieldCount = std::max(0, std::min<std::int32_t>(fields.fieldCount, static_cast<std::int32_t>(fields.fields.size()) - 1));
     head.recordLength = std::max(0, fields.recordLength);
     head.fieldStarts.assign(at(head.fieldCount + 1), 0);
@@ -53,7 +54,7 @@ ExtendedHeadData loadExtendedHead(const AppState& state) {
         head.fieldStarts[at(j)] = fields.fields[at(j)].start;
         head.fieldNames[at(j)] = fields.fields[at(j)].name;
     }
-    if (auto data = readWholeFile(headerDataWorkFile(state))) {
+    if (data) {
         // Records keep whatever line end the file has: the record size is the
         // distance from one record to the next.
         std::int32_t lineEnd = 2;
@@ -64,6 +65,22 @@ ExtendedHeadData loadExtendedHead(const AppState& state) {
         head.records = std::move(*data);
     }
     return head;
+}
+
+// The extended head of the layout in the state and the header data work file.
+ExtendedHeadData loadExtendedHead(const AppState& state) {
+    const std::string dataPath = headerDataWorkFile(state);
+    const FileStamp structureSource = fileStamp(headerStructureWorkFile(state));
+    const FileStamp dataSource = fileStamp(dataPath);
+    ExtendedHeadData head = extendedHeadOf(state.headerFieldTable, readWholeFile(dataPath));
+    head.structureSource = structureSource;
+    head.dataSource = dataSource;
+    return head;
+}
+
+void setFieldTextScrollRange(ScrollBarModel& bar, std::int32_t recordLength) {
+    const std::int32_t range = recordLength - 20;
+    bar.Max = range > 0 ? range : 1;
 }
 
 bool fontStep(AppState& state, double size) {
@@ -85,8 +102,40 @@ void userDefinedScaleAtStart(AppState& state, std::string_view symbols) {
     userDefinedScaleAtStart(state.displaySymbols, symbols);
 }
 
+void followHeaderWorkFiles(AppState& state) {
+    if (!state.menus.extendedHeadChecked) return;
+    ViewState& view = state.view;
+    // The relevé list scrolls with the relevé bar, whose range a new table changes.
+    view.secondVerticalScroll.Max = view.releveScroll.Max;
+    view.secondVerticalScroll.setValue(view.releveScroll.value());
+
+    const std::string structurePath = headerStructureWorkFile(state);
+    const std::string dataPath = headerDataWorkFile(state);
+    const FileStamp structureSource = fileStamp(structurePath);
+    const FileStamp dataSource = fileStamp(dataPath);
+    ExtendedHeadData& head = view.extendedHead;
+    if (head.structureSource == structureSource && head.dataSource == dataSource) return;
+    // The commands that wrote the files have told of a bad structure file:
+    // here it only shows no fields.
+    HeaderFieldTable layout;
+    if (const auto structure = readWholeFile(structurePath)) {
+        auto read = readHeaderStructure(*structure);
+        if (read.ok()) layout = std::move(*read.staged);
+    }
+    std::optional<std::string> data = readWholeFile(dataPath);
+    layout.recordLength = data ? headerRecordLength(*data) : 0;
+    std::string savedFontName = std::move(head.savedFontName);
+    head = extendedHeadOf(layout, std::move(data));
+    head.savedFontName = std::move(savedFontName);
+    head.structureSource = structureSource;
+    head.dataSource = dataSource;
+    setFieldTextScrollRange(view.secondHorizontalScroll, head.recordLength);
+    view.secondHorizontalScroll.setValue(view.secondHorizontalScroll.value());
+}
+
 SynopticPaintOptions settleViewForRedraw(AppState& state) {
     normaliseLastSeparator(state.table);
+    followHeaderWorkFiles(state);
     if (state.view.synopticTableType > 0) {
         settleSynopticView(state);
         // A synoptic table scrolls over its groups as they are now.
@@ -210,6 +259,7 @@ void checkExtendedHeadNumbers(const AppState& state, UserInterface& ui) {
 }
 
 void toggleExtendedHead(AppState& state, Platform& platform) {
+    if (state.table.releveCount < 1) return;
     ViewState& view = state.view;
     CanvasFont& font = state.shell.canvasFont;
     if (state.menus.extendedHeadChecked) {
@@ -223,8 +273,7 @@ void toggleExtendedHead(AppState& state, Platform& platform) {
         return;
     }
     loadHeaderLayout(state, platform.ui);
-    const std::int32_t range = state.headerFieldTable.recordLength - 20;
-    view.secondHorizontalScroll.Max = range > 0 ? range : 1;
+    setFieldTextScrollRange(view.secondHorizontalScroll, state.headerFieldTable.recordLength);
     view.secondHorizontalScroll.setValue(1);
     view.speciesScroll.Visible = false;
     view.releveScroll.Visible = false;

@@ -32,10 +32,16 @@ void userDefinedScaleAtStart(AppState& state, std::string_view symbols);
 // The one redraw after a command is the runner's: it settles the view here,
 // has the painter (canvasPicture, view/canvas_picture.h) build the picture
 // from the settled state, and installs it.
-// Settles the view: no separator after the last relevé, a synoptic view set
-// up with the horizontal range over its groups; gives the options the
-// synoptic painter draws with.
+// Settles the view: no separator after the last relevé, the extended head's
+// copy of the header work files current, a synoptic view set up with the
+// horizontal range over its groups; gives the options the synoptic painter
+// draws with.
 SynopticPaintOptions settleViewForRedraw(AppState& state);
+// While the extended head is on: its relevé list follows the relevé bar's
+// range and position, and its layout and records are read again when a
+// header work file has changed since they were read (an edit, Open, Append,
+// an import), with the field-text bar's range following the record length.
+void followHeaderWorkFiles(AppState& state);
 // Makes the painted picture the canvas's, sets the pointer that goes with
 // it and counts the redraw.
 void installPicture(AppState& state, DisplayList picture);
@@ -72,8 +78,9 @@ void toggleSpeciesStatistics(AppState& state);
 // the view on in that mode, or off when it is on; takes the undo backup.
 void toggleSpeciesGroupTable(AppState& state, int mode);
 
-// Head > Extended Head: toggles the view. Switching on loads the header
-// layout and records for the view and checks the relevé numbers once.
+// Head > Extended Head (and its toolbar button): toggles the view; nothing
+// while the table has no relevé. Switching on loads the header layout and
+// records for the view and checks the relevé numbers once.
 void toggleExtendedHead(AppState& state, Platform& platform);
 // Asks about every relevé whose header record names another relevé number
 // than the table holds, until the user answers No.
