@@ -16,6 +16,7 @@
 #include "core/app/shell/shutdown.h"
 #include "core/app/options/timers.h"
 #include "core/app/shell/toolbar_commands.h"
+#include "core/app/view/scroll_bar_moves.h"
 #include "core/app/view/view_commands.h"
 #include "core/util/numtext.h"
 #include "core/view/canvas_picture.h"
@@ -130,11 +131,19 @@ MainWindow::MainWindow(AppState& state, Platform& platform, QWidget* parent)
     matchingRowScrollBar_ = new ScrollBarView(Qt::Vertical, state_.view.secondVerticalScroll, body_);
     columnScrollBar_ = new ScrollBarView(Qt::Horizontal, state_.view.releveScroll, body_);
     matchingColumnScrollBar_ = new ScrollBarView(Qt::Horizontal, state_.view.secondHorizontalScroll, body_);
-    // The Matching view's pair is hidden outside that view.
+    // The second pair shows only in the extended head and the Matching view.
     state_.view.secondVerticalScroll.Visible = false;
     state_.view.secondHorizontalScroll.Visible = false;
-    for (ScrollBarView* bar : {rowScrollBar_, columnScrollBar_})
+    connect(rowScrollBar_, &ScrollBarView::userChanged, this, [this](int) {
+        runCommand([this] { speciesBarMoved(state_); }, {RetryPolicy::RestoreState, !state_.menus.extendedHeadChecked});
+        if (isVisible()) tableCanvas_->setFocus();
+    });
+    for (ScrollBarView* bar : {columnScrollBar_, matchingColumnScrollBar_})
         connect(bar, &ScrollBarView::userChanged, this, [this](int) { runCommand([] {}); });
+    connect(matchingRowScrollBar_, &ScrollBarView::userChanged, this, [this](int) {
+        runCommand([this] { secondVerticalBarMoved(state_); },
+                   {RetryPolicy::RestoreState, state_.menus.extendedHeadChecked});
+    });
     scrollBarCorner_ = new QWidget(body_);
     scrollBarCorner_->setAutoFillBackground(true);
 

@@ -82,6 +82,9 @@ public:
     TableCanvas* canvas() const { return tableCanvas_; }
     ScrollBarView* vScroll() const { return rowScrollBar_; }
     ScrollBarView* hScroll() const { return columnScrollBar_; }
+    // The second pair: the extended head's (and the Matching view's) bars.
+    ScrollBarView* secondVScroll() const { return matchingRowScrollBar_; }
+    ScrollBarView* secondHScroll() const { return matchingColumnScrollBar_; }
     QComboBox* speciesColourSelector() const { return speciesColourSelector_; }
     QComboBox* releveColourSelector() const { return releveColourSelector_; }
     QComboBox* mergeColourSelector() const { return mergeColourSelector_; }

@@ -24,6 +24,7 @@
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
 #include "core/app/file/table_install.h"
+#include "core/app/table/work_files.h"
 #include "support/scripted_platform.h"
 #include "core/view/painter.h"
 #include "example_table.h"
@@ -347,6 +348,41 @@ TEST_F(MainWindowFlow, ScrollBarMovesTheFirstShownRow) {
         if (const auto* t = std::get_if<TextRun>(&item))
             if (t->y == tableGeometry(state).rowY(1)) rowFiveFirst = t->text.rfind("Species 005", 0) == 0;
     EXPECT_TRUE(rowFiveFirst);
+    // The first row shown becomes the current species.
+    EXPECT_EQ(state.view.currentSpeciesRow, 5);
+    EXPECT_EQ(form->speciesStatus()->text(), QStringLiteral("5. Species 005   [0]"));
+}
+
+// In the extended head the second vertical bar scrolls the relevé list by
+// pairs and makes the first relevé listed current; the second horizontal bar
+// moves the field texts. Both redraw.
+TEST_F(MainWindowFlow, ExtendedHeadBarsMoveTheList) {
+    start();
+    scripted.inputAnswers = {std::string("3"), std::string("40")};
+    trigger(QStringLiteral("maketabl"));
+    {
+        // Records of 40 characters: the field texts can move 20 characters.
+        std::ofstream(headerStructureWorkFile(state), std::ios::binary) << "   1  Nr\r\n  10  Remark\r\n";
+        std::ofstream data(headerDataWorkFile(state), std::ios::binary);
+        for (int id = 1; id <= 40; ++id) data << std::string(40, 'x') << "\r\n";
+    }
+    trigger(QStringLiteral("zobrhlav"));
+    ASSERT_TRUE(state.menus.extendedHeadChecked);
+    ASSERT_EQ(state.view.secondHorizontalScroll.Max, 20);
+    const auto firstLine = [&] {
+        const TableGeometry g = tableGeometry(state);
+        for (const auto& item : state.view.display.items)
+            if (const auto* t = std::get_if<TextRun>(&item); t && t->x == g.left && t->y == g.rowY(1) + 2) return t->text;
+        return std::string();
+    };
+    EXPECT_EQ(firstLine().substr(0, 7), "     1 ");
+    form->secondVScroll()->setValue(3);
+    EXPECT_EQ(state.view.releveScroll.value(), 3);
+    EXPECT_EQ(firstLine().substr(0, 7), "     5 ");
+    EXPECT_EQ(state.view.currentReleveColumn, 5);
+    const auto redraws = state.view.redrawCount;
+    form->secondHScroll()->setValue(2);
+    EXPECT_EQ(state.view.redrawCount, redraws + 1);
 }
 
 // Edit > Find Relevé and Relevés > Find Relevé toggle the find box, which
