@@ -210,6 +210,12 @@ bool QtPlatform::openUrl(const std::string& url) {
     return QDesktopServices::openUrl(QUrl(fromCp1250(url)));
 }
 
+bool QtPlatform::openLocalFile(const std::string& path, const std::string& anchor) {
+    QUrl url = QUrl::fromLocalFile(pathFromCore(path));
+    if (!anchor.empty()) url.setFragment(QString::fromStdString(anchor));
+    return QDesktopServices::openUrl(url);
+}
+
 ProcessResult QtPlatform::start(const ProcessRequest& request) {
     ProcessResult result;
     const QString program = pathFromCore(request.program);

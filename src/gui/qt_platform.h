@@ -60,6 +60,7 @@ public:
     void endLongWork() override;
     void setTopmost(const std::string& window, bool on) override;
     bool openUrl(const std::string& url) override;
+    bool openLocalFile(const std::string& path, const std::string& anchor) override;
 
     // Processes
     ProcessResult start(const ProcessRequest& request) override;

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -497,14 +498,22 @@ TEST_F(MainWindowFlow, ProgramInfoShowsLimitsAndRunningTime) {
               QStringLiteral(" %1. %2. %3").arg(KAVRO_VERSION_MAJOR).arg(KAVRO_VERSION_MINOR).arg(KAVRO_VERSION_PATCH));
 }
 
-TEST_F(MainWindowFlow, HelpPagesGoToTheBrowser) {
+TEST_F(MainWindowFlow, F1OpensTheManualAndQuickUpdateEndsNothing) {
+    fs::create_directories(work + "/manual");
+    std::ofstream(work + "/manual/index.html") << "<html></html>";
     start();
-    trigger(QStringLiteral("helpik(0)"));
-    ASSERT_EQ(scripted.urlsOpened.size(), 1u);
-    EXPECT_FALSE(scripted.urlsOpened[0].empty());
-    // The update item only opens the download page; the program goes on.
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    QTest::keyClick(form->canvas(), Qt::Key_F1);
+    EXPECT_EQ(scripted.filesOpened, (std::vector<std::string>{work + "/manual/index.html#contents"}));
+    EXPECT_TRUE(scripted.urlsOpened.empty());
+    // The update item opens nothing and the program goes on.
     trigger(QStringLiteral("helpik(19)"));
     EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(scripted.urlsOpened.empty());
+    EXPECT_EQ(scripted.filesOpened.size(), 1u);
+    EXPECT_NE(scripted.lastMessage().find("installed package"), std::string::npos);
 }
 
 TEST_F(MainWindowFlow, RunningClockShowsTheTotalTime) {

@@ -48,7 +48,12 @@ std::optional<std::string> ScriptedPlatform::fileDialog(const FileDialogRequest&
 
 bool ScriptedPlatform::openUrl(const std::string& url) {
     urlsOpened.push_back(url);
-    return true;
+    return openerAvailable;
+}
+
+bool ScriptedPlatform::openLocalFile(const std::string& path, const std::string& anchor) {
+    filesOpened.push_back(anchor.empty() ? path : path + "#" + anchor);
+    return openerAvailable;
 }
 
 ProcessResult ScriptedPlatform::start(const ProcessRequest& request) {

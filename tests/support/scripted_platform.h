@@ -48,6 +48,11 @@ public:
     std::vector<ErrorReport> errorsShown;
     std::vector<ProcessRequest> processesStarted;
     std::vector<std::string> urlsOpened;
+    // Local files opened, as "path#anchor" ("path" without an anchor).
+    std::vector<std::string> filesOpened;
+    // Whether the desktop has a file opener (and a browser): false makes
+    // openLocalFile and openUrl fail.
+    bool openerAvailable = true;
     std::vector<int> progressDrawn;  // each percentage painted
     bool progressVisible = false;
     // Long work: the captions shown, whether one is open, how often the work
@@ -88,6 +93,7 @@ public:
     void endLongWork() override { longWorkOpen = false; }
     void setTopmost(const std::string& window, bool on) override { topmost[window] = on; }
     bool openUrl(const std::string& url) override;
+    bool openLocalFile(const std::string& path, const std::string& anchor) override;
 
     // Processes
     ProcessResult start(const ProcessRequest& request) override;

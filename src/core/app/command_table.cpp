@@ -167,7 +167,7 @@ std::vector<MenuEntry> buildTable() {
 
     t.push_back(topMenu(MenuHelp, "He&lp"));
     t.push_back(menuItem("helpik(0)", help, "Main Web &Page", "", helpPage(0), kShowsOnly));
-    t.push_back(menuItem("helpik(1)", help, "&Help Contents", "", helpPage(1), kShowsOnly));
+    t.push_back(menuItem("helpik(1)", help, "&Help Contents", "F1", helpPage(1), kShowsOnly));
     t.push_back(menuItem("helpik(2)", help, "&Mouse Help", "", helpPage(2), kShowsOnly));
     t.push_back(menuSeparator(help));
     t.push_back(menuItem("helpik(9)", help, "Program Inf&o", "", showProgramInfo, kShowsOnly));

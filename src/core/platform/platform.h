@@ -51,6 +51,10 @@ public:
     virtual void setTopmost(const std::string& window, bool on) = 0;
     // Opens a web page in the desktop's browser.
     virtual bool openUrl(const std::string& url) = 0;
+    // Opens a local file (a path in the file system's bytes) with the
+    // desktop's file opener, at `anchor` inside it when not empty. False
+    // when there is no opener or it refused the file.
+    virtual bool openLocalFile(const std::string& path, const std::string& anchor) = 0;
 };
 
 enum class WindowState { Normal, Minimized, Maximized, Hidden };

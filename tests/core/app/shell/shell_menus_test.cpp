@@ -170,23 +170,13 @@ TEST(RunningClock, MoveToEndTimeOut) {
     EXPECT_EQ(state.shell.moveToEndMode, 0);
 }
 
-TEST(Help, PagesOpenInTheBrowserAndTheUpdateOnlyOpensTheDownloadPage) {
+TEST(Help, DialogItemsOpenTheirWindowsAndNoPage) {
     AppState state;
     ScriptedPlatform platform;
-    setSettingText(state, Setting::downloadPage, "https://downloads.test/kavro/");
-    EXPECT_TRUE(runMenuEntry("helpik(19)", state, platform).dialog.empty());
-    EXPECT_EQ(platform.urlsOpened, (std::vector<std::string>{"https://downloads.test/kavro/"}));
-    EXPECT_TRUE(platform.messages.empty());
-    EXPECT_TRUE(platform.processesStarted.empty());
-
-    runMenuEntry("helpik(0)", state, platform);
-    runMenuEntry("helpik(21)", state, platform);
-    ASSERT_EQ(platform.urlsOpened.size(), 3u);
-    EXPECT_FALSE(platform.urlsOpened[1].empty());
-    EXPECT_EQ(platform.urlsOpened[1], platform.urlsOpened[2]);
     EXPECT_EQ(runMenuEntry("helpik(9)", state, platform).dialog, "ProgramInfoDialog");
     EXPECT_EQ(runMenuEntry("helpik(11)", state, platform).dialog, "FidelityMeasureTestDialog");
-    EXPECT_EQ(platform.urlsOpened.size(), 3u);
+    EXPECT_TRUE(platform.urlsOpened.empty());
+    EXPECT_TRUE(platform.filesOpened.empty());
 }
 
 TEST(Help, AdvancedFidelityTestNumbersTheGroups) {

@@ -117,11 +117,13 @@ TEST_F(OptionsDialogTest, TabsStandInTwoRowsOfFourActingAsOne) {
     EXPECT_FALSE(options->tabButton(1)->isChecked());
 }
 
-TEST_F(OptionsDialogTest, HelpOpensTheOnlineHelp) {
+TEST_F(OptionsDialogTest, HelpOpensTheManualsContents) {
+    std::filesystem::create_directories(work + "/manual");
+    std::ofstream(work + "/manual/index.html") << "<html></html>";
     options->openOnTab(0, false);
     options->helpButton()->click();
-    ASSERT_EQ(scripted.urlsOpened.size(), 1u);
-    EXPECT_NE(scripted.urlsOpened[0].find("manual"), std::string::npos);
+    EXPECT_EQ(scripted.filesOpened, (std::vector<std::string>{work + "/manual/index.html#contents"}));
+    EXPECT_TRUE(scripted.urlsOpened.empty());
 }
 
 // Ten relevés in groups of 2, 3 and 5.
