@@ -65,7 +65,7 @@ struct Reader {
             releve = found->second;
         } else {
             if (staged.releveCount() >= options.maxReleves)
-                return ImportError{"The file size exeeded program limit of " + std::to_string(options.maxReleves) +
+                return ImportError{"The file size exceeded program limit of " + std::to_string(options.maxReleves) +
                                        " relev\xE9s. In case you want to import all data, please increase the "
                                        "limit or reduce number of relev\xE9s.",
                                    file, line.number};

@@ -21,8 +21,8 @@ const std::array<MeasureNames, kFidelityMeasureCount + 1> kNames{{
     {"", ""},  // the separator line, built below
     {"Chi-square", "Chi square"},
     {"Chi-square adj.", "Chi sq. adj."},
-    {"G-test (likehood ratio)", "G statistic"},
-    {"G-test (likehood ratio) adj.", "G stat. adj."},
+    {"G-test (likelihood ratio)", "G statistic"},
+    {"G-test (likelihood ratio) adj.", "G stat. adj."},
     {"u-value (binomial B)", "u-value (binB)"},
     {"u-value (binomial B) adj.", "u-val.(binB) adj."},
     {"u-value (binomial A)", "u-val.(binA)"},

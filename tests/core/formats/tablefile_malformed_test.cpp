@@ -120,7 +120,7 @@ TEST_F(MalformedFile, OverLimitFilesAskForLargerLimits) {
     auto shown = takeMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text,
-              "The number of species (with formally deleted records) is  5001.\rIt exeeds the limit (5000). "
+              "The number of species (with formally deleted records) is  5001.\rIt exceeds the limit (5000). "
               "Please change limits and try to import data once more.");
     EXPECT_EQ(shown[0].icon, MsgIcon::Critical);
     EXPECT_EQ(shown[0].title, "Program Info");
@@ -131,7 +131,7 @@ TEST_F(MalformedFile, OverLimitFilesAskForLargerLimits) {
     shown = takeMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text,
-              "The number of relev\xE9s is  30001.\rIt exeeds the limit (30000). "
+              "The number of relev\xE9s is  30001.\rIt exceeds the limit (30000). "
               "Please change limits and try to import data once more.");
     EXPECT_TRUE(before == snapshot());
 }
@@ -148,8 +148,8 @@ TEST_F(MalformedFile, ALimitItselfIsStillRead) {
     // Species first, both when both are exceeded.
     const auto shown = takeMessages();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_TRUE(shown[0].text.starts_with("The number of species (with formally deleted records) is  2.\rIt exeeds the limit (1)"));
-    EXPECT_TRUE(shown[1].text.starts_with("The number of relev\xE9s is  2.\rIt exeeds the limit (1)"));
+    EXPECT_TRUE(shown[0].text.starts_with("The number of species (with formally deleted records) is  2.\rIt exceeds the limit (1)"));
+    EXPECT_TRUE(shown[1].text.starts_with("The number of relev\xE9s is  2.\rIt exceeds the limit (1)"));
 }
 
 TEST_F(MalformedFile, MissingFileIsReported) {

@@ -15,7 +15,7 @@ TEST(FidelityMeasureNames, FillsPositionsOneToSixteen) {
     EXPECT_EQ(state.fidelityMeasureNames[1], "u-value (hypergeometric) adj.");
     EXPECT_EQ(state.fidelityMeasureNames[2], "phi coefficient");
     EXPECT_EQ(state.fidelityMeasureNames[3], std::string(102, '-'));
-    EXPECT_EQ(state.fidelityMeasureNames[6], "G-test (likehood ratio)");
+    EXPECT_EQ(state.fidelityMeasureNames[6], "G-test (likelihood ratio)");
     EXPECT_EQ(state.fidelityMeasureNames[13], "Fisher's exact test");
     EXPECT_EQ(state.fidelityMeasureNames[16], "G-test (GROUP/SPEC)");
     for (int i = 17; i <= 20; ++i) EXPECT_EQ(state.fidelityMeasureNames[i], "");

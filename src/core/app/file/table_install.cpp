@@ -27,10 +27,10 @@ void showLimitMessages(UserInterface& ui, const LimitBreach& breach, std::int32_
     const std::string tail = "). Please change limits and try to import data once more.";
     if (breach.species)
         ui.messageBox("The number of species (with formally deleted records) is  " + std::to_string(breach.speciesCount) +
-                          ".\rIt exeeds the limit (" + std::to_string(maxSpecies) + tail,
+                          ".\rIt exceeds the limit (" + std::to_string(maxSpecies) + tail,
                       MsgButtons::Ok, MsgIcon::Critical, "Program Info");
     if (breach.releves)
-        ui.messageBox("The number of relev\xE9s is  " + std::to_string(breach.releveCount) + ".\rIt exeeds the limit (" +
+        ui.messageBox("The number of relev\xE9s is  " + std::to_string(breach.releveCount) + ".\rIt exceeds the limit (" +
                           std::to_string(maxReleves) + tail,
                       MsgButtons::Ok, MsgIcon::Critical, "Program Info");
 }

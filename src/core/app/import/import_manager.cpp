@@ -62,7 +62,7 @@ bool runFileTest(ImportManager& m, AppState& state, Platform& platform) {
     m.abbreviations = CcAbbreviations::SevenPlusLayer;
     if (m.test->layerCharacterWrong) {
         const auto answer = ui.messageBox(
-            "The program has found wrong character as a layer identificator.\rAre you sure that the abbreviation "
+            "The program has found wrong character as a layer identifier.\rAre you sure that the abbreviation "
             "contains\rlayer information?",
             MsgButtons::YesNo, MsgIcon::Information, "KAVRO");
         if (answer == MsgResult::No) {

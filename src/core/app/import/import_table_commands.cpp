@@ -421,7 +421,7 @@ ImportOutcome convertCsvFile(AppState&, Platform& platform) {
         return columns.error->cancelled ? ImportOutcome::Cancelled : ImportOutcome::Refused;
     }
     FileDialogRequest request;
-    request.title = "SAVE TEXT FILE WITH FIXED LENGHT OF ROWS";
+    request.title = "SAVE TEXT FILE WITH FIXED LENGTH OF ROWS";
     request.fileName = "con_file.txt";
     request.filter = "TXT files (*.txt)|*.txt|All files (*.*)|*.*";
     request.save = true;

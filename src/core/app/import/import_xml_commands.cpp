@@ -99,7 +99,7 @@ bool finishXmlHeaders(AppState& state, Platform& platform, const XmlImportSessio
     UserInterface& ui = platform.ui;
     const std::int64_t total = session.choice.total();
     if (total > kMaxXmlHeaderTotal) {
-        ui.messageBox("Total lenght of all field exeeded 999 (Current lenght: " + std::to_string(total) + ")!\r\n" +
+        ui.messageBox("Total length of all fields exceeded 999 (Current length: " + std::to_string(total) + ")!\r\n" +
                           "Please, remove some fields from the list!",
                       MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
         return false;

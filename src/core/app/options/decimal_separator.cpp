@@ -73,7 +73,7 @@ void checkDecimalSeparator(AppState& state, Platform& platform) {
     }
     if (switchToPoint(state, platform, found)) {
         platform.ui.messageBox(
-            "The operation was successfull. WINDOWS system is using '.' decimal separator now.\r"
+            "The operation was successful. WINDOWS system is using '.' decimal separator now.\r"
             "After program finishing the previous decimal character will be used.",
             MsgButtons::Ok, MsgIcon::Information, "KAVRO");
         state.shell.decimalSeparatorAnswer = kAnswerAccepted;

@@ -334,7 +334,7 @@ bool testCheckListStructure(CheckListTestRun& run, UserInterface& ui,
         const auto ruler = parseRuler(lines.front());
         if (!ruler) {
             const auto answer = ui.messageBox(
-                joinLines({"The first line is defined as a field delimitator,",
+                joinLines({"The first line is defined as a field delimiter,",
                            "but it has wrong structure. Please correct the first line",
                            "into the format like: '----I------I-------------------------I'",
                            "where 'I' represents last character of each column. Select appropriate number",

@@ -205,7 +205,7 @@ public:
         const auto plotCount = static_cast<std::int64_t>(found.plots.size());
         if (plotCount == 0) return doc_.problem("The file holds no plots (Plots/Plot).", 0);
         if (plotCount > limits_.maxReleves) {
-            auto p = doc_.problem("The number of relev\xE9s is  " + std::to_string(plotCount) + ".\rIt exeeds the limit (" +
+            auto p = doc_.problem("The number of relev\xE9s is  " + std::to_string(plotCount) + ".\rIt exceeds the limit (" +
                                       std::to_string(limits_.maxReleves) +
                                       "). Please change limits and try to import data once more.",
                                   found.plots[static_cast<std::size_t>(limits_.maxReleves)]);

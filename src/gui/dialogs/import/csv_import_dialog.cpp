@@ -71,7 +71,7 @@ CsvImportDialog::CsvImportDialog(AppState& state, Platform& platform, ImportRunn
     auto* note = colouredLabel(
         QStringLiteral("This window supports an easy import of tables from other database formats. The file prepared "
                        "for import must contain relevé number, species code, (layer code) and cover value (in whole "
-                       "percentage numbers 1-100). All other columns will bo omited."),
+                       "percentage numbers 1-100). All other columns will be omitted."),
         Qt::white, arialFont(8.25), this);
     note->setWordWrap(true);
     grid->addWidget(note, 9, 0, 1, 4);

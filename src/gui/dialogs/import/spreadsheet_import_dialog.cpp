@@ -58,7 +58,7 @@ SpreadsheetImportDialog::SpreadsheetImportDialog(AppState& state, Platform& plat
     body->addWidget(fileLabel_);
     fileNote_ =
         text(QStringLiteral("The selected file should be created as a comma-delimited spreadsheet file with title, "
-                            "relevé identificators and table data."),
+                            "relevé identifiers and table data."),
              this);
     body->addWidget(fileNote_);
     stepHeading_ = text(QStringLiteral("Title"), this, true);
@@ -66,7 +66,7 @@ SpreadsheetImportDialog::SpreadsheetImportDialog(AppState& state, Platform& plat
     titleLabel_->setFont(arialFont(9.75, true));
     titleNote_ =
         text(QStringLiteral("The program has detected this table's title. The title is the first non-empty line of "
-                            "your file. If the detected title is not correct, please press the Cancell button and "
+                            "your file. If the detected title is not correct, please press the Cancel button and "
                             "modify the source file."),
              this);
     separatorHeading_ = text(QStringLiteral("Character delimiting columns"), this, true);
@@ -100,9 +100,9 @@ SpreadsheetImportDialog::SpreadsheetImportDialog(AppState& state, Platform& plat
     sizeNote_ =
         text(QStringLiteral("The program has detected the table size indicated below. If these figures are "
                             "incorrect, it may be necessary to manually alter your file. In particular, check to be "
-                            "sure it includes a list of relevé identificators. The number of identificators must "
+                            "sure it includes a list of relevé identifiers. The number of identifiers must "
                             "match the number given in the No. of relevés line, and each relevé must have an "
-                            "identificator."),
+                            "identifier."),
              this);
     speciesCountLabel_ = text(QStringLiteral("Species (Rows):"), this);
     releveCountLabel_ = text(QStringLiteral("Relevés (Columns):"), this);
@@ -224,7 +224,7 @@ void SpreadsheetImportDialog::backOrNext(int index) {
         finish();
         return;
     }
-    banner_->setText(QStringLiteral(" Import Manager for Spreadsheed Format File (Step %1/7)").arg(wizardStep_ + 1));
+    banner_->setText(QStringLiteral(" Import Manager for Spreadsheet Format File (Step %1/7)").arg(wizardStep_ + 1));
     // Every step but the first needs a readable file.
     if (wizardStep_ > 0 && path_.empty()) wizardStep_ = 0;
     switch (wizardStep_) {
@@ -269,7 +269,7 @@ bool SpreadsheetImportDialog::step3() {
     const auto separator = detectSpreadsheetSeparator(*bytes);
     if (!separator) {
         platform_.ui.setTopmost("SpreadsheetImportDialog", false);
-        platform_.ui.messageBox("Relev\xE9 identificators are not separated by ';', ',' or ' '. Import will terminate. "
+        platform_.ui.messageBox("Relev\xE9 identifiers are not separated by ';', ',' or ' '. Import will terminate. "
                                 "Please create correct comma delimited spreadsheet file.",
                                 MsgButtons::Ok, MsgIcon::Information, "Program Info");
         close();

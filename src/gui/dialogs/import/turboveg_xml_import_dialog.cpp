@@ -55,7 +55,7 @@ TurbovegXmlImportDialog::TurbovegXmlImportDialog(AppState& state, Platform& plat
     g->addWidget(remove, 4, 1);
     g->addWidget(removeAll, 5, 1);
     auto* totalRow = new QHBoxLayout;
-    totalRow->addWidget(new QLabel(QStringLiteral("Total string lenght: ")));
+    totalRow->addWidget(new QLabel(QStringLiteral("Total string length: ")));
     totalLabel_ = new QLabel(QStringLiteral("0"));
     totalLabel_->setMinimumWidth(60);
     totalRow->addWidget(totalLabel_);

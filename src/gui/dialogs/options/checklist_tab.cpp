@@ -71,7 +71,7 @@ CheckListTab::CheckListTab(AppState& state, Platform& platform, QWidget* parent)
     excerpt_->setFont(QFont(QStringLiteral("Courier"), 9));
     grid->addWidget(excerpt_, 4, 0, 1, 4);
     auto* note = new QLabel(QStringLiteral(
-        "Cornell condensed files use use abbreviated species names.  The check list file enables KAVRO to expand "
+        "Cornell condensed files use abbreviated species names.  The check list file enables KAVRO to expand "
         "abbreviations to full species names automatically. The check list file can be exported from TURBOVEG - see "
         "KAVRO on-line help."));
     note->setWordWrap(true);

@@ -154,7 +154,7 @@ QWidget* OptionsDialog::generalTab() {
     v->addWidget(heading(QStringLiteral("Dimensions of the program")));
     v->addWidget(wrapped(QStringLiteral(
         "KAVRO is predefined to handle a maximum of 30 000 releves and 5 000 species. It is possible to increase the "
-        "maximum number of releves to 1 000 000 and the maximum number of speices to 15 000.")));
+        "maximum number of releves to 1 000 000 and the maximum number of species to 15 000.")));
     auto* form = new QFormLayout;
     releveDimensionBox_ = new QLineEdit(QStringLiteral("30000"));
     speciesDimensionBox_ = new QLineEdit(QStringLiteral("5000"));

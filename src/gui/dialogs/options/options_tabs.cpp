@@ -138,8 +138,8 @@ const char* const kMeasures[16] = {"u-value (hypergeometric) adj.",
                                    nullptr,
                                    "Chi-square",
                                    "Chi-square adj.",
-                                   "G-test (likehood ratio)",
-                                   "G-test (likehood ratio) adj.",
+                                   "G-test (likelihood ratio)",
+                                   "G-test (likelihood ratio) adj.",
                                    "u-value (binomial B)",
                                    "u-value (binomial B) adj.",
                                    "u-value (binomial A)",
@@ -567,7 +567,7 @@ QWidget* OptionsDialog::displayTab() {
         show();
         platform_.ui.setTopmost("OptionsDialog", true);
     });
-    d->addWidget(bold(QStringLiteral("Lenght of additional species information")), 2, 0, 1, 5);
+    d->addWidget(bold(QStringLiteral("Length of additional species information")), 2, 0, 1, 5);
     d->addWidget(note(QStringLiteral(
                      "The Species Data Column can be used to display species-specific information (such as layer, "
                      "ecological information, or biological data). It can be modified, imported, exported, and "

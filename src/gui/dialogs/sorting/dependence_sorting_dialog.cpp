@@ -62,7 +62,7 @@ DependenceSortingDialog::DependenceSortingDialog(AppState& state, Platform& plat
                                                           {"first three MDS", 3},
                                                           {"first five MDS", 5},
                                                           {"first ten MDS", 10},
-                                                          {"All common occurences", sorting::kAllCommonOccurrences}};
+                                                          {"All common occurrences", sorting::kAllCommonOccurrences}};
     for (const auto& [caption, k] : averageOptions) {
         auto* b = option(QString::fromUtf8(caption), this);
         averages_->addButton(b, k);

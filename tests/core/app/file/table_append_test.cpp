@@ -170,7 +170,7 @@ TEST_F(AppendTable, BeyondTheLimitsNothingChanges) {
 
     state.table.maxReleves = 3;
     EXPECT_EQ(appendTable(state, ui, path), LoadStatus::LimitsExceeded);
-    EXPECT_TRUE(ui.lastMessage().starts_with("The number of relev\xE9s is  4.\rIt exeeds the limit (3)."));
+    EXPECT_TRUE(ui.lastMessage().starts_with("The number of relev\xE9s is  4.\rIt exceeds the limit (3)."));
     state.table.maxReleves = 30000;
     state.table.maxSpecies = 5;
     EXPECT_EQ(appendTable(state, ui, path), LoadStatus::LimitsExceeded);

@@ -172,7 +172,7 @@ TEST_F(ImportCommandsTest, FinishRefusesATotalAbove999) {
     EXPECT_TRUE(finishXmlHeaders(state, platform, session));  // 999 passes
     session.choice.chosen = {0, 1, 2};
     EXPECT_FALSE(finishXmlHeaders(state, platform, session));
-    EXPECT_NE(platform.lastMessage().find("(Current lenght: 1000)"), std::string::npos);
+    EXPECT_NE(platform.lastMessage().find("(Current length: 1000)"), std::string::npos);
 }
 
 TEST_F(ImportCommandsTest, ImportManagerRunsAllFiveSteps) {

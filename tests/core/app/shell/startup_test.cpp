@@ -231,7 +231,7 @@ TEST_F(Startup, DecimalSwitchAcceptedIsRepeatedSilentlyAndSetBackAtTheEnd) {
     startKavro(first, platform, inputs);
     ASSERT_EQ(platform.messages.size(), 2u);
     EXPECT_EQ(platform.messages[1].text,
-              "The operation was successfull. WINDOWS system is using '.' decimal separator now.\r"
+              "The operation was successful. WINDOWS system is using '.' decimal separator now.\r"
               "After program finishing the previous decimal character will be used.");
     EXPECT_EQ(platform.separator, '.');
     EXPECT_TRUE(first.decimalSeparatorChanged);

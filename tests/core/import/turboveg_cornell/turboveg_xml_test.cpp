@@ -153,7 +153,7 @@ TEST(TurbovegXml, LimitsAreCheckedBeforeAnythingIsRead) {
     TurbovegXmlRead read = readBytes(good, TurbovegXmlLimits{1, 5000});
     ASSERT_TRUE(read.problem);
     EXPECT_TRUE(read.problem->limits);
-    EXPECT_NE(read.problem->what.find("exeeds the limit (1)"), std::string::npos);
+    EXPECT_NE(read.problem->what.find("exceeds the limit (1)"), std::string::npos);
 
     read = readBytes(good, TurbovegXmlLimits{30000, 3});
     ASSERT_TRUE(read.problem);

@@ -42,7 +42,7 @@ TEST_F(ImportWindows, SpreadsheetWizardToFinish) {
     ASSERT_NE(wizard, nullptr);
     for (int step = 2; step <= 7; ++step) wizard->backOrNext(1);
     EXPECT_EQ(wizard->counts().releves, 3);
-    EXPECT_EQ(wizard->banner(), QStringLiteral(" Import Manager for Spreadsheed Format File (Step 7/7)"));
+    EXPECT_EQ(wizard->banner(), QStringLiteral(" Import Manager for Spreadsheet Format File (Step 7/7)"));
     wizard->setCoverMode(CoverValueMode::BraunBlanquet);
     saveShot(wizard, "spreadsheet_import.png");
     wizard->backOrNext(1);
