@@ -19,30 +19,16 @@
 namespace kavro::gui {
 namespace {
 
-// Height of the dark pixels in the columns [x1, x2) of an image.
-int inkHeight(const QImage& image, int x1, int x2) {
-    int top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = x1; x < x2; ++x)
-            if (image.pixelColor(x, y).lightness() < 128) {
+// Height of the pixels in a box where two pictures differ.
+int inkHeight(const QImage& with, const QImage& without, const QRect& box) {
+    int top = with.height(), bottom = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y)) {
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
             }
     return bottom < top ? 0 : bottom - top + 1;
-}
-
-TEST(SynopticScreenshot, HalfSizeRunsAreDrawnAtHalfTheCanvasFont) {
-    DisplayList list;
-    list.width = 400;
-    list.height = 60;
-    list.items.emplace_back(TextRun{10, 10, "HHHHHH", 0, false, false, 10, 1.0});
-    list.items.emplace_back(TextRun{200, 10, "HHHHHH", 0, false, false, 5, 0.5});
-    const QImage image = TableCanvas::render(list, TableCanvas::tableFont("", 16, false));
-    const int full = inkHeight(image, 0, 190), half = inkHeight(image, 190, 400);
-    ASSERT_GT(full, 4);
-    EXPECT_NEAR(half, full / 2.0, full * 0.2);
-    // The half-size run keeps to its grid of half characters.
-    EXPECT_EQ(inkHeight(image, 232, 400), 0);
 }
 
 QImage canvasOf(MainWindow& form) {
@@ -77,11 +63,32 @@ TEST(SynopticScreenshot, SimpleAndCombinedTablesOfTheExampleTable) {
     ASSERT_EQ(state.view.synopticTableType, kCombinedTable);
     QApplication::processEvents();
     const QImage combined = form.grab().toImage();
-    bool halfSize = false;
-    for (const DisplayItem& item : state.view.display.items)
-        if (const auto* t = std::get_if<TextRun>(&item)) halfSize = halfSize || t->fontScale == 0.5;
-    EXPECT_TRUE(halfSize);
     EXPECT_NE(simple, combined);
+
+    // The second fields, on their grid of half characters: readable at the
+    // default font (digits at least 8 pixels high) and inside their three
+    // characters, clear of the next group's first field.
+    ASSERT_EQ(state.shell.canvasFont.size, 9.75);
+    const int cw = state.view.canvas.charWidth, rh = state.view.canvas.rowHeight;
+    const auto secondField = [cw](const DisplayItem& item) {
+        const auto* t = std::get_if<TextRun>(&item);
+        return t != nullptr && t->pitch == cw / 2 ? t : nullptr;
+    };
+    DisplayList without = state.view.display;
+    std::erase_if(without.items, [&](const DisplayItem& item) { return secondField(item) != nullptr; });
+    const QImage withFields = TableCanvas::render(state.view.display, form.canvas()->canvasFont());
+    const QImage withoutFields = TableCanvas::render(without, form.canvas()->canvasFont());
+    int fields = 0;
+    for (const DisplayItem& item : state.view.display.items) {
+        const TextRun* t = secondField(item);
+        if (t == nullptr || t->text.find_first_of("123456789") == std::string::npos) continue;
+        if (t->y + rh > withFields.height() || t->x + 4 * cw > withFields.width()) continue;
+        SCOPED_TRACE(t->text);
+        EXPECT_GE(inkHeight(withFields, withoutFields, QRect(t->x, t->y, 3 * cw, rh)), 8);
+        EXPECT_EQ(inkHeight(withFields, withoutFields, QRect(t->x + 3 * cw, t->y, cw, rh)), 0);
+        ++fields;
+    }
+    EXPECT_GT(fields, 5);
 
     const QByteArray target = qgetenv("KAVRO_SYNOPTIC_SCREENSHOTS");
     if (!target.isEmpty()) {

@@ -18,6 +18,9 @@ std::int32_t idiv(std::int32_t a, std::int32_t b) { return b == 0 ? 0 : (a >= 0 
 constexpr std::int32_t kBlack = rgb(0, 0, 0);
 constexpr std::int32_t kSeparatorGrey = rgb(80, 80, 80);
 constexpr std::int32_t kDeepSeparatorGrey = rgb(196, 196, 196);
+// Height of the combined table's second field relative to the table font:
+// at half the height its digits were about 5 pixels high at the default font.
+constexpr double kSecondFieldHeight = 0.875;
 
 // Where things lie: x in characters from the canvas's left edge, y in rows.
 struct Geometry {
@@ -244,10 +247,11 @@ DisplayList combinedSynopticPicture(const AppState& state, const SynopticPaintOp
             const CombinedFields f = combinedFields(cell, o);
             const bool firstShown = x(j) > g.L, secondShown = x(j) + 6 > g.L;
             if (firstShown) text(list, g, g.px(x(j)), top, f.first, colour, false);
-            // The second field in half the table font, on a grid of half characters.
+            // The second field on a grid of half characters, its glyphs half
+            // as wide as the table font's but tall enough to read.
             if (secondShown)
-                list.items.emplace_back(
-                    TextRun{g.px(x(j) + 6), top, f.second, colour, false, false, std::max(1, g.c / 2), 0.5});
+                list.items.emplace_back(TextRun{g.px(x(j) + 6), top, f.second, colour, false, false, std::max(1, g.c / 2),
+                                                kSecondFieldHeight, 0.5});
             // Boxes only over fields drawn.
             auto box = [&](int field, std::int32_t boxColour) {
                 if (field == 0 && firstShown) list.rect(g.px(x(j)), top, g.px(x(j) + 5.9), top + g.h, boxColour, DrawMode::Mask);

@@ -35,6 +35,9 @@ struct TextRun {
     bool opaque = true;
     int pitch = 0;  // 0: the font's own advance
     double fontScale = 1;  // size relative to the canvas font (1: the canvas font itself)
+    // Width of the glyphs relative to the canvas font's; 0: as fontScale.
+    // Less than fontScale squeezes the glyphs across (into a narrow grid).
+    double widthScale = 0;
 };
 
 struct LineItem {
@@ -81,7 +84,7 @@ struct CanvasMetrics {
     int width = 800;
     int height = 600;
     int charWidth = 8;   // one relevé column: the font's advance, rounded
-    int rowHeight = 10;  // row pitch: 85 % of the font's text height
+    int rowHeight = 10;  // row pitch: the font's whole text height
 };
 
 }  // namespace kavro

@@ -73,19 +73,34 @@ public:
             p_.drawText(QPoint(t.x, t.y + fm.ascent()), text);
             return;
         }
-        // Every character on the grid, whatever the font's own advance.
+        // A run narrower than its height is drawn squeezed: the painter
+        // scales across, and the grid is spread out again in its units.
+        const double squeeze = t.widthScale > 0 && t.fontScale > 0 ? t.widthScale / t.fontScale : 1.0;
+        const double step = advance / squeeze;
+        p_.save();
+        p_.translate(t.x, 0);
+        p_.scale(squeeze, 1);
+        drawOnGrid(face, fm, text, step, t.y);
+        p_.restore();
+    }
+
+private:
+    struct Face;
+
+    // Every character on the grid from x = 0, whatever the font's own advance.
+    void drawOnGrid(const Face& face, const QFontMetrics& fm, const QString& text, double step, int y) {
         const QRawFont& raw = face.raw;
         QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>{};
         const bool complete = glyphs.size() == text.size() && !glyphs.contains(0u);
         if (!complete) {
             for (qsizetype i = 0; i < text.size(); ++i)
-                p_.drawText(QPoint(t.x + advance * static_cast<int>(i), t.y + fm.ascent()), QString(text[i]));
+                p_.drawText(QPointF(step * static_cast<double>(i), y + fm.ascent()), QString(text[i]));
             return;
         }
         QList<QPointF> positions;
         positions.reserve(glyphs.size());
-        const double baseline = t.y + raw.ascent();
-        for (qsizetype i = 0; i < glyphs.size(); ++i) positions.append(QPointF(t.x + advance * static_cast<double>(i), baseline));
+        const double baseline = y + raw.ascent();
+        for (qsizetype i = 0; i < glyphs.size(); ++i) positions.append(QPointF(step * static_cast<double>(i), baseline));
         QGlyphRun run;
         run.setRawFont(raw);
         run.setGlyphIndexes(glyphs);
@@ -93,7 +108,6 @@ public:
         p_.drawGlyphRun(QPointF(0, 0), run);
     }
 
-private:
     struct Face {
         bool bold = false;
         double scale = 1;
@@ -159,7 +173,9 @@ void TableCanvas::applyFont() {
     // One relevé column is the font's advance taken to whole pixels; the
     // canvas puts every character on that grid.
     m.charWidth = std::max(1, static_cast<int>(roundHalfEven(fm.horizontalAdvance(QChar('.')))));
-    m.rowHeight = std::max(1, static_cast<int>(roundHalfEven(fm.height() * 0.85)));
+    // A row holds the font's whole height: each row is printed with an
+    // opaque background, which would cut the descenders of the row above.
+    m.rowHeight = std::max(1, static_cast<int>(std::ceil(fm.height())));
     applyCanvasMetrics(state_, m);
 }
 

@@ -26,7 +26,7 @@ std::vector<TextRun> runs(const DisplayList& list) {
     return out;
 }
 
-TEST(SynopticViews, CombinedTableDrawsItsSecondFieldAtHalfSize) {
+TEST(SynopticViews, CombinedTableDrawsItsSecondFieldHalfAsWide) {
     SynopticFixture f;
     f.state.view.canvas = {900, 400, 8, 14};
     f.state.view.releveScroll.Max = 20;
@@ -36,29 +36,36 @@ TEST(SynopticViews, CombinedTableDrawsItsSecondFieldAtHalfSize) {
     const int c = f.state.view.canvas.charWidth;
     int half = 0;
     for (const TextRun& t : runs(f.state.view.display)) {
-        if (t.fontScale == 0.5) {
+        if (t.widthScale == 0.5) {
             ++half;
             EXPECT_EQ(t.pitch, c / 2) << t.text;
             EXPECT_EQ(t.text.size(), 6u) << t.text;
+            // Taller than half the font, within the row.
+            EXPECT_GT(t.fontScale, 0.5) << t.text;
+            EXPECT_LE(t.fontScale, 1.0) << t.text;
         } else {
             EXPECT_EQ(t.fontScale, 1.0) << t.text;
+            EXPECT_EQ(t.widthScale, 0.0) << t.text;
         }
     }
     // One half-size field per drawn row and group, each six characters after
     // a first field of the same row.
     EXPECT_EQ(half, 6 * 4);
     for (const TextRun& t : runs(f.state.view.display))
-        if (t.fontScale == 0.5) {
+        if (t.widthScale == 0.5) {
             bool besideFirst = false;
             for (const TextRun& u : runs(f.state.view.display))
-                besideFirst = besideFirst || (u.fontScale == 1.0 && u.y == t.y && u.x + 6 * c == t.x);
+                besideFirst = besideFirst || (u.widthScale == 0.0 && u.y == t.y && u.x + 6 * c == t.x);
             EXPECT_TRUE(besideFirst) << t.text << " at " << t.x;
         }
     // The simple table stays in the canvas font.
     toggleCombinedTable(f.state);
     toggleSynopticTable(f.state, 4);
     redrawTable(f.state);
-    for (const TextRun& t : runs(f.state.view.display)) EXPECT_EQ(t.fontScale, 1.0) << t.text;
+    for (const TextRun& t : runs(f.state.view.display)) {
+        EXPECT_EQ(t.fontScale, 1.0) << t.text;
+        EXPECT_EQ(t.widthScale, 0.0) << t.text;
+    }
 }
 
 TEST(SynopticViews, HiddenAbundanceItemShowsTheFrequencyRatio) {

@@ -87,6 +87,50 @@ TEST(PainterScreenshot, ExampleTableOnTheCanvasGrid) {
     }
 }
 
+// A row holds the font's whole height, so that the next row, printed over
+// it with an opaque background, leaves the descenders of g, y and p whole;
+// the head's "Running number:" as much as the species names.
+TEST(CanvasRows, RowsHoldTheWholeHeightOfTheFont) {
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    AppState state;
+    state.runFolder = dir.path().toStdString() + "/run";
+    state.programFolder = state.runFolder;
+    ASSERT_EQ(openNativeTableFile(state, scripted.platform(), exampleTable(dir.path().toStdString())), LoadStatus::Loaded);
+    for (const double size : {6.0, 9.75, 13.0, 20.0})
+        for (const bool bold : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + (bold ? " bold" : ""));
+            state.shell.canvasFont = CanvasFont{"Courier New", size, bold};
+            TableCanvas canvas(state);
+            canvas.applyFont();
+            const QFontMetrics fm(canvas.canvasFont());
+            EXPECT_GE(state.view.canvas.rowHeight, fm.height());
+
+            CanvasMetrics metrics = state.view.canvas;
+            metrics.width = 1000;
+            metrics.height = 700;
+            applyCanvasMetrics(state, metrics);
+            redrawTable(state);
+            const QImage image = TableCanvas::render(state.view.display, canvas.canvasFont());
+            const TableGeometry g = tableGeometry(state);
+            // Ink below the baseline under each text with a descender in the
+            // name field: the head's first row and the species rows shown.
+            int checked = 0;
+            for (const DisplayItem& item : state.view.display.items) {
+                const auto* t = std::get_if<TextRun>(&item);
+                if (t == nullptr || t->y + fm.height() > metrics.height) continue;
+                const std::string name = t->text.substr(0, static_cast<std::size_t>(g.nameWidth));
+                if (name.find_first_of("gjpqy") == std::string::npos) continue;
+                if (t->y != g.headRowY(1) && (t->y - g.rowY(1)) % g.rh != 0) continue;
+                // Any ink: small descenders are light grey at their edges.
+                EXPECT_LT(darkest(image, t->x, t->y + fm.ascent() + 1, t->x + g.cw * g.nameWidth, t->y + fm.height()), 230)
+                    << name << " at " << t->y;
+                ++checked;
+            }
+            EXPECT_GT(checked, 5);
+        }
+}
+
 TEST(UserScaleDialogTest, FillsFromAPredefinedScaleAndAppliesOnOk) {
     ScriptedPlatform scripted;
     AppState state;
