@@ -33,6 +33,7 @@
 #include "gui/toolbar/hierarchy_selector.h"
 #include "gui/toolbar/layer_view_button.h"
 #include "gui/toolbar/palette_view.h"
+#include "gui/elided_label.h"
 #include "gui/progress_box.h"
 #include "gui/qt_platform.h"
 #include "gui/canvas/scroll_bar.h"
@@ -388,12 +389,14 @@ void MainWindow::buildStatusPanel() {
     progressBox_ = new ProgressBox(statusPanel_);
     progressBox_->setFixedSize(220, 18);
     progressBox_->setVisible(false);
-    shortHelp_ = new QLabel(statusPanel_);
+    // The short help and the species text shorten to the room they have,
+    // ending in an ellipsis, rather than being cut through a letter.
+    shortHelp_ = new ElidedLabel(statusPanel_);
     shortHelp_->setMinimumWidth(40);
     // The status fields: current species, its frequency, the current relevé,
     // the row and column under the pointer and the clock. The species text
     // gives way first when the window is narrow.
-    speciesStatus_ = new QLabel(statusPanel_);
+    speciesStatus_ = new ElidedLabel(statusPanel_);
     speciesStatus_->setMinimumWidth(60);
     speciesStatus_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // A caption and its value; an empty value keeps room for a short number.
@@ -416,10 +419,9 @@ void MainWindow::buildStatusPanel() {
     rowStatus_ = row;
     columnStatus_ = column;
     totalTimeLabel_ = new QLabel(QStringLiteral("Total time: "), statusPanel_);
-    // Room for the longest clock text, so that it is never cut.
-    totalTimeLabel_->setMinimumWidth(totalTimeLabel_->fontMetrics().horizontalAdvance(
-                                  QStringLiteral("Total time: 9999 days 23 hours 59 minutes 59 seconds")) +
-                              4);
+    // Room for the longest clock text, so that it is never cut (and no more).
+    totalTimeLabel_->setMinimumWidth(
+        totalTimeLabel_->fontMetrics().horizontalAdvance(fromCp1250(totalTimeText(9999.0 * 86400 + 86399))) + 4);
     auto* h = new QHBoxLayout(statusPanel_);
     h->setContentsMargins(8, 4, 10, 4);
     h->setSpacing(10);

@@ -19,6 +19,7 @@
 #include "core/app/shell/toolbar_commands.h"
 #include "core/model/consistency.h"
 #include "core/util/numtext.h"
+#include "gui/elided_label.h"
 #include "gui/example_table.h"
 #include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
@@ -192,6 +193,39 @@ TEST_F(Toolbar, StatusTextIsEmptyForABlankNameOrNoRow) {
     state.table.speciesRecords[1].name = "  Abies alba" + std::string(38, ' ');
     state.table.speciesLayers[1] = 6;
     EXPECT_EQ(currentSpeciesStatusText(state), "1. Abies alba   [6]");
+}
+
+// At 800 x 600 every text of the status line is whole or shortened with an
+// ellipsis; none is cut through a letter. The clock keeps its whole text.
+TEST_F(Toolbar, StatusTextsShortenInANarrowWindow) {
+    openExample();
+    form->resize(800, 600);
+    state.view.currentSpeciesRow = 1;
+    state.table.speciesRecords[1].name = "Ranunculus aconitifolius subsp. platanifolius";
+    click("findButton");
+    type(form.get(), QStringLiteral("a long text that no name or short header holds"));
+    pressEnter(form.get());
+    click("findButton");  // the find box closes and the species text comes back
+    scripted.clockSeconds = 3 * 3600 + 5 * 60 + 9;
+    form->tickClock();
+    form->refreshWindow();
+    QApplication::processEvents();
+
+    int shortened = 0;
+    for (QLabel* label : form->statusPanel()->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty()) continue;
+        const auto* elided = dynamic_cast<ElidedLabel*>(label);
+        const QString shown = elided ? elided->shownText() : label->text();
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+        if (shown != label->text()) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+            EXPECT_TRUE(label->text().startsWith(shown.chopped(1)));
+            ++shortened;
+        }
+    }
+    EXPECT_GT(shortened, 0);
+    EXPECT_TRUE(form->totalTimeLabel()->text().startsWith(QStringLiteral("Total time: 0 days 3 h 5 min 9 sec")));
 }
 
 TEST(ToolbarPointer, OverTheButtonFromItsLeftEdgeExclusiveToItsRightAndBottomEdgesInclusive) {
