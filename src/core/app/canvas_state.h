@@ -37,6 +37,9 @@ struct CanvasGesture {
     std::int32_t synopticMouseColumn = 0;
     std::int32_t synopticDragStartColumn = 0;
     std::int32_t synopticDragCurrentColumn = 0;
+    // The gesture under way (press to release) has taken the undo backup
+    // before its first change of colours or separators.
+    bool undoBackupTaken = false;
     // Anchors of the range colouring; 0 none.
     std::int32_t speciesRangeAnchorRow = 0;
     std::int32_t releveRangeAnchorColumn = 0;

@@ -10,6 +10,7 @@
 #include "core/app/sorting/sorting_commands.h"
 #include "core/app/table/table_commands.h"
 #include "core/app/table/table_moves.h"
+#include "core/app/table/undo_commands.h"
 #include "core/app/view/view_commands.h"
 #include "core/util/numtext.h"
 #include "core/view/painter.h"
@@ -89,8 +90,27 @@ void showCurrentSpecies(AppState& s, std::int32_t row) {
     s.shell.menuItems["coodruh"].caption = caption;
 }
 
-void toggleLevel(std::int16_t& level, const AppState& s) {
+// Painting and separator toggles recolour: one undo backup per gesture,
+// taken before its first change.
+void backupOncePerGesture(AppState& s) {
+    if (s.gesture.undoBackupTaken) return;
+    takeUndoBackup(s);
+    s.gesture.undoBackupTaken = true;
+}
+
+void toggleLevel(std::int16_t& level, AppState& s) {
+    backupOncePerGesture(s);
     level = level != 0 ? 0 : static_cast<std::int16_t>(s.currentSeparatorLevel());
+}
+
+void paintReleve(AppState& s, std::int32_t c, const ColourEntry& colour) {
+    backupOncePerGesture(s);
+    s.table.releveColours[at(c)] = colour;
+}
+
+void paintSpeciesRow(AppState& s, std::int32_t r, const ColourEntry& colour) {
+    backupOncePerGesture(s);
+    s.table.speciesColours[at(r)] = colour;
 }
 
 // --- Marks of the table view ----------------------------------------------
@@ -193,7 +213,7 @@ void extendedHeadPress(AppState& s, const CanvasHit& hit, int button, int shift)
     g.pressReleve = g.headerEditReleve;
     if (button == kButtonRight && valid) {
         s.view.pointer = CanvasPointer::Arrow;
-        t.releveColours[at(c)] = releveSelectorColour(s);
+        paintReleve(s, c, releveSelectorColour(s));
         setCurrentReleve(s, c);
         requestRepaint(g);
         return;
@@ -212,7 +232,7 @@ void paintReleves(AppState& s, std::int32_t c, int shift) {
     Table& t = s.table;
     CanvasGesture& g = s.gesture;
     const ColourEntry colour = releveSelectorColour(s);
-    t.releveColours[at(c)] = colour;
+    paintReleve(s, c, colour);
     if (shift == kKeyShift && c > 1) {
         std::int32_t first = 1;
         while (t.releveColours[at(first)].index != colour.index) ++first;
@@ -234,7 +254,7 @@ void paintReleves(AppState& s, std::int32_t c, int shift) {
 void paintSpecies(AppState& s, std::int32_t r, int shift) {
     Table& t = s.table;
     CanvasGesture& g = s.gesture;
-    t.speciesColours[at(r)] = shift == kKeyCtrl ? mergeSelectorColour(s) : speciesSelectorColour(s);
+    paintSpeciesRow(s, r, shift == kKeyCtrl ? mergeSelectorColour(s) : speciesSelectorColour(s));
     if (shift == kKeyShift && r >= 2) {
         const ColourEntry colour = speciesSelectorColour(s);
         std::int32_t first = 1;
@@ -337,6 +357,7 @@ GuiRequest canvasPress(AppState& state, Platform&, const CanvasHit& hit, int but
     CanvasGesture& g = state.gesture;
     g.mouseDownShift = shift;
     g.pressReleve = 0;
+    g.undoBackupTaken = false;
     // Without relevés there is nothing to point at.
     if (state.view.speciesGroupTableMode == 1 || state.table.releveCount < 1) return {};
     if (state.menus.extendedHeadChecked) {
@@ -392,7 +413,7 @@ GuiRequest canvasMove(AppState& state, Platform&, const CanvasHit& hit, int butt
         if (buttons == kButtonRight && view.synopticTableType == 0) {
             g.pointerRow = hit.extendedRow;
             if (isReleveColumn(t, hit.extendedRow)) {
-                t.releveColours[at(hit.extendedRow)] = releveSelectorColour(state);
+                paintReleve(state, hit.extendedRow, releveSelectorColour(state));
                 marks.listedReleveMark(g, hit.extendedRow, t.releveColours[at(hit.extendedRow)].rgb);
             }
         }
@@ -434,7 +455,7 @@ GuiRequest canvasMove(AppState& state, Platform&, const CanvasHit& hit, int butt
     if (inHead && relevesSide) {
         if (buttons == kButtonRight && view.synopticTableType == 0) {
             if (isReleveColumn(t, c)) {
-                t.releveColours[at(c)] = releveSelectorColour(state);
+                paintReleve(state, c, releveSelectorColour(state));
                 marks.headStrip(g, c);
             }
         } else if (synopticDrag) {
@@ -470,7 +491,7 @@ GuiRequest canvasMove(AppState& state, Platform&, const CanvasHit& hit, int butt
         }
     }
     if (buttons == kButtonRight && r >= 1) {
-        t.speciesColours[at(r)] = shift == kKeyCtrl ? mergeSelectorColour(state) : speciesSelectorColour(state);
+        paintSpeciesRow(state, r, shift == kKeyCtrl ? mergeSelectorColour(state) : speciesSelectorColour(state));
         marks.speciesMark(g, r, t.speciesColours[at(r)].rgb);
     }
     return {};
@@ -479,6 +500,7 @@ GuiRequest canvasMove(AppState& state, Platform&, const CanvasHit& hit, int butt
 GuiRequest canvasRelease(AppState& state, Platform& platform, const CanvasHit& hit, int button, int shift) {
     CanvasGesture& g = state.gesture;
     ViewState& view = state.view;
+    g.undoBackupTaken = false;  // the gesture ends here
     if (state.menus.addCoverChecked || view.speciesGroupTableMode == 1 || state.table.releveCount < 1) return {};
     const int type = view.synopticTableType;
     const bool plainLeft = button == kButtonLeft && shift == 0;

@@ -2,8 +2,10 @@
 // pointer passes, drop positions and the moves they end in.
 
 #include <algorithm>
+#include <functional>
 
 #include "core/app/shell/palette.h"
+#include "core/app/table/undo_commands.h"
 #include "core/app/view/view_commands.h"
 #include "core/model/consistency.h"
 #include "core/model/packed.h"
@@ -171,6 +173,87 @@ TEST_F(CanvasDrag, RightDragPaintsAsItPasses) {
     release(nameAt(6), kButtonRight);
     EXPECT_EQ(releveOrder(), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_TRUE(state.gesture.repaint);
+}
+
+// Painting and separator toggles by hand recolour the table: each gesture
+// takes the undo backup once, before its first change, so Undo takes back
+// exactly that gesture.
+TEST_F(CanvasDrag, UndoAfterPaintingTakesBackThePaintingOnly) {
+    drag(headAt(8), headAt(3));
+    const auto movedOrder = releveOrder();
+    ASSERT_NE(movedOrder, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    state.selectors.releveColourIndex = 2;
+    press(headAt(5), kButtonRight);
+    move(headAt(6), kButtonRight);
+    move(headAt(7), kButtonRight);
+    release(headAt(7), kButtonRight);
+    ASSERT_EQ(releveColourIndexes(), (std::vector<int>{0, 0, 0, 0, 2, 2, 2, 0, 0, 0}));
+    restoreUndoBackup(state);
+    EXPECT_EQ(releveColourIndexes(), std::vector<int>(10, 0));
+    EXPECT_EQ(releveOrder(), movedOrder);
+}
+
+TEST_F(CanvasDrag, EveryPaintingGestureTakesTheBackupOnce) {
+    struct Case {
+        const char* what;
+        std::function<void()> gesture;
+    };
+    const auto paint = [this](const CanvasHit& first, const CanvasHit& second, int shift = 0) {
+        press(first, kButtonRight, shift);
+        move(second, kButtonRight, shift);
+        release(second, kButtonRight, shift);
+    };
+    const std::vector<Case> cases = {
+        {"relevé heads", [&] { paint(headAt(2), headAt(3)); }},
+        {"relevé range with Shift", [&] { paint(headAt(4), headAt(5), kKeyShift); }},
+        {"species rows", [&] { paint(nameAt(2), nameAt(3)); }},
+        {"species rows over the cells", [&] { paint(cellAt(5, 2), cellAt(5, 3)); }},
+        {"species with the merge colour", [&] { paint(nameAt(2), nameAt(3), kKeyCtrl); }},
+        {"relevé separator", [&] { press(headAt(4), kButtonLeft, kKeyShift); release(headAt(4), kButtonLeft, kKeyShift); }},
+        {"species separator", [&] { press(nameAt(4), kButtonLeft, kKeyShift); release(nameAt(4), kButtonLeft, kKeyShift); }},
+        {"extended head colours", [&] {
+             state.menus.extendedHeadChecked = true;
+             const int row = static_cast<int>(8.4 * geo().rh);
+             paint(canvasHit(state, 300, row), canvasHit(state, 300, row + geo().rh));
+         }},
+        {"extended head separator", [&] {
+             state.menus.extendedHeadChecked = true;
+             press(canvasHit(state, 300, static_cast<int>(9.4 * geo().rh)), kButtonLeft, kKeyShift);
+         }},
+    };
+    for (const Case& c : cases) {
+        build();
+        state.gesture = {};
+        state.menus.extendedHeadChecked = false;
+        state.selectors.releveColourIndex = 3;
+        state.selectors.speciesColourIndex = 4;
+        state.selectors.mergeColourIndex = 5;
+        state.menus.undoEnabled = false;
+        // A column in the colour for the ranges to run back to.
+        state.table.releveColours[1] = {releveSelectorEntries()[3].colour, 3};
+        const Table before = state.table;
+        c.gesture();
+        EXPECT_TRUE(state.menus.undoEnabled) << c.what;
+        const bool changed = state.table.releveColours != before.releveColours ||
+                             state.table.speciesColours != before.speciesColours ||
+                             state.table.releveSeparatorLevels != before.releveSeparatorLevels ||
+                             state.table.speciesSeparatorLevels != before.speciesSeparatorLevels;
+        EXPECT_TRUE(changed) << c.what;
+        restoreUndoBackup(state);
+        EXPECT_EQ(state.table.releveColours, before.releveColours) << c.what;
+        EXPECT_EQ(state.table.speciesColours, before.speciesColours) << c.what;
+        EXPECT_EQ(state.table.releveSeparatorLevels, before.releveSeparatorLevels) << c.what;
+        EXPECT_EQ(state.table.speciesSeparatorLevels, before.speciesSeparatorLevels) << c.what;
+    }
+}
+
+TEST_F(CanvasDrag, PressesThatChangeNothingTakeNoBackup) {
+    state.menus.undoEnabled = false;
+    press(cellAt(4, 3), kButtonLeft);
+    release(cellAt(4, 3), kButtonLeft);
+    press(headAt(4), kButtonLeft);
+    release(headAt(4), kButtonLeft);
+    EXPECT_FALSE(state.menus.undoEnabled);
 }
 
 TEST_F(CanvasDrag, AddCoverDragReplacesCellsAndReleaseDoesNothing) {
