@@ -124,7 +124,6 @@ MainWindow::MainWindow(AppState& state, Platform& platform, QWidget* parent)
     connect(tableCanvas_, &TableCanvas::changed, this, [this] { refreshToolbar(); });
     // Each press restarts the 20 s of the move-to-end mode.
     connect(tableCanvas_, &TableCanvas::pressed, this, [this] {
-        deferredRedrawTimer_.stop();  // a press drops a pending deferred redraw
         if (state_.shell.moveToEndMode == 1) moveToEndTimer_.start(20000);
     });
 
@@ -158,9 +157,6 @@ MainWindow::MainWindow(AppState& state, Platform& platform, QWidget* parent)
 
     optionsDialog_ = new OptionsDialog(state_, platform_, runner(), this);
 
-    deferredRedrawTimer_.setSingleShot(true);
-    deferredRedrawTimer_.setInterval(100);
-    connect(&deferredRedrawTimer_, &QTimer::timeout, this, [this] { runCommand([] {}); });
     clockTimer_.setInterval(400);
     connect(&clockTimer_, &QTimer::timeout, this, &MainWindow::tickClock);
     moveToEndTimer_.setSingleShot(true);
@@ -718,11 +714,10 @@ void MainWindow::tickClock() {
     totalTimeLabel_->setText(fromCp1250(state_.shell.totalTimeLabel));
 }
 
-void MainWindow::armDeferredRedraw() { deferredRedrawTimer_.start(); }
 void MainWindow::armDeferredRefresh() { deferredRefreshTimer_.start(); }
 
 void MainWindow::pauseTimers(bool paused) {
-    for (QTimer* t : {&deferredRedrawTimer_, &clockTimer_, &moveToEndTimer_, &deferredRefreshTimer_}) {
+    for (QTimer* t : {&clockTimer_, &moveToEndTimer_, &deferredRefreshTimer_}) {
         if (paused) {
             t->setProperty("pausedActive", t->isActive());
             t->stop();

@@ -67,8 +67,7 @@ public:
     std::function<void()> onQuit;
     bool quitting() const { return quitting_; }
 
-    // Deferred redraw (100 ms, one tick) and deferred refresh (50 ms, one tick).
-    void armDeferredRedraw();
+    // Deferred refresh (50 ms, one tick).
     void armDeferredRefresh();
     // One tick of the running clock: icon frame and "Total time: ".
     void tickClock();
@@ -198,7 +197,6 @@ private:
     QPushButton* findButton_ = nullptr;
     bool syncingSelectors_ = false;
 
-    QTimer deferredRedrawTimer_;
     QTimer clockTimer_;
     QTimer moveToEndTimer_;
     QTimer deferredRefreshTimer_;

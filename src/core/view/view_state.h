@@ -68,8 +68,6 @@ struct ViewState {
 
     // Six one-character-per-column header rows, top (1) to bottom (6).
     std::array<std::string, 7> headerRows;
-    // 1 running number, 2 relevé number, 3 group number, 4 sequence/stored values.
-    int headNumberingMode = 1;
     std::string headRowLabel = "Running number:";
     HeadNumbering headNumbering = HeadNumbering::Running;
     int synopticTableType = 0;
@@ -93,7 +91,6 @@ struct ViewState {
     // Canvas drag state; 0 when no drag is in progress.
     std::int32_t dragStartColumn = 0;
     std::int32_t dragStartRow = 0;
-    std::int32_t dragLastPosition = 0;
     // Canvas size and font metrics the painter works with, and the list it
     // drew last.
     CanvasMetrics canvas;

@@ -61,7 +61,7 @@ TEST_F(GoldenFile, WorkedExampleReadsBackIntoTheModel) {
     EXPECT_FALSE(state.tableModified);
     EXPECT_FALSE(state.menus.undoEnabled);
     // Running numbers as the header, scroll bars at the start; the runner redraws.
-    EXPECT_EQ(state.view.headNumberingMode, 1);
+    EXPECT_EQ(state.view.headNumbering, HeadNumbering::Running);
     EXPECT_EQ(state.view.headerRows[6], "12");
     EXPECT_EQ(state.view.releveScroll.Max, 0);
     EXPECT_EQ(state.view.speciesScroll.Max, 2);

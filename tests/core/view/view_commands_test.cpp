@@ -61,27 +61,24 @@ TEST(ViewCommands, VerticalBarFollowsTheShownRows) {
     EXPECT_EQ(state.view.speciesScroll.value(), 1);
 }
 
-TEST(ViewCommands, LayerViewWritesTheLayerTextOfShownRowsOnly) {
-    AppState state = tableOf(3, 1);
-    state.table.speciesLayers[1] = 6;
-    state.table.speciesLayers[2] = 1;
-    state.table.shownSpeciesCount = 2;
-    state.table.speciesDataTexts[3] = "kept";
-    state.view.layerViewMode = 2;
-    writeLayerTexts(state);
-    EXPECT_EQ(state.table.speciesDataTexts[1], "6 - Herb");
-    EXPECT_EQ(state.table.speciesDataTexts[2], "1 - Tree  (high)");
-    EXPECT_EQ(state.table.speciesDataTexts[3], "kept");
-    state.view.layerViewMode = 3;
-    writeLayerTexts(state);
-    EXPECT_EQ(state.table.speciesDataTexts[1], "Herb");
-    state.view.layerViewMode = 1;
-    writeLayerTexts(state);
-    EXPECT_EQ(state.table.speciesDataTexts[2], "1");
-    state.view.layerViewMode = 0;
-    state.table.speciesLayers[2] = 9;
-    writeLayerTexts(state);
-    EXPECT_EQ(state.table.speciesDataTexts[2], "1");
+TEST(ViewCommands, LayerTextOfARowFollowsTheMode) {
+    struct Case {
+        int mode;
+        std::int32_t layer;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, 6, "6 - Herb"}, {2, 1, "1 - Tree  (high)"}, {3, 6, "Herb"}, {3, 9, "Moss/lichen"}, {1, 1, "1"},
+        {0, 9, "kept"},  // no layer view: the text stays
+    };
+    for (const Case& c : cases) {
+        AppState state = tableOf(2, 1);
+        state.table.speciesDataTexts[2] = "kept";
+        state.view.layerViewMode = c.mode;
+        writeLayerTextOfRow(state, 2, c.layer);
+        EXPECT_EQ(state.table.speciesDataTexts[2], c.text) << c.mode << " " << c.layer;
+        EXPECT_EQ(state.table.speciesDataTexts[1], "") << c.mode << " " << c.layer;
+    }
 }
 
 TEST(ViewCommands, FirstRowBecomesCurrentAndNamesTheAssociationItem) {
@@ -102,7 +99,7 @@ TEST(ViewCommands, NumberingRowsStoreTheirValuesAndLabels) {
     t.releveSeparatorLevels[3] = 1;
     numberHeadBySourceNumber(state);
     EXPECT_EQ(state.view.headRowLabel, "TURBOVEG number:");
-    EXPECT_EQ(state.view.headNumberingMode, 2);
+    EXPECT_EQ(state.view.headNumbering, HeadNumbering::SourceNumber);
     EXPECT_EQ(t.shortHeaderValues[4], "234567");  // the last six digits
     EXPECT_EQ(state.view.headerRows[6], "1730");
 
@@ -111,7 +108,7 @@ TEST(ViewCommands, NumberingRowsStoreTheirValuesAndLabels) {
     EXPECT_EQ(state.view.headerRows[6], "1432");  // IDs travel with their relevés
 
     numberHeadBySequence(state);
-    EXPECT_EQ(state.view.headNumberingMode, 1);
+    EXPECT_EQ(state.view.headNumbering, HeadNumbering::Sequence);
     EXPECT_EQ(state.view.headRowLabel, "Sequence number:");
     EXPECT_EQ(state.view.headerRows[6], "1234");
     EXPECT_EQ(t.shortHeaderValues[4], "2");
@@ -119,7 +116,7 @@ TEST(ViewCommands, NumberingRowsStoreTheirValuesAndLabels) {
     state.selectors.separatorHierarchy = true;
     state.selectors.separatorLevelIndex = 0;  // level 1 only
     numberHeadByGroup(state);
-    EXPECT_EQ(state.view.headNumberingMode, 3);
+    EXPECT_EQ(state.view.headNumbering, HeadNumbering::Group);
     EXPECT_EQ(state.view.headerRows[6], "1112");
     EXPECT_EQ(t.releveGroupNumbers[4], 2);
     state.selectors.separatorHierarchy = false;

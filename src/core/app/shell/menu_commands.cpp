@@ -99,7 +99,6 @@ void initialMenuState(AppState& state) {
 void topMenuOpened(AppState& state, int menuIndex) {
     state.view.dragStartColumn = 0;
     state.view.dragStartRow = 0;
-    state.view.dragLastPosition = 0;
     const std::string species = speciesColourCaps(state);
     for (const char* id : {"sortalfadruh(0)", "sortrichness(0)", "sortmediancover(0)"}) setCaption(state, id, "&" + species);
 

@@ -16,6 +16,7 @@
 #include "core/app/table/work_files.h"
 #include "core/formats/side_files.h"
 #include "core/app/table/undo_commands.h"
+#include "core/app/view/view_commands.h"
 #include "core/sorting/criteria/dependence.h"
 #include "core/sorting/gather.h"
 #include "core/sorting/releve_engines.h"
@@ -191,7 +192,7 @@ void moveSpecies(AppState& state, bool upwards) {
     const Order order = upwards ? sorting::gatherAtFirst(colours, n, colour) : sorting::gatherAtLast(colours, n, colour);
     // Separator lines between species stay at their row positions.
     installSpeciesOrder(state, order, false);
-    state.view.currentSpeciesRow = n > 0 ? 1 : 0;
+    makeFirstSpeciesRowCurrent(state);
 }
 
 void moveRelevesOfColourLeft(AppState& state, std::int32_t colour) {
@@ -493,7 +494,7 @@ void sortSpeciesBySpeciesData(AppState& state, const SpeciesDataSortParams& para
         order = sorting::rowsBySpeciesDataTexts(keys, colours, n, colour, params.descending);
     }
     installSpeciesOrder(state, order, true);
-    state.view.currentSpeciesRow = n > 0 ? 1 : 0;
+    makeFirstSpeciesRowCurrent(state);
 }
 
 }  // namespace kavro

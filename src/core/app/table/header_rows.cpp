@@ -15,9 +15,8 @@ std::string lastSixDigits(std::int32_t n) {
     return digits.substr(digits.size() - 6);
 }
 
-void setNumbering(AppState& state, HeadNumbering item, int mode, const char* label) {
+void setNumbering(AppState& state, HeadNumbering item, const char* label) {
     state.view.headNumbering = item;
-    state.view.headNumberingMode = mode;
     state.view.headRowLabel = label;
 }
 
@@ -46,21 +45,21 @@ void rebuildHeaderRows(AppState& state) {
 }
 
 void numberHeadByReleveId(AppState& state) {
-    setNumbering(state, HeadNumbering::Running, 1, "Running number:");
+    setNumbering(state, HeadNumbering::Running, "Running number:");
     const Table& t = state.table;
     storeShortHeaders(state, [&](std::int32_t j) { return lastSixDigits(t.releveNumbers[at(j)].id); });
     rebuildHeaderRows(state);
 }
 
 void numberHeadBySourceNumber(AppState& state) {
-    setNumbering(state, HeadNumbering::SourceNumber, 2, "TURBOVEG number:");
+    setNumbering(state, HeadNumbering::SourceNumber, "TURBOVEG number:");
     const Table& t = state.table;
     storeShortHeaders(state, [&](std::int32_t j) { return lastSixDigits(t.releveNumbers[at(j)].sourceNumber); });
     rebuildHeaderRows(state);
 }
 
 void numberHeadByGroup(AppState& state) {
-    setNumbering(state, HeadNumbering::Group, 3, "Group number:");
+    setNumbering(state, HeadNumbering::Group, "Group number:");
     Table& t = state.table;
     const bool hierarchy = state.selectors.separatorHierarchy;
     const int highest = state.selectors.separatorLevelIndex + 1;
@@ -76,7 +75,7 @@ void numberHeadByGroup(AppState& state) {
 }
 
 void numberHeadBySequence(AppState& state) {
-    setNumbering(state, HeadNumbering::Sequence, 1, "Sequence number:");
+    setNumbering(state, HeadNumbering::Sequence, "Sequence number:");
     storeShortHeaders(state, [](std::int32_t j) { return std::to_string(j); });
     rebuildHeaderRows(state);
 }

@@ -72,7 +72,6 @@ bool moveReleveColumn(AppState& state, std::int32_t start, std::int32_t drop) {
 
     // Short headers are kept by relevé ID, so each relevé keeps what it showed.
     state.view.headNumbering = HeadNumbering::Stored;
-    state.view.headNumberingMode = 4;
     state.tableModified = true;
     return true;
 }

@@ -201,11 +201,6 @@ void writeLayerTextOfRow(AppState& state, std::int32_t row, std::int32_t layer) 
     }
 }
 
-void writeLayerTexts(AppState& state) {
-    Table& t = state.table;
-    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) writeLayerTextOfRow(state, r, t.speciesLayers[at(r)]);
-}
-
 void makeFirstSpeciesRowCurrent(AppState& state) {
     state.view.currentSpeciesRow = 1;
     const std::string name = state.table.speciesRecords.size() > 1 ? state.table.speciesRecords[1].name : "";

@@ -62,10 +62,7 @@ void setReleveScrollRange(AppState& state);
 // where it was unless the table became shorter than the old position.
 void fitSpeciesScrollRange(AppState& state);
 
-// Layer view: writes the layer text of every shown species row into its
-// species-data text, as the layer-view mode asks.
-void writeLayerTexts(AppState& state);
-// Writes the layer text of one species row (mode 1 code, 2 code and name, 3 name).
+// Layer view: writes the layer text of one species row (mode 1 code, 2 code and name, 3 name).
 void writeLayerTextOfRow(AppState& state, std::int32_t row, std::int32_t layer);
 
 // Makes species row 1 current and shows it in the status fields and the

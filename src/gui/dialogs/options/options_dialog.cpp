@@ -102,9 +102,6 @@ OptionsDialog::OptionsDialog(AppState& state, Platform& platform, Runner runner,
     buttons->setContentsMargins(8, 0, 8, 0);
     layout->addLayout(buttons);
 
-    armTimer_.setSingleShot(true);
-    armTimer_.setInterval(500);
-    connect(&armTimer_, &QTimer::timeout, this, [this] { optionsArmed_ = true; });
     resize(940, 560);
 }
 
@@ -175,7 +172,6 @@ QWidget* OptionsDialog::generalTab() {
 
 void OptionsDialog::load() {
     optionsLoading_ = true;
-    optionsArmed_ = false;
     centreOnScreen(this);
     view_ = readOptionsView(state_);
     showView();
@@ -187,7 +183,6 @@ void OptionsDialog::load() {
     dataWidthLabel_->setText(QString::number(state_.shell.speciesDataWidth));
     showSample();
     static_cast<CheckListTab*>(checkListTab_)->load();
-    armTimer_.start();
     optionsLoading_ = false;
 }
 
@@ -255,15 +250,9 @@ void OptionsDialog::ok() {
     view_.checkListFile = settingText(state_, Setting::checkListFile);
     view_.checkListEncoding = settingNumber(settingText(state_, Setting::checkListEncoding)) != 0;
     runner_([this] { closeOptions(state_, platform_, view_); });
-    closing();
     hide();
 }
 
 void OptionsDialog::reject() { ok(); }
-
-void OptionsDialog::closing() {
-    optionsArmed_ = false;
-    armTimer_.stop();
-}
 
 }  // namespace kavro::gui

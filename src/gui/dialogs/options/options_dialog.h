@@ -44,7 +44,6 @@ public:
     QLineEdit* speciesDimensionBox() const { return speciesDimensionBox_; }
     QPushButton* okButton() const { return okButton_; }
     QPushButton* confirmLimitsButton() const { return confirmLimitsButton_; }
-    bool armed() const { return optionsArmed_; }
     const OptionsView& view() const { return view_; }
     QComboBox* fidelityMeasureList() const { return fidelityMeasureList_; }
     QLineEdit* limitBox(LimitKind kind, bool higher) const {
@@ -89,7 +88,6 @@ protected:
 
 private:
     void load();
-    void closing();
     void checkLimitBox(QLineEdit* box, double low, double high, const char* reset);
     QWidget* generalTab();
     QWidget* fidelityTab();
@@ -116,9 +114,7 @@ private:
     QRadioButton* findModeOptions_[2];
     QPushButton* okButton_;
     QPushButton* confirmLimitsButton_;
-    QTimer armTimer_;
     bool optionsLoading_ = false;
-    bool optionsArmed_ = false;
     bool checking_ = false;
     OptionsView view_;
     QComboBox* fidelityMeasureList_ = nullptr;

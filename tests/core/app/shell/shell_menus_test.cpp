@@ -81,12 +81,10 @@ TEST(MenuCaptions, OpeningAMenuEndsACanvasDrag) {
     AppState state;
     state.view.dragStartColumn = 4;
     state.view.dragStartRow = 2;
-    state.view.dragLastPosition = 9;
     state.selectors.speciesColourIndex = 3;
     topMenuOpened(state, MenuHead);
     EXPECT_EQ(state.view.dragStartColumn, 0);
     EXPECT_EQ(state.view.dragStartRow, 0);
-    EXPECT_EQ(state.view.dragLastPosition, 0);
     EXPECT_EQ(caption(state, "sortalfadruh(0)"), "&SEA-GREEN");
     EXPECT_EQ(caption(state, "head.countSpecies"), "C&ount SEA-GREEN Species");
 }

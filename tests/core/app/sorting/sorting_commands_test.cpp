@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/app_state.h"
+#include "core/util/numtext.h"
 #include "core/app/sorting/sorting_commands.h"
 #include "core/app/table/undo_commands.h"
 #include "support/scripted_platform.h"
@@ -132,6 +133,31 @@ TEST_F(SortingCommands, MoveSpeciesLeavesSeparatorsAtTheirRows) {
 
     moveSpecies(s, false);
     EXPECT_EQ(rowIds(s.table), (V{1, 3, 4, 2, 5, 6}));
+}
+
+// Move Species and Sort Species by Species Data end with row 1 as the
+// current species, named in the association menu.
+TEST_F(SortingCommands, SpeciesReordersMakeTheFirstRowCurrent) {
+    const auto namesRowOne = [&] {
+        const std::string name = trim(s.table.speciesRecords[1].name);
+        return s.view.currentSpeciesRow == 1 && s.shell.menuItems["zavidruh"].caption == "&of Species " + name + " for Relev\xE9s";
+    };
+    buildTable(s, 3, 1, {}, {"Abies alba", "Betula pendula", "Carex nigra"});
+    colourRows(s.table, {0, 0, 3});
+    s.selectors.speciesColourIndex = 3;
+    s.view.currentSpeciesRow = 2;
+    moveSpecies(s, true);
+    EXPECT_TRUE(namesRowOne());
+
+    s.table.speciesDataTexts[1] = "b";
+    s.table.speciesDataTexts[2] = "c";
+    s.table.speciesDataTexts[3] = "a";
+    s.view.currentSpeciesRow = 2;
+    SpeciesDataSortParams byText;
+    byText.allSpecies = true;
+    sortSpeciesBySpeciesData(s, byText);
+    ASSERT_EQ(trim(s.table.speciesRecords[1].name), "Carex nigra");
+    EXPECT_TRUE(namesRowOne());
 }
 
 TEST_F(SortingCommands, MoveRelevesCarrySeparators) {

@@ -140,7 +140,6 @@ TEST(TableMoves, AColumnMoveShowsTheStoredShortHeadersInTheNewOrder) {
     ASSERT_EQ(s.view.headerRows[6], "1234567890");
     ASSERT_TRUE(moveReleveColumn(s, 8, 3));
     EXPECT_EQ(s.view.headNumbering, HeadNumbering::Stored);
-    EXPECT_EQ(s.view.headNumberingMode, 4);
     EXPECT_EQ(s.view.headRowLabel, "Running number:");
     EXPECT_EQ(s.view.headerRows[6], "1238456790");
     EXPECT_EQ(s.view.headerRows[5], "         1");
