@@ -48,6 +48,13 @@ std::int32_t darkerBand(std::int32_t rgb) {
 
 }  // namespace
 
+bool releveListSeparatorAbove(const std::vector<ReleveListRecord>& records, std::int32_t line, std::int32_t firstLine,
+                              ReleveListOrder order) {
+    if (order != ReleveListOrder::Layer || line <= firstLine || line < 2) return false;
+    if (static_cast<std::size_t>(line) > records.size()) return false;
+    return records[static_cast<std::size_t>(line - 1)].layer != records[static_cast<std::size_t>(line - 2)].layer;
+}
+
 std::vector<ReleveListRecord> releveListRecords(const Table& table, const std::array<std::string, 256>& displaySymbols,
                                                 std::int32_t releveId) {
     std::vector<ReleveListRecord> records;

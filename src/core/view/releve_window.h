@@ -64,6 +64,13 @@ ReleveSummary summariseReleve(const std::vector<ReleveListRecord>& records);
 // An index as the window prints it: hundredths rounded halves to even, "0.00".
 std::string releveIndexText(double value);
 
+// Whether the list draws a separator line above record `line` (1-based) when
+// it is scrolled to `firstLine`: in the layer order, above the first record
+// of each new layer, but never above the first line shown. The line takes
+// the colour of the record above it.
+bool releveListSeparatorAbove(const std::vector<ReleveListRecord>& records, std::int32_t line, std::int32_t firstLine,
+                              ReleveListOrder order);
+
 // Orders the records; records the order does not separate keep their order.
 void sortReleveList(std::vector<ReleveListRecord>& records, ReleveListOrder order);
 

@@ -103,6 +103,9 @@ TEST(ColumnsFiltered, OnlyColumnsOfTheColourMove) {
     // (selected, 1), (other, 7), (selected, 5): the largest of the colour first.
     EXPECT_EQ(positions(columnsByNumbersDescending(numbers({1, 7, 5}), colourList({1, 0, 1}), 3, 1)), (V{3, 2, 1}));
     EXPECT_EQ(positions(columnsByNumbersDescending(numbers({1, 7, 5}), colourList({1, 0, 0}), 3, 1)), (V{1, 2, 3}));
+    // The pivot is the (K div 2)-th column of the colour: here the first of three.
+    EXPECT_EQ(positions(columnsByNumbersDescending(numbers({1, 2, 1, 2}), colourList({1, 1, 0, 1}), 4, 1)),
+              (V{2, 4, 3, 1}));
 }
 
 TEST(ColumnsFiltered, TextsCompareByCharacterCode) {
@@ -119,6 +122,9 @@ TEST(ValuesDescending, Cases) {
     EXPECT_EQ(positions(valuesDescending(numbers({4, 4}), 2)), (V{2, 1}));
     EXPECT_EQ(positions(valuesDescending(numbers({4, 4, 4}), 3)), (V{3, 2, 1}));
     EXPECT_EQ(positions(valuesDescending(numbers({9}), 1)), (V{1}));
+    // The pivot of three is the first of them (K div 2 = 1): the second or
+    // the middle one would give 3, 2, 1.
+    EXPECT_EQ(positions(valuesDescending(numbers({1, 2, 2}), 3)), (V{2, 3, 1}));
     // trideni_chi3: keys 0.2, 0.9, 0.5 with companions 1, 2, 3 give 2, 3, 1.
     EXPECT_EQ(positions(valuesDescendingMiddlePivot(numbers({0.2, 0.9, 0.5}), 3)), (V{2, 3, 1}));
 }
@@ -128,6 +134,10 @@ TEST(RowsByNumbersDescending, AllRowsAndOneColour) {
               (V{2, 4, 5, 1, 3}));
     // Red rows 1 and 3 (keys 1 and 7) swap; the blue row 2 stays.
     EXPECT_EQ(positions(rowsByNumbersDescending(numbers({1, 9, 7}), colourList({1, 2, 1}), 3, 1)), (V{3, 2, 1}));
+    // Three red rows of four: the first red row is the pivot; the second, or
+    // the middle position, would give 4, 2, 3, 1.
+    EXPECT_EQ(positions(rowsByNumbersDescending(numbers({1, 2, 1, 2}), colourList({1, 1, 0, 1}), 4, 1)),
+              (V{2, 4, 3, 1}));
 }
 
 // The four species-data sorts.

@@ -176,6 +176,24 @@ TEST(ReleveHeader, LongLinesWrapAtFortyAndStopAfterThree) {
     EXPECT_EQ(lines[2].size(), 40u);
 }
 
+// Separators of the layer order: above the first record of each new layer,
+// but not above the first line shown, however far the list is scrolled.
+TEST(ReleveList, SeparatorsAboveNewLayersBelowTheFirstLineShown) {
+    std::vector<ReleveListRecord> records;
+    for (const std::int32_t layer : {1, 1, 6, 6, 9}) records.push_back({layer, "S", 1, 1, coverCode(1), "+", 0});
+    const auto separators = [&](std::int32_t firstLine, ReleveListOrder order) {
+        std::vector<std::int32_t> lines;
+        for (std::int32_t line = firstLine; line <= 5; ++line)
+            if (releveListSeparatorAbove(records, line, firstLine, order)) lines.push_back(line);
+        return lines;
+    };
+    EXPECT_EQ(separators(1, ReleveListOrder::Layer), (std::vector<std::int32_t>{3, 5}));
+    EXPECT_EQ(separators(3, ReleveListOrder::Layer), (std::vector<std::int32_t>{5}));
+    EXPECT_EQ(separators(4, ReleveListOrder::Layer), (std::vector<std::int32_t>{5}));
+    EXPECT_EQ(separators(5, ReleveListOrder::Layer), (std::vector<std::int32_t>{}));
+    EXPECT_EQ(separators(1, ReleveListOrder::Cover), (std::vector<std::int32_t>{}));
+}
+
 TEST(ReleveClipboard, LayerAndOtherOrders) {
     std::vector<ReleveListRecord> records(3);
     records[0] = {1, " Abies alba ", 1, 1, coverCode(50), "4", 0};
@@ -191,6 +209,13 @@ TEST(ReleveClipboard, LayerAndOtherOrders) {
     records[2].layer = 6;
     EXPECT_EQ(releveClipboardText(7, 70, {}, records, ReleveListOrder::Layer),
               title + "\n\n\n\nE3: Abies alba 4, Carex nigra 1\nE1: Poa annua +\n\n");
+    // Each stratum opens with its heading: E3 at layer 1, E2 at 4, E1 at 6, E0
+    // at 9; the layers between continue the line.
+    std::vector<ReleveListRecord> strata;
+    for (std::int32_t layer = 1; layer <= 9; ++layer)
+        strata.push_back({layer, "L" + std::to_string(layer), layer, layer, coverCode(1), "+", 0});
+    EXPECT_EQ(releveClipboardText(7, 70, {}, strata, ReleveListOrder::Layer),
+              title + "\n\n\n\nE3: L1 +, L2 +, L3 +\nE2: L4 +, L5 +\nE1: L6 +, L7 +, L8 +\nE0: L9 +\n\n");
     // Header fields padded to 30; an empty list ends with four line ends.
     EXPECT_EQ(releveClipboardText(7, 70, {{"Date", "2024"}}, {}, ReleveListOrder::Layer),
               title + "\nDate: " + std::string(26, ' ') + "2024\n\n\n\n\n");

@@ -229,6 +229,27 @@ TEST(ExtendedHead, TitlesStepDownFiveLinesAndBandsSpanTheWidth) {
     EXPECT_EQ(lines[0].x2, 400);
 }
 
+// Only relevés with a colour index get a band, at their place in the list
+// as scrolled: the first relevé listed has the band under the first line.
+TEST(ExtendedHead, BandsOfColouredRelevesFollowTheList) {
+    AppState state = extendedHeadTable();
+    const std::int32_t red = rgb(255, 0, 0), blue = rgb(0, 0, 255);
+    state.table.releveColours[1] = ColourEntry{red, 0};  // a colour value without index
+    state.table.releveColours[3] = ColourEntry{blue, 2};
+    const auto bands = [&](std::int32_t colour) {
+        std::vector<std::pair<int, int>> spans;
+        for (const FilledRect& r : itemsOf<FilledRect>(canvasPicture(state)))
+            if (r.colour == colour) spans.emplace_back(r.y1, r.y2);
+        return spans;
+    };
+    EXPECT_TRUE(bands(red).empty());
+    // Base line 79: screen index 3 spans 100..109.
+    EXPECT_EQ(bands(blue), (std::vector<std::pair<int, int>>{{100, 110}}));
+    state.view.releveScroll.Max = 5;
+    state.view.releveScroll.setValue(2);  // relevés listed from 3 on
+    EXPECT_EQ(bands(blue), (std::vector<std::pair<int, int>>{{80, 90}}));
+}
+
 TEST(ExtendedHead, MissingRecordsShowBlanks) {
     AppState state = extendedHeadTable();
     state.view.extendedHead.records.resize(30);

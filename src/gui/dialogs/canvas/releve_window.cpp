@@ -67,28 +67,22 @@ void ReleveList::paintEvent(QPaintEvent*) {
     const int tw = textWidth(this);
     const int v = firstLine();
     const int ascent = QFontMetrics(font()).ascent();
-    const bool byLayer = owner_->state_.releveListOrder == static_cast<int>(ReleveListOrder::Layer);
+    const auto order = static_cast<ReleveListOrder>(owner_->state_.releveListOrder);
 
     QFont bold = font();
     bold.setBold(true);
     p.setFont(bold);
     const int count = static_cast<int>(c.records.size());
-    std::int32_t previousLayer = 0;
-    QColor pen(Qt::black);
     for (int line = v; line <= count; ++line) {
         const ReleveListRecord& r = c.records[static_cast<std::size_t>(line - 1)];
         const int top = (line - v) * th;
         if (top > height()) break;
-        // No separator above the first line shown.
-        if (line == v) previousLayer = r.layer;
-        if (byLayer && r.layer != previousLayer) {
-            p.setPen(pen);
+        if (releveListSeparatorAbove(c.records, line, v, order)) {
+            p.setPen(qcolor(c.records[static_cast<std::size_t>(line - 2)].colour));
             p.drawLine(tw, top, width() - 4 * tw, top);
-            previousLayer = r.layer;
         }
         if (r.speciesId == owner_->pickedSpecies_) p.fillRect(tw, top, width() - 5 * tw, th, QColor(200, 200, 200));
-        pen = qcolor(r.colour);
-        p.setPen(pen);
+        p.setPen(qcolor(r.colour));
         const std::string text = trim(r.symbol) + " " + r.name.substr(0, 33);
         p.drawText(5 * tw, top + ascent, fromCp1250(text));
         p.drawText(40 * tw, top + ascent, QStringLiteral("[%1]").arg(r.layer));

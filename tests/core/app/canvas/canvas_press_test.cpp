@@ -132,6 +132,17 @@ TEST_F(CanvasPress, SpeciesRangeToTheAnchor) {
     EXPECT_EQ(state.gesture.speciesRangeAnchorRow, 0);
 }
 
+// The anchor on the pressed row itself is no row above it: the range runs
+// back to the nearest row already in the colour.
+TEST_F(CanvasPress, SpeciesRangeFromTheAnchorRowItself) {
+    state.selectors.speciesColourIndex = 3;
+    state.table.speciesColours[2] = {0, 3};
+    press(nameAt(6), kButtonLeft);
+    ASSERT_EQ(state.gesture.speciesRangeAnchorRow, 6);
+    press(nameAt(6), kButtonRight, kKeyShift);
+    EXPECT_EQ(speciesColourIndexes(), (std::vector<int>{0, 3, 3, 3, 3, 3, 0, 0, 0, 0}));
+}
+
 TEST_F(CanvasPress, CtrlPaintsWithTheMergeColour) {
     state.selectors.speciesColourIndex = 3;
     state.selectors.mergeColourIndex = 5;

@@ -405,6 +405,32 @@ TEST(OptionsCommands, NewLimitsOfferToSaveAModifiedTableFirst) {
     EXPECT_EQ(state.table.speciesRowCount, 0);
 }
 
+// The limits take the ends of their ranges and nothing beyond them.
+TEST(OptionsCommands, NewLimitsTakeTheEndsOfTheirRanges) {
+    struct Case {
+        std::string releves, species;
+        std::int32_t maxReleves, maxSpecies;
+    };
+    const Case cases[] = {
+        {"30000", "5000", 30000, 5000},
+        {"1000000", "15000", 1000000, 15000},
+        {"29999", "4999", 40000, 6000},
+        {"1000001", "15001", 40000, 6000},
+    };
+    for (const Case& c : cases) {
+        testing::TempFolder folder;
+        ScriptedPlatform p;
+        AppState state;
+        state.programFolder = folder.str();
+        state.table.maxReleves = 40000;
+        state.table.maxSpecies = 6000;
+        p.messageAnswers.push_back(MsgResult::Yes);
+        confirmTableLimits(state, p.platform(), {c.releves, c.species});
+        EXPECT_EQ(state.table.maxReleves, c.maxReleves) << c.releves;
+        EXPECT_EQ(state.table.maxSpecies, c.maxSpecies) << c.species;
+    }
+}
+
 }  // namespace
 }  // namespace kavro
 

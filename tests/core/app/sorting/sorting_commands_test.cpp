@@ -280,6 +280,35 @@ TEST_F(SortingCommands, AlphabeticalMedianRichnessAndSpeciesData) {
     EXPECT_TRUE(assertTableConsistent(s.table));
 }
 
+// Alphabetically, only all species in descending order compare the texts
+// without their outer blanks; the other orders keep a leading blank, which
+// is lower than every letter.
+TEST_F(SortingCommands, SpeciesDataTextsLoseTheirBlanksOnlyForAllSpeciesDescending) {
+    struct Case {
+        const char* what;
+        bool allSpecies, descending;
+        V order;
+    };
+    const Case cases[] = {
+        {"all, descending", true, true, {3, 1, 2}},
+        {"colour, descending", false, true, {3, 2, 1}},
+        {"all, ascending", true, false, {1, 2, 3}},
+        {"colour, ascending", false, false, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        buildTable(s, 3, 1, {});
+        s.table.speciesDataTexts[1] = "  b";
+        s.table.speciesDataTexts[2] = "a  ";
+        s.table.speciesDataTexts[3] = "c";
+        s.selectors.speciesColourIndex = 0;
+        SpeciesDataSortParams params;
+        params.allSpecies = c.allSpecies;
+        params.descending = c.descending;
+        sortSpeciesBySpeciesData(s, params);
+        EXPECT_EQ(rowIds(s.table), c.order) << c.what;
+    }
+}
+
 TEST_F(SortingCommands, NumberSortsWithoutRelevesTakeNoBackup) {
     sortSpeciesByMedianCover(s, 9, platform);
     sortSpeciesByRichness(s, 8, platform);
