@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -115,6 +116,12 @@ std::optional<std::string> QtPlatform::inputBox(const std::string& prompt, const
     dialog.setTextValue(fromCp1250(defaultText));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return toCp1250(dialog.textValue());
+}
+
+std::optional<std::int32_t> QtPlatform::colourDialog(std::int32_t colour) {
+    const QColor chosen = QColorDialog::getColor(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF), parent_);
+    if (!chosen.isValid()) return std::nullopt;
+    return chosen.red() + 256 * chosen.green() + 65536 * chosen.blue();
 }
 
 std::optional<std::string> QtPlatform::fileDialog(const FileDialogRequest& request) {

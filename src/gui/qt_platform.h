@@ -59,6 +59,7 @@ public:
     bool longWorkCancelled() override;
     void endLongWork() override;
     void setTopmost(const std::string& window, bool on) override;
+    std::optional<std::int32_t> colourDialog(std::int32_t colour) override;
     bool openUrl(const std::string& url) override;
     bool openLocalFile(const std::string& path, const std::string& anchor) override;
 

@@ -46,6 +46,14 @@ std::optional<std::string> ScriptedPlatform::fileDialog(const FileDialogRequest&
     return answer;
 }
 
+std::optional<std::int32_t> ScriptedPlatform::colourDialog(std::int32_t colour) {
+    coloursAsked.push_back(colour);
+    if (colourAnswers.empty()) return std::nullopt;
+    const auto answer = colourAnswers.front();
+    colourAnswers.pop_front();
+    return answer;
+}
+
 bool ScriptedPlatform::openUrl(const std::string& url) {
     urlsOpened.push_back(url);
     return openerAvailable;

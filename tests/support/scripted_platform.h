@@ -39,12 +39,14 @@ public:
     std::deque<MsgResult> messageAnswers;
     std::deque<std::optional<std::string>> inputAnswers;
     std::deque<std::optional<std::string>> fileAnswers;
+    std::deque<std::optional<std::int32_t>> colourAnswers;  // cancelled when empty
     std::deque<ErrorChoice> errorAnswers;
 
     // What was shown.
     std::vector<ShownMessage> messages;
     std::vector<AskedInput> inputs;
     std::vector<FileDialogRequest> fileDialogs;
+    std::vector<std::int32_t> coloursAsked;  // the colour each colour dialog opened on
     std::vector<ErrorReport> errorsShown;
     std::vector<ProcessRequest> processesStarted;
     std::vector<std::string> urlsOpened;
@@ -92,6 +94,7 @@ public:
     bool longWorkCancelled() override;
     void endLongWork() override { longWorkOpen = false; }
     void setTopmost(const std::string& window, bool on) override { topmost[window] = on; }
+    std::optional<std::int32_t> colourDialog(std::int32_t colour) override;
     bool openUrl(const std::string& url) override;
     bool openLocalFile(const std::string& path, const std::string& anchor) override;
 

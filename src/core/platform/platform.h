@@ -49,6 +49,12 @@ public:
     virtual bool longWorkCancelled() { return false; }
     virtual void endLongWork() {}
     virtual void setTopmost(const std::string& window, bool on) = 0;
+    // The colour dialog, opened on `colour`; the chosen colour, or nothing
+    // when cancelled. Colours are 0xBBGGRR, as the table keeps them.
+    virtual std::optional<std::int32_t> colourDialog(std::int32_t colour) {
+        (void)colour;
+        return std::nullopt;
+    }
     // Opens a web page in the desktop's browser.
     virtual bool openUrl(const std::string& url) = 0;
     // Opens a local file (a path in the file system's bytes) with the

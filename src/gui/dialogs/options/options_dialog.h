@@ -64,6 +64,9 @@ public:
     QLabel* illustrationLabel() const { return illustrationLabel_; }
     QRadioButton* layoutOption(int i) const { return layoutOptions_[i]; }
     QLabel* preview(int i) const { return layoutPreviews_[i]; }
+    QPushButton* colourButton(LimitKind kind, bool higher) const {
+        return colourButtons_[static_cast<int>(kind)][higher ? 1 : 0];
+    }
     QLabel* colourSample(LimitKind kind, bool higher) const {
         return colourSamples_[static_cast<int>(kind)][higher ? 1 : 0];
     }

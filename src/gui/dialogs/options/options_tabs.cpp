@@ -2,7 +2,6 @@
 // settings; "&OK" stores the view. The cover scale, the table font and the
 // separator selectors act on the main window at once through their commands.
 
-#include <QColorDialog>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,7 +42,6 @@ QLabel* note(const QString& text) {
 
 // A settings colour is red + 256 green + 65536 blue.
 QColor colourOf(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-std::int32_t colourValue(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
 
 void paintSample(QLabel* sample, std::int32_t c) {
     QPalette palette = sample->palette();
@@ -427,9 +425,9 @@ QWidget* OptionsDialog::synopticTab() {
             connect(colour, &QPushButton::clicked, this, [this, k, h] {
                 // threshold_color: a cancelled dialog keeps the colour.
                 platform_.ui.setTopmost("OptionsDialog", false);
-                const QColor c = QColorDialog::getColor(colourOf(view_.colours[k][h]), this);
+                const auto chosen = platform_.ui.colourDialog(view_.colours[k][h]);
                 platform_.ui.setTopmost("OptionsDialog", true);
-                if (c.isValid()) view_.colours[k][h] = colourValue(c);
+                if (chosen) view_.colours[k][h] = *chosen;
                 paintSample(colourSamples_[k][h], view_.colours[k][h]);
             });
             grid->addWidget(box, row, 2 + 2 * h);

@@ -42,6 +42,24 @@ protected:
     OptionsDialog* options = nullptr;
 };
 
+// A colour button asks the platform's colour dialog, opened on the colour
+// the limit has; a chosen colour shows in the sample and is stored at OK, a
+// cancelled dialog keeps the colour.
+TEST_F(OptionsDialogTest, ColourButtonsAskThePlatformsColourDialog) {
+    options->openOnTab(2, false);
+    const std::int32_t before = options->view().colours[2][1];
+    scripted.colourAnswers = {std::int32_t{0x123456}};
+    options->colourButton(LimitKind::Cover, true)->click();
+    ASSERT_EQ(scripted.coloursAsked, (std::vector<std::int32_t>{before}));
+    EXPECT_EQ(options->view().colours[2][1], 0x123456);
+    EXPECT_EQ(options->colourSample(LimitKind::Cover, true)->palette().color(QPalette::Window), QColor(0x56, 0x34, 0x12));
+    options->colourButton(LimitKind::Cover, true)->click();  // cancelled
+    EXPECT_EQ(scripted.coloursAsked.back(), 0x123456);
+    EXPECT_EQ(options->view().colours[2][1], 0x123456);
+    options->ok();
+    EXPECT_EQ(readOptionsView(state).colours[2][1], 0x123456);
+}
+
 TEST_F(OptionsDialogTest, OpeningOnAnyTabChangesNoSetting) {
     setSettingText(state, Setting::findFunctionType, "3");
     setSettingText(state, Setting::standardGroupSize, "0");
