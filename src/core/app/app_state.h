@@ -60,6 +60,9 @@ struct AppState {
     std::string workingFolder;
 
     std::string currentTableFile;        // "" when none
+    // What Save proposes while there is no table file: the imported file's
+    // stem as a table file in its folder; "" proposes no name.
+    std::string proposedTableFile;
     std::string tableFileVersion;
     // Header data side file of the current table (its .exp), set by open and save.
     std::string headerBackupFile;

@@ -144,7 +144,9 @@ TEST_F(ImportCommands, TextImportTakesTheSetsHeaderFiles) {
     EXPECT_EQ(state.table.releveNumbers[1].sourceNumber, 12);
     EXPECT_EQ(state.headerFieldTable.fieldCount, 2);
     EXPECT_EQ(readBytes(headerDataWorkFile(state)), readBytes(copy + "/plots.Exp"));
-    EXPECT_EQ(state.currentTableFile, copy + "/plots");
+    // The set is no table file: Save proposes one beside it.
+    EXPECT_EQ(state.currentTableFile, "");
+    EXPECT_EQ(state.proposedTableFile, copy + "/plots.zmb");
 }
 
 TEST_F(ImportCommands, ShortHeadersFromAFile) {

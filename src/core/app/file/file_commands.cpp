@@ -225,9 +225,16 @@ SaveOutcome chooseAndSaveTable(AppState& state, Platform& platform) {
     state.dialogCancelled = 0;
     FileDialogRequest request;
     request.title = "SAVE TABLE";
-    request.fileName = defaultSaveName(state.currentTableFile);
-    if (!request.fileName.empty() && request.fileName.front() != '/' && !state.workingFolder.empty())
-        request.fileName = state.workingFolder + "/" + request.fileName;
+    if (!state.currentTableFile.empty()) {
+        request.fileName = defaultSaveName(state.currentTableFile);
+        if (request.fileName.front() != '/' && !state.workingFolder.empty())
+            request.fileName = state.workingFolder + "/" + request.fileName;
+    } else if (!state.proposedTableFile.empty()) {
+        // No table file: the name comes from the file the table was imported from.
+        request.fileName = state.proposedTableFile;
+    } else if (!state.workingFolder.empty()) {
+        request.fileName = state.workingFolder + "/";
+    }
     request.filter = kTableFilter;
     request.save = true;
     request.overwritePrompt = true;
@@ -358,7 +365,7 @@ GuiRequest openRecentTable(AppState& state, Platform& platform, int n) {
 
 GuiRequest makeEmptyTableCommand(AppState& state, Platform& platform) {
     if (!askSaveCurrentFile(state, platform)) return {};
-    askAndMakeEmptyTable(state, platform);
+    if (askAndMakeEmptyTable(state, platform)) leaveWithoutTableFile(state, std::string());
     return {};
 }
 

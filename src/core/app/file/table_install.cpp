@@ -99,6 +99,18 @@ void installNewTable(AppState& state, UserInterface& ui, Table&& table) {
     showLoadedTable(state);
 }
 
+void leaveWithoutTableFile(AppState& state, const std::string& sourcePath) {
+    state.currentTableFile.clear();
+    if (sourcePath.empty()) {
+        state.proposedTableFile.clear();
+        state.caption = "KAVRO - (no table file)";
+        return;
+    }
+    const fs::path source(sourcePath);
+    state.proposedTableFile = (source.parent_path() / source.stem()).string() + ".zmb";
+    state.caption = "KAVRO - (no table file; imported from " + utf8ToCp1250(sourcePath) + ")";
+}
+
 namespace {
 
 TableLimits limitsOf(const Table& t) { return TableLimits{t.maxReleves, t.maxSpecies}; }

@@ -77,4 +77,11 @@ void showLoadedTable(AppState& state);
 // the caller's.
 void installNewTable(AppState& state, UserInterface& ui, Table&& table);
 
+// A table that came from no native table file (an import of another
+// program's file, Make Empty Table) has no table file: the caption says so
+// and names the file it was imported from (sourcePath, as it is spelt; ""
+// for none), and Save proposes that file's stem with the table extension in
+// its folder, so that it never offers to write over the table open before.
+void leaveWithoutTableFile(AppState& state, const std::string& sourcePath);
+
 }  // namespace kavro

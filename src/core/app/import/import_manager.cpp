@@ -195,7 +195,7 @@ void importTable(ImportManager& m, AppState& state, Platform& platform) {
         m.step = 3;
         return;
     }
-    installImportedTable(state, ui, std::move(read.table));
+    installImportedTable(state, ui, std::move(read.table), *m.file);
     if (headers) installHeaderImport(state, ui, *headers);
     m.finished = true;
 }

@@ -74,12 +74,6 @@ bool replaceHeaderWorkFiles(AppState& state, Platform& platform, const std::opti
     return true;
 }
 
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 // Reads a table file with `read(bytes, options)` under the limits in force,
 // in the progress box; an error after telling the user (nothing to tell
 // when cancelled). The settings file is written only once the read has ended.
@@ -106,16 +100,18 @@ ImportOutcome failedOutcome(const ImportError& error) {
 }
 
 // A table from a file of another program comes without header data.
-ImportOutcome installWithoutHeader(AppState& state, Platform& platform, const StagedTable& staged) {
+ImportOutcome installWithoutHeader(AppState& state, Platform& platform, const StagedTable& staged,
+                                   const std::string& sourcePath) {
     if (!replaceHeaderWorkFiles(state, platform, std::nullopt, std::nullopt)) return ImportOutcome::Refused;
-    installStagedTable(state, platform.ui, staged);
+    installStagedTable(state, platform.ui, staged, sourcePath);
     return ImportOutcome::Imported;
 }
 
 }  // namespace
 
-void installStagedTable(AppState& state, UserInterface& ui, const StagedTable& staged) {
+void installStagedTable(AppState& state, UserInterface& ui, const StagedTable& staged, const std::string& sourcePath) {
     installNewTable(state, ui, buildStagedTable(staged, state.table.maxReleves, state.table.maxSpecies));
+    leaveWithoutTableFile(state, sourcePath);
     state.tableModified = true;
 }
 
@@ -143,7 +139,7 @@ ImportOutcome importCsvTable(AppState& state, Platform& platform, const CsvImpor
                                       });
     if (!staged) return failedOutcome(*staged.error);
     if (!askSaveCurrentFile(state, platform)) return ImportOutcome::Cancelled;
-    return installWithoutHeader(state, platform, staged.value);
+    return installWithoutHeader(state, platform, staged.value, params.path);
 }
 
 // ---- spreadsheet-format file ----
@@ -174,7 +170,7 @@ ImportOutcome importSpreadsheetTable(AppState& state, Platform& platform, const 
                                "In case you need to use different range of numbers,\r"
                                "change number manually in the source file.",
                                MsgButtons::Ok, MsgIcon::Information, kKavro);
-    return installWithoutHeader(state, platform, staged.value);
+    return installWithoutHeader(state, platform, staged.value, params.path);
 }
 
 // ---- text file set ----
@@ -222,10 +218,8 @@ ImportOutcome importTextTable(AppState& state, Platform& platform, const TextImp
     if (!replaceHeaderWorkFiles(state, platform, withHeader ? text.files.structure : std::nullopt,
                                 withHeader ? text.files.data : std::nullopt))
         return ImportOutcome::Refused;
-    installStagedTable(state, platform.ui, staged);
-    state.currentTableFile = text.files.stem;
+    installStagedTable(state, platform.ui, staged, *text.files.text);
     state.headerBackupFile = sideFilePath(*text.files.text, "exp");
-    state.caption = "KAVRO - (" + lowerAscii(*text.files.text) + ")";
     return ImportOutcome::Imported;
 }
 

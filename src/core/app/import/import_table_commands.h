@@ -33,8 +33,10 @@ enum class ImportOutcome {
 // Puts a staged table in memory as a new table, as Open does
 // (installNewTable): the old table's groups, header layout, layer view and
 // undo backup go. The caller has replaced or removed the header work files
-// first. The table counts as modified (it is in no table file yet).
-void installStagedTable(AppState& state, UserInterface& ui, const StagedTable& staged);
+// first. The table counts as modified and has no table file
+// (leaveWithoutTableFile): the caption names sourcePath, the file it was
+// imported from, and Save proposes a name beside it.
+void installStagedTable(AppState& state, UserInterface& ui, const StagedTable& staged, const std::string& sourcePath);
 
 // Open dialog of the comma-separated table import ("OPEN INPUT FILE").
 std::optional<std::string> chooseCsvTableFile(AppState& state, Platform& platform);

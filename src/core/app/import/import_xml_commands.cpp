@@ -40,9 +40,10 @@ std::string numberList(const std::vector<std::int32_t>& numbers, std::int64_t co
 
 }  // namespace
 
-void installImportedTable(AppState& state, UserInterface& ui, Table&& table) {
+void installImportedTable(AppState& state, UserInterface& ui, Table&& table, const std::string& sourcePath) {
     removeHeaderWorkFiles(state);
     installNewTable(state, ui, std::move(table));
+    leaveWithoutTableFile(state, sourcePath);
     state.tableModified = true;
 }
 
@@ -82,7 +83,7 @@ XmlImportSession importTurbovegXml(AppState& state, Platform& platform) {
     }
     if (!askSaveCurrentFile(state, platform)) return session;
     TurbovegXmlImport& imported = read.import;
-    installImportedTable(state, ui, std::move(imported.table));
+    installImportedTable(state, ui, std::move(imported.table), *path);
     session.imported = true;
     session.path = *path;
     session.choice.available = std::move(imported.offered);

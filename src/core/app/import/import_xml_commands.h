@@ -26,9 +26,10 @@ struct Table;
 // Puts an imported table into memory as a new table, as Open does
 // (installNewTable): the previous table's header work files go first (they
 // do not describe the new relevés), and with them its groups, header
-// layout, layer view and undo backup. The table counts as unsaved; the
-// current table file stays the previous one.
-void installImportedTable(AppState& state, UserInterface& ui, Table&& table);
+// layout, layer view and undo backup. The table counts as unsaved and has
+// no table file (leaveWithoutTableFile): the caption names sourcePath, the
+// file it was imported from, and Save proposes a name beside it.
+void installImportedTable(AppState& state, UserInterface& ui, Table&& table, const std::string& sourcePath);
 
 // Shows a refused file's message ("Program Info", critical icon); nothing for a cancel.
 void showImportProblem(UserInterface& ui, const ImportProblem& problem);

@@ -114,14 +114,17 @@ std::optional<std::string> makeEmptyTable(AppState& state, std::int32_t n, std::
     return std::nullopt;
 }
 
-void askAndMakeEmptyTable(AppState& state, Platform& platform) {
+bool askAndMakeEmptyTable(AppState& state, Platform& platform) {
     const auto n = askCount(platform, "Write number of empty SPECIES in the new table (max. 100):", "SPECIES", "10");
-    if (!n) return;
+    if (!n) return false;
     const auto m = askCount(platform, "Write number of empty RELEV\xC9S in the new table (max. 100):", "RELEV\xC9S",
                            "10");
-    if (!m) return;
-    if (const auto problem = makeEmptyTable(state, *n, *m))
+    if (!m) return false;
+    if (const auto problem = makeEmptyTable(state, *n, *m)) {
         platform.ui.messageBox(*problem, MsgButtons::Ok, MsgIcon::Exclamation, "Program Info");
+        return false;
+    }
+    return true;
 }
 
 void switchCoverEditMode(AppState& state, Platform& platform) {

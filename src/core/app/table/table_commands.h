@@ -24,7 +24,8 @@ void clearTable(AppState& state);
 std::optional<std::string> makeEmptyTable(AppState& state, std::int32_t species, std::int32_t releves);
 
 // Table Simulation > Make Empty Table: asks for the two counts, then empties.
-void askAndMakeEmptyTable(AppState& state, Platform& platform);
+// True when the empty table was made.
+bool askAndMakeEmptyTable(AppState& state, Platform& platform);
 
 // Table Simulation > Add/Remove Species Cover: switches the cover-edit mode.
 void switchCoverEditMode(AppState& state, Platform& platform);

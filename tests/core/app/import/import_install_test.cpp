@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "core/app/shell/shell_test_support.h"
 #include "core/app/app_state.h"
@@ -87,6 +88,66 @@ protected:
     }
 
     AppState started;
+
+    struct Case {
+        const char* name;
+        std::string source;  // the file imported
+        std::function<void(AppState&, ScriptedPlatform&)> run;
+    };
+
+    // One case per import of a whole table; each runs to the end.
+    std::vector<Case> importCases() {
+        const std::string set = folder.file("set");
+        fs::create_directories(set);
+        for (const char* name : {"plots.TXT", "plots.tab", "PLOTS.STR", "plots.Exp"})
+            fs::copy_file(fixturePath(name), set + "/" + name, fs::copy_options::overwrite_existing);
+        const std::string cornell = folder.file("tab.cc!");
+        fs::copy_file(fixturePath("turboveg/cornell_multiline.cc!"), cornell, fs::copy_options::overwrite_existing);
+        return {
+            {"TURBOVEG XML", fixturePath("turboveg/turboveg_two_plots.xml"),
+             [](AppState& s, ScriptedPlatform& p) {
+                 p.fileAnswers = {fixturePath("turboveg/turboveg_two_plots.xml")};
+                 ASSERT_TRUE(importTurbovegXml(s, p).imported);
+             }},
+            {"Cornell condensed", cornell,
+             [cornell](AppState& s, ScriptedPlatform& p) {
+                 ImportManager m;
+                 p.fileAnswers = {cornell};
+                 openImportManager(m, s, p);
+                 p.messageAnswers = {MsgResult::Yes};
+                 for (int step = 0; step < 4; ++step) importManagerNext(m, s, p);
+                 ASSERT_TRUE(m.finished);
+             }},
+            {"comma-separated", fixturePath("r_write_csv.csv"),
+             [](AppState& s, ScriptedPlatform& p) {
+                 CsvImportParams params;
+                 params.path = fixturePath("r_write_csv.csv");
+                 params.options.releveColumn = 2;
+                 params.options.speciesColumn = 3;
+                 params.options.layerColumn = 4;
+                 params.options.coverColumn = 5;
+                 params.fieldCount = 5;
+                 ASSERT_EQ(importCsvTable(s, p, params), ImportOutcome::Imported);
+             }},
+            {"spreadsheet", fixturePath("meadow_spreadsheet.txt"),
+             [](AppState& s, ScriptedPlatform& p) {
+                 SpreadsheetImportParams params;
+                 params.path = fixturePath("meadow_spreadsheet.txt");
+                 const std::string bytes = readBytes(params.path);
+                 params.counts = countSpreadsheet(bytes, params.path, params.options).value;
+                 const auto preview = previewSpreadsheet(bytes, params.path, params.options);
+                 params.covers = buildCoverCodeList(preview.value.coverCodes, CoverValueMode::BraunBlanquet);
+                 ASSERT_EQ(importSpreadsheetTable(s, p, params), ImportOutcome::Imported);
+             }},
+            {"text set", set + "/plots.TXT",
+             [set](AppState& s, ScriptedPlatform& p) {
+                 p.fileAnswers = {set + "/plots.TXT"};
+                 const auto text = readTextTableSet(s, p);
+                 ASSERT_TRUE(text);
+                 ASSERT_EQ(importTextTable(s, p, *text, text->pending.coverValues), ImportOutcome::Imported);
+             }},
+        };
+    }
 };
 
 TEST_F(ImportInstall, EveryImportLeavesTheStateOpenLeaves) {
@@ -96,68 +157,66 @@ TEST_F(ImportInstall, EveryImportLeavesTheStateOpenLeaves) {
     ASSERT_EQ(trim(state.table.speciesRecords[1].name), "Old a");
     const std::string opened = look();
 
-    const std::string set = folder.file("set");
-    fs::create_directories(set);
-    for (const char* name : {"plots.TXT", "plots.tab", "PLOTS.STR", "plots.Exp"})
-        fs::copy_file(fixturePath(name), set + "/" + name);
-    const std::string cornell = folder.file("tab.cc!");
-    fs::copy_file(fixturePath("turboveg/cornell_multiline.cc!"), cornell);
-
-    struct Case {
-        const char* name;
-        std::function<void(AppState&, ScriptedPlatform&)> run;
-    };
-    const Case cases[] = {
-        {"TURBOVEG XML",
-         [](AppState& s, ScriptedPlatform& p) {
-             p.fileAnswers = {fixturePath("turboveg/turboveg_two_plots.xml")};
-             ASSERT_TRUE(importTurbovegXml(s, p).imported);
-         }},
-        {"Cornell condensed",
-         [&](AppState& s, ScriptedPlatform& p) {
-             ImportManager m;
-             p.fileAnswers = {cornell};
-             openImportManager(m, s, p);
-             p.messageAnswers = {MsgResult::Yes};
-             for (int step = 0; step < 4; ++step) importManagerNext(m, s, p);
-             ASSERT_TRUE(m.finished);
-         }},
-        {"comma-separated",
-         [](AppState& s, ScriptedPlatform& p) {
-             CsvImportParams params;
-             params.path = fixturePath("r_write_csv.csv");
-             params.options.releveColumn = 2;
-             params.options.speciesColumn = 3;
-             params.options.layerColumn = 4;
-             params.options.coverColumn = 5;
-             params.fieldCount = 5;
-             ASSERT_EQ(importCsvTable(s, p, params), ImportOutcome::Imported);
-         }},
-        {"spreadsheet",
-         [](AppState& s, ScriptedPlatform& p) {
-             SpreadsheetImportParams params;
-             params.path = fixturePath("meadow_spreadsheet.txt");
-             const std::string bytes = readBytes(params.path);
-             params.counts = countSpreadsheet(bytes, params.path, params.options).value;
-             const auto preview = previewSpreadsheet(bytes, params.path, params.options);
-             params.covers = buildCoverCodeList(preview.value.coverCodes, CoverValueMode::BraunBlanquet);
-             ASSERT_EQ(importSpreadsheetTable(s, p, params), ImportOutcome::Imported);
-         }},
-        {"text set",
-         [&](AppState& s, ScriptedPlatform& p) {
-             p.fileAnswers = {set + "/plots.TXT"};
-             const auto text = readTextTableSet(s, p);
-             ASSERT_TRUE(text);
-             ASSERT_EQ(importTextTable(s, p, *text, text->pending.coverValues), ImportOutcome::Imported);
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : importCases()) {
         SCOPED_TRACE(c.name);
         makeOldState();
         c.run(state, platform);
         ASSERT_NE(trim(state.table.speciesRecords[1].name), "Old a");
         EXPECT_EQ(look(), opened);
     }
+}
+
+// An imported table has no table file: the caption says so and names the
+// file it came from as it is spelt, and Save proposes that file's stem as a
+// table file in its folder, never the table that was open before.
+TEST_F(ImportInstall, AnImportedTableHasNoTableFileAndSaveProposesItsSource) {
+    for (const Case& c : importCases()) {
+        SCOPED_TRACE(c.name);
+        makeOldState();
+        platform.fileAnswers = {folder.file("ref.zmb")};
+        runMenuEntry("file(0)", state, platform);
+        ASSERT_EQ(state.currentTableFile, folder.file("ref.zmb"));
+        c.run(state, platform);
+        ASSERT_NE(trim(state.table.speciesRecords[1].name), "Old a");
+        ASSERT_TRUE(fs::exists(c.source));
+
+        EXPECT_EQ(state.currentTableFile, "");
+        EXPECT_EQ(state.caption, "KAVRO - (no table file; imported from " + c.source + ")");
+        EXPECT_TRUE(state.tableModified);
+
+        platform.fileDialogs.clear();
+        platform.fileAnswers = {std::nullopt};
+        runMenuEntry("file(3)", state, platform);
+        ASSERT_EQ(platform.fileDialogs.size(), 1u);
+        const fs::path source(c.source);
+        EXPECT_EQ(platform.fileDialogs[0].fileName, (source.parent_path() / source.stem()).string() + ".zmb");
+    }
+}
+
+// Make Empty Table leaves no table file either; Save asks for a name in the
+// working folder. A save gives the table its file back.
+TEST_F(ImportInstall, AnEmptyTableHasNoTableFileUntilItIsSaved) {
+    platform.fileAnswers = {folder.file("ref.zmb")};
+    runMenuEntry("file(0)", state, platform);
+    ASSERT_EQ(state.currentTableFile, folder.file("ref.zmb"));
+    platform.inputAnswers = {std::string("3"), std::string("2")};
+    runMenuEntry("maketabl", state, platform);
+    ASSERT_EQ(state.table.speciesRowCount, 3);
+    EXPECT_EQ(state.currentTableFile, "");
+    EXPECT_EQ(state.caption, "KAVRO - (no table file)");
+
+    platform.fileDialogs.clear();
+    platform.fileAnswers = {folder.file("empty")};
+    runMenuEntry("file(3)", state, platform);
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_EQ(platform.fileDialogs[0].fileName, state.workingFolder + "/");
+    EXPECT_EQ(state.currentTableFile, folder.file("empty.ZMB"));
+    EXPECT_EQ(state.caption, "KAVRO - (" + folder.file("empty.ZMB") + ")");
+
+    // A cancelled Make Empty Table keeps the file.
+    platform.inputAnswers = {std::nullopt};
+    runMenuEntry("maketabl", state, platform);
+    EXPECT_EQ(state.currentTableFile, folder.file("empty.ZMB"));
 }
 
 }  // namespace
