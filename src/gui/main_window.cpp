@@ -25,6 +25,7 @@
 #include "gui/dialogs/canvas/canvas_dialogs.h"
 #include "gui/dialogs/fidelity/fidelity_measure_test_dialog.h"
 #include "gui/dialogs/import/import_dialogs.h"
+#include "gui/dialogs/synoptic/synoptic_dialogs.h"
 #include "gui/dialogs/sorting/sorting_dialogs.h"
 #include "gui/dialogs/fidelity/optimal_interval_window.h"
 #include "gui/dialogs/help/program_info_dialog.h"
@@ -589,6 +590,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
     openImportDialog(request.dialog, this, state_, platform_, runner());
     openSortingDialog(request.dialog, this, state_, platform_, runner());
     openCanvasDialog(request.dialog, this, state_, platform_, runner());
+    openSynopticDialog(request.dialog, this, state_, platform_, runner());
     if (request.quit) quitNow();
 }
 

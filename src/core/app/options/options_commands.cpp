@@ -68,11 +68,11 @@ void followNScope(AppState& state) {
     const int type = state.view.synopticTableType;
     if (whole) {
         // Enabled again only where the view shown offers them.
-        items["synoptic.uniqueness"].enabled = type == 4;
-        items["synoptic.crispness"].enabled = type == 1 || type == 2 || type == 4;
+        items["uniqueness"].enabled = type == 4;
+        items["crisclas"].enabled = type == 1 || type == 2 || type == 4;
     } else if (type > 0) {
-        items["synoptic.uniqueness"].enabled = false;
-        items["synoptic.crispness"].enabled = false;
+        items["uniqueness"].enabled = false;
+        items["crisclas"].enabled = false;
     }
     items["simil"].enabled = whole;
 }

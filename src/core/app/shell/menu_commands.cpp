@@ -70,9 +70,9 @@ void relevesMenu(AppState& state) {
 void synopticMenu(AppState& state) {
     const bool synoptic = isConstancyOrFidelityView(state.view.synopticTableType);
     if (!synoptic) {
-        setEnabled(state, "synoptic.crispness", false);
+        setEnabled(state, "crisclas", false);
     } else if (settingNumber(settingText(state, Setting::nWithinHigherLevel)) < 1.0) {
-        setEnabled(state, "synoptic.crispness", true);
+        setEnabled(state, "crisclas", true);
     }
     setEnabled(state, "synoptic.compareTwo", synoptic);
 }
@@ -82,9 +82,9 @@ void synopticMenu(AppState& state) {
 void initialMenuState(AppState& state) {
     state.menus.undoEnabled = false;
     state.menus.highlightMarksChecked = true;
-    for (const char* id : {"export.synoptic", "sorting.sortSpeciesSynoptic", "synoptic.sortSpecies",
-                           "synoptic.analysisConstancy", "synoptic.averageConstancy", "synoptic.uniqueness",
-                           "synoptic.crispness", "synoptic.mergeNearest", "synoptic.mergeNearest(0)",
+    for (const char* id : {"export.synoptic", "synosort", "sortsyno",
+                           "analsyno", "uumax", "uniqueness",
+                           "crisclas", "synoptic.mergeNearest", "synoptic.mergeNearest(0)",
                            "synoptic.mergeNearest(1)", "matching.sortReleves"})
         setEnabled(state, id, false);
     for (const char* id : {"file.velmora", "file.velmora2", "import.cornell", "abundance.kestrum",

@@ -14,14 +14,14 @@
 //                    "head.countSpecies", "head.percentCover", "head.sumData",
 //                    "head.meanData", "head.minData", "head.maxData",
 //                    "separators.remove.selected", "separators.remove.from",
-//                    "separators.remove.to", "synoptic.crispness", "synoptic.compareTwo",
+//                    "separators.remove.to", "crisclas", "synoptic.compareTwo",
 //                    "beals.fromSelected", "beals.forColour"
 //  speciesDataMenuOpened: "speciesData.frequency.releves"
 //  Matching view:    "releves.colours", "releves.randomSelection", "releves.mark(0)",
 //                    "releves.mark(1)", "analysis.beals" (and "releves.speciesList")
-//  initial state:    "export.synoptic", "sorting.sortSpeciesSynoptic", "synoptic.sortSpecies",
-//                    "synoptic.analysisConstancy", "synoptic.averageConstancy",
-//                    "synoptic.uniqueness", "synoptic.mergeNearest",
+//  initial state:    "export.synoptic", "synosort", "sortsyno",
+//                    "analsyno", "uumax",
+//                    "uniqueness", "synoptic.mergeNearest",
 //                    "synoptic.mergeNearest(0)", "synoptic.mergeNearest(1)",
 //                    "matching.sortReleves", "file.velmora", "file.velmora2",
 //                    "import.cornell", "abundance.kestrum", "indicators.calcSpecies",

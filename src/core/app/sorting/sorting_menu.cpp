@@ -5,6 +5,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/sorting/sorting_commands.h"
+#include "core/app/synoptic/column_analysis_commands.h"
 
 namespace kavro {
 
@@ -106,8 +107,7 @@ void appendSortingMenu(std::vector<MenuEntry>& t) {
                          }));
     }
     t.push_back(item("triddruhpodlpate", sorting, "Sort Species by &Species Data (Layer, EIV etc.)", dialog("SpeciesDataSortDialog")));
-    // Sorting in the synoptic table belongs to its column analyses, not built here.
-    t.push_back(item("synosort", sorting, "Sort Spec&ies in Synoptic Table", {}, never));
+    t.push_back(item("synosort", sorting, "Sort Spec&ies in Synoptic Table", openSynopticSpeciesSort));
     const auto numberSort = [&](const char* submenu, const char* caption, const char* id, int allIndex,
                                 void (*sort)(AppState&, int, Platform&)) {
         t.push_back(menu(submenu, sorting, caption));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/app/app_state.h"
+#include "core/app/synoptic/column_analysis_commands.h"
 #include "core/app/synoptic/fidelity_commands.h"
 #include "core/app/settings.h"
 #include "core/app/table/releve_order.h"
@@ -57,10 +58,10 @@ void enableMenusForView(AppState& state, int mode) {
         setEnabled(state, id, releveView);
     for (int menu : {MenuReleves, MenuTable, MenuHead, MenuSeparators, MenuIndicators, MenuAnalysis})
         state.shell.topMenusEnabled[static_cast<std::size_t>(menu)] = releveView;
-    for (const char* id : {"export.synoptic", "synoptic.sortSpecies", "sorting.sortSpeciesSynoptic",
-                           "synoptic.analysisConstancy", "synoptic.averageConstancy"})
+    for (const char* id : {"export.synoptic", "sortsyno", "synosort",
+                           "analsyno", "uumax"})
         setEnabled(state, id, !releveView);
-    setEnabled(state, "synoptic.uniqueness", false);
+    setEnabled(state, "uniqueness", false);
     const int type = state.view.synopticTableType;
     const bool merge = type >= 1 && type <= 4;
     for (const char* id : {"synoptic.mergeNearest", "synoptic.mergeNearest(0)", "synoptic.mergeNearest(1)"})
@@ -92,8 +93,8 @@ GuiRequest toggleSynopticTable(AppState& state, int index) {
     enableMenusForView(state, 0);
     state.view.releveScroll.setValue(1);
     if (nForWholeTable(state)) {
-        setEnabled(state, "synoptic.averageConstancy", true);
-        setEnabled(state, "synoptic.uniqueness", index == 4);
+        setEnabled(state, "uumax", true);
+        setEnabled(state, "uniqueness", index == 4);
     }
     return {};
 }
@@ -116,13 +117,13 @@ GuiRequest toggleCombinedTable(AppState& state) {
     if (state.table.releveCount == 0) return {};
     if (state.view.synopticTableType == kCombinedTable) {
         backToReleveTable(state);
-        setEnabled(state, "synoptic.averageConstancy", false);
+        setEnabled(state, "uumax", false);
         return {};
     }
     state.view.synopticTableType = kCombinedTable;
     enableMenusForView(state, 0);
     setEnabled(state, "percwithvali", true);
-    setEnabled(state, "synoptic.averageConstancy", false);
+    setEnabled(state, "uumax", false);
     settleSynopticView(state);
     state.view.releveTableScrollPosition = state.view.releveScroll.value();
     state.view.releveScroll.setValue(state.view.releveScroll.value() == 1 ? 2 : 1);
@@ -313,6 +314,7 @@ void appendSynopticMenu(std::vector<MenuEntry>& t) {
                       [](AppState& s, Platform&) { return toggleCombinedTable(s); },
                       [](const AppState& s) { return s.view.synopticTableType == kCombinedTable; }));
     t.push_back(separator());
+    appendColumnAnalysisMenu(t, menu);
     t.push_back(submenu("synoptic.compareTwo", "Compare T&wo Synoptic Tables"));
     t.push_back(entry("compsyno2(0)", "synoptic.compareTwo", "Sa&ve Image of Synoptic Table", "", saveSynopticImage));
     t.push_back(entry("compsyno2(1)", "synoptic.compareTwo", "Load &Image and Compare", "", compareSynopticImage));

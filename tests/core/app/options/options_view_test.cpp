@@ -293,11 +293,11 @@ TEST(OptionsCommands, OkRenumbersGroupsAndSetsTheMenusByN) {
     AppState state = groupedTable();
     state.programFolder = folder.str();
     state.view.synopticTableType = 2;
-    state.shell.menuItems["synoptic.crispness"].enabled = true;
+    state.shell.menuItems["crisclas"].enabled = true;
     OptionsView view = readOptionsView(state);
     closeOptions(state, p.platform(), view);
     EXPECT_EQ(state.table.releveGroupNumbers[10], 0);  // nothing chosen: not renumbered
-    EXPECT_TRUE(state.shell.menuItems["synoptic.crispness"].enabled);
+    EXPECT_TRUE(state.shell.menuItems["crisclas"].enabled);
 
     chooseStandardisation(view, 1, currentGroupNumbers(state));
     chooseNScope(view, 1);
@@ -305,15 +305,15 @@ TEST(OptionsCommands, OkRenumbersGroupsAndSetsTheMenusByN) {
     EXPECT_EQ(state.table.releveGroupNumbers[1], 1);
     EXPECT_EQ(state.table.releveGroupNumbers[3], 2);
     EXPECT_EQ(state.table.releveGroupNumbers[10], 3);
-    EXPECT_FALSE(state.shell.menuItems["synoptic.crispness"].enabled);
-    EXPECT_FALSE(state.shell.menuItems["synoptic.uniqueness"].enabled);
+    EXPECT_FALSE(state.shell.menuItems["crisclas"].enabled);
+    EXPECT_FALSE(state.shell.menuItems["uniqueness"].enabled);
     EXPECT_FALSE(state.shell.menuItems["simil"].enabled);
 
     view = readOptionsView(state);
     chooseNScope(view, 0);
     closeOptions(state, p.platform(), view);
-    EXPECT_TRUE(state.shell.menuItems["synoptic.crispness"].enabled);
-    EXPECT_FALSE(state.shell.menuItems["synoptic.uniqueness"].enabled);  // only beside the fidelity table
+    EXPECT_TRUE(state.shell.menuItems["crisclas"].enabled);
+    EXPECT_FALSE(state.shell.menuItems["uniqueness"].enabled);  // only beside the fidelity table
     EXPECT_TRUE(state.shell.menuItems["simil"].enabled);
 }
 

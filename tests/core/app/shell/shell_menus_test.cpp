@@ -93,11 +93,11 @@ TEST(MenuCaptions, SynopticItemsFollowTheView) {
     AppState state;
     state.view.synopticTableType = 2;
     topMenuOpened(state, MenuSynoptic);
-    EXPECT_TRUE(state.shell.menuItems["synoptic.crispness"].enabled);
+    EXPECT_TRUE(state.shell.menuItems["crisclas"].enabled);
     EXPECT_TRUE(state.shell.menuItems["synoptic.compareTwo"].enabled);
     state.view.synopticTableType = 0;
     topMenuOpened(state, MenuSynoptic);
-    EXPECT_FALSE(state.shell.menuItems["synoptic.crispness"].enabled);
+    EXPECT_FALSE(state.shell.menuItems["crisclas"].enabled);
     EXPECT_FALSE(state.shell.menuItems["synoptic.compareTwo"].enabled);
 }
 

@@ -33,10 +33,10 @@ TEST(SynopticCommands, ChoosingATableTwiceReturnsToTheReleveTable) {
     EXPECT_TRUE(f.state.shell.menuItems["synoptic.mergeNearest"].enabled);
     toggleSynopticTable(f.state, 4);  // straight to another table
     EXPECT_EQ(f.state.view.synopticTableType, 4);
-    EXPECT_TRUE(f.state.shell.menuItems["synoptic.uniqueness"].enabled);
+    EXPECT_TRUE(f.state.shell.menuItems["uniqueness"].enabled);
     toggleAbundanceTable(f.state, 0);
     EXPECT_EQ(f.state.view.synopticTableType, 5);
-    EXPECT_FALSE(f.state.shell.menuItems["synoptic.uniqueness"].enabled);
+    EXPECT_FALSE(f.state.shell.menuItems["uniqueness"].enabled);
     EXPECT_FALSE(f.state.shell.menuItems["synoptic.mergeNearest"].enabled);
     toggleAbundanceTable(f.state, 0);
     EXPECT_EQ(f.state.view.synopticTableType, 0);

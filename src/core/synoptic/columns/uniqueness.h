@@ -1,0 +1,41 @@
+#pragma once
+// Uniqueness of a synoptic column: the asymmetric similarity of its kept
+// fidelity values to every column, and one value for how distinct it is.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/stats/group_counting.h"
+#include "core/synoptic/groups.h"
+
+namespace kavro {
+
+struct Table;
+
+// The fidelity of every shown row to every column, and the species average
+// of every column, computed once for any number of columns asked.
+struct FidelityTable {
+    std::int32_t rows = 0;
+    std::int32_t G = 0;
+    std::vector<double> fidelity;          // row-major, rows x G
+    std::vector<double> speciesAverage;    // 1..G: occurrence cells per relevé
+
+    double at(std::int32_t row, std::int32_t g) const {
+        return fidelity[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(G) + static_cast<std::size_t>(g - 1)];
+    }
+};
+
+// Needs the groups numbered and releveColumnById current.
+FidelityTable columnFidelityTable(const Table& table, const SynopticSetup& setup, const GroupCountingOptions& counting);
+
+struct Uniqueness {
+    std::vector<std::string> lines;  // the window's list
+    std::string block;               // the full clipboard block, lines ended by LF
+    std::string shortLine;           // the one-line clipboard entry
+};
+
+// Column F (1..G) at the cut level `cut`; cutText is printed as typed.
+Uniqueness columnUniqueness(const FidelityTable& table, std::int32_t F, double cut, const std::string& cutText);
+
+}  // namespace kavro
