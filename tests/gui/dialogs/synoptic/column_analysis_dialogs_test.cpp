@@ -1,0 +1,173 @@
+// The synoptic column analyses in the running window on the example table
+// cut into groups: each menu item opens its window from a synoptic view and
+// is greyed over the relevé table; the sort reorders and Undo restores.
+// With KAVRO_ANALYSIS_SCREENSHOTS set to a folder the pictures are saved
+// there as constancy-columns.png and synoptic-sorted.png (the ones in docs/
+// are made so).
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+
+#include "core/app/app_state.h"
+#include "core/synoptic/synoptic_model.h"
+#include "gui/dialogs/synoptic/column_analysis_windows.h"
+#include "gui/dialogs/synoptic/constancy_column_dialog.h"
+#include "gui/main_window.h"
+#include "gui/main_window_fixture.h"
+
+namespace kavro::gui {
+namespace {
+
+void saveAnalysisShot(const QImage& image, const char* name) {
+    const QByteArray folder = qgetenv("KAVRO_ANALYSIS_SCREENSHOTS");
+    if (!folder.isEmpty()) image.save(QString::fromLocal8Bit(folder) + "/" + name, "PNG");
+}
+
+std::vector<std::string> speciesNames(const AppState& state) {
+    std::vector<std::string> names;
+    for (std::int32_t r = 1; r <= state.table.shownSpeciesCount; ++r) names.push_back(state.table.speciesRecords[r].name);
+    return names;
+}
+
+class ColumnAnalysisWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        openExampleTableForPictures(form, scripted, dir.path().toStdString());
+        ASSERT_GT(state.table.releveCount, 0);
+        scripted.messages.clear();
+    }
+
+    QAction* action(const char* id) { return form.action(QString::fromLatin1(id)); }
+
+    // Runs a modal window's menu item and closes the window it opened with its Cancel button.
+    bool opensModal(const char* id, const char* windowName) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String(windowName) && w->isVisible()) {
+                    seen = true;
+                    static_cast<QDialog*>(w)->reject();
+                }
+        });
+        action(id)->trigger();
+        QApplication::processEvents();
+        return seen;
+    }
+
+    QWidget* shown(const char* windowName) {
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(windowName) && w->isVisible()) return w;
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    AppState state;
+    MainWindow form{state, scripted.platform()};
+};
+
+TEST_F(ColumnAnalysisWindows, EachItemOpensItsWindowFromASynopticView) {
+    for (const char* id : {"sortsyno", "analsyno", "uumax", "uniqueness", "crisclas", "synosort"})
+        EXPECT_FALSE(action(id)->isEnabled()) << id;
+    action("synopt(4)")->trigger();
+    ASSERT_EQ(state.view.synopticTableType, kFidelityTable);
+    form.refreshWindow();
+    for (const char* id : {"sortsyno", "analsyno", "uumax", "uniqueness", "synosort"})
+        EXPECT_TRUE(action(id)->isEnabled()) << id;
+    EXPECT_TRUE(opensModal("analsyno", "ConstancyColumnDialog"));
+    EXPECT_TRUE(opensModal("sortsyno", "SynopticSortDialog"));
+    EXPECT_TRUE(opensModal("synosort", "SynopticSortDialog"));
+
+    action("uumax")->trigger();
+    auto* averages = dynamic_cast<ColumnAveragesDialog*>(shown("ColumnAveragesDialog"));
+    ASSERT_NE(averages, nullptr);
+    EXPECT_EQ(averages->title()->text(), QStringLiteral("Average of Positive Fidelity Values "));
+    EXPECT_GT(averages->list()->count(), 6);
+    EXPECT_FALSE(scripted.clipboard.empty());
+    averages->close();
+
+    action("uniqueness")->trigger();
+    auto* uniqueness = dynamic_cast<UniquenessDialog*>(shown("UniquenessDialog"));
+    ASSERT_NE(uniqueness, nullptr);
+    EXPECT_EQ(uniqueness->list()->item(0)->text(), QStringLiteral("Group No. 1"));
+    uniqueness->close();
+
+    // The crispness menu item follows the view when its menu opens.
+    action("crisclas")->setEnabled(true);
+    action("crisclas")->trigger();
+    auto* crispness = dynamic_cast<CrispnessDialog*>(shown("CrispnessDialog"));
+    ASSERT_NE(crispness, nullptr);
+    EXPECT_GT(crispness->crispnessList()->count() + crispness->speciesList()->count(), 0);
+    crispness->close();
+
+    action("synopt(4)")->trigger();
+    form.refreshWindow();
+    for (const char* id : {"sortsyno", "analsyno", "synosort"}) EXPECT_FALSE(action(id)->isEnabled()) << id;
+}
+
+TEST_F(ColumnAnalysisWindows, ConstancyColumnListsAndMarking) {
+    action("synopt(1)")->trigger();
+    ConstancyColumnDialog dialog(state, scripted.platform(), form.runner(), &form);
+    dialog.show();
+    dialog.field(0)->setText(QStringLiteral("10"));
+    dialog.field(1)->setText(QStringLiteral("50"));
+    dialog.field(2)->setText(QStringLiteral("5"));
+    dialog.field(3)->setText(QStringLiteral("20"));
+    dialog.referencesBox()->setChecked(true);
+    dialog.refresh();
+    ASSERT_TRUE(dialog.analysis());
+    EXPECT_GT(dialog.list(0)->count() + dialog.list(1)->count() + dialog.list(2)->count(), 0);
+    EXPECT_EQ(dialog.countLabel(0)->text(), QString::number(dialog.list(0)->count()));
+    EXPECT_FALSE(dialog.averageSpeciesLabel()->text().isEmpty());
+    // The column bar moves: the summary values blank, the lists stay.
+    const int lines = dialog.list(0)->count();
+    if (dialog.columnBar()->maximum() > 1) {
+        dialog.columnBar()->setValue(2);
+        EXPECT_EQ(dialog.columnLabel()->text(), QStringLiteral("2"));
+        EXPECT_TRUE(dialog.averageSpeciesLabel()->text().isEmpty());
+        EXPECT_EQ(dialog.list(0)->count(), lines);
+        dialog.refresh();
+    }
+    QApplication::processEvents();
+    saveAnalysisShot(dialog.grab().toImage(), "constancy-columns.png");
+    // Marking colours the selected species and can be undone.
+    QListWidget* list = dialog.list(0)->count() > 0 ? dialog.list(0) : dialog.list(1);
+    ASSERT_GT(list->count(), 0);
+    list->item(0)->setSelected(true);
+    const std::int32_t id = list->item(0)->data(Qt::UserRole).toInt();
+    dialog.colourBox(list == dialog.list(0) ? 0 : 1)->setCurrentIndex(4);
+    dialog.markSelected(list == dialog.list(0) ? 0 : 1);
+    EXPECT_FALSE(list->item(0)->isSelected());
+    EXPECT_EQ(state.table.speciesColours[state.table.speciesRowById[id]].index, 4);
+    action("display(0)")->trigger();
+    EXPECT_NE(state.table.speciesColours[state.table.speciesRowById[id]].index, 4);
+    dialog.reject();
+    EXPECT_EQ(state.settings[20], "10");
+}
+
+TEST_F(ColumnAnalysisWindows, SortSpeciesReordersAndUndoBringsTheOrderBack) {
+    action("synopt(1)")->trigger();
+    const std::vector<std::string> before = speciesNames(state);
+    SynopticSortDialog dialog(state, scripted.platform(), form.runner(), &form);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_GE(dialog.columnBar()->maximum(), 2);
+    dialog.columnBar()->setValue(2);
+    dialog.sort();
+    EXPECT_NE(speciesNames(state), before);
+    QApplication::processEvents();
+    saveAnalysisShot(form.grab().toImage(), "synoptic-sorted.png");
+    action("display(0)")->trigger();
+    EXPECT_EQ(speciesNames(state), before);
+    // The legend shows its nine lines once, however often it is asked for.
+    CombinedScaleDialog legend(&dialog);
+    EXPECT_EQ(legend.list()->count(), 9);
+}
+
+}  // namespace
+}  // namespace kavro::gui
