@@ -24,6 +24,7 @@
 #include "gui/canvas/column_markers.h"
 #include "gui/dialogs/canvas/canvas_dialogs.h"
 #include "gui/dialogs/fidelity/fidelity_measure_test_dialog.h"
+#include "gui/dialogs/export/export_dialogs.h"
 #include "gui/dialogs/import/import_dialogs.h"
 #include "gui/dialogs/synoptic/synoptic_dialogs.h"
 #include "gui/dialogs/sorting/sorting_dialogs.h"
@@ -588,6 +589,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
     if (request.dialog == "FidelityMeasureTestDialog") showFidelityTest();
     if (request.dialog == "OptimalIntervalWindow") showOptimalInterval();
     openImportDialog(request.dialog, this, state_, platform_, runner());
+    openExportDialog(request.dialog, this, state_, platform_, runner());
     openSortingDialog(request.dialog, this, state_, platform_, runner());
     openCanvasDialog(request.dialog, this, state_, platform_, runner());
     openSynopticDialog(request.dialog, this, state_, platform_, runner());

@@ -5,6 +5,7 @@
 #include "core/app/app_state.h"
 #include "core/app/canvas/canvas_commands.h"
 #include "core/app/canvas/canvas_picks.h"
+#include "core/app/export/cornell_commands.h"
 #include "core/app/file/file_commands.h"
 #include "core/app/shell/help.h"
 #include "core/app/import/import_table_commands.h"
@@ -108,6 +109,8 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(menuItem("THF(10)", "file(5)", "Species &Data", "", importSpeciesDataMenu));
     t.push_back(menuItem("impotaxa", "file(5)", "S&pecies Groups from ZMB File", "", importSpeciesGroupsFromTable));
     t.push_back(menuFolder("file(6)", file, "&Export", exportSubmenuOpened));
+    t.push_back(menuSeparator("file(6)"));
+    t.push_back(menuItem("expodata(11)", "file(6)", "CC! Fil&e", "", showCornellExportDialog, kShowsOnly));
     t.push_back(menuFolder("file(15)", file, "Con&version", fileSubmenuOpened));
     t.push_back(menuItem("convert(0)", "file(15)", "of Comma Separated File to Fixed Length", "", convertCsvMenu,
                          {RetryPolicy::Rerun, false}));

@@ -1,0 +1,75 @@
+#include "core/app/export/cornell_commands.h"
+
+#include "core/app/app_state.h"
+#include "core/app/export/export_file.h"
+#include "core/app/table/undo_commands.h"
+#include "core/export/cornell_condensed_writer.h"
+#include "core/export/releve_cornell.h"
+#include "core/formats/side_files.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+constexpr const char* kInfo = "Program Info";
+
+void refuse(Platform& platform, const std::string& text) {
+    platform.ui.messageBox(text, MsgButtons::Ok, MsgIcon::Exclamation, kInfo);
+}
+
+// Tells why the chosen relevés do not fit the file; false when they do.
+bool refusedNumbers(Platform& platform, ReleveCornellStatus status) {
+    if (status == ReleveCornellStatus::TooManyReleves) {
+        refuse(platform, "A Cornell condensed file numbers at most 99999 relev\xE9s in five characters. "
+                         "Choose fewer relev\xE9s of this colour.");
+        return true;
+    }
+    if (status == ReleveCornellStatus::SourceNumberTooLong) {
+        refuse(platform, "A relev\xE9 number of more than eight digits does not fit the relev\xE9 names "
+                         "of a Cornell condensed file.");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string proposedCornellFile(const std::string& tableFile) {
+    if (tableFile.empty()) return {};
+    return sideFilePath(tableFile, "cc!");
+}
+
+CornellExportOutcome exportReleveCornell(AppState& state, Platform& platform, const CornellExportParams& params) {
+    const std::optional<double> power = parseNumber(params.powerText);
+    if (!power || !(*power >= 0 && *power <= 1)) {
+        platform.ui.setTopmost("CornellExportDialog", false);
+        platform.ui.messageBox("Use a correct transformation number!", MsgButtons::Ok, MsgIcon::Information, kInfo);
+        platform.ui.setTopmost("CornellExportDialog", true);
+        return CornellExportOutcome::PowerRefused;
+    }
+    const ReleveCornellOptions options{params.colourIndex, *power};
+    if (refusedNumbers(platform, checkReleveCornell(state.table, options))) return CornellExportOutcome::Finished;
+    const auto path = askExportFile(platform, "SAVE CORNELL CONDENSED FILE", proposedCornellFile(state.currentTableFile),
+                                    "Cornell condensed file CC!|*.cc!|All files (*.*)|*.*");
+    if (!path) return CornellExportOutcome::Finished;
+    ReleveCornellResult result;
+    const ExportWrite written =
+        writeExportFile(platform, *path, "Cornell Condensed File Export", [&](TextSink& out, const ProgressReport& p) {
+            result = writeReleveCornell(state.table, options, out, p);
+            return result.status != ReleveCornellStatus::Cancelled;
+        });
+    if (written != ExportWrite::Written || !params.saveShortNames) return CornellExportOutcome::Finished;
+    // The short names replace the whole species-data column: Undo brings it back.
+    takeUndoBackup(state);
+    Table& t = state.table;
+    for (std::string& text : t.speciesDataTexts) text.clear();
+    for (std::size_t k = 0; k < result.rows.size(); ++k)
+        t.speciesDataTexts[static_cast<std::size_t>(result.rows[k])] = result.shortNames[k];
+    state.tableModified = true;
+    return CornellExportOutcome::Finished;
+}
+
+GuiRequest showCornellExportDialog(AppState&, Platform&) { return GuiRequest{.dialog = "CornellExportDialog"}; }
+
+}  // namespace kavro

@@ -1,0 +1,50 @@
+#pragma once
+// How an export command puts a file on disk: through a temporary file
+// renamed over the target, under a progress box with Cancel. A failure is
+// told and leaves no file; Cancel leaves no file.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/export/text_sink.h"
+#include "core/platform/platform.h"
+#include "core/platform/progress.h"
+
+namespace kavro {
+
+struct AppState;
+class HeaderDataFile;
+
+enum class ExportWrite { Written, Cancelled, Failed };
+
+// body writes the file into the sink; it returns false when it was cancelled.
+ExportWrite writeExportFile(Platform& platform, const std::string& path, const std::string& caption,
+                            const std::function<bool(TextSink&, const ProgressReport&)>& body);
+
+// The save dialog of an export: nothing when cancelled.
+std::optional<std::string> askExportFile(Platform& platform, const std::string& title, const std::string& fileName,
+                                         const std::string& filter);
+
+// A small file written at once, without a progress box of its own.
+bool writeSmallExportFile(Platform& platform, const std::string& path, const std::function<void(TextSink&)>& body);
+
+// The group number of every display column under the separator hierarchy now.
+std::vector<std::int32_t> currentReleveGroups(const AppState& state);
+
+// Records of the header data work file by relevé ID; blanks where it has none.
+class HeaderRecordReader {
+public:
+    explicit HeaderRecordReader(const AppState& state);
+    ~HeaderRecordReader();
+    std::string operator()(std::int32_t releveId) const;
+
+private:
+    std::int32_t length_ = 0;
+    std::unique_ptr<HeaderDataFile> file_;
+};
+
+}  // namespace kavro

@@ -1,0 +1,63 @@
+#pragma once
+// Writer of the Cornell condensed layout that outside classification and
+// ordination programs read: a title line ("T" in column 71), a format line
+// (the pair count in column 70), records of a sample number and up to
+// pairsPerRecord pairs of species number and value, the end line "0000",
+// then the species names and the sample names, 8 characters each, ten a line.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/export/text_sink.h"
+
+namespace kavro {
+
+struct CornellLayout {
+    std::string title;   // "Temporary source file"
+    std::string format;  // "(I5,5(I5,F8.3))"
+    int pairsPerRecord = 5;
+    int valueDecimals = 3;  // the value is written in 8 characters
+};
+
+// Numbers written into the I5 fields must stay below this.
+inline constexpr std::int64_t kCornellLargestNumber = 99999;
+
+class CornellWriter {
+public:
+    // Writes the title and the format line.
+    CornellWriter(TextSink& out, const CornellLayout& layout);
+
+    // Adds a pair to the record of sample; a record starts with the sample
+    // number and is written when it holds pairsPerRecord pairs.
+    void addPair(std::int32_t sample, std::int32_t species, double value);
+    // Writes the sample's last, shorter record when pairs are pending.
+    void endSample();
+    // "0000".
+    void endRecords();
+    // Names, each already 8 characters, ten to a line.
+    void names(std::span<const std::string> names);
+
+private:
+    TextSink& out_;
+    CornellLayout layout_;
+    std::string record_;
+    int pending_ = 0;
+};
+
+// One 8-character name line block built piece by piece (for names that are
+// formed while they are written).
+class CornellNameLines {
+public:
+    explicit CornellNameLines(TextSink& out) : out_(out) {}
+    void add(std::string_view name8);
+    void end();
+
+private:
+    TextSink& out_;
+    std::string line_;
+    int count_ = 0;
+};
+
+}  // namespace kavro

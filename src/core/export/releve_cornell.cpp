@@ -1,0 +1,104 @@
+#include "core/export/releve_cornell.h"
+
+#include <array>
+#include <cmath>
+
+#include "core/export/cornell_condensed_writer.h"
+#include "core/export/species_labels.h"
+#include "core/model/packed.h"
+#include "core/model/table.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+// Display row of every species ID among the shown rows; 0 for the others.
+std::vector<std::int32_t> shownRowById(const Table& t) {
+    std::vector<std::int32_t> rowById(static_cast<std::size_t>(t.maxSpecies) + 1, 0);
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
+        const std::int32_t id = t.speciesRecords[r].id;
+        if (id >= 1 && id <= t.maxSpecies) rowById[static_cast<std::size_t>(id)] = r;
+    }
+    return rowById;
+}
+
+}  // namespace
+
+double cornellCoverValue(int cover, double power) {
+    if (cover < 1) cover = 1;
+    return std::pow(static_cast<double>(cover), power);
+}
+
+ReleveCornellStatus checkReleveCornell(const Table& t, const ReleveCornellOptions& options) {
+    std::int64_t chosen = 0;
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        if (t.releveColours[c].index != options.colourIndex) continue;
+        ++chosen;
+        if (std::to_string(t.releveNumbers[c].sourceNumber).size() > 8) return ReleveCornellStatus::SourceNumberTooLong;
+    }
+    return chosen > kCornellLargestNumber ? ReleveCornellStatus::TooManyReleves : ReleveCornellStatus::Written;
+}
+
+ReleveCornellResult writeReleveCornell(const Table& t, const ReleveCornellOptions& options, TextSink& out,
+                                       const ProgressReport& progress) {
+    ReleveCornellResult result;
+    if (const ReleveCornellStatus fits = checkReleveCornell(t, options); fits != ReleveCornellStatus::Written)
+        return {fits, {}, {}};
+
+    const std::vector<std::int32_t> rowById = shownRowById(t);
+    std::vector<std::int32_t> numberOfRow(static_cast<std::size_t>(t.shownSpeciesCount) + 1, 0);
+    // Each cover code's value once: raising to a power per cell is the slow part.
+    std::array<double, 256> valueOfCode{};
+    for (int code = 0; code < 256; ++code)
+        valueOfCode[static_cast<std::size_t>(code)] = cornellCoverValue(coverPercent(static_cast<unsigned char>(code)), options.power);
+
+    const std::int64_t total = 2 * static_cast<std::int64_t>(t.releveCount) + t.shownSpeciesCount;
+    std::int64_t done = 0;
+    CornellWriter writer(out, {"Temporary source file", "(I5,5(I5,F8.3))", 5, 3});
+    std::int32_t m = 0;
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        if ((++done & 1023) == 0 && !reportProgress(progress, done, total)) return {ReleveCornellStatus::Cancelled, {}, {}};
+        if (t.releveColours[c].index != options.colourIndex) continue;
+        ++m;
+        const std::int32_t id = t.releveNumbers[c].id;
+        if (id < 1 || id >= static_cast<std::int32_t>(t.releveOccurrences.size())) continue;
+        const std::string& s = t.releveOccurrences[static_cast<std::size_t>(id)];
+        for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
+            const std::int32_t species = cellNumber(s, p);
+            if (species < 1 || species > t.maxSpecies) continue;
+            const std::int32_t r = rowById[static_cast<std::size_t>(species)];
+            if (r == 0 || (!t.speciesRecords[r].name.empty() && t.speciesRecords[r].name[0] == '#')) continue;
+            std::int32_t& number = numberOfRow[static_cast<std::size_t>(r)];
+            if (number == 0) {
+                result.rows.push_back(r);
+                number = static_cast<std::int32_t>(result.rows.size());
+            }
+            writer.addPair(m, number, valueOfCode[cellCover(s, p)]);
+        }
+        writer.endSample();
+        if (!out.ok()) return result;
+    }
+    writer.endRecords();
+
+    CornellNameLines speciesNames(out);
+    result.shortNames.reserve(result.rows.size());
+    for (const std::int32_t r : result.rows) {
+        result.shortNames.push_back(cornellShortName(t.speciesRecords[r].name, t.speciesLayers[r]));
+        speciesNames.add(result.shortNames.back());
+        ++done;
+    }
+    speciesNames.end();
+
+    CornellNameLines releveNames(out);
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        if ((++done & 1023) == 0 && !reportProgress(progress, done, total)) return {ReleveCornellStatus::Cancelled, {}, {}};
+        if (t.releveColours[c].index == options.colourIndex)
+            releveNames.add(leftAlign(std::to_string(t.releveNumbers[c].sourceNumber), 8));
+    }
+    releveNames.end();
+    if (!reportProgress(progress, total, total)) return {ReleveCornellStatus::Cancelled, {}, {}};
+    return result;
+}
+
+}  // namespace kavro

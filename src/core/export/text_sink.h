@@ -1,0 +1,49 @@
+#pragma once
+// Text that an export writes, gathered in pieces and handed on in large
+// blocks: to a file while it is written, or kept whole (tests, small files).
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kavro {
+
+class TextSink {
+public:
+    // Receives each block; false stops the export (the write failed).
+    using Flush = std::function<bool(std::string_view)>;
+
+    // Without a flush the whole text stays in text().
+    explicit TextSink(Flush flush = {}, std::size_t block = std::size_t{1} << 16)
+        : flush_(std::move(flush)), block_(block) {}
+
+    void put(std::string_view text) {
+        buffer_ += text;
+        if (flush_ && buffer_.size() >= block_) flush();
+    }
+    void put(char c) { buffer_.push_back(c); }
+    // text and CR LF.
+    void line(std::string_view text) {
+        buffer_ += text;
+        buffer_ += "\r\n";
+        if (flush_ && buffer_.size() >= block_) flush();
+    }
+    // Hands on what is gathered; false once a block could not be written.
+    bool flush() {
+        if (!flush_) return ok_;
+        if (ok_ && !buffer_.empty()) ok_ = flush_(buffer_);
+        buffer_.clear();
+        return ok_;
+    }
+    bool ok() const { return ok_; }
+    const std::string& text() const { return buffer_; }
+
+private:
+    Flush flush_;
+    std::size_t block_;
+    std::string buffer_;
+    bool ok_ = true;
+};
+
+}  // namespace kavro

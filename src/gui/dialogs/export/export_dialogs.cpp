@@ -1,0 +1,21 @@
+#include "gui/dialogs/export/export_dialogs.h"
+
+#include "gui/dialogs/export/cornell_export_dialog.h"
+
+namespace kavro::gui {
+
+bool openExportDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
+                      const ExportRunner& runner) {
+    if (name == "CornellExportDialog") {
+        // A hidden dialog keeps its choices; after Close it is made anew.
+        auto* dialog = parent->findChild<CornellExportDialog*>();
+        if (!dialog) dialog = new CornellExportDialog(state, platform, runner, parent);
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace kavro::gui
