@@ -109,6 +109,9 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(menuItem("THF(10)", "file(5)", "Species &Data", "", importSpeciesDataMenu));
     t.push_back(menuItem("impotaxa", "file(5)", "S&pecies Groups from ZMB File", "", importSpeciesGroupsFromTable));
     t.push_back(menuFolder("file(6)", file, "&Export", exportSubmenuOpened));
+    t.push_back(menuFolder("export.synoptic", "file(6)", "S&ynoptic Table"));
+    t.push_back(menuItem("synoform(1)", "export.synoptic", "to the CC! format", "", exportSynopticCornellFile,
+                         {RetryPolicy::Rerun, false}));
     t.push_back(menuSeparator("file(6)"));
     t.push_back(menuItem("expodata(11)", "file(6)", "CC! Fil&e", "", showCornellExportDialog, kShowsOnly));
     t.push_back(menuFolder("file(15)", file, "Con&version", fileSubmenuOpened));

@@ -2,9 +2,12 @@
 
 #include "core/app/app_state.h"
 #include "core/app/export/export_file.h"
+#include "core/app/synoptic/synoptic_commands.h"
+#include "core/app/synoptic/synoptic_options.h"
 #include "core/app/table/undo_commands.h"
 #include "core/export/cornell_condensed_writer.h"
 #include "core/export/releve_cornell.h"
+#include "core/export/synoptic_cornell.h"
 #include "core/formats/side_files.h"
 #include "core/util/numtext.h"
 
@@ -71,5 +74,32 @@ CornellExportOutcome exportReleveCornell(AppState& state, Platform& platform, co
 }
 
 GuiRequest showCornellExportDialog(AppState&, Platform&) { return GuiRequest{.dialog = "CornellExportDialog"}; }
+
+GuiRequest exportSynopticCornellFile(AppState& state, Platform& platform) {
+    const int type = state.view.synopticTableType;
+    if (type != kPercentageConstancy && type != kAverageCover) return {};
+    const auto path = askExportFile(platform, "CC! EXPORT OF PERCENTAGE SYNOPTIC TABLE", "*.cc!",
+                                    "Cornell Condensed File|*.cc!|All files (*.*)|*.*");
+    if (!path) return {};
+    if (path->find('*') != std::string::npos) {
+        platform.ui.messageBox("Write some file name!", MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
+        return {};
+    }
+    settleSynopticView(state);
+    const SynopticOptions options = synopticOptions(state, type);
+    const SynopticSetup setup = synopticSetup(state.table, options.cut);
+    if (setup.G > kCornellLargestNumber) {
+        refuse(platform, "A Cornell condensed file numbers at most 99999 groups in five characters.");
+        return {};
+    }
+    const SynopticModel model = computeSynoptic(state.table, setup, options, 1, state.table.shownSpeciesCount, setup.G);
+    const SynopticCornellMode mode =
+        type == kPercentageConstancy ? SynopticCornellMode::Percentage : SynopticCornellMode::AverageCover;
+    writeExportFile(platform, *path, "Synoptic Table Export", [&](TextSink& out, const ProgressReport&) {
+        writeSynopticCornell(state.table, model, mode, out);
+        return true;
+    });
+    return {};
+}
 
 }  // namespace kavro

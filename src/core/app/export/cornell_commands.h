@@ -1,6 +1,7 @@
 #pragma once
-// Cornell condensed export of the relevés of one colour (File > Export >
-// CC! File).
+// Cornell condensed exports: the relevés of one colour (File > Export >
+// CC! File) and the synoptic table on the canvas (Synoptic Table > to the
+// CC! format).
 
 #include <string>
 
@@ -30,5 +31,9 @@ std::string proposedCornellFile(const std::string& tableFile);
 
 // File > Export > "CC! Fil&e": the dialog, modeless.
 GuiRequest showCornellExportDialog(AppState& state, Platform& platform);
+
+// The percentage constancy (type 1) or average cover (type 6) table shown;
+// other types do nothing.
+GuiRequest exportSynopticCornellFile(AppState& state, Platform& platform);
 
 }  // namespace kavro

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "../synoptic/synoptic_fixture.h"
+#include "core/app/export/cornell_commands.h"
+#include "core/model/packed.h"
+#include "core/synoptic/synoptic_model.h"
+#include "exchange_fixture.h"
+#include "support/scripted_platform.h"
+
+namespace kavro {
+namespace {
+
+const std::string kHead = "Kavro synoptic table" + std::string(50, ' ') + "T\r\n" + "(I5,5(I5,F8.1))" +
+                          std::string(54, ' ') + "5\r\n";
+const std::string kTail =
+    "0000\r\n"
+    "CAREDAV6RANUACO6MOLICAE6BRIZMED6FESTRUB6QUERROB6\r\n"
+    "       1       2       3       4\r\n";
+
+std::string exportShown(AppState& state, int type, const std::string& path) {
+    ScriptedPlatform platform;
+    state.view.synopticTableType = type;
+    platform.fileAnswers.push_back(path);
+    exportSynopticCornellFile(state, platform);
+    return test::readText(path);
+}
+
+TEST(SynopticCornell, PercentageAndAverageCoverOfTheGroups) {
+    test::SynopticFixture f;
+    test::ExchangeFolder folder;
+    EXPECT_EQ(exportShown(f.state, kPercentageConstancy, folder.file("p.cc!")),
+              kHead +
+                  "    1    1   100.0    4    33.0    5    33.0\r\n"
+                  "    2    2    60.0    4    20.0    5    80.0\r\n"
+                  "    3    2    50.0    4    50.0\r\n"
+                  "    4    2    20.0    3   100.0    4    10.0    5    20.0\r\n" +
+                  kTail);
+    // Festuca's covers 3 and 80 in group 4 average 41.5, rounded to the even 42.
+    EXPECT_EQ(exportShown(f.state, kAverageCover, folder.file("a.cc!")),
+              kHead +
+                  "    1    1    50.0    4    25.0    5     3.0\r\n"
+                  "    2    2     5.0    4    25.0    5     3.0\r\n"
+                  "    3    2     5.0    4    25.0\r\n"
+                  "    4    2     5.0    3     1.0    4    25.0    5    42.0\r\n" +
+                  kTail);
+}
+
+TEST(SynopticCornell, AverageCoverLeavesOutCellsWithoutACover) {
+    test::SynopticFixture f;
+    Table& t = f.state.table;
+    // A cover-0 cell of Carex in group 2 and a group-share code of Quercus in group 1.
+    t.releveOccurrences[4] += cell(1, 160);
+    t.releveOccurrences[2] += cell(6, 120);
+    rebuildSpeciesStrings(t);
+    test::ExchangeFolder folder;
+    const std::string average = exportShown(f.state, kAverageCover, folder.file("a.cc!"));
+    EXPECT_NE(average.find("    1    1    50.0    4    25.0    5     3.0\r\n    2    2     5.0"), std::string::npos)
+        << average;
+    const std::string percentage = exportShown(f.state, kPercentageConstancy, folder.file("p.cc!"));
+    EXPECT_NE(percentage.find("    1    1   100.0    4    33.0    5    33.0    6    33.0\r\n"
+                              "    2    1    20.0    2    60.0    4    20.0    5    80.0\r\n"),
+              std::string::npos)
+        << percentage;
+}
+
+TEST(SynopticCornell, ElevenGroupsAndSixSpeciesInOneGroup) {
+    AppState state;
+    std::vector<Occurrence> cells;
+    for (int s = 1; s <= 6; ++s) cells.push_back({s, 1, 10});
+    fillTable(state.table, 6, 11, cells);
+    for (int c = 1; c < 11; ++c) state.table.releveSeparatorLevels[c] = 1;
+    test::ExchangeFolder folder;
+    const std::vector<std::string> lines = splitTextLines(exportShown(state, kPercentageConstancy, folder.file("e.cc!")));
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[2], "    1    1   100.0    2   100.0    3   100.0    4   100.0    5   100.0");
+    EXPECT_EQ(lines[3], "    1    6   100.0");
+    EXPECT_EQ(lines[4], "0000");
+    EXPECT_EQ(lines[6].size(), 80u);
+    EXPECT_EQ(lines[7], "      11");
+}
+
+TEST(SynopticCornell, OtherTablesAndNamesWithAStarWriteNothing) {
+    test::SynopticFixture f;
+    test::ExchangeFolder folder;
+    ScriptedPlatform platform;
+    f.state.view.synopticTableType = kFidelityTable;
+    exportSynopticCornellFile(f.state, platform);
+    EXPECT_TRUE(platform.fileDialogs.empty());
+
+    f.state.view.synopticTableType = kPercentageConstancy;
+    platform.fileAnswers.push_back(folder.file("*.cc!"));
+    exportSynopticCornellFile(f.state, platform);
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_EQ(platform.fileDialogs[0].title, "CC! EXPORT OF PERCENTAGE SYNOPTIC TABLE");
+    EXPECT_EQ(platform.fileDialogs[0].fileName, "*.cc!");
+    EXPECT_EQ(platform.lastMessage(), "Write some file name!");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("*.cc!")));
+}
+
+}  // namespace
+}  // namespace kavro
