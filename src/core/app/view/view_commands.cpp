@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/app/app_state.h"
+#include "core/app/export/side_data_commands.h"
 #include "core/app/command_table.h"
 #include "core/app/settings.h"
 #include "core/app/table/header_commands.h"
@@ -390,6 +391,7 @@ void appendSpeciesViewItems(std::vector<MenuEntry>& t) {
                             [](const AppState& s) { return s.view.speciesStatisticsShown; }));
     const std::string data = "speciesData";
     t.push_back(menuFolder(data, species, "Species &Data"));
+    t.push_back(menuItem("zobrpatr(66)", data, "&Export Species Data", "", exportSpeciesDataFromSpeciesMenu));
     static constexpr StateQuery ticked[] = {
         [](const AppState& s) { return s.view.speciesGroupTableMode == 1; },
         [](const AppState& s) { return s.view.speciesGroupTableMode == 2; },
