@@ -6,6 +6,7 @@
 #include "core/app/canvas/canvas_commands.h"
 #include "core/app/canvas/canvas_picks.h"
 #include "core/app/export/cornell_commands.h"
+#include "core/app/export/program_input_commands.h"
 #include "core/app/export/side_data_commands.h"
 #include "core/app/export/syntax_commands.h"
 #include "core/app/file/file_commands.h"
@@ -116,6 +117,8 @@ std::vector<MenuEntry> buildTable() {
                          {RetryPolicy::Rerun, false}));
     t.push_back(menuSeparator("file(6)"));
     t.push_back(menuItem("expodata(11)", "file(6)", "CC! Fil&e", "", showCornellExportDialog, kShowsOnly));
+    t.push_back(menuItem("expodata(13)", "file(6)", "&MULVA Input File", "", exportMulva));
+    t.push_back(menuItem("expodata(14)", "file(6)", "MAT&LAB Input File", "", exportMatlab));
     t.push_back(menuItem("expodata(15)", "file(6)", "&SYN-TAX Input Files", "", exportSyntax2000));
     t.push_back(menuItem("expodata(16)", "file(6)", "&Older SYN-TAX 5 Input files ", "", exportSyntax5));
     t.push_back(menuSeparator("file(6)"));

@@ -1,0 +1,122 @@
+#include "core/export/mulva_matlab.h"
+
+#include "core/export/table_columns.h"
+#include "core/model/packed.h"
+#include "core/model/table.h"
+
+namespace kavro {
+
+namespace {
+
+// R6: digits right-aligned in six characters.
+std::string r6(std::int64_t n) { return rightNumber(n, 6); }
+
+bool chosen(const Table& t, const std::vector<std::int32_t>& columnById, std::int32_t releve, std::int32_t colour) {
+    if (releve < 1 || releve > t.maxReleves) return false;
+    const std::int32_t c = columnById[static_cast<std::size_t>(releve)];
+    return c > 0 && t.releveColours[c].index == colour;
+}
+
+}  // namespace
+
+char mulvaOrdinalCode(int cover) {
+    if (cover >= 1 && cover <= 4) return static_cast<char>('0' + cover);
+    if (cover >= 5 && cover <= 14) return '5';
+    if (cover >= 15 && cover <= 25) return '6';
+    if (cover >= 26 && cover <= 50) return '7';
+    if (cover >= 51 && cover <= 75) return '8';
+    if (cover >= 76 && cover <= 100) return '9';
+    return '.';
+}
+
+bool writeMulvaFile(const Table& t, std::int32_t colour, TextSink& out, const ProgressReport& progress) {
+    const std::vector<std::int32_t> columnById = columnsById(t);
+    const std::vector<std::int32_t> rowById = shownRowsById(t);
+    std::int64_t releves = 0;
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) releves += t.releveColours[c].index == colour ? 1 : 0;
+
+    // Exported species, in ID order, and the position of each in a code string.
+    std::vector<std::int32_t> species;
+    std::vector<std::int32_t> position(rowById.size(), -1);
+    for (std::int32_t id = 1; id < static_cast<std::int32_t>(rowById.size()); ++id) {
+        const std::int32_t r = rowById[static_cast<std::size_t>(id)];
+        if (r == 0 || t.speciesRecords[r].name.starts_with("###")) continue;
+        const std::string& s = t.speciesOccurrences[static_cast<std::size_t>(id)];
+        for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
+            if (!chosen(t, columnById, cellNumber(s, p), colour)) continue;
+            position[static_cast<std::size_t>(id)] = static_cast<std::int32_t>(species.size());
+            species.push_back(id);
+            break;
+        }
+    }
+
+    out.line("  7501     1" + r6(releves) + r6(static_cast<std::int64_t>(species.size())) + "     0    10     1     0");
+    out.line("N  Short comment");
+    out.line("");
+    out.line(".123456789");
+    out.line(" 0.000000E+00 0.100000E+01 0.200000E+01 0.300000E+01 0.400000E+01");
+    out.line(" 0.500000E+01 0.600000E+01 0.700000E+01 0.800000E+01 0.900000E+01");
+
+    std::string codes;
+    std::int64_t k = 0;
+    for (std::int32_t id = 1; id <= t.releveCount; ++id) {
+        if ((id & 1023) == 0 && !reportProgress(progress, id, t.releveCount)) return false;
+        if (!chosen(t, columnById, id, colour)) continue;
+        out.line(r6(++k));
+        codes.assign(species.size(), '.');
+        const std::string& s = t.releveOccurrences[static_cast<std::size_t>(id)];
+        for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
+            const std::int32_t sp = cellNumber(s, p);
+            if (sp < 1 || sp >= static_cast<std::int32_t>(position.size())) continue;
+            const std::int32_t at = position[static_cast<std::size_t>(sp)];
+            if (at >= 0) codes[static_cast<std::size_t>(at)] = mulvaOrdinalCode(coverPercent(cellCover(s, p)));
+        }
+        std::size_t from = 0;
+        for (; codes.size() - from > 80; from += 80) out.line(std::string_view(codes).substr(from, 80));
+        out.line(std::string_view(codes).substr(from));
+    }
+
+    std::int64_t n = 0;
+    for (const std::int32_t id : species) {
+        const std::int32_t r = rowById[static_cast<std::size_t>(id)];
+        out.line(r6(++n) + t.speciesRecords[r].name.substr(0, 42) + "<" + std::to_string(t.speciesLayers[r]) + ">" +
+                 r6(t.speciesRecords[r].id));
+    }
+    return true;
+}
+
+bool writeMatlabFile(const Table& t, std::int32_t colour, TextSink& out, const ProgressReport& progress) {
+    const std::vector<std::int32_t> columnById = columnsById(t);
+    std::vector<std::int32_t> chosenColumns;
+    for (std::int32_t c = 1; c <= t.releveCount; ++c)
+        if (t.releveColours[c].index == colour) chosenColumns.push_back(c);
+    // One species' covers spread over the columns, then cleared again.
+    std::vector<std::int32_t> cover(static_cast<std::size_t>(t.releveCount) + 1, 0);
+    std::string line;
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
+        if ((r & 63) == 0 && !reportProgress(progress, r, t.shownSpeciesCount)) return false;
+        const std::int32_t id = t.speciesRecords[r].id;
+        const bool known = id >= 1 && id < static_cast<std::int32_t>(t.speciesOccurrences.size());
+        const std::string empty;
+        const std::string& s = known ? t.speciesOccurrences[static_cast<std::size_t>(id)] : empty;
+        for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
+            const std::int32_t releve = cellNumber(s, p);
+            const int percent = coverPercent(cellCover(s, p));
+            if (percent > 0 && releve >= 1 && releve <= t.maxReleves && columnById[static_cast<std::size_t>(releve)] > 0)
+                cover[static_cast<std::size_t>(columnById[static_cast<std::size_t>(releve)])] = percent;
+        }
+        line.clear();
+        for (const std::int32_t c : chosenColumns) {
+            appendDigits(line, cover[static_cast<std::size_t>(c)]);
+            line.push_back('\t');
+        }
+        out.line(line);
+        for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
+            const std::int32_t releve = cellNumber(s, p);
+            if (releve >= 1 && releve <= t.maxReleves) cover[static_cast<std::size_t>(columnById[static_cast<std::size_t>(releve)])] = 0;
+        }
+    }
+    return true;
+}
+
+}  // namespace kavro
