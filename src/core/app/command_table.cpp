@@ -6,6 +6,7 @@
 #include "core/app/canvas/canvas_commands.h"
 #include "core/app/canvas/canvas_picks.h"
 #include "core/app/export/cornell_commands.h"
+#include "core/app/export/header_export_commands.h"
 #include "core/app/export/program_input_commands.h"
 #include "core/app/export/side_data_commands.h"
 #include "core/app/export/syntax_commands.h"
@@ -122,6 +123,7 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(menuItem("expodata(15)", "file(6)", "&SYN-TAX Input Files", "", exportSyntax2000));
     t.push_back(menuItem("expodata(16)", "file(6)", "&Older SYN-TAX 5 Input files ", "", exportSyntax5));
     t.push_back(menuSeparator("file(6)"));
+    t.push_back(menuItem("expodata(21)", "file(6)", "&HEAD for ... relev\xE9s", "", showHeaderExportDialog, kShowsOnly));
     t.push_back(menuItem("expodata(22)", "file(6)", "&Short Headers", "", exportShortHeaders));
     t.push_back(menuItem("expodata(23)", "file(6)", "S&pecies Data", "", exportSpeciesData));
     t.push_back(menuFolder("file(15)", file, "Con&version", fileSubmenuOpened));

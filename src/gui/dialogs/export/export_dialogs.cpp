@@ -1,6 +1,7 @@
 #include "gui/dialogs/export/export_dialogs.h"
 
 #include "gui/dialogs/export/cornell_export_dialog.h"
+#include "gui/dialogs/export/header_export_dialog.h"
 
 namespace kavro::gui {
 
@@ -13,6 +14,11 @@ bool openExportDialog(const std::string& name, QWidget* parent, AppState& state,
         dialog->show();
         dialog->raise();
         dialog->activateWindow();
+        return true;
+    }
+    if (name == "HeaderExportDialog") {
+        auto* dialog = new HeaderExportDialog(state, platform, runner, parent);
+        dialog->show();
         return true;
     }
     return false;

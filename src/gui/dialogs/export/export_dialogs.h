@@ -16,8 +16,8 @@ namespace kavro::gui {
 
 using ExportRunner = std::function<bool(const std::function<void()>&)>;
 
-// Opens "CornellExportDialog" (modeless, kept with its choices while open);
-// false for another name.
+// Opens "CornellExportDialog" (modeless, kept with its choices while open)
+// or "HeaderExportDialog" (modal); false for another name.
 bool openExportDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
                       const ExportRunner& runner);
 

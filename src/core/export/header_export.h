@@ -1,0 +1,46 @@
+#pragma once
+// Header data of the relevés of one colour as a ";"-separated text file:
+// sequence number, source number and group number, then the chosen fields,
+// LATITUDE and LONGITUDE in decimal degrees on request.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/export/text_sink.h"
+#include "core/formats/header_structure.h"
+#include "core/platform/progress.h"
+
+namespace kavro {
+
+struct Table;
+
+// The header record (recordLength characters) of a relevé ID.
+using HeaderRecordSource = std::function<std::string(std::int32_t releveId)>;
+
+struct HeaderExportOptions {
+    std::int32_t colourIndex = 0;
+    std::vector<std::int32_t> fields;  // field numbers 1..fieldCount, in list order
+    bool decimalDegrees = true;        // "Format DD.DDDD"
+};
+
+// A DDMMSS or DDDMMSS text (sign, digits before any "." six or seven) in
+// decimal degrees, rounded to four places, in print form (" 49.21",
+// "-49.21"); nothing for any other text, which is written as stored.
+std::optional<std::string> decimalDegrees(std::string_view text);
+
+struct HeaderExportResult {
+    bool cancelled = false;
+    std::int64_t coordinatesAsStored = 0;  // coordinate texts not in either form, written as stored
+};
+
+// groups[c] is the group number of display column c.
+HeaderExportResult writeHeaderExport(const Table& table, const HeaderFieldTable& layout,
+                                     const HeaderRecordSource& records, const std::vector<std::int32_t>& groups,
+                                     const HeaderExportOptions& options, TextSink& out,
+                                     const ProgressReport& progress = {});
+
+}  // namespace kavro

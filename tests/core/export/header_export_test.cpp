@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "core/export/header_export.h"
+#include "core/synoptic/groups.h"
+#include "exchange_fixture.h"
+#include "r_script.h"
+
+namespace kavro {
+namespace {
+
+using test::ExchangeTable;
+using test::saved;
+using test::written;
+
+TEST(HeaderExport, DecimalDegrees) {
+    const std::pair<const char*, const char*> converted[] = {
+        {"491236", " 49.21"},     {"-491236", "-49.21"},   {"+491236", " 49.21"}, {"1234530", " 123.7583"},
+        {"0163000", " 16.5"},     {"003000", " .5"},       {"491236.5", " 49.21"}, {" 491236 ", " 49.21"},
+        {"0000000", " 0"},
+    };
+    for (const auto& [text, degrees] : converted) EXPECT_EQ(decimalDegrees(text), std::string(degrees)) << text;
+    for (const char* stored : {"4900", "49.21", "", "49123a", "12345678", "-"})
+        EXPECT_EQ(decimalDegrees(stored), std::nullopt) << stored;
+}
+
+TEST(HeaderExport, RedRelevesWithCoordinates) {
+    ExchangeTable f;
+    const Table& t = f.state.table;
+    const auto groups = numberReleveGroups(t.releveSeparatorLevels, t.releveCount, {});
+    TextSink out;
+    const HeaderExportResult r = writeHeaderExport(t, test::headerLayout(), test::headerRecord, groups, {1, {2, 3, 4}, true}, out);
+    EXPECT_EQ(out.text(),
+              "Sequence No;Turboveg No;Group No;Latitude;LONGITUDE;Syntaxon;\r\n"
+              " 1 ; 102 ; 1 ;4900; 16.5;Arrhenat;\r\n"
+              " 2 ; 101 ; 1 ; 49.21; 16.4194;Molinion;\r\n"
+              " 4 ; 999 ; 2 ;49.21;-16.4194;Nardion;\r\n");
+    EXPECT_EQ(r.coordinatesAsStored, 2);
+    TextSink stored;
+    writeHeaderExport(t, test::headerLayout(), test::headerRecord, groups, {1, {3}, false}, stored);
+    EXPECT_EQ(splitTextLines(stored.text())[2], " 2 ; 101 ; 1 ;0162510;");
+    TextSink none;
+    writeHeaderExport(t, test::headerLayout(), test::headerRecord, groups, {7, {1}, true}, none);
+    EXPECT_EQ(none.text(), "Sequence No;Turboveg No;Group No;RELEVE_NR;\r\n");
+}
+
+TEST(HeaderExport, ReadByRTableWithSemicolons) {
+    ExchangeTable f;
+    test::ExchangeFolder folder;
+    const Table& t = f.state.table;
+    const auto groups = numberReleveGroups(t.releveSeparatorLevels, t.releveCount, {});
+    const std::string path = saved(folder, "hlava.txt", written([&](TextSink& o) {
+                                       writeHeaderExport(t, test::headerLayout(), test::headerRecord, groups, {1, {2, 4}, true}, o);
+                                   }));
+    const auto out = test::runRscript(folder.file("h.R"), "d <- read.table('" + path +
+                                                              "', sep = ';', header = TRUE, strip.white = TRUE)\n"
+                                                              "cat(dim(d), '\\n'); cat(d$Turboveg.No, '\\n'); "
+                                                              "cat(d$Group.No, '\\n'); cat(d$Syntaxon, '\\n')\n");
+    if (!out) GTEST_SKIP() << "Rscript is not installed";
+    EXPECT_EQ(*out, "3 6 \n102 101 999 \n1 1 2 \nArrhenat Molinion Nardion \n");
+}
+
+}  // namespace
+}  // namespace kavro
