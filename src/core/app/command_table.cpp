@@ -6,6 +6,7 @@
 #include "core/app/canvas/canvas_commands.h"
 #include "core/app/canvas/canvas_picks.h"
 #include "core/app/export/cornell_commands.h"
+#include "core/app/export/dmap_commands.h"
 #include "core/app/export/header_export_commands.h"
 #include "core/app/export/program_input_commands.h"
 #include "core/app/export/side_data_commands.h"
@@ -118,6 +119,11 @@ std::vector<MenuEntry> buildTable() {
                          {RetryPolicy::Rerun, false}));
     t.push_back(menuSeparator("file(6)"));
     t.push_back(menuItem("expodata(11)", "file(6)", "CC! Fil&e", "", showCornellExportDialog, kShowsOnly));
+    t.push_back(menuFolder("expodata(12)", "file(6)", "&DMAP File"));
+    const auto dmap = [](DmapGrouping g) { return [g](AppState& s, Platform& p) { return exportDmap(s, p, g); }; };
+    t.push_back(menuItem("accotaxa", "expodata(12)", "&According ... species", "", dmap(DmapGrouping::BySpecies)));
+    t.push_back(menuItem("accorele", "expodata(12)", "According ... &relev\xE9s", "", dmap(DmapGrouping::ByReleves)));
+    t.push_back(menuItem("alltabl", "expodata(12)", "All &Table (Separator Groups)", "", dmap(DmapGrouping::AllTable)));
     t.push_back(menuItem("expodata(13)", "file(6)", "&MULVA Input File", "", exportMulva));
     t.push_back(menuItem("expodata(14)", "file(6)", "MAT&LAB Input File", "", exportMatlab));
     t.push_back(menuItem("expodata(15)", "file(6)", "&SYN-TAX Input Files", "", exportSyntax2000));

@@ -139,8 +139,8 @@ void speciesDataMenuOpened(AppState& state) {
 }
 
 GuiRequest exportSubmenuOpened(AppState& state, Platform& platform) {
-    setCaption(state, "dmap.species", "For " + speciesColourCaps(state) + " Species");
-    setCaption(state, "dmap.releves", "For " + releveColourCaps(state) + " " + kReleves);
+    setCaption(state, "accotaxa", "For " + speciesColourCaps(state) + " Species");
+    setCaption(state, "accorele", "For " + releveColourCaps(state) + " " + kReleves);
     return fileSubmenuOpened(state, platform);
 }
 

@@ -7,7 +7,7 @@
 //  colour captions:  "sloucdruh", "druhmaza", "naho(0)", "naho(1)", "delerele",
 //                    "divirele", "expodata(21)", "vlev(0)".."vlev(3)",
 //                    "sortturb(0)", "sortalfa(0)", "expodata(0)",
-//                    "dmap.species", "dmap.releves"
+//                    "accotaxa", "accorele"
 //  topMenuOpened:    "sortalfadruh(0)", "sortrichness(0)", "sortmediancover(0)",
 //                    "species.removeColours.selected", "releves.removeColours.selected",
 //                    "releves.groupList", "releves.speciesList",

@@ -333,8 +333,8 @@ TEST_F(ToolbarCommands, ExportMenuNamesTheChosenColoursInItsMapItemsAndWritesThe
     s.selectors.speciesColourIndex = 3;
     s.selectors.releveColourIndex = 0;
     runMenuEntry("file(6)", s, platform);
-    EXPECT_EQ(caption(s, "dmap.species"), "For SEA-GREEN Species");
-    EXPECT_EQ(caption(s, "dmap.releves"), "For WHITE " + kReleves);
+    EXPECT_EQ(caption(s, "accotaxa"), "For SEA-GREEN Species");
+    EXPECT_EQ(caption(s, "accorele"), "For WHITE " + kReleves);
     EXPECT_TRUE(std::filesystem::exists(settingsFilePath(s)));
 }
 

@@ -1,0 +1,125 @@
+#include "core/export/dmap_files.h"
+
+#include "core/model/packed.h"
+#include "core/model/table.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+std::string_view part(std::string_view s, std::size_t from, std::size_t n) {
+    return from >= s.size() ? std::string_view{} : s.substr(from, n);
+}
+
+// Degrees, minutes and seconds of one coordinate text joined by ";". A text
+// without digits (a relevé without coordinates) keeps its blanks.
+std::string cutCoordinate(std::string_view raw) {
+    const std::string trimmed = trim(raw);
+    const std::string_view text = trimmed.empty() ? raw : std::string_view(trimmed);
+    const std::size_t before = trimmed.empty() ? raw.size() : trimmed.substr(0, trimmed.find('.')).size();
+    const std::size_t d = before <= 6 ? 2 : 3;
+    std::string out(part(text, 0, d));
+    out += ';';
+    out += part(text, d, 2);
+    out += ';';
+    out += part(text, d + 2, 2);
+    return out;
+}
+
+class DmapGroups {
+public:
+    DmapGroups(TextSink& distribution, TextSink& names) : dis_(distribution), nam_(names) { groupLine(); }
+    void name(std::string_view text) { nam_.line(" " + std::to_string(g_) + std::string(text)); }
+    void point(const std::string& line) { dis_.line(line); }
+    void next() {
+        dis_.line("-1");
+        ++g_;
+        dis_.line("");
+        groupLine();
+    }
+    void end() { dis_.line("-1"); }
+    std::int32_t group() const { return g_; }
+
+private:
+    void groupLine() { dis_.line(" " + std::to_string(g_) + " "); }
+    TextSink& dis_;
+    TextSink& nam_;
+    std::int32_t g_ = 1;
+};
+
+}  // namespace
+
+std::optional<CoordinateFields> findCoordinateFields(const HeaderFieldTable& layout) {
+    CoordinateFields f;
+    bool latitude = false, longitude = false;
+    for (std::int32_t k = 1; k <= layout.fieldCount; ++k) {
+        const std::string name = toUpperAscii(trim(layout.fields[static_cast<std::size_t>(k)].name));
+        if (name == "LATITUDE") {
+            f.latitudeStart = layout.fields[static_cast<std::size_t>(k)].start;
+            f.latitudeWidth = layout.fieldLength(k);
+            latitude = true;
+        } else if (name == "LONGITUDE") {
+            f.longitudeStart = layout.fields[static_cast<std::size_t>(k)].start;
+            f.longitudeWidth = layout.fieldLength(k);
+            longitude = true;
+        }
+    }
+    if (!latitude || !longitude) return std::nullopt;
+    return f;
+}
+
+std::string dmapPointLine(std::string_view record, const CoordinateFields& f) {
+    auto text = [&](std::int32_t start, std::int32_t width) {
+        return part(record, static_cast<std::size_t>(std::max(start - 1, 0)), static_cast<std::size_t>(std::max(width, 0)));
+    };
+    return cutCoordinate(text(f.latitudeStart, f.latitudeWidth)) + "+" +
+           cutCoordinate(text(f.longitudeStart, f.longitudeWidth));
+}
+
+bool writeDmapFiles(const Table& t, const CoordinateFields& fields, const HeaderRecordSource& records,
+                    const DmapOptions& o, TextSink& distribution, TextSink& names, const ProgressReport& progress) {
+    DmapGroups out(distribution, names);
+    auto point = [&](std::int32_t releveId) { out.point(dmapPointLine(records(releveId), fields)); };
+    switch (o.grouping) {
+    case DmapGrouping::ByReleves:
+        out.name("  " + o.releveColourName + " releve group");
+        for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+            if ((c & 1023) == 0 && !reportProgress(progress, c, t.releveCount)) return false;
+            if (t.releveColours[c].index == o.colourIndex) point(t.releveNumbers[c].id);
+        }
+        break;
+    case DmapGrouping::BySpecies:
+        for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
+            if (!reportProgress(progress, r, t.shownSpeciesCount)) return false;
+            if (t.speciesColours[r].index != o.colourIndex) continue;
+            out.name("  " + t.speciesRecords[r].name);
+            const std::int32_t id = t.speciesRecords[r].id;
+            if (id >= 1 && id < static_cast<std::int32_t>(t.speciesOccurrences.size())) {
+                const std::string& s = t.speciesOccurrences[static_cast<std::size_t>(id)];
+                for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) point(cellNumber(s, p));
+            }
+            out.next();
+        }
+        break;
+    case DmapGrouping::AllTable:
+        out.name(" Releve group No  1");
+        for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+            if ((c & 1023) == 0 && !reportProgress(progress, c, t.releveCount)) return false;
+            point(t.releveNumbers[c].id);
+            const bool last = c == t.releveCount;
+            const std::int32_t here = c < static_cast<std::int32_t>(o.groups.size()) ? o.groups[static_cast<std::size_t>(c)] : 1;
+            const std::int32_t after =
+                !last && c + 1 < static_cast<std::int32_t>(o.groups.size()) ? o.groups[static_cast<std::size_t>(c + 1)] : here;
+            if (!last && after != here) {
+                out.next();
+                out.name(" Releve group No  " + std::to_string(out.group()));
+            }
+        }
+        break;
+    }
+    out.end();
+    return true;
+}
+
+}  // namespace kavro
