@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTime>
 #include <QUrl>
 #include <algorithm>
@@ -24,6 +25,7 @@
 
 #include "core/util/numtext.h"
 #include "gui/progress_box.h"
+#include "gui/window_helpers.h"
 
 namespace kavro::gui {
 
@@ -176,13 +178,91 @@ void QtPlatform::drawProgress(int percent, double fraction) {
     if (longWork_) longWork_->setValue(std::clamp(percent, 0, 100));
 }
 
+namespace {
+
+// The window the user started the work from: the active window (a modal
+// dialog among them) while it is up, else the window that owns the dialogs.
+QWidget* windowStartingWork(QWidget* fallback) {
+    for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (candidate && candidate->isVisible()) return candidate->window();
+    return fallback ? fallback->window() : nullptr;
+}
+
+// While long work runs the user reaches only its progress box, the windows
+// opened after the work began (its messages), and the buttons of the window
+// that started it which are marked to cancel the work. Every other window
+// keeps repainting but takes no clicks, keys, shortcuts or closing.
+class LongWorkGate : public QObject {
+public:
+    LongWorkGate(QProgressDialog* box, QWidget* starter) : QObject(box) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != box && w->isVisible()) blocked_.insert(w);
+        if (starter)
+            for (QAbstractButton* b : starter->findChildren<QAbstractButton*>())
+                if (cancelsLongWork(b)) QObject::connect(b, &QAbstractButton::clicked, box, &QProgressDialog::cancel);
+        qApp->installEventFilter(this);
+    }
+    ~LongWorkGate() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (!isUserInput(event->type())) return false;
+        QWidget* widget = qobject_cast<QWidget*>(receiver);
+        if (!widget && event->type() == QEvent::Shortcut) {
+            // Menu and toolbar shortcuts arrive at their actions.
+            widget = qobject_cast<QWidget*>(receiver->parent());
+            if (!widget) return true;
+        }
+        if (!widget) return false;
+        for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+            if (auto* b = qobject_cast<QAbstractButton*>(w); b && cancelsLongWork(b)) return false;
+        if (!blocked_.contains(widget->window())) return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    static bool isUserInput(QEvent::Type type) {
+        switch (type) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Shortcut:
+            case QEvent::ShortcutOverride:
+            case QEvent::ContextMenu:
+            case QEvent::Close:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop: return true;
+            default: return false;
+        }
+    }
+
+    QSet<QWidget*> blocked_;
+};
+
+}  // namespace
+
 void QtPlatform::beginLongWork(const std::string& caption) {
     // Work started inside other long work shares its window.
     if (longWorkDepth_++ > 0) return;
-    auto* dialog = new QProgressDialog(fromCp1250(caption), QStringLiteral("&Cancel"), 0, 100, parent_);
+    // The box belongs to the window that started the work, so that it stands
+    // in front of it, also when that window keeps itself on top.
+    QWidget* starter = windowStartingWork(parent_);
+    auto* dialog = new QProgressDialog(fromCp1250(caption), QStringLiteral("&Cancel"), 0, 100, starter);
     dialog->setWindowTitle(QStringLiteral("KAVRO"));
-    // Nothing else takes input while the work runs; windows still repaint.
-    dialog->setWindowModality(Qt::ApplicationModal);
+    if (starter && (starter->windowFlags() & Qt::WindowStaysOnTopHint))
+        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Nothing but the box (and the starting window's Cancel) takes input
+    // while the work runs; windows still repaint.
+    dialog->setWindowModality(Qt::NonModal);
+    new LongWorkGate(dialog, starter);
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     // Work done within half a second shows no window.
@@ -193,7 +273,10 @@ void QtPlatform::beginLongWork(const std::string& caption) {
 }
 
 bool QtPlatform::longWorkCancelled() {
-    if (longWork_ && !longWork_->isVisible() && longWorkClock_.elapsed() >= 500) longWork_->show();
+    if (longWork_ && !longWork_->wasCanceled() && !longWork_->isVisible() && longWorkClock_.elapsed() >= 500) {
+        longWork_->show();
+        longWork_->raise();
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return longWork_ && longWork_->wasCanceled();
 }

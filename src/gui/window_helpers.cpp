@@ -32,6 +32,14 @@ double twipsPerPixel() {
     return dpi > 0 ? 1440.0 / dpi : 15.0;
 }
 
+namespace {
+constexpr const char* kCancelsLongWork = "cancelsLongWork";
+}
+
+void markCancelOfLongWork(QAbstractButton* button) { button->setProperty(kCancelsLongWork, true); }
+
+bool cancelsLongWork(const QAbstractButton* button) { return button->property(kCancelsLongWork).toBool(); }
+
 void centreOnScreen(QWidget* window) {
     const QRect s = screenRect(window);
     const QSize size = window->frameGeometry().size();

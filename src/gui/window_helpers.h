@@ -3,6 +3,7 @@
 // positions in pairs of settings lines, the caption drag of borderless
 // windows, and the program's own pictures.
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFont>
 #include <QLabel>
@@ -29,6 +30,11 @@ double twipsPerPixel();
 void mover(QWidget* dialog, int divisor, WindowPositionSetting slot, AppState& state, Platform& platform);
 // Stores a dialog's position into its pair of settings lines.
 void storePosition(const QWidget* dialog, WindowPositionSetting slot, AppState& state);
+
+// Marks a button of a window that starts long work: while the work runs the
+// button stays live and cancels the work, as the progress box's Cancel does.
+void markCancelOfLongWork(QAbstractButton* button);
+bool cancelsLongWork(const QAbstractButton* button);
 
 // Centres a window on its screen.
 void centreOnScreen(QWidget* window);

@@ -125,6 +125,8 @@ OptimalIntervalWindow::OptimalIntervalWindow(AppState& state, Platform& platform
         b->setAutoDefault(false);
         bottom->addWidget(b);
     }
+    // While the calculation runs, Cancel stops it.
+    markCancelOfLongWork(cancel);
     layout->addLayout(bottom);
     connect(calculate, &QPushButton::clicked, this, &OptimalIntervalWindow::calculate);
     connect(cancel, &QPushButton::clicked, this, &OptimalIntervalWindow::cancel);
@@ -176,12 +178,14 @@ void OptimalIntervalWindow::calculate() {
     params.plotWidth = plot_->contentsRect().width() * tpp;
     params.plotHeight = plot_->contentsRect().height() * tpp;
     OptimalIntervalResult result;
+    calculating_ = true;
     run([&] {
         result = optimalFidelityInterval(state_, platform_, range_, params, [this](std::int32_t row) {
             showSpecies(row);
             labels_[2]->repaint();
         });
     });
+    calculating_ = false;
     if (!result.ran) return;
     labels_[10]->setText(fromCp1250(result.maxFidelityText));
     labels_[12]->setText(fromCp1250(result.intervalText));
@@ -197,6 +201,9 @@ void OptimalIntervalWindow::calculate() {
 }
 
 void OptimalIntervalWindow::cancel() {
+    // During the calculation the button cancels the work (through the
+    // progress box) and the window stays.
+    if (calculating_) return;
     platform_.ui.setTopmost(kWindowName, false);
     hide();
 }

@@ -47,7 +47,8 @@ public:
 
     // "C&alculate".
     void calculate();
-    // "&Cancel" (and Esc): off the top, hidden, still loaded.
+    // "&Cancel" (and Esc): off the top, hidden, still loaded; while the
+    // calculation runs it cancels the calculation instead.
     void cancel();
     // Every 500 ms: the name of the main window's current species.
     void followCurrentSpecies();
@@ -77,6 +78,7 @@ private:
     std::vector<QLineEdit*> boxes_;  // Text1..Text3 at [1..3]
     IntervalPlot* plot_ = nullptr;
     QTimer speciesTimer_;
+    bool calculating_ = false;
 };
 
 }  // namespace kavro::gui
