@@ -108,6 +108,8 @@ MainWindow::MainWindow(AppState& state, Platform& platform, QWidget* parent)
     runner_.redraw = [this] { redrawCanvas(); };
     runner_.refresh = [this] { refreshWindow(); };
     setObjectName(QStringLiteral("MainWindow"));
+    // Every dialog fits the screen it opens on.
+    fitDialogsWhenShown();
     setWindowTitle(fromCp1250(state_.caption));
     setWindowIcon(QIcon(iconFrame(0)));
 

@@ -1,6 +1,11 @@
 #include "gui/window_helpers.h"
 
+#include <QApplication>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QScrollArea>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,6 +13,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
+#include <vector>
 
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
@@ -17,10 +23,136 @@ namespace kavro::gui {
 
 namespace {
 
-QRect screenRect(const QWidget* w) {
-    const QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+// The frame the window system puts around the window. Before a window is
+// first mapped its frame is not known yet; the owner's frame stands in.
+QMargins frameOf(const QWidget* window) {
+    if (window->windowFlags() & Qt::FramelessWindowHint) return {};
+    for (const QWidget* w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (const QWindow* handle = w->windowHandle(); handle && !handle->frameMargins().isNull())
+            return handle->frameMargins();
+    }
+    return {};
 }
+
+bool movableLayout(const QLayout* layout) {
+    return !layout || qobject_cast<const QGridLayout*>(layout) || qobject_cast<const QBoxLayout*>(layout);
+}
+
+// Moves the items of `from` into a new layout of the same kind on `content`
+// (a grid or a box, see movableLayout).
+void moveLayout(QLayout* from, QWidget* content) {
+    QLayout* to = nullptr;
+    if (auto* grid = qobject_cast<QGridLayout*>(from)) {
+        auto* newGrid = new QGridLayout(content);
+        newGrid->setHorizontalSpacing(grid->horizontalSpacing());
+        newGrid->setVerticalSpacing(grid->verticalSpacing());
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            newGrid->setRowStretch(r, grid->rowStretch(r));
+            newGrid->setRowMinimumHeight(r, grid->rowMinimumHeight(r));
+        }
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            newGrid->setColumnStretch(c, grid->columnStretch(c));
+            newGrid->setColumnMinimumWidth(c, grid->columnMinimumWidth(c));
+        }
+        struct Place { int row, column, rows, columns; };
+        std::vector<Place> places(static_cast<std::size_t>(grid->count()));
+        for (int i = 0; i < grid->count(); ++i) {
+            Place& p = places[static_cast<std::size_t>(i)];
+            grid->getItemPosition(i, &p.row, &p.column, &p.rows, &p.columns);
+        }
+        for (const Place& p : places) {
+            QLayoutItem* item = grid->takeAt(0);
+            if (QWidget* w = item->widget()) {
+                newGrid->addWidget(w, p.row, p.column, p.rows, p.columns, item->alignment());
+                delete item;
+            } else if (QLayout* l = item->layout()) {
+                l->setParent(nullptr);
+                newGrid->addLayout(l, p.row, p.column, p.rows, p.columns, item->alignment());
+            } else {
+                newGrid->addItem(item, p.row, p.column, p.rows, p.columns, item->alignment());
+            }
+        }
+        to = newGrid;
+    } else if (auto* box = qobject_cast<QBoxLayout*>(from)) {
+        auto* newBox = new QBoxLayout(box->direction(), content);
+        newBox->setSpacing(box->spacing());
+        std::vector<int> stretches;
+        for (int i = 0; i < box->count(); ++i) stretches.push_back(box->stretch(i));
+        for (int stretch : stretches) {
+            QLayoutItem* item = box->takeAt(0);
+            if (QWidget* w = item->widget()) {
+                newBox->addWidget(w, stretch, item->alignment());
+                delete item;
+            } else if (QLayout* l = item->layout()) {
+                l->setParent(nullptr);
+                newBox->addLayout(l, stretch);
+            } else {
+                newBox->addItem(item);
+                newBox->setStretch(newBox->count() - 1, stretch);
+            }
+        }
+        to = newBox;
+    } else {
+        return;
+    }
+    to->setContentsMargins(from->contentsMargins());
+    to->setSizeConstraint(QLayout::SetDefaultConstraint);
+}
+
+constexpr const char* kScrolled = "fitsByScrolling";
+
+// Puts the window's contents into a scroll area that fills the window.
+void scrollContents(QWidget* window) {
+    if (window->property(kScrolled).toBool() || !movableLayout(window->layout())) return;
+    window->setProperty(kScrolled, true);
+    const QSize wanted = window->size();
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("scrolledContents"));
+    const QList<QWidget*> children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (QLayout* old = window->layout()) {
+        moveLayout(old, content);
+        delete old;
+    } else {
+        content->setMinimumSize(wanted);
+    }
+    // Widgets that no layout placed keep their places.
+    for (QWidget* child : children) {
+        if (child->isWindow() || child->parentWidget() != window) continue;
+        const bool hidden = child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        const QRect place = child->geometry();
+        child->setParent(content);
+        child->setGeometry(place);
+        child->setVisible(!hidden);
+    }
+    auto* scroll = new QScrollArea(window);
+    scroll->setObjectName(QStringLiteral("fitScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    scroll->show();
+    content->show();
+    window->resize(wanted);
+}
+
+class FitWhenShown : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && !event->spontaneous())
+            if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()) fitOnScreen(dialog);
+        return false;
+    }
+};
 
 std::string wholeNumber(double v) { return std::to_string(static_cast<long long>(std::llround(v))); }
 
@@ -40,30 +172,77 @@ void markCancelOfLongWork(QAbstractButton* button) { button->setProperty(kCancel
 
 bool cancelsLongWork(const QAbstractButton* button) { return button->property(kCancelsLongWork).toBool(); }
 
+QRect screenArea(const QWidget* w) {
+    const QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void fitOnScreen(QWidget* window) {
+    const QRect area = screenArea(window);
+    const QMargins frame = frameOf(window);
+    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    if (QLayout* layout = window->layout()) layout->activate();
+    if (!window->testAttribute(Qt::WA_Resized) && !window->isVisible()) window->adjustSize();
+    const QSize size = window->size();
+    if (size.width() > room.width() || size.height() > room.height()) {
+        // Our own windows and plain dialogs scroll their contents; the
+        // toolkit's own kinds of dialog (messages, files) only shrink as far
+        // as they can.
+        const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
+        const QByteArray kind = window->metaObject()->className();
+        const bool ours = kind == "QDialog" || kind == "QWidget" || !kind.startsWith('Q');
+        if (ours && (least.width() > room.width() || least.height() > room.height())) scrollContents(window);
+        window->resize(size.boundedTo(room));
+    }
+    keepOnScreen(window);
+}
+
+void keepOnScreen(QWidget* window) {
+    const QRect area = screenArea(window);
+    const QMargins frame = frameOf(window);
+    const QSize outer = window->size().grownBy(frame);
+    QPoint at = window->pos();
+    at.setX(std::max(area.left(), std::min(at.x(), area.left() + area.width() - outer.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.top() + area.height() - outer.height())));
+    if (at != window->pos()) window->move(at);
+}
+
+void fitDialogsWhenShown() {
+    static QPointer<FitWhenShown> filter;
+    if (filter || !qApp) return;
+    filter = new FitWhenShown(qApp);
+    qApp->installEventFilter(filter);
+}
+
 void centreOnScreen(QWidget* window) {
-    const QRect s = screenRect(window);
-    const QSize size = window->frameGeometry().size();
+    fitOnScreen(window);
+    const QRect s = screenArea(window);
+    const QSize size = window->size().grownBy(frameOf(window));
     window->move(s.x() + (s.width() - size.width()) / 2, s.y() + (s.height() - size.height()) / 2);
+    keepOnScreen(window);
 }
 
 void mover(QWidget* dialog, int divisor, WindowPositionSetting slot, AppState& state, Platform& platform) {
+    fitOnScreen(dialog);
     const double tpp = twipsPerPixel();
     // A position outside the table's range counts as none stored.
     const double left = roundHalfEven(settingInRange(state, slot.left).value_or(0.0));
     const double top = roundHalfEven(settingInRange(state, slot.top).value_or(0.0));
-    const QRect s = screenRect(dialog);
+    const QRect s = screenArea(dialog);
     const QSize size = dialog->frameGeometry().size();
     const double screenW = s.width() * tpp, screenH = s.height() * tpp;
     const double dialogW = size.width() * tpp, dialogH = size.height() * tpp;
     if (screenW - dialogW > left && screenH - dialogH > top && left > 0 && top > 0) {
         dialog->move(static_cast<int>(left / tpp), static_cast<int>(top / tpp));
+        keepOnScreen(dialog);
         return;
     }
-    const int x = static_cast<int>((s.width() - size.width()) / std::max(1, divisor));
-    const int y = (s.height() - size.height()) / 2;
+    const int x = s.x() + static_cast<int>((s.width() - size.width()) / std::max(1, divisor));
+    const int y = s.y() + (s.height() - size.height()) / 2;
     dialog->move(x, y);
-    setSettingText(state, slot.left, wholeNumber(x * tpp));
-    setSettingText(state, slot.top, wholeNumber(y * tpp));
+    keepOnScreen(dialog);
+    setSettingText(state, slot.left, wholeNumber(dialog->x() * tpp));
+    setSettingText(state, slot.top, wholeNumber(dialog->y() * tpp));
     writeSettingsFile(state, platform);
 }
 

@@ -36,7 +36,19 @@ void storePosition(const QWidget* dialog, WindowPositionSetting slot, AppState& 
 void markCancelOfLongWork(QAbstractButton* button);
 bool cancelsLongWork(const QAbstractButton* button);
 
-// Centres a window on its screen.
+// The part of the window's screen that windows may take (without panels).
+QRect screenArea(const QWidget* window);
+// Makes a window fit the screen it opens on and stand inside it: a window
+// larger than the room there gets its contents in a scroll area (once) and
+// is made as large as the room; then it is moved in where it sticks out.
+void fitOnScreen(QWidget* window);
+// Moves a window in where its frame sticks out of its screen.
+void keepOnScreen(QWidget* window);
+// Fits every dialog of the program on its screen when it is shown (one
+// filter on the application; installing it again changes nothing).
+void fitDialogsWhenShown();
+
+// Centres a window on its screen (fitted to it first).
 void centreOnScreen(QWidget* window);
 
 // Lets the user move a borderless window by pressing the left button on
