@@ -22,10 +22,12 @@
 #include <vector>
 
 #include "core/app/settings.h"
+#include "gui/dialogs/export/export_dialogs.h"
 #include "gui/dialogs/fidelity/releve_fidelity_window.h"
 #include "gui/dialogs/import/import_dialogs.h"
 #include "gui/dialogs/options/user_scale_dialog.h"
 #include "gui/dialogs/sorting/sorting_dialogs.h"
+#include "gui/dialogs/synoptic/synoptic_dialogs.h"
 #include "gui/window_helpers.h"
 #include "main_window_fixture.h"
 
@@ -108,6 +110,12 @@ TEST_F(DialogScreenFit, EveryDialogFitsAndOpensInside) {
     const auto sorting = [&](const char* name) {
         return [&, name] { openSortingDialog(name, &form, state, platform, form.runner()); };
     };
+    const auto exports = [&](const char* name) {
+        return [&, name] { openExportDialog(name, &form, state, platform, form.runner()); };
+    };
+    const auto synoptic = [&](const char* name) {
+        return [&, name] { openSynopticDialog(name, &form, state, platform, form.runner()); };
+    };
     const std::vector<std::pair<std::string, std::function<void()>>> openers = {
         {"Options", menu("file(18)")},
         {"Scale and Display Parameters", menu("tabl(0)")},
@@ -124,6 +132,13 @@ TEST_F(DialogScreenFit, EveryDialogFitsAndOpensInside) {
         {"HeaderFieldSortDialog", sorting("HeaderFieldSortDialog")},
         {"SpeciesDataSortDialog", sorting("SpeciesDataSortDialog")},
         {"DependenceSortingDialog", sorting("DependenceSortingDialog")},
+        {"CornellExportDialog", exports("CornellExportDialog")},
+        {"HeaderExportDialog", exports("HeaderExportDialog")},
+        {"ConstancyColumnDialog", synoptic("ConstancyColumnDialog")},
+        {"SynopticSortDialog", synoptic("SynopticSortDialog")},
+        {"ColumnAveragesDialog", synoptic("ColumnAveragesDialog")},
+        {"UniquenessDialog", synoptic("UniquenessDialog")},
+        {"CrispnessDialog", synoptic("CrispnessDialog")},
         {"ReleveFidelityWindow", [&] { showReleveFidelityWindow(&form, state, platform, 1); }},
         {"UserScaleDialog",
          [&] {
