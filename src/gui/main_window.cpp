@@ -381,6 +381,12 @@ void MainWindow::buildStatusPanel() {
     statusPanel_ = new QWidget(body_);
     statusPanel_->setObjectName(QStringLiteral("statusPanel"));
     statusPanel_->setFixedHeight(kStatusHeight);
+    // The captions and values lie on the dark banner picture: white, as on
+    // the program's dark dialogs.
+    QPalette onBanner = statusPanel_->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        onBanner.setColor(group, QPalette::WindowText, Qt::white);
+    statusPanel_->setPalette(onBanner);
     statusBanner_ = new QLabel(statusPanel_);
     clockIcon_ = new QLabel(statusPanel_);
     clockIcon_->setFixedSize(33, 25);

@@ -1,10 +1,16 @@
 #include "gui/window_helpers.h"
 
+#include <algorithm>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -333,6 +339,59 @@ QPixmap bannerPicture(int width, int height) {
     return pixmap;
 }
 
+QColor darkDialogColour() { return QColor(28, 54, 66); }
+
+namespace {
+
+double luminanceOf(const QColor& c) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+}  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = luminanceOf(a);
+    const double lb = luminanceOf(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& colour, const QColor& background) {
+    // A little above 4.5:1, so that rounding never takes it below.
+    constexpr double kReadable = 4.6;
+    const QColor toward = luminanceOf(background) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+    for (int step = 0; step <= 40; ++step) {
+        const double t = step / 40.0;
+        const auto mix = [t](int from, int to) { return static_cast<int>(std::lround(from + (to - from) * t)); };
+        const QColor c(mix(colour.red(), toward.red()), mix(colour.green(), toward.green()),
+                       mix(colour.blue(), toward.blue()));
+        if (contrastRatio(c, background) >= kReadable) return c;
+    }
+    return toward;
+}
+
+void setCaptionColour(QWidget* widget, const QColor& colour) {
+    const QColor readable = readableOn(colour, darkDialogColour());
+    if (qobject_cast<QGroupBox*>(widget)) {
+        // A group title takes the style sheet's colour; unlike a palette, it
+        // does not pass on to the fields and marks inside the group.
+        widget->setStyleSheet(QStringLiteral("QGroupBox { color: %1; }").arg(readable.name()));
+        return;
+    }
+    QPalette pal = widget->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, QPalette::WindowText, readable);
+    if (qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget)) {
+        const QPalette desktop = QApplication::palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base})
+                pal.setColor(group, role, desktop.color(group, role));
+    }
+    widget->setPalette(pal);
+}
+
 QFont arialFont(double points, bool bold) {
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(points);
@@ -342,9 +401,7 @@ QFont arialFont(double points, bool bold) {
 
 QLabel* colouredLabel(const QString& text, const QColor& colour, const QFont& font, QWidget* parent) {
     auto* l = new QLabel(text, parent);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
+    setCaptionColour(l, colour);
     l->setFont(font);
     return l;
 }
@@ -353,7 +410,9 @@ QVBoxLayout* bannerDialog(QDialog* dialog, int width, const QString& title, cons
                           int bottomMargin, int spacing) {
     dialog->setAutoFillBackground(true);
     QPalette pal = dialog->palette();
-    pal.setColor(QPalette::Window, QColor(28, 54, 66));
+    pal.setColor(QPalette::Window, darkDialogColour());
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, QPalette::WindowText, Qt::white);
     dialog->setPalette(pal);
 
     auto* layout = new QVBoxLayout(dialog);

@@ -71,12 +71,27 @@ QPixmap splashPicture();                  // 480 x 305
 QPixmap splashEmblem(int frame);          // 75 x 43, frames 0 (faint) .. 9 (complete)
 QPixmap bannerPicture(int width, int height);
 
+// The dark slate behind the program's own dialogs.
+QColor darkDialogColour();
+// The contrast of two colours (WCAG 2): from 1 (the same) to 21 (black on white).
+double contrastRatio(const QColor& a, const QColor& b);
+// The colour when it is readable on the background as a desktop theme's text
+// is (4.5:1); otherwise the same hue lightened (on a dark background) or
+// darkened (on a light one) until it is.
+QColor readableOn(const QColor& colour, const QColor& background);
+// Colours the text of a label, option, check box or group title in a dark
+// dialog, made readable there. The circle and box of an option or check box
+// keep the desktop's colours, so that a chosen option's dot and a tick stand
+// out as they do in any other window.
+void setCaptionColour(QWidget* widget, const QColor& colour);
+
 // Arial at a point size, bold or not.
 QFont arialFont(double points, bool bold = false);
-// A label in a colour and font of its own.
+// A label in a colour (made readable on the dark slate) and font of its own.
 QLabel* colouredLabel(const QString& text, const QColor& colour, const QFont& font, QWidget* parent);
 // Makes a borderless dialog in the program's dark blue with a title banner
-// across its top (title right-aligned, white); both move the window. Returns
+// across its top (title right-aligned, white); both move the window. Its
+// texts are white unless given a colour of their own. Returns
 // the dialog's layout with the banner in it, for the caller to fill.
 QVBoxLayout* bannerDialog(QDialog* dialog, int width, const QString& title, const QFont& titleFont,
                           int bottomMargin, int spacing);

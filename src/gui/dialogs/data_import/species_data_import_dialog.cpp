@@ -82,7 +82,7 @@ SpeciesDataImportDialog::SpeciesDataImportDialog(AppState& state, Platform& plat
     auto* ranges = new QHBoxLayout;
     auto rangeFrame = [this](const QString& title, const QString& note, QLineEdit* first, QLineEdit* last, QLabel*& preview) {
         auto* frame = new QGroupBox(title, this);
-        frame->setStyleSheet(QStringLiteral("QGroupBox { color: white }"));
+        setCaptionColour(frame, Qt::white);
         auto* grid = new QGridLayout(frame);
         grid->addWidget(white(note, frame), 0, 0, 1, 2);
         grid->addWidget(white(QStringLiteral("First character:"), frame), 1, 0);
@@ -107,7 +107,7 @@ SpeciesDataImportDialog::SpeciesDataImportDialog(AppState& state, Platform& plat
     dataSpeciesBox_ = colourBox(this, true);
     markOption_ = new QRadioButton(QStringLiteral("Mark"), this);
     importOption_ = new QRadioButton(QStringLiteral("Import data for"), this);
-    for (auto* o : {markOption_, importOption_}) o->setStyleSheet(QStringLiteral("color: white"));
+    for (auto* o : {markOption_, importOption_}) setCaptionColour(o, Qt::white);
     importOption_->setChecked(true);
     auto* colourRow = new QHBoxLayout;
     colourRow->addWidget(markOption_);
@@ -237,7 +237,7 @@ SpeciesDataMatchingDialog::SpeciesDataMatchingDialog(AppState& state, Platform& 
     auto* alphabetical = new QRadioButton(QStringLiteral("Sort alphabetically"), this);
     byPriority_ = new QRadioButton(QStringLiteral("Sort by priority"), this);
     for (auto* o : {alphabetical, byPriority_}) {
-        o->setStyleSheet(QStringLiteral("color: white"));
+        setCaptionColour(o, Qt::white);
         bottom->addWidget(o);
     }
     alphabetical->setChecked(true);

@@ -64,7 +64,7 @@ CsvImportDialog::CsvImportDialog(AppState& state, Platform& platform, ImportRunn
     grid->addWidget(layerSwitch_, 6, 0, Qt::AlignRight);
     connect(layerSwitch_, &QCheckBox::toggled, this, [this](bool on) { columnBoxes_[2]->setVisible(on); });
     omitFirstLineBox_ = new QCheckBox(QStringLiteral("Omit the first line"), this);
-    omitFirstLineBox_->setStyleSheet(QStringLiteral("color: white"));
+    setCaptionColour(omitFirstLineBox_, Qt::white);
     omitFirstLineBox_->setChecked(true);
     grid->addWidget(omitFirstLineBox_, 8, 1);
     connect(omitFirstLineBox_, &QCheckBox::toggled, this, [this] { fillPreview(); });

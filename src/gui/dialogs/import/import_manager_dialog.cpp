@@ -6,6 +6,7 @@
 
 #include "core/util/numtext.h"
 #include "gui/dialogs/options/checklist_tab.h"
+#include "gui/window_helpers.h"
 
 namespace kavro::gui {
 
@@ -13,17 +14,36 @@ namespace {
 
 QString qt(const std::string& cp1250) { return QString::fromStdString(cp1250ToUtf8(cp1250)); }
 
-QLabel* note(const QString& text) {
+// Field captions are light orange, values white, notes light grey and
+// group titles orange, on the dark slate of the window.
+const QColor kCaptionColour(255, 192, 128);
+
+QLabel* colouredText(const QString& text, const QColor& colour) {
     auto* label = new QLabel(text);
+    setCaptionColour(label, colour);
+    return label;
+}
+
+QLabel* note(const QString& text) {
+    auto* label = colouredText(text, QColor(192, 192, 192));
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: rgb(192,192,192);"));
     return label;
 }
 
 QLabel* groupTitle(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: rgb(255,128,0); font-weight: bold;"));
+    auto* label = colouredText(text, QColor(255, 128, 0));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
     return label;
+}
+
+QLabel* value(const QString& text = {}) { return colouredText(text, Qt::white); }
+
+template <typename Control>
+Control* captioned(Control* control) {
+    setCaptionColour(control, kCaptionColour);
+    return control;
 }
 
 }  // namespace
@@ -33,19 +53,25 @@ ImportManagerDialog::ImportManagerDialog(AppState& state, Platform& platform, Im
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ImportManagerDialog"));
     setWindowTitle(QStringLiteral("Import Manager"));
-    setStyleSheet(QStringLiteral("QDialog { background: rgb(28,54,66); } QLabel, QCheckBox, QRadioButton, QGroupBox "
-                                 "{ color: rgb(255,192,128); }"));
+    setAutoFillBackground(true);
+    QPalette slate = palette();
+    slate.setColor(QPalette::Window, darkDialogColour());
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        slate.setColor(group, QPalette::WindowText, kCaptionColour);
+    setPalette(slate);
     manager_.openCheckListOptions = [this] { editCheckListModal(this, state_, platform_); };
 
     auto* v = new QVBoxLayout(this);
-    title_ = new QLabel;
-    title_->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 13pt;"));
+    title_ = value();
+    QFont titleFont = title_->font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(13);
+    title_->setFont(titleFont);
     v->addWidget(title_);
     v->addWidget(groupTitle(QStringLiteral("Table file")));
     v->addWidget(note(QStringLiteral(
         "The selected file is an output from TURBOVEG or any other file in Cornell Condensed format.")));
-    fileLabel_ = new QLabel;
-    fileLabel_->setStyleSheet(QStringLiteral("color: white;"));
+    fileLabel_ = value();
     v->addWidget(fileLabel_);
 
     parameters_ = new QWidget;
@@ -55,22 +81,21 @@ ImportManagerDialog::ImportManagerDialog(AppState& state, Platform& platform, Im
                                 QStringLiteral("Zero elements:")};
     QLabel** values[] = {&species_, &releves_, &size_, &zero_};
     for (int i = 0; i < 4; ++i) {
-        pg->addWidget(new QLabel(captions[i]), i + 1, 0);
-        *values[i] = new QLabel(QStringLiteral("0"));
-        (*values[i])->setStyleSheet(QStringLiteral("color: white;"));
+        pg->addWidget(colouredText(captions[i], kCaptionColour), i + 1, 0);
+        *values[i] = value(QStringLiteral("0"));
         pg->addWidget(*values[i], i + 1, 1);
     }
-    auto* scale = new QGroupBox(QStringLiteral(" Scale "));
+    auto* scale = captioned(new QGroupBox(QStringLiteral(" Scale ")));
     auto* sv = new QVBoxLayout(scale);
-    percentageOption_ = new QRadioButton(QStringLiteral("Percentage"));
-    ordinalOption_ = new QRadioButton(QStringLiteral("Ordinal (123456789)"));
+    percentageOption_ = captioned(new QRadioButton(QStringLiteral("Percentage")));
+    ordinalOption_ = captioned(new QRadioButton(QStringLiteral("Ordinal (123456789)")));
     sv->addWidget(percentageOption_);
     sv->addWidget(ordinalOption_);
     pg->addWidget(scale, 1, 2, 2, 1);
-    abbreviationFrame_ = new QGroupBox(QStringLiteral("Abbreviations"));
+    abbreviationFrame_ = captioned(new QGroupBox(QStringLiteral("Abbreviations")));
     auto* av = new QVBoxLayout(abbreviationFrame_);
-    eightCharactersOption_ = new QRadioButton(QStringLiteral("8 characters"));
-    layerCharacterOption_ = new QRadioButton(QStringLiteral("7+1 (layer)"));
+    eightCharactersOption_ = captioned(new QRadioButton(QStringLiteral("8 characters")));
+    layerCharacterOption_ = captioned(new QRadioButton(QStringLiteral("7+1 (layer)")));
     av->addWidget(eightCharactersOption_);
     av->addWidget(layerCharacterOption_);
     pg->addWidget(abbreviationFrame_, 3, 2, 2, 1);
@@ -100,7 +125,7 @@ ImportManagerDialog::ImportManagerDialog(AppState& state, Platform& platform, Im
     checkListLabel_ = new QLabel;
     kv->addWidget(checkListLabel_);
     auto* kr = new QHBoxLayout;
-    useCheckListBox_ = new QCheckBox(QStringLiteral("Use check list"));
+    useCheckListBox_ = captioned(new QCheckBox(QStringLiteral("Use check list")));
     auto* appendCheckListButton = new QPushButton(QStringLiteral("A&ppend new check list"));
     kr->addWidget(useCheckListBox_);
     kr->addWidget(appendCheckListButton);
@@ -116,13 +141,12 @@ ImportManagerDialog::ImportManagerDialog(AppState& state, Platform& platform, Im
                           "the same name as the table file. However, the user can append header data from another "
                           "file. Headers will be connected with relev\xE9s using the 'Releve number' field.")),
                   1, 0, 1, 3);
-    headerFileLabel_ = new QLabel;
-    headerFileLabel_->setStyleSheet(QStringLiteral("color: white;"));
+    headerFileLabel_ = value();
     hg->addWidget(headerFileLabel_, 2, 0, 1, 3);
-    hg->addWidget(new QLabel(QStringLiteral("Header data columns")), 3, 0);
+    hg->addWidget(colouredText(QStringLiteral("Header data columns"), kCaptionColour), 3, 0);
     headerColumnList_ = new QComboBox;
     hg->addWidget(headerColumnList_, 3, 1, 1, 2);
-    useHeadersBox_ = new QCheckBox(QStringLiteral("Use headers"));
+    useHeadersBox_ = captioned(new QCheckBox(QStringLiteral("Use headers")));
     auto* appendHeadersButton = new QPushButton(QStringLiteral("A&ppend new header files"));
     auto* testButton = new QPushButton(QStringLiteral("&Test"));
     hg->addWidget(useHeadersBox_, 4, 0);
@@ -130,11 +154,11 @@ ImportManagerDialog::ImportManagerDialog(AppState& state, Platform& platform, Im
     hg->addWidget(testButton, 4, 2);
     results_ = new QWidget;
     auto* rg = new QGridLayout(results_);
-    rg->addWidget(new QLabel(QStringLiteral("Correct headers:")), 0, 0);
-    correctHeadersLabel_ = new QLabel(QStringLiteral("0"));
+    rg->addWidget(colouredText(QStringLiteral("Correct headers:"), kCaptionColour), 0, 0);
+    correctHeadersLabel_ = value(QStringLiteral("0"));
     rg->addWidget(correctHeadersLabel_, 0, 1);
-    rg->addWidget(new QLabel(qt("Relev\xE9s without header:")), 1, 0);
-    missingHeadersLabel_ = new QLabel(QStringLiteral("0"));
+    rg->addWidget(colouredText(qt("Relev\xE9s without header:"), kCaptionColour), 1, 0);
+    missingHeadersLabel_ = value(QStringLiteral("0"));
     rg->addWidget(missingHeadersLabel_, 1, 1);
     hg->addWidget(results_, 5, 0, 1, 3);
     v->addWidget(headers_);
@@ -180,8 +204,7 @@ ImportManagerDialog::ImportManagerDialog(AppState& state, Platform& platform, Im
     connect(&blinkTimer_, &QTimer::timeout, this, [this] {
         if (!manager_.layerWarningBlink) return;
         blinkOn_ = !blinkOn_;
-        abbreviationFrame_->setStyleSheet(blinkOn_ ? QStringLiteral("QGroupBox { color: rgb(255,196,196); }")
-                                                   : QStringLiteral("QGroupBox { color: white; }"));
+        setCaptionColour(abbreviationFrame_, blinkOn_ ? QColor(255, 196, 196) : QColor(Qt::white));
     });
     blinkTimer_.start();
     refresh();
@@ -244,9 +267,8 @@ void ImportManagerDialog::refresh() {
         }
     coverList_->setCurrentRow(row);
     checkListLabel_->setText(qt(manager_.checkListLine));
-    const char* colours[] = {"rgb(255,192,128)", "rgb(255,255,128)", "rgb(255,255,220)", "rgb(255,128,196)"};
-    checkListLabel_->setStyleSheet(
-        QStringLiteral("color: %1;").arg(QLatin1String(colours[static_cast<int>(manager_.checkListLook)])));
+    const QColor colours[] = {kCaptionColour, QColor(255, 255, 128), QColor(255, 255, 220), QColor(255, 128, 196)};
+    setCaptionColour(checkListLabel_, colours[static_cast<int>(manager_.checkListLook)]);
     useCheckListBox_->setChecked(manager_.useCheckList);
     useHeadersBox_->setChecked(manager_.useHeaders);
     headerFileLabel_->setText(qt(manager_.headerFileLine));

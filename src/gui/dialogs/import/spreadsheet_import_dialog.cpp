@@ -77,7 +77,7 @@ SpreadsheetImportDialog::SpreadsheetImportDialog(AppState& state, Platform& plat
     auto* separatorGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         separatorOptions_[static_cast<std::size_t>(i)] = new QRadioButton(separatorNames[i], this);
-        separatorOptions_[static_cast<std::size_t>(i)]->setStyleSheet(QStringLiteral("color: white"));
+        setCaptionColour(separatorOptions_[static_cast<std::size_t>(i)], Qt::white);
         separatorGroup->addButton(separatorOptions_[static_cast<std::size_t>(i)], i);
         separators->addWidget(separatorOptions_[static_cast<std::size_t>(i)]);
     }
@@ -94,7 +94,7 @@ SpreadsheetImportDialog::SpreadsheetImportDialog(AppState& state, Platform& plat
                             "species name)."),
              this);
     layerColumnBox_ = new QCheckBox(QStringLiteral("Use the second column as tree layer information."), this);
-    layerColumnBox_->setStyleSheet(QStringLiteral("color: white"));
+    setCaptionColour(layerColumnBox_, Qt::white);
     layerColumnBox_->setChecked(true);
     sizeHeading_ = text(QStringLiteral("Table size"), this, true);
     sizeNote_ =
@@ -121,13 +121,14 @@ SpreadsheetImportDialog::SpreadsheetImportDialog(AppState& state, Platform& plat
     previews->setMinimumHeight(260);
 
     auto* frame = new QGroupBox(QStringLiteral("Cover values "), this);
-    frame->setStyleSheet(QStringLiteral("QGroupBox { color: white } QRadioButton { color: white }"));
+    setCaptionColour(frame, Qt::white);
     auto* frameLayout = new QVBoxLayout(frame);
     const QString coverModeNames[3] = {QStringLiteral("Percentage Values"), QStringLiteral("Braun-Blanquet Codes"),
                                        QStringLiteral("User Defined")};
     auto* coverModeGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         coverModeOptions_[static_cast<std::size_t>(i)] = new QRadioButton(coverModeNames[i], frame);
+        setCaptionColour(coverModeOptions_[static_cast<std::size_t>(i)], Qt::white);
         coverModeGroup->addButton(coverModeOptions_[static_cast<std::size_t>(i)], i);
         frameLayout->addWidget(coverModeOptions_[static_cast<std::size_t>(i)]);
     }

@@ -21,7 +21,7 @@ ColourOptions colourOptions(ColourOf kind, const std::array<QColor, 8>& captionC
 QGroupBox* colourFrame(const QString& title, const ColourOptions& options, QButtonGroup*& group, QWidget* parent) {
     auto* frame = new QGroupBox(title, parent);
     frame->setFont(arialFont(9, true));
-    frame->setStyleSheet(QStringLiteral("QGroupBox { color: rgb(255,128,0); }"));
+    setCaptionColour(frame, QColor(255, 128, 0));
     auto* layout = new QVBoxLayout(frame);
     layout->setSpacing(1);
     group = new QButtonGroup(frame);
@@ -35,8 +35,8 @@ QGroupBox* colourFrame(const QString& title, const ColourOptions& options, QButt
         auto* option = new QRadioButton(QString::fromUtf8(options[static_cast<std::size_t>(k)].caption), frame);
         option->setObjectName(QStringLiteral("colourOption%1").arg(index));
         option->setFont(arialFont(8.25, true));
-        const QColor c = options[static_cast<std::size_t>(k)].colour;
-        option->setStyleSheet(QStringLiteral("color: rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()));
+        // The colour's name in (a readable shade of) the colour.
+        setCaptionColour(option, options[static_cast<std::size_t>(k)].colour);
         group->addButton(option, index);
         layout->addWidget(option);
     }
@@ -47,8 +47,7 @@ QGroupBox* colourFrame(const QString& title, const ColourOptions& options, QButt
 QCheckBox* colouredCheck(const QString& caption, const QColor& colour, QWidget* parent) {
     auto* box = new QCheckBox(caption, parent);
     box->setFont(arialFont(8.25, true));
-    box->setStyleSheet(
-        QStringLiteral("color: rgb(%1,%2,%3)").arg(colour.red()).arg(colour.green()).arg(colour.blue()));
+    setCaptionColour(box, colour);
     return box;
 }
 

@@ -23,7 +23,7 @@ QLabel* whiteLabel(const QString& text, QWidget* parent) {
 QRadioButton* option(const QString& caption, QWidget* parent) {
     auto* b = new QRadioButton(caption, parent);
     b->setFont(arialFont(8.25, true));
-    b->setStyleSheet(QStringLiteral("color: white"));
+    setCaptionColour(b, Qt::white);
     return b;
 }
 

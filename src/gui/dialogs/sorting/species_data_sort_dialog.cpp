@@ -17,12 +17,13 @@ namespace {
 QButtonGroup* optionPair(QVBoxLayout* layout, const QString& first, const QString& second, QWidget* parent) {
     auto* frame = new QGroupBox(QStringLiteral("Sort species data "), parent);
     frame->setFont(arialFont(9, true));
-    frame->setStyleSheet(QStringLiteral("QGroupBox { color: rgb(255,128,0); } QRadioButton { color: white; }"));
+    setCaptionColour(frame, QColor(255, 128, 0));
     auto* row = new QHBoxLayout(frame);
     auto* group = new QButtonGroup(frame);
     for (int k = 0; k < 2; ++k) {
         auto* b = new QRadioButton(k == 0 ? first : second, frame);
         b->setFont(arialFont(8.25, true));
+        setCaptionColour(b, Qt::white);
         group->addButton(b, k);
         row->addWidget(b);
     }
