@@ -73,18 +73,23 @@ bool runFileTest(ImportManager& m, AppState& state, Platform& platform) {
     return true;
 }
 
+// Shows the check list the settings name; "Use check list" stays ticked
+// only while there is one to use.
 void showCheckListLine(ImportManager& m, AppState& state, CheckListLineLook accepted) {
     // Asked before the check empties the setting of a refused list.
     const bool named = !settingText(state, Setting::checkListFile).empty();
     if (acceptCheckList(state)) {
         m.checkListLine = utf8ToCp1250(checkListPath(state));
         m.checkListLook = accepted;
-    } else if (!named && m.checkListLook == CheckListLineLook::None) {
+        return;
+    }
+    if (!named && m.checkListLook == CheckListLineLook::None) {
         m.checkListLine = "No check list is available...";
     } else {
         m.checkListLine = "No correct check list was opened...";
         m.checkListLook = CheckListLineLook::Rejected;
     }
+    m.useCheckList = false;
 }
 
 void runHeaderFileTest(ImportManager& m, Platform& platform, const std::string& path) {
@@ -130,11 +135,9 @@ void showStep(ImportManager& m, AppState& state, Platform& platform) {
         }
         case 2:
             m.coversShown = false;
-            if (!m.headersShown) {
-                if (settingIsBlank(settingText(state, Setting::checkListFile)) && m.openCheckListOptions)
-                    m.openCheckListOptions();
-                showCheckListLine(m, state, CheckListLineLook::Accepted);
-            }
+            // The check list is chosen only when the user asks for it
+            // ("Use check list" or "A&ppend new check list").
+            if (!m.headersShown) showCheckListLine(m, state, CheckListLineLook::Accepted);
             m.checkListShown = true;
             m.headersShown = m.headerResultsShown = false;
             return;
@@ -203,7 +206,9 @@ void importTable(ImportManager& m, AppState& state, Platform& platform) {
 }  // namespace
 
 std::string ImportManager::title() const {
-    return " Import Manager for TURBOVEG or Cornell Condensed File (Step " + std::to_string(step + 1) + "/5)";
+    // The import runs when Next is pressed at the last step shown.
+    return " Import Manager for TURBOVEG or Cornell Condensed File (Step " + std::to_string(std::min(step, 3) + 1) +
+           "/4)";
 }
 
 void openImportManager(ImportManager& m, AppState& state, Platform& platform) {
@@ -262,6 +267,14 @@ void appendCheckList(ImportManager& m, AppState& state) {
     if (m.headersShown) return;
     if (m.openCheckListOptions) m.openCheckListOptions();
     showCheckListLine(m, state, CheckListLineLook::AcceptedLater);
+}
+
+void setUseCheckList(ImportManager& m, AppState& state, bool on) {
+    m.useCheckList = on;
+    if (on && !m.checkListAvailable()) {
+        appendCheckList(m, state);
+        m.useCheckList = m.checkListAvailable();
+    }
 }
 
 void setUseHeaders(ImportManager& m, AppState& state, Platform& platform, bool on) {

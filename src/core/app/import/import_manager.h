@@ -1,8 +1,9 @@
 #pragma once
-// The import manager for TURBOVEG and Cornell condensed table files: five
+// The import manager for TURBOVEG and Cornell condensed table files: four
 // steps of one window (choose the file; test it and convert its covers;
-// choose the check list; choose the header files; import). The window
-// shows what this state says; every button calls one function here.
+// choose the check list; choose the header files), and Next at the last of
+// them imports. The window shows what this state says; every button calls
+// one function here.
 
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,7 @@ struct AppState;
 enum class CheckListLineLook { None, Accepted, AcceptedLater, Rejected };
 
 struct ImportManager {
-    int step = 0;  // 0..4 for steps 1..5
+    int step = 0;  // 0..3 for steps 1..4; 4 while the import runs
     std::string fileLine = "Please, select the file...";
     std::optional<std::string> file;  // the chosen table file
     bool backEnabled = true;
@@ -38,7 +39,7 @@ struct ImportManager {
     bool headersShown = false;
     bool headerResultsShown = false;
 
-    bool useCheckList = true;
+    bool useCheckList = true;  // cleared while no check list is available
     std::string checkListLine = "No check list is available...";
     CheckListLineLook checkListLook = CheckListLineLook::None;
 
@@ -53,6 +54,9 @@ struct ImportManager {
     std::function<void()> openCheckListOptions;
 
     std::string title() const;
+    bool checkListAvailable() const {
+        return checkListLook == CheckListLineLook::Accepted || checkListLook == CheckListLineLook::AcceptedLater;
+    }
     bool headerNumberFieldFound() const { return headerTest && headerTest->readable && headerTest->numberFieldFound; }
 };
 
@@ -67,6 +71,9 @@ void selectImportScale(ImportManager& manager, AppState& state, Platform& platfo
 void changeCoverTarget(ImportManager& manager, Platform& platform, int valueIndex);
 // "A&ppend new check list".
 void appendCheckList(ImportManager& manager, AppState& state);
+// "Use check list" clicked: ticking it without a check list asks for one at
+// once; it stays ticked only when one was accepted.
+void setUseCheckList(ImportManager& manager, AppState& state, bool on);
 // "Use headers" clicked; "A&ppend new header files"; "&Test".
 void setUseHeaders(ImportManager& manager, AppState& state, Platform& platform, bool on);
 void appendHeaderFiles(ImportManager& manager, AppState& state, Platform& platform);

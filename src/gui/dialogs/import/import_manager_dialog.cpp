@@ -126,9 +126,10 @@ ImportManagerDialog::ImportManagerDialog(AppState& state, Platform& platform, Im
     kv->addWidget(checkListLabel_);
     auto* kr = new QHBoxLayout;
     useCheckListBox_ = captioned(new QCheckBox(QStringLiteral("Use check list")));
-    auto* appendCheckListButton = new QPushButton(QStringLiteral("A&ppend new check list"));
+    useCheckListBox_->setObjectName(QStringLiteral("useCheckListBox"));
+    appendCheckListButton_ = new QPushButton(QStringLiteral("A&ppend new check list"));
     kr->addWidget(useCheckListBox_);
-    kr->addWidget(appendCheckListButton);
+    kr->addWidget(appendCheckListButton_);
     kr->addStretch();
     kv->addLayout(kr);
     v->addWidget(checkList_);
@@ -187,12 +188,9 @@ ImportManagerDialog::ImportManagerDialog(AppState& state, Platform& platform, Im
             [this] { manager_.abbreviations = CcAbbreviations::Eight; });
     connect(layerCharacterOption_, &QRadioButton::clicked, this,
             [this] { manager_.abbreviations = CcAbbreviations::SevenPlusLayer; });
-    connect(useCheckListBox_, &QCheckBox::toggled, this, [this, appendCheckListButton](bool on) {
-        manager_.useCheckList = on;
-        checkListLabel_->setEnabled(on);
-        appendCheckListButton->setEnabled(on);
-    });
-    connect(appendCheckListButton, &QPushButton::clicked, this,
+    connect(useCheckListBox_, &QCheckBox::clicked, this,
+            [this](bool on) { run([&] { setUseCheckList(manager_, state_, on); }); });
+    connect(appendCheckListButton_, &QPushButton::clicked, this,
             [this] { run([&] { appendCheckList(manager_, state_); }); });
     connect(useHeadersBox_, &QCheckBox::clicked, this,
             [this](bool on) { run([&] { setUseHeaders(manager_, state_, platform_, on); }); });
@@ -270,6 +268,8 @@ void ImportManagerDialog::refresh() {
     const QColor colours[] = {kCaptionColour, QColor(255, 255, 128), QColor(255, 255, 220), QColor(255, 128, 196)};
     setCaptionColour(checkListLabel_, colours[static_cast<int>(manager_.checkListLook)]);
     useCheckListBox_->setChecked(manager_.useCheckList);
+    checkListLabel_->setEnabled(manager_.useCheckList);
+    appendCheckListButton_->setEnabled(manager_.useCheckList);
     useHeadersBox_->setChecked(manager_.useHeaders);
     headerFileLabel_->setText(qt(manager_.headerFileLine));
     headerColumnList_->clear();
@@ -280,6 +280,13 @@ void ImportManagerDialog::refresh() {
         missingHeadersLabel_->setText(QString::number(manager_.connection->withoutHeader));
     }
     refreshing_ = false;
+    // The window grows to the room the groups now shown need (their wrapped
+    // notes included), so that no option or box is squeezed.
+    if (QLayout* l = layout()) {
+        l->activate();
+        const int needed = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalSizeHint().height();
+        if (height() < needed) resize(width(), needed);
+    }
 }
 
 }  // namespace kavro::gui

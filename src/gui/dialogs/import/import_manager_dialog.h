@@ -1,6 +1,6 @@
 #pragma once
 // The import manager for TURBOVEG or Cornell condensed files: one window
-// whose groups of controls show the five steps.
+// whose groups of controls show the four steps.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +26,7 @@ public:
     void editCoverValue();
     const ImportManager& manager() const { return manager_; }
     QListWidget* coverList() const { return coverList_; }
+    QString title() const { return title_->text(); }
 
 private:
     void refresh();
@@ -55,6 +56,7 @@ private:
     QWidget* checkList_ = nullptr;
     QLabel* checkListLabel_ = nullptr;
     QCheckBox* useCheckListBox_ = nullptr;
+    QPushButton* appendCheckListButton_ = nullptr;
     QWidget* headers_ = nullptr;
     QLabel* headerFileLabel_ = nullptr;
     QComboBox* headerColumnList_ = nullptr;

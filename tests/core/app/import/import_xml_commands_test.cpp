@@ -175,7 +175,7 @@ TEST_F(ImportCommandsTest, FinishRefusesATotalAbove999) {
     EXPECT_NE(platform.lastMessage().find("(Current length: 1000)"), std::string::npos);
 }
 
-TEST_F(ImportCommandsTest, ImportManagerRunsAllFiveSteps) {
+TEST_F(ImportCommandsTest, ImportManagerRunsAllStepsAndImports) {
     const std::string table = write("tab.cc!", readFile(fixturePath("cornell_multiline.cc!")));
     write("TAB.STR", "   1  Code\r\n   5  Releve Number\r\n");
     write("tab.exp", "xxxx   102\r\nxxxx   101\r\n");
@@ -190,7 +190,7 @@ TEST_F(ImportCommandsTest, ImportManagerRunsAllFiveSteps) {
     platform.messageAnswers = {MsgResult::Yes};  // the abbreviations do carry a layer
     importManagerNext(m, state, platform);
     ASSERT_EQ(m.step, 1);
-    EXPECT_EQ(m.title(), " Import Manager for TURBOVEG or Cornell Condensed File (Step 2/5)");
+    EXPECT_EQ(m.title(), " Import Manager for TURBOVEG or Cornell Condensed File (Step 2/4)");
     EXPECT_TRUE(m.coversShown);
     ASSERT_TRUE(m.test);
     // A changed target: 3 % becomes 4 %.
@@ -248,6 +248,87 @@ TEST_F(ImportCommandsTest, ImportManagerStep3NamesARefusedCheckList) {
         EXPECT_EQ(m.checkListLook, c.look) << c.setting;
         EXPECT_EQ(settingText(state, Setting::checkListFile), c.settingAfter) << c.setting;
     }
+}
+
+// Step 3 shows the check list the settings name without opening the check
+// list window; "Use check list" is ticked only beside a list it can use.
+TEST_F(ImportCommandsTest, ImportManagerStep3OpensNoCheckListWindowUnasked) {
+    const std::string table = write("tab.cc!", readFile(fixturePath("cornell_multiline.cc!")));
+    const std::string refused = write("bad.txt", "    1CarexdaCarex davalliana Sm.      \r\n    2Ranu\r\n");
+    const std::string good = write("list.txt", readFile(fixturePath("checklist_fixed3.txt")));
+    storeCheckListLayout(state, CheckListLayout{false, true, 5, 7, 26, false});
+    const struct {
+        std::string setting;
+        bool ticked;
+    } cases[] = {{"", false}, {refused, false}, {good, true}};
+    for (const auto& c : cases) {
+        setSettingText(state, Setting::checkListFile, c.setting);
+        ImportManager m;
+        int windowsOpened = 0;
+        m.openCheckListOptions = [&] { ++windowsOpened; };
+        platform.fileAnswers = {table};
+        openImportManager(m, state, platform);
+        platform.messageAnswers = {MsgResult::Yes};
+        importManagerNext(m, state, platform);
+        importManagerNext(m, state, platform);
+        ASSERT_EQ(m.step, 2) << c.setting;
+        EXPECT_EQ(windowsOpened, 0) << c.setting;
+        EXPECT_EQ(m.useCheckList, c.ticked) << c.setting;
+        importManagerNext(m, state, platform);  // step 4 keeps the choice
+        EXPECT_EQ(m.useCheckList, c.ticked) << c.setting;
+        EXPECT_EQ(windowsOpened, 0) << c.setting;
+    }
+}
+
+// Ticking "Use check list" with none available asks for one at once; the
+// box stays ticked only when the chosen list is accepted.
+TEST_F(ImportCommandsTest, ImportManagerUseCheckListAsksForOneWhenThereIsNone) {
+    const std::string table = write("tab.cc!", readFile(fixturePath("cornell_multiline.cc!")));
+    const std::string good = write("list.txt", readFile(fixturePath("checklist_fixed3.txt")));
+    storeCheckListLayout(state, CheckListLayout{false, true, 5, 7, 26, false});
+    for (const std::string& chosen : {std::string(), good}) {
+        setSettingText(state, Setting::checkListFile, "");
+        ImportManager m;
+        int windowsOpened = 0;
+        m.openCheckListOptions = [&] {
+            ++windowsOpened;
+            setSettingText(state, Setting::checkListFile, chosen);
+        };
+        platform.fileAnswers = {table};
+        openImportManager(m, state, platform);
+        platform.messageAnswers = {MsgResult::Yes};
+        importManagerNext(m, state, platform);
+        importManagerNext(m, state, platform);
+        ASSERT_FALSE(m.useCheckList);
+        setUseCheckList(m, state, true);
+        EXPECT_EQ(windowsOpened, 1);
+        EXPECT_EQ(m.useCheckList, !chosen.empty()) << chosen;
+        EXPECT_EQ(m.checkListLine, chosen.empty() ? "No check list is available..." : chosen);
+        // With a list in use, unticking and ticking again asks nothing.
+        setUseCheckList(m, state, false);
+        setUseCheckList(m, state, true);
+        EXPECT_EQ(windowsOpened, chosen.empty() ? 2 : 1);
+    }
+}
+
+// The title counts the steps the user goes through: Next at the fourth imports.
+TEST_F(ImportCommandsTest, ImportManagerTitleCountsFourSteps) {
+    const std::string table = write("tab.cc!", readFile(fixturePath("cornell_multiline.cc!")));
+    write("TAB.STR", "   1  Code\r\n   5  Releve Number\r\n");
+    write("tab.exp", "xxxx   102\r\nxxxx   101\r\n");
+    ImportManager m;
+    platform.fileAnswers = {table};
+    openImportManager(m, state, platform);
+    EXPECT_EQ(m.title(), " Import Manager for TURBOVEG or Cornell Condensed File (Step 1/4)");
+    platform.messageAnswers = {MsgResult::Yes};
+    for (const char* step : {"2/4", "3/4", "4/4"}) {
+        importManagerNext(m, state, platform);
+        EXPECT_EQ(m.title(), std::string(" Import Manager for TURBOVEG or Cornell Condensed File (Step ") + step + ")");
+    }
+    EXPECT_TRUE(oldTableKept());
+    importManagerNext(m, state, platform);
+    EXPECT_TRUE(m.finished);
+    EXPECT_FALSE(oldTableKept());
 }
 
 TEST_F(ImportCommandsTest, ImportManagerRefusedFileKeepsTheTable) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTimer>
 
 #include "core/app/app_state.h"
 #include "core/app/import/import_xml_commands.h"
@@ -70,6 +73,55 @@ TEST_F(TurbovegWindows, CornellFileThroughTheImportManager) {
     EXPECT_EQ(state.table.shownSpeciesCount, 10);
     EXPECT_EQ(state.table.speciesRecords[1].name, "Carex davalliana Sm.      ");
     saveShot(&form, "cornell_table.png");
+}
+
+// Without a check list the wizard goes through its steps without opening
+// any other window; "Use check list" stands unticked beside "No check list
+// is available...", the title counts four steps, and at the fourth every
+// option and box has the room its caption needs.
+TEST_F(TurbovegWindows, ImportManagerWithoutACheckList) {
+    setSettingText(state, Setting::checkListFile, "");
+    const auto relevesBefore = state.table.releveCount;
+    scripted.fileAnswers.push_back(fixturePath("cornell_multiline.cc!"));
+    form.action(QStringLiteral("cocofile(1)"))->trigger();
+    QApplication::processEvents();
+    auto* manager = window<ImportManagerDialog>("ImportManagerDialog");
+    ASSERT_NE(manager, nullptr);
+    // Any modal window that opens is noted and closed.
+    QStringList windowsOpened;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            windowsOpened << modal->objectName();
+            modal->close();
+        }
+    });
+    watch.start();
+    scripted.messageAnswers.push_back(MsgResult::Yes);  // the abbreviations carry a layer
+    manager->backOrNext(1);
+    manager->backOrNext(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(windowsOpened.isEmpty()) << windowsOpened.join(u',').toStdString();
+    auto* useCheckList = manager->findChild<QCheckBox*>(QStringLiteral("useCheckListBox"));
+    ASSERT_NE(useCheckList, nullptr);
+    EXPECT_TRUE(useCheckList->isVisible());
+    EXPECT_FALSE(useCheckList->isChecked());
+    EXPECT_TRUE(manager->title().endsWith(QStringLiteral("(Step 3/4)"))) << manager->title().toStdString();
+
+    manager->backOrNext(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(manager->title().endsWith(QStringLiteral("(Step 4/4)"))) << manager->title().toStdString();
+    saveShot(manager, "import_manager_step4.png");
+    for (QAbstractButton* option : manager->findChildren<QAbstractButton*>()) {
+        if (!option->isVisible() || !(qobject_cast<QRadioButton*>(option) || qobject_cast<QCheckBox*>(option)))
+            continue;
+        EXPECT_GE(option->height(), option->sizeHint().height()) << option->text().toStdString();
+        EXPECT_GE(option->width(), option->sizeHint().width()) << option->text().toStdString();
+    }
+    watch.stop();
+    EXPECT_TRUE(windowsOpened.isEmpty()) << windowsOpened.join(u',').toStdString();
+    EXPECT_EQ(state.table.releveCount, relevesBefore);  // nothing imported yet
 }
 
 }  // namespace
