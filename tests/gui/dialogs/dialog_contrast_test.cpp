@@ -41,6 +41,8 @@
 #include "gui/dialogs/sorting/releve_sorting_dialog.h"
 #include "gui/dialogs/sorting/species_data_sort_dialog.h"
 #include "gui/dialogs/sorting/species_sorting_dialog.h"
+#include "gui/dialogs/synoptic/column_analysis_windows.h"
+#include "gui/dialogs/synoptic/constancy_column_dialog.h"
 #include "gui/main_window_fixture.h"
 #include "support/contrast.h"
 
@@ -153,6 +155,20 @@ std::vector<std::string> poorContrast(QWidget* window) {
 
 std::string fixturePath(const std::string& name) { return std::string(KAVRO_FIXTURES) + "/import/" + name; }
 
+using MakeDialog = std::function<QWidget*(AppState&, Platform&, const Runner&, QWidget*)>;
+
+struct DialogCase {
+    const char* name;
+    MakeDialog make;
+};
+
+template <typename Dialog>
+MakeDialog made() {
+    return [](AppState& state, Platform& platform, const Runner& runner, QWidget* parent) -> QWidget* {
+        return new Dialog(state, platform, runner, parent);
+    };
+}
+
 class DialogContrast : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -171,21 +187,10 @@ protected:
         window->hide();
         return found;
     }
+
+    // Makes each window, shows it and reports what falls short.
+    void walk(const std::vector<DialogCase>& dialogs);
 };
-
-using MakeDialog = std::function<QWidget*(AppState&, Platform&, const Runner&, QWidget*)>;
-
-struct DialogCase {
-    const char* name;
-    MakeDialog make;
-};
-
-template <typename Dialog>
-MakeDialog made() {
-    return [](AppState& state, Platform& platform, const Runner& runner, QWidget* parent) -> QWidget* {
-        return new Dialog(state, platform, runner, parent);
-    };
-}
 
 TEST_F(DialogContrast, EveryTextAndMarkOfTheDialogsIsReadable) {
     const std::vector<DialogCase> dialogs = {
@@ -219,6 +224,24 @@ TEST_F(DialogContrast, EveryTextAndMarkOfTheDialogsIsReadable) {
              return new OptimalIntervalWindow(state, platform, parent, runner);
          }},
     };
+    walk(dialogs);
+}
+
+// The analyses of the synoptic columns, opened from the fidelity table.
+TEST_F(DialogContrast, SynopticColumnAnalysisWindows) {
+    form.action(QStringLiteral("synopt(4)"))->trigger();
+    walk({
+        {"constancy columns", made<ConstancyColumnDialog>()},
+        {"column averages", made<ColumnAveragesDialog>()},
+        {"synoptic sort", made<SynopticSortDialog>()},
+        {"uniqueness", made<UniquenessDialog>()},
+        {"crispness", made<CrispnessDialog>()},
+        {"combined scale",
+         [](AppState&, Platform&, const Runner&, QWidget* parent) -> QWidget* { return new CombinedScaleDialog(parent); }},
+    });
+}
+
+void DialogContrast::walk(const std::vector<DialogCase>& dialogs) {
     for (const DialogCase& c : dialogs) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<QWidget> dialog(c.make(state, scripted.platform(), form.runner(), &form));

@@ -145,12 +145,13 @@ SynopticSortDialog::SynopticSortDialog(AppState& state, Platform& platform, Runn
     auto frame = [&](const QString& caption) {
         auto* box = new QGroupBox(caption, this);
         box->setFont(arialFont(9, true));
-        box->setStyleSheet(QStringLiteral("QGroupBox { color: rgb(255,128,0); } QRadioButton { color: rgb(255,192,128); }"));
+        setCaptionColour(box, QColor(255, 128, 0));
         frames->addWidget(box);
         return box;
     };
     auto option = [&](QButtonGroup* group, QVBoxLayout* column, const QString& caption, int id, QWidget* box) {
         auto* b = new QRadioButton(caption, box);
+        setCaptionColour(b, QColor(255, 192, 128));
         group->addButton(b, id);
         column->addWidget(b);
         return b;
@@ -163,9 +164,8 @@ SynopticSortDialog::SynopticSortDialog(AppState& state, Platform& platform, Runn
     const QColor captions[] = {QColor(128, 128, 128), QColor(192, 0, 0), QColor(0, 0, 255), QColor(0, 128, 128),
                                QColor(0, 128, 0), QColor(128, 128, 0), QColor(128, 0, 128), QColor(128, 128, 128)};
     for (int k = 0; k < 8; ++k)
-        option(colours_, colourColumn, QString::fromLatin1(names[k]), k, colourFrame)
-            ->setStyleSheet(QStringLiteral("color: %1").arg(captions[k].name()));
-    option(colours_, colourColumn, QStringLiteral("   All"), 9, colourFrame)->setStyleSheet(QStringLiteral("color: white"));
+        setCaptionColour(option(colours_, colourColumn, QString::fromLatin1(names[k]), k, colourFrame), captions[k]);
+    setCaptionColour(option(colours_, colourColumn, QStringLiteral("   All"), 9, colourFrame), Qt::white);
     colours_->button(9)->setChecked(true);
 
     QGroupBox* criterionFrame = frame(QStringLiteral("Sort by "));
@@ -178,6 +178,7 @@ SynopticSortDialog::SynopticSortDialog(AppState& state, Platform& platform, Runn
     for (const auto& [id, caption] : criteria) option(criteria_, criterionColumn, QString::fromLatin1(caption), id, criterionFrame);
     auto* zlatnikRow = new QHBoxLayout;
     auto* zlatnik = new QRadioButton(QStringLiteral(" Zlatnik's value"), criterionFrame);
+    setCaptionColour(zlatnik, QColor(255, 192, 128));
     criteria_->addButton(zlatnik, 6);
     zlatnikRow->addWidget(zlatnik);
     auto* legendButton = button(QStringLiteral("?"), criterionFrame);

@@ -123,8 +123,8 @@ ConstancyColumnDialog::ConstancyColumnDialog(AppState& state, Platform& platform
     options->addLayout(minimum);
     grid->addLayout(options, 2, 1, 1, 2);
     body->addLayout(grid);
-    include_->setStyleSheet(QStringLiteral("color: white"));
-    references_->setStyleSheet(QStringLiteral("color: white"));
+    setCaptionColour(include_, Qt::white);
+    setCaptionColour(references_, Qt::white);
     body->addWidget(colouredLabel(
         QStringLiteral("Select a list of species to be marked in an appropriate list window first..."),
         QColor(255, 255, 128), arialFont(8, false), this));
