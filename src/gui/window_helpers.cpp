@@ -194,7 +194,10 @@ void fitOnScreen(QWidget* window) {
         // Our own windows and plain dialogs scroll their contents; the
         // toolkit's own kinds of dialog (messages, files) only shrink as far
         // as they can.
-        const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
+        QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
+        // Wrapped texts take more lines, and height, at the narrower width.
+        if (QLayout* layout = window->layout(); layout && layout->hasHeightForWidth())
+            least.setHeight(std::max(least.height(), layout->totalHeightForWidth(std::min(size.width(), room.width()))));
         const QByteArray kind = window->metaObject()->className();
         const bool ours = kind == "QDialog" || kind == "QWidget" || !kind.startsWith('Q');
         if (ours && (least.width() > room.width() || least.height() > room.height())) scrollContents(window);

@@ -281,11 +281,15 @@ void ImportManagerDialog::refresh() {
     }
     refreshing_ = false;
     // The window grows to the room the groups now shown need (their wrapped
-    // notes included), so that no option or box is squeezed.
+    // notes included), so that no option or box is squeezed, as far as its
+    // screen has room; it stays inside the screen.
     if (QLayout* l = layout()) {
         l->activate();
         const int needed = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalSizeHint().height();
-        if (height() < needed) resize(width(), needed);
+        if (height() < needed) {
+            resize(width(), needed);
+            fitOnScreen(this);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "core/app/app_state.h"
@@ -113,6 +114,9 @@ TEST_F(TurbovegWindows, ImportManagerWithoutACheckList) {
     QApplication::processEvents();
     EXPECT_TRUE(manager->title().endsWith(QStringLiteral("(Step 4/4)"))) << manager->title().toStdString();
     saveShot(manager, "import_manager_step4.png");
+    // Grown for its groups, the window still stands inside its screen.
+    EXPECT_TRUE(manager->screen()->availableGeometry().contains(manager->frameGeometry()))
+        << manager->frameGeometry().height() << " on " << manager->screen()->availableGeometry().height();
     for (QAbstractButton* option : manager->findChildren<QAbstractButton*>()) {
         if (!option->isVisible() || !(qobject_cast<QRadioButton*>(option) || qobject_cast<QCheckBox*>(option)))
             continue;
