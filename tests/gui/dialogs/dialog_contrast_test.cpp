@@ -27,6 +27,8 @@
 #include "gui/dialogs/data_import/header_data_import_dialog.h"
 #include "gui/dialogs/data_import/short_header_import_dialog.h"
 #include "gui/dialogs/data_import/species_data_import_dialog.h"
+#include "gui/dialogs/export/cornell_export_dialog.h"
+#include "gui/dialogs/export/header_export_dialog.h"
 #include "gui/dialogs/fidelity/fidelity_measure_test_dialog.h"
 #include "gui/dialogs/fidelity/optimal_interval_window.h"
 #include "gui/dialogs/help/program_info_dialog.h"
@@ -207,6 +209,8 @@ TEST_F(DialogContrast, EveryTextAndMarkOfTheDialogsIsReadable) {
         {"sort by header field", made<HeaderFieldSortDialog>()},
         {"dependence sorting", made<DependenceSortingDialog>()},
         {"fidelity measure test", made<FidelityMeasureTestDialog>()},
+        {"Cornell condensed export", made<CornellExportDialog>()},
+        {"header export", made<HeaderExportDialog>()},
         {"CSV import",
          [](AppState& state, Platform& platform, const Runner& runner, QWidget* parent) -> QWidget* {
              return new CsvImportDialog(state, platform, runner, fixturePath("r_write_csv.csv"), parent);

@@ -58,6 +58,11 @@ CornellExportDialog::CornellExportDialog(AppState& state, Platform& platform, Ex
     grid->addWidget(new QLabel(QStringLiteral("p = 1.0   No Transformation"), transformation), 5, 0);
     grid->addWidget(new QLabel(QStringLiteral("etc."), transformation), 6, 0);
     layout->addWidget(transformation);
+    // White on the dark slate; a group's own title colour keeps its texts
+    // from taking the window's, so they are given theirs here.
+    for (QGroupBox* frame : {colourFrame, transformation}) setCaptionColour(frame, Qt::white);
+    for (QLabel* label : transformation->findChildren<QLabel*>()) setCaptionColour(label, Qt::white);
+    for (QRadioButton* option : {noTransformation_, powerTransformation_}) setCaptionColour(option, Qt::white);
 
     auto* note = colouredLabel(
         QStringLiteral("The program will export selected part of the table into the Cornell Condensed Format file "
