@@ -22,6 +22,7 @@
 #include "core/view/canvas_picture.h"
 #include "core/view/painter.h"
 #include "gui/canvas/column_markers.h"
+#include "gui/dialogs/head/head_dialogs.h"
 #include "gui/dialogs/canvas/canvas_dialogs.h"
 #include "gui/dialogs/fidelity/fidelity_measure_test_dialog.h"
 #include "gui/dialogs/export/export_dialogs.h"
@@ -601,6 +602,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
     openSortingDialog(request.dialog, this, state_, platform_, runner());
     openCanvasDialog(request.dialog, this, state_, platform_, runner());
     openSynopticDialog(request.dialog, this, state_, platform_, runner());
+    openHeadDialog(request.dialog, this, state_, platform_, runner());
     if (request.quit) quitNow();
 }
 

@@ -110,12 +110,12 @@ void topMenuOpened(AppState& state, int menuIndex) {
             relevesMenu(state);
             break;
         case MenuHead:
-            setCaption(state, "head.countSpecies", "C&ount " + species + " Species");
-            setCaption(state, "head.percentCover", "Percentage Abundance of " + species + " Species");
-            setCaption(state, "head.sumData", "S&um of " + species + " Species Data");
-            setCaption(state, "head.meanData", "Mean o&f " + species + " Species Data");
-            setCaption(state, "head.minData", "M&inimum of " + species + " Species Data");
-            setCaption(state, "head.maxData", "Ma&ximum of " + species + " Species Data");
+            setCaption(state, "sh_store(0)", "C&ount " + species + " Species");
+            setCaption(state, "sh_store(2)", "Percentage Abundance of " + species + " Species");
+            setCaption(state, "sh_store(20)", "S&um of " + species + " Species Data");
+            setCaption(state, "sh_store(21)", "Mean o&f " + species + " Species Data");
+            setCaption(state, "sh_store(22)", "M&inimum of " + species + " Species Data");
+            setCaption(state, "sh_store(23)", "Ma&ximum of " + species + " Species Data");
             break;
         case MenuSeparators:
             separatorsMenu(state);

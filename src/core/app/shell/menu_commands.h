@@ -11,8 +11,8 @@
 //  topMenuOpened:    "sortalfadruh(0)", "sortrichness(0)", "sortmediancover(0)",
 //                    "species.removeColours.selected", "releves.removeColours.selected",
 //                    "releves.groupList", "releves.speciesList",
-//                    "head.countSpecies", "head.percentCover", "head.sumData",
-//                    "head.meanData", "head.minData", "head.maxData",
+//                    "sh_store(0)", "sh_store(2)", "sh_store(20)",
+//                    "sh_store(21)", "sh_store(22)", "sh_store(23)",
 //                    "separators.remove.selected", "separators.remove.from",
 //                    "separators.remove.to", "crisclas", "synoptic.compareTwo",
 //                    "beals.fromSelected", "beals.forColour"

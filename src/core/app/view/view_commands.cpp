@@ -7,6 +7,7 @@
 #include "core/app/app_state.h"
 #include "core/app/export/side_data_commands.h"
 #include "core/app/command_table.h"
+#include "core/app/head/head_commands.h"
 #include "core/app/settings.h"
 #include "core/app/table/header_commands.h"
 #include "core/app/table/work_files.h"
@@ -254,8 +255,20 @@ void checkExtendedHeadNumbers(const AppState& state, UserInterface& ui) {
     }
 }
 
+namespace {
+
+// The menus and items that stay out of reach while the extended head is on.
+void enableForExtendedHead(AppState& state, bool on) {
+    for (const int m : {MenuSpecies, MenuSorting, MenuSynoptic, MenuIndicators, MenuAnalysis, MenuSimulation})
+        state.shell.topMenusEnabled[at(m)] = !on;
+    state.shell.menuItems["file(3)"].enabled = !on;
+}
+
+}  // namespace
+
 void toggleExtendedHead(AppState& state, Platform& platform) {
     if (state.table.releveCount < 1) return;
+    enableForExtendedHead(state, !state.menus.extendedHeadChecked);
     ViewState& view = state.view;
     CanvasFont& font = state.shell.canvasFont;
     if (state.menus.extendedHeadChecked) {
@@ -375,14 +388,19 @@ void appendHeadMenu(std::vector<MenuEntry>& t) {
         },
         [](const AppState& s) { return s.menus.extendedHeadChecked; }));
     t.push_back(menuSeparator(head));
-    t.push_back(checkedItem("relanum", head, "&Running Number", "", stateCommand(numberHeadByReleveId),
+    auto numbering = [](void (*f)(AppState&)) {
+        return stateCommand([f](AppState& s) { numberHeadWithBackup(s, f); });
+    };
+    t.push_back(checkedItem("relanum", head, "&Running Number", "Shift+F1", numbering(numberHeadByReleveId),
                             [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Running; }));
-    t.push_back(checkedItem("turbnum", head, "&Relev\xE9 (Turboveg) Number", "", stateCommand(numberHeadBySourceNumber),
+    t.push_back(checkedItem("turbnum", head, "&Relev\xE9 (Turboveg) Number", "Shift+F2",
+                            numbering(numberHeadBySourceNumber),
                             [](const AppState& s) { return s.view.headNumbering == HeadNumbering::SourceNumber; }));
-    t.push_back(checkedItem("grounumb", head, "&Group Number", "", stateCommand(numberHeadByGroup),
+    t.push_back(checkedItem("grounumb", head, "&Group Number", "Shift+F3", numbering(numberHeadByGroup),
                             [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Group; }));
-    t.push_back(checkedItem("sequnumb", head, "&Sequence Number", "", stateCommand(numberHeadBySequence),
+    t.push_back(checkedItem("sequnumb", head, "&Sequence Number", "Shift+F4", numbering(numberHeadBySequence),
                             [](const AppState& s) { return s.view.headNumbering == HeadNumbering::Sequence; }));
+    appendStoreValuesMenu(t);
 }
 
 void appendSpeciesViewItems(std::vector<MenuEntry>& t) {

@@ -86,7 +86,7 @@ TEST(MenuCaptions, OpeningAMenuEndsACanvasDrag) {
     EXPECT_EQ(state.view.dragStartColumn, 0);
     EXPECT_EQ(state.view.dragStartRow, 0);
     EXPECT_EQ(caption(state, "sortalfadruh(0)"), "&SEA-GREEN");
-    EXPECT_EQ(caption(state, "head.countSpecies"), "C&ount SEA-GREEN Species");
+    EXPECT_EQ(caption(state, "sh_store(0)"), "C&ount SEA-GREEN Species");
 }
 
 TEST(MenuCaptions, SynopticItemsFollowTheView) {

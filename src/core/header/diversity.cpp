@@ -1,0 +1,171 @@
+#include "core/header/diversity.h"
+
+#include <cmath>
+
+#include "core/header/selected_cells.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// Covers of the counted cells: shown rows that are not "###" group rows.
+void collectCovers(const Table& t, const std::vector<std::int32_t>& rowById, std::int32_t id,
+                   std::vector<double>& covers) {
+    covers.clear();
+    forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
+        if (!isGroupRow(t, row)) covers.push_back(coverPercent(code));
+    });
+}
+
+double shannon(const std::vector<double>& x) {
+    double total = 0;
+    for (double v : x) total += v;
+    if (total <= 0) return 0;
+    double h = 0;
+    for (double v : x)
+        if (v > 0) h -= (v / total) * std::log(v / total);
+    return h;
+}
+
+double evar(const std::vector<double>& x) {
+    const double s = static_cast<double>(x.size());
+    double m = 0;
+    for (double v : x) m += std::log(v);
+    m /= s;
+    double var = 0;
+    for (double v : x) var += (std::log(v) - m) * (std::log(v) - m);
+    var /= s;
+    return 1 - (2 / 3.1415927) * std::atan(var);
+}
+
+template <class Value>
+std::vector<std::string> perReleve(const Table& t, Value value) {
+    const std::vector<std::int32_t> rowById = speciesRowsById(t);
+    std::vector<std::string> out(at(t.releveCount) + 1);
+    std::vector<double> covers;
+    for (std::int32_t id = 1; id <= t.releveCount; ++id) {
+        collectCovers(t, rowById, id, covers);
+        out[at(id)] = formatNumber(value(covers), "0.000");
+    }
+    return out;
+}
+
+// Species IDs of the cells nestedness counts: shown rows with a cover above 0.
+void nestedSpecies(const Table& t, const std::vector<std::int32_t>& rowById, std::int32_t id,
+                   std::vector<std::int32_t>& list) {
+    list.clear();
+    const std::string_view s = t.releveOccurrences[at(id)];
+    for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
+        const std::int32_t species = cellNumber(s, p);
+        if (species < 1 || at(species) >= rowById.size()) continue;
+        const std::int32_t row = rowById[at(species)];
+        if (row < 1 || row > t.shownSpeciesCount || coverPercent(cellCover(s, p)) <= 0) continue;
+        list.push_back(species);
+    }
+}
+
+double nestedShare(std::int32_t a, std::int32_t b, std::int32_t c) {
+    if (a <= 0) return 0;
+    const double d = static_cast<double>(c) / (c + a) - static_cast<double>(b) / a;
+    return d < 0 ? 0 : d;
+}
+
+}  // namespace
+
+std::vector<std::string> shannonWienerValues(const Table& t) { return perReleve(t, shannon); }
+
+std::vector<std::string> evennessValues(const Table& t, Evenness kind) {
+    return perReleve(t, [kind](const std::vector<double>& x) {
+        if (x.size() < 2) return 0.0;
+        return kind == Evenness::Pielou ? shannon(x) / std::log(static_cast<double>(x.size())) : evar(x);
+    });
+}
+
+std::optional<std::vector<double>> nestednessSums(const Table& t, const ProgressReport& report) {
+    const std::int32_t n = t.releveCount;
+    const std::vector<std::int32_t> rowById = speciesRowsById(t);
+    // Relevés of each species (an inverted index), so a pair is visited only
+    // when it shares a species: a pair without one adds 0.
+    std::vector<std::vector<std::int32_t>> lists(at(n) + 1);
+    std::int32_t maxId = 0;
+    for (std::int32_t id = 1; id <= n; ++id) {
+        nestedSpecies(t, rowById, id, lists[at(id)]);
+        for (std::int32_t sp : lists[at(id)]) maxId = std::max(maxId, sp);
+    }
+    std::vector<std::int32_t> start(at(maxId) + 2, 0);
+    for (std::int32_t id = 1; id <= n; ++id)
+        for (std::int32_t sp : lists[at(id)]) ++start[at(sp) + 1];
+    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    std::vector<std::int32_t> holders(at(start.back()));
+    std::vector<std::int32_t> fill(start.begin(), start.end() - 1);
+    for (std::int32_t id = 1; id <= n; ++id)
+        for (std::int32_t sp : lists[at(id)]) holders[at(fill[at(sp)]++)] = id;
+
+    std::vector<double> sums(at(n) + 1, 0.0);
+    std::vector<std::int32_t> shared(at(n) + 1, 0);
+    std::vector<std::int32_t> touched;
+    for (std::int32_t a = 1; a <= n; ++a) {
+        if (!reportProgress(report, a - 1, n)) return std::nullopt;
+        touched.clear();
+        for (std::int32_t sp : lists[at(a)])
+            for (std::int32_t k = start[at(sp)]; k < start[at(sp) + 1]; ++k) {
+                const std::int32_t b = holders[at(k)];
+                if (b == a) continue;
+                if (shared[at(b)]++ == 0) touched.push_back(b);
+            }
+        const auto sizeA = static_cast<std::int32_t>(lists[at(a)].size());
+        for (std::int32_t b : touched) {
+            const std::int32_t common = shared[at(b)];
+            const auto sizeB = static_cast<std::int32_t>(lists[at(b)].size());
+            sums[at(b)] += nestedShare(common, sizeB - common, sizeA - common);
+            shared[at(b)] = 0;
+        }
+    }
+    reportProgress(report, n, n);
+    return sums;
+}
+
+std::vector<double> nestednessSumsPairwise(const Table& t) {
+    const std::int32_t n = t.releveCount;
+    const std::vector<std::int32_t> rowById = speciesRowsById(t);
+    std::vector<std::vector<std::int32_t>> lists(at(n) + 1);
+    for (std::int32_t id = 1; id <= n; ++id) nestedSpecies(t, rowById, id, lists[at(id)]);
+    std::vector<double> sums(at(n) + 1, 0.0);
+    std::vector<char> open;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const auto& l = lists[at(i)];
+        for (std::int32_t k = 1; k <= n; ++k) {
+            if (k == i) continue;
+            std::int32_t a = 0, b = 0;
+            open.assign(l.size(), 1);
+            for (std::int32_t sp : lists[at(k)]) {
+                std::size_t m = 0;
+                while (m < l.size() && l[m] != sp) ++m;
+                if (m < l.size()) {
+                    ++a;
+                    open[m] = 0;
+                } else {
+                    ++b;
+                }
+            }
+            std::int32_t c = 0;
+            for (char f : open) c += f;
+            sums[at(k)] += nestedShare(a, b, c);
+        }
+    }
+    return sums;
+}
+
+std::vector<std::string> nestednessTexts(const std::vector<double>& sums) {
+    std::vector<std::string> out(sums.size());
+    for (std::size_t k = 1; k < sums.size(); ++k) {
+        const std::string text = formatNumber(sums[k], "0.0");
+        out[k] = text.size() >= 6 ? text : std::string(6 - text.size(), ' ') + text;
+    }
+    return out;
+}
+
+}  // namespace kavro

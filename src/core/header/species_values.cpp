@@ -1,0 +1,126 @@
+#include "core/header/species_values.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/header/selected_cells.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+bool selected(const Table& t, std::int32_t row, int colour) {
+    return t.speciesColours[at(row)].index == colour && !isGroupRow(t, row);
+}
+
+double dataNumber(const Table& t, std::int32_t row) { return readLeadingNumber(t.speciesDataTexts[at(row)]); }
+
+// Calls value(id) for each relevé ID and stores its text there.
+template <class Value>
+std::vector<std::string> perReleve(const Table& t, Value value) {
+    std::vector<std::string> out(at(t.releveCount) + 1);
+    for (std::int32_t id = 1; id <= t.releveCount; ++id) out[at(id)] = value(id);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> selectedSpeciesCounts(const Table& t, int colour) {
+    const auto rowById = speciesRowsById(t);
+    return perReleve(t, [&](std::int32_t id) {
+        std::int32_t n = 0;
+        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char) { n += selected(t, row, colour); });
+        return std::to_string(n);
+    });
+}
+
+std::vector<std::string> selectedSpeciesCovers(const Table& t, int colour) {
+    const auto rowById = speciesRowsById(t);
+    return perReleve(t, [&](std::int32_t id) {
+        double c = 0;
+        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
+            if (selected(t, row, colour)) c += coverPercent(code) * (100 - c) / 100;
+        });
+        return rightAlign(formatNumber(c, "0.0"), 6);
+    });
+}
+
+std::vector<std::string> selectedDataSums(const Table& t, int colour) {
+    const auto rowById = speciesRowsById(t);
+    return perReleve(t, [&](std::int32_t id) {
+        double s = 0;
+        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char) {
+            if (selected(t, row, colour)) s += dataNumber(t, row);
+        });
+        return formatNumber(std::floor((s + 0.05) * 10) / 10, "###0.0");
+    });
+}
+
+std::vector<std::string> selectedDataStatistic(const Table& t, int colour, DataStatistic statistic) {
+    const auto rowById = speciesRowsById(t);
+    // Species numbers as dense keys, so "already in" is one look-up per cell.
+    std::vector<std::int32_t> numbers;
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) numbers.push_back(t.speciesRecords[at(r)].number);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    std::vector<std::int32_t> key(at(t.speciesRowCount) + 1, 0);
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r)
+        key[at(r)] = static_cast<std::int32_t>(
+            std::lower_bound(numbers.begin(), numbers.end(), t.speciesRecords[at(r)].number) - numbers.begin());
+    std::vector<std::int32_t> seenIn(numbers.size(), 0);
+    return perReleve(t, [&](std::int32_t id) -> std::string {
+        std::int32_t n = 0;
+        double s = 0, lo = 0, hi = 0;
+        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char) {
+            if (!selected(t, row, colour)) return;
+            std::int32_t& seen = seenIn[at(key[at(row)])];
+            if (seen == id) return;
+            seen = id;
+            const double v = dataNumber(t, row);
+            lo = n == 0 ? v : std::min(lo, v);
+            hi = n == 0 ? v : std::max(hi, v);
+            s += v;
+            ++n;
+        });
+        if (n == 0) return "0";
+        switch (statistic) {
+            case DataStatistic::Average: return formatNumber(s / n, "0.0");
+            case DataStatistic::Minimum: return generalNumber(lo);
+            case DataStatistic::Maximum: return generalNumber(hi);
+        }
+        return "0";
+    });
+}
+
+std::optional<std::vector<std::string>> selectedDataProducts(const Table& t, int colour) {
+    std::int32_t rows = 0;
+    double total = 0;
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
+        if (t.speciesColours[at(r)].index != colour) continue;
+        ++rows;
+        total += dataNumber(t, r);
+    }
+    if (rows == 0) return std::nullopt;
+    const double mean = total / rows;
+    const auto rowById = speciesRowsById(t);
+    return perReleve(t, [&](std::int32_t id) {
+        double p = 1, d = 1;
+        std::int32_t k = 0;
+        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
+            if (t.speciesColours[at(row)].index != colour || code <= 160) return;
+            const double v = dataNumber(t, row);
+            if (v <= 0) return;
+            ++k;
+            p *= v;
+            d *= mean;
+        });
+        double value = k == 0 || d <= 0 ? 0 : p / d;
+        value = std::clamp(value, 0.0001, 99999.0);
+        return formatNumber(value, "00.000");
+    });
+}
+
+}  // namespace kavro

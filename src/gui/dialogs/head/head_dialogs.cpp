@@ -1,0 +1,34 @@
+#include "gui/dialogs/head/head_dialogs.h"
+
+#include "gui/dialogs/sorting/header_field_sort_dialog.h"
+
+namespace kavro::gui {
+
+namespace {
+
+void moveHeaderFieldToShortHeaders(QWidget* parent, AppState& state, Platform& platform, const Runner& runner) {
+    auto* dialog = new HeaderFieldSortDialog(state, platform, runner, parent);
+    dialog->separatorsBox()->setChecked(false);
+    dialog->separatorsBox()->hide();
+    dialog->sortBox()->setChecked(false);
+    dialog->sortBox()->hide();
+    dialog->shortHeadBox()->setChecked(true);
+    dialog->shortHeadBox()->hide();
+    dialog->lengthBox()->setEnabled(true);
+    dialog->titleLabel()->setText(QStringLiteral("Move Header Field to Short Headers"));
+    dialog->adjustSize();
+    dialog->exec();
+}
+
+}  // namespace
+
+bool openHeadDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
+                    const Runner& runner) {
+    if (name == "HeaderFieldToShortHeaders") {
+        moveHeaderFieldToShortHeaders(parent, state, platform, runner);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace kavro::gui
