@@ -1,6 +1,8 @@
 #include "gui/dialogs/head/head_dialogs.h"
 
+#include "gui/dialogs/head/grid_cell_dialog.h"
 #include "gui/dialogs/sorting/header_field_sort_dialog.h"
+#include "gui/window_helpers.h"
 
 namespace kavro::gui {
 
@@ -20,12 +22,29 @@ void moveHeaderFieldToShortHeaders(QWidget* parent, AppState& state, Platform& p
     dialog->exec();
 }
 
+// A modeless window: an open one comes forward.
+template <class Dialog>
+void showOnce(const QString& name, QWidget* parent, AppState& state, Platform& platform, const Runner& runner) {
+    QDialog* open = parent->findChild<QDialog*>(name, Qt::FindDirectChildrenOnly);
+    if (!open) {
+        open = new Dialog(state, platform, runner, parent);
+        open->show();
+        centreOnScreen(open);
+    }
+    open->raise();
+    open->activateWindow();
+}
+
 }  // namespace
 
 bool openHeadDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
                     const Runner& runner) {
     if (name == "HeaderFieldToShortHeaders") {
         moveHeaderFieldToShortHeaders(parent, state, platform, runner);
+        return true;
+    }
+    if (name == "GridCellIndexDialog") {
+        showOnce<GridCellDialog>(QStringLiteral("GridCellDialog"), parent, state, platform, runner);
         return true;
     }
     return false;

@@ -1,0 +1,50 @@
+// The Head menu in the running window on the example table: stored values
+// reach the header rows, Undo brings the numbering back, and the grid
+// dialog numbers the cells. With KAVRO_IMPORT_SHOTS set the pictures are saved.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "core/app/app_state.h"
+#include "gui/dialogs/head/grid_cell_dialog.h"
+#include "gui/main_window.h"
+#include "gui/main_window_fixture.h"
+
+namespace kavro::gui {
+namespace {
+
+TEST(HeadMenuWindow, StoredValuesShowInTheHeaderRowsAndUndoRestores) {
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    AppState state;
+    MainWindow form(state, scripted.platform());
+    openExampleTableForPictures(form, scripted, dir.path().toStdString());
+    ASSERT_GT(state.table.releveCount, 2);
+
+    form.action(QStringLiteral("relanum"))->trigger();
+    const auto numbered = state.view.headerRows;
+    form.action(QStringLiteral("sh_store(4)"))->trigger();
+    QApplication::processEvents();
+    // Shannon-Wiener values such as " 2.345" put the point in the third row.
+    EXPECT_EQ(state.view.headerRows[3][0], '.');
+    EXPECT_NE(state.view.headerRows, numbered);
+    saveShot(&form, "head_rows.png");
+    form.action(QStringLiteral("display(0)"))->trigger();
+    EXPECT_EQ(state.view.headerRows, numbered);
+
+    form.action(QStringLiteral("sh_store(6)"))->trigger();
+    auto* grid = form.findChild<GridCellDialog*>(QStringLiteral("GridCellDialog"));
+    ASSERT_NE(grid, nullptr);
+    grid->latitudeBox()->setText(QStringLiteral("5"));
+    grid->longitudeBox()->setText(QStringLiteral("5"));
+    saveShot(grid, "grid_cell_dialog.png");
+    grid->numberAndClose();
+    QApplication::processEvents();
+    EXPECT_TRUE(scripted.messages.empty()) << scripted.lastMessage();
+    EXPECT_EQ(state.table.shortHeaderValues[static_cast<std::size_t>(state.table.releveNumbers[1].id)], "1");
+}
+
+}  // namespace
+}  // namespace kavro::gui
