@@ -9,6 +9,7 @@
 
 #include "core/app/app_state.h"
 #include "gui/dialogs/head/grid_cell_dialog.h"
+#include "gui/dialogs/head/releve_distance_dialog.h"
 #include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
 
@@ -44,6 +45,28 @@ TEST(HeadMenuWindow, StoredValuesShowInTheHeaderRowsAndUndoRestores) {
     QApplication::processEvents();
     EXPECT_TRUE(scripted.messages.empty()) << scripted.lastMessage();
     EXPECT_EQ(state.table.shortHeaderValues[static_cast<std::size_t>(state.table.releveNumbers[1].id)], "1");
+}
+
+TEST(HeadMenuWindow, DistanceWindowListsTheMostSimilarFirst) {
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    AppState state;
+    MainWindow form(state, scripted.platform());
+    openExampleTableForPictures(form, scripted, dir.path().toStdString());
+    form.action(QStringLiteral("sh_store(9)"))->trigger();
+    auto* window = form.findChild<ReleveDistanceDialog*>(QStringLiteral("ReleveDistanceDialog"));
+    ASSERT_NE(window, nullptr);
+    state.view.currentReleveColumn = 3;
+    window->followCurrentReleve();
+    EXPECT_EQ(window->releveLabel()->text().toStdString(), std::to_string(state.table.releveNumbers[3].id));
+    window->option(1)->setChecked(true);
+    window->calculate();
+    ASSERT_EQ(window->distanceList()->count(), state.table.releveCount);
+    EXPECT_TRUE(window->distanceList()->item(0)->text().startsWith(QStringLiteral("    0.000")));
+    saveShot(window, "distance_window.png");
+    window->save();
+    const auto id = static_cast<std::size_t>(state.table.releveNumbers[3].id);
+    EXPECT_EQ(state.table.shortHeaderValues[id], "0.000");
 }
 
 }  // namespace
