@@ -61,6 +61,8 @@ struct ShellState {
     std::string helpFile;
     // Current RTF export file (File > Export > "Current File: ...").
     std::string rtfExportFile;
+    // File > Export > Table: the kind last chosen (0 RTF .. 4 text files).
+    int tableExportKind = 0;
 
     std::int32_t speciesDataWidth = 3;
     std::int32_t speciesNameWidth = 20;

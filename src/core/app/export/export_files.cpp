@@ -1,0 +1,66 @@
+#include "core/app/export/export_files.h"
+
+#include "core/app/app_state.h"
+#include "core/app/table/work_files.h"
+#include "core/export/rtf_append.h"
+#include "core/util/files.h"
+#include "core/util/numtext.h"
+#include "core/util/text_case.h"
+
+namespace kavro {
+
+ExportWrite writeExportFile(Platform& platform, const std::string& path,
+                            const std::function<bool(ByteWriter&)>& write) {
+    SafeFileWriter writer(path);
+    auto failed = [&](const std::string& reason) {
+        writer.discard();
+        platform.ui.messageBox("The file " + utf8ToCp1250(path) + " cannot be written (" + reason +
+                                   "). Nothing was exported.",
+                               MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
+        return ExportWrite::Failed;
+    };
+    if (!writer.ok()) return failed(writer.error());
+    ByteWriter out(writer.file());
+    if (!write(out)) {
+        writer.discard();
+        return ExportWrite::Cancelled;
+    }
+    if (!out.flush()) return failed("the disk may be full");
+    if (!writer.finish() || !writer.commit()) return failed(writer.error());
+    return ExportWrite::Written;
+}
+
+bool appendToRtfExportFile(AppState& state, Platform& platform, std::string_view fragment) {
+    const std::string& path = state.shell.rtfExportFile;
+    if (trim(path).size() < 3) return false;
+    const std::string shown = toUpperCp1250(utf8ToCp1250(path));
+    switch (appendRtfFragment(path, fragment)) {
+    case RtfAppendResult::Appended: return true;
+    case RtfAppendResult::Unreadable:
+        platform.ui.messageBox("The RTF export file " + shown +
+                                   " cannot be read. Please choose it again (File > Export > Select RTF File).",
+                               MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
+        return false;
+    case RtfAppendResult::NotRtf:
+        platform.ui.messageBox(shown + " is not an RTF document, so nothing was added to it. Please choose another "
+                                       "RTF file (File > Export > Select RTF File).",
+                               MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
+        return false;
+    case RtfAppendResult::WriteFailed:
+        platform.ui.messageBox("A problem with using " + shown + ". Please remove the file from other applications.",
+                               MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
+        return false;
+    }
+    return false;
+}
+
+OpenHeaderRecords openHeaderRecords(const AppState& state) {
+    OpenHeaderRecords open;
+    if (state.headerFieldTable.fieldCount < 1) return open;
+    auto read = HeaderDataFile::open(headerDataWorkFile(state));
+    if (read.ok()) open.data = std::move(*read.staged);
+    open.layout = &state.headerFieldTable;
+    return open;
+}
+
+}  // namespace kavro

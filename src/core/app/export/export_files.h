@@ -1,0 +1,42 @@
+#pragma once
+// What every File > Export command shares: the safe writing of an export
+// file, the append to the current RTF export file with its checks, and the
+// header records of the table in memory.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/export/table_export.h"
+#include "core/formats/binary_io.h"
+#include "core/formats/header_data.h"
+#include "core/platform/platform.h"
+
+namespace kavro {
+
+struct AppState;
+
+enum class ExportWrite { Written, Cancelled, Failed };
+
+// Writes path through a temporary file beside it, renamed over it only when
+// write returned true (false: cancelled, nothing is left behind). A failure
+// is told and leaves the old file as it was.
+ExportWrite writeExportFile(Platform& platform, const std::string& path,
+                            const std::function<bool(ByteWriter&)>& write);
+
+// Appends a fragment to the current RTF export file. A path shorter than
+// three characters adds nothing; a file that is missing, no RTF document
+// ("{\rtf" at its start) or cannot be written is told and stays unchanged.
+bool appendToRtfExportFile(AppState& state, Platform& platform, std::string_view fragment);
+
+// The header data work file of the table, open for reading by record; and
+// the records as the writers take them (no data: no fields).
+struct OpenHeaderRecords {
+    const HeaderFieldTable* layout = nullptr;
+    std::optional<HeaderDataFile> data;
+    HeaderRecords records() const { return {layout, data ? &*data : nullptr}; }
+};
+OpenHeaderRecords openHeaderRecords(const AppState& state);
+
+}  // namespace kavro

@@ -1,0 +1,257 @@
+#include "core/app/export/table_export_commands.h"
+
+#include <filesystem>
+
+#include "core/app/app_state.h"
+#include "core/app/export/export_files.h"
+#include "core/app/settings.h"
+#include "core/app/table/work_files.h"
+#include "core/formats/side_files.h"
+#include "core/platform/progress.h"
+#include "core/util/files.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+constexpr const char* kTooFew = "Expected table must have more than one selected relev\xE9!!!";
+constexpr const char* kTextFilter = "TXT file|*.txt|All files (*.*)|*.*";
+
+void tellTooFew(Platform& platform) { platform.ui.messageBox(kTooFew, MsgButtons::Ok, MsgIcon::Critical, "KAVRO"); }
+
+std::optional<std::string> askSavePath(Platform& platform, const std::string& title, const std::string& name,
+                                       const std::string& filter = kTextFilter) {
+    FileDialogRequest request;
+    request.title = title;
+    request.fileName = name;
+    request.filter = filter;
+    request.save = true;
+    request.overwritePrompt = true;
+    return platform.ui.fileDialog(request);
+}
+
+TableExportOptions optionsFrom(const AppState& state, const TableExportParams& p) {
+    TableExportOptions o;
+    o.releveColour = p.releveColour;
+    o.rareThreshold = p.rareThreshold;
+    o.allSpecies = p.allSpecies;
+    o.headerData = p.headerData;
+    o.coversInPercent = p.coversInPercent;
+    o.nameLength = clampNameLength(p.nameLengthText);
+    o.symbols = exportSymbolsOrDefault(p.symbols);
+    o.separatorHierarchy = state.selectors.separatorHierarchy;
+    o.separatorLevel = state.currentSeparatorLevel();
+    o.nativeNames = readLeadingNumber(settingText(state, Setting::nativeNamesOnRight)) > 0;
+    o.tableFileName = tableFileTitleName(utf8ToCp1250(state.currentTableFile));
+    return o;
+}
+
+TableExportOutcome exportRtf(AppState& state, Platform& platform, const TableExportOptions& o) {
+    TableExportOutcome outcome;
+    TableRtf rtf;
+    {
+        ProgressScope scope(platform.ui, "Table Export");
+        const OpenHeaderRecords header = openHeaderRecords(state);
+        rtf = tableRtfFragment(state.table, o, header.records(), scope.callback());
+        if (scope.cancelled()) return outcome;
+    }
+    if (rtf.tooFew) tellTooFew(platform);
+    const bool appended = appendToRtfExportFile(state, platform, rtf.fragment);
+    outcome.closeDialog = appended && !rtf.tooFew;
+    return outcome;
+}
+
+TableExportOutcome exportSpreadsheet(AppState& state, Platform& platform, const TableExportOptions& o) {
+    TableExportOutcome outcome;
+    const auto path = askSavePath(platform, "EXPORT", "Excl_exp.txt");
+    if (!path) return outcome;
+    const bool tooFew = exportedColumns(state.table, o.releveColour).size() < 2;
+    if (tooFew) tellTooFew(platform);
+    ProgressScope scope(platform.ui, "Table Export");
+    const OpenHeaderRecords header = openHeaderRecords(state);
+    const ExportWrite w = writeExportFile(platform, *path, [&](ByteWriter& out) {
+        return writeSpreadsheet(state.table, o, header.records(), out, scope.callback());
+    });
+    outcome.closeDialog = w == ExportWrite::Written && !tooFew;
+    return outcome;
+}
+
+TableExportOutcome exportSpreadsheetSecond(AppState& state, Platform& platform, const TableExportOptions& o,
+                                           const TableExportParams& p) {
+    TableExportOutcome outcome;
+    const auto path = askSavePath(platform, "EXPORT", "Excl_exp.txt");
+    if (!path) return outcome;
+    outcome.closeDialog = true;
+    if (state.table.releveCount < 2) tellTooFew(platform);
+    ProgressScope scope(platform.ui, "Table Export");
+    const OpenHeaderRecords header = openHeaderRecords(state);
+    writeExportFile(platform, *path, [&](ByteWriter& out) {
+        return writeSpreadsheetSecond(state.table, o, p.valueKind, p.layerColumn, header.records(), out,
+                                      scope.callback());
+    });
+    return outcome;
+}
+
+// Copies a file in pieces into the writer; false when it cannot be read.
+bool copyFileInto(const std::string& source, ByteWriter& out) {
+    auto file = SequentialFile::open(source);
+    if (!file) return false;
+    std::string piece(1 << 20, '\0');
+    for (;;) {
+        const std::size_t n = file->read(piece.data(), piece.size());
+        if (n == 0) break;
+        out.bytes(std::string_view(piece.data(), n));
+    }
+    return true;
+}
+
+TableExportOutcome exportDatabase(AppState& state, Platform& platform) {
+    TableExportOutcome outcome{true, {}};
+    const auto speciesPath = askSavePath(platform, "EXPORT SPECIES", "species.txt");
+    if (!speciesPath) return outcome;
+    if (writeExportFile(platform, *speciesPath, [&](ByteWriter& out) {
+            writeDatabaseSpecies(state.table, out);
+            return true;
+        }) != ExportWrite::Written)
+        return outcome;
+    const auto tablePath = askSavePath(platform, "EXPORT TABLE", "table.txt");
+    if (!tablePath) return outcome;
+    {
+        ProgressScope scope(platform.ui, "Table Export");
+        if (writeExportFile(platform, *tablePath, [&](ByteWriter& out) {
+                return writeDatabaseOccurrences(state.table, state.displaySymbols, out, scope.callback());
+            }) != ExportWrite::Written)
+            return outcome;
+    }
+    const std::string work = headerDataWorkFile(state);
+    if (!isReadableRegularFile(work) || state.headerFieldTable.fieldCount < 1) {
+        platform.ui.messageBox("The table has no header data, so no header data file was written.", MsgButtons::Ok,
+                               MsgIcon::Information, "HEADER DATA EXPORT");
+        return outcome;
+    }
+    const auto headPath = askSavePath(platform, "HEADER DATA EXPORT", "head.txt");
+    if (!headPath) return outcome;
+    writeExportFile(platform, *headPath, [&](ByteWriter& out) { return copyFileInto(work, out); });
+    return outcome;
+}
+
+bool hasExtension(const std::string& path) {
+    return std::filesystem::path(path).filename().string().find('.') != std::string::npos;
+}
+
+TableExportOutcome exportTextFiles(AppState& state, Platform& platform, const TableExportOptions& o) {
+    TableExportOutcome outcome;
+    const auto chosen = askSavePath(platform, "EXPORT", "table.txt");
+    if (!chosen) return outcome;
+    outcome.closeDialog = true;
+    const std::vector<std::int32_t> columns = exportedColumns(state.table, o.releveColour);
+    if (columns.size() < 2) {
+        tellTooFew(platform);
+        return outcome;
+    }
+    const std::string txtPath = hasExtension(*chosen) ? *chosen : *chosen + ".TXT";
+    const std::array<std::string, 3> sides = {sideFilePath(txtPath, "TAB"), sideFilePath(txtPath, "STR"),
+                                              sideFilePath(txtPath, "EXP")};
+    for (const std::string& side : sides) {
+        std::error_code ec;
+        if (side == txtPath || !std::filesystem::exists(side, ec)) continue;
+        if (platform.ui.messageBox(utf8ToCp1250(side) + " already exists.\nDo you want to replace it?",
+                                   MsgButtons::YesNo, MsgIcon::Exclamation, "EXPORT") != MsgResult::Yes)
+            return outcome;
+    }
+
+    // All four are written beside their targets and put in place together.
+    std::array<SafeFileWriter, 4> writers = {SafeFileWriter(txtPath), SafeFileWriter(sides[0]),
+                                             SafeFileWriter(sides[1]), SafeFileWriter(sides[2])};
+    auto failed = [&](const std::string& path, const std::string& reason) {
+        for (auto& w : writers) w.discard();
+        platform.ui.messageBox("The file " + utf8ToCp1250(path) + " cannot be written (" + reason +
+                                   "). Nothing was exported.",
+                               MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
+        return outcome;
+    };
+    for (auto& w : writers)
+        if (!w.ok()) return failed(w.target(), w.error());
+    ByteWriter txt(writers[0].file()), tab(writers[1].file()), str(writers[2].file()), exp(writers[3].file());
+    {
+        ProgressScope scope(platform.ui, "Table Export");
+        if (!writeTextTable(state.table, o, txt, tab, scope.callback())) {
+            for (auto& w : writers) w.discard();
+            return outcome;
+        }
+    }
+    copyFileInto(headerStructureWorkFile(state), str);
+    if (auto data = HeaderDataFile::open(headerDataWorkFile(state)); data.ok())
+        writeTextHeaderData(state.table, columns, *data.staged, exp);
+    std::array<ByteWriter*, 4> outs = {&txt, &tab, &str, &exp};
+    for (std::size_t i = 0; i < 4; ++i)
+        if (!outs[i]->flush() || !writers[i].finish()) return failed(writers[i].target(), writers[i].error());
+    for (auto& w : writers)
+        if (!w.commit()) return failed(w.target(), w.error());
+    return outcome;
+}
+
+}  // namespace
+
+std::string tableExportSymbols(const AppState& state) {
+    return exportSymbolsOrDefault(settingText(state, Setting::exportRtfCodes));
+}
+
+TableExportOutcome continueTableExport(AppState& state, Platform& platform, const TableExportParams& p) {
+    const std::string symbols = exportSymbolsOrDefault(p.symbols);
+    setSettingText(state, Setting::exportRtfCodes, symbols);
+    const TableExportOptions o = optionsFrom(state, p);
+    TableExportOutcome outcome;
+    switch (p.kind) {
+    case TableExportKind::Rtf: outcome = exportRtf(state, platform, o); break;
+    case TableExportKind::Spreadsheet: outcome = exportSpreadsheet(state, platform, o); break;
+    case TableExportKind::SpreadsheetSecond: outcome = exportSpreadsheetSecond(state, platform, o, p); break;
+    case TableExportKind::Database: outcome = exportDatabase(state, platform); break;
+    case TableExportKind::TextFiles: outcome = exportTextFiles(state, platform, o); break;
+    }
+    outcome.nameLengthText = std::to_string(o.nameLength);
+    return outcome;
+}
+
+std::string codeListFileBytes(const std::string& symbols) {
+    std::string bytes = {'\x08', '\x00', '\x5F', '\x00'};
+    bytes += exportSymbolsOrDefault(symbols);
+    return bytes;
+}
+
+bool saveCodeList(AppState&, Platform& platform, const std::string& symbols) {
+    const auto path = askSavePath(platform, "CODE LIST EXPORT", "main.cod", "Code list|*.cod|All files (*.*)|*.*");
+    if (!path) return false;
+    return writeExportFile(platform, *path, [&](ByteWriter& out) {
+               out.bytes(codeListFileBytes(symbols));
+               return true;
+           }) == ExportWrite::Written;
+}
+
+std::optional<std::string> loadCodeList(AppState& state, Platform& platform) {
+    FileDialogRequest request;
+    request.title = "CODE LIST IMPORT";
+    request.fileName = "main.cod";
+    request.filter = "Code list|*.cod|All files (*.*)|*.*";
+    const auto path = platform.ui.fileDialog(request);
+    if (!path) return std::nullopt;
+    const auto bytes = readWholeFile(*path);
+    if (!bytes || bytes->size() < 4 + kExportSymbolCount) {
+        platform.ui.messageBox("The file " + utf8ToCp1250(*path) +
+                                   (bytes ? " is too short for a code list (it needs 99 bytes)."
+                                          : " cannot be read."),
+                               MsgButtons::Ok, MsgIcon::Exclamation, "CODE LIST IMPORT");
+        return std::nullopt;
+    }
+    std::string symbols = bytes->substr(4, kExportSymbolCount);
+    setSettingText(state, Setting::exportRtfCodes, symbols);
+    return symbols;
+}
+
+GuiRequest openTableExport(AppState& state, int kind) {
+    state.shell.tableExportKind = kind;
+    return GuiRequest{.dialog = "TableExportDialog"};
+}
+
+}  // namespace kavro

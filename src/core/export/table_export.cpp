@@ -1,0 +1,524 @@
+#include "core/export/table_export.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/export/rtf_append.h"
+#include "core/model/packed.h"
+#include "core/model/table.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+// A number as text output writes it: sign place, digits, one blank.
+std::string numberForm(double value) { return printNumber(value) + " "; }
+
+std::string digits(std::int64_t value) { return std::to_string(value); }
+
+// The symbol of a cover percentage; a cover of 0 is a blank, codes below
+// 160 (group shares) and above 95 % have none.
+char symbolOf(const std::string& symbols, int percent) {
+    if (percent == 0) return ' ';
+    if (percent < 1 || percent > kExportSymbolCount || symbols.size() < kExportSymbolCount) return '.';
+    return symbols[static_cast<std::size_t>(percent - 1)];
+}
+
+// Calls f(position, percent) for every cell of the species row that lies in
+// an exported relevé: one pass over the species' own cells.
+template <typename F>
+void forExportedCells(const Table& table, std::int32_t row, const std::vector<std::int32_t>& positionById, F&& f) {
+    const std::int32_t id = table.speciesRecords[static_cast<std::size_t>(row)].id;
+    if (id < 1 || static_cast<std::size_t>(id) >= table.speciesOccurrences.size()) return;
+    const std::string& s = table.speciesOccurrences[static_cast<std::size_t>(id)];
+    for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+        const std::int32_t releve = cellNumber(s, pos);
+        if (releve < 1 || static_cast<std::size_t>(releve) >= positionById.size()) continue;
+        const std::int32_t k = positionById[static_cast<std::size_t>(releve)];
+        if (k > 0) f(k, coverPercent(cellCover(s, pos)));
+    }
+}
+
+std::string cutName(const Table& table, std::int32_t row, std::int32_t length) {
+    const std::string& name = table.speciesRecords[static_cast<std::size_t>(row)].name;
+    return trim(std::string_view(name).substr(0, static_cast<std::size_t>(std::max(0, length))));
+}
+
+std::int32_t releveIdAt(const Table& table, std::int32_t column) {
+    return table.releveNumbers[static_cast<std::size_t>(column)].id;
+}
+
+const std::string& shortHeaderOf(const Table& table, std::int32_t releveId) {
+    static const std::string kNone;
+    if (releveId < 1 || static_cast<std::size_t>(releveId) >= table.shortHeaderValues.size()) return kNone;
+    return table.shortHeaderValues[static_cast<std::size_t>(releveId)];
+}
+
+std::string joined(const std::vector<std::string>& items, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out.append(separator);
+        out.append(items[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string defaultExportSymbols() {
+    std::string s;
+    for (int p = 1; p <= kExportSymbolCount; ++p)
+        s += p == 1 ? 'r' : p == 2 ? '+' : p == 3 ? '1' : p < 25 ? '2' : p < 50 ? '3' : p < 75 ? '4' : '5';
+    return s;
+}
+
+std::string exportSymbolsOrDefault(std::string_view kept) {
+    if (kept.size() < kExportSymbolCount) return defaultExportSymbols();
+    return std::string(kept.substr(0, kExportSymbolCount));
+}
+
+std::int32_t clampNameLength(std::string_view boxText) {
+    const double n = readLeadingNumber(boxText);
+    if (!(n >= 5)) return 5;
+    if (n > 60) return 60;
+    return static_cast<std::int32_t>(roundHalfEven(n));
+}
+
+std::string exportColourName(int colour) {
+    static constexpr std::array<const char*, 8> kNames = {"white", "red",    "blue",   "sea-green",
+                                                          "green", "yellow", "violet", "grey"};
+    return colour >= 0 && colour < 8 ? kNames[static_cast<std::size_t>(colour)] : "";
+}
+
+std::string tableFileTitleName(std::string_view path) {
+    if (path.size() <= 3) return "";
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return trim(name.substr(0, 50));
+}
+
+std::vector<std::string> HeaderRecords::names() const {
+    std::vector<std::string> out;
+    for (std::int32_t j = 1; j <= fieldCount(); ++j) out.push_back(trim(layout->fields[static_cast<std::size_t>(j)].name));
+    return out;
+}
+
+std::vector<std::string> HeaderRecords::values(std::int32_t releveId) const {
+    std::vector<std::string> out;
+    const std::int32_t fields = fieldCount();
+    if (fields == 0) return out;
+    std::string record;
+    if (data && releveId >= 1)
+        record = data->bytesAt(static_cast<std::int64_t>(releveId - 1) * data->stride(), data->recordLength());
+    for (std::int32_t j = 1; j <= fields; ++j) {
+        const std::int32_t start = layout->fields[static_cast<std::size_t>(j)].start;
+        const std::int32_t length = j < fields ? layout->fields[static_cast<std::size_t>(j + 1)].start - start
+                                               : static_cast<std::int32_t>(record.size()) - start + 1;
+        if (start < 1 || length <= 0 || static_cast<std::size_t>(start - 1) >= record.size()) {
+            out.emplace_back();
+            continue;
+        }
+        out.push_back(trim(std::string_view(record).substr(static_cast<std::size_t>(start - 1),
+                                                           static_cast<std::size_t>(length))));
+    }
+    return out;
+}
+
+std::vector<std::int32_t> exportedColumns(const Table& table, int colour) {
+    std::vector<std::int32_t> columns;
+    for (std::int32_t j = 1; j <= table.releveCount; ++j)
+        if (colour == kAllReleves || table.releveColours[static_cast<std::size_t>(j)].index == colour)
+            columns.push_back(j);
+    return columns;
+}
+
+std::vector<std::int32_t> exportPositionById(const Table& table, const std::vector<std::int32_t>& columns) {
+    std::vector<std::int32_t> position(static_cast<std::size_t>(table.maxReleves) + 1, 0);
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const std::int32_t id = releveIdAt(table, columns[k]);
+        if (id >= 1 && static_cast<std::size_t>(id) < position.size())
+            position[static_cast<std::size_t>(id)] = static_cast<std::int32_t>(k + 1);
+    }
+    return position;
+}
+
+// ---- RTF ----
+
+namespace {
+
+constexpr std::string_view kBoldEmpty = "{\\b\\fs16  \\par}";
+
+// Whether a bar follows the column.
+bool barAfter(const Table& table, std::int32_t column, const TableExportOptions& o) {
+    const std::int32_t s = table.releveSeparatorLevels[static_cast<std::size_t>(column)];
+    return s >= 1 && (!o.separatorHierarchy || s <= o.separatorLevel);
+}
+
+std::string withBars(std::string_view cells, const std::vector<char>& bars) {
+    std::string out;
+    out.reserve(cells.size() * 2);
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        out += cells[k];
+        if (bars[k]) out += '|';
+    }
+    return out;
+}
+
+// The six head-row digits of a short header, top to bottom; "......" for a
+// value that is no number.
+std::array<char, 6> headDigits(std::string_view value) {
+    std::array<char, 6> d;
+    d.fill('.');
+    const auto v = parseNumber(value);
+    if (!v || !std::isfinite(*v) || std::fabs(*v) > 9e15) return d;
+    const auto r = static_cast<std::int64_t>(roundHalfEven(*v));
+    std::int64_t power = 100000;
+    for (std::size_t i = 0; i < 6; ++i, power /= 10) {
+        const std::int64_t digit = i == 0 ? r / power : r / power - 10 * (r / (power * 10));
+        d[i] = std::to_string(digit)[0];
+    }
+    return d;
+}
+
+}  // namespace
+
+TableRtf tableRtfFragment(const Table& table, const TableExportOptions& o, const HeaderRecords& header,
+                          const ProgressReport& progress) {
+    TableRtf result;
+    std::string& f = result.fragment;
+    const std::int32_t N = o.nameLength;
+    const std::vector<std::int32_t> columns = exportedColumns(table, o.releveColour);
+    const auto n = static_cast<std::int32_t>(columns.size());
+
+    f.append(kBoldEmpty).append(kBoldEmpty);
+    f += "{\\b\\fs16\\ul Table from " + exportColourName(o.releveColour) + " relev\\'e9s of the file: " +
+         rtfEscape(o.tableFileName) + " \\par}";
+    f.append(kBoldEmpty);
+    f += "{\\b\\fs16     Number of relev\\'e9s: " + digits(n) + "\\par}";
+    f.append(kBoldEmpty);
+    if (n < 2) {
+        result.tooFew = true;
+        f += "{\\b\\fs16     Export terminated!!! \\par}";
+        f.append(kBoldEmpty);
+        return result;
+    }
+
+    std::vector<char> bars(columns.size());
+    for (std::size_t k = 0; k < columns.size(); ++k) bars[k] = barAfter(table, columns[k], o) ? 1 : 0;
+
+    std::array<std::string, 6> rows;
+    for (auto& r : rows) r.reserve(columns.size());
+    for (const std::int32_t column : columns) {
+        const auto d = headDigits(trim(shortHeaderOf(table, releveIdAt(table, column))));
+        for (std::size_t r = 0; r < 6; ++r) rows[r] += d[r];
+    }
+    const std::string indent(static_cast<std::size_t>(N + 8), ' ');
+    for (const std::string& r : rows) f += "{\\fs16\\f4 " + indent + withBars(r, bars) + " \\par}";
+    f.append(kBoldEmpty);
+
+    const std::vector<std::int32_t> positionById = exportPositionById(table, columns);
+    std::string rare;
+    std::string cells;
+    // Occurrences of one species by export position, for the rare note in column order.
+    std::vector<std::pair<std::int32_t, char>> found;
+    const std::int32_t rows_ = table.shownSpeciesCount;
+    for (std::int32_t i = 1; i <= rows_; ++i) {
+        if (!reportProgress(progress, i - 1, rows_)) return {};
+        cells.assign(columns.size(), '.');
+        found.clear();
+        forExportedCells(table, i, positionById, [&](std::int32_t k, int percent) {
+            const char symbol = symbolOf(o.symbols, percent);
+            if (percent >= 0) cells[static_cast<std::size_t>(k - 1)] = symbol;
+            found.emplace_back(k, symbol);
+        });
+        const auto count = static_cast<std::int32_t>(found.size());
+        const std::string name = cutName(table, i, N);
+        const std::int32_t id = table.speciesRecords[static_cast<std::size_t>(i)].id;
+        const std::string layer = digits(table.speciesLayers[static_cast<std::size_t>(i)]);
+        const bool isRare = count >= 1 && count <= o.rareThreshold;
+        if (isRare) {
+            std::sort(found.begin(), found.end());
+            std::string note;
+            for (const auto& [k, symbol] : found) {
+                note += rtfEscape(trim(shortHeaderOf(table, releveIdAt(table, columns[static_cast<std::size_t>(k - 1)]))));
+                note += ": ";
+                note += rtfEscape(std::string(1, symbol));
+                note += ", ";
+            }
+            note.resize(note.size() - 2);
+            rare += " }{\\fs16\\i\\f4 " + rtfEscape(name) + " }{\\fs16\\f4\\ [" + layer + "] " + note + "; ";
+        }
+        if (!(o.allSpecies || count > o.rareThreshold)) continue;
+        std::string native;
+        if (o.nativeNames && id >= 1 && static_cast<std::size_t>(id) < table.speciesNativeNames.size())
+            native = " " + rtfEscape(trim(table.speciesNativeNames[static_cast<std::size_t>(id)]));
+        else if (o.nativeNames)
+            native = " ";
+        const std::size_t pad = static_cast<std::size_t>(N + 2) > name.size() ? static_cast<std::size_t>(N + 2) - name.size() : 0;
+        f += "{\\fs16\\i\\f4 " + rtfEscape(name) + std::string(pad, ' ') + "}{\\fs16\\f4\\ [" + layer + "]   " +
+             rtfEscape(withBars(cells, bars)) + native + " \\par}";
+    }
+
+    if (!o.allSpecies) {
+        f.append(kBoldEmpty).append(kBoldEmpty);
+        f += "{\\fs16\\b\\f4 Other species:  \\par}";
+        f.append(kBoldEmpty);
+        const std::size_t first = rare.find_first_not_of(' ');
+        f += "{\\fs16\\f4 " + (first == std::string::npos ? std::string() : rare.substr(first)) + " \\par}";
+    }
+
+    f.append(kBoldEmpty).append(kBoldEmpty);
+    f += "{\\b\\fs16 Table head: \\par}";
+    f.append(kBoldEmpty);
+    std::string names = "{\\fs16\\f4 Short header, ";
+    names += rtfEscape(joined(header.names(), ", "));
+    f += names + "  \\par}";
+    for (const std::int32_t column : columns) {
+        const std::int32_t id = releveIdAt(table, column);
+        f += "{\\fs16\\f4 " + rtfEscape(trim(shortHeaderOf(table, id))) + ", " +
+             rtfEscape(joined(header.values(id), ", ")) + "  \\par}";
+    }
+    f.append(kBoldEmpty);
+    return result;
+}
+
+// ---- Spreadsheet, first layout ----
+
+bool writeSpreadsheet(const Table& table, const TableExportOptions& o, const HeaderRecords& header, ByteWriter& out,
+                      const ProgressReport& progress) {
+    const std::vector<std::int32_t> columns = exportedColumns(table, o.releveColour);
+    const auto n = static_cast<std::int32_t>(columns.size());
+    out.bytes("Table from " + exportColourName(o.releveColour) + " relev\xE9s of the file: " + o.tableFileName);
+    out.bytes(kCrLf);
+    out.bytes(kCrLf);
+    out.bytes("Number of relev\xE9s: " + digits(n));
+    out.bytes(kCrLf);
+    out.bytes(kCrLf);
+    if (n < 2) {
+        out.bytes("Export terminated!!!\r\n\r\n");
+        return true;
+    }
+    out.bytes(";");
+    for (const std::int32_t column : columns)
+        out.bytes(";" + numberForm(table.releveNumbers[static_cast<std::size_t>(column)].sourceNumber));
+    out.bytes("\r\n\r\n\r\n");
+
+    const std::vector<std::int32_t> positionById = exportPositionById(table, columns);
+    std::vector<int> cover(columns.size());
+    std::vector<char> occupied(columns.size());
+    std::string line;
+    for (std::int32_t i = 1; i <= table.shownSpeciesCount; ++i) {
+        if (!reportProgress(progress, i - 1, table.shownSpeciesCount)) return false;
+        std::fill(occupied.begin(), occupied.end(), 0);
+        bool any = false;
+        forExportedCells(table, i, positionById, [&](std::int32_t k, int percent) {
+            cover[static_cast<std::size_t>(k - 1)] = percent;
+            occupied[static_cast<std::size_t>(k - 1)] = 1;
+            any = true;
+        });
+        if (!any) continue;
+        line = cutName(table, i, o.nameLength) + ";" + digits(table.speciesLayers[static_cast<std::size_t>(i)]) + ";";
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            if (k > 0) line += ';';
+            if (o.coversInPercent)
+                line += numberForm(occupied[k] ? std::max(0, cover[k]) : 0);
+            else
+                line += occupied[k] ? symbolOf(o.symbols, cover[k]) : '.';
+        }
+        out.bytes(line);
+        out.bytes(kCrLf);
+    }
+
+    if (o.headerData) {
+        out.bytes("\r\n\r\n\r\nTable head:\r\n\r\n");
+        out.bytes(joined(header.names(), ";"));
+        out.bytes(kCrLf);
+        for (const std::int32_t column : columns) {
+            out.bytes(" " + joined(header.values(releveIdAt(table, column)), ";"));
+            out.bytes(kCrLf);
+        }
+    }
+    return true;
+}
+
+// ---- Spreadsheet, second layout ----
+
+bool writeSpreadsheetSecond(const Table& table, const TableExportOptions& o, ExportValueKind kind, bool layerColumn,
+                            const HeaderRecords& header, ByteWriter& out, const ProgressReport& progress) {
+    const std::vector<std::int32_t> columns = exportedColumns(table, kAllReleves);
+    if (columns.size() < 2) {
+        out.bytes("Export terminated!!!\r\n\r\n");
+        return true;
+    }
+    const std::string layerCell = layerColumn ? "; " : "";
+    out.bytes("Relev\xE9 number " + layerCell);
+    for (const std::int32_t column : columns)
+        out.bytes(";" + numberForm(table.releveNumbers[static_cast<std::size_t>(column)].sourceNumber));
+    out.bytes(kCrLf);
+    if (o.headerData && header.fieldCount() > 0) {
+        std::vector<std::vector<std::string>> values;
+        values.reserve(columns.size());
+        for (const std::int32_t column : columns) values.push_back(header.values(releveIdAt(table, column)));
+        const std::vector<std::string> names = header.names();
+        for (std::size_t j = 0; j < names.size(); ++j) {
+            out.bytes(names[j] + layerCell);
+            for (const auto& v : values) out.bytes(";" + v[j]);
+            out.bytes(kCrLf);
+        }
+    }
+
+    const std::vector<std::int32_t> positionById = exportPositionById(table, columns);
+    std::vector<int> cover(columns.size());
+    std::vector<char> occupied(columns.size());
+    std::string line;
+    for (std::int32_t i = 1; i <= table.shownSpeciesCount; ++i) {
+        if (!reportProgress(progress, i - 1, table.shownSpeciesCount)) return false;
+        std::fill(occupied.begin(), occupied.end(), 0);
+        bool any = false;
+        forExportedCells(table, i, positionById, [&](std::int32_t k, int percent) {
+            cover[static_cast<std::size_t>(k - 1)] = percent;
+            occupied[static_cast<std::size_t>(k - 1)] = 1;
+            any = true;
+        });
+        if (!any) continue;
+        line = cutName(table, i, o.nameLength) + ";";
+        if (layerColumn) line += digits(table.speciesLayers[static_cast<std::size_t>(i)]) + ";";
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            if (k > 0) line += ';';
+            switch (kind) {
+            case ExportValueKind::Percentage: line += occupied[k] ? digits(std::max(0, cover[k])) : "0"; break;
+            case ExportValueKind::CoverCode: line += occupied[k] ? symbolOf(o.symbols, cover[k]) : '.'; break;
+            case ExportValueKind::Presence: line += occupied[k] ? '1' : '0'; break;
+            }
+        }
+        out.bytes(line);
+        out.bytes(kCrLf);
+    }
+    return true;
+}
+
+// ---- Database files ----
+
+namespace {
+
+// "0000000 " for a number; a species number is always held as a number here.
+std::string sevenDigits(std::int32_t v) {
+    std::string s = std::to_string(v < 0 ? -v : v);
+    if (s.size() < 7) s.insert(0, 7 - s.size(), '0');
+    return (v < 0 ? "-" : "") + s + " ";
+}
+
+std::string indicatorText(const IndicatorText& t) {
+    std::string s;
+    for (const char c : t) s += c == '\0' ? ' ' : c;
+    return s;
+}
+
+std::string blanks(int n) { return std::string(static_cast<std::size_t>(std::max(0, n)), ' '); }
+
+}  // namespace
+
+void writeDatabaseSpecies(const Table& table, ByteWriter& out) {
+    out.bytes("TurID   KavID   Taxon_name                                    Layer    Freq Colour   EEE E1  E2  "
+              "E3  E4  E5  E6\r\n");
+    for (std::int32_t i = 1; i <= table.shownSpeciesCount; ++i) {
+        const SpeciesRecord& r = table.speciesRecords[static_cast<std::size_t>(i)];
+        std::string line = sevenDigits(r.number) + sevenDigits(r.id);
+        line += leftAlign(trim(r.name), 45).substr(0, 45);
+        line += "    ";
+        line += numberForm(table.speciesLayers[static_cast<std::size_t>(i)]);
+        const std::int32_t frequency =
+            r.id >= 1 && static_cast<std::size_t>(r.id) < table.speciesFrequencies.size()
+                ? table.speciesFrequencies[static_cast<std::size_t>(r.id)]
+                : 0;
+        line += rightAlign(std::to_string(frequency), 7);
+        line += "     ";
+        line += numberForm(table.speciesColours[static_cast<std::size_t>(i)].index);
+        line += "  ---  ";
+        if (r.id >= 1 && static_cast<std::size_t>(r.id) < table.speciesIndicatorValues.size())
+            for (int k = 1; k <= 6; ++k)
+                line += indicatorText(table.speciesIndicatorValues[static_cast<std::size_t>(r.id)][static_cast<std::size_t>(k)]);
+        else
+            line += blanks(24);
+        out.bytes(line);
+        out.bytes(kCrLf);
+    }
+}
+
+bool writeDatabaseOccurrences(const Table& table, const std::array<std::string, 256>& displaySymbols, ByteWriter& out,
+                              const ProgressReport& progress) {
+    std::string line;
+    for (std::int32_t i = 1; i <= table.releveCount; ++i) {
+        if (!reportProgress(progress, i - 1, table.releveCount)) return false;
+        const ReleveNumber& rn = table.releveNumbers[static_cast<std::size_t>(i)];
+        if (rn.id < 1 || static_cast<std::size_t>(rn.id) >= table.releveOccurrences.size()) continue;
+        const std::string& s = table.releveOccurrences[static_cast<std::size_t>(rn.id)];
+        const std::string releve = numberForm(rn.sourceNumber);
+        const int releveWidth = static_cast<int>(std::to_string(rn.sourceNumber).size());
+        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+            const unsigned char code = cellCover(s, pos);
+            if (code <= 160) continue;
+            const std::int32_t species = cellNumber(s, pos);
+            if (species < 1 || static_cast<std::size_t>(species) >= table.speciesRowById.size()) continue;
+            const std::int32_t row = table.speciesRowById[static_cast<std::size_t>(species)];
+            if (row < 1 || row > table.shownSpeciesCount) continue;
+            const std::int32_t number = table.speciesRecords[static_cast<std::size_t>(row)].number;
+            const int numberWidth = static_cast<int>(std::to_string(number).size());
+            const std::string layer = std::to_string(table.speciesLayers[static_cast<std::size_t>(row)]);
+            line = releve + blanks(10 - releveWidth) + numberForm(number) + blanks(10 - static_cast<int>(layer.size())) +
+                   layer + blanks(10 - numberWidth) + numberForm(coverPercent(code)) + blanks(10 - numberWidth);
+            const std::string& symbol = displaySymbols[code];
+            line += symbol.empty() ? std::string(" ") : symbol.substr(0, 1);
+            out.bytes(line);
+            out.bytes(kCrLf);
+        }
+    }
+    return true;
+}
+
+// ---- Text file set ----
+
+bool writeTextTable(const Table& table, const TableExportOptions& o, ByteWriter& txt, ByteWriter& tab,
+                    const ProgressReport& progress) {
+    const std::vector<std::int32_t> columns = exportedColumns(table, o.releveColour);
+    for (const std::int32_t column : columns) {
+        tab.bytes(numberForm(table.releveNumbers[static_cast<std::size_t>(column)].sourceNumber));
+        tab.bytes(kCrLf);
+    }
+    const std::vector<std::int32_t> positionById = exportPositionById(table, columns);
+    std::string covers;
+    for (std::int32_t i = 1; i <= table.shownSpeciesCount; ++i) {
+        if (!reportProgress(progress, i - 1, table.shownSpeciesCount)) return false;
+        covers.assign(columns.size(), '.');
+        bool present = false;
+        forExportedCells(table, i, positionById, [&](std::int32_t k, int percent) {
+            if (percent <= 0) return;
+            covers[static_cast<std::size_t>(k - 1)] = symbolOf(o.symbols, percent);
+            present = true;
+        });
+        if (!present) continue;
+        const std::string& name = table.speciesRecords[static_cast<std::size_t>(i)].name;
+        txt.bytes(std::string_view(name).substr(0, static_cast<std::size_t>(o.nameLength)));
+        txt.bytes("     " + digits(table.speciesLayers[static_cast<std::size_t>(i)]) + "     ");
+        txt.bytes(covers);
+        txt.bytes(kCrLf);
+    }
+    return true;
+}
+
+void writeTextHeaderData(const Table& table, const std::vector<std::int32_t>& columns, const HeaderDataFile& data,
+                         ByteWriter& out) {
+    const std::int64_t lines = data.recordCount();
+    for (const std::int32_t column : columns) {
+        if (column > lines) break;
+        const std::int32_t id = releveIdAt(table, column);
+        if (id >= 1 && id <= lines)
+            out.bytes(data.bytesAt(static_cast<std::int64_t>(id - 1) * data.stride(), data.recordLength()));
+        out.bytes(kCrLf);
+    }
+}
+
+}  // namespace kavro
