@@ -7,6 +7,7 @@
 #include "core/app/canvas/canvas_picks.h"
 #include "core/app/export/cornell_commands.h"
 #include "core/app/export/dmap_commands.h"
+#include "core/app/export/export_menu.h"
 #include "core/app/export/header_export_commands.h"
 #include "core/app/export/program_input_commands.h"
 #include "core/app/export/side_data_commands.h"
@@ -114,7 +115,7 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(menuItem("THF(10)", "file(5)", "Species &Data", "", importSpeciesDataMenu));
     t.push_back(menuItem("impotaxa", "file(5)", "S&pecies Groups from ZMB File", "", importSpeciesGroupsFromTable));
     t.push_back(menuFolder("file(6)", file, "&Export", exportSubmenuOpened));
-    t.push_back(menuFolder("export.synoptic", "file(6)", "S&ynoptic Table"));
+    appendTableExportMenu(t);
     t.push_back(menuItem("synoform(1)", "export.synoptic", "to the CC! format", "", exportSynopticCornellFile,
                          {RetryPolicy::Rerun, false}));
     t.push_back(menuSeparator("file(6)"));
@@ -132,6 +133,7 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(menuItem("expodata(21)", "file(6)", "&HEAD for ... relev\xE9s", "", showHeaderExportDialog, kShowsOnly));
     t.push_back(menuItem("expodata(22)", "file(6)", "&Short Headers", "", exportShortHeaders));
     t.push_back(menuItem("expodata(23)", "file(6)", "S&pecies Data", "", exportSpeciesData));
+    t.push_back(menuItem("expodata(28)", "file(6)", "&Table Beals", "", exportTableBeals));
     t.push_back(menuFolder("file(15)", file, "Con&version", fileSubmenuOpened));
     t.push_back(menuItem("convert(0)", "file(15)", "of Comma Separated File to Fixed Length", "", convertCsvMenu,
                          {RetryPolicy::Rerun, false}));

@@ -287,24 +287,24 @@ TableRtf tableRtfFragment(const Table& table, const TableExportOptions& o, const
 
 // ---- Spreadsheet, first layout ----
 
-bool writeSpreadsheet(const Table& table, const TableExportOptions& o, const HeaderRecords& header, ByteWriter& out,
+bool writeSpreadsheet(const Table& table, const TableExportOptions& o, const HeaderRecords& header, TextSink& out,
                       const ProgressReport& progress) {
     const std::vector<std::int32_t> columns = exportedColumns(table, o.releveColour);
     const auto n = static_cast<std::int32_t>(columns.size());
-    out.bytes("Table from " + exportColourName(o.releveColour) + " relev\xE9s of the file: " + o.tableFileName);
-    out.bytes(kCrLf);
-    out.bytes(kCrLf);
-    out.bytes("Number of relev\xE9s: " + digits(n));
-    out.bytes(kCrLf);
-    out.bytes(kCrLf);
+    out.put("Table from " + exportColourName(o.releveColour) + " relev\xE9s of the file: " + o.tableFileName);
+    out.put(kCrLf);
+    out.put(kCrLf);
+    out.put("Number of relev\xE9s: " + digits(n));
+    out.put(kCrLf);
+    out.put(kCrLf);
     if (n < 2) {
-        out.bytes("Export terminated!!!\r\n\r\n");
+        out.put("Export terminated!!!\r\n\r\n");
         return true;
     }
-    out.bytes(";");
+    out.put(";");
     for (const std::int32_t column : columns)
-        out.bytes(";" + numberForm(table.releveNumbers[static_cast<std::size_t>(column)].sourceNumber));
-    out.bytes("\r\n\r\n\r\n");
+        out.put(";" + numberForm(table.releveNumbers[static_cast<std::size_t>(column)].sourceNumber));
+    out.put("\r\n\r\n\r\n");
 
     const std::vector<std::int32_t> positionById = exportPositionById(table, columns);
     std::vector<int> cover(columns.size());
@@ -328,17 +328,17 @@ bool writeSpreadsheet(const Table& table, const TableExportOptions& o, const Hea
             else
                 line += occupied[k] ? symbolOf(o.symbols, cover[k]) : '.';
         }
-        out.bytes(line);
-        out.bytes(kCrLf);
+        out.put(line);
+        out.put(kCrLf);
     }
 
     if (o.headerData) {
-        out.bytes("\r\n\r\n\r\nTable head:\r\n\r\n");
-        out.bytes(joined(header.names(), ";"));
-        out.bytes(kCrLf);
+        out.put("\r\n\r\n\r\nTable head:\r\n\r\n");
+        out.put(joined(header.names(), ";"));
+        out.put(kCrLf);
         for (const std::int32_t column : columns) {
-            out.bytes(" " + joined(header.values(releveIdAt(table, column)), ";"));
-            out.bytes(kCrLf);
+            out.put(" " + joined(header.values(releveIdAt(table, column)), ";"));
+            out.put(kCrLf);
         }
     }
     return true;
@@ -347,26 +347,26 @@ bool writeSpreadsheet(const Table& table, const TableExportOptions& o, const Hea
 // ---- Spreadsheet, second layout ----
 
 bool writeSpreadsheetSecond(const Table& table, const TableExportOptions& o, ExportValueKind kind, bool layerColumn,
-                            const HeaderRecords& header, ByteWriter& out, const ProgressReport& progress) {
+                            const HeaderRecords& header, TextSink& out, const ProgressReport& progress) {
     const std::vector<std::int32_t> columns = exportedColumns(table, kAllReleves);
     if (columns.size() < 2) {
-        out.bytes("Export terminated!!!\r\n\r\n");
+        out.put("Export terminated!!!\r\n\r\n");
         return true;
     }
     const std::string layerCell = layerColumn ? "; " : "";
-    out.bytes("Relev\xE9 number " + layerCell);
+    out.put("Relev\xE9 number " + layerCell);
     for (const std::int32_t column : columns)
-        out.bytes(";" + numberForm(table.releveNumbers[static_cast<std::size_t>(column)].sourceNumber));
-    out.bytes(kCrLf);
+        out.put(";" + numberForm(table.releveNumbers[static_cast<std::size_t>(column)].sourceNumber));
+    out.put(kCrLf);
     if (o.headerData && header.fieldCount() > 0) {
         std::vector<std::vector<std::string>> values;
         values.reserve(columns.size());
         for (const std::int32_t column : columns) values.push_back(header.values(releveIdAt(table, column)));
         const std::vector<std::string> names = header.names();
         for (std::size_t j = 0; j < names.size(); ++j) {
-            out.bytes(names[j] + layerCell);
-            for (const auto& v : values) out.bytes(";" + v[j]);
-            out.bytes(kCrLf);
+            out.put(names[j] + layerCell);
+            for (const auto& v : values) out.put(";" + v[j]);
+            out.put(kCrLf);
         }
     }
 
@@ -394,8 +394,8 @@ bool writeSpreadsheetSecond(const Table& table, const TableExportOptions& o, Exp
             case ExportValueKind::Presence: line += occupied[k] ? '1' : '0'; break;
             }
         }
-        out.bytes(line);
-        out.bytes(kCrLf);
+        out.put(line);
+        out.put(kCrLf);
     }
     return true;
 }
@@ -421,8 +421,8 @@ std::string blanks(int n) { return std::string(static_cast<std::size_t>(std::max
 
 }  // namespace
 
-void writeDatabaseSpecies(const Table& table, ByteWriter& out) {
-    out.bytes("TurID   KavID   Taxon_name                                    Layer    Freq Colour   EEE E1  E2  "
+void writeDatabaseSpecies(const Table& table, TextSink& out) {
+    out.put("TurID   KavID   Taxon_name                                    Layer    Freq Colour   EEE E1  E2  "
               "E3  E4  E5  E6\r\n");
     for (std::int32_t i = 1; i <= table.shownSpeciesCount; ++i) {
         const SpeciesRecord& r = table.speciesRecords[static_cast<std::size_t>(i)];
@@ -443,12 +443,12 @@ void writeDatabaseSpecies(const Table& table, ByteWriter& out) {
                 line += indicatorText(table.speciesIndicatorValues[static_cast<std::size_t>(r.id)][static_cast<std::size_t>(k)]);
         else
             line += blanks(24);
-        out.bytes(line);
-        out.bytes(kCrLf);
+        out.put(line);
+        out.put(kCrLf);
     }
 }
 
-bool writeDatabaseOccurrences(const Table& table, const std::array<std::string, 256>& displaySymbols, ByteWriter& out,
+bool writeDatabaseOccurrences(const Table& table, const std::array<std::string, 256>& displaySymbols, TextSink& out,
                               const ProgressReport& progress) {
     std::string line;
     for (std::int32_t i = 1; i <= table.releveCount; ++i) {
@@ -472,8 +472,8 @@ bool writeDatabaseOccurrences(const Table& table, const std::array<std::string, 
                    layer + blanks(10 - numberWidth) + numberForm(coverPercent(code)) + blanks(10 - numberWidth);
             const std::string& symbol = displaySymbols[code];
             line += symbol.empty() ? std::string(" ") : symbol.substr(0, 1);
-            out.bytes(line);
-            out.bytes(kCrLf);
+            out.put(line);
+            out.put(kCrLf);
         }
     }
     return true;
@@ -481,12 +481,12 @@ bool writeDatabaseOccurrences(const Table& table, const std::array<std::string, 
 
 // ---- Text file set ----
 
-bool writeTextTable(const Table& table, const TableExportOptions& o, ByteWriter& txt, ByteWriter& tab,
+bool writeTextTable(const Table& table, const TableExportOptions& o, TextSink& txt, TextSink& tab,
                     const ProgressReport& progress) {
     const std::vector<std::int32_t> columns = exportedColumns(table, o.releveColour);
     for (const std::int32_t column : columns) {
-        tab.bytes(numberForm(table.releveNumbers[static_cast<std::size_t>(column)].sourceNumber));
-        tab.bytes(kCrLf);
+        tab.put(numberForm(table.releveNumbers[static_cast<std::size_t>(column)].sourceNumber));
+        tab.put(kCrLf);
     }
     const std::vector<std::int32_t> positionById = exportPositionById(table, columns);
     std::string covers;
@@ -501,23 +501,23 @@ bool writeTextTable(const Table& table, const TableExportOptions& o, ByteWriter&
         });
         if (!present) continue;
         const std::string& name = table.speciesRecords[static_cast<std::size_t>(i)].name;
-        txt.bytes(std::string_view(name).substr(0, static_cast<std::size_t>(o.nameLength)));
-        txt.bytes("     " + digits(table.speciesLayers[static_cast<std::size_t>(i)]) + "     ");
-        txt.bytes(covers);
-        txt.bytes(kCrLf);
+        txt.put(std::string_view(name).substr(0, static_cast<std::size_t>(o.nameLength)));
+        txt.put("     " + digits(table.speciesLayers[static_cast<std::size_t>(i)]) + "     ");
+        txt.put(covers);
+        txt.put(kCrLf);
     }
     return true;
 }
 
 void writeTextHeaderData(const Table& table, const std::vector<std::int32_t>& columns, const HeaderDataFile& data,
-                         ByteWriter& out) {
+                         TextSink& out) {
     const std::int64_t lines = data.recordCount();
     for (const std::int32_t column : columns) {
         if (column > lines) break;
         const std::int32_t id = releveIdAt(table, column);
         if (id >= 1 && id <= lines)
-            out.bytes(data.bytesAt(static_cast<std::int64_t>(id - 1) * data.stride(), data.recordLength()));
-        out.bytes(kCrLf);
+            out.put(data.bytesAt(static_cast<std::int64_t>(id - 1) * data.stride(), data.recordLength()));
+        out.put(kCrLf);
     }
 }
 

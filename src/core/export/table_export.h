@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/formats/binary_io.h"
+#include "core/export/text_sink.h"
 #include "core/formats/header_data.h"
 #include "core/formats/header_structure.h"
 #include "core/platform/progress.h"
@@ -83,24 +83,24 @@ TableRtf tableRtfFragment(const Table& table, const TableExportOptions& options,
 // First spreadsheet layout; false when the report asked to stop. With fewer
 // than two relevés only the title block and "Export terminated!!!".
 bool writeSpreadsheet(const Table& table, const TableExportOptions& options, const HeaderRecords& header,
-                      ByteWriter& out, const ProgressReport& progress = {});
+                      TextSink& out, const ProgressReport& progress = {});
 
 // Second spreadsheet layout.
 enum class ExportValueKind { Percentage = 1, CoverCode = 2, Presence = 3 };
 bool writeSpreadsheetSecond(const Table& table, const TableExportOptions& options, ExportValueKind kind,
-                            bool layerColumn, const HeaderRecords& header, ByteWriter& out,
+                            bool layerColumn, const HeaderRecords& header, TextSink& out,
                             const ProgressReport& progress = {});
 
 // Database files: species and occurrences (the header file is a copy).
-void writeDatabaseSpecies(const Table& table, ByteWriter& out);
+void writeDatabaseSpecies(const Table& table, TextSink& out);
 bool writeDatabaseOccurrences(const Table& table, const std::array<std::string, 256>& displaySymbols,
-                              ByteWriter& out, const ProgressReport& progress = {});
+                              TextSink& out, const ProgressReport& progress = {});
 
 // Text file set: the table (.TXT) and the relevé numbers (.TAB).
-bool writeTextTable(const Table& table, const TableExportOptions& options, ByteWriter& txt, ByteWriter& tab,
+bool writeTextTable(const Table& table, const TableExportOptions& options, TextSink& txt, TextSink& tab,
                     const ProgressReport& progress = {});
 // The header data lines (.EXP) of the exported relevés, in column order.
 void writeTextHeaderData(const Table& table, const std::vector<std::int32_t>& columns, const HeaderDataFile& data,
-                         ByteWriter& out);
+                         TextSink& out);
 
 }  // namespace kavro

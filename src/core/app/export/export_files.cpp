@@ -9,27 +9,6 @@
 
 namespace kavro {
 
-ExportWrite writeExportFile(Platform& platform, const std::string& path,
-                            const std::function<bool(ByteWriter&)>& write) {
-    SafeFileWriter writer(path);
-    auto failed = [&](const std::string& reason) {
-        writer.discard();
-        platform.ui.messageBox("The file " + utf8ToCp1250(path) + " cannot be written (" + reason +
-                                   "). Nothing was exported.",
-                               MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
-        return ExportWrite::Failed;
-    };
-    if (!writer.ok()) return failed(writer.error());
-    ByteWriter out(writer.file());
-    if (!write(out)) {
-        writer.discard();
-        return ExportWrite::Cancelled;
-    }
-    if (!out.flush()) return failed("the disk may be full");
-    if (!writer.finish() || !writer.commit()) return failed(writer.error());
-    return ExportWrite::Written;
-}
-
 bool appendToRtfExportFile(AppState& state, Platform& platform, std::string_view fragment) {
     const std::string& path = state.shell.rtfExportFile;
     if (trim(path).size() < 3) return false;

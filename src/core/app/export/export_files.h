@@ -9,21 +9,13 @@
 #include <string_view>
 
 #include "core/export/table_export.h"
-#include "core/formats/binary_io.h"
+#include "core/app/export/export_file.h"
 #include "core/formats/header_data.h"
 #include "core/platform/platform.h"
 
 namespace kavro {
 
 struct AppState;
-
-enum class ExportWrite { Written, Cancelled, Failed };
-
-// Writes path through a temporary file beside it, renamed over it only when
-// write returned true (false: cancelled, nothing is left behind). A failure
-// is told and leaves the old file as it was.
-ExportWrite writeExportFile(Platform& platform, const std::string& path,
-                            const std::function<bool(ByteWriter&)>& write);
 
 // Appends a fragment to the current RTF export file. A path shorter than
 // three characters adds nothing; a file that is missing, no RTF document

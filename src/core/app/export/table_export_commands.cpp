@@ -68,10 +68,9 @@ TableExportOutcome exportSpreadsheet(AppState& state, Platform& platform, const 
     if (!path) return outcome;
     const bool tooFew = exportedColumns(state.table, o.releveColour).size() < 2;
     if (tooFew) tellTooFew(platform);
-    ProgressScope scope(platform.ui, "Table Export");
     const OpenHeaderRecords header = openHeaderRecords(state);
-    const ExportWrite w = writeExportFile(platform, *path, [&](ByteWriter& out) {
-        return writeSpreadsheet(state.table, o, header.records(), out, scope.callback());
+    const ExportWrite w = writeExportFile(platform, *path, "Table Export", [&](TextSink& out, const ProgressReport& progress) {
+        return writeSpreadsheet(state.table, o, header.records(), out, progress);
     });
     outcome.closeDialog = w == ExportWrite::Written && !tooFew;
     return outcome;
@@ -84,24 +83,22 @@ TableExportOutcome exportSpreadsheetSecond(AppState& state, Platform& platform, 
     if (!path) return outcome;
     outcome.closeDialog = true;
     if (state.table.releveCount < 2) tellTooFew(platform);
-    ProgressScope scope(platform.ui, "Table Export");
     const OpenHeaderRecords header = openHeaderRecords(state);
-    writeExportFile(platform, *path, [&](ByteWriter& out) {
-        return writeSpreadsheetSecond(state.table, o, p.valueKind, p.layerColumn, header.records(), out,
-                                      scope.callback());
+    writeExportFile(platform, *path, "Table Export", [&](TextSink& out, const ProgressReport& progress) {
+        return writeSpreadsheetSecond(state.table, o, p.valueKind, p.layerColumn, header.records(), out, progress);
     });
     return outcome;
 }
 
 // Copies a file in pieces into the writer; false when it cannot be read.
-bool copyFileInto(const std::string& source, ByteWriter& out) {
+bool copyFileInto(const std::string& source, TextSink& out) {
     auto file = SequentialFile::open(source);
     if (!file) return false;
     std::string piece(1 << 20, '\0');
     for (;;) {
         const std::size_t n = file->read(piece.data(), piece.size());
         if (n == 0) break;
-        out.bytes(std::string_view(piece.data(), n));
+        out.put(std::string_view(piece.data(), n));
     }
     return true;
 }
@@ -110,20 +107,17 @@ TableExportOutcome exportDatabase(AppState& state, Platform& platform) {
     TableExportOutcome outcome{true, {}};
     const auto speciesPath = askSavePath(platform, "EXPORT SPECIES", "species.txt");
     if (!speciesPath) return outcome;
-    if (writeExportFile(platform, *speciesPath, [&](ByteWriter& out) {
+    if (writeExportFile(platform, *speciesPath, "Table Export", [&](TextSink& out, const ProgressReport&) {
             writeDatabaseSpecies(state.table, out);
             return true;
         }) != ExportWrite::Written)
         return outcome;
     const auto tablePath = askSavePath(platform, "EXPORT TABLE", "table.txt");
     if (!tablePath) return outcome;
-    {
-        ProgressScope scope(platform.ui, "Table Export");
-        if (writeExportFile(platform, *tablePath, [&](ByteWriter& out) {
-                return writeDatabaseOccurrences(state.table, state.displaySymbols, out, scope.callback());
-            }) != ExportWrite::Written)
-            return outcome;
-    }
+    if (writeExportFile(platform, *tablePath, "Table Export", [&](TextSink& out, const ProgressReport& progress) {
+            return writeDatabaseOccurrences(state.table, state.displaySymbols, out, progress);
+        }) != ExportWrite::Written)
+        return outcome;
     const std::string work = headerDataWorkFile(state);
     if (!isReadableRegularFile(work) || state.headerFieldTable.fieldCount < 1) {
         platform.ui.messageBox("The table has no header data, so no header data file was written.", MsgButtons::Ok,
@@ -132,7 +126,8 @@ TableExportOutcome exportDatabase(AppState& state, Platform& platform) {
     }
     const auto headPath = askSavePath(platform, "HEADER DATA EXPORT", "head.txt");
     if (!headPath) return outcome;
-    writeExportFile(platform, *headPath, [&](ByteWriter& out) { return copyFileInto(work, out); });
+    writeExportFile(platform, *headPath, "Table Export",
+                    [&](TextSink& out, const ProgressReport&) { return copyFileInto(work, out); });
     return outcome;
 }
 
@@ -173,7 +168,8 @@ TableExportOutcome exportTextFiles(AppState& state, Platform& platform, const Ta
     };
     for (auto& w : writers)
         if (!w.ok()) return failed(w.target(), w.error());
-    ByteWriter txt(writers[0].file()), tab(writers[1].file()), str(writers[2].file()), exp(writers[3].file());
+    auto sinkOf = [&](std::size_t i) { return TextSink([&, i](std::string_view b) { return writers[i].write(b); }); };
+    TextSink txt = sinkOf(0), tab = sinkOf(1), str = sinkOf(2), exp = sinkOf(3);
     {
         ProgressScope scope(platform.ui, "Table Export");
         if (!writeTextTable(state.table, o, txt, tab, scope.callback())) {
@@ -184,7 +180,7 @@ TableExportOutcome exportTextFiles(AppState& state, Platform& platform, const Ta
     copyFileInto(headerStructureWorkFile(state), str);
     if (auto data = HeaderDataFile::open(headerDataWorkFile(state)); data.ok())
         writeTextHeaderData(state.table, columns, *data.staged, exp);
-    std::array<ByteWriter*, 4> outs = {&txt, &tab, &str, &exp};
+    std::array<TextSink*, 4> outs = {&txt, &tab, &str, &exp};
     for (std::size_t i = 0; i < 4; ++i)
         if (!outs[i]->flush() || !writers[i].finish()) return failed(writers[i].target(), writers[i].error());
     for (auto& w : writers)
@@ -223,10 +219,7 @@ std::string codeListFileBytes(const std::string& symbols) {
 bool saveCodeList(AppState&, Platform& platform, const std::string& symbols) {
     const auto path = askSavePath(platform, "CODE LIST EXPORT", "main.cod", "Code list|*.cod|All files (*.*)|*.*");
     if (!path) return false;
-    return writeExportFile(platform, *path, [&](ByteWriter& out) {
-               out.bytes(codeListFileBytes(symbols));
-               return true;
-           }) == ExportWrite::Written;
+    return writeSmallExportFile(platform, *path, [&](TextSink& out) { out.put(codeListFileBytes(symbols)); });
 }
 
 std::optional<std::string> loadCodeList(AppState& state, Platform& platform) {

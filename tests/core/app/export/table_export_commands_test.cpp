@@ -189,7 +189,7 @@ TEST_F(TableExport, SpreadsheetThatCannotBeWrittenIsToldAndLeavesNoFile) {
     const std::string path = folder.file("no such folder/sheet.txt");
     platform.fileAnswers.push_back(path);
     EXPECT_FALSE(run(TableExportKind::Spreadsheet).closeDialog);
-    EXPECT_TRUE(contains(platform.lastMessage(), "cannot be written"));
+    EXPECT_TRUE(contains(platform.lastMessage(), "was not written"));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -368,7 +368,7 @@ TEST_F(TableExport, CodeListSaveAndLoad) {
 
     platform.fileAnswers.push_back(folder.file("gone/main.cod"));
     EXPECT_FALSE(saveCodeList(state, platform, symbols));
-    EXPECT_TRUE(contains(platform.lastMessage(), "cannot be written"));
+    EXPECT_TRUE(contains(platform.lastMessage(), "was not written"));
 }
 
 }  // namespace
