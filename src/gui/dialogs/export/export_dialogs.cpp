@@ -2,6 +2,7 @@
 
 #include "gui/dialogs/export/cornell_export_dialog.h"
 #include "gui/dialogs/export/header_export_dialog.h"
+#include "gui/dialogs/export/table_export_dialog.h"
 
 namespace kavro::gui {
 
@@ -18,6 +19,16 @@ bool openExportDialog(const std::string& name, QWidget* parent, AppState& state,
     }
     if (name == "HeaderExportDialog") {
         auto* dialog = new HeaderExportDialog(state, platform, runner, parent);
+        dialog->show();
+        return true;
+    }
+    if (name == "TableExportDialog") {
+        auto* dialog = new TableExportDialog(state, platform, runner, parent);
+        dialog->open();
+        return true;
+    }
+    if (name == "SynopticExportDialog") {
+        auto* dialog = new SynopticExportDialog(state, platform, runner, parent);
         dialog->show();
         return true;
     }
