@@ -1,6 +1,7 @@
 #include "gui/dialogs/head/head_dialogs.h"
 
 #include "gui/dialogs/head/grid_cell_dialog.h"
+#include "gui/dialogs/head/irradiation_dialog.h"
 #include "gui/dialogs/head/releve_distance_dialog.h"
 #include "gui/dialogs/sorting/header_field_sort_dialog.h"
 #include "gui/window_helpers.h"
@@ -50,6 +51,10 @@ bool openHeadDialog(const std::string& name, QWidget* parent, AppState& state, P
     }
     if (name == "ReleveDistanceDialog") {
         showOnce<ReleveDistanceDialog>(QStringLiteral("ReleveDistanceDialog"), parent, state, platform, runner);
+        return true;
+    }
+    if (name == "IrradiationDialog") {
+        showOnce<IrradiationDialog>(QStringLiteral("IrradiationDialog"), parent, state, platform, runner);
         return true;
     }
     return false;

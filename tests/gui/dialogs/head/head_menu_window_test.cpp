@@ -9,6 +9,7 @@
 
 #include "core/app/app_state.h"
 #include "gui/dialogs/head/grid_cell_dialog.h"
+#include "gui/dialogs/head/irradiation_dialog.h"
 #include "gui/dialogs/head/releve_distance_dialog.h"
 #include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
@@ -67,6 +68,26 @@ TEST(HeadMenuWindow, DistanceWindowListsTheMostSimilarFirst) {
     window->save();
     const auto id = static_cast<std::size_t>(state.table.releveNumbers[3].id);
     EXPECT_EQ(state.table.shortHeaderValues[id], "0.000");
+}
+
+TEST(HeadMenuWindow, IrradiationWindowTestsAndWrites) {
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    AppState state;
+    MainWindow form(state, scripted.platform());
+    openExampleTableForPictures(form, scripted, dir.path().toStdString());
+    form.action(QStringLiteral("sh_store(10)"))->trigger();
+    auto* window = form.findChild<IrradiationDialog*>(QStringLiteral("IrradiationDialog"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->radiationLabel()->text(), QStringLiteral("-0.1369"));
+    window->model(2)->click();
+    EXPECT_EQ(window->heatLabel()->text(), QStringLiteral("0.8966"));
+    saveShot(window, "irradiation_window.png");
+    // The example's header has Latitude, Slope and Aspect.
+    ASSERT_TRUE(window->writeButton()->isEnabled());
+    window->write();
+    const auto id = static_cast<std::size_t>(state.table.releveNumbers[1].id);
+    EXPECT_NE(state.table.shortHeaderValues[id], "");
 }
 
 }  // namespace

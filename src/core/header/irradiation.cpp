@@ -1,0 +1,109 @@
+#include "core/header/irradiation.h"
+
+#include <cmath>
+
+#include "core/header/header_fields.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+constexpr double kPi = 3.1415927;
+
+struct Coefficients {
+    double c0, c1, c2, c3, c4;
+};
+
+double logModel(const Coefficients& k, double l, double s, double a) {
+    return k.c0 + k.c1 * std::cos(l) * std::cos(s) - k.c2 * std::cos(a) * std::sin(s) * std::sin(l) -
+           k.c3 * std::sin(l) * std::sin(s) + k.c4 * std::sin(a) * std::sin(s);
+}
+
+double radians(double degrees) { return kPi * degrees / 180; }
+
+}  // namespace
+
+std::optional<double> packedLatitude(std::string_view text) {
+    const std::string t = trim(text);
+    if (t.size() != 6 && t.size() != 7) return std::nullopt;
+    const std::size_t d = t.size() == 6 ? 2 : 3;
+    return readLeadingNumber(t.substr(0, d)) + readLeadingNumber(t.substr(d, 2)) / 60 +
+           readLeadingNumber(t.substr(d + 2, 2)) / 3600;
+}
+
+Irradiation irradiation(double latitudeDegrees, double slopeDegrees, double aspectDegrees, int model) {
+    const double l = radians(latitudeDegrees);
+    const double s = radians(slopeDegrees);
+    if (model == 2) {
+        auto rad = [&](double a) {
+            return 0.339 + 0.808 * std::cos(l) * std::cos(s) - 0.196 * std::sin(l) * std::sin(s) +
+                   0.482 * std::cos(a) * std::sin(s);
+        };
+        return {rad(radians(std::abs(aspectDegrees - 180))), rad(radians(std::abs(aspectDegrees - 225)))};
+    }
+    const Coefficients k = model == 1 ? Coefficients{-1.236, 1.350, 1.376, 0.331, 0.375}
+                                      : Coefficients{-1.467, 1.582, 1.5, 0.262, 0.607};
+    // Both folds map onto 0..180; the heat-load one keeps aspects 0 and 360 alike.
+    const double radiationAspect = 180 - std::abs(aspectDegrees - 180);
+    const double heatAspect = std::abs(180 - std::abs(aspectDegrees - 225));
+    return {logModel(k, l, s, radians(radiationAspect)), logModel(k, l, s, radians(heatAspect))};
+}
+
+bool hasIrradiationFields(const HeaderFieldTable& fields) {
+    int count = 0;
+    for (std::int32_t j = 1; j <= fields.fieldCount && static_cast<std::size_t>(j) < fields.fields.size(); ++j) {
+        const std::string name = toUpperAscii(fields.fields[static_cast<std::size_t>(j)].name);
+        for (const char* word : {"LATITUDE", "SLOPE", "ASPECT"}) count += name.find(word) != std::string::npos;
+    }
+    return count >= 3;
+}
+
+std::optional<IrradiationValues> irradiationValues(const Table& t, const HeaderFieldTable& fields,
+                                                   const HeaderDataFile& data, int model, bool heatLoad,
+                                                   const ProgressReport& report) {
+    struct Role {
+        std::int32_t start, width;
+        bool latitude, aspect, slope;
+    };
+    std::vector<Role> roles;
+    for (std::int32_t j = 1; j <= fields.fieldCount && static_cast<std::size_t>(j) < fields.fields.size(); ++j) {
+        const std::string name = toUpperAscii(fields.fields[static_cast<std::size_t>(j)].name);
+        const Role r{fields.fields[static_cast<std::size_t>(j)].start, fields.fieldLength(j),
+                     name.find("LATITUDE") != std::string::npos, name.find("ASPECT") != std::string::npos,
+                     name.find("SLOPE") != std::string::npos};
+        if (r.latitude || r.aspect || r.slope) roles.push_back(r);
+    }
+    IrradiationValues out;
+    out.valuesById.assign(static_cast<std::size_t>(t.releveCount) + 1, "");
+    for (std::int32_t j = 1; j <= t.releveCount; ++j) {
+        if (!reportProgress(report, j - 1, t.releveCount)) return std::nullopt;
+        const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(j)].id;
+        int k = 0;
+        double latitude = 0, aspect = 0, slope = 0;
+        for (const Role& r : roles) {
+            const std::string text = recordField(data, id, r.start, r.width);
+            if (r.latitude && !trim(text).empty()) {
+                latitude = readLeadingNumber(text);
+                ++k;
+            }
+            if (r.aspect && (aspect = readLeadingNumber(text)) > -1) ++k;
+            if (r.slope && (slope = readLeadingNumber(text)) > -1) ++k;
+        }
+        std::string value = "------";
+        if (k == 3) {
+            // The latitude as a number: a leading zero of DDDMMSS drops out.
+            if (const auto degrees = packedLatitude(generalNumber(latitude))) {
+                const Irradiation v = irradiation(*degrees, slope, aspect, model);
+                value = formatNumber(heatLoad ? v.heatLoad : v.radiation, "0.000");
+            } else {
+                ++out.refusedLatitudes;
+            }
+        }
+        if (id >= 1 && static_cast<std::size_t>(id) < out.valuesById.size())
+            out.valuesById[static_cast<std::size_t>(id)] = value;
+    }
+    return out;
+}
+
+}  // namespace kavro

@@ -1,0 +1,93 @@
+// Potential irradiation and heat load: the models, the test panel and the
+// values written from the header data.
+
+#include <gtest/gtest.h>
+
+#include "core/app/head/irradiation_commands.h"
+#include "core/app/table/header_commands.h"
+#include "core/formats/tablefile_test_support.h"
+#include "core/header/head_fixture.h"
+#include "core/util/numtext.h"
+
+namespace kavro::testing {
+namespace {
+
+using V = std::vector<std::string>;
+
+std::string four(double v) { return formatNumber(v, "0.0000"); }
+
+TEST(Irradiation, ModelsAtTheTestPanelDefaultsAndOnAFlatPlot) {
+    struct Case {
+        int model;
+        const char *radiation, *heat, *flat;
+    };
+    const Case cases[] = {{0, "-0.1369", "-0.0965", "-0.4258"},
+                          {1, "-0.1046", "-0.1219", "-0.3475"},
+                          {2, "0.9562", "0.8966", "0.8708"}};
+    ScriptedPlatform platform;
+    for (const Case& c : cases) {
+        const auto v = testIrradiation(platform, {"492450", "25", "180", c.model});
+        ASSERT_TRUE(v);
+        EXPECT_EQ(four(v->radiation), c.radiation) << c.model;
+        EXPECT_EQ(four(v->heatLoad), c.heat) << c.model;
+        const Irradiation flat = irradiation(*packedLatitude("485020"), 0, 123, c.model);
+        EXPECT_EQ(four(flat.radiation), c.flat) << c.model;
+        EXPECT_EQ(four(flat.heatLoad), c.flat) << c.model;
+    }
+}
+
+TEST(Irradiation, AspectFolds) {
+    for (int model : {0, 1, 2}) {
+        const auto at = [&](double aspect) { return irradiation(49, 30, aspect, model); };
+        EXPECT_DOUBLE_EQ(at(90).radiation, at(270).radiation) << model;
+        EXPECT_DOUBLE_EQ(at(180).heatLoad, at(270).heatLoad) << model;
+        EXPECT_DOUBLE_EQ(at(0).radiation, at(360).radiation) << model;
+    }
+    // The heat-load fold keeps aspects 0 and 360 alike in the logarithmic models.
+    EXPECT_DOUBLE_EQ(irradiation(49, 30, 0, 0).heatLoad, irradiation(49, 30, 360, 0).heatLoad);
+    EXPECT_DOUBLE_EQ(irradiation(49, 30, 0, 1).heatLoad, irradiation(49, 30, 360, 1).heatLoad);
+}
+
+TEST(Irradiation, TestPanelRefusesALatitudeOfTheWrongLength) {
+    ScriptedPlatform platform;
+    EXPECT_FALSE(testIrradiation(platform, {"48.5", "25", "180", 0}));
+    EXPECT_EQ(platform.lastMessage(), "Latitude has incorrect format!");
+    EXPECT_TRUE(testIrradiation(platform, {" 0485020 ", "25", "180", 0}));
+}
+
+class IrradiationWrite : public TableFileTest {
+protected:
+    void load(const std::string& structure, const std::vector<std::string>& records) {
+        headFixture(state);
+        writeBytes(workFile("hlavicka.stc"), structure);
+        std::string data;
+        for (const auto& r : records) data += r + "\r\n";
+        writeBytes(workFile("hlavicka.exc"), data);
+        loadHeaderLayout(state, ui);
+    }
+};
+
+TEST_F(IrradiationWrite, ValuesOrMissingMarks) {
+    // Relevé number (6), Latitude (7), Slope (3), Aspect (4).
+    load("   1  Releve number\r\n   7  Latitude\r\n  14  Slope\r\n  17  Aspect\r\n",
+         {"     10492450 25 180", "     2   48.5 25 180", "     3        25 180", "     40492450 25  -1",
+          "     5492450N  0    "});
+    ASSERT_TRUE(canWriteIrradiation(state));
+    writeIrradiation(state, ui, {0, false});
+    // A refused latitude gets the missing mark, not another relevé's value.
+    EXPECT_EQ(shortHeaders(state.table), (V{"-0.137", "------", "------", "------"}));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.lastMessage(), "Latitude has incorrect format! Relev\xE9s marked ------: 1");
+}
+
+TEST_F(IrradiationWrite, ASecondLatitudeFieldSpoilsTheCount) {
+    load("   1  Releve number\r\n   7  LATITUDE\r\n  14  LATITUDE_OLD\r\n  21  SLOPE\r\n  24  ASPECT\r\n",
+         {"     1 492450 492450 25 180"});
+    writeIrradiation(state, ui, {0, true});
+    EXPECT_EQ(state.table.shortHeaderValues[1], "------");
+    load("   1  Releve number\r\n   7  Latitude\r\n", {"     1 492450"});
+    EXPECT_FALSE(canWriteIrradiation(state));
+}
+
+}  // namespace
+}  // namespace kavro::testing
