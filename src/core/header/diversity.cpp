@@ -1,5 +1,7 @@
 #include "core/header/diversity.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/header/selected_cells.h"
@@ -12,31 +14,43 @@ namespace {
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Covers of the counted cells: shown rows that are not "###" group rows.
-void collectCovers(const Table& t, const std::vector<std::int32_t>& rowById, std::int32_t id,
-                   std::vector<double>& covers) {
+void collectCovers(const Table& t, const std::vector<std::int32_t>& rowById, const std::vector<char>& groupRows,
+                   std::int32_t id, std::vector<double>& covers) {
     covers.clear();
     forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
-        if (!isGroupRow(t, row)) covers.push_back(coverPercent(code));
+        if (!groupRows[at(row)]) covers.push_back(coverPercent(code));
     });
 }
 
+// Covers are whole percentages: their logarithms come from a table.
+double logOf(double v) {
+    static const auto table = [] {
+        std::array<double, 101> t{};
+        for (std::size_t k = 1; k < t.size(); ++k) t[k] = std::log(static_cast<double>(k));
+        return t;
+    }();
+    return v >= 1 && v <= 100 && v == std::floor(v) ? table[static_cast<std::size_t>(v)] : std::log(v);
+}
+
+// -sum p ln p with p = x / T, as ln T - sum x ln x / T.
 double shannon(const std::vector<double>& x) {
-    double total = 0;
-    for (double v : x) total += v;
-    if (total <= 0) return 0;
-    double h = 0;
+    double total = 0, xlnx = 0;
     for (double v : x)
-        if (v > 0) h -= (v / total) * std::log(v / total);
-    return h;
+        if (v > 0) {
+            total += v;
+            xlnx += v * logOf(v);
+        }
+    if (total <= 0) return 0;
+    return std::max(0.0, std::log(total) - xlnx / total);
 }
 
 double evar(const std::vector<double>& x) {
     const double s = static_cast<double>(x.size());
     double m = 0;
-    for (double v : x) m += std::log(v);
+    for (double v : x) m += logOf(v);
     m /= s;
     double var = 0;
-    for (double v : x) var += (std::log(v) - m) * (std::log(v) - m);
+    for (double v : x) var += (logOf(v) - m) * (logOf(v) - m);
     var /= s;
     return 1 - (2 / 3.1415927) * std::atan(var);
 }
@@ -44,10 +58,12 @@ double evar(const std::vector<double>& x) {
 template <class Value>
 std::vector<std::string> perReleve(const Table& t, Value value) {
     const std::vector<std::int32_t> rowById = speciesRowsById(t);
+    std::vector<char> groupRows(at(t.speciesRowCount) + 1, 0);
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) groupRows[at(r)] = isGroupRow(t, r);
     std::vector<std::string> out(at(t.releveCount) + 1);
     std::vector<double> covers;
     for (std::int32_t id = 1; id <= t.releveCount; ++id) {
-        collectCovers(t, rowById, id, covers);
+        collectCovers(t, rowById, groupRows, id, covers);
         out[at(id)] = formatNumber(value(covers), "0.000");
     }
     return out;

@@ -12,8 +12,21 @@ namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-bool selected(const Table& t, std::int32_t row, int colour) {
-    return t.speciesColours[at(row)].index == colour && !isGroupRow(t, row);
+// Per row, read once: whether it is selected, and its species-data number.
+struct Rows {
+    std::vector<char> selected;
+    std::vector<double> data;
+};
+
+Rows rowsOf(const Table& t, int colour, bool withData) {
+    Rows r;
+    r.selected.assign(at(t.speciesRowCount) + 1, 0);
+    if (withData) r.data.assign(at(t.speciesRowCount) + 1, 0);
+    for (std::int32_t row = 1; row <= t.speciesRowCount; ++row) {
+        r.selected[at(row)] = t.speciesColours[at(row)].index == colour && !isGroupRow(t, row);
+        if (withData) r.data[at(row)] = readLeadingNumber(t.speciesDataTexts[at(row)]);
+    }
+    return r;
 }
 
 double dataNumber(const Table& t, std::int32_t row) { return readLeadingNumber(t.speciesDataTexts[at(row)]); }
@@ -30,19 +43,21 @@ std::vector<std::string> perReleve(const Table& t, Value value) {
 
 std::vector<std::string> selectedSpeciesCounts(const Table& t, int colour) {
     const auto rowById = speciesRowsById(t);
+    const Rows rows = rowsOf(t, colour, false);
     return perReleve(t, [&](std::int32_t id) {
         std::int32_t n = 0;
-        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char) { n += selected(t, row, colour); });
+        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char) { n += rows.selected[at(row)]; });
         return std::to_string(n);
     });
 }
 
 std::vector<std::string> selectedSpeciesCovers(const Table& t, int colour) {
     const auto rowById = speciesRowsById(t);
+    const Rows rows = rowsOf(t, colour, false);
     return perReleve(t, [&](std::int32_t id) {
         double c = 0;
         forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
-            if (selected(t, row, colour)) c += coverPercent(code) * (100 - c) / 100;
+            if (rows.selected[at(row)]) c += coverPercent(code) * (100 - c) / 100;
         });
         return rightAlign(formatNumber(c, "0.0"), 6);
     });
@@ -50,10 +65,11 @@ std::vector<std::string> selectedSpeciesCovers(const Table& t, int colour) {
 
 std::vector<std::string> selectedDataSums(const Table& t, int colour) {
     const auto rowById = speciesRowsById(t);
+    const Rows rows = rowsOf(t, colour, true);
     return perReleve(t, [&](std::int32_t id) {
         double s = 0;
         forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char) {
-            if (selected(t, row, colour)) s += dataNumber(t, row);
+            if (rows.selected[at(row)]) s += rows.data[at(row)];
         });
         return formatNumber(std::floor((s + 0.05) * 10) / 10, "###0.0");
     });
@@ -61,6 +77,7 @@ std::vector<std::string> selectedDataSums(const Table& t, int colour) {
 
 std::vector<std::string> selectedDataStatistic(const Table& t, int colour, DataStatistic statistic) {
     const auto rowById = speciesRowsById(t);
+    const Rows rows = rowsOf(t, colour, true);
     // Species numbers as dense keys, so "already in" is one look-up per cell.
     std::vector<std::int32_t> numbers;
     for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) numbers.push_back(t.speciesRecords[at(r)].number);
@@ -75,11 +92,11 @@ std::vector<std::string> selectedDataStatistic(const Table& t, int colour, DataS
         std::int32_t n = 0;
         double s = 0, lo = 0, hi = 0;
         forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char) {
-            if (!selected(t, row, colour)) return;
+            if (!rows.selected[at(row)]) return;
             std::int32_t& seen = seenIn[at(key[at(row)])];
             if (seen == id) return;
             seen = id;
-            const double v = dataNumber(t, row);
+            const double v = rows.data[at(row)];
             lo = n == 0 ? v : std::min(lo, v);
             hi = n == 0 ? v : std::max(hi, v);
             s += v;
@@ -96,22 +113,23 @@ std::vector<std::string> selectedDataStatistic(const Table& t, int colour, DataS
 }
 
 std::optional<std::vector<std::string>> selectedDataProducts(const Table& t, int colour) {
-    std::int32_t rows = 0;
+    std::int32_t ofColour = 0;
     double total = 0;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
         if (t.speciesColours[at(r)].index != colour) continue;
-        ++rows;
+        ++ofColour;
         total += dataNumber(t, r);
     }
-    if (rows == 0) return std::nullopt;
-    const double mean = total / rows;
+    if (ofColour == 0) return std::nullopt;
+    const double mean = total / ofColour;
     const auto rowById = speciesRowsById(t);
+    const Rows rows = rowsOf(t, colour, true);
     return perReleve(t, [&](std::int32_t id) {
         double p = 1, d = 1;
         std::int32_t k = 0;
         forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
             if (t.speciesColours[at(row)].index != colour || code <= 160) return;
-            const double v = dataNumber(t, row);
+            const double v = rows.data[at(row)];
             if (v <= 0) return;
             ++k;
             p *= v;
