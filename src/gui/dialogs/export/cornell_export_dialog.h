@@ -27,6 +27,7 @@ public:
     QLineEdit* powerBox() const { return powerBox_; }
     QCheckBox* shortNamesBox() const { return shortNamesBox_; }
     QRadioButton* noTransformation() const { return noTransformation_; }
+    QRadioButton* powerTransformation() const { return powerTransformation_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

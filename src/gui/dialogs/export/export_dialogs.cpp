@@ -10,7 +10,8 @@ bool openExportDialog(const std::string& name, QWidget* parent, AppState& state,
                       const ExportRunner& runner) {
     if (name == "CornellExportDialog") {
         // A hidden dialog keeps its choices; after Close it is made anew.
-        auto* dialog = parent->findChild<CornellExportDialog*>();
+        auto* dialog = dynamic_cast<CornellExportDialog*>(
+            parent->findChild<QDialog*>(QStringLiteral("CornellExportDialog"), Qt::FindDirectChildrenOnly));
         if (!dialog) dialog = new CornellExportDialog(state, platform, runner, parent);
         dialog->show();
         dialog->raise();
