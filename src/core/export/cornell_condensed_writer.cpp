@@ -1,6 +1,8 @@
 #include "core/export/cornell_condensed_writer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "core/util/numtext.h"
 
@@ -8,10 +10,13 @@ namespace kavro {
 
 namespace {
 
-void appendRight(std::string& out, std::int64_t n, std::size_t width) {
+// n right-aligned in width characters at out (callers check that it fits).
+void putRight(char* out, std::int64_t n, std::size_t width) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out += rightAlign(std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
+    const auto length = std::min(static_cast<std::size_t>(end - digits), width);
+    std::memset(out, ' ', width - length);
+    std::memcpy(out + width - length, digits, length);
 }
 
 std::string pattern(int decimals) { return decimals > 0 ? "0." + std::string(static_cast<std::size_t>(decimals), '0') : "0"; }
@@ -19,25 +24,45 @@ std::string pattern(int decimals) { return decimals > 0 ? "0." + std::string(sta
 }  // namespace
 
 CornellWriter::CornellWriter(TextSink& out, const CornellLayout& layout) : out_(out), layout_(layout) {
+    layout_.pairsPerRecord = std::clamp(layout_.pairsPerRecord, 1, 9);
     out_.line(leftAlign(layout_.title, 70) + "T");
     out_.line(leftAlign(layout_.format, 69) + std::to_string(layout_.pairsPerRecord));
 }
 
+std::string CornellWriter::valueText(double value) const {
+    return rightAlign(formatNumber(value, pattern(layout_.valueDecimals)), 8);
+}
+
 void CornellWriter::addPair(std::int32_t sample, std::int32_t species, double value) {
+    // Synoptic values are whole numbers: their texts are made once.
+    if (value >= 0 && value <= 1000 && value == static_cast<double>(static_cast<int>(value))) {
+        if (wholeTexts_.empty())
+            for (int v = 0; v <= 1000; ++v) wholeTexts_.push_back(valueText(v));
+        addPairText(sample, species, wholeTexts_[static_cast<std::size_t>(value)]);
+        return;
+    }
+    addPairText(sample, species, valueText(value));
+}
+
+void CornellWriter::addPairText(std::int32_t sample, std::int32_t species, std::string_view value8) {
     if (pending_ == 0) {
-        record_.clear();
-        appendRight(record_, sample, 5);
+        putRight(record_.data(), sample, 5);
+        length_ = 5;
     }
-    appendRight(record_, species, 5);
-    record_ += rightAlign(formatNumber(value, pattern(layout_.valueDecimals)), 8);
-    if (++pending_ == layout_.pairsPerRecord) {
-        out_.line(record_);
-        pending_ = 0;
-    }
+    putRight(record_.data() + length_, species, 5);
+    const std::string_view value = value8.substr(0, 8);
+    std::memset(record_.data() + length_ + 5, ' ', 8 - value.size());
+    value.copy(record_.data() + length_ + 13 - value.size(), value.size());
+    length_ += 13;
+    if (++pending_ == layout_.pairsPerRecord) endSample();
 }
 
 void CornellWriter::endSample() {
-    if (pending_ > 0) out_.line(record_);
+    if (pending_ > 0) {
+        record_[length_] = '\r';
+        record_[length_ + 1] = '\n';
+        out_.put(std::string_view(record_.data(), length_ + 2));
+    }
     pending_ = 0;
 }
 

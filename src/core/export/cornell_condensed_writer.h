@@ -5,10 +5,12 @@
 // pairsPerRecord pairs of species number and value, the end line "0000",
 // then the species names and the sample names, 8 characters each, ten a line.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/export/text_sink.h"
 
@@ -17,7 +19,7 @@ namespace kavro {
 struct CornellLayout {
     std::string title;   // "Temporary source file"
     std::string format;  // "(I5,5(I5,F8.3))"
-    int pairsPerRecord = 5;
+    int pairsPerRecord = 5;  // 1..9
     int valueDecimals = 3;  // the value is written in 8 characters
 };
 
@@ -32,6 +34,10 @@ public:
     // Adds a pair to the record of sample; a record starts with the sample
     // number and is written when it holds pairsPerRecord pairs.
     void addPair(std::int32_t sample, std::int32_t species, double value);
+    // The same with the value already formatted in 8 characters.
+    void addPairText(std::int32_t sample, std::int32_t species, std::string_view value8);
+    // value formatted as the format line says, right-aligned in 8.
+    std::string valueText(double value) const;
     // Writes the sample's last, shorter record when pairs are pending.
     void endSample();
     // "0000".
@@ -42,8 +48,11 @@ public:
 private:
     TextSink& out_;
     CornellLayout layout_;
-    std::string record_;
+    // The record being filled: at most 5 + 9 x 13 characters and CR LF.
+    std::array<char, 5 + 9 * 13 + 2> record_{};
+    std::size_t length_ = 0;
     int pending_ = 0;
+    std::vector<std::string> wholeTexts_;  // texts of the whole values 0..1000, formatted once
 };
 
 // One 8-character name line block built piece by piece (for names that are

@@ -1,5 +1,8 @@
 #include "core/export/mulva_matlab.h"
 
+#include <algorithm>
+#include <array>
+
 #include "core/export/table_columns.h"
 #include "core/model/packed.h"
 #include "core/model/table.h"
@@ -90,8 +93,11 @@ bool writeMatlabFile(const Table& t, std::int32_t colour, TextSink& out, const P
     std::vector<std::int32_t> chosenColumns;
     for (std::int32_t c = 1; c <= t.releveCount; ++c)
         if (t.releveColours[c].index == colour) chosenColumns.push_back(c);
-    // One species' covers spread over the columns, then cleared again.
-    std::vector<std::int32_t> cover(static_cast<std::size_t>(t.releveCount) + 1, 0);
+    // One species' covers spread over the columns, then cleared again; the
+    // text of each cover is made once.
+    std::vector<std::uint8_t> cover(static_cast<std::size_t>(t.releveCount) + 1, 0);
+    const CoverTexts coverText([](int v) { return std::to_string(v) + "\t"; });
+    std::vector<std::uint8_t> row(chosenColumns.size());
     std::string line;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
         if ((r & 63) == 0 && !reportProgress(progress, r, t.shownSpeciesCount)) return false;
@@ -103,13 +109,13 @@ bool writeMatlabFile(const Table& t, std::int32_t colour, TextSink& out, const P
             const std::int32_t releve = cellNumber(s, p);
             const int percent = coverPercent(cellCover(s, p));
             if (percent > 0 && releve >= 1 && releve <= t.maxReleves && columnById[static_cast<std::size_t>(releve)] > 0)
-                cover[static_cast<std::size_t>(columnById[static_cast<std::size_t>(releve)])] = percent;
+                cover[static_cast<std::size_t>(columnById[static_cast<std::size_t>(releve)])] =
+                    static_cast<std::uint8_t>(std::min(percent, 95));
         }
         line.clear();
-        for (const std::int32_t c : chosenColumns) {
-            appendDigits(line, cover[static_cast<std::size_t>(c)]);
-            line.push_back('\t');
-        }
+        for (std::size_t k = 0; k < chosenColumns.size(); ++k)
+            row[k] = cover[static_cast<std::size_t>(chosenColumns[k])];
+        coverText.appendAll(line, row);
         out.line(line);
         for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
             const std::int32_t releve = cellNumber(s, p);

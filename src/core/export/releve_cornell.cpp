@@ -13,12 +13,15 @@ namespace kavro {
 
 namespace {
 
-// Display row of every species ID among the shown rows; 0 for the others.
-std::vector<std::int32_t> shownRowById(const Table& t) {
+// Display row of every exported species ID: shown, and no species-group
+// row (a name beginning "#"); 0 for the others. One small array, so a cell
+// costs no look into the species records.
+std::vector<std::int32_t> exportedRowById(const Table& t) {
     std::vector<std::int32_t> rowById(static_cast<std::size_t>(t.maxSpecies) + 1, 0);
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        const std::int32_t id = t.speciesRecords[r].id;
-        if (id >= 1 && id <= t.maxSpecies) rowById[static_cast<std::size_t>(id)] = r;
+        const SpeciesRecord& record = t.speciesRecords[r];
+        if (record.id >= 1 && record.id <= t.maxSpecies && !record.name.starts_with('#'))
+            rowById[static_cast<std::size_t>(record.id)] = r;
     }
     return rowById;
 }
@@ -46,16 +49,17 @@ ReleveCornellResult writeReleveCornell(const Table& t, const ReleveCornellOption
     if (const ReleveCornellStatus fits = checkReleveCornell(t, options); fits != ReleveCornellStatus::Written)
         return {fits, {}, {}};
 
-    const std::vector<std::int32_t> rowById = shownRowById(t);
+    const std::vector<std::int32_t> rowById = exportedRowById(t);
     std::vector<std::int32_t> numberOfRow(static_cast<std::size_t>(t.shownSpeciesCount) + 1, 0);
-    // Each cover code's value once: raising to a power per cell is the slow part.
-    std::array<double, 256> valueOfCode{};
-    for (int code = 0; code < 256; ++code)
-        valueOfCode[static_cast<std::size_t>(code)] = cornellCoverValue(coverPercent(static_cast<unsigned char>(code)), options.power);
-
     const std::int64_t total = 2 * static_cast<std::int64_t>(t.releveCount) + t.shownSpeciesCount;
     std::int64_t done = 0;
     CornellWriter writer(out, {"Temporary source file", "(I5,5(I5,F8.3))", 5, 3});
+    // Each cover code's value text once: the power and the formatting are the slow part.
+    std::array<std::string, 256> valueOfCode{};
+    for (int code = 0; code < 256; ++code)
+        valueOfCode[static_cast<std::size_t>(code)] =
+            writer.valueText(cornellCoverValue(coverPercent(static_cast<unsigned char>(code)), options.power));
+
     std::int32_t m = 0;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         if ((++done & 1023) == 0 && !reportProgress(progress, done, total)) return {ReleveCornellStatus::Cancelled, {}, {}};
@@ -68,13 +72,13 @@ ReleveCornellResult writeReleveCornell(const Table& t, const ReleveCornellOption
             const std::int32_t species = cellNumber(s, p);
             if (species < 1 || species > t.maxSpecies) continue;
             const std::int32_t r = rowById[static_cast<std::size_t>(species)];
-            if (r == 0 || (!t.speciesRecords[r].name.empty() && t.speciesRecords[r].name[0] == '#')) continue;
+            if (r == 0) continue;
             std::int32_t& number = numberOfRow[static_cast<std::size_t>(r)];
             if (number == 0) {
                 result.rows.push_back(r);
                 number = static_cast<std::int32_t>(result.rows.size());
             }
-            writer.addPair(m, number, valueOfCode[cellCover(s, p)]);
+            writer.addPairText(m, number, valueOfCode[cellCover(s, p)]);
         }
         writer.endSample();
         if (!out.ok()) return result;

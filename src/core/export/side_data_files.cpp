@@ -24,10 +24,22 @@ std::string proposedSpeciesDataFile(const std::string& tablePath) {
     return name.substr(0, name.find('.')) + "_SPDAT.txt";
 }
 
+namespace {
+
+// The number with leading zeros up to six digits, as the pattern "000000" writes it.
+std::string atLeastSixDigits(std::int64_t n) {
+    std::string digits;
+    appendDigits(digits, n < 0 ? -n : n);
+    if (digits.size() < 6) digits.insert(0, 6 - digits.size(), '0');
+    return n < 0 ? "-" + digits : digits;
+}
+
+}  // namespace
+
 void writeShortHeaderFile(const Table& t, const std::vector<std::int32_t>& groups, TextSink& out) {
     std::string line;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        line = leftAlign(formatNumber(t.releveNumbers[c].sourceNumber, "000000") + ";", 7);
+        line = leftAlign(atLeastSixDigits(t.releveNumbers[c].sourceNumber) + ";", 7);
         const std::int32_t id = t.releveNumbers[c].id;
         const bool known = id >= 1 && id < static_cast<std::int32_t>(t.shortHeaderValues.size());
         line += rightAlign(known ? t.shortHeaderValues[static_cast<std::size_t>(id)] : std::string(), 6);

@@ -1,5 +1,9 @@
 #include "core/export/syntax_files.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include "core/export/species_labels.h"
 #include "core/export/table_columns.h"
 #include "core/model/packed.h"
@@ -39,8 +43,14 @@ bool writeSyntaxMatrix(const Table& t, const std::vector<std::int32_t>& species,
         appendPrintNumber(line, t.releveCount);
         out.line(line);
     }
-    // One species' covers spread over the relevé IDs, then gathered back.
-    std::vector<std::int32_t> cover(static_cast<std::size_t>(t.releveCount) + 1, 0);
+    // One species' covers spread over the relevé IDs, then gathered back;
+    // the text of each cover is made once.
+    std::vector<std::uint8_t> cover(static_cast<std::size_t>(t.releveCount) + 1, 0);
+    const CoverTexts coverText([](int v) {
+        std::string s;
+        appendPrintNumber(s, v);
+        return s;
+    });
     const auto total = static_cast<std::int64_t>(species.size());
     for (std::size_t k = 0; k < species.size(); ++k) {
         if ((k & 63) == 0 && !reportProgress(progress, static_cast<std::int64_t>(k), total)) return false;
@@ -49,10 +59,11 @@ bool writeSyntaxMatrix(const Table& t, const std::vector<std::int32_t>& species,
             const std::int32_t releve = cellNumber(s, p);
             // Group-share codes lie below 160: no cover of this species.
             if (releve >= 1 && releve <= t.releveCount)
-                cover[static_cast<std::size_t>(releve)] = std::max(0, coverPercent(cellCover(s, p)));
+                cover[static_cast<std::size_t>(releve)] =
+                    static_cast<std::uint8_t>(std::clamp(coverPercent(cellCover(s, p)), 0, 95));
         }
         line.clear();
-        for (std::int32_t r = 1; r <= t.releveCount; ++r) appendPrintNumber(line, cover[static_cast<std::size_t>(r)]);
+        coverText.appendAll(line, std::span(cover).subspan(1));
         out.line(line);
         for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
             const std::int32_t releve = cellNumber(s, p);

@@ -3,7 +3,9 @@
 // every relevé ID and the display row of every shown species ID, rebuilt
 // from the numbers of the columns and rows (never trusted as last left).
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,37 @@ std::vector<std::int32_t> shownRowsById(const Table& table);
 void appendPrintNumber(std::string& out, std::int64_t n);
 // Appends the decimal digits of n.
 void appendDigits(std::string& out, std::int64_t n);
+// Short texts of the values 0..95 (a cover), each at most four characters,
+// appended without the cost of a string append per value.
+class CoverTexts {
+public:
+    // text(v) for v = 0..95.
+    template <typename Text>
+    explicit CoverTexts(Text text) {
+        for (int v = 0; v <= 95; ++v) {
+            const std::string s = text(v);
+            length_[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(s.size());
+            s.copy(bytes_[static_cast<std::size_t>(v)].data(), 4);
+        }
+    }
+    // Appends the texts of the covers 0..95 in values, in order, to out.
+    template <typename Values>
+    void appendAll(std::string& out, const Values& values) const {
+        const std::size_t at = out.size();
+        out.resize(at + 4 * values.size());
+        char* p = out.data() + at;
+        for (const auto v : values) {
+            std::memcpy(p, bytes_[v].data(), 4);
+            p += length_[v];
+        }
+        out.resize(static_cast<std::size_t>(p - out.data()));
+    }
+
+private:
+    std::array<std::array<char, 4>, 96> bytes_{};
+    std::array<std::uint8_t, 96> length_{};
+};
+
 // Digits of n right-aligned in width (longer numbers are written whole).
 std::string rightNumber(std::int64_t n, std::size_t width);
 

@@ -1,0 +1,211 @@
+// The exchange-file writers on the synthetic table (5,000 species, 30 per
+// relevé) at 10,000 and 100,000 relevés, every relevé exported. Each writer
+// writes through the sink the commands use, into /dev/null, so the figure is
+// the writer's own work; BM_BufferedWrite/<bytes> writes the same number of
+// bytes in the same blocks, the floor any writer of that file stands on.
+// The counters give ns per cell (occurrence cells, or matrix entries for the
+// dense matrices) and the writer's time over the buffered write of its own
+// bytes (vs_write), both taken in the same run as processor time.
+//
+// The synoptic Cornell condensed file (1,000 groups) is timed with the
+// synoptic model it needs, against one pass that counts the cells into the
+// species x group matrix (vs_count).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "core/app/synoptic/synoptic_options.h"
+#include "core/export/dmap_files.h"
+#include "core/export/header_export.h"
+#include "core/export/mulva_matlab.h"
+#include "core/export/releve_cornell.h"
+#include "core/export/side_data_files.h"
+#include "core/export/syntax_files.h"
+#include "core/export/synoptic_cornell.h"
+#include "core/synoptic/groups.h"
+#include "core/synoptic/synoptic_model.h"
+#include "synthetic_table.h"
+
+namespace {
+
+using namespace kavro;
+
+AppState& syntheticTable(std::int32_t releves, std::int32_t groups) {
+    static std::map<std::pair<std::int32_t, std::int32_t>, std::unique_ptr<AppState>> tables;
+    const std::pair key{releves, groups};
+    if (const auto found = tables.find(key); found != tables.end()) return *found->second;
+    tables.clear();
+    auto s = std::make_unique<AppState>();
+    bench::buildGroupedSyntheticTable(*s, releves, groups);
+    rebuildSpeciesStrings(s->table);
+    return *(tables[key] = std::move(s));
+}
+
+// Processor time of the process: the machine is shared, and wall-clock
+// time would count the waits for a core.
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct DevNull {
+    std::FILE* f = std::fopen("/dev/null", "wb");
+    ~DevNull() { std::fclose(f); }
+};
+
+// Bytes written and seconds taken by one run of a writer into /dev/null.
+template <typename Write>
+std::pair<std::size_t, double> timed(Write write) {
+    DevNull null;
+    std::size_t bytes = 0;
+    TextSink sink([&](std::string_view block) {
+        bytes += block.size();
+        return std::fwrite(block.data(), 1, block.size(), null.f) == block.size();
+    });
+    const double start = cpuSeconds();
+    write(sink);
+    sink.flush();
+    return {bytes, cpuSeconds() - start};
+}
+
+// The buffered write of n bytes in the sink's blocks.
+double bufferedWriteSeconds(std::size_t n) {
+    const std::string line(78, 'x');
+    const auto [bytes, seconds] = timed([&](TextSink& out) {
+        for (std::size_t done = 0; done < n; done += line.size() + 2) out.line(line);
+    });
+    (void)bytes;
+    return seconds;
+}
+
+template <typename Write>
+void runWriter(benchmark::State& bs, double cells, Write write) {
+    double writerSeconds = 0;
+    std::size_t bytes = 0;
+    for (auto _ : bs) {
+        const auto [b, s] = timed(write);
+        bytes = b;
+        writerSeconds += s;
+        bs.SetIterationTime(s);
+    }
+    const double perRun = writerSeconds / static_cast<double>(bs.iterations());
+    bs.counters["ns_per_cell"] = perRun * 1e9 / cells;
+    bs.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    bs.counters["vs_write"] = perRun / bufferedWriteSeconds(bytes);
+}
+
+double occurrenceCells(const Table& t) { return static_cast<double>(t.releveCount) * bench::kPerReleve; }
+double matrixEntries(const Table& t) { return static_cast<double>(t.releveCount) * t.shownSpeciesCount; }
+
+void BM_ReleveCornell(benchmark::State& bs) {
+    Table& t = syntheticTable(static_cast<std::int32_t>(bs.range(0)), 50).table;
+    // A file numbers at most 99,999 relevés: the first relevé stays out.
+    t.releveColours[1].index = 1;
+    runWriter(bs, occurrenceCells(t), [&](TextSink& out) { writeReleveCornell(t, {0, 0.5}, out); });
+}
+
+void BM_SyntaxMatrix(benchmark::State& bs) {
+    const Table& t = syntheticTable(static_cast<std::int32_t>(bs.range(0)), 50).table;
+    const auto species = syntaxSpeciesIds(t);
+    runWriter(bs, matrixEntries(t), [&](TextSink& out) { writeSyntaxMatrix(t, species, true, "bench.zmb", out); });
+}
+
+void BM_MatlabMatrix(benchmark::State& bs) {
+    const Table& t = syntheticTable(static_cast<std::int32_t>(bs.range(0)), 50).table;
+    runWriter(bs, matrixEntries(t), [&](TextSink& out) { writeMatlabFile(t, 0, out); });
+}
+
+void BM_Mulva(benchmark::State& bs) {
+    const Table& t = syntheticTable(static_cast<std::int32_t>(bs.range(0)), 50).table;
+    // Its code strings are dense too: one code per exported species and relevé.
+    runWriter(bs, matrixEntries(t), [&](TextSink& out) { writeMulvaFile(t, 0, out); });
+}
+
+// Per relevé: a 40-character header record with the coordinates.
+const std::string kRecord = "000001491236016251012345Molinion        ";
+
+HeaderFieldTable benchLayout() {
+    HeaderFieldTable l;
+    l.fieldCount = 4;
+    l.recordLength = 40;
+    l.fields = {{}, {1, "RELEVE_NR"}, {7, "LATITUDE"}, {13, "LONGITUDE"}, {20, "Syntaxon"}};
+    return l;
+}
+
+void BM_HeaderExport(benchmark::State& bs) {
+    const Table& t = syntheticTable(static_cast<std::int32_t>(bs.range(0)), 50).table;
+    const auto groups = numberReleveGroups(t.releveSeparatorLevels, t.releveCount, {});
+    const HeaderRecordSource records = [](std::int32_t) { return kRecord; };
+    runWriter(bs, t.releveCount, [&](TextSink& out) {
+        writeHeaderExport(t, benchLayout(), records, groups, {0, {1, 2, 3, 4}, true}, out);
+    });
+}
+
+void BM_DmapAllTable(benchmark::State& bs) {
+    const Table& t = syntheticTable(static_cast<std::int32_t>(bs.range(0)), 50).table;
+    const CoordinateFields fields = *findCoordinateFields(benchLayout());
+    const HeaderRecordSource records = [](std::int32_t) { return kRecord; };
+    DmapOptions o{DmapGrouping::AllTable, 0, "", numberReleveGroups(t.releveSeparatorLevels, t.releveCount, {})};
+    runWriter(bs, t.releveCount, [&](TextSink& out) {
+        TextSink names;
+        writeDmapFiles(t, fields, records, o, out, names);
+    });
+}
+
+void BM_ShortHeaders(benchmark::State& bs) {
+    const Table& t = syntheticTable(static_cast<std::int32_t>(bs.range(0)), 50).table;
+    const auto groups = numberReleveGroups(t.releveSeparatorLevels, t.releveCount, {});
+    runWriter(bs, t.releveCount, [&](TextSink& out) { writeShortHeaderFile(t, groups, out); });
+}
+
+// The synoptic file of 1,000 groups: the percentage model (on every core,
+// processor time of all of them) and the file.
+void BM_SynopticCornell(benchmark::State& bs) {
+    AppState& s = syntheticTable(static_cast<std::int32_t>(bs.range(0)), 1000);
+    const Table& t = s.table;
+    numberSynopticGroups(s.table, {});
+    const SynopticSetup setup = prepareSynopticSetup(s.table, {});
+    const SynopticOptions o = synopticOptions(s, kPercentageConstancy);
+    double seconds = 0;
+    for (auto _ : bs) {
+        const double start = cpuSeconds();
+        const SynopticModel m = computeSynoptic(t, setup, o, 1, t.shownSpeciesCount, setup.G);
+        timed([&](TextSink& out) { writeSynopticCornell(t, m, SynopticCornellMode::Percentage, out); });
+        const double run = cpuSeconds() - start;
+        seconds += run;
+        bs.SetIterationTime(run);
+    }
+    // One pass over the cells into the species x group counts, on one thread.
+    std::vector<std::int32_t> counts(static_cast<std::size_t>(bench::kSpecies + 1) * 1000);
+    const double start = cpuSeconds();
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        const std::size_t off = static_cast<std::size_t>(t.releveGroupNumbers[c] - 1) * (bench::kSpecies + 1);
+        const std::string& str = t.releveOccurrences[t.releveNumbers[c].id];
+        for (std::size_t p = 0; p + kCellSize <= str.size(); p += kCellSize) ++counts[off + cellNumber(str, p)];
+    }
+    benchmark::DoNotOptimize(counts.data());
+    const double pass = cpuSeconds() - start;
+    const double perRun = seconds / static_cast<double>(bs.iterations());
+    bs.counters["ns_per_cell"] = perRun * 1e9 / occurrenceCells(t);
+    bs.counters["vs_count"] = perRun / pass;
+}
+
+#define SIZES ->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ReleveCornell) SIZES;
+BENCHMARK(BM_SyntaxMatrix) SIZES->Iterations(2);
+BENCHMARK(BM_MatlabMatrix) SIZES->Iterations(2);
+BENCHMARK(BM_Mulva) SIZES->Iterations(2);
+BENCHMARK(BM_HeaderExport) SIZES;
+BENCHMARK(BM_DmapAllTable) SIZES;
+BENCHMARK(BM_ShortHeaders) SIZES;
+BENCHMARK(BM_SynopticCornell) SIZES;
+
+}  // namespace
+
+BENCHMARK_MAIN();
