@@ -227,14 +227,14 @@ std::optional<UniquenessRun> computeUniqueness(AppState& state, Platform& platfo
         return std::nullopt;
     }
     const FidelityTable table = columnFidelityTable(t, setup, groupCountingOptions(state));
-    const double cut = readLeadingNumber(p.cutText);
+    const KeptFidelity kept = keepAtCut(table, readLeadingNumber(p.cutText));
     std::string clipboard = p.clearClipboard ? std::string() : platform.ui.clipboardText();
     UniquenessRun run;
     run.columns = G;
     const std::int32_t first = p.allColumns ? 1 : p.column;
     const std::int32_t last = p.allColumns ? G : p.column;
     for (std::int32_t F = first; F <= last; ++F) {
-        Uniqueness u = columnUniqueness(table, F, cut, p.cutText);
+        Uniqueness u = columnUniqueness(kept, F, p.cutText);
         clipboard += p.onlyUniqueness ? u.shortLine : u.block;
         run.lines = std::move(u.lines);
         run.lastColumn = F;

@@ -37,6 +37,9 @@ std::optional<ColumnAverages> averageColumnValues(const Table& t, const Synoptic
     out.G = G;
     const bool fidelity = type == kFidelityTable;
     const bool covers = type >= kMaximumCover && type <= kBarkmanCover;
+    const CoverDetail detail = type == kMedianCover || type == kModusCover ? CoverDetail::Sorted
+                               : covers                                      ? CoverDetail::Sums
+                                                                             : CoverDetail::None;
     const bool counted = type >= kPercentageConstancy && type <= kBarkmanCover;
     const double N = t.releveCount;
     const auto groups = static_cast<std::size_t>(G) + 1;
@@ -50,7 +53,7 @@ std::optional<ColumnAverages> averageColumnValues(const Table& t, const Synoptic
         // A species-group row has no occurrence: every value is 0 and none counts.
         if (rec.name.starts_with("###")) continue;
         const auto id = static_cast<std::size_t>(rec.id);
-        counting.count(id < t.speciesOccurrences.size() ? std::string_view(t.speciesOccurrences[id]) : std::string_view(), covers);
+        counting.count(id < t.speciesOccurrences.size() ? std::string_view(t.speciesOccurrences[id]) : std::string_view(), detail);
         const std::int32_t n = counting.total();
         // Without occurrences the share of the fidelity rule has no value, and nothing counts.
         if (fidelity && n == 0) continue;
@@ -64,18 +67,18 @@ std::optional<ColumnAverages> averageColumnValues(const Table& t, const Synoptic
             case kCategoricalConstancy: v = Np > 0 ? np * 100.0 / Np : 0; break;
             case kAbsoluteConstancy: v = np; break;
             case kFidelityTable: v = counting.fidelity(j); break;
-            case kMaximumCover: v = cv.maximum(); break;
-            case kAverageCover: v = cv.count() > 0 ? static_cast<double>(cv.sum()) / cv.count() : 0; break;
+            case kMaximumCover: v = cv.maximum; break;
+            case kAverageCover: v = cv.count > 0 ? static_cast<double>(cv.sum) / cv.count : 0; break;
             case kMedianCover: v = cv.median(); break;
             case kModusCover: v = cv.modus(); break;
             case kZlatnikValue: {
-                const bool any = cv.count() > 0 && Np > 0;
-                const double average = any ? static_cast<double>(cv.sum()) / cv.count() : 0;
+                const bool any = cv.count > 0 && Np > 0;
+                const double average = any ? static_cast<double>(cv.sum) / cv.count : 0;
                 const double q = any ? std::floor((np / Np - 0.0001) * 5) : 0;
                 v = zlatnikScore(q, average);
                 break;
             }
-            case kBarkmanCover: v = Np > 0 ? cv.sum() / Np : 0; break;
+            case kBarkmanCover: v = Np > 0 ? cv.sum / Np : 0; break;
             default: break;
             }
             const auto ji = static_cast<std::size_t>(j);

@@ -1,6 +1,7 @@
 #include "core/synoptic/columns/column_counting.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/model/packed.h"
 #include "core/model/table.h"
@@ -8,28 +9,41 @@
 
 namespace kavro {
 
-std::int32_t GroupCovers::sum() const {
-    std::int32_t s = 0;
-    for (const std::uint8_t c : covers) s += c;
-    return s;
+
+GroupById::GroupById(const Table& t) {
+    const std::int32_t columns = std::min<std::int32_t>(
+        {t.releveCount, static_cast<std::int32_t>(t.releveNumbers.size()) - 1,
+         static_cast<std::int32_t>(t.releveGroupNumbers.size()) - 1});
+    std::int32_t highest = 0;
+    for (std::int32_t c = 1; c <= columns; ++c) highest = std::max(highest, t.releveNumbers[static_cast<std::size_t>(c)].id);
+    const std::int32_t G = columns > 0 ? t.releveGroupNumbers[static_cast<std::size_t>(columns)] : 0;
+    if (G <= 255) small_.assign(static_cast<std::size_t>(highest) + 1, 0);
+    else groups_.assign(static_cast<std::size_t>(highest) + 1, 0);
+    for (std::int32_t c = 1; c <= columns; ++c) {
+        const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(c)].id;
+        const std::int32_t g = t.releveGroupNumbers[static_cast<std::size_t>(c)];
+        if (id < 1 || g < 1 || g > G) continue;
+        if (!small_.empty()) small_[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(g);
+        else groups_[static_cast<std::size_t>(id)] = g;
+    }
 }
 
 double GroupCovers::median() const {
-    const std::size_t t = covers.size();
+    const std::size_t t = sorted.size();
     if (t == 0) return 0;
-    if (t % 2 == 1) return covers[t / 2];
-    return (covers[t / 2 - 1] + covers[t / 2]) / 2.0;
+    if (t % 2 == 1) return sorted[t / 2];
+    return (sorted[t / 2 - 1] + sorted[t / 2]) / 2.0;
 }
 
 std::int32_t GroupCovers::modus() const {
     std::int32_t best = 0, bestCount = 0;
-    for (std::size_t i = 0; i < covers.size();) {
+    for (std::size_t i = 0; i < sorted.size();) {
         std::size_t j = i;
-        while (j < covers.size() && covers[j] == covers[i]) ++j;
+        while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
         // Ascending covers: only a strictly larger count replaces, so a tie keeps the smaller.
         if (static_cast<std::int32_t>(j - i) > bestCount) {
             bestCount = static_cast<std::int32_t>(j - i);
-            best = covers[i];
+            best = sorted[i];
         }
         i = j;
     }
@@ -37,81 +51,169 @@ std::int32_t GroupCovers::modus() const {
 }
 
 ColumnCounting::ColumnCounting(const Table& table, const SynopticSetup& setup, const GroupCountingOptions& options)
-    : counting_(table, setup.groupSizes, options) {
+    : table_(table), counting_(table, setup.groupSizes, options), groupById_(table) {
+    // The sums come from the tallies per group, not occurrence by occurrence.
+    counting_.keepReleveUnits = false;
     counting_.AA_partial_fidelity();
     counting_.AB_partial_fidelity();
     counting_.AC_partial_fidelity();
+    G_ = counting_.G;
+    weighted_ = options.coverWeighted;
     meanGroupSize_ = counting_.meanGroupSize;
+    const auto groups = static_cast<std::size_t>(G_) + 1;
+    toMean_.assign(groups, 0.0);
+    toUnitMean_.assign(groups, 0.0);
+    lastOfUnit_.assign(groups, 1);
+    for (std::int32_t g = 1; g <= G_; ++g) {
+        const auto gi = static_cast<std::size_t>(g);
+        const double size = counting_.groupSizes[gi];
+        const auto u = static_cast<std::size_t>(counting_.groupHigherUnits[gi]);
+        toMean_[gi] = size > 0 ? meanGroupSize_ / size : 0.0;
+        toUnitMean_[gi] = size > 0 ? counting_.higherUnitMeanGroupSizes[u] / size : 0.0;
+        lastOfUnit_[gi] = g == G_ || counting_.groupHigherUnits[gi] < counting_.groupHigherUnits[gi + 1];
+    }
+    np_.assign(groups, 0);
+    w_.assign(groups, 0.0);
+    coverCount_.assign(groups, 0);
+    coverSum_.assign(groups, 0);
+    coverMax_.assign(groups, 0);
+    sortedStart_.assign(groups + 1, 0);
 }
 
-void ColumnCounting::clearLastSpecies() {
+void ColumnCounting::count(std::string_view s, CoverDetail detail, std::int32_t onlyGroup) {
+    for (const std::int32_t g : touched_) {
+        const auto gi = static_cast<std::size_t>(g);
+        np_[gi] = 0;
+        w_[gi] = 0;
+        coverCount_[gi] = coverSum_[gi] = coverMax_[gi] = 0;
+    }
+    touched_.clear();
+    cellsWithCover_.clear();
+    sortedCovers_.clear();
+    sumsFormed_ = false;
+    sortedGroup_ = detail == CoverDetail::Sorted ? onlyGroup : -1;
+    total_ = 0;
+    const bool sums = detail != CoverDetail::None;
+    const bool sorted = detail == CoverDetail::Sorted;
+    const std::size_t cells = s.size() / kCellSize;
+    const char* p = s.data();
+    if (!sums && !weighted_) {
+        // Only the occurrences: the common case, kept tight.
+        for (std::size_t k = 0; k < cells; ++k, p += kCellSize) {
+            const std::int32_t g = groupById_(cellIdAt(p));
+            if (g < 1 || g > G_) continue;
+            if (np_[static_cast<std::size_t>(g)]++ == 0) touched_.push_back(g);
+        }
+        for (const std::int32_t g : touched_) total_ += np_[static_cast<std::size_t>(g)];
+        return;
+    }
+    for (std::size_t k = 0; k < cells; ++k, p += kCellSize) {
+        const std::int32_t g = groupById_(cellIdAt(p));
+        if (g < 1 || g > G_) continue;
+        const auto gi = static_cast<std::size_t>(g);
+        if (np_[gi]++ == 0) touched_.push_back(g);
+        ++total_;
+        const auto code = static_cast<unsigned char>(p[3]);
+        if (weighted_) w_[gi] += counting_.weightOf(code);
+        if (!sums || (onlyGroup != 0 && g != onlyGroup)) continue;
+        const int cover = coverPercent(code);
+        if (cover < 1) continue;
+        ++coverCount_[gi];
+        coverSum_[gi] += cover;
+        coverMax_[gi] = std::max(coverMax_[gi], cover);
+        if (sorted && (onlyGroup == 0 || onlyGroup == g))
+            cellsWithCover_.push_back(static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(cover));
+    }
+    if (!sorted) return;
+    // Covers lie in 1..95: a counting pass by cover, then a stable one by
+    // group, leaves each group's covers side by side in ascending order.
+    std::array<std::int32_t, 257> byCover{};
+    for (const std::uint32_t c : cellsWithCover_) ++byCover[(c & 0xFF) + 1];
+    for (std::size_t v = 1; v < byCover.size(); ++v) byCover[v] += byCover[v - 1];
+    coverOrder_.resize(cellsWithCover_.size());
+    for (const std::uint32_t c : cellsWithCover_) coverOrder_[static_cast<std::size_t>(byCover[c & 0xFF]++)] = c;
+    std::int32_t at = 0;
+    for (const std::int32_t g : touched_) {
+        if (onlyGroup != 0 && g != onlyGroup) continue;
+        sortedStart_[static_cast<std::size_t>(g)] = at;
+        at += coverCount_[static_cast<std::size_t>(g)];
+    }
+    sortedCovers_.resize(static_cast<std::size_t>(at));
+    for (const std::uint32_t c : coverOrder_) {
+        const auto gi = static_cast<std::size_t>(c >> 8);
+        sortedCovers_[static_cast<std::size_t>(sortedStart_[gi]++)] = static_cast<std::uint8_t>(c & 0xFF);
+    }
+    for (const std::int32_t g : touched_)
+        if (onlyGroup == 0 || g == onlyGroup) sortedStart_[static_cast<std::size_t>(g)] -= coverCount_[static_cast<std::size_t>(g)];
+}
+
+void ColumnCounting::formSpeciesSums() {
     GroupCounting& c = counting_;
-    for (const std::int32_t g : touchedGroups_) {
+    for (const std::int32_t g : formedGroups_) {
         c.groupOccurrenceCounts[static_cast<std::size_t>(g)] = 0;
         c.releveScratchB[static_cast<std::size_t>(g)] = 0;
     }
-    for (const std::int32_t u : touchedUnits_) {
+    for (const std::int32_t u : formedUnits_) {
         const auto ui = static_cast<std::size_t>(u);
         c.higherUnitOccurrenceCounts[ui] = 0;
         c.higherUnitOccurrenceWeights[ui] = 0;
         c.higherUnitStandardisedTotals[ui] = 0;
         c.higherUnitAdjustedTotals[ui] = 0;
     }
-    touchedGroups_.clear();
-    touchedUnits_.clear();
-    // The fidelity within higher-level units leaves its own mean behind.
+    formedGroups_.assign(touched_.begin(), touched_.end());
+    formedUnits_.clear();
+    // The fidelity within higher-level units leaves its own mean and totals behind.
     c.meanGroupSize = meanGroupSize_;
     c.occurrenceTotal = 0;
     c.weightedOccurrenceTotal = c.standardisedOccurrenceTotal = c.adjustedOccurrenceTotal = 0;
-    coverCells_.clear();
-    coverValues_.clear();
-}
-
-void ColumnCounting::count(std::string_view s, bool covers) {
-    clearLastSpecies();
-    GroupCounting& c = counting_;
-    const Table& t = c.table;
-    const auto units = c.higherUnitOccurrenceCounts.size();
-    for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-        const std::int32_t id = cellNumber(s, pos);
-        const std::int32_t column =
-            (id >= 0 && static_cast<std::size_t>(id) < t.releveColumnById.size()) ? t.releveColumnById[static_cast<std::size_t>(id)] : 0;
-        const std::int32_t g = (column >= 1 && static_cast<std::size_t>(column) < t.releveGroupNumbers.size())
-                                   ? t.releveGroupNumbers[static_cast<std::size_t>(column)]
-                                   : 0;
-        if (g < 1 || g > c.G) continue;
-        const unsigned char code = cellCover(s, pos);
-        c.countedReleveColumn = column;
-        c.cellWeight = c.weightOf(code);
-        if (c.groupOccurrenceCounts[static_cast<std::size_t>(g)] == 0) touchedGroups_.push_back(g);
-        std::size_t u = static_cast<std::size_t>(column) < c.releveHigherUnits.size()
-                            ? static_cast<std::size_t>(c.releveHigherUnits[static_cast<std::size_t>(column)])
-                            : 0;
-        if (u >= units) u = 0;
-        touchedUnits_.push_back(static_cast<std::int32_t>(u));
-        c.AD_partial_fidelity(g);
-        const int cover = coverPercent(code);
-        if (covers && cover > 0) coverCells_.push_back(static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(cover));
+    // In group order, as the synoptic model adds them; with most groups
+    // touched a walk over all of them is cheaper than sorting.
+    if (formedGroups_.size() * 8 >= static_cast<std::size_t>(G_)) {
+        formedGroups_.clear();
+        for (std::int32_t g = 1; g <= G_; ++g)
+            if (np_[static_cast<std::size_t>(g)] > 0) formedGroups_.push_back(g);
+    } else {
+        std::sort(formedGroups_.begin(), formedGroups_.end());
     }
-    total_ = c.occurrenceTotal;
-    std::sort(touchedUnits_.begin(), touchedUnits_.end());
-    touchedUnits_.erase(std::unique(touchedUnits_.begin(), touchedUnits_.end()), touchedUnits_.end());
-    if (!covers) return;
-    std::sort(coverCells_.begin(), coverCells_.end());
-    coverValues_.resize(coverCells_.size());
-    for (std::size_t i = 0; i < coverCells_.size(); ++i) coverValues_[i] = static_cast<std::uint8_t>(coverCells_[i] & 0xFF);
+    for (const std::int32_t g : formedGroups_) {
+        const auto gi = static_cast<std::size_t>(g);
+        const std::int32_t n = np_[gi];
+        const double w = weight(g);
+        c.groupOccurrenceCounts[gi] = n;
+        c.releveScratchB[gi] = w;
+        c.occurrenceTotal += n;
+        c.weightedOccurrenceTotal += w;
+        c.standardisedOccurrenceTotal += toMean_[gi] * w;
+        c.adjustedOccurrenceTotal += g == G_ ? w : toMean_[gi] * w;
+        const auto u = static_cast<std::size_t>(c.groupHigherUnits[gi]);
+        formedUnits_.push_back(static_cast<std::int32_t>(u));
+        if (c.options.nWithinUnit) {
+            c.higherUnitOccurrenceCounts[u] += n;
+            c.higherUnitOccurrenceWeights[u] += w;
+        }
+        c.higherUnitStandardisedTotals[u] += toUnitMean_[gi] * w;
+        c.higherUnitAdjustedTotals[u] += lastOfUnit_[gi] ? w : toUnitMean_[gi] * w;
+    }
+    sumsFormed_ = true;
 }
 
 double ColumnCounting::fidelity(std::int32_t g) {
+    if (!sumsFormed_) formSpeciesSums();
     counting_.AE_partial_fidelity(g);
     return Fidelity(counting_, g);
 }
 
 GroupCovers ColumnCounting::covers(std::int32_t g) const {
-    const auto lo = std::lower_bound(coverCells_.begin(), coverCells_.end(), static_cast<std::uint32_t>(g) << 8);
-    const auto hi = std::lower_bound(lo, coverCells_.end(), static_cast<std::uint32_t>(g + 1) << 8);
-    const auto first = static_cast<std::size_t>(lo - coverCells_.begin());
-    return {std::span<const std::uint8_t>(coverValues_.data() + first, static_cast<std::size_t>(hi - lo))};
+    const auto gi = static_cast<std::size_t>(g);
+    GroupCovers c;
+    c.count = coverCount_[gi];
+    c.sum = coverSum_[gi];
+    c.maximum = coverMax_[gi];
+    const auto start = static_cast<std::size_t>(sortedStart_[gi]);
+    const bool kept = sortedGroup_ == 0 || sortedGroup_ == g;
+    if (kept && c.count > 0 && start + static_cast<std::size_t>(c.count) <= sortedCovers_.size())
+        c.sorted = std::span<const std::uint8_t>(sortedCovers_.data() + start, static_cast<std::size_t>(c.count));
+    return c;
 }
 
 }  // namespace kavro

@@ -1,9 +1,10 @@
 #pragma once
-// One species counted against the relevé groups, for the column analyses:
-// the fidelity core's steps A and B once per computation, then per species
-// its occurrences and weights per group and, when asked, its covers above 0
-// per group. Only what the last species touched is cleared, so a species
-// costs its own occurrences, not the number of groups or the limits.
+// One species counted against the relevé groups, for the column analyses.
+// The fidelity core's steps A and B run once per computation; a species'
+// occurrences are then tallied per group straight from its string, and the
+// per-species sums of the counting steps are formed from those tallies, as
+// the synoptic model does. Only the groups the last species touched are
+// cleared, so a species costs its own occurrences, not the number of groups.
 
 #include <cstdint>
 #include <span>
@@ -23,53 +24,95 @@ inline std::string padLeft(std::string_view text, std::size_t width) {
     return std::string(text.size() < width ? width - text.size() : 0, ' ') + std::string(text);
 }
 
-// Covers above 0 of one group, ascending.
-struct GroupCovers {
-    std::span<const std::uint8_t> covers;
+// The packed ID of the occurrence cell at p, as unpackNumber reads it.
+inline std::int32_t cellIdAt(const char* p) {
+    const int high = 255 - static_cast<unsigned char>(p[0]);
+    if (high >= 128) return 0;
+    return high * 65536 + static_cast<unsigned char>(p[1]) * 256 + static_cast<unsigned char>(p[2]);
+}
 
-    std::int32_t count() const { return static_cast<std::int32_t>(covers.size()); }
-    std::int32_t maximum() const { return covers.empty() ? 0 : covers.back(); }
-    std::int32_t sum() const;
+// The group of every relevé ID as releveGroupNumbers numbers the columns (0: none).
+class GroupById {
+public:
+    explicit GroupById(const Table& table);
+    std::int32_t operator()(std::int32_t id) const {
+        const auto i = static_cast<std::size_t>(id);
+        if (!small_.empty()) return i < small_.size() ? small_[i] : 0;
+        return i < groups_.size() ? groups_[i] : 0;
+    }
+
+private:
+    // A byte per relevé while there are fewer than 256 groups: the look-up stays in cache.
+    std::vector<std::uint8_t> small_;
+    std::vector<std::int32_t> groups_;
+};
+
+// Covers above 0 of one group: their count, sum and largest, and, when
+// asked for, the covers themselves ascending.
+struct GroupCovers {
+    std::int32_t count = 0;
+    std::int32_t sum = 0;
+    std::int32_t maximum = 0;
+    std::span<const std::uint8_t> sorted;
+
     // The middle cover; the mean of the two middle ones for an even count; 0 without covers.
     double median() const;
     // The most frequent cover, the smallest on a tie; 0 without covers.
     std::int32_t modus() const;
 };
 
+enum class CoverDetail { None, Sums, Sorted };
+
 class ColumnCounting {
 public:
     // Needs releveGroupNumbers and releveColumnById as the synoptic set-up left them.
     ColumnCounting(const Table& table, const SynopticSetup& setup, const GroupCountingOptions& options);
 
-    // Counts one species' occurrence string (steps C and D); with covers,
-    // also keeps its covers above 0 per group.
-    void count(std::string_view occurrences, bool covers);
+    // Counts one species' occurrence string with the cover detail asked for,
+    // of group onlyGroup alone or of every group when it is 0.
+    void count(std::string_view occurrences, CoverDetail covers = CoverDetail::None, std::int32_t onlyGroup = 0);
 
-    std::int32_t G() const { return counting_.G; }
+    std::int32_t G() const { return G_; }
     std::int32_t groupSize(std::int32_t g) const { return counting_.groupSizes[static_cast<std::size_t>(g)]; }
     // Occurrence cells of the species in group g, every cell counting 1.
-    std::int32_t occurrences(std::int32_t g) const {
-        return counting_.groupOccurrenceCounts[static_cast<std::size_t>(g)];
-    }
+    std::int32_t occurrences(std::int32_t g) const { return np_[static_cast<std::size_t>(g)]; }
     // The species' weight in group g (its occurrences when not weighted by cover).
-    double weight(std::int32_t g) const { return counting_.releveScratchB[static_cast<std::size_t>(g)]; }
-    // Occurrence cells of the species in the whole table.
+    double weight(std::int32_t g) const {
+        return weighted_ ? w_[static_cast<std::size_t>(g)] : np_[static_cast<std::size_t>(g)];
+    }
+    // Occurrence cells of the species in groups.
     std::int32_t total() const { return total_; }
-    // Fidelity of the species to group g (1..G), steps E and the measure.
+    // The groups the species occurs in.
+    std::span<const std::int32_t> touched() const { return touched_; }
+    // Fidelity of the species to group g (1..G): step E and the measure.
     double fidelity(std::int32_t g);
-    // After count(.., true).
     GroupCovers covers(std::int32_t g) const;
 
 private:
-    void clearLastSpecies();
+    void formSpeciesSums();
 
+    const Table& table_;
     GroupCounting counting_;
+    GroupById groupById_;
+    std::int32_t G_ = 0;
+    bool weighted_ = false;
     double meanGroupSize_ = 0;
+    std::vector<double> toMean_, toUnitMean_;
+    std::vector<char> lastOfUnit_;
+
+    // The last species.
     std::int32_t total_ = 0;
-    std::vector<std::int32_t> touchedGroups_;
-    std::vector<std::int32_t> touchedUnits_;
-    std::vector<std::uint32_t> coverCells_;     // group << 8 | cover, sorted
-    std::vector<std::uint8_t> coverValues_;     // the covers in the order of coverCells_
+    bool sumsFormed_ = false;
+    std::int32_t sortedGroup_ = -1;  // the group whose covers are in order, 0 all, -1 none
+    std::vector<std::int32_t> touched_;
+    std::vector<std::int32_t> formedGroups_, formedUnits_;
+    std::vector<std::int32_t> np_;
+    std::vector<double> w_;
+    std::vector<std::int32_t> coverCount_, coverSum_, coverMax_;
+    std::vector<std::int32_t> sortedStart_;      // per group: first of its covers in sortedCovers_
+    std::vector<std::uint8_t> sortedCovers_;
+    std::vector<std::uint32_t> cellsWithCover_;  // group << 8 | cover, in string order
+    std::vector<std::uint32_t> coverOrder_;      // the same by cover
 };
 
 }  // namespace kavro

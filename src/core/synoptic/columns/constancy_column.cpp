@@ -100,7 +100,7 @@ std::optional<ConstancyColumn> analyseConstancyColumn(const Table& t, const Syno
         const SpeciesRecord& rec = t.speciesRecords[static_cast<std::size_t>(r)];
         if (rec.name.starts_with("###")) continue;
         const auto id = static_cast<std::size_t>(rec.id);
-        counting.count(id < t.speciesOccurrences.size() ? std::string_view(t.speciesOccurrences[id]) : std::string_view(), false);
+        counting.count(id < t.speciesOccurrences.size() ? std::string_view(t.speciesOccurrences[id]) : std::string_view());
         const double Wc = counting.weight(c);
         T += Wc;
         const double f = Nc > 0 ? roundHalfEven(100 * Wc / Nc) : 0;

@@ -6,6 +6,7 @@
 #include "core/model/packed.h"
 #include "core/model/table.h"
 #include "core/synoptic/columns/column_counting.h"
+#include "core/synoptic/columns/column_counting.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -22,6 +23,7 @@ Crispness classificationCrispness(const Table& t, std::int32_t colour) {
     }
     std::vector<double> a(static_cast<std::size_t>(g) + 1, 0.0);
     std::vector<std::int32_t> touched;
+    const GroupById groupOf(t);
     double T = 0;
     std::int32_t K = 0;
     const std::int32_t shown = std::min<std::int32_t>(t.shownSpeciesCount, static_cast<std::int32_t>(t.speciesRecords.size()) - 1);
@@ -35,24 +37,25 @@ Crispness classificationCrispness(const Table& t, std::int32_t colour) {
         const std::string_view s = id < t.speciesOccurrences.size() ? std::string_view(t.speciesOccurrences[id]) : std::string_view();
         const double n = static_cast<double>(s.size() / kCellSize);
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const std::int32_t rid = cellNumber(s, pos);
-            if (rid < 0 || static_cast<std::size_t>(rid) >= t.releveColumnById.size()) continue;
-            const std::int32_t column = t.releveColumnById[static_cast<std::size_t>(rid)];
-            if (column < 1 || column > N) continue;
-            const std::int32_t k = t.releveGroupNumbers[static_cast<std::size_t>(column)];
+            const std::int32_t k = groupOf(cellIdAt(s.data() + pos));
             if (k < 1 || k > g) continue;
             if (a[static_cast<std::size_t>(k)] == 0) touched.push_back(k);
             ++a[static_cast<std::size_t>(k)];
         }
         if (n == N || n == 0) continue;
+        // A group without the species adds m ln(N / (N - n)) through its absences alone.
+        double untouchedReleves = N;
         double S = 0;
-        for (std::int32_t j = 1; j <= g; ++j) {
+        std::sort(touched.begin(), touched.end());
+        for (const std::int32_t j : touched) {
             const double mj = m[static_cast<std::size_t>(j)], aj = a[static_cast<std::size_t>(j)];
+            untouchedReleves -= mj;
             const double x = aj / (mj * n / N);
             const double y = (mj - aj) / (mj * (N - n) / N);
             if (x > 0) S += aj * std::log(x);
             if (y > 0) S += (mj - aj) * std::log(y);
         }
+        if (untouchedReleves > 0) S += untouchedReleves * std::log(N / (N - n));
         out.speciesLines.push_back(rec.name + " " + generalNumber(S));
         T += S;
     }

@@ -20,25 +20,30 @@ std::int32_t shownRows(const Table& t) {
 
 ColumnCriteria columnCriteria(const Table& t, const SynopticSetup& setup, const GroupCountingOptions& options,
                               std::int32_t j) {
+    ColumnCounting counting(t, setup, options);
+    return columnCriteria(t, counting, j, CoverDetail::Sorted);
+}
+
+ColumnCriteria columnCriteria(const Table& t, ColumnCounting& counting, std::int32_t j, CoverDetail detail) {
     const std::int32_t n = shownRows(t);
     ColumnCriteria c;
     for (auto* v : {&c.barkman, &c.fidelity, &c.frequency, &c.maximumCover, &c.averageTenths, &c.median, &c.modus})
         v->assign(static_cast<std::size_t>(n) + 1, 0.0);
-    ColumnCounting counting(t, setup, options);
     // A column without relevés is never offered; asked for, all its values are 0.
     if (j < 1 || j > counting.G() || counting.groupSize(j) <= 0) return c;
     const double Np = counting.groupSize(j);
     for (std::int32_t r = 1; r <= n; ++r) {
         const auto ri = static_cast<std::size_t>(r);
         const auto id = static_cast<std::size_t>(t.speciesRecords[ri].id);
-        counting.count(id < t.speciesOccurrences.size() ? std::string_view(t.speciesOccurrences[id]) : std::string_view(), true);
+        counting.count(id < t.speciesOccurrences.size() ? std::string_view(t.speciesOccurrences[id]) : std::string_view(),
+                       detail, j);
         const double f = counting.fidelity(j);
         const GroupCovers cv = counting.covers(j);
         c.fidelity[ri] = f > 0 ? f : 0;
         c.frequency[ri] = roundHalfEven(counting.occurrences(j) * 100.0 / Np);
-        c.maximumCover[ri] = cv.maximum();
-        c.barkman[ri] = cv.sum() / Np;
-        c.averageTenths[ri] = cv.count() > 0 ? roundHalfEven(10.0 * cv.sum() / cv.count()) : 0;
+        c.maximumCover[ri] = cv.maximum;
+        c.barkman[ri] = cv.sum / Np;
+        c.averageTenths[ri] = cv.count > 0 ? roundHalfEven(10.0 * cv.sum / cv.count) : 0;
         c.median[ri] = cv.median();
         c.modus[ri] = cv.modus();
     }
@@ -106,9 +111,15 @@ std::optional<sorting::Order> entireDatasetOrder(const Table& t, const SynopticS
     std::vector<std::int32_t> passes(size, 0);      // by place
     std::vector<double> keys(size, 0.0);
     const std::int32_t columns = std::min(lastColumn, setup.G);
+    ColumnCounting counting(t, setup, options);
+    // Only what the criterion needs is counted in every pass.
+    const CoverDetail detail = criterion == kCriterionFrequency || criterion == kCriterionFidelity ? CoverDetail::None
+                               : criterion == kCriterionMedianCover || criterion == kCriterionModusCover
+                                   ? CoverDetail::Sorted
+                                   : CoverDetail::Sums;
     for (std::int32_t j = 1; j <= columns; ++j) {
         if (!reportProgress(report, j - 1, columns)) return std::nullopt;
-        const std::vector<double> byRow = criterionKeys(columnCriteria(t, setup, options, j), criterion);
+        const std::vector<double> byRow = criterionKeys(columnCriteria(t, counting, j, detail), criterion);
         for (std::int32_t p = 1; p <= n; ++p)
             keys[static_cast<std::size_t>(p)] = byRow[static_cast<std::size_t>(at[static_cast<std::size_t>(p)])];
         // Only the black rows move, among their own places.

@@ -13,6 +13,7 @@
 #include "core/platform/progress.h"
 #include "core/sorting/keys.h"
 #include "core/stats/group_counting.h"
+#include "core/synoptic/columns/column_counting.h"
 #include "core/synoptic/groups.h"
 
 namespace kavro {
@@ -45,6 +46,9 @@ struct ColumnCriteria {
 // Needs the groups numbered and releveColumnById current; column 1..G.
 ColumnCriteria columnCriteria(const Table& table, const SynopticSetup& setup, const GroupCountingOptions& counting,
                               std::int32_t column);
+// The same with the counting of an earlier column, set up once for many.
+// The cover detail limits what is counted: None leaves the cover criteria 0.
+ColumnCriteria columnCriteria(const Table& table, ColumnCounting& counting, std::int32_t column, CoverDetail detail);
 
 // The key of every row for a criterion.
 std::vector<double> criterionKeys(const ColumnCriteria& criteria, int criterion);

@@ -20,12 +20,10 @@ FidelityTable columnFidelityTable(const Table& t, const SynopticSetup& setup, co
     std::vector<double> occurrences(static_cast<std::size_t>(G) + 1, 0.0);
     for (std::int32_t s = 1; s <= rows; ++s) {
         const auto id = static_cast<std::size_t>(t.speciesRecords[static_cast<std::size_t>(s)].id);
-        counting.count(id < t.speciesOccurrences.size() ? std::string_view(t.speciesOccurrences[id]) : std::string_view(), false);
+        counting.count(id < t.speciesOccurrences.size() ? std::string_view(t.speciesOccurrences[id]) : std::string_view());
         double* row = out.fidelity.data() + static_cast<std::size_t>(s - 1) * static_cast<std::size_t>(G);
-        for (std::int32_t j = 1; j <= G; ++j) {
-            occurrences[static_cast<std::size_t>(j)] += counting.occurrences(j);
-            row[j - 1] = counting.fidelity(j);
-        }
+        for (const std::int32_t j : counting.touched()) occurrences[static_cast<std::size_t>(j)] += counting.occurrences(j);
+        for (std::int32_t j = 1; j <= G; ++j) row[j - 1] = counting.fidelity(j);
     }
     out.speciesAverage.assign(static_cast<std::size_t>(G) + 1, 0.0);
     for (std::int32_t j = 1; j <= G; ++j) {
@@ -35,20 +33,36 @@ FidelityTable columnFidelityTable(const Table& t, const SynopticSetup& setup, co
     return out;
 }
 
+KeptFidelity keepAtCut(const FidelityTable& ft, double cut) {
+    KeptFidelity k;
+    k.G = ft.G;
+    k.speciesAverage = ft.speciesAverage;
+    k.byRow.resize(static_cast<std::size_t>(ft.rows) + 1);
+    k.byColumn.resize(static_cast<std::size_t>(ft.G) + 1);
+    for (std::int32_t s = 1; s <= ft.rows; ++s)
+        for (std::int32_t j = 1; j <= ft.G; ++j) {
+            const double v = ft.at(s, j);
+            // A value below the cut becomes 0, and a 0 adds nothing to any sum.
+            if (!(v >= cut) || v == 0) continue;
+            k.byRow[static_cast<std::size_t>(s)].push_back({j, v});
+            k.byColumn[static_cast<std::size_t>(j)].push_back({s, v});
+        }
+    return k;
+}
+
 Uniqueness columnUniqueness(const FidelityTable& ft, std::int32_t F, double cut, const std::string& cutText) {
-    const std::int32_t G = ft.G;
-    auto kept = [&](std::int32_t s, std::int32_t j) {
-        const double v = ft.at(s, j);
-        return v >= cut ? v : 0.0;
-    };
+    return columnUniqueness(keepAtCut(ft, cut), F, cutText);
+}
+
+Uniqueness columnUniqueness(const KeptFidelity& kept, std::int32_t F, const std::string& cutText) {
+    const std::int32_t G = kept.G;
     std::vector<double> P(static_cast<std::size_t>(G) + 1, 0.0);
     double Q = 0;
     if (F >= 1 && F <= G) {
-        for (std::int32_t s = 1; s <= ft.rows; ++s) {
-            const double fF = kept(s, F);
-            if (fF == 0) continue;
+        // Only the species F keeps add to the sums, each through the columns it keeps.
+        for (const auto& [s, fF] : kept.byColumn[static_cast<std::size_t>(F)]) {
             Q += fF * fF;
-            for (std::int32_t j = 1; j <= G; ++j) P[static_cast<std::size_t>(j)] += fF * kept(s, j);
+            for (const auto& [j, v] : kept.byRow[static_cast<std::size_t>(s)]) P[static_cast<std::size_t>(j)] += fF * v;
         }
     }
     double T = 0;
@@ -68,7 +82,7 @@ Uniqueness columnUniqueness(const FidelityTable& ft, std::int32_t F, double cut,
         std::string line = "  Group No. " + std::to_string(j);
         if (Q > 0) line += ":  " + std::string("   ") + formatNumber(100 * P[static_cast<std::size_t>(j)] / Q, "0.0");
         else line += ":  undef. ";
-        line += std::string(10, ' ') + formatNumber(ft.speciesAverage[static_cast<std::size_t>(j)], "0.0");
+        line += std::string(10, ' ') + formatNumber(kept.speciesAverage[static_cast<std::size_t>(j)], "0.0");
         u.lines.push_back(line);
         u.block += "\n" + line;
     }

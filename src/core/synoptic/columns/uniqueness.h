@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/stats/group_counting.h"
@@ -35,7 +36,18 @@ struct Uniqueness {
     std::string shortLine;           // the one-line clipboard entry
 };
 
-// Column F (1..G) at the cut level `cut`; cutText is printed as typed.
+// The values kept at a cut level (those at or above it, 0 kept as nothing),
+// by species and by column, for any number of columns asked.
+struct KeptFidelity {
+    std::int32_t G = 0;
+    std::vector<double> speciesAverage;
+    std::vector<std::vector<std::pair<std::int32_t, double>>> byRow;     // (column, value)
+    std::vector<std::vector<std::pair<std::int32_t, double>>> byColumn;  // (row, value), 1..G
+};
+KeptFidelity keepAtCut(const FidelityTable& table, double cut);
+
+// Column F (1..G); cutText is printed as typed.
+Uniqueness columnUniqueness(const KeptFidelity& kept, std::int32_t F, const std::string& cutText);
 Uniqueness columnUniqueness(const FidelityTable& table, std::int32_t F, double cut, const std::string& cutText);
 
 }  // namespace kavro

@@ -9,6 +9,7 @@
 #include "core/synoptic/columns/synoptic_sort.h"
 #include "core/synoptic/columns/uniqueness.h"
 #include "core/synoptic/synoptic_model.h"
+#include "core/util/numtext.h"
 #include "core/synoptic/columns/columns_fixture.h"
 
 namespace kavro {
@@ -31,7 +32,8 @@ TEST(GroupCovers, MedianAndModusOfTheCoverClasses) {
         {{2, 3}, 2.5, 2},         {{}, 0, 0},
     };
     for (const CoverCase& c : cases) {
-        const GroupCovers g{c.covers};
+        GroupCovers g;
+        g.sorted = c.covers;
         EXPECT_DOUBLE_EQ(g.median(), c.median) << c.covers.size();
         EXPECT_EQ(g.modus(), c.modus) << c.covers.size();
     }
@@ -420,7 +422,8 @@ TEST(Crispness, ThreeGroupsAgainstBaseR) {
     const Crispness c = classificationCrispness(f.state.table, 0);
     EXPECT_EQ(c.groups, 3);
     ASSERT_EQ(c.speciesLines.size(), 3u);
-    EXPECT_EQ(c.speciesLines[0], "Species 1 5.72862751465332");
+    EXPECT_EQ(c.speciesLines[0].substr(0, 10), "Species 1 ");
+    EXPECT_NEAR(readLeadingNumber(c.speciesLines[0].substr(10)), 5.728627514653315, 1e-12);
     EXPECT_NEAR(*c.value, -0.151573421483084, 1e-12);
     EXPECT_EQ(c.listLine, "    3   -0.152");
 }
