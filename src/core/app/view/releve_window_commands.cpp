@@ -165,14 +165,29 @@ bool saveReleveHeader(AppState& state, Platform& platform, const SaveReleveHeade
         std::replace_if(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 32; }, ' ');
         record.replace(static_cast<std::size_t>(start - 1), value.size(), value);
     }
+    return writeReleveHeaderRecord(state, platform, params.releveId, record);
+}
+
+bool writeReleveHeaderRecord(AppState& state, Platform& platform, std::int32_t releveId, const std::string& record) {
+    if (releveId < 1) return false;
+    const std::string path = headerDataWorkFile(state);
+    const auto opened = HeaderDataFile::open(path);
+    if (!opened.ok()) {
+        platform.ui.messageBox("The header data cannot be stored: the header data file cannot be read.",
+                               MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
+        return false;
+    }
+    const HeaderDataFile& data = *opened.staged;
+    const std::int32_t length = data.recordLength();
+    if (static_cast<std::int32_t>(record.size()) != length) return false;
 
     // The file is written anew beside the old one, record by record, and
     // replaces it only when whole; missing records up to this one are blank.
-    const std::int64_t count = std::max<std::int64_t>(data.recordCount(), params.releveId);
+    const std::int64_t count = std::max<std::int64_t>(data.recordCount(), releveId);
     WorkFileUpdate update(path);
     SafeFileWriter& out = update.stream();
     for (std::int64_t i = 0; i < count && out.ok(); ++i) {
-        out.write(i == params.releveId - 1 ? record : data.bytesAt(i * data.stride(), length));
+        out.write(i == releveId - 1 ? record : data.bytesAt(i * data.stride(), length));
         out.write("\r\n");
     }
     if (!update.finishStream()) {

@@ -72,5 +72,7 @@ struct SaveReleveHeaderParams {
 // characters become blanks so that the fixed records stay whole. True when
 // it was stored.
 bool saveReleveHeader(AppState& state, Platform& platform, const SaveReleveHeaderParams& params);
+// Writes one whole record (of the file's record length) for a relevé ID.
+bool writeReleveHeaderRecord(AppState& state, Platform& platform, std::int32_t releveId, const std::string& record);
 
 }  // namespace kavro

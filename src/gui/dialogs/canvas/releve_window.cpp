@@ -1,6 +1,9 @@
 #include "gui/dialogs/canvas/releve_window.h"
 
+#include "gui/dialogs/head/header_record_editor.h"
+
 #include <QComboBox>
+#include <QScreen>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -293,15 +296,23 @@ void ReleveWindow::addSpecies() {
 
 void ReleveWindow::editHeader() {
     // One editor at a time, for the relevé shown.
-    for (ReleveHeaderDialog* old : window()->findChildren<ReleveHeaderDialog*>()) old->deleteLater();
-    auto* editor = new ReleveHeaderDialog(state_, platform_, runner_, content_.releveId, window());
-    editor->setAttribute(Qt::WA_DeleteOnClose);
+    for (HeaderRecordEditor* old : window()->findChildren<HeaderRecordEditor*>()) old->deleteLater();
+    auto* editor = new HeaderRecordEditor(state_, platform_, runner_, content_.releveId, window());
+    if (!editor->opened()) {
+        editor->deleteLater();
+        return;
+    }
     const std::int32_t id = content_.releveId;
     QPointer<ReleveWindow> self(this);
     editor->saved = [self, id] {
         if (self && self->isVisible() && self->releveId() == id) self->showReleve(id, true);
     };
     editor->show();
+    // A tenth of the free width from the left, centred in height.
+    if (const QScreen* screen = editor->screen()) {
+        const QRect free = screen->availableGeometry();
+        editor->move(free.x() + (free.width() - editor->width()) / 10, free.y() + (free.height() - editor->height()) / 2);
+    }
 }
 
 // ---- add species ----
@@ -334,44 +345,6 @@ void ReleveAddSpeciesDialog::confirm() {
     bool added = false;
     runner_([&] { added = addReleveSpecies(state_, platform_, params); });
     if (added) accept();
-}
-
-// ---- header editor ----
-
-ReleveHeaderDialog::ReleveHeaderDialog(AppState& state, Platform& platform, ReleveRunner runner,
-                                       std::int32_t releveId, QWidget* parent)
-    : QDialog(parent), state_(state), platform_(platform), runner_(std::move(runner)), releveId_(releveId) {
-    setWindowTitle(QStringLiteral("Header data"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QString::number(releveId), this));
-    auto* form = new QFormLayout;
-    std::optional<ReleveHeaderRecord> record;
-    runner_([&] { record = readReleveHeader(state_, releveId_); });
-    if (record) {
-        for (std::size_t j = 0; j < record->fields.size(); ++j) {
-            auto* edit = new QLineEdit(fromCp1250(record->fields[j].second), this);
-            edit->setMaxLength(std::max(record->widths[j], 1));
-            form->addRow(fromCp1250(record->fields[j].first), edit);
-            fields_.push_back(edit);
-        }
-    }
-    layout->addLayout(form);
-    auto* save = new QPushButton(QStringLiteral("Save"), this);
-    save->setEnabled(!fields_.empty());
-    connect(save, &QPushButton::clicked, this, [this] { saveRecord(); });
-    layout->addWidget(save);
-}
-
-QLineEdit* ReleveHeaderDialog::field(int index) const {
-    return index >= 0 && index < fieldCount() ? fields_[static_cast<std::size_t>(index)] : nullptr;
-}
-
-void ReleveHeaderDialog::saveRecord() {
-    SaveReleveHeaderParams params{releveId_, {}};
-    for (QLineEdit* edit : fields_) params.values.push_back(toCp1250(edit->text()));
-    bool stored = false;
-    runner_([&] { stored = saveReleveHeader(state_, platform_, params); });
-    if (stored && saved) saved();
 }
 
 // ---- opening ----

@@ -131,27 +131,6 @@ private:
     QLineEdit* cover_ = nullptr;
 };
 
-// The header record editor of one relevé (modeless).
-class ReleveHeaderDialog : public QDialog {
-    Q_OBJECT
-public:
-    ReleveHeaderDialog(AppState& state, Platform& platform, ReleveRunner runner, std::int32_t releveId,
-                       QWidget* parent);
-    QLineEdit* field(int index) const;
-    int fieldCount() const { return static_cast<int>(fields_.size()); }
-    // The save button: writes the record and rebuilds the relevé window.
-    void saveRecord();
-
-    std::function<void()> saved;
-
-private:
-    AppState& state_;
-    Platform& platform_;
-    ReleveRunner runner_;
-    std::int32_t releveId_;
-    std::vector<QLineEdit*> fields_;
-};
-
 // The relevé window of a parent, nullptr when it has none yet.
 ReleveWindow* releveWindow(QWidget* parent);
 // Opens (or rebuilds) the relevé window of a parent for a relevé ID.

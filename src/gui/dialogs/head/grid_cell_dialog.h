@@ -13,6 +13,7 @@
 namespace kavro::gui {
 
 class GridCellDialog : public QDialog {
+    Q_OBJECT
 public:
     GridCellDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent);
 

@@ -16,6 +16,7 @@
 namespace kavro::gui {
 
 class IrradiationDialog : public QDialog {
+    Q_OBJECT
 public:
     IrradiationDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent);
 

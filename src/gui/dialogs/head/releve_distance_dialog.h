@@ -17,6 +17,7 @@
 namespace kavro::gui {
 
 class ReleveDistanceDialog : public QDialog {
+    Q_OBJECT
 public:
     ReleveDistanceDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent);
 

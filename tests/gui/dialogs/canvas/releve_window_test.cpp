@@ -23,9 +23,12 @@
 #include "core/model/table_check.h"
 #include "core/util/numtext.h"
 #include "core/view/painter.h"
+#include "gui/dialogs/head/header_record_editor.h"
 #include "gui/example_table.h"
+#include "gui/main_window_fixture.h"
 #include "gui/dialogs/fidelity/releve_fidelity_window.h"
 #include "gui/dialogs/canvas/releve_window.h"
+#include "gui/dialogs/head/header_record_editor.h"
 #include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
 #include "gui/canvas/table_canvas.h"
@@ -218,12 +221,16 @@ TEST_F(ReleveWindowTest, HeaderEditorStoresTheRecordAndTheWindowFollows) {
     ReleveWindow* w = releveWindow(form.get());
     ASSERT_NE(w, nullptr);
     w->headerButton()->click();
-    auto* editor = form->findChild<ReleveHeaderDialog*>();
+    auto* editor = form->findChild<HeaderRecordEditor*>();
     ASSERT_NE(editor, nullptr);
-    ASSERT_GT(editor->fieldCount(), 0);
-    const int last = editor->fieldCount() - 1;
-    editor->field(last)->setText(QStringLiteral("edited"));
-    editor->saveRecord();
+    // The short head first, read-only; then field by field to the last.
+    EXPECT_EQ(editor->nameLabel()->text(), QStringLiteral("Short head"));
+    EXPECT_TRUE(editor->textBox()->isReadOnly());
+    for (int k = 1; k < state.headerFieldTable.fieldCount; ++k) editor->stepForward();
+    EXPECT_FALSE(editor->textBox()->isReadOnly());
+    saveShot(editor, "header_record_editor.png");
+    editor->textBox()->setText(QStringLiteral("edited"));
+    editor->save();
     bool shown = false;
     for (const std::string& line : w->content().headerLines) shown |= line.find("edited") != std::string::npos;
     EXPECT_TRUE(shown);
