@@ -167,7 +167,18 @@ void BM_ShortHeaders(benchmark::State& bs) {
 // The synoptic file of 1,000 groups: the percentage model (on every core,
 // processor time of all of them) and the file.
 void BM_SynopticCornell(benchmark::State& bs) {
-    AppState& s = syntheticTable(static_cast<std::int32_t>(bs.range(0)), 1000);
+    // The grouped table needs 15 species of a group's own per relevé: 1,000
+    // groups are cut into the random table instead.
+    static std::unique_ptr<AppState> table;
+    const auto releves = static_cast<std::int32_t>(bs.range(0));
+    if (!table || table->table.releveCount != releves) {
+        table.reset();
+        table = std::make_unique<AppState>();
+        bench::buildSyntheticTable(*table, releves);
+        for (std::int32_t r = 1; r < releves; ++r)
+            if (static_cast<std::int64_t>(r) * 1000 % releves == 0) table->table.releveSeparatorLevels[r] = 1;
+    }
+    AppState& s = *table;
     const Table& t = s.table;
     numberSynopticGroups(s.table, {});
     const SynopticSetup setup = prepareSynopticSetup(s.table, {});
