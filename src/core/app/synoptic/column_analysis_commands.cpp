@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/app/app_state.h"
+#include "core/app/export/export_files.h"
 #include "core/app/settings.h"
 #include "core/app/shell/palette.h"
 #include "core/app/sorting/sorting_commands.h"
@@ -117,6 +118,72 @@ void markAnalysedSpecies(AppState& state, const std::vector<std::int32_t>& speci
         colourRow(t, row, colour);
         state.tableModified = true;
     }
+}
+
+// ---- Export of diagnostic, constant and dominant species ----
+
+std::pair<std::string, std::string> openSpeciesListsExport(AppState& state) {
+    auto lower = [&](Setting low, Setting high) {
+        const double h = settingNumber(settingText(state, high));
+        if (h < settingNumber(settingText(state, low))) setSettingText(state, low, settingText(state, high));
+    };
+    lower(Setting::frequencyLimit, Setting::frequency2Limit);
+    lower(Setting::fidelityLimit, Setting::fidelity2Limit);
+    return {settingText(state, Setting::fidelity2Limit), settingText(state, Setting::frequency2Limit)};
+}
+
+void storeBoldThresholds(AppState& state, const std::string& diagnostic, const std::string& constant) {
+    setSettingText(state, Setting::fidelity2Limit, diagnostic);
+    setSettingText(state, Setting::frequency2Limit, constant);
+}
+
+namespace {
+
+SpeciesListOptions withBold(const SpeciesExportParams& p) {
+    SpeciesListOptions o = p.options;
+    o.boldDiagnostic = readLeadingNumber(p.boldDiagnostic);
+    o.boldConstant = readLeadingNumber(p.boldConstant);
+    o.boldDominant = readLeadingNumber(p.boldDominant);
+    return o;
+}
+
+}  // namespace
+
+std::optional<ConstancyColumn> speciesListsOf(AppState& state, const SpeciesExportParams& p) {
+    return refreshConstancyColumn(state, constancyParams(p.thresholds, p.column));
+}
+
+bool exportSpeciesLists(AppState& state, Platform& platform, const SpeciesExportParams& p) {
+    Table& t = state.table;
+    if (t.releveCount < 1) return false;
+    const SynopticSetup setup = numberedSetup(state);
+    rebuildShownRowsById(t);
+    const GroupCountingOptions counting = groupCountingOptions(state);
+    const SpeciesListOptions options = withBold(p);
+    const std::int32_t first = p.allColumns ? 1 : std::clamp(p.column, 1, std::max(1, setup.G));
+    const std::int32_t last = p.allColumns ? setup.G : first;
+    std::string fragments;
+    {
+        ProgressScope scope(platform.ui, "Export of Diagnostic, Constant and Dominant Species");
+        for (std::int32_t c = first; c <= last; ++c) {
+            if (!scope.report(c - first, last - first + 1)) return false;
+            const auto a = analyseConstancyColumn(t, setup, counting, constancyParams(p.thresholds, c));
+            if (!a) return false;
+            SpeciesExportHeading h;
+            h.column = c;
+            h.releves = a->releves;
+            h.fidelityThreshold = p.thresholds.fidelity;
+            h.frequencyThreshold = p.thresholds.frequency;
+            h.coverThreshold = p.thresholds.cover;
+            h.minimumShare = p.thresholds.minimumShare;
+            h.boldDiagnostic = p.boldDiagnostic;
+            h.boldConstant = p.boldConstant;
+            h.boldDominant = p.boldDominant;
+            fragments += speciesListsFragment(*a, h, options);
+        }
+        if (!scope.report(last - first + 1, last - first + 1)) return false;
+    }
+    return appendToRtfExportFile(state, platform, fragments);
 }
 
 // ---- Average values of the columns ----

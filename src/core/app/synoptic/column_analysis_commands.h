@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app/command.h"
 #include "core/app/command_table.h"
+#include "core/export/diagnostic_species.h"
 #include "core/synoptic/columns/column_averages.h"
 #include "core/synoptic/columns/constancy_column.h"
 #include "core/synoptic/columns/crispness.h"
@@ -47,6 +49,27 @@ void applyConstancyThresholds(AppState& state, const ConstancyThresholdTexts& te
 void storeConstancyThresholds(AppState& state, Platform& platform, const ConstancyThresholdTexts& texts);
 // Mark in the table: the species of these IDs take colour index `colour`.
 void markAnalysedSpecies(AppState& state, const std::vector<std::int32_t>& speciesIds, std::int32_t colour);
+
+// ---- Export of diagnostic, constant and dominant species (SpeciesListsExportDialog) ----
+
+struct SpeciesExportParams {
+    ConstancyThresholdTexts thresholds;  // the analysis window's, as typed
+    std::int32_t column = 1;
+    bool allColumns = false;
+    SpeciesListOptions options;
+    std::string boldDiagnostic = "100", boldConstant = "100", boldDominant = "100";  // as typed
+};
+// Opening: the lower thresholds of lines 20 and 21 come down to the higher
+// ones of lines 41 and 39 where they exceed them; the bold thresholds of
+// diagnostic and constant species as lines 41 and 39 hold them.
+std::pair<std::string, std::string> openSpeciesListsExport(AppState& state);
+// The bold thresholds as typed into lines 41 and 39.
+void storeBoldThresholds(AppState& state, const std::string& diagnostic, const std::string& constant);
+// The analysis of one column with the options applied to it, for the preview.
+std::optional<ConstancyColumn> speciesListsOf(AppState& state, const SpeciesExportParams& params);
+// Appends the fragment of the column, or of every column in order, to the
+// RTF export file in one step: a cancelled run leaves the file as it was.
+bool exportSpeciesLists(AppState& state, Platform& platform, const SpeciesExportParams& params);
 
 // ---- Average values of the columns (ColumnAveragesDialog) ----
 

@@ -9,6 +9,7 @@
 #include "core/app/app_state.h"
 #include "core/app/shell/palette.h"
 #include "core/app/synoptic/fidelity_commands.h"
+#include "gui/dialogs/synoptic/species_lists_export_dialog.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
 
@@ -190,8 +191,6 @@ ConstancyColumnDialog::ConstancyColumnDialog(AppState& state, Platform& platform
     connect(refreshButton, &QPushButton::clicked, this, [this] { refresh(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(export_, &QPushButton::clicked, this, [this] { exportLists(); });
-    // The lists go out through the RTF export of diagnostic species, not built here yet.
-    export_->setEnabled(false);
     adjustSize();
     move(x(), y());
 }
@@ -255,7 +254,12 @@ void ConstancyColumnDialog::applyThresholds() {
     runner_([&] { applyConstancyThresholds(state_, t); });
 }
 
-void ConstancyColumnDialog::exportLists() { refresh(); }
+void ConstancyColumnDialog::exportLists() {
+    refresh();
+    SpeciesListsExportDialog dialog(state_, platform_, runner_, thresholds(), columnBar_->value(), setup_.columns, this);
+    centreOnScreen(&dialog);
+    dialog.exec();
+}
 
 void ConstancyColumnDialog::done(int result) {
     const ConstancyThresholdTexts t = thresholds();

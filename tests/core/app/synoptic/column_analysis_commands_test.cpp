@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "core/app/app_state.h"
 #include "core/app/command_table.h"
@@ -12,6 +13,7 @@
 #include "core/app/table/undo_commands.h"
 #include "core/synoptic/columns/columns_fixture.h"
 #include "support/scripted_platform.h"
+#include "core/util/files.h"
 
 namespace kavro {
 namespace {
@@ -149,6 +151,36 @@ TEST(SynopticSortCommands, CancelLeavesTheOrderAsItWas) {
     EXPECT_EQ(f.names(), (std::vector<std::string>{"Carex", "Briza", "Molinia", "Festuca"}));
     EXPECT_EQ(f.state.table.speciesColours[2].index, 1);
     EXPECT_EQ(settingText(f.state, Setting::frequencyLimit), "");
+}
+
+TEST(SpeciesListsExportCommands, AllColumnsInOneAppendAndCancelLeavesTheFile) {
+    Columns f;
+    const std::string path = f.folder.str() + "/export.rtf";
+    const std::string document = "{\\rtf1\\ansi x     \\par}";
+    std::ofstream(path, std::ios::binary) << document;
+    f.state.shell.rtfExportFile = path;
+    setSettingText(f.state, Setting::frequencyLimit, "70");
+    setSettingText(f.state, Setting::frequency2Limit, "60");
+    setSettingText(f.state, Setting::fidelity2Limit, "80");
+    const auto bold = openSpeciesListsExport(f.state);
+    EXPECT_EQ(settingText(f.state, Setting::frequencyLimit), "60");
+    EXPECT_EQ(bold.first, "80");
+    SpeciesExportParams p;
+    p.thresholds = {"10", "30", "5", "20", false, false};
+    p.allColumns = true;
+    f.platform.cancelLongWorkAfterPolls = 1;
+    EXPECT_FALSE(exportSpeciesLists(f.state, f.platform, p));
+    EXPECT_EQ(readWholeFile(path).value_or(""), document);
+    f.platform.cancelLongWorkAfterPolls = -1;
+    ASSERT_TRUE(exportSpeciesLists(f.state, f.platform, p));
+    const std::string written = readWholeFile(path).value_or("");
+    for (const char* cluster : {"Cluster  1 ", "Cluster  2 ", "Cluster  3 "})
+        EXPECT_NE(written.find(cluster), std::string::npos) << cluster;
+    EXPECT_LT(written.find("Cluster  1 "), written.find("Cluster  3 "));
+    EXPECT_EQ(written.substr(written.size() - 10), "     \\par}");
+    // Without an RTF export file nothing is written.
+    f.state.shell.rtfExportFile.clear();
+    EXPECT_FALSE(exportSpeciesLists(f.state, f.platform, p));
 }
 
 TEST(ColumnAverageCommands, ClipboardLinesAppendAndRefreshClears) {

@@ -11,11 +11,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <fstream>
+#include <iterator>
 
 #include "core/app/app_state.h"
 #include "core/synoptic/synoptic_model.h"
 #include "gui/dialogs/synoptic/column_analysis_windows.h"
 #include "gui/dialogs/synoptic/constancy_column_dialog.h"
+#include "gui/dialogs/synoptic/species_lists_export_dialog.h"
 #include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
 
@@ -167,6 +170,43 @@ TEST_F(ColumnAnalysisWindows, SortSpeciesReordersAndUndoBringsTheOrderBack) {
     // The legend shows its nine lines once, however often it is asked for.
     CombinedScaleDialog legend(&dialog);
     EXPECT_EQ(legend.list()->count(), 9);
+}
+
+TEST_F(ColumnAnalysisWindows, SpeciesListsPreviewAndExport) {
+    action("synopt(1)")->trigger();
+    const ConstancyThresholdTexts thresholds{"10", "50", "5", "20", false, true};
+    {
+        state.shell.rtfExportFile.clear();
+        SpeciesListsExportDialog dialog(state, scripted.platform(), form.runner(), thresholds, 2, 3, &form);
+        EXPECT_FALSE(dialog.exportButton()->isEnabled());
+        EXPECT_FALSE(dialog.exportAllButton()->isEnabled());
+    }
+    const std::string path = dir.path().toStdString() + "/species.rtf";
+    std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi x     \\par}";
+    state.shell.rtfExportFile = path;
+    SpeciesListsExportDialog dialog(state, scripted.platform(), form.runner(), thresholds, 2, 3, &form);
+    dialog.show();
+    dialog.option(4)->setChecked(false);  // one species per line
+    dialog.option(1)->setChecked(true);   // values
+    dialog.preview();
+    QApplication::processEvents();
+    ASSERT_FALSE(dialog.previewBox()->pixmap().isNull());
+    // A long preview can be scrolled to its end.
+    EXPECT_GT(dialog.scrollBar()->maximum(), 0);
+    saveAnalysisShot(dialog.grab().toImage(), "species-lists-export.png");
+    // Sort alphabetically off clears and disables Sort within layers.
+    dialog.option(3)->setChecked(false);
+    EXPECT_FALSE(dialog.option(2)->isChecked());
+    EXPECT_FALSE(dialog.option(2)->isEnabled());
+    dialog.exportButton()->click();
+    std::ifstream in(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("Cluster  2 "), std::string::npos);
+    EXPECT_EQ(written.find("Cluster  1 "), std::string::npos);
+    dialog.exportAllButton()->click();
+    std::ifstream again(path, std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("Cluster  1 "), std::string::npos);
 }
 
 }  // namespace
