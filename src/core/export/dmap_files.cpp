@@ -14,24 +14,35 @@ std::string_view part(std::string_view s, std::size_t from, std::size_t n) {
 
 // Degrees, minutes and seconds of one coordinate text joined by ";". A text
 // without digits (a relevé without coordinates) keeps its blanks.
-std::string cutCoordinate(std::string_view raw) {
-    const std::string trimmed = trim(raw);
-    const std::string_view text = trimmed.empty() ? raw : std::string_view(trimmed);
+void appendCutCoordinate(std::string& out, std::string_view raw) {
+    std::size_t b = 0, e = raw.size();
+    while (b < e && raw[b] == ' ') ++b;
+    while (e > b && raw[e - 1] == ' ') --e;
+    const std::string_view trimmed = raw.substr(b, e - b);
+    const std::string_view text = trimmed.empty() ? raw : trimmed;
     const std::size_t before = trimmed.empty() ? raw.size() : trimmed.substr(0, trimmed.find('.')).size();
     const std::size_t d = before <= 6 ? 2 : 3;
-    std::string out(part(text, 0, d));
+    out += part(text, 0, d);
     out += ';';
     out += part(text, d, 2);
     out += ';';
     out += part(text, d + 2, 2);
-    return out;
+}
+
+void appendPointLine(std::string& out, std::string_view record, const CoordinateFields& f) {
+    auto text = [&](std::int32_t start, std::int32_t width) {
+        return part(record, static_cast<std::size_t>(std::max(start - 1, 0)), static_cast<std::size_t>(std::max(width, 0)));
+    };
+    appendCutCoordinate(out, text(f.latitudeStart, f.latitudeWidth));
+    out += '+';
+    appendCutCoordinate(out, text(f.longitudeStart, f.longitudeWidth));
 }
 
 class DmapGroups {
 public:
     DmapGroups(TextSink& distribution, TextSink& names) : dis_(distribution), nam_(names) { groupLine(); }
     void name(std::string_view text) { nam_.line(" " + std::to_string(g_) + std::string(text)); }
-    void point(const std::string& line) { dis_.line(line); }
+    void point(std::string_view line) { dis_.line(line); }
     void next() {
         dis_.line("-1");
         ++g_;
@@ -70,17 +81,20 @@ std::optional<CoordinateFields> findCoordinateFields(const HeaderFieldTable& lay
 }
 
 std::string dmapPointLine(std::string_view record, const CoordinateFields& f) {
-    auto text = [&](std::int32_t start, std::int32_t width) {
-        return part(record, static_cast<std::size_t>(std::max(start - 1, 0)), static_cast<std::size_t>(std::max(width, 0)));
-    };
-    return cutCoordinate(text(f.latitudeStart, f.latitudeWidth)) + "+" +
-           cutCoordinate(text(f.longitudeStart, f.longitudeWidth));
+    std::string line;
+    appendPointLine(line, record, f);
+    return line;
 }
 
 bool writeDmapFiles(const Table& t, const CoordinateFields& fields, const HeaderRecordSource& records,
                     const DmapOptions& o, TextSink& distribution, TextSink& names, const ProgressReport& progress) {
     DmapGroups out(distribution, names);
-    auto point = [&](std::int32_t releveId) { out.point(dmapPointLine(records(releveId), fields)); };
+    std::string line;
+    auto point = [&](std::int32_t releveId) {
+        line.clear();
+        appendPointLine(line, records(releveId), fields);
+        out.point(line);
+    };
     switch (o.grouping) {
     case DmapGrouping::ByReleves:
         out.name("  " + o.releveColourName + " releve group");

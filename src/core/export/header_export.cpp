@@ -16,17 +16,24 @@ bool isCoordinate(std::string_view name) {
     return upper == "LATITUDE" || upper == "LONGITUDE";
 }
 
+std::string_view trimmed(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && text[b] == ' ') ++b;
+    while (e > b && text[e - 1] == ' ') --e;
+    return text.substr(b, e - b);
+}
+
 int piece(std::string_view digits, std::size_t from, std::size_t n) {
     int value = 0;
     for (std::size_t k = from; k < from + n && k < digits.size(); ++k) value = value * 10 + (digits[k] - '0');
     return value;
 }
 
-}  // namespace
-
-std::optional<std::string> decimalDegrees(std::string_view text) {
-    const std::string t = trim(text);
-    std::string_view rest = t;
+// The decimal degrees of a trimmed text appended to out; false for a text in
+// neither form. The value is N/3600 for whole N, whose ten-thousandths are
+// never a half: rounding the exact fraction in integers gives what rounding
+// the computed double does, without formatting a double for every relevé.
+bool appendDecimalDegrees(std::string& out, std::string_view rest) {
     bool negative = false;
     if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) {
         negative = rest[0] == '-';
@@ -35,22 +42,61 @@ std::optional<std::string> decimalDegrees(std::string_view text) {
     const std::string_view whole = rest.substr(0, rest.find('.'));
     if ((whole.size() != 6 && whole.size() != 7) ||
         !std::all_of(whole.begin(), whole.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
+        return false;
     const std::size_t d = whole.size() - 4;  // degree digits: 2 or 3
-    const double value = piece(whole, 0, d) + piece(whole, d, 2) / 60.0 + piece(whole, d + 2, 2) / 3600.0;
-    return printNumber(roundHalfEven(negative ? -value : value, 4));
+    const std::int64_t seconds =
+        3600 * std::int64_t{piece(whole, 0, d)} + 60 * std::int64_t{piece(whole, d, 2)} + piece(whole, d + 2, 2);
+    if (seconds == 0) {
+        // Zero keeps the sign rules of the print form.
+        out += printNumber(roundHalfEven(negative ? -0.0 : 0.0, 4));
+        return true;
+    }
+    const std::int64_t tenThousandths = (50 * seconds + 9) / 18;  // round(seconds * 10000 / 3600)
+    out += negative ? '-' : ' ';
+    const std::int64_t degrees = tenThousandths / 10000;
+    std::int64_t fraction = tenThousandths % 10000;
+    if (degrees > 0) appendDigits(out, degrees);
+    if (fraction > 0) {
+        int places = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        out += '.';
+        char digits[4];
+        for (int k = places - 1; k >= 0; --k, fraction /= 10) digits[k] = static_cast<char>('0' + fraction % 10);
+        out.append(digits, static_cast<std::size_t>(places));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> decimalDegrees(std::string_view text) {
+    std::string out;
+    if (!appendDecimalDegrees(out, trimmed(text))) return std::nullopt;
+    return out;
 }
 
 HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& layout, const HeaderRecordSource& records,
                                      const std::vector<std::int32_t>& groups, const HeaderExportOptions& options,
                                      TextSink& out, const ProgressReport& progress) {
     HeaderExportResult result;
-    std::vector<std::int32_t> fields;
-    for (const std::int32_t f : options.fields)
-        if (f >= 1 && f <= layout.fieldCount) fields.push_back(f);
+    struct Field {
+        std::size_t start, length;
+        bool coordinate;
+    };
+    std::vector<Field> fields;
     std::string line = "Sequence No;Turboveg No;Group No;";
-    for (const std::int32_t f : fields) line += trim(layout.fields[static_cast<std::size_t>(f)].name) + ";";
+    for (const std::int32_t f : options.fields) {
+        if (f < 1 || f > layout.fieldCount) continue;
+        const HeaderField& field = layout.fields[static_cast<std::size_t>(f)];
+        fields.push_back({static_cast<std::size_t>(field.start - 1), static_cast<std::size_t>(std::max(0, layout.fieldLength(f))),
+                          options.decimalDegrees && isCoordinate(field.name)});
+        line += trim(field.name) + ";";
+    }
     out.line(line);
+    std::string record;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         if ((c & 1023) == 0 && !reportProgress(progress, c, t.releveCount)) return {true, 0};
         if (t.releveColours[c].index != options.colourIndex) continue;
@@ -61,20 +107,12 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
         line += ';';
         appendPrintNumber(line, c < static_cast<std::int32_t>(groups.size()) ? groups[static_cast<std::size_t>(c)] : 0);
         line += ';';
-        const std::string record = fields.empty() ? std::string() : records(t.releveNumbers[c].id);
-        for (const std::int32_t f : fields) {
-            const auto start = static_cast<std::size_t>(layout.fields[static_cast<std::size_t>(f)].start - 1);
-            const auto length = static_cast<std::size_t>(std::max(0, layout.fieldLength(f)));
-            const std::string text = start < record.size() ? trim(std::string_view(record).substr(start, length)) : "";
-            if (options.decimalDegrees && isCoordinate(layout.fields[static_cast<std::size_t>(f)].name)) {
-                if (const auto degrees = decimalDegrees(text)) {
-                    line += *degrees;
-                } else {
-                    line += text;
-                    if (!text.empty()) ++result.coordinatesAsStored;
-                }
-            } else {
+        if (!fields.empty()) record = records(t.releveNumbers[c].id);
+        for (const Field& f : fields) {
+            const std::string_view text = f.start < record.size() ? trimmed(std::string_view(record).substr(f.start, f.length)) : "";
+            if (!f.coordinate || !appendDecimalDegrees(line, text)) {
                 line += text;
+                if (f.coordinate && !text.empty()) ++result.coordinatesAsStored;
             }
             line += ';';
         }
