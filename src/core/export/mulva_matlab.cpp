@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "core/export/table_columns.h"
 #include "core/model/packed.h"
@@ -93,34 +94,50 @@ bool writeMatlabFile(const Table& t, std::int32_t colour, TextSink& out, const P
     std::vector<std::int32_t> chosenColumns;
     for (std::int32_t c = 1; c <= t.releveCount; ++c)
         if (t.releveColours[c].index == colour) chosenColumns.push_back(c);
-    // One species' covers spread over the columns, then cleared again; the
-    // text of each cover is made once.
-    std::vector<std::uint8_t> cover(static_cast<std::size_t>(t.releveCount) + 1, 0);
+    // Most entries of a row are 0: the row is written as runs of a ready
+    // "0\t0\t..." text between the species' own entries, in column order.
+    std::vector<std::int32_t> entryOfColumn(static_cast<std::size_t>(t.releveCount) + 1, -1);
+    for (std::size_t k = 0; k < chosenColumns.size(); ++k)
+        entryOfColumn[static_cast<std::size_t>(chosenColumns[k])] = static_cast<std::int32_t>(k);
+    std::string zeros;
+    zeros.reserve(2 * chosenColumns.size());
+    for (std::size_t k = 0; k < chosenColumns.size(); ++k) zeros += "0\t";
+    std::vector<std::uint8_t> cover(chosenColumns.size(), 0);
+    std::vector<std::int32_t> present;
     const CoverTexts coverText([](int v) { return std::to_string(v) + "\t"; });
-    std::vector<std::uint8_t> row(chosenColumns.size());
-    std::string line;
+    std::string value;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
         if ((r & 63) == 0 && !reportProgress(progress, r, t.shownSpeciesCount)) return false;
         const std::int32_t id = t.speciesRecords[r].id;
         const bool known = id >= 1 && id < static_cast<std::int32_t>(t.speciesOccurrences.size());
         const std::string empty;
         const std::string& s = known ? t.speciesOccurrences[static_cast<std::size_t>(id)] : empty;
+        present.clear();
         for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
             const std::int32_t releve = cellNumber(s, p);
             const int percent = coverPercent(cellCover(s, p));
-            if (percent > 0 && releve >= 1 && releve <= t.maxReleves && columnById[static_cast<std::size_t>(releve)] > 0)
-                cover[static_cast<std::size_t>(columnById[static_cast<std::size_t>(releve)])] =
-                    static_cast<std::uint8_t>(std::min(percent, 95));
+            if (percent <= 0 || releve < 1 || releve > t.maxReleves) continue;
+            const std::int32_t column = columnById[static_cast<std::size_t>(releve)];
+            if (column <= 0 || column > t.releveCount) continue;
+            const std::int32_t k = entryOfColumn[static_cast<std::size_t>(column)];
+            if (k < 0) continue;
+            cover[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(std::min(percent, 95));
+            present.push_back(k);
         }
-        line.clear();
-        for (std::size_t k = 0; k < chosenColumns.size(); ++k)
-            row[k] = cover[static_cast<std::size_t>(chosenColumns[k])];
-        coverText.appendAll(line, row);
-        out.line(line);
-        for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-            const std::int32_t releve = cellNumber(s, p);
-            if (releve >= 1 && releve <= t.maxReleves) cover[static_cast<std::size_t>(columnById[static_cast<std::size_t>(releve)])] = 0;
+        std::sort(present.begin(), present.end());
+        present.erase(std::unique(present.begin(), present.end()), present.end());
+        std::size_t next = 0;  // the first entry not yet written
+        for (const std::int32_t k : present) {
+            const auto at = static_cast<std::size_t>(k);
+            out.put(std::string_view(zeros).substr(0, 2 * (at - next)));
+            value.clear();
+            coverText.appendAll(value, std::span(&cover[at], 1));
+            out.put(value);
+            cover[at] = 0;
+            next = at + 1;
         }
+        out.put(std::string_view(zeros).substr(0, 2 * (chosenColumns.size() - next)));
+        out.put(std::string_view("\r\n"));
     }
     return true;
 }
