@@ -43,32 +43,46 @@ bool writeSyntaxMatrix(const Table& t, const std::vector<std::int32_t>& species,
         appendPrintNumber(line, t.releveCount);
         out.line(line);
     }
-    // One species' covers spread over the relevé IDs, then gathered back;
-    // the text of each cover is made once.
+    // Most entries of a row are 0: the row is written as runs of a ready
+    // " 0  0 ..." text between the species' own entries, in ID order.
     std::vector<std::uint8_t> cover(static_cast<std::size_t>(t.releveCount) + 1, 0);
     const CoverTexts coverText([](int v) {
         std::string s;
         appendPrintNumber(s, v);
         return s;
     });
+    std::string zeros;
+    for (std::int32_t id = 1; id <= t.releveCount; ++id) zeros += " 0 ";
+    std::vector<std::int32_t> present;
+    std::string value;
     const auto total = static_cast<std::int64_t>(species.size());
     for (std::size_t k = 0; k < species.size(); ++k) {
         if ((k & 63) == 0 && !reportProgress(progress, static_cast<std::int64_t>(k), total)) return false;
         const std::string& s = t.speciesOccurrences[static_cast<std::size_t>(species[k])];
+        present.clear();
         for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
             const std::int32_t releve = cellNumber(s, p);
             // Group-share codes lie below 160: no cover of this species.
-            if (releve >= 1 && releve <= t.releveCount)
+            if (releve >= 1 && releve <= t.releveCount) {
                 cover[static_cast<std::size_t>(releve)] =
                     static_cast<std::uint8_t>(std::clamp(coverPercent(cellCover(s, p)), 0, 95));
+                present.push_back(releve);
+            }
         }
-        line.clear();
-        coverText.appendAll(line, std::span(cover).subspan(1));
-        out.line(line);
-        for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-            const std::int32_t releve = cellNumber(s, p);
-            if (releve >= 1 && releve <= t.releveCount) cover[static_cast<std::size_t>(releve)] = 0;
+        std::sort(present.begin(), present.end());
+        present.erase(std::unique(present.begin(), present.end()), present.end());
+        std::size_t next = 1;  // the first ID not yet written
+        for (const std::int32_t releve : present) {
+            const auto at = static_cast<std::size_t>(releve);
+            out.put(std::string_view(zeros).substr(0, 3 * (at - next)));
+            value.clear();
+            coverText.appendAll(value, std::span(&cover[at], 1));
+            out.put(value);
+            cover[at] = 0;
+            next = at + 1;
         }
+        out.put(std::string_view(zeros).substr(0, 3 * (static_cast<std::size_t>(t.releveCount) + 1 - next)));
+        out.put(std::string_view("\r\n"));
     }
     return true;
 }
