@@ -12,6 +12,16 @@ namespace {
 
 // n right-aligned in width characters at out (callers check that it fits).
 void putRight(char* out, std::int64_t n, std::size_t width) {
+    if (width == 5 && n >= 0 && n <= 99999) {
+        // The common case, a number of a five-character field, without a library call.
+        int k = 4;
+        do {
+            out[k--] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n > 0);
+        for (; k >= 0; --k) out[k] = ' ';
+        return;
+    }
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
     const auto length = std::min(static_cast<std::size_t>(end - digits), width);
@@ -49,10 +59,22 @@ void CornellWriter::addPairText(std::int32_t sample, std::int32_t species, std::
         putRight(record_.data(), sample, 5);
         length_ = 5;
     }
-    putRight(record_.data() + length_, species, 5);
-    const std::string_view value = value8.substr(0, 8);
-    std::memset(record_.data() + length_ + 5, ' ', 8 - value.size());
-    value.copy(record_.data() + length_ + 13 - value.size(), value.size());
+    // A file has few species numbers and many pairs: each number's text is made once.
+    if (species >= 0 && species <= kCornellLargestNumber) {
+        const auto n = static_cast<std::size_t>(species);
+        if (n >= numberTexts_.size()) numberTexts_.resize(std::max(n + 1, 2 * numberTexts_.size()), std::array<char, 5>{});
+        std::array<char, 5>& text = numberTexts_[n];
+        if (text[0] == '\0') putRight(text.data(), species, 5);
+        std::memcpy(record_.data() + length_, text.data(), 5);
+    } else {
+        putRight(record_.data() + length_, species, 5);
+    }
+    if (value8.size() >= 8) {
+        std::memcpy(record_.data() + length_ + 5, value8.data(), 8);
+    } else {
+        std::memset(record_.data() + length_ + 5, ' ', 8 - value8.size());
+        value8.copy(record_.data() + length_ + 13 - value8.size(), value8.size());
+    }
     length_ += 13;
     if (++pending_ == layout_.pairsPerRecord) endSample();
 }

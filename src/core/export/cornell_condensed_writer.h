@@ -53,6 +53,8 @@ private:
     std::size_t length_ = 0;
     int pending_ = 0;
     std::vector<std::string> wholeTexts_;  // texts of the whole values 0..1000, formatted once
+    // Five-character texts of the species numbers met so far (empty: not yet made).
+    std::vector<std::array<char, 5>> numberTexts_;
 };
 
 // One 8-character name line block built piece by piece (for names that are
