@@ -183,11 +183,11 @@ void BM_SynopticCornell(benchmark::State& bs) {
     numberSynopticGroups(s.table, {});
     const SynopticSetup setup = prepareSynopticSetup(s.table, {});
     const SynopticOptions o = synopticOptions(s, kPercentageConstancy);
-    double seconds = 0;
+    double seconds = 0, fileSeconds = 0;
     for (auto _ : bs) {
         const double start = cpuSeconds();
         const SynopticModel m = computeSynoptic(t, setup, o, 1, t.shownSpeciesCount, setup.G);
-        timed([&](TextSink& out) { writeSynopticCornell(t, m, SynopticCornellMode::Percentage, out); });
+        fileSeconds += timed([&](TextSink& out) { writeSynopticCornell(t, m, SynopticCornellMode::Percentage, out); }).second;
         const double run = cpuSeconds() - start;
         seconds += run;
         bs.SetIterationTime(run);
@@ -205,6 +205,8 @@ void BM_SynopticCornell(benchmark::State& bs) {
     const double perRun = seconds / static_cast<double>(bs.iterations());
     bs.counters["ns_per_cell"] = perRun * 1e9 / occurrenceCells(t);
     bs.counters["vs_count"] = perRun / pass;
+    // The file alone, from the finished model.
+    bs.counters["file_vs_count"] = fileSeconds / static_cast<double>(bs.iterations()) / pass;
 }
 
 #define SIZES ->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)
