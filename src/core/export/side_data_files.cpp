@@ -1,6 +1,8 @@
 #include "core/export/side_data_files.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "core/export/table_columns.h"
 #include "core/model/table.h"
@@ -30,40 +32,53 @@ namespace {
 
 // The number with leading zeros up to six digits, as the pattern "000000"
 // writes it, then ";", left-aligned in seven characters.
-void appendSourceNumber(std::string& out, std::int64_t n) {
+char* putSourceNumber(char* out, std::int64_t n) {
+    char text[32];
+    char* p = text;
+    if (n < 0) *p++ = '-';
     char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n < 0 ? -n : n).ptr;
-    const auto length = static_cast<std::size_t>(end - digits);
-    const std::size_t start = out.size();
-    if (n < 0) out += '-';
-    if (length < 6) out.append(6 - length, '0');
-    out.append(digits, length);
-    out += ';';
-    const std::size_t written = out.size() - start;
-    if (written < 7) out.append(7 - written, ' ');
-    else out.resize(start + 7);
+    const auto length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n < 0 ? -n : n).ptr - digits);
+    for (std::size_t k = length; k < 6; ++k) *p++ = '0';
+    std::memcpy(p, digits, length);
+    p += length;
+    *p++ = ';';
+    const auto written = static_cast<std::size_t>(p - text);
+    std::memcpy(out, text, std::min<std::size_t>(written, 7));
+    for (std::size_t k = written; k < 7; ++k) out[k] = ' ';
+    return out + 7;
+}
+
+// A whole number in print form: a blank for the sign of a non-negative one, and a blank after.
+char* putPrintNumber(char* out, std::int64_t n) {
+    if (n >= 0) *out++ = ' ';
+    out = std::to_chars(out, out + 24, n).ptr;
+    *out++ = ' ';
+    return out;
 }
 
 }  // namespace
 
 void writeShortHeaderFile(const Table& t, const std::vector<std::int32_t>& groups, TextSink& out) {
-    std::string line;
+    // Every field has a bounded width: the line is put together in one array.
+    char line[7 + 6 + 1 + 3 * 26 + 8];
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        line.clear();
-        appendSourceNumber(line, t.releveNumbers[c].sourceNumber);
+        char* p = putSourceNumber(line, t.releveNumbers[c].sourceNumber);
         const std::int32_t id = t.releveNumbers[c].id;
         const std::string_view value = id >= 1 && id < static_cast<std::int32_t>(t.shortHeaderValues.size())
                                            ? std::string_view(t.shortHeaderValues[static_cast<std::size_t>(id)]).substr(0, 6)
                                            : std::string_view();
-        line.append(6 - value.size(), ' ');
-        line += value;
-        line += ';';
-        appendPrintNumber(line, c < static_cast<std::int32_t>(groups.size()) ? groups[static_cast<std::size_t>(c)] : 0);
-        line += ';';
-        appendPrintNumber(line, t.releveSeparatorLevels[c]);
-        line += ';';
-        appendPrintNumber(line, t.releveColours[c].index);
-        out.line(line);
+        std::memset(p, ' ', 6 - value.size());
+        value.copy(p + 6 - value.size(), value.size());
+        p += 6;
+        *p++ = ';';
+        p = putPrintNumber(p, c < static_cast<std::int32_t>(groups.size()) ? groups[static_cast<std::size_t>(c)] : 0);
+        *p++ = ';';
+        p = putPrintNumber(p, t.releveSeparatorLevels[c]);
+        *p++ = ';';
+        p = putPrintNumber(p, t.releveColours[c].index);
+        *p++ = '\r';
+        *p++ = '\n';
+        out.put(std::string_view(line, static_cast<std::size_t>(p - line)));
     }
 }
 
