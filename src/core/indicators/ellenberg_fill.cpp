@@ -1,0 +1,61 @@
+#include "core/indicators/ellenberg_fill.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/editing/species_marks.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool byteLess(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+}
+
+}  // namespace
+
+void copyEllenbergValues(const EllenbergRecord& record, std::array<IndicatorText, kIndicatorCount + 1>& codes) {
+    for (int k = 1; k <= kIndicatorCount; ++k) codes[static_cast<std::size_t>(k)] = indicatorFromText(record.value(k));
+}
+
+std::int32_t fillIndicatorCodes(const Table& t, const EllenbergTable& file, EllenbergMatch match, IndicatorCodes& codes) {
+    std::int32_t filled = 0;
+    for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
+        const SpeciesRecord& species = t.speciesRecords[static_cast<std::size_t>(row)];
+        if (species.id < 1 || static_cast<std::size_t>(species.id) >= codes.size()) continue;
+        const EllenbergRecord* record = match == EllenbergMatch::ByNumber
+                                            ? file.findNumber(species.number)
+                                            : file.findName(trim(withoutMarkPrefix(trim(species.name))));
+        if (!record) continue;
+        copyEllenbergValues(*record, codes[static_cast<std::size_t>(species.id)]);
+        ++filled;
+    }
+    return filled;
+}
+
+std::string ellenbergListLine(const EllenbergRecord& record) { return record.values + "   " + record.name(); }
+
+std::optional<std::size_t> findEllenbergName(const EllenbergTable& file, std::string_view text, bool fromNameClick) {
+    std::string key = trim(text);
+    if (key.starts_with("(S)")) key = trim(std::string_view(key).substr(std::min<std::size_t>(4, key.size())));
+    if (key.empty()) return std::nullopt;
+    std::string cased(1, upper(key[0]));
+    for (std::size_t i = 1; i < key.size() && i <= 40; ++i) cased += lower(key[i]);
+    key = trim(cased);
+    const std::string high = key.substr(0, 3) + (fromNameClick ? "zzzz" : "zzz");
+    const std::size_t n = key.size();
+    for (std::size_t k = 0; k < file.records.size(); ++k) {
+        const std::string_view start = std::string_view(file.records[k].nameField).substr(0, n);
+        if (!byteLess(start, key) && !byteLess(high, start)) return k;
+    }
+    return std::nullopt;
+}
+
+}  // namespace kavro
