@@ -98,6 +98,8 @@ struct AppState {
     std::int32_t releveWindowReleve = 0;
     // Pointer state of the canvas gestures and the pending picks.
     CanvasGesture gesture;
+    // Relevé indicator averages: 0 unweighted, 1 weighted by the species data; kept until the end.
+    int indicatorWeighting = 0;
     // Order of the relevé window's list (0 layer, 1 cover, 2 name, 3 table), kept between openings.
     int releveListOrder = 0;
 

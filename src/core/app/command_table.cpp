@@ -16,6 +16,7 @@
 #include "core/app/shell/help.h"
 #include "core/app/import/import_table_commands.h"
 #include "core/app/import/import_xml_commands.h"
+#include "core/app/indicators/indicator_commands.h"
 #include "core/app/shell/menu_commands.h"
 #include "core/app/sorting/sorting_menu.h"
 #include "core/app/synoptic/synoptic_commands.h"
@@ -83,6 +84,18 @@ Command recent(int n) {
 
 Command helpPage(int itemIndex) {
     return [itemIndex](AppState& s, Platform& p) { return openHelpPage(s, p, itemIndex); };
+}
+
+void appendIndicatorMenu(std::vector<MenuEntry>& t) {
+    const std::string menu = "menu(9)";
+    t.push_back(menuItem("elleinit", menu, "&Initiation", "", showIndicatorInitiation, kShowsOnly));
+    t.push_back(menuItem("ellenberg", menu, "Calculation for &Relev\xE9s", "", armIndicatorValuesPick,
+                         {RetryPolicy::RestoreState, false}));
+    t.push_back(menuItem("speccalc", menu, "Calculation for &Species", "", showSpeciesRecalculation, kShowsOnly));
+    t.push_back(menuItem("corrspec", menu, "Correction for Species Values", "", showIndicatorCorrection));
+    t.push_back(menuItem("cfsi", menu, "&Ecological Analysis", "", armEcologicalAnalysisPick,
+                         {RetryPolicy::RestoreState, false}));
+    t.push_back(menuItem("optimode", menu, "&Optimum Models", "", showOptimumModels, kShowsOnly));
 }
 
 std::vector<MenuEntry> buildTable() {
@@ -179,6 +192,7 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(topMenu(MenuSynoptic, "&Synoptic Table"));
     appendSynopticMenu(t);
     t.push_back(topMenu(MenuIndicators, "&Indicator Values"));
+    appendIndicatorMenu(t);
 
     t.push_back(topMenu(MenuAnalysis, "&Analysis"));
     t.push_back(menuItem("form73", analysis, "Relev\xE9 &Interval with Optimal Fidelity Value", "",
