@@ -26,23 +26,23 @@ std::string padded(std::string_view line, std::size_t from, std::size_t width) {
     return out;
 }
 
-std::string trimBlanks(std::string_view s) {
+std::string_view trimmedView(std::string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ') ++b;
     while (e > b && s[e - 1] == ' ') --e;
-    return std::string(s.substr(b, e - b));
+    return s.substr(b, e - b);
 }
 
 }  // namespace
 
-std::string EllenbergRecord::name() const { return trimBlanks(nameField); }
+std::string EllenbergRecord::name() const { return std::string(trimmedView(nameField)); }
 
 const EllenbergRecord* EllenbergTable::findNumber(std::int64_t number) const {
     const auto it = byNumber.find(number);
     return it == byNumber.end() ? nullptr : &records[it->second];
 }
 
-const EllenbergRecord* EllenbergTable::findName(const std::string& trimmedName) const {
+const EllenbergRecord* EllenbergTable::findName(std::string_view trimmedName) const {
     const auto it = byName.find(trimmedName);
     return it == byName.end() ? nullptr : &records[it->second];
 }
@@ -55,8 +55,8 @@ ReadResult<EllenbergTable> readEllenbergTable(std::string_view bytes, WorkProgre
     std::vector<Line> lines;
     std::int64_t lineNumber = 0;
     for (std::size_t pos = 0; pos < bytes.size();) {
-        std::size_t end = bytes.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) end = bytes.size();
+        std::size_t end = pos;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
         ++lineNumber;
         if (end > pos) lines.push_back({bytes.substr(pos, end - pos), lineNumber});
         pos = end;
@@ -83,15 +83,20 @@ ReadResult<EllenbergTable> readEllenbergTable(std::string_view bytes, WorkProgre
             r.number = fieldNumber(numberField);
             r.nameField = padded(line.text, kEllenbergNumberWidth, kEllenbergNameWidth);
             r.values = padded(line.text, kEllenbergValuesColumn, 12);
-            const std::size_t index = table.records.size();
-            table.byNumber.emplace(r.number, index);
-            table.byName.emplace(r.name(), index);
             table.records.push_back(std::move(r));
         }
     } catch (const ReadCancelled&) {
         ReadError e;
         e.kind = ReadError::Kind::Cancelled;
         return ReadResult<EllenbergTable>::failed(e);
+    }
+    // The name keys point into the records' name fields, which stay where they are from here on.
+    table.byNumber.reserve(table.records.size());
+    table.byName.reserve(table.records.size());
+    for (std::size_t index = 0; index < table.records.size(); ++index) {
+        const EllenbergRecord& r = table.records[index];
+        table.byNumber.emplace(r.number, index);
+        table.byName.emplace(trimmedView(r.nameField), index);
     }
     ReadResult<EllenbergTable> result;
     result.staged = std::move(table);

@@ -34,12 +34,19 @@ struct EllenbergRecord {
 
 struct EllenbergTable {
     std::vector<EllenbergRecord> records;
-    // The first record of each number and of each trimmed name.
+    // The first record of each number and of each trimmed name; the names
+    // are views into the records' name fields, so a table is moved, never copied.
     std::unordered_map<std::int64_t, std::size_t> byNumber;
-    std::unordered_map<std::string, std::size_t> byName;
+    std::unordered_map<std::string_view, std::size_t> byName;
+
+    EllenbergTable() = default;
+    EllenbergTable(EllenbergTable&&) = default;
+    EllenbergTable& operator=(EllenbergTable&&) = default;
+    EllenbergTable(const EllenbergTable&) = delete;
+    EllenbergTable& operator=(const EllenbergTable&) = delete;
 
     const EllenbergRecord* findNumber(std::int64_t number) const;
-    const EllenbergRecord* findName(const std::string& trimmedName) const;
+    const EllenbergRecord* findName(std::string_view trimmedName) const;
 };
 
 // Reads the whole file; a line that is no record (longer than 57 characters,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/indicators/fixed_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -18,7 +19,7 @@ constexpr std::string_view kCounts =
 void appendMeans(std::string& out, const IndicatorSums& s) {
     for (int k = 1; k <= kIndicatorCount; ++k) {
         // No value: an empty mean and the count 0, which R reads as NA and 0.
-        if (const auto mean = s.unweighted(k)) out += formatNumber(*mean, "0.00");
+        if (const auto mean = s.unweighted(k)) out += fixedNumber(*mean, 2);
         out += ';';
         out += std::to_string(s.count[static_cast<std::size_t>(k)]);
         out += ';';
@@ -73,7 +74,7 @@ bool writeEcologicalExport(const Table& t, const IndicatorInputs& in, const Ecol
         covers.clear();
         const IndicatorSums s = releveIndicatorSums(t, in, t.releveNumbers[column].id, [&](const ShownCell& cell) {
             if (perReleve && cell.counted) covers.push_back(coverPercent(cell.cover));
-        });
+        }, SumKinds::Plain);
         if (!perReleve) {
             out += std::to_string(t.releveGroupNumbers[column]);
             out += ';';

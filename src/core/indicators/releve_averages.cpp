@@ -14,7 +14,8 @@ IndicatorInputs prepareIndicatorInputs(const Table& t) {
     for (std::size_t id = 1; id < t.speciesIndicatorValues.size(); ++id)
         for (int k = 1; k <= kIndicatorCount; ++k) {
             const double v = indicatorNumber(t.speciesIndicatorValues[id][static_cast<std::size_t>(k)]);
-            in.valueById[id][static_cast<std::size_t>(k)] = v > 0 ? v : 0.0;
+            if (v <= 0) continue;
+            in.valueById[id][static_cast<std::size_t>(k - 1)] = v;
         }
     const std::size_t rows = static_cast<std::size_t>(std::max(in.shownSpeciesCount, 0)) + 1;
     in.weightByRow.assign(rows, 0.0);
@@ -26,18 +27,6 @@ IndicatorInputs prepareIndicatorInputs(const Table& t) {
         in.countedRow[row] = t.speciesRecords[row].name.starts_with("###") ? 0 : 1;
     }
     return in;
-}
-
-std::optional<double> IndicatorSums::unweighted(int k) const {
-    const auto i = static_cast<std::size_t>(k);
-    if (count[i] <= 0) return std::nullopt;
-    return sum[i] / count[i];
-}
-
-std::optional<double> IndicatorSums::weighted(int k) const {
-    const auto i = static_cast<std::size_t>(k);
-    if (weightSum[i] <= 0) return std::nullopt;
-    return weightedSum[i] / weightSum[i];
 }
 
 std::int32_t storedMean(std::optional<double> average) {

@@ -20,10 +20,12 @@
 namespace kavro {
 
 // What the rule reads, prepared once per command: per species ID the code
-// readings above 0 (0 otherwise), per species row the weight and whether
-// its cells count. Linear in the species; independent of the relevés.
+// readings above 0 (0 otherwise), per species row the weight and whether its
+// cells count. Linear in the species; independent of the relevés. Lanes
+// 0..5 are the indicators 1..6; kept small, as each cell reads its species'.
 struct IndicatorInputs {
-    std::vector<std::array<double, kIndicatorCount + 1>> valueById;  // [id][k], k 1..6
+    using Lanes = std::array<double, kIndicatorCount>;
+    std::vector<Lanes> valueById;
     std::vector<double> weightByRow;
     std::vector<char> countedRow;  // 1: shown and no species-group row
     std::int32_t shownSpeciesCount = 0;
@@ -37,8 +39,16 @@ struct IndicatorSums {
     std::array<double, kIndicatorCount + 1> weightedSum{};
     std::array<double, kIndicatorCount + 1> weightSum{};
 
-    std::optional<double> unweighted(int k) const;
-    std::optional<double> weighted(int k) const;
+    std::optional<double> unweighted(int k) const {
+        const auto i = static_cast<std::size_t>(k);
+        if (count[i] <= 0) return std::nullopt;
+        return sum[i] / count[i];
+    }
+    std::optional<double> weighted(int k) const {
+        const auto i = static_cast<std::size_t>(k);
+        if (weightSum[i] <= 0) return std::nullopt;
+        return weightedSum[i] / weightSum[i];
+    }
     std::optional<double> average(int k, bool weighting) const { return weighting ? weighted(k) : unweighted(k); }
 };
 
@@ -50,12 +60,18 @@ struct ShownCell {
     bool counted = false;  // false for a species-group row
 };
 
-// The sums of relevé `releveId`; onCell sees every cell whose row is shown.
-template <class OnCell>
-IndicatorSums releveIndicatorSums(const Table& t, const IndicatorInputs& in, std::int32_t releveId, OnCell&& onCell) {
+// Which sums a pass forms: a whole-table pass asks only for those it uses,
+// so that they stay in registers.
+enum class SumKinds { Plain = 1, Weighted = 2, Both = 3 };
+
+namespace detail {
+template <bool kPlain, bool kWeighted, class OnCell>
+IndicatorSums releveSums(const Table& t, const IndicatorInputs& in, std::int32_t releveId, OnCell&& onCell) {
     IndicatorSums s;
     if (releveId < 1 || static_cast<std::size_t>(releveId) >= t.releveOccurrences.size()) return s;
     const std::string& occ = t.releveOccurrences[static_cast<std::size_t>(releveId)];
+    // Without branches over the indicators: an absent value adds 0 to every sum.
+    double sum[kIndicatorCount]{}, count[kIndicatorCount]{}, weighted[kIndicatorCount]{}, weights[kIndicatorCount]{};
     for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
         const std::int32_t id = cellNumber(occ, pos);
         if (id < 1 || static_cast<std::size_t>(id) >= in.valueById.size() ||
@@ -67,22 +83,47 @@ IndicatorSums releveIndicatorSums(const Table& t, const IndicatorInputs& in, std
         onCell(ShownCell{row, id, cellCover(occ, pos), counted});
         if (!counted) continue;
         ++s.countedRows;
-        const auto& values = in.valueById[static_cast<std::size_t>(id)];
+        const double* v = in.valueById[static_cast<std::size_t>(id)].data();
         const double w = in.weightByRow[static_cast<std::size_t>(row)];
-        for (int k = 1; k <= kIndicatorCount; ++k) {
-            const double v = values[static_cast<std::size_t>(k)];
-            if (v <= 0) continue;
-            s.sum[static_cast<std::size_t>(k)] += v;
-            ++s.count[static_cast<std::size_t>(k)];
-            s.weightedSum[static_cast<std::size_t>(k)] += v * w;
-            s.weightSum[static_cast<std::size_t>(k)] += w;
+#pragma GCC unroll 6
+        for (int j = 0; j < kIndicatorCount; ++j) {
+            const double present = v[j] > 0 ? 1.0 : 0.0;
+            if constexpr (kPlain) {
+                sum[j] += v[j];
+                count[j] += present;
+            }
+            if constexpr (kWeighted) {
+                weighted[j] += v[j] * w;
+                weights[j] += present * w;
+            }
         }
+    }
+    for (int k = 1; k <= kIndicatorCount; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        s.sum[i] = sum[k - 1];
+        s.count[i] = static_cast<std::int32_t>(count[k - 1]);
+        s.weightedSum[i] = weighted[k - 1];
+        s.weightSum[i] = weights[k - 1];
     }
     return s;
 }
+}  // namespace detail
 
-inline IndicatorSums releveIndicatorSums(const Table& t, const IndicatorInputs& in, std::int32_t releveId) {
-    return releveIndicatorSums(t, in, releveId, [](const ShownCell&) {});
+// The sums of relevé `releveId`; onCell sees every cell whose row is shown.
+// With kinds Plain the weighted sums stay 0, with Weighted the plain sums and counts.
+template <class OnCell>
+IndicatorSums releveIndicatorSums(const Table& t, const IndicatorInputs& in, std::int32_t releveId, OnCell&& onCell,
+                                  SumKinds kinds = SumKinds::Both) {
+    switch (kinds) {
+        case SumKinds::Plain: return detail::releveSums<true, false>(t, in, releveId, onCell);
+        case SumKinds::Weighted: return detail::releveSums<false, true>(t, in, releveId, onCell);
+        default: return detail::releveSums<true, true>(t, in, releveId, onCell);
+    }
+}
+
+inline IndicatorSums releveIndicatorSums(const Table& t, const IndicatorInputs& in, std::int32_t releveId,
+                                         SumKinds kinds = SumKinds::Both) {
+    return releveIndicatorSums(t, in, releveId, [](const ShownCell&) {}, kinds);
 }
 
 // An average times 1000 as releveIndicatorMeans keeps it; 0 ("no mean") without one.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/indicators/fixed_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -101,7 +102,7 @@ ReleveIndicatorView releveIndicatorView(const Table& t, const IndicatorInputs& i
     for (int k = 1; k <= kIndicatorCount; ++k) {
         const auto i = static_cast<std::size_t>(k);
         if (view.sums.count[i] > 0) view.counts[i] = std::to_string(view.sums.count[i]);
-        if (const auto avg = view.sums.average(k, weighting)) view.averages[i] = formatNumber(*avg, "0.0");
+        if (const auto avg = view.sums.average(k, weighting)) view.averages[i] = fixedNumber(*avg, 1);
     }
     return view;
 }

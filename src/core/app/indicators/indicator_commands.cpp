@@ -11,6 +11,7 @@
 #include "core/platform/progress.h"
 #include "core/synoptic/groups.h"
 #include "core/util/files.h"
+#include "core/indicators/fixed_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -198,6 +199,7 @@ bool storeIndicatorAveragesInHead(AppState& state, Platform& platform, int headI
     const Table& t = state.table;
     const bool weighting = state.indicatorWeighting != 0;
     const IndicatorInputs inputs = prepareIndicatorInputs(t);
+    const SumKinds kinds = weighting ? SumKinds::Weighted : SumKinds::Plain;
     // Formed for every column first, installed only when all are done.
     std::vector<std::array<std::int32_t, 7>> means(static_cast<std::size_t>(t.releveCount) + 1);
     std::vector<std::string> heads(means.size());
@@ -205,11 +207,11 @@ bool storeIndicatorAveragesInHead(AppState& state, Platform& platform, int headI
         ProgressScope scope(platform.ui, "Indicator Values");
         for (std::int32_t c = 1; c <= t.releveCount; ++c) {
             if (!scope.report(c, t.releveCount)) return false;
-            const IndicatorSums s = releveIndicatorSums(t, inputs, t.releveNumbers[static_cast<std::size_t>(c)].id);
+            const IndicatorSums s = releveIndicatorSums(t, inputs, t.releveNumbers[static_cast<std::size_t>(c)].id, kinds);
             auto& m = means[static_cast<std::size_t>(c)];
             for (int k = 1; k <= kIndicatorCount; ++k) m[static_cast<std::size_t>(k)] = storedMean(s.average(k, weighting));
             // Rounded once, as the window shows it; no average, no header.
-            if (const auto avg = s.average(headIndicator, weighting)) heads[static_cast<std::size_t>(c)] = formatNumber(*avg, "0.0");
+            if (const auto avg = s.average(headIndicator, weighting)) heads[static_cast<std::size_t>(c)] = fixedNumber(*avg, 1);
         }
     }
     takeUndoBackup(state);

@@ -1,0 +1,13 @@
+#pragma once
+// The patterns "0.0" and "0.00" for the many figures of a whole-table pass:
+// the same text as formatNumber, without its decimal expansion of each value.
+
+#include <string>
+
+namespace kavro {
+
+// value with `decimals` (1 or 2) decimals, halves away from zero, as
+// formatNumber(value, "0.0") or "0.00" writes it.
+std::string fixedNumber(double value, int decimals);
+
+}  // namespace kavro
