@@ -24,6 +24,7 @@
 #include "gui/canvas/column_markers.h"
 #include "gui/dialogs/head/head_dialogs.h"
 #include "gui/dialogs/canvas/canvas_dialogs.h"
+#include "gui/dialogs/indicators/indicator_dialogs.h"
 #include "gui/dialogs/fidelity/fidelity_measure_test_dialog.h"
 #include "gui/dialogs/export/export_dialogs.h"
 #include "gui/dialogs/import/import_dialogs.h"
@@ -603,6 +604,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
     openCanvasDialog(request.dialog, this, state_, platform_, runner());
     openSynopticDialog(request.dialog, this, state_, platform_, runner());
     openHeadDialog(request.dialog, this, state_, platform_, runner());
+    openIndicatorDialog(request.dialog, this, state_, platform_, runner());
     if (request.quit) quitNow();
 }
 
