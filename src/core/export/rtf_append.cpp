@@ -42,12 +42,30 @@ std::optional<std::string> documentWithFragment(std::string_view document, std::
 }
 
 RtfAppendResult appendRtfFragment(const std::string& path, std::string_view fragment) {
+    return appendRtfFragment(path, [&](TextSink& out) {
+        out.put(fragment);
+        return true;
+    });
+}
+
+RtfAppendResult appendRtfFragment(const std::string& path, const RtfFragmentWriter& write) {
     const auto old = readWholeFile(path);
     if (!old) return RtfAppendResult::Unreadable;
-    const auto joined = documentWithFragment(*old, fragment);
-    if (!joined) return RtfAppendResult::NotRtf;
+    const std::string_view document = *old;
+    if (!document.starts_with("{\\rtf")) return RtfAppendResult::NotRtf;
+    const std::size_t brace = document.rfind('}');
+    if (brace == std::string_view::npos) return RtfAppendResult::NotRtf;
+    constexpr std::string_view kParagraphEnd = kRtfClosingText.substr(0, kRtfClosingText.size() - 1);
+    // The same bytes as documentWithFragment, written in pieces.
     SafeFileWriter writer(path);
-    if (!writer.ok() || !writer.write(*joined) || !writer.finish() || !writer.commit())
+    if (!writer.ok() || !writer.write(document.substr(0, brace))) return RtfAppendResult::WriteFailed;
+    TextSink sink([&](std::string_view block) { return writer.write(block); });
+    if (!write(sink)) {
+        writer.discard();
+        return RtfAppendResult::Cancelled;
+    }
+    if (!sink.flush() || !writer.write(kParagraphEnd) || !writer.write(document.substr(brace)) || !writer.finish() ||
+        !writer.commit())
         return RtfAppendResult::WriteFailed;
     return RtfAppendResult::Appended;
 }

@@ -5,9 +5,12 @@
 // anew beside the old one and renamed over it, so the document stays valid
 // RTF after any number of appends and a failure leaves it as it was.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/export/text_sink.h"
 
 namespace kavro {
 
@@ -24,6 +27,7 @@ enum class RtfAppendResult {
     Unreadable,   // missing, no regular file, cannot be read
     NotRtf,       // does not begin with "{\rtf" or has no closing brace
     WriteFailed,  // the new document could not be written; the old one stays
+    Cancelled,    // the fragment's writer stopped; the document stays
 };
 
 // The document with the fragment inserted: everything before the final "}",
@@ -33,5 +37,10 @@ enum class RtfAppendResult {
 std::optional<std::string> documentWithFragment(std::string_view document, std::string_view fragment);
 
 RtfAppendResult appendRtfFragment(const std::string& path, std::string_view fragment);
+// The same with the fragment streamed into the new document as it is formed
+// (a table's fragment can be larger than memory should hold); the writer
+// returns false to stop, leaving the document as it was.
+using RtfFragmentWriter = std::function<bool(TextSink&)>;
+RtfAppendResult appendRtfFragment(const std::string& path, const RtfFragmentWriter& write);
 
 }  // namespace kavro

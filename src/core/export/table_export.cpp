@@ -183,12 +183,24 @@ std::array<char, 6> headDigits(std::string_view value) {
     return d;
 }
 
+// The cells with their bars, escaped where a symbol needs it.
+void appendCells(std::string& f, std::string_view cells, const std::vector<char>& bars, bool anyBar) {
+    const bool plain = std::none_of(cells.begin(), cells.end(), [](char c) {
+        return c == '\\' || c == '{' || c == '}' || static_cast<unsigned char>(c) >= 0x80;
+    });
+    if (plain && !anyBar) {
+        f.append(cells);
+        return;
+    }
+    f += rtfEscape(withBars(cells, bars));
+}
+
 }  // namespace
 
-TableRtf tableRtfFragment(const Table& table, const TableExportOptions& o, const HeaderRecords& header,
-                          const ProgressReport& progress) {
-    TableRtf result;
-    std::string& f = result.fragment;
+bool writeTableRtf(const Table& table, const TableExportOptions& o, const HeaderRecords& header, TextSink& out,
+                   const ProgressReport& progress) {
+    // Formed piece by piece and handed on in blocks.
+    std::string f;
     const std::int32_t N = o.nameLength;
     const std::vector<std::int32_t> columns = exportedColumns(table, o.releveColour);
     const auto n = static_cast<std::int32_t>(columns.size());
@@ -200,14 +212,18 @@ TableRtf tableRtfFragment(const Table& table, const TableExportOptions& o, const
     f += "{\\b\\fs16     Number of relev\\'e9s: " + digits(n) + "\\par}";
     f.append(kBoldEmpty);
     if (n < 2) {
-        result.tooFew = true;
         f += "{\\b\\fs16     Export terminated!!! \\par}";
         f.append(kBoldEmpty);
-        return result;
+        out.put(f);
+        return true;
     }
 
     std::vector<char> bars(columns.size());
-    for (std::size_t k = 0; k < columns.size(); ++k) bars[k] = barAfter(table, columns[k], o) ? 1 : 0;
+    bool anyBar = false;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        bars[k] = barAfter(table, columns[k], o) ? 1 : 0;
+        anyBar = anyBar || bars[k];
+    }
 
     std::array<std::string, 6> rows;
     for (auto& r : rows) r.reserve(columns.size());
@@ -226,7 +242,11 @@ TableRtf tableRtfFragment(const Table& table, const TableExportOptions& o, const
     std::vector<std::pair<std::int32_t, char>> found;
     const std::int32_t rows_ = table.shownSpeciesCount;
     for (std::int32_t i = 1; i <= rows_; ++i) {
-        if (!reportProgress(progress, i - 1, rows_)) return {};
+        if (!reportProgress(progress, i - 1, rows_)) return false;
+        if (f.size() >= (1u << 16)) {
+            out.put(f);
+            f.clear();
+        }
         cells.assign(columns.size(), '.');
         found.clear();
         forExportedCells(table, i, positionById, [&](std::int32_t k, int percent) {
@@ -252,14 +272,19 @@ TableRtf tableRtfFragment(const Table& table, const TableExportOptions& o, const
             rare += " }{\\fs16\\i\\f4 " + rtfEscape(name) + " }{\\fs16\\f4\\ [" + layer + "] " + note + "; ";
         }
         if (!(o.allSpecies || count > o.rareThreshold)) continue;
-        std::string native;
-        if (o.nativeNames && id >= 1 && static_cast<std::size_t>(id) < table.speciesNativeNames.size())
-            native = " " + rtfEscape(trim(table.speciesNativeNames[static_cast<std::size_t>(id)]));
-        else if (o.nativeNames)
-            native = " ";
-        const std::size_t pad = static_cast<std::size_t>(N + 2) > name.size() ? static_cast<std::size_t>(N + 2) - name.size() : 0;
-        f += "{\\fs16\\i\\f4 " + rtfEscape(name) + std::string(pad, ' ') + "}{\\fs16\\f4\\ [" + layer + "]   " +
-             rtfEscape(withBars(cells, bars)) + native + " \\par}";
+        f += "{\\fs16\\i\\f4 ";
+        f += rtfEscape(name);
+        if (static_cast<std::size_t>(N + 2) > name.size()) f.append(static_cast<std::size_t>(N + 2) - name.size(), ' ');
+        f += "}{\\fs16\\f4\\ [";
+        f += layer;
+        f += "]   ";
+        appendCells(f, cells, bars, anyBar);
+        if (o.nativeNames) {
+            f += ' ';
+            if (id >= 1 && static_cast<std::size_t>(id) < table.speciesNativeNames.size())
+                f += rtfEscape(trim(table.speciesNativeNames[static_cast<std::size_t>(id)]));
+        }
+        f += " \\par}";
     }
 
     if (!o.allSpecies) {
@@ -280,9 +305,14 @@ TableRtf tableRtfFragment(const Table& table, const TableExportOptions& o, const
         const std::int32_t id = releveIdAt(table, column);
         f += "{\\fs16\\f4 " + rtfEscape(trim(shortHeaderOf(table, id))) + ", " +
              rtfEscape(joined(header.values(id), ", ")) + "  \\par}";
+        if (f.size() >= (1u << 16)) {
+            out.put(f);
+            f.clear();
+        }
     }
     f.append(kBoldEmpty);
-    return result;
+    out.put(f);
+    return true;
 }
 
 // ---- Spreadsheet, first layout ----
@@ -373,6 +403,9 @@ bool writeSpreadsheetSecond(const Table& table, const TableExportOptions& o, Exp
     const std::vector<std::int32_t> positionById = exportPositionById(table, columns);
     std::vector<int> cover(columns.size());
     std::vector<char> occupied(columns.size());
+    // Percentages as texts, formed once.
+    std::array<std::string, 96> percentText;
+    for (int p = 0; p <= 95; ++p) percentText[static_cast<std::size_t>(p)] = digits(p);
     std::string line;
     for (std::int32_t i = 1; i <= table.shownSpeciesCount; ++i) {
         if (!reportProgress(progress, i - 1, table.shownSpeciesCount)) return false;
@@ -389,7 +422,10 @@ bool writeSpreadsheetSecond(const Table& table, const TableExportOptions& o, Exp
         for (std::size_t k = 0; k < columns.size(); ++k) {
             if (k > 0) line += ';';
             switch (kind) {
-            case ExportValueKind::Percentage: line += occupied[k] ? digits(std::max(0, cover[k])) : "0"; break;
+            case ExportValueKind::Percentage:
+                line += occupied[k] && cover[k] > 0 ? percentText[static_cast<std::size_t>(std::min(cover[k], 95))]
+                                                    : percentText[0];
+                break;
             case ExportValueKind::CoverCode: line += occupied[k] ? symbolOf(o.symbols, cover[k]) : '.'; break;
             case ExportValueKind::Presence: line += occupied[k] ? '1' : '0'; break;
             }
@@ -450,14 +486,21 @@ void writeDatabaseSpecies(const Table& table, TextSink& out) {
 
 bool writeDatabaseOccurrences(const Table& table, const std::array<std::string, 256>& displaySymbols, TextSink& out,
                               const ProgressReport& progress) {
-    std::string line;
+    // Each line is the relevé's piece, the row's piece, the cover's piece and
+    // the row's gap before the symbol: the pieces are formed once each.
+    std::vector<std::string> rowPiece(static_cast<std::size_t>(std::max(0, table.shownSpeciesCount)) + 1);
+    std::vector<std::string> rowGap(rowPiece.size());
+    std::array<std::string, 256> coverPiece;
+    for (int code = 161; code < 256; ++code) {
+        coverPiece[static_cast<std::size_t>(code)] = numberForm(coverPercent(static_cast<unsigned char>(code)));
+    }
     for (std::int32_t i = 1; i <= table.releveCount; ++i) {
         if (!reportProgress(progress, i - 1, table.releveCount)) return false;
         const ReleveNumber& rn = table.releveNumbers[static_cast<std::size_t>(i)];
         if (rn.id < 1 || static_cast<std::size_t>(rn.id) >= table.releveOccurrences.size()) continue;
         const std::string& s = table.releveOccurrences[static_cast<std::size_t>(rn.id)];
-        const std::string releve = numberForm(rn.sourceNumber);
-        const int releveWidth = static_cast<int>(std::to_string(rn.sourceNumber).size());
+        const std::string releve =
+            numberForm(rn.sourceNumber) + blanks(10 - static_cast<int>(std::to_string(rn.sourceNumber).size()));
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
             const unsigned char code = cellCover(s, pos);
             if (code <= 160) continue;
@@ -465,14 +508,20 @@ bool writeDatabaseOccurrences(const Table& table, const std::array<std::string, 
             if (species < 1 || static_cast<std::size_t>(species) >= table.speciesRowById.size()) continue;
             const std::int32_t row = table.speciesRowById[static_cast<std::size_t>(species)];
             if (row < 1 || row > table.shownSpeciesCount) continue;
-            const std::int32_t number = table.speciesRecords[static_cast<std::size_t>(row)].number;
-            const int numberWidth = static_cast<int>(std::to_string(number).size());
-            const std::string layer = std::to_string(table.speciesLayers[static_cast<std::size_t>(row)]);
-            line = releve + blanks(10 - releveWidth) + numberForm(number) + blanks(10 - static_cast<int>(layer.size())) +
-                   layer + blanks(10 - numberWidth) + numberForm(coverPercent(code)) + blanks(10 - numberWidth);
+            std::string& piece = rowPiece[static_cast<std::size_t>(row)];
+            if (piece.empty()) {
+                const std::int32_t number = table.speciesRecords[static_cast<std::size_t>(row)].number;
+                const int numberWidth = static_cast<int>(std::to_string(number).size());
+                const std::string layer = std::to_string(table.speciesLayers[static_cast<std::size_t>(row)]);
+                piece = numberForm(number) + blanks(10 - static_cast<int>(layer.size())) + layer + blanks(10 - numberWidth);
+                rowGap[static_cast<std::size_t>(row)] = blanks(10 - numberWidth);
+            }
+            out.put(releve);
+            out.put(piece);
+            out.put(coverPiece[code]);
+            out.put(rowGap[static_cast<std::size_t>(row)]);
             const std::string& symbol = displaySymbols[code];
-            line += symbol.empty() ? std::string(" ") : symbol.substr(0, 1);
-            out.put(line);
+            out.put(symbol.empty() ? ' ' : symbol[0]);
             out.put(kCrLf);
         }
     }

@@ -70,15 +70,11 @@ std::vector<std::int32_t> exportedColumns(const Table& table, int colour);
 // over a species' own cells.
 std::vector<std::int32_t> exportPositionById(const Table& table, const std::vector<std::int32_t>& columns);
 
-// The RTF fragment of the table (inserted by appendRtfFragment). tooFew:
-// fewer than two relevés, the fragment then ends after "Export terminated!!!".
-// Empty when the progress report asked to stop.
-struct TableRtf {
-    std::string fragment;
-    bool tooFew = false;
-};
-TableRtf tableRtfFragment(const Table& table, const TableExportOptions& options, const HeaderRecords& header,
-                          const ProgressReport& progress = {});
+// The RTF fragment of the table, streamed into out (appendRtfFragment puts
+// it in place); false when the progress report asked to stop. With fewer
+// than two relevés it ends after "Export terminated!!!".
+bool writeTableRtf(const Table& table, const TableExportOptions& options, const HeaderRecords& header, TextSink& out,
+                   const ProgressReport& progress = {});
 
 // First spreadsheet layout; false when the report asked to stop. With fewer
 // than two relevés only the title block and "Export terminated!!!".

@@ -1,10 +1,13 @@
 #include "core/synoptic/synoptic_rtf.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "core/export/rtf_append.h"
 #include "core/model/table.h"
 #include "core/util/numtext.h"
+#include "core/util/parallel.h"
 
 namespace kavro {
 
@@ -60,6 +63,32 @@ std::string titleBlock(const std::string& title) {
     return f;
 }
 
+// Appends text, escaped only where it holds something to escape.
+void appendEscaped(std::string& out, std::string_view text) {
+    for (const char c : text)
+        if (c == '\\' || c == '{' || c == '}' || static_cast<unsigned char>(c) >= 0x80 ||
+            static_cast<unsigned char>(c) < 0x20) {
+            out += rtfEscape(text);
+            return;
+        }
+    out.append(text);
+}
+
+// The rows first..last formatted side by side in parts, joined in order.
+void appendRows(std::string& f, std::int32_t first, std::int32_t last,
+                const std::function<void(std::int32_t, std::string&)>& row) {
+    const std::int32_t rows = last - first + 1;
+    if (rows <= 0) return;
+    const std::size_t parts = std::min<std::size_t>(workerCount(), static_cast<std::size_t>(rows + 63) / 64);
+    std::vector<std::string> pieces(parts);
+    runParts(parts, [&](std::size_t part) {
+        const std::int32_t from = first + static_cast<std::int32_t>(static_cast<std::int64_t>(rows) * part / parts);
+        const std::int32_t to = first + static_cast<std::int32_t>(static_cast<std::int64_t>(rows) * (part + 1) / parts);
+        for (std::int32_t r = from; r < to; ++r) row(r, pieces[part]);
+    });
+    for (const std::string& piece : pieces) f += piece;
+}
+
 }  // namespace
 
 std::string simpleSynopticRtf(const Table& table, const SynopticModel& model, const SynopticOptions& options,
@@ -85,18 +114,25 @@ std::string simpleSynopticRtf(const Table& table, const SynopticModel& model, co
     const bool marked = ((options.type >= kPercentageConstancy && options.type <= kAbsoluteConstancy) &&
                          rtf.markConstancy) ||
                         (options.type == kFidelityTable && rtf.markFidelity);
-    for (std::int32_t row = model.firstRow; row <= model.lastRow; ++row) {
+    appendRows(f, model.firstRow, model.lastRow, [&](std::int32_t row, std::string& out) {
         const std::string colour = colourWord(table, row, rtf.originalColours);
-        f += "{\\i\\fs12" + colour + " " + rtfEscape(rowLabel(table, row, rtf.nameWidth, rtf.dataWidth)) + "  }";
+        out += "{\\i\\fs12";
+        out += colour;
+        out += ' ';
+        appendEscaped(out, rowLabel(table, row, rtf.nameWidth, rtf.dataWidth));
+        out += "  }";
         for (std::int32_t g = 1; g <= G; ++g) {
             const int level = model.at(row, g).level;
-            std::string marks;
-            if (rtf.boldValues && marked && level > 0) marks += "\\b";
-            if (rtf.highlightValues && marked) marks += level == 1 ? "\\highlight16" : level == 3 ? "\\highlight15" : "";
-            f += "{\\fs12" + colour + marks + " " + rtfEscape(field6(cellText(model, options, row, g))) + "}";
+            out += "{\\fs12";
+            out += colour;
+            if (rtf.boldValues && marked && level > 0) out += "\\b";
+            if (rtf.highlightValues && marked) out += level == 1 ? "\\highlight16" : level == 3 ? "\\highlight15" : "";
+            out += ' ';
+            appendEscaped(out, field6(cellText(model, options, row, g)));
+            out += '}';
         }
-        f += "{\\fs12 \\par}";
-    }
+        out += "{\\fs12 \\par}";
+    });
     f.append(kEmpty14);
     return f;
 }
@@ -117,15 +153,20 @@ std::string combinedSynopticRtf(const Table& table, const SynopticModel& model, 
     f.append(kEmpty14);
     f += headRow("No. of relev\xE9s", [&](std::int32_t g) { return model.setup.groupSizes[static_cast<std::size_t>(g)]; });
     f.append(kEmpty14).append(kEmpty14);
-    for (std::int32_t row = model.firstRow; row <= model.lastRow; ++row) {
-        f += "{\\i\\fs12 " + rtfEscape(rowLabel(table, row, rtf.nameWidth, rtf.dataWidth)) + "  }";
+    appendRows(f, model.firstRow, model.lastRow, [&](std::int32_t row, std::string& out) {
+        out += "{\\i\\fs12 ";
+        appendEscaped(out, rowLabel(table, row, rtf.nameWidth, rtf.dataWidth));
+        out += "  }";
         for (std::int32_t g = 1; g <= G; ++g) {
             const CombinedFields cells = combinedFields(model.at(row, g), options);
-            f += "{\\fs12 " + rtfEscape(fitted(cells.first, 6)) + "}{\\fs12\\super " + rtfEscape(fitted(cells.second, 6)) +
-                 "}";
+            out += "{\\fs12 ";
+            appendEscaped(out, fitted(cells.first, 6));
+            out += "}{\\fs12\\super ";
+            appendEscaped(out, fitted(cells.second, 6));
+            out += '}';
         }
-        f += "{\\fs12 \\par}";
-    }
+        out += "{\\fs12 \\par}";
+    });
     f.append(kEmpty14);
     return f;
 }

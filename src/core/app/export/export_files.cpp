@@ -10,11 +10,19 @@
 namespace kavro {
 
 bool appendToRtfExportFile(AppState& state, Platform& platform, std::string_view fragment) {
+    return appendToRtfExportFile(state, platform, [&](TextSink& out) {
+        out.put(fragment);
+        return true;
+    });
+}
+
+bool appendToRtfExportFile(AppState& state, Platform& platform, const RtfFragmentWriter& write) {
     const std::string& path = state.shell.rtfExportFile;
     if (trim(path).size() < 3) return false;
     const std::string shown = toUpperCp1250(utf8ToCp1250(path));
-    switch (appendRtfFragment(path, fragment)) {
+    switch (appendRtfFragment(path, write)) {
     case RtfAppendResult::Appended: return true;
+    case RtfAppendResult::Cancelled: return false;
     case RtfAppendResult::Unreadable:
         platform.ui.messageBox("The RTF export file " + shown +
                                    " cannot be read. Please choose it again (File > Export > Select RTF File).",

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/export/rtf_append.h"
 #include "core/export/table_export.h"
 #include "core/app/export/export_file.h"
 #include "core/formats/header_data.h"
@@ -21,6 +22,8 @@ struct AppState;
 // three characters adds nothing; a file that is missing, no RTF document
 // ("{\rtf" at its start) or cannot be written is told and stays unchanged.
 bool appendToRtfExportFile(AppState& state, Platform& platform, std::string_view fragment);
+// The same with the fragment streamed (false from write: cancelled, nothing changes).
+bool appendToRtfExportFile(AppState& state, Platform& platform, const RtfFragmentWriter& write);
 
 // The header data work file of the table, open for reading by record; and
 // the records as the writers take them (no data: no fields).

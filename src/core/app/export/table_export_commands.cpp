@@ -49,16 +49,14 @@ TableExportOptions optionsFrom(const AppState& state, const TableExportParams& p
 
 TableExportOutcome exportRtf(AppState& state, Platform& platform, const TableExportOptions& o) {
     TableExportOutcome outcome;
-    TableRtf rtf;
-    {
-        ProgressScope scope(platform.ui, "Table Export");
-        const OpenHeaderRecords header = openHeaderRecords(state);
-        rtf = tableRtfFragment(state.table, o, header.records(), scope.callback());
-        if (scope.cancelled()) return outcome;
-    }
-    if (rtf.tooFew) tellTooFew(platform);
-    const bool appended = appendToRtfExportFile(state, platform, rtf.fragment);
-    outcome.closeDialog = appended && !rtf.tooFew;
+    const bool tooFew = exportedColumns(state.table, o.releveColour).size() < 2;
+    if (tooFew) tellTooFew(platform);
+    ProgressScope scope(platform.ui, "Table Export");
+    const OpenHeaderRecords header = openHeaderRecords(state);
+    const bool appended = appendToRtfExportFile(state, platform, [&](TextSink& out) {
+        return writeTableRtf(state.table, o, header.records(), out, scope.callback()) && !scope.cancelled();
+    });
+    outcome.closeDialog = appended && !tooFew;
     return outcome;
 }
 
