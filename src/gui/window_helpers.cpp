@@ -425,8 +425,13 @@ QVBoxLayout* bannerDialog(QDialog* dialog, int width, const QString& title, cons
     auto* banner = new QLabel(dialog);
     banner->setPixmap(bannerPicture(width, 26));
     banner->setFixedHeight(26);
+    // A dialog whose contents need more room than `width` stretches its banner with it.
+    banner->setMinimumWidth(width);
+    banner->setScaledContents(true);
     auto* caption = colouredLabel(title, Qt::white, titleFont, banner);
-    caption->setGeometry(0, 0, width - 8, 26);
+    auto* captionRow = new QHBoxLayout(banner);
+    captionRow->setContentsMargins(0, 0, 8, 0);
+    captionRow->addWidget(caption);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* drag = new CaptionDrag(dialog);
     drag->watch(banner);

@@ -138,7 +138,6 @@ SynopticSortDialog::SynopticSortDialog(AppState& state, Platform& platform, Runn
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), state_(state), platform_(platform), runner_(std::move(runner)) {
     setObjectName(QStringLiteral("SynopticSortDialog"));
     constexpr int kWidth = 580;
-    setFixedWidth(kWidth);
     auto* layout = bannerDialog(this, kWidth, QStringLiteral("Sorting"), arialFont(12, true), 10, 6);
     auto* frames = new QHBoxLayout;
     frames->setContentsMargins(10, 4, 10, 0);
@@ -223,7 +222,9 @@ SynopticSortDialog::SynopticSortDialog(AppState& state, Platform& platform, Runn
     connect(legendButton, &QPushButton::clicked, this, [this] { showLegend(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(sortButton, &QPushButton::clicked, this, [this] { sort(); });
+    // As wide as the banner, or wider where the options' captions need it: none is cut.
     adjustSize();
+    resize(std::max(kWidth, width()), height());
 }
 
 void SynopticSortDialog::showEvent(QShowEvent* event) {

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QRadioButton>
 #include <QTimer>
 #include <fstream>
 #include <iterator>
@@ -159,6 +160,10 @@ TEST_F(ColumnAnalysisWindows, SortSpeciesReordersAndUndoBringsTheOrderBack) {
     SynopticSortDialog dialog(state, scripted.platform(), form.runner(), &form);
     dialog.show();
     QApplication::processEvents();
+    // Every option shows its whole caption ("Entire dataset except for last column").
+    for (const auto* option : dialog.findChildren<QRadioButton*>())
+        EXPECT_GE(option->width(), option->sizeHint().width()) << option->text().toStdString();
+    saveAnalysisShot(dialog.grab().toImage(), "synoptic-sort-window.png");
     EXPECT_GE(dialog.columnBar()->maximum(), 2);
     dialog.columnBar()->setValue(2);
     dialog.sort();
