@@ -26,7 +26,9 @@ std::vector<std::int32_t> numberReleveGroups(std::span<const std::int16_t> separ
     return groups;
 }
 
-void numberSynopticGroups(Table& t, GroupCut cut) {
+void numberSynopticGroups(Table& t, GroupCut cut) { numberReleveGroups(t, cut); }
+
+void numberReleveGroups(Table& t, GroupCut cut) {
     // In place: every redraw of a synoptic view numbers the groups, and a
     // relevé-sized copy would cost fresh pages each time.
     const std::int32_t count = columnsOf(t);

@@ -28,7 +28,11 @@ struct GroupCut {
 std::vector<std::int32_t> numberReleveGroups(std::span<const std::int16_t> separatorLevels,
                                              std::int32_t releveCount, GroupCut cut);
 
-// Numbers the relevé groups into releveGroupNumbers.
+// Numbers the relevé groups into releveGroupNumbers, in place. With the
+// default cut every separator of level 1..6 counts, whatever the hierarchy.
+void numberReleveGroups(Table& table, GroupCut cut = {});
+
+// The same, for the synoptic tables' cut.
 void numberSynopticGroups(Table& table, GroupCut cut);
 
 // Number of groups G: the group of the last column (0 without relevés).

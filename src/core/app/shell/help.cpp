@@ -6,6 +6,7 @@
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
 #include "core/util/numtext.h"
+#include "core/synoptic/groups.h"
 
 namespace kavro {
 
@@ -142,15 +143,7 @@ GuiRequest advancedFidelityTest(AppState& state, Platform&) {
 }
 
 void numberReleveGroups(AppState& state) {
-    Table& table = state.table;
-    const bool hierarchy = state.selectors.separatorHierarchy;
-    const int level = state.currentSeparatorLevel();
-    std::int32_t group = 1;
-    for (std::int32_t j = 1; j <= table.releveCount; ++j) {
-        table.releveGroupNumbers[static_cast<std::size_t>(j)] = group;
-        const int s = table.releveSeparatorLevels[static_cast<std::size_t>(j)];
-        if (s > 0 && (!hierarchy || s <= level)) ++group;
-    }
+    numberReleveGroups(state.table, GroupCut{state.selectors.separatorHierarchy, state.currentSeparatorLevel()});
 }
 
 std::string runningTimeHours(double seconds) {

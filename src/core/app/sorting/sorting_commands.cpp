@@ -26,6 +26,7 @@
 #include "core/sorting/criteria/species_statistics.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
+#include "core/synoptic/groups.h"
 
 namespace kavro {
 
@@ -103,16 +104,12 @@ sorting::SpeciesKeyKind speciesKeyKind(int synopticType) {
 // the hierarchy on, separators above the level are deleted.
 void numberGroups(AppState& state) {
     Table& t = state.table;
-    const bool hierarchy = state.selectors.separatorHierarchy;
-    const int highest = state.currentSeparatorLevel();
-    std::int32_t group = 1;
+    const GroupCut cut{state.selectors.separatorHierarchy, state.currentSeparatorLevel()};
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        t.releveGroupNumbers[at(c)] = group;
         std::int16_t& level = t.releveSeparatorLevels[at(c)];
-        if (level <= 0) continue;
-        if (!hierarchy || level <= highest) ++group;
-        else level = 0;
+        if (level > 0 && !cut.cuts(level)) level = 0;
     }
+    numberReleveGroups(t, cut);
 }
 
 std::vector<std::int32_t> releveColours(const Table& t) { return sorting::releveColumnColours(t, t.releveCount); }

@@ -2,6 +2,7 @@
 
 #include "core/app/app_state.h"
 #include "core/util/numtext.h"
+#include "core/synoptic/groups.h"
 
 namespace kavro {
 
@@ -61,15 +62,11 @@ void numberHeadBySourceNumber(AppState& state) {
 void numberHeadByGroup(AppState& state) {
     setNumbering(state, HeadNumbering::Group, "Group number:");
     Table& t = state.table;
-    const bool hierarchy = state.selectors.separatorHierarchy;
-    const int highest = state.selectors.separatorLevelIndex + 1;
-    std::int32_t g = 1;
+    numberReleveGroups(t, GroupCut{state.selectors.separatorHierarchy, state.selectors.separatorLevelIndex + 1});
     for (std::int32_t j = 1; j <= t.releveCount; ++j) {
-        t.releveGroupNumbers[at(j)] = g;
         const std::int32_t id = t.releveNumbers[at(j)].id;
-        if (id >= 1 && at(id) < t.shortHeaderValues.size()) t.shortHeaderValues[at(id)] = std::to_string(g);
-        const int level = t.releveSeparatorLevels[at(j)];
-        if (level >= 1 && (!hierarchy || level <= highest)) ++g;
+        if (id >= 1 && at(id) < t.shortHeaderValues.size())
+            t.shortHeaderValues[at(id)] = std::to_string(t.releveGroupNumbers[at(j)]);
     }
     rebuildHeaderRows(state);
 }

@@ -21,6 +21,7 @@
 #include "core/view/painter.h"
 #include "core/app/synoptic/synoptic_commands.h"
 #include "core/app/synoptic/synoptic_options.h"
+#include "core/synoptic/groups.h"
 
 namespace kavro {
 
@@ -158,12 +159,7 @@ void normaliseLastSeparator(Table& table) {
 }
 
 void numberReleveGroups(Table& table, bool hierarchy, int levelIndex) {
-    std::int32_t g = 1;
-    for (std::int32_t j = 1; j <= table.releveCount; ++j) {
-        table.releveGroupNumbers[at(j)] = g;
-        const int level = table.releveSeparatorLevels[at(j)];
-        if (level > 0 && (!hierarchy || level <= levelIndex + 1)) ++g;
-    }
+    numberReleveGroups(table, GroupCut{hierarchy, levelIndex + 1});
 }
 
 void setReleveScrollRange(AppState& state) {
