@@ -11,6 +11,7 @@
 #include "core/app/canvas_state.h"
 #include "core/app/progress.h"
 #include "core/app/shell_state.h"
+#include "core/editing/layer_colours.h"
 #include "core/formats/header_structure.h"
 #include "core/model/table.h"
 #include "core/model/undo.h"
@@ -102,6 +103,8 @@ struct AppState {
     int indicatorWeighting = 0;
     // Order of the relevé window's list (0 layer, 1 cover, 2 name, 3 table), kept between openings.
     int releveListOrder = 0;
+    // Colours and ticks of the Layer Colour dialog, kept for the run.
+    LayerColourChoices layerColourChoices;
 
     // Decimal-separator state of this process.
     bool decimalSeparatorChanged = false;

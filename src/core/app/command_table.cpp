@@ -19,6 +19,9 @@
 #include "core/app/indicators/indicator_commands.h"
 #include "core/app/shell/menu_commands.h"
 #include "core/app/sorting/sorting_menu.h"
+#include "core/app/releves/separator_commands.h"
+#include "core/app/species/species_data_commands.h"
+#include "core/app/species/species_dialog_commands.h"
 #include "core/app/synoptic/synoptic_commands.h"
 #include "core/app/view/view_commands.h"
 
@@ -172,12 +175,16 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(checkable(menuItem("odlidruh", species, "&Highlight (S), (D) and (r) Species", "", toggleMarkHighlight),
                           [](const AppState& s) { return s.menus.highlightMarksChecked; }));
     appendSpeciesViewItems(t);
+    appendSpeciesDataMenu(t, species);
+    appendSpeciesDialogItems(t, species);
 
     t.push_back(topMenu(MenuReleves, "&Relev\xE9s"));
     t.push_back(checkable(menuItem("hledani", releves, "&Find Relev\xE9", "", toggleFindBox),
                           [](const AppState& s) { return s.menus.findReleveChecked; }));
     t.push_back(menuItem("dispcurr", releves, "&Display Current Relev\xE9", "", canvasDoubleClick,
                          {RetryPolicy::Rerun, false}));
+    t.push_back(menuSeparator(releves));
+    t.push_back(menuItem("divirele", releves, "Divide WHITE Re&lev\xE9s (Make Separators)", "", openDivideReleves));
 
     t.push_back(topMenu(MenuTable, "&Table"));
     t.push_back(
@@ -189,6 +196,7 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(topMenu(MenuSorting, "S&orting"));
     appendSortingMenu(t);
     t.push_back(topMenu(MenuSeparators, "Se&parators"));
+    appendSeparatorsMenu(t);
     t.push_back(topMenu(MenuSynoptic, "&Synoptic Table"));
     appendSynopticMenu(t);
     t.push_back(topMenu(MenuIndicators, "&Indicator Values"));

@@ -74,6 +74,9 @@ struct ViewState {
     // Position of the relevé table's horizontal bar, kept while a synoptic table shows.
     std::int32_t releveTableScrollPosition = 1;
     int layerViewMode = 0;
+    // The rows' own texts are kept in savedSpeciesDataById and not yet given
+    // back: layer texts may stand in the column although the mode is 0.
+    bool layerTextsKept = false;
     // 0 off, 1..4 the species group table views (frequency %, classes I-V,
     // cover, species count).
     int speciesGroupTableMode = 0;

@@ -131,6 +131,7 @@ void closingSteps(AppState& state, const GuiRequest& request, std::int32_t idsBe
         }
     }
     state.view.layerViewMode = 0;
+    state.view.layerTextsKept = false;
 }
 
 // The Save command writes the marks as name prefixes: it checks the

@@ -96,6 +96,7 @@ void installNewTable(AppState& state, UserInterface& ui, Table&& table) {
     state.headerFieldTable = HeaderFieldTable{};
     loadHeaderLayout(state, ui);
     state.view.layerViewMode = 0;
+    state.view.layerTextsKept = false;
     showLoadedTable(state);
 }
 

@@ -444,6 +444,7 @@ ImportOutcome convertCsvFile(AppState&, Platform& platform) {
 void leaveLayerView(AppState& state) {
     if (state.view.layerViewMode == 0) return;
     state.view.layerViewMode = 0;
+    state.view.layerTextsKept = false;
     Table& t = state.table;
     for (auto& text : t.speciesDataTexts) text.clear();
     for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) {

@@ -37,7 +37,7 @@ void separatorsMenu(AppState& state) {
     const int level = state.currentSeparatorLevel();
     std::string levels;
     for (int l = level; l <= 6; ++l) levels += (levels.empty() ? "" : ", ") + std::to_string(l);
-    auto& selected = state.shell.menuItems["separators.remove.selected"];
+    auto& selected = state.shell.menuItems["delsep(0)"];
     selected.caption = "Separators " + levels;
     selected.enabled = state.selectors.separatorHierarchy;
 
@@ -45,8 +45,8 @@ void separatorsMenu(AppState& state) {
     const bool known = readLeadingNumber(number) > 0.0;
     const std::string which =
         known ? number + " (" + currentReleveSecondNumber(state) + ")" : std::string("---");
-    setCaption(state, "separators.remove.from", "from Relev\xE9 No. " + which);
-    setCaption(state, "separators.remove.to", "to Relev\xE9 No. " + which);
+    setCaption(state, "delsep(2)", "from Relev\xE9 No. " + which);
+    setCaption(state, "delsep(3)", "to Relev\xE9 No. " + which);
 }
 
 void relevesMenu(AppState& state) {
@@ -135,7 +135,7 @@ void topMenuOpened(AppState& state, int menuIndex) {
 }
 
 void speciesDataMenuOpened(AppState& state) {
-    setCaption(state, "speciesData.frequency.releves", "&" + releveColourCaps(state) + " " + kReleves);
+    setCaption(state, "freqdist(1)", "&" + releveColourCaps(state) + " " + kReleves);
 }
 
 GuiRequest exportSubmenuOpened(AppState& state, Platform& platform) {

@@ -13,10 +13,10 @@
 //                    "releves.groupList", "releves.speciesList",
 //                    "sh_store(0)", "sh_store(2)", "sh_store(20)",
 //                    "sh_store(21)", "sh_store(22)", "sh_store(23)",
-//                    "separators.remove.selected", "separators.remove.from",
-//                    "separators.remove.to", "crisclas", "synoptic.compareTwo",
+//                    "delsep(0)", "delsep(2)",
+//                    "delsep(3)", "crisclas", "synoptic.compareTwo",
 //                    "beals.fromSelected", "beals.forColour"
-//  speciesDataMenuOpened: "speciesData.frequency.releves"
+//  speciesDataMenuOpened: "freqdist(1)"
 //  Matching view:    "releves.colours", "releves.randomSelection", "releves.mark(0)",
 //                    "releves.mark(1)", "analysis.beals" (and "releves.speciesList")
 //  initial state:    "export.synoptic", "synosort", "sortsyno",

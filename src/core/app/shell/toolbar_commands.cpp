@@ -86,6 +86,7 @@ GuiRequest toolbarOpen(AppState& state, Platform& platform) {
         }
     }
     state.view.layerViewMode = 0;
+    state.view.layerTextsKept = false;
     return request;
 }
 

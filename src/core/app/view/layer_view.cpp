@@ -25,12 +25,15 @@ bool keptSlot(const Table& t, std::int32_t id) { return id >= 0 && at(id) < t.sa
 
 void layerViewOn(AppState& state, int mode) {
     Table& t = state.table;
-    const bool wasOff = state.view.layerViewMode == 0;
+    // Texts kept earlier and not given back are the rows' own: the column
+    // may hold layer texts of a view the Species Data menu left.
+    const bool keep = !state.view.layerTextsKept;
     state.view.layerViewMode = mode;
+    state.view.layerTextsKept = true;
     const std::int32_t rows = rowsInArrays(t);
     for (std::int32_t r = 1; r <= rows; ++r) {
         const std::int32_t id = t.speciesRecords[at(r)].id;
-        if (wasOff && keptSlot(t, id)) t.savedSpeciesDataById[at(id)] = t.speciesDataTexts[at(r)];
+        if (keep && keptSlot(t, id)) t.savedSpeciesDataById[at(id)] = t.speciesDataTexts[at(r)];
         if (mode == 1)
             t.speciesDataTexts[at(r)] = std::to_string(t.speciesLayers[at(r)]);
         else
@@ -41,6 +44,7 @@ void layerViewOn(AppState& state, int mode) {
 void layerViewOff(AppState& state) {
     Table& t = state.table;
     state.view.layerViewMode = 0;
+    state.view.layerTextsKept = false;
     for (std::string& text : t.speciesDataTexts) text.clear();
     const std::int32_t rows = rowsInArrays(t);
     for (std::int32_t r = 1; r <= rows; ++r) {
@@ -61,6 +65,16 @@ GuiRequest layerViewButton(AppState& state, Platform&) {
     return {};
 }
 
-void endLayerViewAfterOpen(AppState& state) { state.view.layerViewMode = 0; }
+void endLayerViewAfterOpen(AppState& state) {
+    state.view.layerViewMode = 0;
+    state.view.layerTextsKept = false;
+}
+
+void leaveLayerViewKeepingTexts(AppState& state) { state.view.layerViewMode = 0; }
+
+void dropKeptTexts(AppState& state) {
+    state.view.layerViewMode = 0;
+    state.view.layerTextsKept = false;
+}
 
 }  // namespace kavro

@@ -18,13 +18,20 @@ void toggleLayerView(AppState& state);
 GuiRequest layerViewButton(AppState& state, Platform& platform);
 
 // Switches a layer view on in the given mode (1 codes, 2 code and name,
-// 3 names). Coming from off, each row's text is kept by its species ID
-// first; switching between modes keeps nothing again, so the kept texts
-// stay the rows' own.
+// 3 names). Each row's text is kept by its species ID first, unless texts
+// are kept already and not given back: then the column may hold layer texts
+// and the kept ones stay the rows' own.
 void layerViewOn(AppState& state, int mode);
 // Switches the view off: the column is emptied, then each row gets the text
 // kept under its species ID.
 void layerViewOff(AppState& state);
+
+// The Species Data menu's first step: the mode goes to 0 and the layer
+// texts stay in the column as ordinary texts (Make Separators cuts by them);
+// the kept texts wait for the next switch-off.
+void leaveLayerViewKeepingTexts(AppState& state);
+// Clear All Species Data: the view ends and nothing is given back.
+void dropKeptTexts(AppState& state);
 
 // The step after a table was read in place of the one shown: the new table
 // shows its own species data, so a layer view still on ends here instead of

@@ -60,6 +60,12 @@ std::int32_t releveWindowReleveId(const AppState& state) {
     return id;
 }
 
+bool editsSpeciesInstead(const AppState& state) {
+    const std::int32_t row = state.view.currentSpeciesRow;
+    return state.releveWindowReleve < 1 && !state.menus.extendedHeadChecked && row >= 1 &&
+           row <= state.table.shownSpeciesCount;
+}
+
 std::optional<ReleveWindowContent> releveWindowContent(const AppState& state, std::int32_t releveId) {
     if (releveId < 1 || releveId > state.table.releveCount) return std::nullopt;
     const auto order = static_cast<ReleveListOrder>(std::clamp(state.releveListOrder, 0, 3));

@@ -19,6 +19,9 @@ struct AppState;
 // window opens (the press named no relevé, the add-cover mode or a
 // Matching view is on).
 std::int32_t releveWindowReleveId(const AppState& state);
+// No relevé named and the extended head off: the double click edits the
+// current species row instead.
+bool editsSpeciesInstead(const AppState& state);
 
 // The window's content for relevé releveId in the current list order, with
 // the relevé's header record read from the header data work file.

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/app/app_state.h"
-#include "core/app/export/side_data_commands.h"
 #include "core/app/command_table.h"
 #include "core/app/head/head_commands.h"
 #include "core/app/settings.h"
@@ -403,23 +402,6 @@ void appendSpeciesViewItems(std::vector<MenuEntry>& t) {
     const std::string species = "menu(" + std::to_string(MenuSpecies) + ")";
     t.push_back(checkedItem("specanal", species, "Species Statistics", "", stateCommand(toggleSpeciesStatistics),
                             [](const AppState& s) { return s.view.speciesStatisticsShown; }));
-    const std::string data = "speciesData";
-    t.push_back(menuFolder(data, species, "Species &Data"));
-    t.push_back(menuItem("zobrpatr(66)", data, "&Export Species Data", "", exportSpeciesDataFromSpeciesMenu));
-    static constexpr StateQuery ticked[] = {
-        [](const AppState& s) { return s.view.speciesGroupTableMode == 1; },
-        [](const AppState& s) { return s.view.speciesGroupTableMode == 2; },
-        [](const AppState& s) { return s.view.speciesGroupTableMode == 3; },
-        [](const AppState& s) { return s.view.speciesGroupTableMode == 4; },
-    };
-    const char* captions[] = {"Species Group Table - &FREQUENCY (%)", "Species Group Table - FRE&QUENCY (cat. I-V)",
-                              "Species Group Table - C&OVER", "Species Group Table - S&PECIES No."};
-    for (int k = 0; k < 4; ++k) {
-        const int mode = k + 1;
-        t.push_back(checkedItem("zobrpatr(" + std::to_string(71 + k) + ")", data, captions[k], "",
-                                stateCommand([mode](AppState& s) { toggleSpeciesGroupTable(s, mode); }),
-                                ticked[static_cast<std::size_t>(k)]));
-    }
 }
 
 }  // namespace kavro

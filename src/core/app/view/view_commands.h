@@ -106,7 +106,7 @@ UserScaleBoxes userScaleBoxes(const AppState& state);
 bool applyUserDefinedScale(AppState& state, const UserScaleBoxes& boxes, UserInterface& ui);
 
 // Menu items of the views: the Head menu's extended head and numbering
-// items, and Species Statistics with the species group table items.
+// items, and Species Statistics.
 void appendHeadMenu(std::vector<MenuEntry>& table);
 void appendSpeciesViewItems(std::vector<MenuEntry>& table);
 

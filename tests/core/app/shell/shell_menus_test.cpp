@@ -48,9 +48,9 @@ TEST(MenuCaptions, SeparatorsMenu) {
     AppState state;
     state.selectors.separatorHierarchy = false;
     topMenuOpened(state, MenuSeparators);
-    EXPECT_FALSE(state.shell.menuItems["separators.remove.selected"].enabled);
-    EXPECT_EQ(caption(state, "separators.remove.from"), "from Relev\xE9 No. ---");
-    EXPECT_EQ(caption(state, "separators.remove.to"), "to Relev\xE9 No. ---");
+    EXPECT_FALSE(state.shell.menuItems["delsep(0)"].enabled);
+    EXPECT_EQ(caption(state, "delsep(2)"), "from Relev\xE9 No. ---");
+    EXPECT_EQ(caption(state, "delsep(3)"), "to Relev\xE9 No. ---");
 
     ASSERT_FALSE(makeEmptyTable(state, 2, 3).has_value());
     state.table.releveNumbers[2] = {57, 1203};
@@ -58,9 +58,9 @@ TEST(MenuCaptions, SeparatorsMenu) {
     state.selectors.separatorHierarchy = true;
     state.selectors.separatorLevelIndex = 0;
     topMenuOpened(state, MenuSeparators);
-    EXPECT_TRUE(state.shell.menuItems["separators.remove.selected"].enabled);
-    EXPECT_EQ(caption(state, "separators.remove.selected"), "Separators 1, 2, 3, 4, 5, 6");
-    EXPECT_EQ(caption(state, "separators.remove.from"), "from Relev\xE9 No. 57 (1203)");
+    EXPECT_TRUE(state.shell.menuItems["delsep(0)"].enabled);
+    EXPECT_EQ(caption(state, "delsep(0)"), "Separators 1, 2, 3, 4, 5, 6");
+    EXPECT_EQ(caption(state, "delsep(2)"), "from Relev\xE9 No. 57 (1203)");
 }
 
 TEST(MenuCaptions, RelevesMenuFollowsTheCurrentSpecies) {

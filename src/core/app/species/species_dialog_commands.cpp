@@ -1,0 +1,90 @@
+#include "core/app/species/species_dialog_commands.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/app/app_state.h"
+#include "core/app/command_table.h"
+#include "core/app/shell/palette.h"
+#include "core/app/table/undo_commands.h"
+#include "core/app/view/view_commands.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+bool isShownRow(const Table& t, std::int32_t row) {
+    return row >= 1 && row <= t.shownSpeciesCount && at(row) < t.speciesRecords.size();
+}
+
+}  // namespace
+
+GuiRequest openSpeciesParameters(AppState& state, Platform&) {
+    if (!isShownRow(state.table, state.view.currentSpeciesRow)) return {};
+    takeUndoBackup(state);
+    return GuiRequest{.dialog = "SpeciesParametersDialog"};
+}
+
+SpeciesParametersFields speciesParametersOf(const AppState& state) {
+    const Table& t = state.table;
+    const std::int32_t r = state.view.currentSpeciesRow;
+    if (!isShownRow(t, r)) return {};
+    return {t.speciesRecords[at(r)].name, std::to_string(t.speciesLayers[at(r)]), t.speciesDataTexts[at(r)],
+            std::to_string(t.speciesRecords[at(r)].number)};
+}
+
+SpeciesSaveResult saveSpeciesParameters(AppState& state, Platform& platform, const SpeciesParametersFields& fields) {
+    Table& t = state.table;
+    const std::int32_t r = state.view.currentSpeciesRow;
+    if (!isShownRow(t, r)) return SpeciesSaveResult::Last;
+    // The layer is checked before the backup: a refused row replaces nothing.
+    const double layer = readLeadingNumber(fields.layer);
+    if (layer < 0 || layer > 9) {
+        platform.ui.messageBox("Such value is not acceptable!!!", MsgButtons::Ok, MsgIcon::None, "KAVRO");
+        return SpeciesSaveResult::Refused;
+    }
+    takeUndoBackup(state);
+    t.speciesLayers[at(r)] = static_cast<std::int16_t>(roundToInt(layer));
+    if (const std::string name = trim(fields.name); !name.empty()) t.speciesRecords[at(r)].name = name;
+    // The species number is a whole number here; a text that is none keeps it.
+    if (const auto number = parseNumber(trim(fields.number)); number && std::isfinite(*number) &&
+                                                               std::abs(*number) < 2147483647.0)
+        t.speciesRecords[at(r)].number = static_cast<std::int32_t>(roundToInt(*number));
+    t.speciesDataTexts[at(r)] = trimRight(fields.data);
+    if (state.view.layerViewMode > 0)
+        for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) writeLayerTextOfRow(state, row, t.speciesLayers[at(row)]);
+    state.tableModified = true;
+    const int synoptic = state.view.synopticTableType;
+    if (synoptic != 1 && synoptic != 2) state.view.speciesScroll.setValue(std::min(r, state.view.speciesScroll.Max));
+    if (r + 1 > t.shownSpeciesCount) return SpeciesSaveResult::Last;
+    state.view.currentSpeciesRow = r + 1;
+    return SpeciesSaveResult::Next;
+}
+
+GuiRequest openLayerColours(AppState& state, Platform&) {
+    if (state.table.releveCount <= 0) return {};
+    takeUndoBackup(state);
+    return GuiRequest{.dialog = "LayerColourDialog"};
+}
+
+void colourSpeciesByLayer(AppState& state, const LayerColourChoices& choices) {
+    state.layerColourChoices = choices;
+    Table& t = state.table;
+    const std::vector<int> colours = layerColourIndexes(t, choices);
+    const auto& palette = colourPalette();
+    for (std::size_t r = 1; r < colours.size(); ++r)
+        t.speciesColours[r] = ColourEntry{palette[at(colours[r])].speciesColour, colours[r]};
+    state.tableModified = true;
+}
+
+void keepLayerColourChoices(AppState& state, const LayerColourChoices& choices) { state.layerColourChoices = choices; }
+
+void appendSpeciesDialogItems(std::vector<MenuEntry>& t, const std::string& speciesMenu) {
+    t.push_back(menuItem("zmenjmen", speciesMenu, "&Name and Layer Change ", "", openSpeciesParameters));
+    t.push_back(menuItem("blokoznapatr", speciesMenu, "&Mark Layers ", "", openLayerColours));
+}
+
+}  // namespace kavro

@@ -1,0 +1,132 @@
+#include "core/editing/species_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/editing/layer_colours.h"
+#include "core/model/table.h"
+#include "core/model/table_fill.h"
+
+namespace kavro {
+namespace {
+
+TEST(OrderStatistics, AgreeWithRQuantileType2) {
+    // median(x), quantile(x, 0.25, type = 2), quantile(x, 0.75, type = 2)
+    // and sqrt(mean((x - mean(x))^2)) as R gives them.
+    struct Case {
+        std::vector<double> x;
+        double median, lower, upper;
+    };
+    const Case cases[] = {
+        {{10, 20, 30, 40, 50, 60}, 35, 20, 50},
+        {{10, 20, 30, 40, 50, 60, 70, 80}, 45, 25, 65},
+        {{3, 17, 5, 5, 42, 11, 8, 23, 1}, 8, 5, 17},
+        {{2.5, 7, 7, 1, 9, 4, 12}, 7, 2.5, 9},
+        {{6, 2, 9, 4, 1}, 4, 2, 6},
+        {{13, 2, 8, 21, 5, 34, 1, 1, 3, 55, 89, 144}, 10.5, 2.5, 44.5},
+        {{40}, 40, 40, 40},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> v = c.x;
+        EXPECT_EQ(medianOf(v), c.median) << c.x.size();
+        EXPECT_EQ(lowerQuartileOf(v), c.lower) << c.x.size();
+        EXPECT_EQ(upperQuartileOf(v), c.upper) << c.x.size();
+    }
+}
+
+TEST(OrderStatistics, CentralBandLeavesOutTheTenthsAtBothEnds) {
+    const auto band = [](int n) {
+        std::vector<double> v;
+        for (int i = 1; i <= n; ++i) v.push_back(i);
+        return centralBandDeviation(v);
+    };
+    // 1..10: positions 1..9 of the list from the largest, 10 down to 2.
+    EXPECT_DOUBLE_EQ(band(10), std::sqrt(60.0 / 9.0));
+    // 1..5: positions 1..4, the values 5 down to 2.
+    EXPECT_DOUBLE_EQ(band(5), std::sqrt(1.25));
+    // 1..15: positions 2..13 (1.5 rounds to 2), the values 14 down to 3.
+    EXPECT_DOUBLE_EQ(band(15), std::sqrt(143.0 / 12.0));
+    // 1..25: positions 2..22 (2.5 rounds to 2), 24 down to 4: 21 values.
+    EXPECT_DOUBLE_EQ(band(25), std::sqrt(440.0 / 12.0));
+    EXPECT_EQ(band(1), 0);
+}
+
+Table table(std::int32_t species, std::int32_t releves, std::vector<Occurrence> cells) {
+    Table t(50, 20);
+    fillTable(t, species, releves, cells);
+    return t;
+}
+
+TEST(SpeciesDataTexts, TransformationsReadTheLeadingNumber) {
+    struct Case {
+        const char* text;
+        Transformation kind;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"4", Transformation::Reciprocal, "0.25"},   {"-2", Transformation::Reciprocal, "-0.5"},
+        {"0", Transformation::Reciprocal, "0"},      {"", Transformation::Reciprocal, "0"},
+        {"abc", Transformation::Reciprocal, "0"},    {"-3", Transformation::Square, "9"},
+        {"2.5", Transformation::Square, "6.25"},     {"12 m", Transformation::Square, "144"},
+        {"9", Transformation::SquareRoot, "3"},      {"-4", Transformation::SquareRoot, "0"},
+        {"1e20", Transformation::Square, "1E+40"},
+    };
+    for (const Case& c : cases) {
+        Table t = table(1, 1, {});
+        t.speciesDataTexts[1] = c.text;
+        const auto texts = transformedTexts(t, c.kind);
+        ASSERT_TRUE(texts) << c.text;
+        EXPECT_EQ((*texts)[1], c.result) << c.text;
+    }
+}
+
+TEST(SpeciesDataTexts, ResultTooLargeGivesNothing) {
+    Table t = table(2, 1, {});
+    t.speciesDataTexts[1] = "3";
+    t.speciesDataTexts[2] = "1e200";
+    EXPECT_FALSE(transformedTexts(t, Transformation::Square));
+    EXPECT_TRUE(transformedTexts(t, Transformation::SquareRoot));
+}
+
+TEST(SpeciesDataTexts, MakeSeparatorsComparesTheShownWidth) {
+    Table t = table(5, 1, {});
+    const char* texts[] = {"", "abcd", "abce", "Abc", "Abc", "x"};
+    for (int r = 1; r <= 5; ++r) t.speciesDataTexts[static_cast<std::size_t>(r)] = texts[r];
+    const auto levels = separatorsWhereTextChanges(t, 3);
+    EXPECT_EQ(levels, (std::vector<std::int16_t>{0, 0, 1, 0, 1, 0}));
+    t.shownSpeciesCount = 1;
+    EXPECT_EQ(separatorsWhereTextChanges(t, 3), (std::vector<std::int16_t>{0, 0}));
+}
+
+TEST(SpeciesDataTexts, IndicatorValuesAlignByTheLengthOfTheirNumber) {
+    const char* codes[] = {"7   ", "12  ", "x   ", "    ", "7.5 ", "07  "};
+    const char* expected[] = {"  7", " 12", "  x", "  ", "7.5", "  07"};
+    Table t = table(6, 1, {});
+    for (int r = 1; r <= 6; ++r) {
+        IndicatorText code{};
+        std::copy_n(codes[r - 1], 4, code.begin());
+        t.speciesIndicatorValues[static_cast<std::size_t>(r)][3] = code;
+    }
+    const IndicatorTexts values = indicatorValueTexts(t, 3);
+    for (int r = 1; r <= 6; ++r) EXPECT_EQ(values.texts[static_cast<std::size_t>(r)], expected[r - 1]) << r;
+    EXPECT_EQ(values.maxValue, 12);
+    EXPECT_EQ(indicatorValueTexts(t, 4).maxValue, 0);
+}
+
+TEST(LayerColours, TickedLayersTakeTheirColoursOthersBlack) {
+    Table t = table(10, 1, {});
+    for (int r = 1; r <= 10; ++r) t.speciesLayers[static_cast<std::size_t>(r)] = static_cast<std::int16_t>(r - 1);
+    LayerColourChoices choices;
+    EXPECT_EQ(layerColourIndexes(t, choices), (std::vector<int>{0, 7, 4, 4, 4, 2, 2, 0, 3, 0, 5}));
+    choices.ticked[6] = choices.ticked[9] = false;
+    choices.colours[6] = 1;
+    EXPECT_EQ(layerColourIndexes(t, choices), (std::vector<int>{0, 7, 4, 4, 4, 2, 2, 0, 3, 0, 0}));
+    choices.ticked.fill(false);
+    EXPECT_EQ(layerColourIndexes(t, choices), std::vector<int>(11, 0));
+    int colour = 4;
+    for (int expected : {5, 6, 7, 0, 1}) EXPECT_EQ(colour = nextLayerColour(colour), expected);
+}
+
+}  // namespace
+}  // namespace kavro
