@@ -30,6 +30,7 @@
 #include "gui/dialogs/import/import_dialogs.h"
 #include "gui/dialogs/synoptic/synoptic_dialogs.h"
 #include "gui/dialogs/sorting/sorting_dialogs.h"
+#include "gui/dialogs/species/species_dialogs.h"
 #include "gui/dialogs/fidelity/optimal_interval_window.h"
 #include "gui/dialogs/help/program_info_dialog.h"
 #include "gui/canvas/find_box.h"
@@ -605,6 +606,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
     openSynopticDialog(request.dialog, this, state_, platform_, runner());
     openHeadDialog(request.dialog, this, state_, platform_, runner());
     openIndicatorDialog(request.dialog, this, state_, platform_, runner());
+    openSpeciesDialog(request.dialog, this, state_, platform_, runner());
     if (request.quit) quitNow();
 }
 
@@ -832,6 +834,14 @@ void MainWindow::refreshMenus() {
         a->setEnabled(item.enabled && (!entry.enabled || entry.enabled(state_)));
         a->setVisible(item.visible);
         if (entry.checked) a->setChecked(entry.checked(state_));
+    }
+    // A submenu with a check mark (Species Data > Layer View).
+    for (const MenuEntry& entry : commandTable()) {
+        if (entry.kind != EntryKind::Menu || !entry.checked) continue;
+        if (QMenu* m = menus_.value(QString::fromStdString(entry.id))) {
+            m->menuAction()->setCheckable(true);
+            m->menuAction()->setChecked(entry.checked(state_));
+        }
     }
     for (int k = 0; k < 4; ++k) {
         QAction* a = actions_.value(QStringLiteral("file(%1)").arg(41 + k));

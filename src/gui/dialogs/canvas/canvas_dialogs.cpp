@@ -4,6 +4,7 @@
 #include "core/app/view/releve_window_commands.h"
 #include "gui/dialogs/fidelity/releve_fidelity_window.h"
 #include "gui/dialogs/canvas/releve_window.h"
+#include "gui/dialogs/species/species_dialogs.h"
 
 namespace kavro::gui {
 
@@ -11,7 +12,10 @@ bool openCanvasDialog(const std::string& name, QWidget* parent, AppState& state,
                       const CanvasRunner& runner) {
     if (name == "ReleveWindow") {
         const std::int32_t id = releveWindowReleveId(state);
-        if (id > 0) showReleveWindow(parent, state, platform, runner, id);
+        if (id > 0)
+            showReleveWindow(parent, state, platform, runner, id);
+        else if (editsSpeciesInstead(state))
+            openSpeciesDialog("SpeciesParametersDialog", parent, state, platform, runner);
         return true;
     }
     if (name == "ReleveFidelityWindow") {
