@@ -43,6 +43,9 @@
 #include "gui/dialogs/sorting/releve_sorting_dialog.h"
 #include "gui/dialogs/sorting/species_data_sort_dialog.h"
 #include "gui/dialogs/sorting/species_sorting_dialog.h"
+#include "gui/dialogs/releves/divide_releves_dialog.h"
+#include "gui/dialogs/species/layer_colour_dialog.h"
+#include "gui/dialogs/species/species_parameters_dialog.h"
 #include "gui/dialogs/synoptic/column_analysis_windows.h"
 #include "gui/dialogs/synoptic/constancy_column_dialog.h"
 #include "gui/main_window_fixture.h"
@@ -229,6 +232,12 @@ TEST_F(DialogContrast, EveryTextAndMarkOfTheDialogsIsReadable) {
          }},
     };
     walk(dialogs);
+}
+
+TEST_F(DialogContrast, SpeciesDialogsAndDivideReleves) {
+    walk({{"edit species parameters", made<SpeciesParametersDialog>()},
+          {"layer colour", made<LayerColourDialog>()},
+          {"divide releves", made<DivideRelevesDialog>()}});
 }
 
 // The analyses of the synoptic columns, opened from the fidelity table.

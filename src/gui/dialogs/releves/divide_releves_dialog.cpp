@@ -40,13 +40,12 @@ DivideRelevesDialog::DivideRelevesDialog(AppState& state, Platform&, Runner runn
     colourList_->setFont(arialFont(9));
     for (const SelectorEntry& e : releveSelectorEntries()) colourList_->addItem(fromCp1250(e.name), e.colour);
     grid->addWidget(colourList_, 1, 2);
-    const QString style = QStringLiteral("QRadioButton { color: rgb(255,192,128); }");
     shortHeaderOption_ =
         new QRadioButton(QStringLiteral("Divide relev\u00e9s by short headers (previous sort is recommended)"), this);
     equalSizeOption_ = new QRadioButton(QStringLiteral("Divide relev\u00e9s into groups of the same size"), this);
     for (QRadioButton* b : {shortHeaderOption_, equalSizeOption_}) {
         b->setFont(arialFont(9, true));
-        b->setStyleSheet(style);
+        setCaptionColour(b, kLightOrange);
     }
     shortHeaderOption_->setChecked(true);
     grid->addWidget(shortHeaderOption_, 2, 0, 1, 3);

@@ -83,8 +83,11 @@ void LayerColourDialog::paintSample(int layer) {
     const int colour = choices_.colours[static_cast<std::size_t>(layer)];
     QLabel* label = samples_[static_cast<std::size_t>(layer)];
     QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, rgbColour(colourPalette()[static_cast<std::size_t>(colour)].speciesColour));
-    pal.setColor(QPalette::WindowText, colour == 0 ? Qt::white : Qt::black);
+    const QColor fill = rgbColour(colourPalette()[static_cast<std::size_t>(colour)].speciesColour);
+    pal.setColor(QPalette::Window, fill);
+    // The digit in white or black, whichever reads better on the colour.
+    const QColor white(Qt::white), black(Qt::black);
+    pal.setColor(QPalette::WindowText, contrastRatio(white, fill) >= contrastRatio(black, fill) ? white : black);
     label->setPalette(pal);
 }
 
