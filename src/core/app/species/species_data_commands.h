@@ -35,7 +35,7 @@ GuiRequest runIndicatorValueItem(AppState& state, Platform& platform, int index)
 GuiRequest runShortHeaderStatistic(AppState& state, Platform& platform, int index);
 
 // The window in which indicator values are assigned.
-inline constexpr const char* kIndicatorValuesDialog = "IndicatorValuesInitiationDialog";
+inline constexpr const char* kIndicatorValuesDialog = "IndicatorInitiationDialog";
 
 // The Species Data submenu ("menula") with its items and submenus.
 void appendSpeciesDataMenu(std::vector<MenuEntry>& table, const std::string& speciesMenu);
