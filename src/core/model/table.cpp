@@ -102,6 +102,7 @@ void Table::clearKeepingArrays() {
     speciesIndicatorValues.resize(static_cast<std::size_t>(maxSpecies) + 1);
     for (auto& values : speciesIndicatorValues) values.fill(IndicatorText{});
     std::vector<SpeciesGroup>().swap(speciesGroups);
+    std::vector<std::string>().swap(editingLog);
 }
 
 std::size_t arrayBytesAt(std::int32_t maxReleves, std::int32_t maxSpecies) {

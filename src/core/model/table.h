@@ -95,6 +95,8 @@ struct Table {
 
     // Species groups (at most 200 of at most 200 members) and the editing-steps log.
     std::vector<SpeciesGroup> speciesGroups;
+    // Lines of the merges, deletions and undeletions made on this table, stored with it.
+    std::vector<std::string> editingLog;
 
     Table() { recreateArrays(); }
     // A table whose arrays are made once, at the limits given.
@@ -102,13 +104,13 @@ struct Table {
         recreateArrays();
     }
 
-    // Re-creates every array empty at the current limits; counts, limits and
-    // species groups stay as they are.
+    // Re-creates every array empty at the current limits; counts, limits,
+    // species groups and the log stay as they are.
     void recreateArrays();
 
     // An empty table at the same limits, as the constructor makes it, but
     // the arrays keep their storage (a table read in its place reuses it
-    // instead of asking for fresh memory); strings and groups are freed.
+    // instead of asking for fresh memory); strings, groups and the log are freed.
     void clearKeepingArrays();
 
     bool empty() const { return releveCount == 0 && speciesRowCount == 0; }

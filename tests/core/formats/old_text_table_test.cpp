@@ -14,7 +14,7 @@ using OldTextTable = TableFileTest;
 
 TEST_F(OldTextTable, WorkedExampleReadsIntoTheModel) {
     state.caption = "KAVRO - (previous)";
-    writeBytes(workFile("teacd.tmp"), "kept step\r\n");
+    state.table.editingLog = {"the previous table's step"};
     writeBytes(workFile("hlavicka.stc"), "old structure");
     const std::string path = tableFixture("old_text_example.zmb").string();
     ASSERT_FALSE(isNativeTableFile(path));
@@ -38,7 +38,8 @@ TEST_F(OldTextTable, WorkedExampleReadsIntoTheModel) {
     EXPECT_EQ(t.speciesGroups[0].name, "Group 1");
     EXPECT_EQ(t.speciesGroups[0].members[0], (SpeciesGroupMember{"Species A", 1}));
     // Log kept, caption left to the caller, side files (none) copied in.
-    EXPECT_EQ(readBytes(workFile("teacd.tmp")), "kept step\r\n");
+    // The log belongs to the table it was made on.
+    EXPECT_TRUE(t.editingLog.empty());
     EXPECT_FALSE(fs::exists(workFile("hlavicka.stc")));
     EXPECT_EQ(state.caption, "KAVRO - (previous)");
     EXPECT_EQ(state.currentTableFile, path);

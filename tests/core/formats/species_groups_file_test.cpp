@@ -1,5 +1,6 @@
 // Species groups taken from another table file are added after the table's own.
 
+#include "core/util/files.h"
 #include "core/formats/tablefile_test_support.h"
 #include "core/util/numtext.h"
 
@@ -19,7 +20,7 @@ protected:
         fs::create_directories(other.runFolder);
         buildWorkedExample(other.table);
         other.table.speciesGroups = std::move(groups);
-        writeBytes(fs::path(other.runFolder) / "teacd.tmp", log);
+        other.table.editingLog = splitTextLines(log);
         EXPECT_TRUE(saveTableFile(other, ui, at("groups.zmb")));
         return at("groups.zmb");
     }

@@ -62,11 +62,6 @@ const BadFile kBadFiles[] = {
 
 class FirstOpen : public TableFileTest {
 protected:
-    void SetUp() override {
-        TableFileTest::SetUp();
-        writeBytes(editingLogFile(state), "earlier step\r\n");
-    }
-
     // The empty table as the program starts with it, with a marks flag set.
     void startEmpty() {
         state.table = Table(kDefaultMaxReleves, kDefaultMaxSpecies);
@@ -85,7 +80,7 @@ protected:
         EXPECT_TRUE(t.speciesOccurrences[1].empty());
         EXPECT_EQ(t.speciesMarks[0], '1');
         EXPECT_EQ(state.currentTableFile, "");
-        EXPECT_EQ(readBytes(editingLogFile(state)), "earlier step\r\n");
+        EXPECT_TRUE(t.editingLog.empty());
     }
 
     // The one message of a refused open ("" when there was none).
@@ -128,7 +123,6 @@ TEST_F(FirstOpen, ACancelledReadLeavesTheEmptyTableAndSaysNothing) {
     for (std::int32_t r = 1; r <= 3000; ++r) cells.push_back({r % 7 + 1, r, 5});
     fillTable(other.table, 7, 3000, cells);
     ASSERT_TRUE(saveTableFile(other, ui, at("big.zmb")));
-    writeBytes(editingLogFile(state), "earlier step\r\n");
     takeMessages();
 
     startEmpty();

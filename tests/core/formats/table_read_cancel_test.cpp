@@ -2,7 +2,7 @@
 // cancelled read tells nothing and leaves the table and its work files as
 // they were.
 
-#include "core/app/table/work_files.h"
+#include "core/util/files.h"
 #include "core/formats/tablefile_test_support.h"
 
 namespace kavro::testing {
@@ -19,7 +19,7 @@ protected:
         std::vector<Occurrence> cells;
         for (std::int32_t r = 1; r <= releves; ++r) cells.push_back({r % species + 1, r, 5});
         fillTable(other.table, species, releves, cells);
-        writeBytes(editingLogFile(other), log);
+        other.table.editingLog = splitTextLines(log);
         EXPECT_TRUE(saveTableFile(other, ui, at(name)));
         return at(name);
     }
@@ -37,7 +37,7 @@ protected:
         EXPECT_EQ(t.speciesOccurrences[2], cell(1, coverCode(5)));
         EXPECT_EQ(state.currentTableFile, at("small.zmb"));
         EXPECT_FALSE(state.tableModified);
-        EXPECT_EQ(readBytes(editingLogFile(state)), "small step\r\n");
+        EXPECT_EQ(t.editingLog, std::vector<std::string>{"small step"});
         EXPECT_TRUE(takeMessages().empty());  // the user knows: no message
         EXPECT_FALSE(ui.longWorkOpen);
     }

@@ -1,6 +1,7 @@
 // Malformed, truncated and over-limit table files are refused with one
 // message, and the table loaded before stays exactly as it was.
 
+#include "core/util/files.h"
 #include "core/formats/binary_io.h"
 #include "core/formats/native_table.h"
 #include "core/formats/old_text_table.h"
@@ -26,7 +27,7 @@ protected:
         TableFileTest::SetUp();
         buildWorkedExample(state.table);
         state.table.speciesGroups = {{"Kept group", {{"Abies alba", 1}}}};
-        writeBytes(workFile("teacd.tmp"), "Kept step\r\n");
+        state.table.editingLog = {"Kept step"};
         writeBytes(workFile("hlavicka.stc"), "   1  Relev\xE9 number\r\n");
         writeBytes(workFile("hlavicka.exc"), "   501\r\n   502\r\n");
         ASSERT_TRUE(saveTableFile(state, ui, at("good.zmb")));
@@ -41,7 +42,7 @@ protected:
                         state.table.speciesMarks,
                         readBytes(workFile("hlavicka.stc")),
                         readBytes(workFile("hlavicka.exc")),
-                        readBytes(workFile("teacd.tmp")),
+                        joinCrLf(state.table.editingLog),
                         state.currentTableFile,
                         state.tableFileVersion,
                         state.headerFieldTable.fieldCount,

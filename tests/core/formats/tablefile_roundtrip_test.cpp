@@ -28,8 +28,8 @@ TEST_F(GoldenFile, WorkedExampleIsWrittenByteForByte) {
     EXPECT_EQ(written, golden);
     EXPECT_EQ(state.currentTableFile, at("example.zmb"));
     EXPECT_EQ(state.tableFileVersion, "ve64");
-    // The log work file exists afterwards, empty.
-    EXPECT_TRUE(fs::exists(workFile("teacd.tmp")));
+    // The log lives in the table: no work file.
+    EXPECT_FALSE(fs::exists(workFile("teacd.tmp")));
     EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"example.zmb", "run"}));
 }
 
@@ -55,7 +55,7 @@ TEST_F(GoldenFile, WorkedExampleReadsBackIntoTheModel) {
     EXPECT_EQ(t.speciesDataTexts[1], "");
     EXPECT_EQ(t.speciesDataTexts[3], "   ");  // rows beyond the table keep three blanks
     EXPECT_EQ(t.speciesIndicatorValues[1][1], (IndicatorText{'\0', '\0', ' ', ' '}));
-    EXPECT_EQ(readBytes(workFile("teacd.tmp")), "");
+    EXPECT_TRUE(t.editingLog.empty());
     EXPECT_EQ(state.tableFileVersion, "ve64");
     EXPECT_EQ(state.currentTableFile, tableFixture("worked_example.zmb").string());
     EXPECT_FALSE(state.tableModified);
@@ -147,7 +147,7 @@ TEST_F(GoldenFile, EverySectionFollowsTheLayoutByteForByte) {
     t.releveIndicatorMeans[1] = {0, 1, 2, 3, 4, 5, 6};
     t.releveIndicatorMeans[2] = {0, -1, 0, 100, 200, 300, 70000};
     ASSERT_TRUE(assertTableConsistent(t));
-    writeBytes(workFile("teacd.tmp"), "step one\r\n" + std::string(61, 'z') + "\r\n");
+    t.editingLog = {"step one", std::string(61, 'z')};
     ASSERT_TRUE(saveTableFile(state, ui, at("layout.zmb")));
 
     const std::string sp2("\xFF\x00\x02", 3), sp3("\xFF\x00\x03", 3);
@@ -226,8 +226,7 @@ void buildFullTable(AppState& state, const std::string& runFolder) {
     std::swap(t.speciesFrequencies[1], t.speciesFrequencies[2]);
     t.speciesRowById[t.speciesRecords[1].id] = 1;
     t.speciesRowById[t.speciesRecords[2].id] = 2;
-    writeBytes(fs::path(runFolder) / "teacd.tmp",
-               "Merge species 3 and 7\r\nDelete species Molinia\r\n" + std::string(70, 'x') + "\r\n");
+    t.editingLog = {"Merge species 3 and 7", "Delete species Molinia", std::string(70, 'x')};
     writeBytes(fs::path(runFolder) / "hlavicka.stc", "   1  Relev\xE9 number\r\n   7  Locality\r\n");
     writeBytes(fs::path(runFolder) / "hlavicka.exc",
                "  1001Bohemia   \r\n  1002\xC8" "esk\xFD Krum\r\n  1003Brno      \r\n  1004          \r\n");
@@ -285,8 +284,8 @@ TEST_F(TableRoundTrip, EverySectionComesBack) {
     // The marked name keeps its prefix and gives the mark.
     EXPECT_EQ(t.speciesMarks[before.speciesRecords[2].id], 'S');
     EXPECT_TRUE(other.menus.highlightMarksChecked);
-    EXPECT_EQ(readBytes(dir / "other" / "teacd.tmp"),
-              "Merge species 3 and 7\r\nDelete species Molinia\r\n" + std::string(60, 'x') + "\r\n");
+    EXPECT_EQ(t.editingLog,
+              (std::vector<std::string>{"Merge species 3 and 7", "Delete species Molinia", std::string(60, 'x')}));
     EXPECT_EQ(readBytes(dir / "other" / "hlavicka.exc"), readBytes(workFile("hlavicka.exc")));
     EXPECT_EQ(other.headerFieldTable.fieldCount, 2);
     EXPECT_EQ(other.headerFieldTable.recordLength, 16);

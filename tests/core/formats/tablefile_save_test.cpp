@@ -142,15 +142,15 @@ TEST_F(SaveTable, SavingOverAFileReplacesItWhole) {
     EXPECT_EQ(state.table.fileReleveCount, 2);
 }
 
-TEST_F(SaveTable, LogLinesAreCutToSixtyAndAMissingLogIsMade) {
-    writeBytes(workFile("teacd.tmp"), "short\n" + std::string(61, 'y') + "\rlast");
+TEST_F(SaveTable, LogLinesAreCutToSixtyAndAnEmptyLogIsStoredEmpty) {
+    state.table.editingLog = {"short", std::string(61, 'y'), "     name   ", "last"};
     ASSERT_TRUE(saveTableFile(state, ui, at("log.zmb")));
     ASSERT_EQ(openNativeTableFile(state, ui, at("log.zmb")), LoadStatus::Loaded);
-    EXPECT_EQ(readBytes(workFile("teacd.tmp")), "short\r\n" + std::string(60, 'y') + "\r\nlast\r\n");
+    EXPECT_EQ(state.table.editingLog, (std::vector<std::string>{"short", std::string(60, 'y'), "     name", "last"}));
+    EXPECT_FALSE(fs::exists(workFile("teacd.tmp")));
 
-    fs::remove(workFile("teacd.tmp"));
+    state.table.editingLog.clear();
     ASSERT_TRUE(saveTableFile(state, ui, at("nolog.zmb")));
-    EXPECT_TRUE(fs::exists(workFile("teacd.tmp")));
     const std::string bytes = readBytes(at("nolog.zmb"));
     EXPECT_EQ(bytes.substr(bytes.size() - 12), std::string("0021\0\0\0\0" "0014", 12));
 }

@@ -130,7 +130,7 @@ TEST_F(OlderVersions, EachVersionReadsTheSectionsItHas) {
         EXPECT_EQ(t.releveIndicatorMeans[2][6], 11);
         ASSERT_EQ(t.speciesGroups.size(), 1u);
         EXPECT_EQ(t.speciesGroups[0].members[0].value, 3);
-        EXPECT_EQ(readBytes(workFile("teacd.tmp")), "step one\r\n");
+        EXPECT_EQ(t.editingLog, std::vector<std::string>{"step one"});
         EXPECT_TRUE(ui.messages.empty());
     }
 }
@@ -149,15 +149,14 @@ TEST_F(OlderVersions, OldNameFormKeepsNamesAndMarksThem) {
 }
 
 TEST_F(OlderVersions, OptionalSectionsMayBeMissing) {
-    writeBytes(workFile("teacd.tmp"), "an earlier table's step\r\n");
+    state.table.editingLog = {"an earlier table's step"};
     for (const char* version : {"ve62", "ve63", "ve64"}) {
         SCOPED_TRACE(version);
         writeBytes(at("plain.zmb"), buildFile({.version = version, .releveSeparators = false, .log = false}));
         ASSERT_EQ(openNativeTableFile(state, ui, at("plain.zmb")), LoadStatus::Loaded);
         EXPECT_EQ(state.table.releveSeparatorLevels[1], 0);
         EXPECT_EQ(state.table.releveIndicatorMeans[2][6], 11);
-        EXPECT_TRUE(fs::exists(workFile("teacd.tmp")));
-        EXPECT_EQ(readBytes(workFile("teacd.tmp")), "");
+        EXPECT_TRUE(state.table.editingLog.empty());
     }
 }
 

@@ -165,20 +165,12 @@ void installReadTable(AppState& state, UserInterface& ui, Table&& table, const s
     state.tableModified = false;
 }
 
-// Stages the table file's side files and the editing-steps log; the
-// problem when one cannot be staged.
-std::optional<std::string> stageNativeWorkFiles(const std::string& path, const std::vector<std::string>& logLines,
-                                                WorkFileUpdate& structure, WorkFileUpdate& header, WorkFileUpdate& log) {
-    if (auto problem = stageSideFiles(path, structure, header)) return problem;
-    if (!log.setContent(joinCrLf(logLines))) return log.error();
-    return std::nullopt;
-}
 
 // No relevé, no species, no group and no undo: a refused file could cost
 // nothing of what is in memory.
 bool nothingToKeep(const AppState& state) {
     const Table& t = state.table;
-    return t.empty() && t.speciesGroups.empty() && !state.menus.undoEnabled;
+    return t.empty() && t.speciesGroups.empty() && t.editingLog.empty() && !state.menus.undoEnabled;
 }
 
 // With nothing to keep (a first open), the file is read once and the new
@@ -215,8 +207,7 @@ LoadStatus installNativeInOnePass(AppState& state, UserInterface& ui, const std:
 
     WorkFileUpdate structure(headerStructureWorkFile(state));
     WorkFileUpdate header(headerDataWorkFile(state));
-    WorkFileUpdate log(editingLogFile(state));
-    if (const auto problem = stageNativeWorkFiles(path, built.staged->logLines, structure, header, log)) {
+    if (const auto problem = stageSideFiles(path, structure, header)) {
         Table& refused = built.staged->table;
         refused.clearKeepingArrays();
         putBack(std::move(refused));
@@ -225,9 +216,9 @@ LoadStatus installNativeInOnePass(AppState& state, UserInterface& ui, const std:
     }
     structure.commit();
     header.commit();
-    log.commit();
 
     state.undo = UndoBackup{};
+    built.staged->table.editingLog = std::move(built.staged->logLines);
     installReadTable(state, ui, std::move(built.staged->table), built.staged->version, path);
     showColourIndexNote(ui, path, built.staged->colourIndexesReset);
     return LoadStatus::Loaded;
@@ -272,8 +263,7 @@ LoadStatus installNative(AppState& state, UserInterface& ui, const std::string& 
     // The work files change only together with the table.
     WorkFileUpdate structure(headerStructureWorkFile(state));
     WorkFileUpdate header(headerDataWorkFile(state));
-    WorkFileUpdate log(editingLogFile(state));
-    if (const auto problem = stageNativeWorkFiles(path, checked.staged->logLines, structure, header, log)) {
+    if (const auto problem = stageSideFiles(path, structure, header)) {
         showReadError(ui, path, ReadError{ReadError::Kind::Unreadable, utf8ToCp1250(*problem)});
         return LoadStatus::Failed;
     }
@@ -301,8 +291,8 @@ LoadStatus installNative(AppState& state, UserInterface& ui, const std::string& 
     }
     structure.commit();
     header.commit();
-    log.commit();
 
+    built.staged->table.editingLog = std::move(built.staged->logLines);
     installReadTable(state, ui, std::move(built.staged->table), checked.staged->version, path);
     showColourIndexNote(ui, path, checked.staged->colourIndexesReset);
     return LoadStatus::Loaded;
@@ -440,20 +430,12 @@ bool saveTableFile(AppState& state, Platform& platform, const std::string& path)
     if (sideFileIsTheTable(target, "str") || sideFileIsTheTable(target, "exp"))
         return failed("a table file cannot have the extension of its header side files (.str, .exp)");
 
-    // The editing-steps log exists afterwards, empty when it was missing.
-    const std::string logPath = editingLogFile(state);
-    auto logText = readWholeFile(logPath);
-    if (!logText) {
-        if (std::FILE* f = std::fopen(logPath.c_str(), "ab")) std::fclose(f);
-        logText = std::string();
-    }
-
     SafeFileWriter file(target);
     if (!file.ok()) return failed(file.error());
     ByteWriter out(file.file());
     {
         MeterProgress progress(state.progress, ui);
-        writeNativeTable(state.table, splitTextLines(*logText), out, &progress);
+        writeNativeTable(state.table, state.table.editingLog, out, &progress);
     }
     if (!out.flush()) return failed("writing failed");
     if (!file.finish()) return failed(file.error());

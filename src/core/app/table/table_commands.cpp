@@ -67,9 +67,8 @@ void clearTable(AppState& state) {
     t.speciesRowCount = 0;
     t.fileReleveCount = 0;
     t.speciesGroups.clear();
+    t.editingLog.clear();
     dropHeaderData(state);
-    std::error_code ec;
-    std::filesystem::remove(editingLogFile(state), ec);
     // A backup of the dropped table would lay its rows over the new one.
     disableUndo(state);
     rebuildHeaderRows(state);

@@ -19,6 +19,5 @@ std::string workFolder(const AppState& state) {
 
 std::string headerStructureWorkFile(const AppState& state) { return (fs::path(workFolder(state)) / "hlavicka.stc").string(); }
 std::string headerDataWorkFile(const AppState& state) { return (fs::path(workFolder(state)) / "hlavicka.exc").string(); }
-std::string editingLogFile(const AppState& state) { return (fs::path(workFolder(state)) / "teacd.tmp").string(); }
 
 }  // namespace kavro

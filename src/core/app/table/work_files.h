@@ -12,6 +12,5 @@ struct AppState;
 std::string workFolder(const AppState& state);
 std::string headerStructureWorkFile(const AppState& state);  // hlavicka.stc
 std::string headerDataWorkFile(const AppState& state);       // hlavicka.exc
-std::string editingLogFile(const AppState& state);           // teacd.tmp
 
 }  // namespace kavro

@@ -5,6 +5,7 @@
 #include "core/formats/native_table.h"
 #include "core/formats/old_text_table.h"
 #include "core/formats/tablefile_test_support.h"
+#include "core/util/files.h"
 #include "core/util/numtext.h"
 
 namespace kavro::testing {
@@ -36,7 +37,7 @@ protected:
         for (std::int32_t c = 1; c <= releves; ++c) t.releveNumbers[c].sourceNumber = 100 * c;
         t.shownSpeciesCount -= deleted;
         t.speciesGroups = std::move(groups);
-        writeBytes(fs::path(other.runFolder) / "teacd.tmp", log);
+        other.table.editingLog = splitTextLines(log);
         EXPECT_TRUE(saveTableFile(other, ui, at(name)));
         return at(name);
     }
@@ -95,7 +96,7 @@ TEST_F(AppendTable, SpeciesJoinByNameAndLayerAndNewOnesFollowTheShownRows) {
     ASSERT_EQ(t.speciesGroups.size(), 2u);
     EXPECT_EQ(trim(t.speciesGroups[0].name), "Base group");
     EXPECT_EQ(trim(t.speciesGroups[1].name), "Appended group");
-    EXPECT_EQ(readBytes(workFile("teacd.tmp")), "base step\r\n");
+    EXPECT_EQ(t.editingLog, std::vector<std::string>{"base step"});
     EXPECT_EQ(readBytes(workFile("hlavicka.exc")), headerBefore);
     EXPECT_EQ(state.currentTableFile, at("base.zmb"));
     EXPECT_TRUE(state.tableModified);
@@ -179,7 +180,7 @@ TEST_F(AppendTable, BeyondTheLimitsNothingChanges) {
     ByteWriter after;
     writeNativeTable(state.table, {}, after);
     EXPECT_EQ(after.buffer(), before.buffer());
-    EXPECT_EQ(readBytes(workFile("teacd.tmp")), "base step\r\n");
+    EXPECT_EQ(state.table.editingLog, std::vector<std::string>{"base step"});
 
     // Exactly at the limits the append is whole.
     state.table.maxSpecies = 6;

@@ -141,7 +141,7 @@ using EmptyTable = TableFileTest;
 TEST_F(EmptyTable, StartsWithoutTheOldTablesGroupsHeaderDataAndLog) {
     buildWorkedExample(state.table);
     state.table.speciesGroups = {{"Old group", {{"Abies alba", 1}}}};
-    writeBytes(workFile("teacd.tmp"), "old step\r\n");
+    state.table.editingLog = {"old step"};
     writeBytes(workFile("hlavicka.stc"), "   1  Relev\xE9 number\r\n");
     writeBytes(workFile("hlavicka.exc"), "   501\r\n   502\r\n");
     ASSERT_TRUE(saveTableFile(state, ui, at("old.zmb")));
@@ -153,7 +153,7 @@ TEST_F(EmptyTable, StartsWithoutTheOldTablesGroupsHeaderDataAndLog) {
     EXPECT_EQ(state.headerFieldTable.fieldCount, 0);
     EXPECT_FALSE(fs::exists(workFile("hlavicka.stc")));
     EXPECT_FALSE(fs::exists(workFile("hlavicka.exc")));
-    EXPECT_FALSE(fs::exists(workFile("teacd.tmp")));
+    EXPECT_TRUE(state.table.editingLog.empty());
 
     // Saved, it has no side files and no steps of the old table.
     ASSERT_TRUE(saveTableFile(state, ui, at("new.zmb")));
@@ -161,13 +161,13 @@ TEST_F(EmptyTable, StartsWithoutTheOldTablesGroupsHeaderDataAndLog) {
     EXPECT_FALSE(fs::exists(at("new.exp")));
     ASSERT_EQ(openNativeTableFile(state, ui, at("new.zmb")), LoadStatus::Loaded);
     EXPECT_EQ(state.table.releveCount, 4);
-    EXPECT_EQ(readBytes(workFile("teacd.tmp")), "");
+    EXPECT_TRUE(state.table.editingLog.empty());
 }
 
 TEST_F(EmptyTable, ClearingForNewLimitsDropsTheSameAndEmptiesTheTable) {
     buildWorkedExample(state.table);
     state.table.speciesGroups = {{"Old group", {}}};
-    writeBytes(workFile("teacd.tmp"), "old step\r\n");
+    state.table.editingLog = {"old step"};
     writeBytes(workFile("hlavicka.stc"), "   1  Relev\xE9 number\r\n");
     state.headerFieldTable.fieldCount = 1;
     takeUndoBackup(state);
@@ -178,7 +178,7 @@ TEST_F(EmptyTable, ClearingForNewLimitsDropsTheSameAndEmptiesTheTable) {
     EXPECT_EQ(state.table.releveOccurrences.size(), 40001u);
     EXPECT_TRUE(state.table.speciesGroups.empty());
     EXPECT_EQ(state.headerFieldTable.fieldCount, 0);
-    EXPECT_FALSE(fs::exists(workFile("teacd.tmp")));
+    EXPECT_TRUE(state.table.editingLog.empty());
     EXPECT_FALSE(fs::exists(workFile("hlavicka.stc")));
     EXPECT_FALSE(state.menus.undoEnabled);
 }
