@@ -12,6 +12,7 @@
 #include "core/app/progress.h"
 #include "core/app/shell_state.h"
 #include "core/editing/layer_colours.h"
+#include "core/editing/species_edit_state.h"
 #include "core/formats/header_structure.h"
 #include "core/model/table.h"
 #include "core/model/undo.h"
@@ -101,6 +102,8 @@ struct AppState {
     CanvasGesture gesture;
     // Relevé indicator averages: 0 unweighted, 1 weighted by the species data; kept until the end.
     int indicatorWeighting = 0;
+    // State of the species editing dialogs between their buttons.
+    SpeciesEditState speciesEdit;
     // Order of the relevé window's list (0 layer, 1 cover, 2 name, 3 table), kept between openings.
     int releveListOrder = 0;
     // Colours and ticks of the Layer Colour dialog, kept for the run.

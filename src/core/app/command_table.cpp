@@ -18,6 +18,11 @@
 #include "core/app/import/import_xml_commands.h"
 #include "core/app/indicators/indicator_commands.h"
 #include "core/app/shell/menu_commands.h"
+#include "core/app/shell/toolbar_commands.h"
+#include "core/app/species/autorepeat_commands.h"
+#include "core/app/species/species_colour_commands.h"
+#include "core/app/species/species_edit_commands.h"
+#include "core/app/species/species_merge_commands.h"
 #include "core/app/sorting/sorting_menu.h"
 #include "core/app/releves/separator_commands.h"
 #include "core/app/species/species_data_commands.h"
@@ -101,6 +106,25 @@ void appendIndicatorMenu(std::vector<MenuEntry>& t) {
     t.push_back(menuItem("optimode", menu, "&Optimum Models", "", showOptimumModels, kShowsOnly));
 }
 
+void appendSpeciesEditingItems(std::vector<MenuEntry>& t, const std::string& species) {
+    t.push_back(menuItem("druhmaza", species, "D&elete BLACK Species", "", deleteSpeciesMenu));
+    t.push_back(menuItem("uprazpet", species, "&Undelete Species", "Ctrl+Y", openUndeleteDialog));
+    t.push_back(menuSeparator(species));
+    t.push_back(menuItem("sloucdruh", species, "&Merge BLACK Species", "Ctrl+L", mergeSpeciesMenu));
+    t.push_back(menuItem("mergsame", species, "Merge &ALL Same Species", "", openSameSpeciesDialog));
+    t.push_back(menuItem("comblaye", species, "&Combine Layers", "", openLayerCombination));
+    t.push_back(menuItem("blokrozdedruh", species, "&Divide Species into (D) a (r)", "", divideCurrentSpecies));
+    t.push_back(menuItem("addempty", species, "&Add Empty Species", "", addEmptySpeciesMenu));
+    t.push_back(menuItem("autorepe", species, "&Autorepeat", "", openAutorepeat));
+    t.push_back(menuSeparator(species));
+    t.push_back(menuFolder("speccolo", species, "Species &Colours"));
+    t.push_back(menuItem("speccoloUN(0)", "speccolo", "&Save", "", saveSpeciesColours, kShowsOnly));
+    t.push_back(menuItem("speccoloUN(1)", "speccolo", "&Load", "", loadSpeciesColours));
+    t.push_back(menuFolder("selecolo", species, "Remove &Species Colours"));
+    t.push_back(menuItem("selecolo(0)", "selecolo", "&BLACK", "", takeSpeciesColourOff));
+    t.push_back(menuItem("selecolo(1)", "selecolo", "&ALL", "", removeAllSpeciesColours));
+}
+
 std::vector<MenuEntry> buildTable() {
     const std::string file = "menu(0)", edit = "menu(1)", species = "menu(2)", releves = "menu(3)",
                       table = "menu(4)", analysis = "menu(10)", simulation = "menu(11)", help = "menu(12)";
@@ -172,8 +196,11 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(menuItem("display(20)", edit, "&Display Parameters", "", showDisplayParameters, kShowsOnly));
 
     t.push_back(topMenu(MenuSpecies, "Sp&ecies"));
+    appendSpeciesEditingItems(t, species);
+    t.push_back(menuSeparator(species));
     t.push_back(checkable(menuItem("odlidruh", species, "&Highlight (S), (D) and (r) Species", "", toggleMarkHighlight),
                           [](const AppState& s) { return s.menus.highlightMarksChecked; }));
+    t.push_back(menuItem("oznadruhpodl", species, "&Select Species According to ...", "", selectSpeciesByText));
     appendSpeciesViewItems(t);
     appendSpeciesDataMenu(t, species);
     appendSpeciesDialogItems(t, species);

@@ -33,18 +33,20 @@ void rebuildSpeciesMarks(Table& t) {
 
 void applyMarkPrefixes(Table& t) {
     for (std::int32_t id = 1; id <= t.speciesRowCount; ++id) {
-        if (!isMark(t.speciesMarks[id])) continue;
-        std::string& name = t.speciesRecords[t.speciesRowById[id]].name;
-        name = prefixOf(t.speciesMarks[id]) + name;
+        SpeciesRecord& record = t.speciesRecords[static_cast<std::size_t>(t.speciesRowById[static_cast<std::size_t>(id)])];
+        std::string& name = record.name;
+        // Only species the program made carry a mark; a name that has one already keeps it.
+        if (name.starts_with('(') || name.starts_with('#') || record.number <= 58000) continue;
+        const char mark = t.speciesMarks[static_cast<std::size_t>(id)];
+        name = prefixOf(isMark(mark) ? mark : 'S') + name;
     }
     t.speciesMarks[0] = '0';
 }
 
 void removeMarkPrefixes(Table& t) {
-    for (std::int32_t id = 1; id <= t.speciesRowCount; ++id) {
-        if (!isMark(t.speciesMarks[id])) continue;
-        std::string& name = t.speciesRecords[t.speciesRowById[id]].name;
-        if (name.starts_with(prefixOf(t.speciesMarks[id]))) name.erase(0, 4);
+    for (std::int32_t row = 1; row <= t.speciesRowCount; ++row) {
+        std::string& name = t.speciesRecords[static_cast<std::size_t>(row)].name;
+        if (markOfName(name) != '\0') name.erase(0, 4);
     }
     t.speciesMarks[0] = '1';
 }

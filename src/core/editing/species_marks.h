@@ -17,9 +17,11 @@ std::string_view withoutMarkPrefix(std::string_view name);
 // prefix; element 0 says the marks show in the names.
 void rebuildSpeciesMarks(Table& table);
 
-// Puts "(" + mark + ") " in front of the name of every marked species.
+// Puts "(" + mark + ") " ("(S) " without a mark) in front of the name of
+// every species numbered above 58000, the program's own; names beginning
+// with "(" or "#" are left as they are.
 void applyMarkPrefixes(Table& table);
-// Takes those prefixes off again.
+// Takes every mark prefix off again.
 void removeMarkPrefixes(Table& table);
 
 }  // namespace kavro

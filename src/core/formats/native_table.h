@@ -60,6 +60,8 @@ struct NativeTableCheck {
     // Both copies of the occurrences list the same cells; when false, a
     // full read tells which relevé and species disagree.
     bool occurrencesAgree = false;
+    // The tag after the indicator values: "0021" the log, "0014" an older file without it.
+    std::string tagAfterIndicators;
 };
 
 // Reads the whole file as readNativeTable does and checks everything it

@@ -224,6 +224,7 @@ struct Extras {
     std::string version;
     std::vector<std::string> logLines;
     std::int32_t colourIndexesReset = 0;
+    std::string tagAfterIndicators;
 };
 
 // Reads the body after the counts. Building, it fills t (at the limits);
@@ -367,6 +368,7 @@ void readBody(ByteReader& in, Table* t, Extras& extras, const Counts& n, WorkPro
     }
 
     next = in.tag("the end of the file");
+    extras.tagAfterIndicators = next;
     if (next == "0021") {
         const std::int32_t lines = in.i32("the editing steps");
         if (lines < 0 || static_cast<std::uint64_t>(lines) * 60 > in.remaining())
@@ -448,7 +450,7 @@ ReadResult<NativeTableData> readNativeTable(ByteReader& in, const TableLimits& l
         } else {
             data.emplace(NativeTableData{n->version, Table(limits.maxReleves, limits.maxSpecies), {}, 0});
         }
-        Extras extras{n->version, {}, 0};
+        Extras extras{n->version, {}, 0, {}};
         std::optional<CellSums> sums;
         if (!crossChecked) sums.emplace(n->species);
         {
@@ -485,10 +487,11 @@ ReadResult<NativeTableCheck> checkNativeTable(ByteReader& in, const TableLimits&
         LimitBreach breach;
         const auto n = countsWithin(in, limits, breach);
         if (!n) return Result::exceeding(breach);
-        Extras extras{n->version, {}, 0};
+        Extras extras{n->version, {}, 0, {}};
         CellSums sums(n->species);
         readBody<false>(in, nullptr, extras, *n, progress, &sums);
-        result.staged = NativeTableCheck{n->version, std::move(extras.logLines), extras.colourIndexesReset, sums.agree()};
+        result.staged = NativeTableCheck{n->version, std::move(extras.logLines), extras.colourIndexesReset, sums.agree(),
+                                         extras.tagAfterIndicators};
     } catch (const FormatError& e) {
         return formatFailure<NativeTableCheck>(e, in);
     } catch (const ReadCancelled&) {

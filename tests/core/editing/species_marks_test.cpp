@@ -30,6 +30,8 @@ TEST(SpeciesMarks, OnlyTheWrittenPrefixIsAMark) {
 TEST(SpeciesMarks, ANameInParenthesesSurvivesHidingAndShowingTheMarks) {
     Table t;
     fillTable(t, 2, 1, {}, {"(Abies) alba", "(D) Carex nigra"});
+    t.speciesRecords[1].number = 58003;
+    t.speciesRecords[2].number = 58004;
     rebuildSpeciesMarks(t);
     EXPECT_EQ(t.speciesMarks[1], ' ');
     EXPECT_EQ(t.speciesMarks[2], 'D');
@@ -39,6 +41,22 @@ TEST(SpeciesMarks, ANameInParenthesesSurvivesHidingAndShowingTheMarks) {
     applyMarkPrefixes(t);
     EXPECT_EQ(t.speciesRecords[1].name, "(Abies) alba");
     EXPECT_EQ(t.speciesRecords[2].name, "(D) Carex nigra");
+}
+
+TEST(SpeciesMarks, PrefixesGoOnlyOnProgramMadeSpeciesAndNeverTwice) {
+    Table t;
+    fillTable(t, 5, 1, {}, {"Poa", "(S) Carex", "#Group", "Festuca", "Abies"});
+    const std::int32_t numbers[] = {58001, 58002, 58003, 58000, 58005};
+    for (std::size_t i = 0; i < 5; ++i) t.speciesRecords[i + 1].number = numbers[i];
+    rebuildSpeciesMarks(t);
+    t.speciesMarks[4] = 'D';  // numbered 58000: no prefix even with a mark
+    t.speciesMarks[5] = 'r';
+    applyMarkPrefixes(t);
+    const char* shown[] = {"(S) Poa", "(S) Carex", "#Group", "Festuca", "(r) Abies"};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(t.speciesRecords[i + 1].name, shown[i]);
+    removeMarkPrefixes(t);
+    const char* hidden[] = {"Poa", "Carex", "#Group", "Festuca", "Abies"};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(t.speciesRecords[i + 1].name, hidden[i]);
 }
 
 }  // namespace

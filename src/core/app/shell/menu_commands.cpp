@@ -104,7 +104,7 @@ void topMenuOpened(AppState& state, int menuIndex) {
 
     switch (menuIndex) {
         case MenuSpecies:
-            setCaption(state, "species.removeColours.selected", "&" + species);
+            setCaption(state, "selecolo(0)", "&" + species);
             break;
         case MenuReleves:
             relevesMenu(state);

@@ -9,7 +9,7 @@
 //                    "sortturb(0)", "sortalfa(0)", "expodata(0)",
 //                    "accotaxa", "accorele"
 //  topMenuOpened:    "sortalfadruh(0)", "sortrichness(0)", "sortmediancover(0)",
-//                    "species.removeColours.selected", "releves.removeColours.selected",
+//                    "selecolo(0)", "releves.removeColours.selected",
 //                    "releves.groupList", "releves.speciesList",
 //                    "sh_store(0)", "sh_store(2)", "sh_store(20)",
 //                    "sh_store(21)", "sh_store(22)", "sh_store(23)",

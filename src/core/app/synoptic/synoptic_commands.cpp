@@ -52,7 +52,7 @@ void enableMenusForView(AppState& state, int mode) {
     const bool releveView = mode != 0;
     for (const char* id : {"file(3)", "expodata(3)", "expodata(11)", "expodata(12)", "expodata(13)", "expodata(14)",
                            "expodata(21)", "expodata(22)", "expodata(23)", "expodata(26)", "zobrpatr(66)",
-                           "zobrpatr(71)", "zobrpatr(72)", "zobrpatr(73)", "zobrpatr(74)", "specanal", "autorepeat",
+                           "zobrpatr(71)", "zobrpatr(72)", "zobrpatr(73)", "zobrpatr(74)", "specanal", "autorepe",
                            "sortrele(0)", "sortdruh", "sortrele", "sorthead", "sortheader", "sortclusters",
                            "sortmediancover", "sortrichness", "dependence", "percwithvali"})
         setEnabled(state, id, releveView);

@@ -116,17 +116,19 @@ bool addReleveSpecies(AppState& state, Platform& platform, const AddReleveSpecie
     const std::int32_t speciesId = t.speciesRecords[params.speciesRow].id;
     if (speciesId < 1 || speciesId > t.maxSpecies) return false;
 
-    const auto cover = parseNumber(params.cover);
-    if (!cover || !(*cover > 0 && *cover < 96)) {
-        platform.ui.messageBox("Please, fill the cover correctly!", MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
+    // A cover of 0.5 or less would round to the code of no cover.
+    const double cover = readLeadingNumber(params.cover);
+    const std::int64_t rounded = cover > 0 ? roundToInt(cover) : 0;
+    if (rounded < 1 || rounded > 95) {
+        platform.ui.messageBox("Please, fill the cover correctly!", MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
         return false;
     }
     std::string& releveCells = t.releveOccurrences[static_cast<std::size_t>(params.releveId)];
     if (findCellPosition(releveCells, packNumber(speciesId)) != 0) {
-        platform.ui.messageBox("Duplicate definition of species!", MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
+        platform.ui.messageBox("Duplicate definition of species!", MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
         return false;
     }
-    const unsigned char code = coverCode(static_cast<int>(std::max<std::int64_t>(roundToInt(*cover), 1)));
+    const auto code = static_cast<unsigned char>(160 + rounded);
     std::string& speciesCells = t.speciesOccurrences[static_cast<std::size_t>(speciesId)];
     releveCells += cell(speciesId, code);
     speciesCells += cell(params.releveId, code);

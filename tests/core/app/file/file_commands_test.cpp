@@ -92,6 +92,7 @@ TEST_F(FileFlows, SaveWritesTheMarksIntoTheNamesWhenTheHighlightIsOff) {
     loadEmptyTable();
     state.menus.highlightMarksChecked = false;
     state.table.speciesMarks[2] = 'D';
+    state.table.speciesRecords[2].number = 58002;  // divided parts carry program-made numbers
     savedTable("marked.zmb");
     EXPECT_TRUE(state.menus.highlightMarksChecked);
     EXPECT_EQ(state.table.speciesRecords[2].name, "(D) Species 002");

@@ -1,0 +1,230 @@
+#include "core/app/species/autorepeat_commands.h"
+
+#include <unordered_map>
+
+#include "core/app/app_state.h"
+#include "core/app/species/species_edit_commands.h"
+#include "core/app/species/species_rows.h"
+#include "core/app/table/undo_commands.h"
+#include "core/app/view/view_commands.h"
+#include "core/editing/editing_log.h"
+#include "core/formats/binary_io.h"
+#include "core/formats/native_table.h"
+#include "core/platform/platform.h"
+#include "core/platform/progress.h"
+#include "core/util/files.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// The rows a step of this kind looks at: shown rows, or for an undelete the deleted ones.
+std::pair<std::int32_t, std::int32_t> searchedRows(const Table& t, StepKind kind) {
+    if (kind == StepKind::Undelete) return {t.shownSpeciesCount + 1, t.speciesRowCount};
+    return {1, t.shownSpeciesCount};
+}
+
+// Rows of each trimmed name and layer among the rows searched.
+using RowsByName = std::unordered_map<std::string, std::vector<std::int32_t>>;
+
+std::string nameKey(std::string_view trimmedName, std::int32_t layer) {
+    return std::string(trimmedName) + '\x01' + std::to_string(layer);
+}
+
+RowsByName rowsByName(const Table& t, StepKind kind) {
+    RowsByName rows;
+    const auto [from, to] = searchedRows(t, kind);
+    for (std::int32_t r = from; r <= to; ++r)
+        rows[nameKey(trim(t.speciesRecords[at(r)].name), t.speciesLayers[at(r)])].push_back(r);
+    return rows;
+}
+
+// The rows of a logged member: its name, or the text after its "(S)".
+std::vector<std::int32_t> memberRows(const RowsByName& rows, const LoggedStep::Member& member) {
+    std::vector<std::int32_t> found;
+    const auto add = [&](const std::string& name) {
+        const auto it = rows.find(nameKey(name, member.layer));
+        if (it != rows.end()) found.insert(found.end(), it->second.begin(), it->second.end());
+    };
+    add(member.name);
+    const std::size_t s = member.name.find("(S)");
+    if (s != std::string::npos) {
+        const std::string part = trim(std::string_view(member.name).substr(s + 3, 50));
+        if (part != member.name) add(part);
+    }
+    return found;
+}
+
+void clearSpeciesColours(Table& t) {
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) t.speciesColours[at(r)] = {0, 0};
+}
+
+constexpr std::int32_t kStepColour = 5;
+
+void replayUndelete(AppState& state, const std::vector<std::int32_t>& rows) {
+    Table& t = state.table;
+    std::vector<LoggedSpecies> logged;
+    for (std::int32_t r : rows)
+        logged.push_back({t.speciesRecords[at(r)].name, t.speciesRecords[at(r)].id, t.speciesLayers[at(r)]});
+    appendRowsBlock(t.editingLog, StepKind::Undelete, logged);
+    showDeletedRows(state, rows);
+    disableUndo(state);
+    state.tableModified = true;
+    fitSpeciesScrollRange(state);
+}
+
+// Runs the selected step on the table as it stands, then selects the next.
+void runSelectedStep(AppState& state, Platform& platform) {
+    Table& t = state.table;
+    AutorepeatState& a = state.speciesEdit.autorepeat;
+    if (a.selected < 0 || a.selected >= static_cast<std::int32_t>(a.steps.size())) return;
+    const LoggedStep& step = a.steps[at(a.selected)];
+    const RowsByName rows = rowsByName(t, step.kind);
+    std::vector<char> marked(at(t.speciesRowCount) + 1, 0);
+    for (const LoggedStep::Member& member : step.members)
+        for (std::int32_t r : memberRows(rows, member)) marked[at(r)] = 1;
+    std::vector<std::int32_t> found;
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r)
+        if (marked[at(r)]) found.push_back(r);
+
+    if (!found.empty()) {
+        clearSpeciesColours(t);
+        for (std::int32_t r : found) t.speciesColours[at(r)].index = kStepColour;
+        switch (step.kind) {
+            case StepKind::Merge:
+                mergeSpeciesOfColour(state, platform, kStepColour, MergeAnswers{step.name, step.layer});
+                break;
+            case StepKind::Delete:
+                deleteSpeciesOfColour(state, platform, kStepColour, true);
+                break;
+            case StepKind::Undelete:
+                replayUndelete(state, found);
+                break;
+        }
+        clearSpeciesColours(t);
+    }
+    if (a.selected + 1 < static_cast<std::int32_t>(a.steps.size())) selectAutorepeatStep(state, a.selected + 1);
+    else selectAutorepeatStep(state, a.selected);
+}
+
+}  // namespace
+
+GuiRequest openAutorepeat(AppState& state, Platform&) {
+    state.speciesEdit.autorepeat = AutorepeatState{};
+    return GuiRequest{.dialog = "AutorepeatDialog"};
+}
+
+StoredLogRead extractStoredLog(const std::string& path) {
+    StoredLogRead read;
+    auto file = SequentialFile::open(path);
+    if (!file) {
+        read.problem = "the file cannot be opened";
+        return read;
+    }
+    std::string tag(4, ' ');
+    const std::size_t got = file->read(tag.data(), 4);
+    if (got < 4 || !isNativeVersionTag(tag) || !file->rewind()) {
+        read.problem = "it is not a KAVRO table file";
+        return read;
+    }
+    const ByteSource source = [&file](char* out, std::size_t n) { return file->read(out, n); };
+    ByteReader in(source, file->size());
+    // Counts are bounded by the largest table and by the rest of the file.
+    const TableLimits limits{kLargestMaxReleves, kLargestMaxSpecies};
+    const auto checked = checkNativeTable(in, limits, nullptr);
+    if (!checked.ok()) {
+        if (checked.breach) read.problem = "it holds more relev\xE9s or species than any table can";
+        else read.problem = checked.error->problem + checked.error->where();
+        return read;
+    }
+    if (checked.staged->tagAfterIndicators == "0014") {
+        read.outcome = StoredLogOutcome::OlderFile;
+    } else if (checked.staged->tagAfterIndicators == "0021") {
+        read.outcome = StoredLogOutcome::Copied;
+        read.lines = checked.staged->logLines;
+    } else {
+        read.outcome = StoredLogOutcome::NoLogSection;
+    }
+    return read;
+}
+
+void loadAutorepeatSteps(AppState& state, Platform& platform) {
+    FileDialogRequest request;
+    request.title = "OPEN PREVIOUSLY MANAGED TABLE";
+    request.filter = "Table format ZMB|*.zmb|All files (*.*)|*.*";
+    const auto path = platform.ui.fileDialog(request);
+    if (!path) return;
+    AutorepeatState& a = state.speciesEdit.autorepeat;
+    a = AutorepeatState{};
+    platform.ui.setHourglass(true);
+    const StoredLogRead read = extractStoredLog(*path);
+    platform.ui.setHourglass(false);
+    if (read.outcome == StoredLogOutcome::Refused) {
+        platform.ui.messageBox("The file " + utf8ToCp1250(*path) + " cannot be read: " + read.problem + ".",
+                               MsgButtons::Ok, MsgIcon::Critical, "Program Info");
+        return;
+    }
+    if (read.outcome == StoredLogOutcome::OlderFile) {
+        platform.ui.messageBox("Sorry, this is the older version of table file!!!", MsgButtons::Ok, MsgIcon::None,
+                               "STOP");
+        return;
+    }
+    a.steps = parseLoggedSteps(read.lines);
+    for (const LoggedStep& step : a.steps) a.stepTexts.push_back(stepListText(step));
+    if (a.steps.empty()) {
+        platform.ui.messageBox("The file has no included function", MsgButtons::Ok, MsgIcon::Critical,
+                               "Program Info");
+        return;
+    }
+    selectAutorepeatStep(state, 0);
+}
+
+void selectAutorepeatStep(AppState& state, std::int32_t index) {
+    AutorepeatState& a = state.speciesEdit.autorepeat;
+    if (index < 0 || index >= static_cast<std::int32_t>(a.steps.size())) return;
+    a.selected = index;
+    a.currentStep = a.stepTexts[at(index)];
+    a.speciesItems.clear();
+    const Table& t = state.table;
+    const LoggedStep& step = a.steps[at(index)];
+    const RowsByName rows = rowsByName(t, step.kind);
+    for (const LoggedStep::Member& member : step.members) {
+        const bool available = !memberRows(rows, member).empty();
+        a.speciesItems.push_back((available ? "" : "??? ") + member.layerLine + " " + member.name);
+    }
+}
+
+void runAutorepeatStep(AppState& state, Platform& platform) { runSelectedStep(state, platform); }
+
+void skipAutorepeatStep(AppState& state) {
+    AutorepeatState& a = state.speciesEdit.autorepeat;
+    if (a.selected + 1 < static_cast<std::int32_t>(a.steps.size())) selectAutorepeatStep(state, a.selected + 1);
+}
+
+void runAllAutorepeatSteps(AppState& state, Platform& platform) {
+    AutorepeatState& a = state.speciesEdit.autorepeat;
+    if (a.steps.empty()) return;
+    // The steps change the table one after the other: Cancel puts back this copy.
+    Table before = state.table;
+    const bool modified = state.tableModified;
+    const MenuState menus = state.menus;
+    const AutorepeatState steps = a;
+    ProgressScope progress(platform.ui, "Autorepeat Function");
+    const auto total = static_cast<std::int64_t>(a.steps.size());
+    for (std::int32_t k = 0; k < static_cast<std::int32_t>(total); ++k) {
+        if (!progress.report(k, total)) {
+            state.table = std::move(before);
+            state.tableModified = modified;
+            state.menus = menus;
+            state.speciesEdit.autorepeat = steps;
+            return;
+        }
+        selectAutorepeatStep(state, k);
+        runSelectedStep(state, platform);
+    }
+}
+
+}  // namespace kavro

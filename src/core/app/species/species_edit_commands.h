@@ -1,0 +1,79 @@
+#pragma once
+// Species menu commands that delete, bring back, merge, divide and add
+// species rows. Each refused or empty command changes nothing; each that
+// changes counts or occurrence strings disables Undo.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/app/command.h"
+
+namespace kavro {
+
+struct AppState;
+struct Platform;
+
+// Formally deletes the shown rows of a colour index; with log, the step is
+// logged. Refused without a current table file. Returns the rows hidden.
+std::int32_t deleteSpeciesOfColour(AppState& state, Platform& platform, std::int32_t colour, bool log);
+// Species > Delete ... Species: asks, then deletes the species colour's rows.
+GuiRequest deleteSpeciesMenu(AppState& state, Platform& platform);
+
+// Species > Undelete Species: corrects the frequencies, opens the dialog.
+GuiRequest openUndeleteDialog(AppState& state, Platform& platform);
+// The dialog's list, sorted as text: order 0 layer, 1 name, 2 position among the deleted rows.
+struct UndeleteEntry {
+    std::string text;
+    std::int32_t row = 0;
+};
+std::vector<UndeleteEntry> undeleteEntries(const AppState& state, int order);
+struct UndeleteParams {
+    std::vector<std::int32_t> rows;  // the selected entries' rows, in list order
+};
+// "&Undelete": false when refused (the dialog stays open).
+bool undeleteSpecies(AppState& state, Platform& platform, const UndeleteParams& params);
+
+// The interactive merge of the shown rows of a colour index; a replay hands
+// the name and layer instead of asking.
+struct MergeAnswers {
+    std::string name;
+    std::int32_t layer = 0;
+};
+GuiRequest mergeSpeciesOfColour(AppState& state, Platform& platform, std::int32_t colour,
+                                const std::optional<MergeAnswers>& replay = std::nullopt);
+// Species > Merge ... Species (Ctrl+L) and the toolbar's merge button.
+GuiRequest mergeSpeciesMenu(AppState& state, Platform& platform);
+GuiRequest mergeSpeciesButton(AppState& state, Platform& platform);
+
+// Species > Divide Species into (D) a (r), and the toolbar's divide button.
+GuiRequest divideCurrentSpecies(AppState& state, Platform& platform);
+
+// Species > Add Empty Species: the new row's display row, nothing when
+// refused or cancelled.
+std::optional<std::int32_t> addEmptySpecies(AppState& state, Platform& platform);
+GuiRequest addEmptySpeciesMenu(AppState& state, Platform& platform);
+
+// The relevé window's "Add species".
+GuiRequest openAddSpeciesDialog(AppState& state, Platform& platform);
+struct AddSpeciesEntry {
+    std::string text;
+    std::int32_t row = 0;
+};
+// One entry per shown row, sorted as text.
+std::vector<AddSpeciesEntry> addSpeciesEntries(const AppState& state);
+// The cover code of a typed cover, nothing when it is not a valid cover.
+std::optional<unsigned char> newSpeciesCoverCode(std::string_view coverText);
+struct AddSpeciesParams {
+    std::int32_t releveId = 0;  // the relevé window's relevé
+    std::int32_t row = 0;       // 0: no entry selected
+    std::string cover;
+};
+// "&Add species": true when the cell was added (the dialog closes).
+bool addSpeciesToReleve(AppState& state, Platform& platform, const AddSpeciesParams& params);
+
+// Species > Select Species According to ...
+GuiRequest selectSpeciesByText(AppState& state, Platform& platform);
+
+}  // namespace kavro

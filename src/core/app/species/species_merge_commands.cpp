@@ -1,0 +1,351 @@
+#include "core/app/species/species_merge_commands.h"
+
+#include <unordered_map>
+
+#include "core/app/app_state.h"
+#include "core/app/shell/palette.h"
+#include "core/app/species/species_rows.h"
+#include "core/app/table/undo_commands.h"
+#include "core/app/view/view_commands.h"
+#include "core/editing/species_marks.h"
+#include "core/editing/species_merge.h"
+#include "core/editing/species_numbers.h"
+#include "core/platform/platform.h"
+#include "core/platform/progress.h"
+
+namespace kavro {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+constexpr const char* kNumberFailure = "Number failure. Please contact author of the program for correction.";
+
+bool refusedWithoutTableFile(const AppState& state, Platform& platform) {
+    if (!state.currentTableFile.empty()) return false;
+    platform.ui.messageBox("Save your file first!!!", MsgButtons::Ok, MsgIcon::None, "WARNING!!!");
+    return true;
+}
+
+// The automatic merge: the first member's name, the numbers alone decide the mark.
+std::optional<PlannedMerge> planAutomaticMerge(const Table& t, std::vector<std::int32_t> ids, std::int16_t layer,
+                                               FreeSpeciesNumbers& numbers, MergeCellIndex& index) {
+    const SpeciesRecord& first = t.speciesRecords[at(t.speciesRowById[at(ids.front())])];
+    const MergeMark mark = mergeMarkOf(t, ids, false);
+    PlannedMerge m;
+    m.firstNumber = first.number;
+    m.layer = layer;
+    if (mark.marked) {
+        const auto number = numbers.take();
+        if (!number) return std::nullopt;
+        const std::string name = markOfName(first.name) == 'S' ? first.name.substr(4) : first.name;
+        m.name = "(S) " + name;
+        m.loggedName = name;
+        m.number = *number;
+    } else {
+        m.name = first.name;
+        m.loggedName = first.name;
+        m.number = mark.commonNumber;
+    }
+    m.cells = index.mergedCells(t, ids);
+    m.memberIds = std::move(ids);
+    return m;
+}
+
+void rewriteLayerTexts(AppState& state) {
+    if (state.view.layerViewMode <= 0) return;
+    for (std::int32_t r = 1; r <= state.table.shownSpeciesCount; ++r)
+        writeLayerTextOfRow(state, r, state.table.speciesLayers[at(r)]);
+}
+
+}  // namespace
+
+// ---- Merge ALL Same Species ----
+
+GuiRequest openSameSpeciesDialog(AppState& state, Platform& platform) {
+    if (state.table.releveCount == 0) return {};
+    const MsgResult answer = platform.ui.messageBox(
+        "The species with same names will be merged\rinto one record. Chacharters '(S)' will not affect this\r"
+        "function. In case you want to merge only same species\rwith same layers, press YES. If you want to merge\r"
+        "all same species in different layers, press NO.",
+        MsgButtons::YesNo, MsgIcon::Question, "Program Info");
+    SameNameListState& list = state.speciesEdit.sameNames;
+    list.acrossLayers = answer == MsgResult::No;
+    list.entries = sameNameEntries(state.table, list.acrossLayers);
+    return GuiRequest{.dialog = "SameSpeciesDialog"};
+}
+
+bool mergeSameSpecies(AppState& state, Platform& platform, const SameSpeciesParams& params) {
+    Table& t = state.table;
+    if (params.firstIds.empty()) return true;
+    if (refusedWithoutTableFile(state, platform)) return true;
+    const bool across = state.speciesEdit.sameNames.acrossLayers;
+
+    std::vector<PlannedMerge> merges;
+    bool stopped = false;
+    {
+        ProgressScope progress(platform.ui, "Merge ALL Same Species");
+        const std::vector<SameNameRows> sets = sameNameRows(t, params.firstIds, across);
+        FreeSpeciesNumbers numbers(t);
+        MergeCellIndex index;
+        const auto total = static_cast<std::int64_t>(sets.size());
+        for (std::size_t e = 0; e < sets.size(); ++e) {
+            if (!progress.report(static_cast<std::int64_t>(e), total)) return true;
+            const SameNameRows& set = sets[e];
+            if (set.ids.size() < 2) continue;
+            const std::int32_t rows = t.speciesRowCount + static_cast<std::int32_t>(merges.size());
+            if (rows > t.maxSpecies - 100 || rows + 1 > t.maxSpecies) {
+                platform.ui.messageBox(
+                    "The species dimension of the table is not sufficient. Please increase the maximum number of "
+                    "species and run this procedure once more.",
+                    MsgButtons::Ok, MsgIcon::Information, "KAVRO");
+                stopped = true;
+                break;
+            }
+            const std::int16_t layer =
+                set.mixedLayers ? 0 : t.speciesLayers[at(t.speciesRowById[at(set.ids.back())])];
+            auto merge = planAutomaticMerge(t, set.ids, layer, numbers, index);
+            if (!merge) {
+                platform.ui.messageBox(kNumberFailure, MsgButtons::Ok, MsgIcon::None, "");
+                stopped = true;
+                break;
+            }
+            merges.push_back(std::move(*merge));
+        }
+    }
+    if (!merges.empty()) {
+        applyMerges(state, merges);
+        for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) t.speciesColours[at(r)] = {blackRgb(), 0};
+        rewriteLayerTexts(state);
+        disableUndo(state);
+        state.tableModified = true;
+        makeFirstSpeciesRowCurrent(state);
+        fitSpeciesScrollRange(state);
+    }
+    return !stopped;
+}
+
+// ---- Combine Layers ----
+
+namespace {
+
+bool eligible(const Table& t, const LayerCombinationState& walk, std::int32_t row) {
+    const std::int16_t layer = t.speciesLayers[at(row)];
+    const std::int32_t id = t.speciesRecords[at(row)].id;
+    const bool skipped = at(id) < walk.skippedById.size() && walk.skippedById[at(id)];
+    return layer >= 0 && layer <= 9 && walk.checked[at(layer)] && !skipped;
+}
+
+void restoreWalkColours(AppState& state) {
+    Table& t = state.table;
+    LayerCombinationState& walk = state.speciesEdit.layerCombination;
+    if (!walk.coloursSaved) return;
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
+        const std::int32_t id = t.speciesRecords[at(r)].id;
+        const bool saved = at(id) < walk.skippedById.size();
+        const auto& colours = t.savedSpeciesColoursById[at(id)];
+        t.speciesColours[at(r)] = saved ? ColourEntry{colours[1], colours[2]} : ColourEntry{blackRgb(), 0};
+    }
+    walk.coloursSaved = false;
+}
+
+// Examines the names from the walk's row on: offers the first set of two or
+// more rows, or ends the walk when there is none.
+bool examine(AppState& state) {
+    Table& t = state.table;
+    LayerCombinationState& walk = state.speciesEdit.layerCombination;
+    const std::int32_t n = t.shownSpeciesCount;
+    walk.candidates.clear();
+    std::unordered_map<std::string_view, std::int32_t> remaining;
+    for (std::int32_t r = walk.row; r <= n; ++r)
+        if (eligible(t, walk, r)) ++remaining[t.speciesRecords[at(r)].name];
+    for (std::int32_t i = walk.row; i <= n; ++i) {
+        const std::string& name = t.speciesRecords[at(i)].name;
+        const auto it = remaining.find(name);
+        if (it == remaining.end() || it->second < 2) {
+            if (it != remaining.end() && eligible(t, walk, i)) --it->second;
+            continue;
+        }
+        walk.row = i;
+        const ColourEntry candidate{colourPalette()[at(walk.mergeColour)].speciesColour, walk.mergeColour};
+        std::array<bool, 10> layers{};
+        for (std::int32_t r = 1; r <= n; ++r) {
+            const std::int32_t id = t.speciesRecords[at(r)].id;
+            if (at(id) < walk.skippedById.size() && walk.skippedById[at(id)]) continue;
+            if (r >= i && eligible(t, walk, r) && t.speciesRecords[at(r)].name == name) {
+                t.speciesColours[at(r)] = candidate;
+                layers[at(t.speciesLayers[at(r)])] = true;
+                walk.candidates.push_back(id);
+            } else {
+                t.speciesColours[at(r)] = {30, 30};
+            }
+        }
+        std::string entry;
+        for (bool on : layers) entry += on ? "X " : "  ";
+        entry += "  " + std::to_string(walk.mergeColour) + "      " + name;
+        walk.entries.push_back(std::move(entry));
+        return true;
+    }
+    walk.walking = false;
+    rewriteLayerTexts(state);
+    restoreWalkColours(state);
+    return false;
+}
+
+void markLastEntry(LayerCombinationState& walk, const char* outcome) {
+    if (walk.entries.empty()) return;
+    std::string& entry = walk.entries.back();
+    entry = entry.substr(0, 70) + outcome;
+}
+
+bool roomForMerges(AppState& state, Platform& platform, std::int32_t merges) {
+    if (state.table.speciesRowCount + merges <= state.table.maxSpecies) return true;
+    platform.ui.messageBox("Please save the table and increase the table size limit.", MsgButtons::Ok,
+                           MsgIcon::Critical, "KAVRO");
+    return false;
+}
+
+void finishMerges(AppState& state, const std::vector<PlannedMerge>& merges) {
+    if (merges.empty()) return;
+    applyMerges(state, merges);
+    disableUndo(state);
+    state.tableModified = true;
+    makeFirstSpeciesRowCurrent(state);
+    fitSpeciesScrollRange(state);
+}
+
+}  // namespace
+
+GuiRequest openLayerCombination(AppState& state, Platform&) {
+    if (state.table.releveCount == 0) return {};
+    state.speciesEdit.layerCombination = LayerCombinationState{};
+    return GuiRequest{.dialog = "LayerCombinationDialog"};
+}
+
+bool startLayerCombination(AppState& state, Platform& platform, const LayerCombinationParams& params) {
+    Table& t = state.table;
+    bool any = false;
+    for (bool on : params.checked) any = any || on;
+    if (!any) {
+        platform.ui.messageBox("Please check minimum one layer to be combined!", MsgButtons::Ok, MsgIcon::Critical,
+                               "KAVRO");
+        return false;
+    }
+    if (params.targetLayer < 0 || params.targetLayer > 9) {
+        platform.ui.messageBox("Please check one layer as a result of the combination process!", MsgButtons::Ok,
+                               MsgIcon::Critical, "KAVRO");
+        return false;
+    }
+    if (refusedWithoutTableFile(state, platform)) return false;
+    LayerCombinationState& walk = state.speciesEdit.layerCombination;
+    walk = LayerCombinationState{};
+    walk.checked = params.checked;
+    walk.targetLayer = params.targetLayer;
+    walk.mergeColour = params.targetLayer <= 7 ? params.targetLayer : 0;
+    walk.walking = true;
+    walk.row = 1;
+    walk.skippedById.assign(at(t.speciesRowCount) + 1, 0);
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
+        auto& saved = t.savedSpeciesColoursById[at(t.speciesRecords[at(r)].id)];
+        saved[1] = t.speciesColours[at(r)].rgb;
+        saved[2] = t.speciesColours[at(r)].index;
+    }
+    walk.coloursSaved = true;
+    examine(state);
+    return true;
+}
+
+void setCombinedLayers(AppState& state, const std::array<bool, 10>& checked) {
+    state.speciesEdit.layerCombination.checked = checked;
+}
+
+void confirmLayerCombination(AppState& state, Platform& platform) {
+    LayerCombinationState& walk = state.speciesEdit.layerCombination;
+    if (!walk.walking || walk.candidates.size() < 2) return;
+    if (!roomForMerges(state, platform, 1)) {
+        endLayerCombination(state);
+        return;
+    }
+    FreeSpeciesNumbers numbers(state.table);
+    MergeCellIndex index;
+    auto merge = planAutomaticMerge(state.table, walk.candidates, static_cast<std::int16_t>(walk.targetLayer),
+                                    numbers, index);
+    if (!merge) {
+        platform.ui.messageBox(kNumberFailure, MsgButtons::Ok, MsgIcon::None, "");
+        endLayerCombination(state);
+        return;
+    }
+    markLastEntry(walk, " OK");
+    finishMerges(state, {std::move(*merge)});
+    examine(state);
+}
+
+void skipLayerCombination(AppState& state) {
+    LayerCombinationState& walk = state.speciesEdit.layerCombination;
+    if (!walk.walking) return;
+    markLastEntry(walk, " skip");
+    for (std::int32_t id : walk.candidates) walk.skippedById[at(id)] = 1;
+    examine(state);
+}
+
+void mergeLayerCombinationAutomatically(AppState& state, Platform& platform) {
+    Table& t = state.table;
+    LayerCombinationState& walk = state.speciesEdit.layerCombination;
+    if (!walk.walking) return;
+    // Each merge takes only rows of its own name below the walk's row, so
+    // the sets still to come are those of each name in the order of its first row.
+    std::vector<std::vector<std::int32_t>> sets;
+    std::vector<std::string> names;
+    {
+        std::unordered_map<std::string_view, std::size_t> setOf;
+        for (std::int32_t r = walk.row; r <= t.shownSpeciesCount; ++r) {
+            const std::string& name = t.speciesRecords[at(r)].name;
+            const auto [it, added] = setOf.try_emplace(name, sets.size());
+            if (added) {
+                sets.emplace_back();
+                names.push_back(name);
+            }
+            if (eligible(t, walk, r)) sets[it->second].push_back(t.speciesRecords[at(r)].id);
+        }
+    }
+    std::vector<PlannedMerge> merges;
+    std::vector<std::string> entries;
+    {
+        ProgressScope progress(platform.ui, "Layer Combination");
+        FreeSpeciesNumbers numbers(t);
+        MergeCellIndex index;
+        for (std::size_t s = 0; s < sets.size(); ++s) {
+            if (!progress.report(static_cast<std::int64_t>(s), static_cast<std::int64_t>(sets.size()))) return;
+            if (sets[s].size() < 2) continue;
+            if (!roomForMerges(state, platform, static_cast<std::int32_t>(merges.size()) + 1)) break;
+            auto merge = planAutomaticMerge(t, sets[s], static_cast<std::int16_t>(walk.targetLayer), numbers, index);
+            if (!merge) {
+                platform.ui.messageBox(kNumberFailure, MsgButtons::Ok, MsgIcon::None, "");
+                break;
+            }
+            std::string entry;
+            for (int layer = 0; layer <= 9; ++layer) {
+                bool in = false;
+                for (std::int32_t id : sets[s]) in = in || t.speciesLayers[at(t.speciesRowById[at(id)])] == layer;
+                entry += in ? "X " : "  ";
+            }
+            entry += "  " + std::to_string(walk.mergeColour) + "      " + names[s];
+            entries.push_back(entry.substr(0, 70) + " OK");
+            merges.push_back(std::move(*merge));
+        }
+    }
+    // The set on offer is the first of them and already listed.
+    if (!walk.entries.empty() && !entries.empty()) walk.entries.pop_back();
+    walk.entries.insert(walk.entries.end(), entries.begin(), entries.end());
+    finishMerges(state, merges);
+    walk.walking = false;
+    rewriteLayerTexts(state);
+    restoreWalkColours(state);
+}
+
+void endLayerCombination(AppState& state) {
+    state.speciesEdit.layerCombination.walking = false;
+    restoreWalkColours(state);
+}
+
+}  // namespace kavro

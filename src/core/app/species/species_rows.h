@@ -1,0 +1,49 @@
+#pragma once
+// The row moves of the species editing commands: formal deletion, bringing
+// deleted rows back, and placing the rows that merges, divisions and
+// additions make. Each builds the new order once and installs it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kavro {
+
+struct AppState;
+
+// Hides the shown rows given (display rows, in table order): the other
+// shown rows keep their order; the hidden ones stand directly after them,
+// in table order when the last shown row was among them, else with the
+// first of them moved behind the others; earlier deleted rows follow.
+void hideSpeciesRows(AppState& state, const std::vector<std::int32_t>& rows);
+
+// Shows formally deleted rows again (display rows, any order): they follow
+// the shown rows in their table order; the rest stay deleted in theirs.
+void showDeletedRows(AppState& state, std::vector<std::int32_t> rows);
+
+// A merge worked out before the table changes.
+struct PlannedMerge {
+    std::vector<std::int32_t> memberIds;  // shown species IDs, table order
+    std::string name;                     // as the new row carries it
+    std::string loggedName;               // the name without the "(S) " the merge put in front
+    std::int32_t number = 0;
+    std::int32_t firstNumber = 0;         // of the first member, for the log
+    std::int16_t layer = 0;
+    std::string cells;                    // merged occurrences
+};
+
+// Makes the merged rows in order: each new row takes the place of its
+// top-most member, its members are hidden (black), its cells are added to
+// the relevé strings, and its block is logged. The rows move once at the end.
+void applyMerges(AppState& state, const std::vector<PlannedMerge>& merges);
+
+// Appends a new species row at the end of all rows (ID = row) and brings it
+// to the end of the shown rows; the first deleted row goes to the end.
+// Returns its display row.
+std::int32_t appendShownSpeciesRow(AppState& state, std::int32_t number, const std::string& name,
+                                   std::int16_t layer, const std::string& dataText);
+
+// Black, as the species colour selector's first entry draws it.
+std::int32_t blackRgb();
+
+}  // namespace kavro

@@ -1,0 +1,129 @@
+#include "core/editing/species_merge.h"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "core/editing/species_marks.h"
+#include "core/model/packed.h"
+#include "core/model/table.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+unsigned char combineCoverCodes(unsigned char mergedCode, unsigned char memberCode) {
+    const double a = mergedCode;
+    const double b = memberCode;
+    const double code = std::floor((b - 160.0) * (260.0 - a) / 100.0 + a);
+    if (code > 255.0) return 255;
+    if (code < 0.0) return 0;
+    return static_cast<unsigned char>(code);
+}
+
+std::string MergeCellIndex::mergedCells(const Table& t, std::span<const std::int32_t> memberIds) {
+    if (cellOf_.size() < t.releveOccurrences.size()) cellOf_.assign(t.releveOccurrences.size(), 0);
+    std::string merged;
+    for (std::int32_t id : memberIds) {
+        const std::string& cells = t.speciesOccurrences[static_cast<std::size_t>(id)];
+        for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
+            const std::int32_t releve = cellNumber(cells, pos);
+            if (releve < 0 || static_cast<std::size_t>(releve) >= cellOf_.size()) continue;
+            std::int32_t& at = cellOf_[static_cast<std::size_t>(releve)];
+            if (at != 0) {
+                char& cover = merged[static_cast<std::size_t>(at - 1) * kCellSize + 3];
+                cover = static_cast<char>(combineCoverCodes(static_cast<unsigned char>(cover), cellCover(cells, pos)));
+            } else {
+                merged.append(cells, pos, kCellSize);
+                at = static_cast<std::int32_t>(merged.size() / kCellSize);
+            }
+        }
+    }
+    // Only the relevés of this merge were marked.
+    for (std::size_t pos = 0; pos < merged.size(); pos += kCellSize)
+        cellOf_[static_cast<std::size_t>(cellNumber(merged, pos))] = 0;
+    return merged;
+}
+
+MergeMark mergeMarkOf(const Table& t, std::span<const std::int32_t> memberIds, bool namesCount) {
+    MergeMark mark;
+    for (std::int32_t id : memberIds) {
+        const SpeciesRecord& rec = t.speciesRecords[static_cast<std::size_t>(t.speciesRowById[static_cast<std::size_t>(id)])];
+        const bool named = namesCount && findCellPosition(rec.name, "(S)") != 0;
+        if (mark.commonNumber != 0) {
+            if (rec.number != mark.commonNumber || named) mark.marked = true;
+        } else {
+            if (named) mark.marked = true;
+            mark.commonNumber = rec.number;
+        }
+    }
+    return mark;
+}
+
+std::string sameNameKey(std::string_view name) { return trim(withoutMarkPrefix(name)); }
+
+namespace {
+
+std::string entryText(const std::string& key, bool mixed, std::int32_t layer, std::int32_t rows) {
+    return leftAlign(key, 51) + " (" + (mixed ? std::string("-") : std::to_string(layer)) + ")  " +
+           std::to_string(rows) + "x";
+}
+
+std::string groupKey(const Table& t, std::int32_t row, bool acrossLayers) {
+    std::string key = sameNameKey(t.speciesRecords[static_cast<std::size_t>(row)].name);
+    if (!acrossLayers) key += '\x01' + std::to_string(t.speciesLayers[static_cast<std::size_t>(row)]);
+    return key;
+}
+
+}  // namespace
+
+std::vector<SameNameEntry> sameNameEntries(const Table& t, bool acrossLayers) {
+    struct Group {
+        std::int32_t firstRow = 0;
+        std::int32_t rows = 0;
+        bool mixed = false;
+    };
+    std::vector<Group> groups;
+    std::unordered_map<std::string, std::size_t> byKey;
+    for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
+        const auto [it, added] = byKey.try_emplace(groupKey(t, row, acrossLayers), groups.size());
+        if (added) {
+            groups.push_back({row, 1, false});
+            continue;
+        }
+        Group& g = groups[it->second];
+        ++g.rows;
+        if (t.speciesLayers[static_cast<std::size_t>(row)] != t.speciesLayers[static_cast<std::size_t>(g.firstRow)])
+            g.mixed = true;
+    }
+    std::vector<SameNameEntry> entries;
+    for (const Group& g : groups) {
+        if (g.rows < 2) continue;
+        const auto r = static_cast<std::size_t>(g.firstRow);
+        entries.push_back({t.speciesRecords[r].id, g.rows, g.mixed,
+                           entryText(sameNameKey(t.speciesRecords[r].name), g.mixed, t.speciesLayers[r], g.rows)});
+    }
+    return entries;
+}
+
+std::vector<SameNameRows> sameNameRows(const Table& t, std::span<const std::int32_t> firstIds, bool acrossLayers) {
+    std::vector<SameNameRows> out(firstIds.size());
+    std::vector<std::int16_t> firstLayer(firstIds.size(), 0);
+    std::unordered_map<std::string, std::size_t> byKey;
+    for (std::size_t e = 0; e < firstIds.size(); ++e) {
+        const std::int32_t id = firstIds[e];
+        if (id < 1 || id > t.speciesRowCount) continue;
+        const std::int32_t row = t.speciesRowById[static_cast<std::size_t>(id)];
+        firstLayer[e] = t.speciesLayers[static_cast<std::size_t>(row)];
+        byKey.try_emplace(groupKey(t, row, acrossLayers), e);
+    }
+    for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
+        const auto it = byKey.find(groupKey(t, row, acrossLayers));
+        if (it == byKey.end()) continue;
+        SameNameRows& rows = out[it->second];
+        const auto r = static_cast<std::size_t>(row);
+        if (t.speciesLayers[r] != firstLayer[it->second]) rows.mixedLayers = true;
+        rows.ids.push_back(t.speciesRecords[r].id);
+    }
+    return out;
+}
+
+}  // namespace kavro

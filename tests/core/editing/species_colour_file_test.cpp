@@ -1,0 +1,56 @@
+// The species colour file: what Save writes, and what Load accepts and refuses.
+
+#include <gtest/gtest.h>
+
+#include "core/editing/species_colour_file.h"
+#include "core/model/table.h"
+#include "core/model/table_fill.h"
+
+namespace kavro {
+namespace {
+
+Table twoRows() {
+    Table t(5, 10);
+    fillTable(t, 3, 1, {}, {"Poa annua", "Carex", "Hidden"});
+    t.speciesLayers[1] = 6;
+    t.speciesLayers[2] = 6;
+    t.speciesColours[1] = {255, 1};
+    t.shownSpeciesCount = 2;
+    return t;
+}
+
+TEST(SpeciesColourFile, SaveWritesFourLinesPerShownRow) {
+    EXPECT_EQ(speciesColourFileText(twoRows()), "Poa annua\r\n 6 \r\n 255 \r\n 1 \r\nCarex\r\n 6 \r\n 0 \r\n 0 \r\n");
+}
+
+TEST(SpeciesColourFile, LoadColoursTheFirstRowOfEachNameAndLayer) {
+    Table t = twoRows();
+    t.speciesRecords[2].name = "Poa annua";
+    const auto file = parseSpeciesColourFile("  Poa annua \r\n 6 \r\n 65280 \r\n 4 \r\nCarex\n 1\n 3\n 3\r\n\r\n\r\n");
+    ASSERT_TRUE(file.problem.empty()) << file.problem;
+    ASSERT_EQ(file.records.size(), 2u);
+    EXPECT_TRUE(applySpeciesColourRecords(t, file.records));
+    EXPECT_EQ(t.speciesColours[1], (ColourEntry{65280, 4}));
+    EXPECT_EQ(t.speciesColours[2], (ColourEntry{0, 0}));  // a later row of the same name and layer
+    EXPECT_EQ(t.speciesColours[3], (ColourEntry{0, 0}));
+}
+
+TEST(SpeciesColourFile, LoadRefusesTheWholeFileNamingTheLine) {
+    struct Case {
+        const char* text;
+        std::int64_t line;
+    } cases[] = {{"Poa\r\n 6 \r\n 1 \r\n", 3},
+                 {"Poa\r\n 6 \r\n red \r\n 1 \r\n", 3},
+                 {"Poa\r\n 6 \r\n 1 \r\n 8 \r\n", 4},
+                 {"Poa\r\n 6 \r\n 99999999999 \r\n 1 \r\n", 3},
+                 {"Poa\r\n 6 \r\n 1 \r\n 1 \r\n\r\nCarex\r\n 6 \r\n 1 \r\n 1 \r\n", 6}};
+    for (const Case& c : cases) {
+        const auto file = parseSpeciesColourFile(c.text);
+        EXPECT_FALSE(file.problem.empty()) << c.text;
+        EXPECT_EQ(file.problemLine, c.line) << c.text;
+        EXPECT_TRUE(file.records.empty()) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace kavro
