@@ -16,6 +16,7 @@
 #include "core/app/shell/shutdown.h"
 #include "core/app/options/timers.h"
 #include "core/app/shell/toolbar_commands.h"
+#include "core/app/species/species_edit_commands.h"
 #include "core/app/view/scroll_bar_moves.h"
 #include "core/app/view/view_commands.h"
 #include "core/util/numtext.h"
@@ -29,8 +30,9 @@
 #include "gui/dialogs/export/export_dialogs.h"
 #include "gui/dialogs/import/import_dialogs.h"
 #include "gui/dialogs/synoptic/synoptic_dialogs.h"
-#include "gui/dialogs/sorting/sorting_dialogs.h"
 #include "gui/dialogs/species/species_dialogs.h"
+#include "gui/dialogs/sorting/sorting_dialogs.h"
+#include "gui/dialogs/species/species_editing_dialogs.h"
 #include "gui/dialogs/fidelity/optimal_interval_window.h"
 #include "gui/dialogs/help/program_info_dialog.h"
 #include "gui/canvas/find_box.h"
@@ -255,8 +257,8 @@ void MainWindow::buildToolbar() {
                    gatherSpeciesUp);
     addImageButton(QStringLiteral("resetSpeciesColoursButton"), QStringLiteral("Reset selected species colours"), takeSpeciesColourOff);
     addImageButton(QStringLiteral("sortSpeciesButton"), QStringLiteral("Sort species"), toolbarSortSpecies, showsOnly);
-    addImageButton(QStringLiteral("mergeSpeciesButton"), QStringLiteral("Merge species"), {});
-    addImageButton(QStringLiteral("divideSpeciesButton"), QStringLiteral("Divide species"), {});
+    addImageButton(QStringLiteral("mergeSpeciesButton"), QStringLiteral("Merge species"), mergeSpeciesButton);
+    addImageButton(QStringLiteral("divideSpeciesButton"), QStringLiteral("Divide species"), divideCurrentSpecies);
     addImageButton(QStringLiteral("resetSeparatorsButton"), QStringLiteral("Reset separators"), removeSeparatorsFromLevel);
     const auto doubleClick = [this](const char* name, const Command& command) {
         ImageButton* b = imageButtons_.value(QString::fromLatin1(name));
@@ -265,8 +267,6 @@ void MainWindow::buildToolbar() {
     doubleClick("resetSpeciesColoursButton", takeAllSpeciesColoursOff);
     doubleClick("resetReleveColoursButton", takeAllReleveColoursOff);
     doubleClick("resetSeparatorsButton", removeAllReleveSeparators);
-    // Merging and dividing species are not in the program yet: their buttons stay greyed.
-    for (const char* name : {"mergeSpeciesButton", "divideSpeciesButton"}) imageButtons_.value(QString::fromLatin1(name))->setEnabled(false);
     refreshToolbarPictures();
 
     for (const char* name : {"openFileButton", "saveFileButton", "smallerFontButton", "largerFontButton", "extendedHeadButton", "findButton"})
@@ -607,6 +607,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
     openHeadDialog(request.dialog, this, state_, platform_, runner());
     openIndicatorDialog(request.dialog, this, state_, platform_, runner());
     openSpeciesDialog(request.dialog, this, state_, platform_, runner());
+    openSpeciesEditingDialog(request.dialog, this, state_, platform_, runner());
     if (request.quit) quitNow();
 }
 

@@ -1,6 +1,8 @@
 #include "gui/dialogs/canvas/releve_window.h"
 
 #include "gui/dialogs/head/header_record_editor.h"
+#include "core/app/species/species_edit_commands.h"
+#include "gui/dialogs/species/species_editing_dialogs.h"
 
 #include <QComboBox>
 #include <QScreen>
@@ -290,7 +292,8 @@ void ReleveWindow::deleteSpecies() {
 }
 
 void ReleveWindow::addSpecies() {
-    ReleveAddSpeciesDialog dialog(state_, platform_, runner_, content_.releveId, this);
+    runner_([&] { openAddSpeciesDialog(state_, platform_); });
+    AddSpeciesDialog dialog(state_, platform_, runner_, content_.releveId, this);
     if (dialog.exec() == QDialog::Accepted) showReleve(content_.releveId, true);
 }
 
@@ -313,38 +316,6 @@ void ReleveWindow::editHeader() {
         const QRect free = screen->availableGeometry();
         editor->move(free.x() + (free.width() - editor->width()) / 10, free.y() + (free.height() - editor->height()) / 2);
     }
-}
-
-// ---- add species ----
-
-ReleveAddSpeciesDialog::ReleveAddSpeciesDialog(AppState& state, Platform& platform, ReleveRunner runner,
-                                               std::int32_t releveId, QWidget* parent)
-    : QDialog(parent), state_(state), platform_(platform), runner_(std::move(runner)), releveId_(releveId) {
-    setWindowTitle(QStringLiteral("Add species"));
-    species_ = new QComboBox(this);
-    const Table& t = state.table;
-    for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
-        const SpeciesRecord& s = t.speciesRecords[row];
-        if (s.name.rfind("###", 0) == 0) continue;
-        species_->addItem(fromCp1250(trim(s.name) + " [" + std::to_string(t.speciesLayers[row]) + "]"), row);
-    }
-    cover_ = new QLineEdit(this);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Species:"), species_);
-    form->addRow(QStringLiteral("Cover (%):"), cover_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { confirm(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-}
-
-void ReleveAddSpeciesDialog::confirm() {
-    const AddReleveSpeciesParams params{releveId_, species_->currentData().toInt(), toCp1250(cover_->text())};
-    bool added = false;
-    runner_([&] { added = addReleveSpecies(state_, platform_, params); });
-    if (added) accept();
 }
 
 // ---- opening ----

@@ -111,25 +111,6 @@ private:
     QScrollBar* scrollBar_ = nullptr;
 };
 
-// The add-species dialog: a species of the table and its cover for the relevé.
-class ReleveAddSpeciesDialog : public QDialog {
-    Q_OBJECT
-public:
-    ReleveAddSpeciesDialog(AppState& state, Platform& platform, ReleveRunner runner, std::int32_t releveId,
-                           QWidget* parent);
-    QComboBox* speciesBox() const { return species_; }
-    QLineEdit* coverBox() const { return cover_; }
-    // The confirm button: adds the species, closing the dialog when it did.
-    void confirm();
-
-private:
-    AppState& state_;
-    Platform& platform_;
-    ReleveRunner runner_;
-    std::int32_t releveId_;
-    QComboBox* species_ = nullptr;
-    QLineEdit* cover_ = nullptr;
-};
 
 // The relevé window of a parent, nullptr when it has none yet.
 ReleveWindow* releveWindow(QWidget* parent);

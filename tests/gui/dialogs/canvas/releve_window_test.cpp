@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/dialogs/species/species_editing_dialogs.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
@@ -201,13 +203,16 @@ TEST_F(ReleveWindowTest, AddSpeciesDialogAddsTheChosenSpecies) {
     ASSERT_GT(row, 0);
     const std::size_t records = w->content().records.size();
 
-    ReleveAddSpeciesDialog dialog(state, scripted.platform(), form->runner(), releveId, w);
-    dialog.speciesBox()->setCurrentIndex(dialog.speciesBox()->findData(row));
+    AddSpeciesDialog dialog(state, scripted.platform(), form->runner(), releveId, w);
+    for (int i = 0; i < dialog.list()->count(); ++i)
+        if (dialog.list()->item(i)->data(Qt::UserRole).toInt() == row) dialog.list()->setCurrentRow(i);
     dialog.coverBox()->setText(QStringLiteral("120"));
-    dialog.confirm();
+    EXPECT_TRUE(dialog.codeLabel()->text().isEmpty());
+    dialog.addSpecies();
     EXPECT_EQ(scripted.lastMessage(), "Please, fill the cover correctly!");
     dialog.coverBox()->setText(QStringLiteral("15"));
-    dialog.confirm();
+    EXPECT_FALSE(dialog.codeLabel()->text().isEmpty());
+    dialog.addSpecies();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_NE(findCellPosition(state.table.releveOccurrences[releveId], cell(state.table.speciesRecords[row].id, coverCode(15))),
               0u);
