@@ -23,6 +23,35 @@ void installIdOrder(AppState& state, const std::vector<std::int32_t>& ids) {
     installSpeciesOrder(state, order, false);
 }
 
+// Appends the new rows' cells to the relevé strings: each relevé gets its
+// cells in the order of the merges, the strings grow once and are walked in
+// order, instead of one scattered append per cell.
+void appendMergedCells(Table& t, const std::vector<PlannedMerge>& merges, std::int32_t firstNew,
+                       const std::vector<std::int32_t>& added) {
+    std::vector<std::size_t> start(added.size() + 1, 0);
+    for (std::size_t r = 1; r < added.size(); ++r) start[r + 1] = start[r] + static_cast<std::size_t>(added[r]) * kCellSize;
+    std::string cells(start.back(), '\0');
+    std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+    std::int32_t id = firstNew;
+    for (const PlannedMerge& m : merges) {
+        const std::string packed = packNumber(id++);
+        for (std::size_t pos = 0; pos + kCellSize <= m.cells.size(); pos += kCellSize) {
+            const std::int32_t releve = cellNumber(m.cells, pos);
+            if (releve < 1 || releve > t.releveCount) continue;
+            std::size_t& to = fill[static_cast<std::size_t>(releve)];
+            cells.replace(to, 3, packed);
+            cells[to + 3] = m.cells[pos + 3];
+            to += kCellSize;
+        }
+    }
+    for (std::int32_t r = 1; r <= t.releveCount; ++r) {
+        const auto ri = static_cast<std::size_t>(r);
+        if (added[ri] == 0) continue;
+        t.releveOccurrences[ri].append(cells, start[ri], start[ri + 1] - start[ri]);
+        t.releveSpeciesCounts[static_cast<std::size_t>(t.releveColumnById[ri])] += added[ri];
+    }
+}
+
 }  // namespace
 
 std::int32_t blackRgb() { return colourPalette()[0].speciesColour; }
@@ -90,6 +119,8 @@ void applyMerges(AppState& state, const std::vector<PlannedMerge>& merges) {
     for (std::int32_t r = t.shownSpeciesCount + 1; r <= t.speciesRowCount; ++r)
         deleted.push_back(t.speciesRecords[at(r)].id);
     std::int32_t shown = t.shownSpeciesCount;
+    // New cells per relevé, so that each relevé string grows once, in relevé order.
+    std::vector<std::int32_t> added(at(t.releveCount) + 1, 0);
 
     for (const PlannedMerge& m : merges) {
         // The new row, first made at the end of all rows.
@@ -103,14 +134,9 @@ void applyMerges(AppState& state, const std::vector<PlannedMerge>& merges) {
         t.speciesColours[row] = {blackRgb(), 0};
         t.speciesOccurrences[row] = m.cells;
         t.speciesFrequencies[row] = static_cast<std::int32_t>(m.cells.size() / kCellSize);
-        const std::string packed = packNumber(id);
         for (std::size_t pos = 0; pos + kCellSize <= m.cells.size(); pos += kCellSize) {
             const std::int32_t releve = cellNumber(m.cells, pos);
-            if (releve < 1 || releve > t.releveCount) continue;
-            std::string& cells = t.releveOccurrences[at(releve)];
-            cells += packed;
-            cells += m.cells[pos + 3];
-            ++t.releveSpeciesCounts[at(t.releveColumnById[at(releve)])];
+            if (releve >= 1 && releve <= t.releveCount) ++added[at(releve)];
         }
 
         std::vector<LoggedSpecies> logged;
@@ -141,6 +167,8 @@ void applyMerges(AppState& state, const std::vector<PlannedMerge>& merges) {
         deleted.push_front(top);
         for (std::size_t k = m.memberIds.size(); k-- > 1;) deleted.push_front(m.memberIds[k]);
     }
+
+    appendMergedCells(t, merges, firstNew, added);
 
     std::vector<std::int32_t> ids;
     ids.reserve(at(t.speciesRowCount));
