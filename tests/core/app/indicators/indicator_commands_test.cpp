@@ -91,6 +91,8 @@ TEST_F(IndicatorCommands, OptimumModelsSayTheyAreNotAvailableAndChangeNothing) {
 }
 
 TEST_F(IndicatorCommands, CorrectionSwitchesTheHighlightOnOnce) {
+    // Only a species the program made (numbered above 58000) shows its mark.
+    state.table.speciesRecords[1].number = 58001;
     state.table.speciesMarks[1] = 'S';
     state.menus.highlightMarksChecked = false;
     runMenuEntry("corrspec", state, ui);

@@ -19,7 +19,7 @@
 namespace kavro::gui {
 namespace {
 
-class SpeciesDialogs : public ::testing::Test {
+class SpeciesEditingDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         form = std::make_unique<MainWindow>(state, scripted.platform());
@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<MainWindow> form;
 };
 
-TEST_F(SpeciesDialogs, MergeButtonThenUndeleteBringsTheMembersBack) {
+TEST_F(SpeciesEditingDialogs, MergeButtonThenUndeleteBringsTheMembersBack) {
     Table& t = state.table;
     const std::int32_t shown = t.shownSpeciesCount;
     t.speciesColours[2] = {0x0000FF, 1};
@@ -70,7 +70,7 @@ TEST_F(SpeciesDialogs, MergeButtonThenUndeleteBringsTheMembersBack) {
     EXPECT_EQ(undelete.result(), QDialog::Accepted);
 }
 
-TEST_F(SpeciesDialogs, DivideButtonAddsDominantAndRareRows) {
+TEST_F(SpeciesEditingDialogs, DivideButtonAddsDominantAndRareRows) {
     state.view.currentSpeciesRow = 1;
     const std::int32_t dominant = countNamed("(D) "), rare = countNamed("(r) ");
     scripted.inputAnswers = {"30"};
@@ -80,7 +80,7 @@ TEST_F(SpeciesDialogs, DivideButtonAddsDominantAndRareRows) {
     saveShot(form.get(), "species-divided.png");
 }
 
-TEST_F(SpeciesDialogs, CombineLayersAndMergeAllRunFromTheirWindows) {
+TEST_F(SpeciesEditingDialogs, CombineLayersAndMergeAllRunFromTheirWindows) {
     Table& t = state.table;
     // Two rows of one name in two layers.
     t.speciesRecords[3].name = t.speciesRecords[1].name;
@@ -113,7 +113,7 @@ TEST_F(SpeciesDialogs, CombineLayersAndMergeAllRunFromTheirWindows) {
     EXPECT_GT(t.speciesRowCount, rows + 1);
 }
 
-TEST_F(SpeciesDialogs, AutorepeatReplaysTheStepsOfASavedCopy) {
+TEST_F(SpeciesEditingDialogs, AutorepeatReplaysTheStepsOfASavedCopy) {
     Table& t = state.table;
     const std::string original = state.currentTableFile;
     t.speciesColours[1] = {0xFF, 1};
