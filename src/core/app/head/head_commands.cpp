@@ -101,7 +101,11 @@ GuiRequest storeShortHeaderValues(AppState& state, Platform& platform, int index
 
 GuiRequest storeEvenness(AppState& state, Platform&, int index) {
     if (index != 0 && index != 1) return {};
-    if (state.table.releveCount >= 1) takeUndoBackup(state);
+    if (state.table.releveCount < 1) {
+        rebuildHeaderRows(state);
+        return {};
+    }
+    takeUndoBackup(state);
     installShortHeaderValues(state, evennessValues(state.table, index == 0 ? Evenness::Pielou : Evenness::Evar),
                              false);
     return {};
