@@ -42,6 +42,21 @@ void forExportedCells(const Table& table, std::int32_t row, const std::vector<st
     }
 }
 
+// The percent covers of one species row by exported position (1-based, into
+// index k - 1), with `occupied` marking the positions it holds; false when
+// the row has no cell in an exported relevé.
+bool gatherRowCovers(const Table& table, std::int32_t row, const std::vector<std::int32_t>& positionById,
+                     std::vector<int>& cover, std::vector<char>& occupied) {
+    std::fill(occupied.begin(), occupied.end(), 0);
+    bool any = false;
+    forExportedCells(table, row, positionById, [&](std::int32_t k, int percent) {
+        cover[static_cast<std::size_t>(k - 1)] = percent;
+        occupied[static_cast<std::size_t>(k - 1)] = 1;
+        any = true;
+    });
+    return any;
+}
+
 std::string cutName(const Table& table, std::int32_t row, std::int32_t length) {
     const std::string& name = table.speciesRecords[static_cast<std::size_t>(row)].name;
     return trim(std::string_view(name).substr(0, static_cast<std::size_t>(std::max(0, length))));
@@ -342,14 +357,7 @@ bool writeSpreadsheet(const Table& table, const TableExportOptions& o, const Hea
     std::string line;
     for (std::int32_t i = 1; i <= table.shownSpeciesCount; ++i) {
         if (!reportProgress(progress, i - 1, table.shownSpeciesCount)) return false;
-        std::fill(occupied.begin(), occupied.end(), 0);
-        bool any = false;
-        forExportedCells(table, i, positionById, [&](std::int32_t k, int percent) {
-            cover[static_cast<std::size_t>(k - 1)] = percent;
-            occupied[static_cast<std::size_t>(k - 1)] = 1;
-            any = true;
-        });
-        if (!any) continue;
+        if (!gatherRowCovers(table, i, positionById, cover, occupied)) continue;
         line = cutName(table, i, o.nameLength) + ";" + digits(table.speciesLayers[static_cast<std::size_t>(i)]) + ";";
         for (std::size_t k = 0; k < columns.size(); ++k) {
             if (k > 0) line += ';';
@@ -409,14 +417,7 @@ bool writeSpreadsheetSecond(const Table& table, const TableExportOptions& o, Exp
     std::string line;
     for (std::int32_t i = 1; i <= table.shownSpeciesCount; ++i) {
         if (!reportProgress(progress, i - 1, table.shownSpeciesCount)) return false;
-        std::fill(occupied.begin(), occupied.end(), 0);
-        bool any = false;
-        forExportedCells(table, i, positionById, [&](std::int32_t k, int percent) {
-            cover[static_cast<std::size_t>(k - 1)] = percent;
-            occupied[static_cast<std::size_t>(k - 1)] = 1;
-            any = true;
-        });
-        if (!any) continue;
+        if (!gatherRowCovers(table, i, positionById, cover, occupied)) continue;
         line = cutName(table, i, o.nameLength) + ";";
         if (layerColumn) line += digits(table.speciesLayers[static_cast<std::size_t>(i)]) + ";";
         for (std::size_t k = 0; k < columns.size(); ++k) {
