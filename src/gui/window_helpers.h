@@ -14,6 +14,7 @@
 
 #include "core/app/settings.h"
 #include "core/platform/platform.h"
+#include "gui/command_runner.h"
 
 namespace kavro {
 struct AppState;
@@ -95,5 +96,22 @@ QLabel* colouredLabel(const QString& text, const QColor& colour, const QFont& fo
 // the dialog's layout with the banner in it, for the caller to fill.
 QVBoxLayout* bannerDialog(QDialog* dialog, int width, const QString& title, const QFont& titleFont,
                           int bottomMargin, int spacing);
+
+
+// Shows the parent's dialog of that object name, making it first when there
+// is none (centred on the screen where asked), and brings it to the front.
+template <class Dialog>
+void showDialogOnce(const QString& name, QWidget* parent, AppState& state, Platform& platform, const Runner& runner,
+                    bool centre) {
+    QDialog* open = parent->findChild<QDialog*>(name, Qt::FindDirectChildrenOnly);
+    if (!open) {
+        open = new Dialog(state, platform, runner, parent);
+        open->show();
+        if (centre) centreOnScreen(open);
+    }
+    open->show();
+    open->raise();
+    open->activateWindow();
+}
 
 }  // namespace kavro::gui

@@ -6,24 +6,6 @@
 
 namespace kavro::gui {
 
-namespace {
-
-template <class Dialog>
-void showModeless(const QString& name, QWidget* parent, AppState& state, Platform& platform, const Runner& runner,
-                  bool centre) {
-    QDialog* open = parent->findChild<QDialog*>(name, Qt::FindDirectChildrenOnly);
-    if (!open) {
-        open = new Dialog(state, platform, runner, parent);
-        open->show();
-        if (centre) centreOnScreen(open);
-    }
-    open->show();
-    open->raise();
-    open->activateWindow();
-}
-
-}  // namespace
-
 bool openSynopticDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
                         const Runner& runner) {
     if (name == "ConstancyColumnDialog") {
@@ -39,11 +21,11 @@ bool openSynopticDialog(const std::string& name, QWidget* parent, AppState& stat
         }
         dialog->exec();
     } else if (name == "ColumnAveragesDialog") {
-        showModeless<ColumnAveragesDialog>(QStringLiteral("ColumnAveragesDialog"), parent, state, platform, runner, false);
+        showDialogOnce<ColumnAveragesDialog>(QStringLiteral("ColumnAveragesDialog"), parent, state, platform, runner, false);
     } else if (name == "UniquenessDialog") {
-        showModeless<UniquenessDialog>(QStringLiteral("UniquenessDialog"), parent, state, platform, runner, true);
+        showDialogOnce<UniquenessDialog>(QStringLiteral("UniquenessDialog"), parent, state, platform, runner, true);
     } else if (name == "CrispnessDialog") {
-        showModeless<CrispnessDialog>(QStringLiteral("CrispnessDialog"), parent, state, platform, runner, true);
+        showDialogOnce<CrispnessDialog>(QStringLiteral("CrispnessDialog"), parent, state, platform, runner, true);
     } else {
         return false;
     }
