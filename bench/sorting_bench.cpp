@@ -42,12 +42,7 @@ void perReleve(benchmark::State& st, std::int32_t releves) {
 void BM_CellPass(benchmark::State& st) {
     const auto n = static_cast<std::int32_t>(st.range(0));
     const Table& t = tableOf(n).table;
-    for (auto _ : st) {
-        std::uint64_t sum = 0;
-        for (std::int32_t r = 1; r <= n; ++r)
-            for (const char c : t.releveOccurrences[r]) sum += static_cast<unsigned char>(c);
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : st) benchmark::DoNotOptimize(bench::releveBytesSum(t, n));
     perReleve(st, n);
 }
 

@@ -4,6 +4,7 @@
 // same density at another number of relevés.
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@ constexpr std::int32_t kSpecies = 5000;
 constexpr int kPerReleve = 30;
 
 // Fills the relevé strings only.
+// The yardstick of the per-cell figures: one pass reading every byte of the
+// first `releves` relevé strings.
+inline std::uint64_t releveBytesSum(const Table& t, std::int32_t releves) {
+    std::uint64_t sum = 0;
+    for (std::int32_t r = 1; r <= releves; ++r)
+        for (const char c : t.releveOccurrences[r]) sum += static_cast<unsigned char>(c);
+    return sum;
+}
+
 inline void fillReleveStrings(Table& t, std::int32_t releves = kReleves) {
     std::mt19937 random(7);
     std::uniform_int_distribution<std::int32_t> species(1, kSpecies);
