@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/app/settings.h"
+#include "support/screen_child_run.h"
 #include "gui/dialogs/export/export_dialogs.h"
 #include "gui/dialogs/fidelity/releve_fidelity_window.h"
 #include "gui/dialogs/import/import_dialogs.h"
@@ -236,31 +237,13 @@ TEST(DialogScreenFitOnSmallScreens, EveryDialogFitsAt800x600AndAtTwiceTheScale) 
     };
     for (const Screen s : {Screen{800, 600, 1}, Screen{1920, 1080, 2}, Screen{1024, 700, 2}}) {
         SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " at scale " + std::to_string(s.scale));
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString config = dir.filePath(QStringLiteral("screen.json"));
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": %1, "height": %2,
-                                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                       .arg(s.width)
-                       .arg(s.height)
-                       .toUtf8());
-        file.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(s.scale));
-        env.insert(QStringLiteral("KAVRO_EXPECTED_SCREEN"),
-                   QStringLiteral("%1x%2").arg(s.width / s.scale).arg(s.height / s.scale));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=DialogScreenFit.*")});
-        ASSERT_TRUE(child.waitForFinished(180000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << output.toStdString();
+        const test::ChildRun run =
+            test::runOnScreen(s.width, s.height, s.scale, QStringLiteral("DialogScreenFit.*"),
+                              {{QStringLiteral("KAVRO_EXPECTED_SCREEN"),
+                                QStringLiteral("%1x%2").arg(s.width / s.scale).arg(s.height / s.scale)}});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << run.output.toStdString();
     }
 }
 

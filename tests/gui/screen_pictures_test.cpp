@@ -21,6 +21,7 @@
 #include "gui/main_window.h"
 #include "main_window_fixture.h"
 #include "support/scripted_platform.h"
+#include "support/screen_child_run.h"
 
 namespace kavro::gui {
 namespace {
@@ -92,30 +93,12 @@ TEST(ScreenPictures, MainWindowAt800x600AndAtTwiceTheScale) {
     };
     for (const Screen s : {Screen{800, 600, 1, "screenshot-800x600.png"}, Screen{1920, 1080, 2, "screenshot-scale2.png"}}) {
         SCOPED_TRACE(s.picture);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString config = dir.filePath(QStringLiteral("screen.json"));
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
-                                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                       .arg(s.width)
-                       .arg(s.height)
-                       .toUtf8());
-        file.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(s.scale));
-        env.insert(QString::fromLatin1(kPictureName), QString::fromLatin1(s.picture));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ScreenPictures.MainWindowFillsItsScreen")});
-        ASSERT_TRUE(child.waitForFinished(180000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        const test::ChildRun run =
+            test::runOnScreen(s.width, s.height, s.scale, QStringLiteral("ScreenPictures.MainWindowFillsItsScreen"),
+                              {{QString::fromLatin1(kPictureName), QString::fromLatin1(s.picture)}});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << run.output.toStdString();
     }
 }
 
