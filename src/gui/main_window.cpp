@@ -23,6 +23,7 @@
 #include "core/view/canvas_picture.h"
 #include "core/view/painter.h"
 #include "gui/canvas/column_markers.h"
+#include "gui/dialogs/groups/groups_dialogs.h"
 #include "gui/dialogs/head/head_dialogs.h"
 #include "gui/dialogs/canvas/canvas_dialogs.h"
 #include "gui/dialogs/indicators/indicator_dialogs.h"
@@ -608,6 +609,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
     openIndicatorDialog(request.dialog, this, state_, platform_, runner());
     openSpeciesDialog(request.dialog, this, state_, platform_, runner());
     openSpeciesEditingDialog(request.dialog, this, state_, platform_, runner());
+    openGroupsDialog(request.dialog, this, state_, platform_, runner());
     if (request.quit) quitNow();
 }
 

@@ -30,6 +30,7 @@
 #include "gui/dialogs/export/cornell_export_dialog.h"
 #include "gui/dialogs/export/header_export_dialog.h"
 #include "gui/dialogs/fidelity/fidelity_measure_test_dialog.h"
+#include "gui/dialogs/groups/releve_selection_dialog.h"
 #include "gui/dialogs/fidelity/optimal_interval_window.h"
 #include "gui/dialogs/help/program_info_dialog.h"
 #include "gui/dialogs/import/csv_import_dialog.h"
@@ -239,6 +240,8 @@ TEST_F(DialogContrast, SpeciesDialogsAndDivideReleves) {
           {"layer colour", made<LayerColourDialog>()},
           {"divide releves", made<DivideRelevesDialog>()}});
 }
+
+TEST_F(DialogContrast, GroupQueryWindows) { walk({{"releve selection", made<ReleveSelectionDialog>()}}); }
 
 // The analyses of the synoptic columns, opened from the fidelity table.
 TEST_F(DialogContrast, SynopticColumnAnalysisWindows) {
