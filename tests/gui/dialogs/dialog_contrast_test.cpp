@@ -29,6 +29,9 @@
 #include "gui/dialogs/data_import/species_data_import_dialog.h"
 #include "gui/dialogs/export/cornell_export_dialog.h"
 #include "gui/dialogs/export/header_export_dialog.h"
+#include "gui/dialogs/head/group_averages_window.h"
+#include "gui/dialogs/head/header_analysis_dialog.h"
+#include "gui/dialogs/head/stratified_resampling_dialog.h"
 #include "gui/dialogs/fidelity/fidelity_measure_test_dialog.h"
 #include "gui/dialogs/groups/releve_selection_dialog.h"
 #include "gui/dialogs/fidelity/optimal_interval_window.h"
@@ -211,6 +214,9 @@ TEST_F(DialogContrast, EveryTextAndMarkOfTheDialogsIsReadable) {
         {"Sort Releves", made<ReleveSortingDialog>()},
         {"sort by species data", made<SpeciesDataSortDialog>()},
         {"sort by header field", made<HeaderFieldSortDialog>()},
+        {"header data analysis", made<HeaderAnalysisDialog>()},
+        {"group averages", made<GroupAveragesWindow>()},
+        {"stratified resampling", made<StratifiedResamplingDialog>()},
         {"dependence sorting", made<DependenceSortingDialog>()},
         {"fidelity measure test", made<FidelityMeasureTestDialog>()},
         {"Cornell condensed export", made<CornellExportDialog>()},

@@ -2,6 +2,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/command_table.h"
+#include "core/app/head/resampling_commands.h"
 #include "core/app/table/header_rows.h"
 #include "core/app/table/undo_commands.h"
 #include "core/header/diversity.h"
@@ -146,6 +147,23 @@ void appendStoreValuesMenu(std::vector<MenuEntry>& t) {
     entry(22, "M&inimum of Selected Species Data", "");
     entry(23, "Ma&ximum of Selected Species Data", "");
     entry(30, "&Multiplication of Species Data Values", "");
+    appendHeaderAnalysisMenu(t);
+}
+
+void appendHeaderAnalysisMenu(std::vector<MenuEntry>& t) {
+    const std::string head = "menu(" + std::to_string(MenuHead) + ")";
+    const RunOptions showsOnly{RetryPolicy::Rerun, false};
+    t.push_back(enabledBy(menuItem("shheaver", head, "Short Hea&der Averages", "",
+                                   [](AppState&, Platform&) { return GuiRequest{.dialog = "ShortHeaderAverages"}; },
+                                   showsOnly),
+                          extendedHeadOff));
+    t.push_back(menuSeparator(head));
+    t.push_back(menuItem("histhead", head, "&Header Data Histogram", "",
+                         [](AppState&, Platform&) { return GuiRequest{.dialog = "HeaderAnalysisDialog"}; },
+                         showsOnly));
+    t.push_back(enabledBy(menuItem("findmult", head, "Str&atified Resampling", "",
+                                   [](AppState& s, Platform&) { return openStratifiedResampling(s); }),
+                          extendedHeadOff));
 }
 
 }  // namespace kavro

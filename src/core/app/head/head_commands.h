@@ -27,6 +27,9 @@ void installShortHeaderValues(AppState& state, const std::vector<std::string>& v
 
 // The Head menu's entries after the numbering items.
 void appendStoreValuesMenu(std::vector<MenuEntry>& table);
+// The Head menu's entries after Store Values: averages, header data
+// analysis, stratified resampling.
+void appendHeaderAnalysisMenu(std::vector<MenuEntry>& table);
 // Enabled while the extended head is off.
 bool extendedHeadOff(const AppState& state);
 

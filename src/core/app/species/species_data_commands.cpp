@@ -7,6 +7,7 @@
 #include "core/app/app_state.h"
 #include "core/app/command_table.h"
 #include "core/app/export/side_data_commands.h"
+#include "core/app/head/group_average_commands.h"
 #include "core/app/shell/menu_commands.h"
 #include "core/app/table/undo_commands.h"
 #include "core/app/view/layer_view.h"
@@ -99,6 +100,7 @@ GuiRequest runSpeciesDataItem(AppState& state, Platform& platform, int index) {
         case 29: installTransformation(state, Transformation::Square); break;
         case 30: installTransformation(state, Transformation::SquareRoot); break;
         case 53: makeSpeciesSeparators(state); break;
+        case 54: return openSpeciesDataAverages(state);
         case 71:
         case 72:
         case 73:
@@ -222,6 +224,7 @@ void appendSpeciesDataMenu(std::vector<MenuEntry>& t, const std::string& species
     }
     t.push_back(menuSeparator(data));
     t.push_back(item(53, "&Make Separators"));
+    t.push_back(item(54, "&Species Data Averages"));
     t.push_back(menuSeparator(data));
     t.push_back(item(66, "&Export Species Data"));
     t.push_back(menuSeparator(data));

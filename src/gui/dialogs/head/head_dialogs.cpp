@@ -1,8 +1,11 @@
 #include "gui/dialogs/head/head_dialogs.h"
 
 #include "gui/dialogs/head/grid_cell_dialog.h"
+#include "gui/dialogs/head/group_averages_window.h"
+#include "gui/dialogs/head/header_analysis_dialog.h"
 #include "gui/dialogs/head/irradiation_dialog.h"
 #include "gui/dialogs/head/releve_distance_dialog.h"
+#include "gui/dialogs/head/stratified_resampling_dialog.h"
 #include "gui/dialogs/sorting/header_field_sort_dialog.h"
 #include "gui/window_helpers.h"
 
@@ -43,6 +46,21 @@ bool openHeadDialog(const std::string& name, QWidget* parent, AppState& state, P
                     const Runner& runner) {
     if (name == "HeaderFieldToShortHeaders") {
         moveHeaderFieldToShortHeaders(parent, state, platform, runner);
+        return true;
+    }
+    if (name == "HeaderAnalysisDialog") {
+        openHeaderAnalysisWindow(parent, state, platform, runner);
+        return true;
+    }
+    if (name == "ShortHeaderAverages" || name == "SpeciesDataAverages") {
+        showGroupAverages(parent, state, platform, runner,
+                          name == "SpeciesDataAverages" ? GroupAverageSource::SpeciesData
+                                                        : GroupAverageSource::ShortHeaders);
+        return true;
+    }
+    if (name == "StratifiedResamplingDialog") {
+        showOnce<StratifiedResamplingDialog>(QStringLiteral("StratifiedResamplingDialog"), parent, state, platform,
+                                             runner);
         return true;
     }
     if (name == "GridCellIndexDialog") {
