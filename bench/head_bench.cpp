@@ -1,7 +1,8 @@
 // Short-header calculators on the synthetic table (100,000 relevés), next to
 // one plain pass over the same cells; the grid cells and the irradiation
 // next to one pass reading every header record; the nestedness index at
-// 2,000 relevés next to the pair loop it replaces.
+// 2,000 relevés next to the pair loop it replaces; the header data analysis,
+// the grid spacing test and the stratified resampling next to the record pass.
 
 #include <benchmark/benchmark.h>
 
@@ -10,10 +11,13 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 
 #include "core/formats/header_data.h"
 #include "core/formats/header_structure.h"
 #include "core/header/diversity.h"
+#include "core/header/header_analysis.h"
+#include "core/header/stratified_resampling.h"
 #include "core/header/grid_cells.h"
 #include "core/header/irradiation.h"
 #include "core/header/releve_distance.h"
@@ -128,6 +132,100 @@ void BM_Irradiation(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(irradiationValues(t, h.fields, *h.file, 0, false));
 }
 
+// The categories of SLOPE (40 texts) among every third relevé.
+void BM_HeaderAnalysis(benchmark::State& st) {
+    AppState& s = tableOf(bench::kReleves);
+    const HeaderFixture& h = headerOf(bench::kReleves);
+    for (std::int32_t j = 1; j <= s.table.releveCount; ++j) s.table.releveColours[j].index = j % 3 == 0 ? 1 : 0;
+    HeaderAnalysisOptions o;
+    o.colourIndex = 1;
+    o.field = 4;
+    for (auto _ : st) {
+        const auto a = analyseHeaderCategories(s.table, h.fields, h.file.get(), o);
+        benchmark::DoNotOptimize(headerAnalysisLines(*a));
+    }
+}
+
+void BM_GridSpacingTest(benchmark::State& st) {
+    const Table& t = tableOf(bench::kReleves).table;
+    const HeaderFixture& h = headerOf(bench::kReleves);
+    GridCellOptions o;
+    o.perGroup = true;
+    for (auto _ : st) benchmark::DoNotOptimize(gridCellNumbers(t, h.fields, *h.file, o));
+}
+
+// A generator for the random choices between equal keys.
+class BenchClock final : public Clock {
+public:
+    double secondsSinceMidnight() override { return 1000; }
+    std::int64_t now() override { return 0; }
+    std::optional<std::int64_t> fileModified(const std::string&) override { return std::nullopt; }
+    double random() override { return std::uniform_real_distribution<double>(0, 1)(engine_); }
+    void seedRandom(std::uint64_t seed) override { engine_.seed(seed); }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+// Header records with every field of the resampling criteria.
+const HeaderFixture& resamplingHeader(std::int32_t n) {
+    static const auto fixture = [n] {
+        auto f = std::make_unique<HeaderFixture>();
+        f->fields = *readHeaderStructure(
+                         "   1  Releve number\n   5  LATITUDE\n  11  LONGITUDE\n  18  YEAR\n  22  BIAS_MIN\n"
+                         "  26  Mosses identified (y/n)\n  27  Cover tree layer (%)\n  30  Cover shrub layer (%)\n"
+                         "  33  Cover herb layer (%)\n  36  Cover moss layer (%)\n  39  Relev\xE9 area (m2)\n"
+                         "  46  Slope (degrees)\n")
+                         .staged;
+        f->fields.recordLength = 47;
+        f->path = (std::filesystem::temp_directory_path() / "kavro-resampling-bench").string();
+        std::string data;
+        for (std::int32_t r = 1; r <= n; ++r) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%4d%02d%02d%02d%03d%02d%02d%4d%4d%c%3d%3d%3d%3d%7d%2d\r\n", r % 10000,
+                          45 + r % 3, r % 20, 0, 14, r % 25, 0, 1950 + r % 60, r % 15, r % 7 ? 'Y' : 'N', r % 50,
+                          r % 30, 50 + r % 40, r % 20, 16 + r % 100, r % 45);
+            data += line;
+        }
+        std::ofstream(f->path, std::ios::binary) << data;
+        f->file = std::make_unique<HeaderDataFile>(std::move(*HeaderDataFile::open(f->path).staged));
+        return f;
+    }();
+    return *fixture;
+}
+
+void BM_ResamplingRecordPass(benchmark::State& st) {
+    const Table& t = tableOf(bench::kReleves).table;
+    const HeaderFixture& h = resamplingHeader(t.releveCount);
+    for (auto _ : st) {
+        std::uint64_t sum = 0;
+        for (std::int32_t j = 1; j <= t.releveCount; ++j)
+            for (const char c : h.file->bytesAt((j - 1) * h.file->stride(), h.file->recordLength()))
+                sum += static_cast<unsigned char>(c);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// Every criterion ticked, their fields present: each record is read once.
+void BM_Resampling(benchmark::State& st) {
+    const Table& t = tableOf(bench::kReleves).table;
+    const std::int32_t n = t.releveCount;
+    const HeaderFixture& h = resamplingHeader(n);
+    ResamplingOptions o;
+    o.criteria.withinGroups = false;
+    o.keep = 2;
+    o.surplus = {255, 1};
+    BenchClock clock;
+    std::size_t strata = 0;
+    for (auto _ : st) {
+        const auto r = stratifiedResampling(t, h.fields, *h.file, o, clock);
+        benchmark::DoNotOptimize(r);
+        strata = 0;
+        for (std::int32_t j = 1; j <= n; ++j) strata += r->colours[j].index == 0;
+    }
+    st.counters["kept"] = static_cast<double>(strata);
+}
+
 void BM_Nestedness(benchmark::State& st) {
     const Table& t = tableOf(2000).table;
     for (auto _ : st) benchmark::DoNotOptimize(nestednessSums(t));
@@ -153,6 +251,10 @@ BENCHMARK(BM_Distance)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Irradiation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaderAnalysis)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridSpacingTest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResamplingRecordPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resampling)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Nestedness)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NestednessPairLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();
