@@ -26,6 +26,7 @@
 #include "gui/dialogs/groups/groups_dialogs.h"
 #include "gui/dialogs/head/head_dialogs.h"
 #include "gui/dialogs/canvas/canvas_dialogs.h"
+#include "gui/dialogs/ecology/ecology_dialogs.h"
 #include "gui/dialogs/indicators/indicator_dialogs.h"
 #include "gui/dialogs/fidelity/fidelity_measure_test_dialog.h"
 #include "gui/dialogs/export/export_dialogs.h"
@@ -607,6 +608,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
     openSynopticDialog(request.dialog, this, state_, platform_, runner());
     openHeadDialog(request.dialog, this, state_, platform_, runner());
     openIndicatorDialog(request.dialog, this, state_, platform_, runner());
+    openEcologyDialog(request.dialog, this, state_, platform_, runner());
     openSpeciesDialog(request.dialog, this, state_, platform_, runner());
     openSpeciesEditingDialog(request.dialog, this, state_, platform_, runner());
     openGroupsDialog(request.dialog, this, state_, platform_, runner());

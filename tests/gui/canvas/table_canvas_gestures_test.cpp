@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "core/model/table_fill.h"
 #include "core/view/painter.h"
 #include "gui/example_table.h"
+#include "gui/dialogs/ecology/ecological_analysis_window.h"
 #include "gui/dialogs/fidelity/releve_fidelity_window.h"
 #include "gui/main_window.h"
 #include "gui/canvas/table_canvas.h"
@@ -135,6 +137,26 @@ TEST_F(TableCanvasGestures, FidelityPickOpensTheViewForTheClickedReleve) {
     EXPECT_EQ(state.releveFidelityPickedReleve, 5);
     EXPECT_EQ(canvas()->cursor().shape(), Qt::ArrowCursor);
     view->close();
+}
+
+TEST_F(TableCanvasGestures, EcologicalAnalysisPickOpensOneWindowThatFollowsTheClicks) {
+    form->action(QStringLiteral("cfsi"))->trigger();
+    press(cellAt(5, 4));
+    release(cellAt(5, 4));
+    QApplication::processEvents();
+    auto* window = form->findChild<EcologicalAnalysisWindow*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->releveLabel()->text(), QStringLiteral("5 (Turb.: 5)"));
+    // A further click picks again; the same window follows at its next tick.
+    press(cellAt(7, 6));
+    release(cellAt(7, 6));
+    window->follow();
+    EXPECT_EQ(form->findChildren<EcologicalAnalysisWindow*>().size(), 1);
+    EXPECT_EQ(window->releveLabel()->text(), QStringLiteral("7 (Turb.: 7)"));
+    EXPECT_EQ(state.gesture.pendingPickMode, kPickEcologicalAnalysis);
+    window->close();
+    EXPECT_EQ(state.gesture.pendingPickMode, 0);
 }
 
 TEST_F(TableCanvasGestures, DoubleClickAsksForTheReleveWindow) {
