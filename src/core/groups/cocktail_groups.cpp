@@ -1,0 +1,304 @@
+#include "core/groups/cocktail_groups.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "core/model/packed.h"
+#include "core/util/numtext.h"
+
+namespace kavro::groups {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// Relevé ID of a cell, or 0 when it lies outside the table.
+std::int32_t releveOfCell(const Table& table, std::string_view cells, std::size_t pos) {
+    const std::int32_t id = cellNumber(cells, pos);
+    return id >= 1 && id <= table.releveCount ? id : 0;
+}
+
+std::string countText(std::int64_t value) {
+    // Wider counts are written whole rather than cut to their last digits.
+    const std::string digits = std::to_string(value);
+    return digits.size() >= 5 ? digits : rightAlign(digits, 5);
+}
+
+}  // namespace
+
+std::int32_t automaticMinimum(std::size_t listSize) {
+    if (listSize == 2) return 2;
+    const auto half = static_cast<std::int32_t>((listSize + 1) / 2);
+    return std::max(half, 1);
+}
+
+FirstRowByNumber::FirstRowByNumber(const Table& table) {
+    sorted_.reserve(at(table.shownSpeciesCount));
+    for (std::int32_t r = 1; r <= table.shownSpeciesCount; ++r) sorted_.emplace_back(table.speciesRecords[at(r)].number, r);
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+std::int32_t FirstRowByNumber::row(std::int32_t number) const {
+    const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), number,
+                                     [](const auto& e, std::int32_t n) { return e.first < n; });
+    return it != sorted_.end() && it->first == number ? it->second : 0;
+}
+
+std::vector<ResolvedEntry> resolveEntries(const Table& table, std::span<const ListEntry> list) {
+    const FirstRowByNumber rows(table);
+    std::vector<ResolvedEntry> out;
+    out.reserve(list.size());
+    for (const ListEntry& entry : list) {
+        ResolvedEntry e;
+        e.row = rows.row(entry.value);
+        if (e.row > 0) {
+            e.speciesId = table.speciesRecords[at(e.row)].id;
+            e.frequency = table.speciesFrequencies[at(e.row)];
+        }
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::vector<std::int32_t> presentEntriesByReleve(const Table& table, std::span<const ResolvedEntry> entries) {
+    std::vector<std::int32_t> present(at(table.releveCount) + 1, 0);
+    for (const ResolvedEntry& e : entries) {
+        if (e.speciesId < 1 || at(e.speciesId) >= table.speciesOccurrences.size()) continue;
+        const std::string& cells = table.speciesOccurrences[at(e.speciesId)];
+        for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize)
+            ++present[at(releveOfCell(table, cells, pos))];
+    }
+    present[0] = 0;
+    return present;
+}
+
+FrequencyTest frequencyTest(const Table& table, std::span<const ResolvedEntry> entries,
+                            const ProgressReport& progress) {
+    FrequencyTest test;
+    const std::size_t n = entries.size();
+    const std::int32_t N = table.releveCount;
+    test.relevesN = N;
+    test.observed.assign(n + 1, 0);
+    const std::vector<std::int32_t> present = presentEntriesByReleve(table, entries);
+    std::vector<std::int64_t> exactly(n + 1, 0);
+    for (std::int32_t v = 1; v <= N; ++v) ++exactly[at(std::min<std::int32_t>(present[at(v)], static_cast<std::int32_t>(n)))];
+    std::int64_t running = 0;
+    for (std::size_t k = n + 1; k-- > 0;) {
+        running += exactly[k];
+        test.observed[k] = running;
+    }
+    // Poisson-binomial distribution of the number present, species by species.
+    std::vector<double> P(n + 1, 0.0);
+    P[0] = 1.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double p = N > 0 ? static_cast<double>(entries[i].frequency) / N : 0.0;
+        const double q = 1.0 - p;
+        for (std::size_t j = i + 1; j > 0; --j) P[j] = q * P[j] + p * P[j - 1];
+        P[0] = q * P[0];
+        if (!reportProgress(progress, static_cast<std::int64_t>(i + 1), static_cast<std::int64_t>(n))) return {};
+    }
+    test.atLeast.assign(n + 1, 0.0);
+    double tail = 0.0;
+    for (std::size_t k = n + 1; k-- > 0;) {
+        tail += P[k];
+        test.atLeast[k] = tail;
+    }
+    return test;
+}
+
+std::string frequencyLine(std::int32_t k, std::int64_t observed, double expectedCount, std::int32_t relevesN) {
+    std::string line = std::to_string(k) + ". O/E: " + countText(observed) + "/" +
+                       countText(static_cast<std::int64_t>(std::round(expectedCount))) + " = ";
+    if (!(expectedCount > 0) || relevesN < 1) return line + (observed == 0 ? "     -" : "   Max");
+    const double ratio = static_cast<double>(observed) / expectedCount;
+    if (ratio > 999.99) return line + "   Max";
+    return line + rightAlign(formatNumber(ratio, "0.00"), 6);
+}
+
+std::vector<std::string> frequencyLines(const FrequencyTest& test) {
+    std::vector<std::string> lines;
+    bool separated = false;
+    const double N = test.relevesN;
+    for (std::size_t k = 1; k < test.observed.size(); ++k) {
+        const double expected = N * test.atLeast[k];
+        const auto observed = test.observed[k];
+        const bool above = expected > 0 ? static_cast<double>(observed) / expected > 1.0 : observed > 0;
+        if (above && !separated) {
+            lines.emplace_back(kFrequencySeparator);
+            separated = true;
+        }
+        lines.push_back(frequencyLine(static_cast<std::int32_t>(k), observed, expected, test.relevesN));
+    }
+    return lines;
+}
+
+std::vector<std::int32_t> groupColumns(const Table& table, std::span<const ResolvedEntry> entries,
+                                       std::int32_t minimum) {
+    std::vector<std::int32_t> columns;
+    if (minimum < 1) return columns;
+    const std::vector<std::int32_t> present = presentEntriesByReleve(table, entries);
+    for (std::int32_t c = 1; c <= table.releveCount; ++c) {
+        const std::int32_t id = table.releveNumbers[at(c)].id;
+        if (id >= 1 && id <= table.releveCount && present[at(id)] >= minimum) columns.push_back(c);
+    }
+    return columns;
+}
+
+unsigned char groupShareCode(std::int32_t atReference, std::int32_t listSize) {
+    if (listSize < 1) return 130;
+    const auto percent = static_cast<std::int32_t>(roundHalfEven(100.0 * atReference / listSize));
+    const std::int32_t k = std::clamp(percent / 5, 0, 20);
+    return static_cast<unsigned char>(k <= 10 ? 130 + k : 134 + k);
+}
+
+int groupShareOfCode(unsigned char code) {
+    if (code >= 130 && code <= 140) return code - 130;
+    if (code >= 145 && code <= 154) return code - 134;
+    return -1;
+}
+
+std::vector<unsigned char> referenceCovers(const Table& table, std::span<const ResolvedEntry> entries,
+                                           std::int32_t releveColour) {
+    std::vector<unsigned char> references(entries.size(), 0);
+    std::vector<unsigned char> codes;
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+        const std::int32_t id = entries[j].speciesId;
+        if (id < 1 || at(id) >= table.speciesOccurrences.size()) continue;
+        const std::string& cells = table.speciesOccurrences[at(id)];
+        codes.clear();
+        for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
+            const std::int32_t releve = releveOfCell(table, cells, pos);
+            if (releve == 0) continue;
+            const std::int32_t column = table.releveColumnById[at(releve)];
+            if (column < 1 || column > table.releveCount || table.releveColours[at(column)].index != releveColour)
+                continue;
+            codes.push_back(cellCover(cells, pos));
+        }
+        if (codes.empty()) continue;
+        // Place ceil(m/2) counted from the highest code.
+        const std::size_t place = (codes.size() + 1) / 2 - 1;
+        std::nth_element(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(place), codes.end(),
+                         std::greater<>());
+        references[j] = codes[place];
+    }
+    return references;
+}
+
+std::vector<GroupCell> groupRowCells(const Table& table, std::span<const ResolvedEntry> entries,
+                                     std::int32_t minimum, std::int32_t releveColour) {
+    std::vector<GroupCell> cells;
+    if (minimum < 1) return cells;
+    const std::vector<unsigned char> references = referenceCovers(table, entries, releveColour);
+    std::vector<std::int32_t> present(at(table.releveCount) + 1, 0);
+    std::vector<std::int32_t> reaching(at(table.releveCount) + 1, 0);
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+        const std::int32_t id = entries[j].speciesId;
+        if (id < 1 || at(id) >= table.speciesOccurrences.size()) continue;
+        const std::string& s = table.speciesOccurrences[at(id)];
+        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+            const std::int32_t releve = releveOfCell(table, s, pos);
+            if (releve == 0) continue;
+            ++present[at(releve)];
+            if (cellCover(s, pos) >= references[j]) ++reaching[at(releve)];
+        }
+    }
+    const auto n = static_cast<std::int32_t>(entries.size());
+    for (std::int32_t c = 1; c <= table.releveCount; ++c) {
+        const std::int32_t id = table.releveNumbers[at(c)].id;
+        if (id < 1 || id > table.releveCount || present[at(id)] < minimum) continue;
+        cells.push_back({c, groupShareCode(reaching[at(id)], n)});
+    }
+    return cells;
+}
+
+std::vector<std::string> constancyLines(const Table& table, std::int32_t releveColour, std::int32_t coverLimit,
+                                        const ProgressReport& progress) {
+    std::vector<std::int32_t> countById(table.speciesOccurrences.size(), 0);
+    std::int32_t n = 0;
+    const int limitCode = 160 + coverLimit;
+    for (std::int32_t c = 1; c <= table.releveCount; ++c) {
+        if ((c & 1023) == 0 && !reportProgress(progress, c, table.releveCount)) return {};
+        if (table.releveColours[at(c)].index != releveColour) continue;
+        ++n;
+        const std::int32_t releve = table.releveNumbers[at(c)].id;
+        if (releve < 1 || at(releve) >= table.releveOccurrences.size()) continue;
+        const std::string& s = table.releveOccurrences[at(releve)];
+        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+            if (cellCover(s, pos) <= limitCode) continue;
+            const std::int32_t id = cellNumber(s, pos);
+            if (id >= 1 && at(id) < countById.size()) ++countById[at(id)];
+        }
+    }
+    if (n == 0) return {};
+    struct Listed {
+        std::int16_t layer;
+        std::int32_t value;
+        std::string key;
+        std::string line;
+    };
+    std::vector<Listed> listed;
+    for (std::int32_t r = 1; r <= table.shownSpeciesCount; ++r) {
+        const SpeciesRecord& record = table.speciesRecords[at(r)];
+        const std::int32_t count = record.id >= 1 && at(record.id) < countById.size() ? countById[at(record.id)] : 0;
+        if (count <= 0) continue;
+        const auto value = static_cast<std::int32_t>(roundHalfEven(100.0 * count / n));
+        const std::string digits = std::to_string(value);
+        const std::string name = trimRight(record.name);
+        listed.push_back({table.speciesLayers[at(r)], value, toUpperAscii(name),
+                          std::string(6 - 2 * std::min<std::size_t>(digits.size(), 3), ' ') + digits + " " + name});
+    }
+    std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.value != b.value) return a.value > b.value;
+        return a.key > b.key;
+    });
+    std::vector<std::string> lines;
+    lines.reserve(listed.size());
+    for (Listed& l : listed) lines.push_back(std::move(l.line));
+    return lines;
+}
+
+std::string nameOfConstancyLine(std::string_view line) {
+    const std::string trimmed = trim(line);
+    const std::size_t blank = trimmed.find(' ');
+    return blank == std::string::npos ? std::string() : trim(std::string_view(trimmed).substr(blank + 1));
+}
+
+std::string speciesGroupsText(std::span<const SpeciesGroup> groups, bool withNames) {
+    std::string text;
+    for (const SpeciesGroup& g : groups) {
+        text += trim(g.name) + ";" + std::to_string(g.members.size()) + ";";
+        for (const SpeciesGroupMember& m : g.members) {
+            if (withNames) text += trim(m.name) + ";";
+            text += std::to_string(m.value) + ";";
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::vector<std::string> groupMemberMessages(const Table& table, std::span<const ListEntry> members) {
+    std::unordered_map<std::string, std::vector<std::int32_t>> numbersByName;
+    for (std::int32_t r = 1; r <= table.shownSpeciesCount; ++r) {
+        const SpeciesRecord& record = table.speciesRecords[at(r)];
+        numbersByName[trim(record.name)].push_back(record.number);
+    }
+    std::vector<std::string> messages;
+    for (const ListEntry& m : members) {
+        const std::string name = trim(m.name);
+        const auto it = numbersByName.find(name);
+        if (it == numbersByName.end()) {
+            messages.push_back(name + " is incorrect name from other file!!!");
+            continue;
+        }
+        if (std::find(it->second.begin(), it->second.end(), m.value) == it->second.end())
+            messages.push_back(name +
+                               " is not the name associated with this file! Mark it in the table, delete it from "
+                               "the list and add it into the list once more!!!");
+    }
+    return messages;
+}
+
+}  // namespace kavro::groups
