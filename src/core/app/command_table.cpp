@@ -13,6 +13,8 @@
 #include "core/app/export/side_data_commands.h"
 #include "core/app/export/syntax_commands.h"
 #include "core/app/file/file_commands.h"
+#include "core/app/groups/cocktail_commands.h"
+#include "core/app/groups/ini_commands.h"
 #include "core/app/groups/query_commands.h"
 #include "core/app/shell/help.h"
 #include "core/app/import/import_table_commands.h"
@@ -235,8 +237,10 @@ std::vector<MenuEntry> buildTable() {
                          showOptimalIntervalWindow, kShowsOnly));
     t.push_back(menuItem("relrelfid", analysis, "Relev\xE9-to-Relev\xE9 &Fidelity", "", armReleveFidelityPick,
                          {RetryPolicy::RestoreState, false}));
+    t.push_back(menuItem("druhskup", analysis, "&COCKTAIL Groups", "Ctrl+C", openCocktailGroups));
     t.push_back(menuItem("shluskup", analysis, "&Group Aggregation", "", openGroupAggregation));
     t.push_back(menuItem("relegrou", analysis, "&Expert System", "", openExpertSystem));
+    t.push_back(menuItem("inigrou", analysis, "I&NI Groups", "Ctrl+G", openIniGroups, kShowsOnly));
 
     t.push_back(topMenu(MenuSimulation, "&Table Simulation"));
     t.push_back(menuItem("maketabl", simulation, "&Make Empty Table", "", makeEmptyTableCommand));

@@ -1,0 +1,85 @@
+#include "core/app/groups/ini_commands.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+#include "core/app/app_state.h"
+#include "core/app/shell/palette.h"
+#include "core/app/table/undo_commands.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+ColourEntry iniColour(const IniGroupsState& w) {
+    const int i = std::clamp(w.colour, 0, kPaletteColours - 1);
+    return {colourPalette()[at(i)].speciesColour, i};
+}
+
+}  // namespace
+
+GuiRequest openIniGroups(AppState&, Platform&) { return GuiRequest{.dialog = kIniWindow}; }
+
+void chooseIniColour(IniGroupsState& w, int index) { w.colour = std::clamp(index, 0, kPaletteColours - 1); }
+
+void setIniNumberToAdd(IniGroupsState& w, std::int32_t number) { w.numberToAdd = std::clamp(number, 1, 10); }
+
+void addIniColourSpecies(const AppState& state, IniGroupsState& w) {
+    const Table& t = state.table;
+    const std::int32_t rgb = iniColour(w).rgb;
+    std::set<std::int32_t> listed;
+    for (const SpeciesGroupMember& m : w.list) listed.insert(m.value);
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
+        if (t.speciesColours[at(r)].rgb != rgb) continue;
+        const SpeciesRecord& record = t.speciesRecords[at(r)];
+        if (listed.insert(record.number).second) w.list.push_back({record.name, record.number});
+        if (w.list.size() > 50) return;
+    }
+}
+
+void addIniCurrentSpecies(const AppState& state, IniGroupsState& w) {
+    const Table& t = state.table;
+    const std::int32_t r = state.view.currentSpeciesRow;
+    if (r < 1 || r > t.shownSpeciesCount) return;
+    w.list.push_back({t.speciesRecords[at(r)].name, t.speciesRecords[at(r)].number});
+}
+
+void deleteIniSpecies(IniGroupsState& w, Platform& platform, const std::vector<int>& selected) {
+    if (platform.ui.messageBox("Do you wish to delete species from the group???", MsgButtons::OkCancel,
+                               MsgIcon::Question, "DOTAZ") != MsgResult::Ok)
+        return;
+    if (selected.empty()) {
+        w.list.clear();
+        return;
+    }
+    std::vector<bool> drop(w.list.size(), false);
+    for (int i : selected)
+        if (i >= 0 && static_cast<std::size_t>(i) < drop.size()) drop[at(i)] = true;
+    std::vector<SpeciesGroupMember> kept;
+    for (std::size_t i = 0; i < w.list.size(); ++i)
+        if (!drop[i]) kept.push_back(w.list[i]);
+    w.list = std::move(kept);
+}
+
+void markIniSpeciesInTable(AppState& state, IniGroupsState& w) {
+    Table& t = state.table;
+    if (t.releveCount < 1) return;
+    takeUndoBackup(state);
+    std::unordered_map<std::string, std::int32_t> rows;
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) rows.emplace(trim(t.speciesRecords[at(r)].name), r);
+    const ColourEntry colour = iniColour(w);
+    for (const SpeciesGroupMember& m : w.list) {
+        const auto found = rows.find(trim(m.name));
+        if (found == rows.end()) continue;
+        t.speciesColours[at(found->second)] = colour;
+        state.tableModified = true;
+    }
+}
+
+void runIniAnalysis(AppState&, IniGroupsState&, Platform&) {}
+
+}  // namespace kavro
