@@ -1,6 +1,6 @@
 #pragma once
-// The windows of the group queries and the expert system, opened by name
-// from a command's request.
+// The windows of the species groups, the group queries and the expert
+// system, opened by name from a command's request.
 
 #include <QWidget>
 #include <string>
@@ -14,8 +14,9 @@ struct AppState;
 
 namespace kavro::gui {
 
-// Opens "ReleveSelectionDialog" and "ExpertSystemDialog" (modeless: a
-// window already loaded comes forward as it is); false for another name.
+// Opens "ReleveSelectionDialog", "ExpertSystemDialog", "CocktailGroupsDialog"
+// and "IniGroupsDialog" (modeless: a window already loaded comes forward as
+// it is); false for another name.
 bool openGroupsDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
                       const Runner& runner);
 
