@@ -1,0 +1,124 @@
+// The species group window on the synthetic table (100,000 relevés, 30
+// species each) with a list of 50 species: "Select relevés as", the
+// observed and expected list and "Add group into the table" next to one
+// pass over all occurrence cells, the constancy column next to one pass
+// over the cells of the coloured relevés, all timed in the same run; each
+// reports its time over its yardstick as "ratio".
+
+#include <chrono>
+
+#include <benchmark/benchmark.h>
+
+#include "core/app/app_state.h"
+#include "core/app/groups/cocktail_commands.h"
+#include "core/model/packed.h"
+#include "support/scripted_platform.h"
+#include "synthetic_table.h"
+
+namespace {
+
+using namespace kavro;
+
+constexpr int kListed = 50;
+constexpr int kGroupColour = 2;
+
+struct Setup {
+    AppState state;
+    CocktailWindowState window;
+};
+
+const Setup& original() {
+    static const Setup setup = [] {
+        Setup both;
+        AppState& s = both.state;
+        bench::buildSyntheticTable(s);
+        Table& t = s.table;
+        for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) t.speciesRecords[static_cast<std::size_t>(r)].number = 1000 + r;
+        // Every third relevé bears the group colour.
+        for (std::int32_t c = 3; c <= t.releveCount; c += 3) t.releveColours[static_cast<std::size_t>(c)] = {0x99FF99, kGroupColour};
+        CocktailWindowState& w = both.window;
+        w.loaded = true;
+        for (std::int32_t r = 1; r <= kListed; ++r)
+            w.list.push_back({t.speciesRecords[static_cast<std::size_t>(r * 97)].name, 1000 + r * 97});
+        w.groupBoxText = "Benchmark group";
+        w.releveColour = kGroupColour;
+        w.minimumSpecies = 1;
+        return both;
+    }();
+    return setup;
+}
+
+template <class Pass>
+double seconds(Pass pass) {
+    const auto start = std::chrono::steady_clock::now();
+    pass();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double allCellsPass(const Table& t) {
+    std::uint64_t sum = 0;
+    const double s = seconds([&] {
+        for (std::int32_t rel = 1; rel <= t.releveCount; ++rel) {
+            const std::string& cells = t.releveOccurrences[static_cast<std::size_t>(rel)];
+            for (std::size_t pos = 0; pos < cells.size(); pos += kCellSize) sum += cellCover(cells, pos);
+        }
+    });
+    benchmark::DoNotOptimize(sum);
+    return s;
+}
+
+double colouredCellsPass(const Table& t) {
+    std::uint64_t sum = 0;
+    const double s = seconds([&] {
+        for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+            if (t.releveColours[static_cast<std::size_t>(c)].index != kGroupColour) continue;
+            const std::string& cells = t.releveOccurrences[static_cast<std::size_t>(t.releveNumbers[static_cast<std::size_t>(c)].id)];
+            for (std::size_t pos = 0; pos < cells.size(); pos += kCellSize) sum += cellCover(cells, pos);
+        }
+    });
+    benchmark::DoNotOptimize(sum);
+    return s;
+}
+
+template <class Yardstick, class Run>
+void timed(benchmark::State& st, Yardstick yardstick, Run run) {
+    double spent = 0, pass = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        Setup copy = original();
+        AppState& state = copy.state;
+        ScriptedPlatform platform;
+        pass += yardstick(state.table);
+        st.ResumeTiming();
+        spent += seconds([&] { run(state, copy.window, platform); });
+        st.PauseTiming();
+        benchmark::DoNotOptimize(state.table.shownSpeciesCount);
+        st.ResumeTiming();
+    }
+    st.counters["yardstick_ms"] = 1000 * pass / static_cast<double>(st.iterations());
+    st.counters["ratio"] = spent / pass;
+}
+
+void SelectRelevesAs(benchmark::State& st) {
+    timed(st, allCellsPass, [](AppState& state, CocktailWindowState& w, ScriptedPlatform& platform) { selectGroupReleves(state, w, platform); });
+}
+
+void ObservedExpected(benchmark::State& st) {
+    timed(st, allCellsPass, [](AppState& state, CocktailWindowState& w, ScriptedPlatform& platform) { refreshFrequencies(state, w, platform); });
+}
+
+void AddGroupIntoTheTable(benchmark::State& st) {
+    timed(st, allCellsPass, [](AppState& state, CocktailWindowState& w, ScriptedPlatform& platform) { addGroupRow(state, w, platform); });
+}
+
+void ConstancyColumn(benchmark::State& st) {
+    timed(st, colouredCellsPass, [](AppState& state, CocktailWindowState& w, ScriptedPlatform& platform) { showConstancyColumn(state, w, platform); });
+}
+
+}  // namespace
+
+BENCHMARK(SelectRelevesAs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ObservedExpected)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(AddGroupIntoTheTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ConstancyColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();
