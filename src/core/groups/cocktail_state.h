@@ -35,8 +35,6 @@ struct CocktailWindowState {
     std::vector<std::string> constancyLines;
     // The window is widened to show the constancy column.
     bool constancyShown = false;
-    // The group window hands the header data analysis the group name.
-    bool headerAnalysisFromGroups = false;
 };
 
 struct IniGroupsState {

@@ -84,10 +84,8 @@ GuiRequest openCocktailGroups(AppState& state, Platform&) {
 
 void loadCocktailWindow(AppState& state, CocktailWindowState& w) {
     const bool armed = w.groupCheckArmed;
-    const bool headerFlag = w.headerAnalysisFromGroups;
     const std::int32_t minimum = w.minimumSpecies;
     w = CocktailWindowState{};
-    w.headerAnalysisFromGroups = headerFlag;
     w.groupCheckArmed = armed;
     w.minimumSpecies = minimum;
     w.loaded = true;

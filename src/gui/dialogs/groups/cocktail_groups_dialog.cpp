@@ -12,6 +12,7 @@
 #include "core/app/app_state.h"
 #include "core/app/groups/cocktail_commands.h"
 #include "core/app/shell/palette.h"
+#include "gui/dialogs/head/header_analysis_dialog.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
 
@@ -135,8 +136,16 @@ CocktailGroupsDialog::CocktailGroupsDialog(AppState& state, Platform& platform, 
     coverSlider_->setRange(0, 100);
     coverSlider_->setPageStep(5);
     speciesLayout->addWidget(coverSlider_);
-    auto* header = addButton(QStringLiteral("&Header data analysis"), QStringLiteral("headerAnalysisButton"), [] {});
-    header->setEnabled(false);
+    auto* header = new QPushButton(QStringLiteral("&Header data analysis"), this);
+    header->setObjectName(QStringLiteral("headerAnalysisButton"));
+    header->setAutoDefault(false);
+    header->setFont(arialFont(9, true));
+    connect(header, &QPushButton::clicked, this, [this] {
+        // The header data analysis of the group's relevés, titled with the group name; modal.
+        platform_.ui.setTopmost(kCocktailWindow, false);
+        openHeaderAnalysisWindow(parentWidget(), state_, platform_, runner_, window_.groupBoxText);
+        platform_.ui.setTopmost(kCocktailWindow, true);
+    });
     speciesLayout->addWidget(header);
 
     auto* lists = new QVBoxLayout;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "core/app/app_state.h"
 #include "core/app/groups/cocktail_commands.h"
@@ -88,6 +89,17 @@ TEST(GroupsWindows, TwoGroupsMadeTestedAndWrittenIntoTheExampleTable) {
     EXPECT_TRUE(window->constancyList()->isVisible());
     EXPECT_GT(window->constancyList()->count(), 0);
     shot(window, "cocktail-groups.png");
+
+    // The header data analysis of the group, named after it; closed at once.
+    QString headerLabel;
+    QTimer::singleShot(0, [&headerLabel] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return;
+        if (auto* label = modal->findChild<QLabel*>(QStringLiteral("colourLabel"))) headerLabel = label->text();
+        modal->close();
+    });
+    click(window->button(QStringLiteral("headerAnalysisButton")));
+    EXPECT_EQ(headerLabel, QStringLiteral("Meadow group"));
 
     click(window->button(QStringLiteral("groupRowButton")));
     EXPECT_EQ(state.table.speciesRecords[1].name.substr(0, 4), "### ");
