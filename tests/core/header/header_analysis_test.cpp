@@ -88,6 +88,15 @@ TEST_F(Categories, ResultListCountsSortsAndShows) {
     EXPECT_EQ(lines[10], line(2, 1, "  abc"));
 }
 
+TEST_F(Categories, BlankAndControlTextsShowAsNone) {
+    make({std::string(19, ' '), std::string(20, ' '), "\x01x"}, 3);
+    const V lines = headerAnalysisLines(analyse());
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[6].substr(24), "<none>");  // "\x01x" sorts first
+    EXPECT_EQ(lines[7].substr(24), "<none>");
+    EXPECT_EQ(lines[8].substr(24), std::string(20, ' '));  // 20 blanks or more stay blanks
+}
+
 TEST_F(Categories, NoReleveOfTheColourGivesTheTotalsOnly) {
     make({"a", "b"}, 0);
     const V lines = headerAnalysisLines(analyse());
