@@ -89,10 +89,9 @@ GuiRequest armIndicatorValuesPick(AppState& state, Platform&) {
     return {};
 }
 
-GuiRequest showSpeciesRecalculation(AppState& state, Platform& platform) {
+GuiRequest showSpeciesRecalculation(AppState& state, Platform&) {
     if (state.table.releveCount <= 1) return {};
-    tellNotAvailable(platform, "The indicator values recalculated for species");
-    return {};
+    return GuiRequest{.dialog = "SpeciesRecalculationDialog"};
 }
 
 GuiRequest showIndicatorCorrection(AppState& state, Platform& platform) {

@@ -27,10 +27,11 @@ inline constexpr const char* kEcologicalAnalysisPrompt =
 GuiRequest showIndicatorInitiation(AppState& state, Platform& platform);
 // "Calculation for &Relevés": arms the pick that opens the relevé's indicator values.
 GuiRequest armIndicatorValuesPick(AppState& state, Platform& platform);
-// "Calculation for &Species", "Correction for Species Values": windows of
-// the ecological analysis, not available yet (the correction first shows
-// the mark prefixes, as it needs them).
+// "Calculation for &Species": the species' values recalculated from its
+// relevés (SpeciesRecalculationDialog), with at least two relevés.
 GuiRequest showSpeciesRecalculation(AppState& state, Platform& platform);
+// "Correction for Species Values": not available yet (it first shows the
+// mark prefixes, as it needs them).
 GuiRequest showIndicatorCorrection(AppState& state, Platform& platform);
 // "&Ecological Analysis": arms the pick of the ecological-analysis window.
 GuiRequest armEcologicalAnalysisPick(AppState& state, Platform& platform);

@@ -62,12 +62,11 @@ struct IndicatorCommands : testing::Test {
 
 TEST_F(IndicatorCommands, InitiationAndSpeciesCalculationNeedTwoReleves) {
     EXPECT_EQ(runMenuEntry("elleinit", state, ui).dialog, "IndicatorInitiationDialog");
-    runMenuEntry("speccalc", state, ui);
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(runMenuEntry("speccalc", state, ui).dialog, "SpeciesRecalculationDialog");
     state.table.releveCount = 1;
     EXPECT_EQ(runMenuEntry("elleinit", state, ui).dialog, "");
-    runMenuEntry("speccalc", state, ui);
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(runMenuEntry("speccalc", state, ui).dialog, "");
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(IndicatorCommands, PicksReplaceEachOther) {

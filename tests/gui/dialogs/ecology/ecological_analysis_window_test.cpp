@@ -3,6 +3,7 @@
 // table is saved there (docs/ecological-analysis.png is made so).
 
 #include "gui/dialogs/ecology/ecological_analysis_window.h"
+#include "gui/dialogs/ecology/species_recalculation_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,20 @@ TEST_F(EcologicalAnalysisWindowTest, OptionsSwitchSpectraAndDisplays) {
     EXPECT_FALSE(scripted.topmost["EcologicalAnalysisWindow"]);
     EXPECT_EQ(state.table.shortHeaderValues[2], "8.0");
     EXPECT_EQ(state.gesture.pickedReleve, 1);
+}
+
+TEST_F(EcologicalAnalysisWindowTest, SpeciesRecalculationShowsCodesMeansAndExports) {
+    state.table.releveIndicatorMeans[1][1] = 5200;
+    state.table.releveIndicatorMeans[2][1] = 5600;
+    SpeciesRecalculationDialog w(state, scripted.platform(), runDirectly);
+    EXPECT_EQ(w.speciesLabel()->text(), QStringLiteral("B"));
+    EXPECT_EQ(w.storedLabel(1)->text().trimmed(), QStringLiteral("4"));
+    EXPECT_EQ(w.meanLabel(1)->text(), QStringLiteral("5.4"));
+    EXPECT_EQ(w.meanLabel(2)->text(), QStringLiteral("???"));
+    EXPECT_EQ(w.deviationLabel(1)->text(), QStringLiteral("???"));
+    w.exportButton()->click();  // the scripted file dialog cancels
+    ASSERT_EQ(scripted.fileDialogs.size(), 1u);
+    EXPECT_EQ(scripted.fileDialogs[0].title, "SAVE TABLE");
 }
 
 TEST(EcologicalAnalysisScreenshot, OnTheExampleTable) {
