@@ -11,6 +11,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/groups/cocktail_commands.h"
+#include "core/groups/cocktail_groups.h"
 #include "core/model/packed.h"
 #include "support/scripted_platform.h"
 #include "synthetic_table.h"
@@ -31,6 +32,7 @@ const Setup& original() {
     static const Setup setup = [] {
         Setup both;
         AppState& s = both.state;
+        s.table.maxSpecies = bench::kSpecies + 100;  // room for the group row
         bench::buildSyntheticTable(s);
         Table& t = s.table;
         for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) t.speciesRecords[static_cast<std::size_t>(r)].number = 1000 + r;
@@ -121,4 +123,23 @@ BENCHMARK(SelectRelevesAs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ObservedExpected)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(AddGroupIntoTheTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ConstancyColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
+namespace {
+
+// The constancy column and its yardstick each at their best of 30 runs:
+// the shared machine's load makes single runs scatter widely.
+void ConstancyColumnBestOf30(benchmark::State& st) {
+    const Table& t = original().state.table;
+    double y = 1e9, full = 1e9;
+    for (auto _ : st) {
+        for (int k = 0; k < 30; ++k) {
+            y = std::min(y, colouredCellsPass(t));
+            full = std::min(full, seconds([&] { benchmark::DoNotOptimize(groups::constancyLines(t, kGroupColour, 0)); }));
+        }
+    }
+    st.counters["y_ms"] = y * 1000;
+    st.counters["full_ms"] = full * 1000;
+    st.counters["ratio"] = full / y;
+}
+}
+BENCHMARK(ConstancyColumnBestOf30)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "core/groups/cocktail_groups.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
@@ -13,10 +14,28 @@ namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
+// The packed number of the cell at pos, read in place (the loops over
+// cells call it once per cell).
+inline std::int32_t numberAt(std::string_view cells, std::size_t pos) {
+    const auto* p = reinterpret_cast<const unsigned char*>(cells.data() + pos);
+    const int high = 255 - p[0];
+    return high >= 128 ? 0 : high * 65536 + p[1] * 256 + p[2];
+}
+
 // Relevé ID of a cell, or 0 when it lies outside the table.
 std::int32_t releveOfCell(const Table& table, std::string_view cells, std::size_t pos) {
-    const std::int32_t id = cellNumber(cells, pos);
+    const std::int32_t id = numberAt(cells, pos);
     return id >= 1 && id <= table.releveCount ? id : 0;
+}
+
+// 100 * part / whole as a whole number, halves to the even neighbour
+// (12.5 gives 12, 37.5 gives 38), in whole numbers.
+std::int32_t percentHalfEven(std::int64_t part, std::int64_t whole) {
+    const std::int64_t num = 100 * part;
+    std::int64_t q = num / whole;
+    const std::int64_t twice = 2 * (num % whole);
+    if (twice > whole || (twice == whole && (q & 1) != 0)) ++q;
+    return static_cast<std::int32_t>(q);
 }
 
 std::string countText(std::int64_t value) {
@@ -148,7 +167,7 @@ std::vector<std::int32_t> groupColumns(const Table& table, std::span<const Resol
 
 unsigned char groupShareCode(std::int32_t atReference, std::int32_t listSize) {
     if (listSize < 1) return 130;
-    const auto percent = static_cast<std::int32_t>(roundHalfEven(100.0 * atReference / listSize));
+    const std::int32_t percent = percentHalfEven(std::max(atReference, 0), listSize);
     const std::int32_t k = std::clamp(percent / 5, 0, 20);
     return static_cast<unsigned char>(k <= 10 ? 130 + k : 134 + k);
 }
@@ -225,38 +244,60 @@ std::vector<std::string> constancyLines(const Table& table, std::int32_t releveC
         const std::int32_t releve = table.releveNumbers[at(c)].id;
         if (releve < 1 || at(releve) >= table.releveOccurrences.size()) continue;
         const std::string& s = table.releveOccurrences[at(releve)];
+        const std::size_t ids = countById.size();
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
             if (cellCover(s, pos) <= limitCode) continue;
-            const std::int32_t id = cellNumber(s, pos);
-            if (id >= 1 && at(id) < countById.size()) ++countById[at(id)];
+            const auto id = static_cast<std::size_t>(numberAt(s, pos));
+            if (id >= 1 && id < ids) ++countById[id];
         }
     }
     if (n == 0) return {};
+    const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; };
     struct Listed {
         std::int16_t layer;
         std::int32_t value;
-        std::string key;
-        std::string line;
+        std::uint64_t prefix;  // the first eight letters in capitals, for a quick comparison
+        std::string_view name;
+        std::int32_t row;
     };
     std::vector<Listed> listed;
     for (std::int32_t r = 1; r <= table.shownSpeciesCount; ++r) {
         const SpeciesRecord& record = table.speciesRecords[at(r)];
         const std::int32_t count = record.id >= 1 && at(record.id) < countById.size() ? countById[at(record.id)] : 0;
         if (count <= 0) continue;
-        const auto value = static_cast<std::int32_t>(roundHalfEven(100.0 * count / n));
-        const std::string digits = std::to_string(value);
-        const std::string name = trimRight(record.name);
-        listed.push_back({table.speciesLayers[at(r)], value, toUpperAscii(name),
-                          std::string(6 - 2 * std::min<std::size_t>(digits.size(), 3), ' ') + digits + " " + name});
+        std::string_view name = record.name;
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        std::uint64_t prefix = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            prefix = prefix << 8 | (i < name.size() ? upper(static_cast<unsigned char>(name[i])) : 0u);
+        listed.push_back(
+            {table.speciesLayers[at(r)], percentHalfEven(count, n), prefix, name, r});
     }
-    std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+    // Names of equal layer and constancy: descending, letter case ignored.
+    std::sort(listed.begin(), listed.end(), [&](const Listed& a, const Listed& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.value != b.value) return a.value > b.value;
-        return a.key > b.key;
+        if (a.prefix != b.prefix) return a.prefix > b.prefix;
+        const std::size_t common = std::min(a.name.size(), b.name.size());
+        for (std::size_t i = 8; i < common; ++i) {
+            const unsigned char x = upper(static_cast<unsigned char>(a.name[i]));
+            const unsigned char y = upper(static_cast<unsigned char>(b.name[i]));
+            if (x != y) return x > y;
+        }
+        if (a.name.size() != b.name.size()) return a.name.size() > b.name.size();
+        return a.row < b.row;
     });
     std::vector<std::string> lines;
     lines.reserve(listed.size());
-    for (Listed& l : listed) lines.push_back(std::move(l.line));
+    for (const Listed& l : listed) {
+        char digits[4];
+        const auto end = std::to_chars(digits, digits + sizeof digits, l.value).ptr;
+        const auto width = static_cast<std::size_t>(end - digits);
+        std::string line(6 - 2 * std::min<std::size_t>(width, 3), ' ');
+        line.reserve(line.size() + width + 1 + l.name.size());
+        line.append(digits, width).append(1, ' ').append(l.name);
+        lines.push_back(std::move(line));
+    }
     return lines;
 }
 
