@@ -1,8 +1,6 @@
 #pragma once
-// The orders in which the group analyses rank species rows by a value, and
-// the lines of the fidelity-to-group lists. Ties keep the order these
-// partition sorts give them (values compared in single precision), so the
-// lists come out as the users of the program know them.
+// The association ranking of the INI groups and the lines of the
+// fidelity-to-group lists.
 
 #include <cstdint>
 #include <span>
@@ -11,13 +9,10 @@
 
 namespace kavro::groups {
 
-// Fidelity to a group: rows 1..S by value, highest first. values[r] is the
-// value of row r (entry 0 unused); the result holds the row at each place
-// 1..S (entry 0 is 0).
-std::vector<std::int32_t> groupFidelityOrder(std::span<const double> values);
-
-// Association ranking of the INI groups: the same, but two places whose
-// values are equal at full precision are never exchanged.
+// Association ranking of the INI groups: rows 1..S by value, highest first,
+// through the program's quicksort (values compared in single precision, two
+// places of equal value never exchanged). values[r] is the value of row r
+// (entry 0 unused); the result holds the row at each rank 1..S (entry 0 is 0).
 std::vector<std::int32_t> associationRanking(std::span<const double> values);
 
 // "  34:12  ": n right-aligned in 4, ":", np left-aligned in 4; wider counts whole.

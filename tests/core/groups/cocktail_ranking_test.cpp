@@ -1,4 +1,4 @@
-// The partition sorts of the group analyses and the lines of the
+// The association ranking of the INI groups and the lines of the
 // fidelity-to-group lists.
 
 #include <gtest/gtest.h>
@@ -11,12 +11,13 @@
 namespace kavro {
 namespace {
 
-TEST(CocktailRanking, BothSortsRankHighestFirstAndKeepEveryRow) {
+TEST(CocktailRanking, RanksHighestFirstAndKeepsEveryRow) {
     std::mt19937 random(5);
     for (int size : {1, 2, 3, 10, 257}) {
         std::vector<double> values(static_cast<std::size_t>(size) + 1, 0.0);
         for (int r = 1; r <= size; ++r) values[static_cast<std::size_t>(r)] = static_cast<double>(random() % 7) / 3.0 - 1.0;
-        for (const auto& order : {groups::groupFidelityOrder(values), groups::associationRanking(values)}) {
+        {
+            const auto order = groups::associationRanking(values);
             ASSERT_EQ(order.size(), values.size());
             std::vector<std::int32_t> rows(order.begin() + 1, order.end());
             std::sort(rows.begin(), rows.end());
@@ -32,8 +33,6 @@ TEST(CocktailRanking, EqualValuesAreNeverExchangedInTheAssociationRanking) {
     // All equal: nothing moves.
     const std::vector<double> flat = {0, 0.5, 0.5, 0.5, 0.5, 0.5};
     EXPECT_EQ(groups::associationRanking(flat), (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
-    // The partition sort of the fidelity list does exchange them.
-    EXPECT_NE(groups::groupFidelityOrder(flat), (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
     // Equal in single precision, different in double: still ordered by the partition.
     const std::vector<double> close = {0, 0.3, 0.3 + 1e-12, 0.9};
     EXPECT_EQ(groups::associationRanking(close)[1], 3);
