@@ -295,6 +295,7 @@ constexpr std::array<SettingSpec, kNamedSettingsLines> kSettings = {{
     text(Setting::mulvaPage, "mulvaPage"),
     text(Setting::downloadPage, "downloadPage"),
     text(Setting::speciesDataNamePosition, "speciesDataNamePosition"),
+    text(Setting::expertAuthoringPassword, "expertAuthoringPassword", "qtw71"),
 }};
 
 constexpr bool tableInLineOrder() {

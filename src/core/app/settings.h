@@ -77,8 +77,10 @@ enum class Setting : int {
     // First character of the species name in the species-data import (line
     // 44 held it once, beside the table's bold flag).
     speciesDataNamePosition,
+    // The password that opens the expert system's authoring buttons.
+    expertAuthoringPassword,
 };
-inline constexpr int kNamedSettingsLines = static_cast<int>(Setting::speciesDataNamePosition);
+inline constexpr int kNamedSettingsLines = static_cast<int>(Setting::expertAuthoringPassword);
 
 // How a line's value is read: free text, a number, or a whole number.
 enum class SettingType { Text, Number, Whole };

@@ -1,0 +1,358 @@
+#include "core/groups/expert_classification.h"
+
+#include <algorithm>
+
+#include "core/model/packed.h"
+#include "core/model/table.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+const QueryGrammar kFormulaGrammar{.bracketedTopOperation = false, .bracketedTopTerm = true};
+
+bool beginsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A name as the expert system compares it: trimmed, a leading "(S)" mark and
+// the character after it taken off.
+std::string comparedName(std::string_view name) {
+    std::string n = trim(name);
+    if (beginsWith(n, "(S)")) n = trim(n.size() > 4 ? std::string_view(n).substr(4) : std::string_view());
+    return n;
+}
+
+// A table row's name as the frequency table holds it: a leading "(S)" and
+// the character after it taken off.
+std::string frequencyName(const std::string& name) {
+    if (!beginsWith(name, "(S)")) return name;
+    return name.size() > 4 ? name.substr(4) : std::string();
+}
+
+bool above3Blanks(std::string_view line) { return !sortsBelowBlanks(line, 3) && line != "   "; }
+
+std::string oneDecimal(double value) { return trim(formatNumber(value, "0.0")); }
+
+std::vector<std::string> withoutEndLine(const std::vector<std::string>& lines) {
+    return lines.empty() ? lines : std::vector<std::string>(lines.begin(), lines.end() - 1);
+}
+
+std::vector<ExpertGroup> readGroups(const std::vector<std::string>& lines) {
+    std::vector<ExpertGroup> groups;
+    std::optional<ExpertGroup> open;
+    for (const std::string& raw : lines) {
+        const std::string line = trimRight(raw);
+        if (beginsWith(line, "###")) {
+            open = ExpertGroup{leftAlign(line, 50), {}};
+        } else if (beginsWith(line, "     ")) {
+            if (open) open->members.push_back(comparedName(line));
+        } else if (sortsBelowBlanks(line, 3)) {
+            if (open) groups.push_back(std::move(*open));
+            open.reset();
+        }
+    }
+    return groups;
+}
+
+}  // namespace
+
+CompiledFormula compileFormula(std::string_view line) {
+    CompiledFormula f;
+    f.tokens = tokenizeQuery(line);
+    f.parsed = parseQuery(f.tokens, kFormulaGrammar);
+    f.incorrect = f.parsed.fault != QueryFault::None;
+    return f;
+}
+
+bool formulaHolds(const CompiledFormula& formula, const std::vector<SummaryEntry>& summary) {
+    if (formula.incorrect) return false;
+    return evaluateQueryNode(formula.parsed, formula.parsed.root, [&](int t) {
+        const QueryTerm& term = formula.tokens.terms[static_cast<std::size_t>(t)];
+        const std::string name = trim(term.name);
+        for (const SummaryEntry& e : summary)
+            if (trim(e.name) == name) return beginsWith(name, "###") || e.cover > term.threshold;
+        return false;
+    });
+}
+
+ExpertSystem loadExpertSystem(std::string_view bytes) {
+    ExpertSystem system;
+    system.sections = indexExpertSections(bytes);
+    system.groups = readGroups(withoutEndLine(system.sections.lines[1]));
+    for (const std::string& line : withoutEndLine(system.sections.lines[2])) {
+        if (!above3Blanks(line)) continue;
+        Section3Line entry;
+        entry.text = line;
+        entry.unit = readLeadingNumber(std::string_view(line).substr(0, 5)) > 0;
+        if (!entry.unit) {
+            entry.formula = compileFormula(line);
+            if (entry.formula.incorrect) system.incorrectLines.push_back(line);
+        }
+        system.section3.push_back(std::move(entry));
+    }
+    if (system.sections.frequencyTableReady) {
+        ReadResult<UnitFrequencyTable> read = readUnitFrequencyTable(system.sections.lines[3], system.sections.lines[2]);
+        if (read.ok())
+            system.frequencies = std::move(*read.staged);
+        else if (read.error)
+            system.frequencyError = read.error->problem;
+    }
+    return system;
+}
+
+std::optional<ClassificationContext> classificationContext(const Table& t, const ExpertSystem& system,
+                                                           const FidelitySettings& fidelity,
+                                                           const ProgressReport& report) {
+    ClassificationContext c;
+    auto idOf = [&](const std::string& name) {
+        const auto [it, added] = c.nameIds.emplace(name, static_cast<std::int32_t>(c.nameIds.size()));
+        return it->second;
+    };
+    std::unordered_map<std::string, std::int32_t> unitSpecies;
+    if (system.frequencies)
+        for (std::size_t k = 0; k < system.frequencies->speciesCount(); ++k)
+            unitSpecies.emplace(system.frequencies->speciesNames[k], static_cast<std::int32_t>(k));
+    c.rowNameId.assign(static_cast<std::size_t>(t.shownSpeciesCount) + 1, -1);
+    c.rowUnitSpecies.assign(static_cast<std::size_t>(t.shownSpeciesCount) + 1, -1);
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
+        const std::string& name = t.speciesRecords[static_cast<std::size_t>(r)].name;
+        if (beginsWith(name, "#")) continue;
+        c.rowNameId[static_cast<std::size_t>(r)] = idOf(comparedName(name));
+        if (const auto it = unitSpecies.find(frequencyName(name)); it != unitSpecies.end())
+            c.rowUnitSpecies[static_cast<std::size_t>(r)] = it->second;
+    }
+    for (const ExpertGroup& g : system.groups) {
+        c.groupNameIds.push_back(idOf(trim(g.field)));
+        std::vector<std::int32_t> members;
+        for (const std::string& m : g.members) members.push_back(idOf(m));
+        c.groupMemberIds.push_back(std::move(members));
+    }
+    for (const Section3Line& line : system.section3) {
+        std::vector<std::int32_t> ids;
+        if (!line.unit)
+            for (const QueryTerm& term : line.formula.tokens.terms) ids.push_back(idOf(trim(term.name)));
+        c.formulaTermIds.push_back(std::move(ids));
+    }
+
+    const UnitFrequencyTable* f = system.frequencies ? &*system.frequencies : nullptr;
+    if (!f || !system.sections.frequencyTableReady || f->referenceReleveCount < 1 || f->unitCount() == 0) return c;
+    const std::size_t U = f->unitCount();
+    const std::size_t S = f->speciesCount();
+    c.unitRatios.assign(S * U, 0.0);
+    c.unitFidelities.assign(S * U, 0.0);
+    c.unitFrequencySums.assign(U, 0.0);
+    c.unitPositiveFidelitySums.assign(U, 0.0);
+    FidelityWork work;
+    for (std::size_t k = 0; k < S; ++k) {
+        if (!reportProgress(report, static_cast<std::int64_t>(k), static_cast<std::int64_t>(S))) return std::nullopt;
+        for (std::size_t i = 0; i < U; ++i) {
+            const double Np = f->unitSizes[i];
+            const double np = f->frequencies[k * U + i];
+            // A unit without relevés adds nothing, as in matching.
+            const double ratio = Np > 0 ? np / Np : 0.0;
+            const FidelityValue v =
+                fidelityValue(f->referenceReleveCount, Np, f->speciesTotals[k], np, kStandardisationA, fidelity, work);
+            const double positive = v && *v > 0 ? *v : 0.0;
+            c.unitRatios[k * U + i] = ratio;
+            c.unitFidelities[k * U + i] = positive;
+            c.unitFrequencySums[i] += ratio;
+            c.unitPositiveFidelitySums[i] += positive;
+        }
+    }
+    c.similarityReady = true;
+    return c;
+}
+
+namespace {
+
+struct PresentRow {
+    std::int32_t row;
+    std::int32_t nameId;
+    double cover;
+};
+
+// The similarity lines of one relevé, sorted by score as the units are exchanged.
+void similarity(const Table& t, const ExpertSystem& system, const ClassificationContext& c, std::int32_t releveId,
+                std::int32_t sourceNumber, const ClassifyOptions& options, ReleveClassification& out) {
+    const UnitFrequencyTable& f = *system.frequencies;
+    const std::size_t U = f.unitCount();
+    std::vector<double> releveRatios(U, 0.0);
+    std::vector<double> releveFidelities(U, 0.0);
+    const std::string& s = t.releveOccurrences[static_cast<std::size_t>(releveId)];
+    for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
+        const std::int32_t id = cellNumber(s, p);
+        if (id < 1 || static_cast<std::size_t>(id) >= t.speciesRowById.size()) continue;
+        const std::int32_t row = t.speciesRowById[static_cast<std::size_t>(id)];
+        if (row < 1 || row > t.shownSpeciesCount || c.rowNameId[static_cast<std::size_t>(row)] < 0) continue;
+        if (coverPercent(cellCover(s, p)) < 1) ++out.coverErrors;
+        const std::int32_t k = c.rowUnitSpecies[static_cast<std::size_t>(row)];
+        if (k < 0) continue;
+        for (std::size_t i = 0; i < U; ++i) {
+            releveRatios[i] += c.unitRatios[static_cast<std::size_t>(k) * U + i];
+            releveFidelities[i] += c.unitFidelities[static_cast<std::size_t>(k) * U + i];
+        }
+    }
+    if (!options.tableMode) {
+        for (const char* line : {"", "", "", "SIMILARITY INDICES:", "", "", ""}) out.listLines.push_back(line);
+        const std::size_t at = out.listLines.size() - 7;
+        out.listLines[at + 1] = std::string(74, '-');
+        out.listLines[at + 5] = "----- Vegetation unit ---------------------------------  FPFI- PFDI- FQI--";
+    }
+    std::vector<std::string> lines(U);
+    std::vector<float> scores(U);
+    for (std::size_t i = 0; i < U; ++i) {
+        const double fqi = c.unitFrequencySums[i] > 0 ? releveRatios[i] / c.unitFrequencySums[i] : 0.0;
+        const double pfdi =
+            c.unitPositiveFidelitySums[i] > 0 ? releveFidelities[i] / c.unitPositiveFidelitySums[i] : 0.0;
+        double fpfi = (fqi + pfdi) / 2;
+        scores[i] = static_cast<float>(fpfi);
+        const std::string label = (f.unitNames[i] + std::string(63, ' ')).substr(0, 56);
+        for (const std::string& code : out.matchedCodes)
+            if (code == label.substr(0, 5)) {
+                scores[i] += 1.0f;
+                fpfi += 1.0;
+            }
+        lines[i] = label + rightAlign(oneDecimal(fpfi * 100), 6) + rightAlign(oneDecimal(pfdi * 100), 6) +
+                   rightAlign(oneDecimal(fqi * 100), 6) + "   " + rightAlign(std::to_string(sourceNumber), 6);
+    }
+    for (std::size_t i = 0; i + 1 < U; ++i)
+        for (std::size_t j = i; j < U; ++j)
+            if (scores[i] < scores[j]) {
+                std::swap(scores[i], scores[j]);
+                std::swap(lines[i], lines[j]);
+            }
+    if (!options.tableMode) {
+        out.listLines.insert(out.listLines.end(), lines.begin(), lines.end());
+        return;
+    }
+    if (scores[0] > 1.0f) {
+        out.bestUnitResult = lines[0].substr(0, 5) + "+";
+        out.listLines.push_back("+" + lines[0]);
+    } else if (static_cast<float>(options.limitPercent / 100) <= scores[0]) {
+        out.bestUnitResult = lines[0].substr(0, 5) + "x";
+        out.listLines.push_back("x" + lines[0]);
+    } else {
+        out.bestUnitResult = "------";
+    }
+}
+
+}  // namespace
+
+ReleveClassification classifyReleve(const Table& t, const ExpertSystem& system, const ClassificationContext& c,
+                                    std::int32_t releveId, const ClassifyOptions& options) {
+    ReleveClassification out;
+    const bool list = !options.tableMode;
+    if (list) {
+        out.listLines = {"", "CLASSIFIED RELEVE: " + options.releveLabel, "", std::string(74, '-'),
+                         "          FREQ.--- COVER--     GROUP NAME-----------------------"};
+    }
+    const bool known = releveId >= 1 && releveId <= t.releveCount;
+    std::vector<PresentRow> present;
+    std::vector<std::pair<std::int32_t, double>> summaryGroups;
+    if (!known) {
+        if (list) out.listLines.push_back("Select relev\xE9!");
+    } else {
+        const std::string& s = t.releveOccurrences[static_cast<std::size_t>(releveId)];
+        for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
+            const std::int32_t id = cellNumber(s, p);
+            if (id < 1 || static_cast<std::size_t>(id) >= t.speciesRowById.size()) continue;
+            const std::int32_t row = t.speciesRowById[static_cast<std::size_t>(id)];
+            if (row < 1 || row > t.shownSpeciesCount) continue;
+            const std::int32_t nameId = c.rowNameId[static_cast<std::size_t>(row)];
+            if (nameId < 0) continue;
+            const int cover = coverPercent(cellCover(s, p));
+            if (cover < 1) {
+                ++out.coverErrors;
+                continue;
+            }
+            present.push_back({row, nameId, static_cast<double>(cover)});
+        }
+        std::sort(present.begin(), present.end(),
+                  [](const PresentRow& a, const PresentRow& b) { return a.row < b.row; });
+        std::vector<PresentRow> byName = present;
+        std::stable_sort(byName.begin(), byName.end(),
+                         [](const PresentRow& a, const PresentRow& b) { return a.nameId < b.nameId; });
+        for (std::size_t g = 0; g < system.groups.size(); ++g) {
+            const ExpertGroup& group = system.groups[g];
+            int presentCount = 0;
+            double cumulative = 0;
+            for (const std::int32_t member : c.groupMemberIds[g]) {
+                auto [from, to] = std::equal_range(
+                    byName.begin(), byName.end(), PresentRow{0, member, 0},
+                    [](const PresentRow& a, const PresentRow& b) { return a.nameId < b.nameId; });
+                // A species in several layers counts once; each of its covers joins the cover.
+                if (from != to) ++presentCount;
+                for (auto it = from; it != to; ++it) cumulative += it->cover * (100 - cumulative) / 100;
+            }
+            if (presentCount == 0) continue;
+            const double members = static_cast<double>(group.members.size());
+            if (list)
+                out.listLines.push_back(rightAlign(oneDecimal(100.0 * presentCount / members), 16) + " %" +
+                                        rightAlign(oneDecimal(cumulative), 6) + " %     " + group.field);
+            if (presentCount / members >= 0.5) {
+                out.summary.push_back({group.field, cumulative});
+                summaryGroups.emplace_back(c.groupNameIds[g], cumulative);
+            }
+        }
+        if (list) out.listLines.push_back(std::string(74, '-'));
+        for (const PresentRow& p : present)
+            out.summary.push_back({comparedName(t.speciesRecords[static_cast<std::size_t>(p.row)].name), p.cover});
+    }
+
+    // The first summary entry of each name, as the formulas read it.
+    std::unordered_map<std::int32_t, double> firstCover;
+    for (const auto& [nameId, cover] : summaryGroups) firstCover.emplace(nameId, cover);
+    for (const PresentRow& p : present) firstCover.emplace(p.nameId, p.cover);
+
+    if (list) {
+        out.listLines.push_back("");
+        out.listLines.push_back("COCKTAIL CLASSIFICATION: ");
+        out.listLines.push_back("");
+    }
+    const std::string* unitLine = nullptr;
+    for (std::size_t v = 0; v < system.section3.size(); ++v) {
+        const Section3Line& line = system.section3[v];
+        if (line.unit) {
+            unitLine = &line.text;
+            continue;
+        }
+        if (!unitLine || line.formula.incorrect) continue;
+        const std::vector<std::int32_t>& ids = c.formulaTermIds[v];
+        const bool holds = evaluateQueryNode(line.formula.parsed, line.formula.parsed.root, [&](int term) {
+            const auto it = firstCover.find(ids[static_cast<std::size_t>(term)]);
+            if (it == firstCover.end()) return false;
+            const QueryTerm& q = line.formula.tokens.terms[static_cast<std::size_t>(term)];
+            return beginsWith(trim(q.name), "###") || it->second > q.threshold;
+        });
+        if (!holds) continue;
+        const std::string rest = unitLine->substr(1);
+        if (list) out.listLines.push_back(" " + rest);
+        const std::size_t first = rest.find_first_not_of(' ');
+        out.matchedUnits.push_back(first == std::string::npos ? std::string() : rest.substr(first));
+        out.matchedCodes.push_back(leftAlign(unitLine->size() > 11 ? std::string_view(*unitLine).substr(11, 5) : "", 5));
+        out.lastMatchedUnitLine = *unitLine;
+    }
+
+    const bool runSimilarity = !options.tableMode || out.matchedUnits.size() != 1;
+    if (runSimilarity && known && c.similarityReady) {
+        // The caller has rebuilt releveColumnById from the display order.
+        const std::int32_t col = t.releveColumnById[static_cast<std::size_t>(releveId)];
+        const std::int32_t source =
+            col >= 1 && col <= t.releveCount ? t.releveNumbers[static_cast<std::size_t>(col)].sourceNumber : 0;
+        similarity(t, system, c, releveId, source, options, out);
+    }
+    return out;
+}
+
+std::string classificationHeader(const ReleveClassification& result) {
+    if (result.matchedUnits.size() == 1) {
+        const std::string& line = result.lastMatchedUnitLine;
+        return trim(line.size() > 10 ? std::string_view(line).substr(10, 6) : std::string_view()) + " ";
+    }
+    if (result.matchedUnits.size() > 1) return result.bestUnitResult;
+    return std::string(6, ' ');
+}
+
+}  // namespace kavro
