@@ -763,6 +763,15 @@ void MainWindow::refreshWindow() {
         shortHelp_->setText(QStringLiteral("Move relevés to the end of table"));
     }
     lastMoveToEndMode_ = state_.shell.moveToEndMode;
+    std::erase_if(refreshFollowers_, [](const auto& f) { return f.first.isNull(); });
+    // A follower may run a command, which refreshes again: walk a copy.
+    const auto followers = refreshFollowers_;
+    for (const auto& [owner, follow] : followers)
+        if (owner) follow();
+}
+
+void MainWindow::followRefresh(QObject* owner, std::function<void()> follow) {
+    refreshFollowers_.emplace_back(owner, std::move(follow));
 }
 
 void MainWindow::refreshToolbar() {

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <vector>
 
 #include "core/app/command.h"
 #include "core/app/command_table.h"
@@ -58,6 +59,9 @@ public:
     void runEntry(const MenuEntry& entry);
     // The runner in the form a dialog takes.
     Runner runner();
+    // A window that follows the state after every refresh (the expert
+    // system's relevé); it is dropped when its owner goes.
+    void followRefresh(QObject* owner, std::function<void()> follow);
     CommandRunner& commandRunner() { return runner_; }
     // Repaints every control from the state (captions, checks, selectors,
     // canvas); paints nothing new.
@@ -149,6 +153,7 @@ private:
     CommandRunner runner_;
     bool quitting_ = false;
     int lastMoveToEndMode_ = 0;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> refreshFollowers_;
 
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;

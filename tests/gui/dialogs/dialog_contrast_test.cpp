@@ -33,6 +33,7 @@
 #include "gui/dialogs/head/header_analysis_dialog.h"
 #include "gui/dialogs/head/stratified_resampling_dialog.h"
 #include "gui/dialogs/fidelity/fidelity_measure_test_dialog.h"
+#include "gui/dialogs/groups/expert_system_dialog.h"
 #include "gui/dialogs/groups/releve_selection_dialog.h"
 #include "gui/dialogs/fidelity/optimal_interval_window.h"
 #include "gui/dialogs/help/program_info_dialog.h"
@@ -247,7 +248,7 @@ TEST_F(DialogContrast, SpeciesDialogsAndDivideReleves) {
           {"divide releves", made<DivideRelevesDialog>()}});
 }
 
-TEST_F(DialogContrast, GroupQueryWindows) { walk({{"releve selection", made<ReleveSelectionDialog>()}}); }
+TEST_F(DialogContrast, GroupQueryWindows) { walk({{"releve selection", made<ReleveSelectionDialog>()}, {"expert system", made<ExpertSystemDialog>()}}); }
 
 // The analyses of the synoptic columns, opened from the fidelity table.
 TEST_F(DialogContrast, SynopticColumnAnalysisWindows) {

@@ -3,6 +3,7 @@
 #include "core/app/groups/cocktail_commands.h"
 #include "core/app/groups/ini_commands.h"
 #include "gui/dialogs/groups/cocktail_groups_dialog.h"
+#include "gui/dialogs/groups/expert_system_dialog.h"
 #include "gui/dialogs/groups/ini_groups_dialog.h"
 #include "gui/dialogs/groups/releve_selection_dialog.h"
 #include "gui/window_helpers.h"
@@ -14,6 +15,10 @@ bool openGroupsDialog(const std::string& name, QWidget* parent, AppState& state,
     if (name == "ReleveSelectionDialog") {
         showDialogOnce<ReleveSelectionDialog>(QStringLiteral("ReleveSelectionDialog"), parent, state, platform, runner,
                                               false);
+        return true;
+    }
+    if (name == "ExpertSystemDialog") {
+        showDialogOnce<ExpertSystemDialog>(QStringLiteral("ExpertSystemDialog"), parent, state, platform, runner, true);
         return true;
     }
     if (name == kCocktailWindow) {

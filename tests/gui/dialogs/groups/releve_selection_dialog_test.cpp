@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "core/app/groups/query_commands.h"
+#include "core/util/numtext.h"
 #include "gui/dialogs/groups/group_rows_fixture.h"
 #include "gui/main_window_fixture.h"
 #include "gui/qt_platform.h"
@@ -71,7 +72,7 @@ TEST_F(ReleveSelectionWindow, ListButtonsAndSelectionColourTheReleves) {
     clickEntry(1);
     dialog->button(QStringLiteral(")"))->click();
     EXPECT_EQ(dialog->queryBox()->toPlainText(), QStringLiteral("(<### Dry meadow>OR<### Wet meadow>)"));
-    const std::string name3 = state.table.speciesRecords[3].name;
+    const std::string name3 = trim(state.table.speciesRecords[3].name);
     dialog->queryBox()->setPlainText(dialog->queryBox()->toPlainText() + QStringLiteral("NOT<") +
                                      QString::fromLatin1(name3.c_str()) + QStringLiteral(">"));
     dialog->button(QStringLiteral("&Make selection"))->click();
