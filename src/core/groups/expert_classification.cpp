@@ -161,6 +161,10 @@ std::optional<ClassificationContext> classificationContext(const Table& t, const
             c.unitPositiveFidelitySums[i] += positive;
         }
     }
+    for (std::size_t i = 0; i < U; ++i) {
+        c.unitLabels.push_back((f->unitNames[i] + std::string(63, ' ')).substr(0, 56));
+        c.unitCodes.push_back(c.unitLabels.back().substr(0, 5));
+    }
     c.similarityReady = true;
     return c;
 }
@@ -200,39 +204,45 @@ void similarity(const Table& t, const ExpertSystem& system, const Classification
         out.listLines[at + 1] = std::string(74, '-');
         out.listLines[at + 5] = "----- Vegetation unit ---------------------------------  FPFI- PFDI- FQI--";
     }
-    std::vector<std::string> lines(U);
     std::vector<float> scores(U);
+    std::vector<double> fpfis(U), pfdis(U), fqis(U);
     for (std::size_t i = 0; i < U; ++i) {
-        const double fqi = c.unitFrequencySums[i] > 0 ? releveRatios[i] / c.unitFrequencySums[i] : 0.0;
-        const double pfdi =
-            c.unitPositiveFidelitySums[i] > 0 ? releveFidelities[i] / c.unitPositiveFidelitySums[i] : 0.0;
-        double fpfi = (fqi + pfdi) / 2;
-        scores[i] = static_cast<float>(fpfi);
-        const std::string label = (f.unitNames[i] + std::string(63, ' ')).substr(0, 56);
+        fqis[i] = c.unitFrequencySums[i] > 0 ? releveRatios[i] / c.unitFrequencySums[i] : 0.0;
+        pfdis[i] = c.unitPositiveFidelitySums[i] > 0 ? releveFidelities[i] / c.unitPositiveFidelitySums[i] : 0.0;
+        fpfis[i] = (fqis[i] + pfdis[i]) / 2;
+        scores[i] = static_cast<float>(fpfis[i]);
         for (const std::string& code : out.matchedCodes)
-            if (code == label.substr(0, 5)) {
+            if (code == c.unitCodes[i]) {
                 scores[i] += 1.0f;
-                fpfi += 1.0;
+                fpfis[i] += 1.0;
             }
-        lines[i] = label + rightAlign(oneDecimal(fpfi * 100), 6) + rightAlign(oneDecimal(pfdi * 100), 6) +
-                   rightAlign(oneDecimal(fqi * 100), 6) + "   " + rightAlign(std::to_string(sourceNumber), 6);
     }
-    for (std::size_t i = 0; i + 1 < U; ++i)
-        for (std::size_t j = i; j < U; ++j)
-            if (scores[i] < scores[j]) {
-                std::swap(scores[i], scores[j]);
-                std::swap(lines[i], lines[j]);
-            }
-    if (!options.tableMode) {
-        out.listLines.insert(out.listLines.end(), lines.begin(), lines.end());
+    auto lineOf = [&](std::size_t i) {
+        return c.unitLabels[i] + rightAlign(oneDecimal(fpfis[i] * 100), 6) + rightAlign(oneDecimal(pfdis[i] * 100), 6) +
+               rightAlign(oneDecimal(fqis[i] * 100), 6) + "   " + rightAlign(std::to_string(sourceNumber), 6);
+    };
+    // The units exchanged into descending order of score; the first place
+    // ends with the first unit of the highest score.
+    std::vector<std::size_t> order(U);
+    for (std::size_t i = 0; i < U; ++i) order[i] = i;
+    if (options.tableMode) {
+        for (std::size_t j = 1; j < U; ++j)
+            if (scores[order[0]] < scores[j]) order[0] = j;
+    } else {
+        for (std::size_t i = 0; i + 1 < U; ++i)
+            for (std::size_t j = i; j < U; ++j)
+                if (scores[order[i]] < scores[order[j]]) std::swap(order[i], order[j]);
+        for (const std::size_t i : order) out.listLines.push_back(lineOf(i));
         return;
     }
-    if (scores[0] > 1.0f) {
-        out.bestUnitResult = lines[0].substr(0, 5) + "+";
-        out.listLines.push_back("+" + lines[0]);
-    } else if (static_cast<float>(options.limitPercent / 100) <= scores[0]) {
-        out.bestUnitResult = lines[0].substr(0, 5) + "x";
-        out.listLines.push_back("x" + lines[0]);
+    const std::size_t best = order[0];
+    const std::string bestLine = lineOf(best);
+    if (scores[best] > 1.0f) {
+        out.bestUnitResult = bestLine.substr(0, 5) + "+";
+        out.listLines.push_back("+" + bestLine);
+    } else if (static_cast<float>(options.limitPercent / 100) <= scores[best]) {
+        out.bestUnitResult = bestLine.substr(0, 5) + "x";
+        out.listLines.push_back("x" + bestLine);
     } else {
         out.bestUnitResult = "------";
     }

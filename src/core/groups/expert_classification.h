@@ -80,6 +80,9 @@ struct ClassificationContext {
     std::vector<double> unitFidelities;
     std::vector<double> unitFrequencySums;
     std::vector<double> unitPositiveFidelitySums;
+    // Each unit's name cut or padded to 56 characters, and its first five.
+    std::vector<std::string> unitLabels;
+    std::vector<std::string> unitCodes;
     bool similarityReady = false;
 };
 // Nothing when the report says stop.

@@ -51,9 +51,14 @@ Words evaluate(const Table& table, const QueryTokens& tokens, const ParsedQuery&
 }  // namespace
 
 std::int32_t findTermRow(const Table& table, std::string_view name) {
-    const std::string wanted = trim(name);
+    auto trimmed = [](std::string_view text) {
+        const std::size_t first = text.find_first_not_of(' ');
+        if (first == std::string_view::npos) return std::string_view();
+        return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    };
+    const std::string_view wanted = trimmed(name);
     for (std::int32_t r = 1; r <= table.shownSpeciesCount; ++r)
-        if (trim(table.speciesRecords[static_cast<std::size_t>(r)].name) == wanted) return r;
+        if (trimmed(table.speciesRecords[static_cast<std::size_t>(r)].name) == wanted) return r;
     return 0;
 }
 
