@@ -394,11 +394,11 @@ TEST_F(MainWindowFlow, FindBoxComesUpWithTheFocus) {
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isVisibleTo(form.get()));
     trigger(QStringLiteral("display(16)"));
-    EXPECT_TRUE(form->action(QStringLiteral("hledani"))->isChecked());
+    EXPECT_TRUE(form->action(QStringLiteral("findrele"))->isChecked());
     EXPECT_TRUE(box->isVisibleTo(form.get()));
     EXPECT_EQ(form->focusWidget(), box);
-    trigger(QStringLiteral("hledani"));
-    EXPECT_FALSE(form->action(QStringLiteral("hledani"))->isChecked());
+    trigger(QStringLiteral("findrele"));
+    EXPECT_FALSE(form->action(QStringLiteral("findrele"))->isChecked());
     EXPECT_FALSE(box->isVisibleTo(form.get()));
 }
 

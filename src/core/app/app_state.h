@@ -43,6 +43,14 @@ struct MenuState {
     bool menusEnabled = true;
 };
 
+// The relevé list panel over the right edge of the table: the lines the
+// last relevé list gave, and whether the panel is up (a click on the
+// canvas takes it down).
+struct ReleveListPanel {
+    std::vector<std::string> lines;
+    bool visible = false;
+};
+
 struct AppState {
     Table table;
     UndoBackup undo;
@@ -108,6 +116,7 @@ struct AppState {
     int releveListOrder = 0;
     // Colours and ticks of the Layer Colour dialog, kept for the run.
     LayerColourChoices layerColourChoices;
+    ReleveListPanel releveList;
 
     // Decimal-separator state of this process.
     bool decimalSeparatorChanged = false;

@@ -34,7 +34,7 @@ protected:
         scripted.fileAnswers.push_back(exampleTable(work));
         form->action(QStringLiteral("file(0)"))->trigger();
         ASSERT_GT(state.table.shownSpeciesCount, 5);
-        form->action(QStringLiteral("hledani"))->trigger();
+        form->action(QStringLiteral("findrele"))->trigger();
         box = form->findBox();
         button = form->findChild<QPushButton*>();
         for (QPushButton* b : form->findChildren<QPushButton*>())

@@ -75,6 +75,7 @@ GuiRequest armReleveFidelityPick(AppState& state, Platform& platform) {
 
 GuiRequest canvasClick(AppState& state, Platform& platform) {
     CanvasGesture& g = state.gesture;
+    state.releveList.visible = false;
     g.pickedReleve = g.currentReleveId;
     if (!pickArmed(g)) return {};
     if (state.table.releveCount < 2) {

@@ -30,8 +30,8 @@ bool isConstancyOrFidelityView(int type) { return type == 1 || type == 2 || type
 
 // Items the Matching view takes out of reach.
 const std::array<const char*, 6> kMatchingDisabledItems = {
-    "releves.colours", "releves.randomSelection", "releves.mark(0)",
-    "releves.mark(1)", "releves.speciesList", "analysis.beals"};
+    "barvsnim", "randsele", "markrele(0)",
+    "markrele(1)", "pribsnim", "analysis.beals"};
 
 void separatorsMenu(AppState& state) {
     const int level = state.currentSeparatorLevel();
@@ -51,13 +51,13 @@ void separatorsMenu(AppState& state) {
 
 void relevesMenu(AppState& state) {
     const std::string colour = releveColourCaps(state);
-    setCaption(state, "releves.removeColours.selected", "&" + colour);
-    setCaption(state, "releves.groupList", colour + " Group Relev\xE9 List");
+    setCaption(state, "relcol(0)", "&" + colour);
+    setCaption(state, "listshor", colour + " Group Relev\xE9 List");
     const Table& table = state.table;
     const std::int32_t row = state.view.currentSpeciesRow;
     if (row < 1 || row >= static_cast<std::int32_t>(table.speciesRecords.size())) return;
     const std::string name = trim(table.speciesRecords[static_cast<std::size_t>(row)].name);
-    auto& item = state.shell.menuItems["releves.speciesList"];
+    auto& item = state.shell.menuItems["pribsnim"];
     if (!name.empty()) {
         item.enabled = true;
         item.caption = toUpperCp1250(name) + " Relev\xE9 List";

@@ -9,16 +9,16 @@
 //                    "sortturb(0)", "sortalfa(0)", "expodata(0)",
 //                    "accotaxa", "accorele"
 //  topMenuOpened:    "sortalfadruh(0)", "sortrichness(0)", "sortmediancover(0)",
-//                    "selecolo(0)", "releves.removeColours.selected",
-//                    "releves.groupList", "releves.speciesList",
+//                    "selecolo(0)", "relcol(0)",
+//                    "listshor", "pribsnim",
 //                    "sh_store(0)", "sh_store(2)", "sh_store(20)",
 //                    "sh_store(21)", "sh_store(22)", "sh_store(23)",
 //                    "delsep(0)", "delsep(2)",
 //                    "delsep(3)", "crisclas", "synoptic.compareTwo",
 //                    "beals.fromSelected", "beals.forColour"
 //  speciesDataMenuOpened: "freqdist(1)"
-//  Matching view:    "releves.colours", "releves.randomSelection", "releves.mark(0)",
-//                    "releves.mark(1)", "analysis.beals" (and "releves.speciesList")
+//  Matching view:    "barvsnim", "randsele", "markrele(0)",
+//                    "markrele(1)", "analysis.beals" (and "pribsnim")
 //  initial state:    "export.synoptic", "synosort", "sortsyno",
 //                    "analsyno", "uumax",
 //                    "uniqueness", "synoptic.mergeNearest",
@@ -72,7 +72,7 @@ void toggleFindBoxShown(AppState& state);
 
 // Edit menu.
 GuiRequest undoLastChange(AppState& state, Platform& platform);        // display(0)
-GuiRequest toggleFindBox(AppState& state, Platform& platform);         // display(15), display(16), hledani
+GuiRequest toggleFindBox(AppState& state, Platform& platform);         // display(15), display(16), findrele, hled
 GuiRequest showDisplayParameters(AppState& state, Platform& platform); // display(20)
 // Table menu.
 GuiRequest showScaleAndDisplayParameters(AppState& state, Platform& platform);  // tabl(0)

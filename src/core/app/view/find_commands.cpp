@@ -136,7 +136,7 @@ bool speciesNameMatches(std::string_view name, std::string_view text, bool fromB
 
 bool shortHeaderMatches(std::string_view header, std::string_view text, bool fromBeginning) {
     if (fromBeginning) return trim(header).substr(0, text.size()) == text;
-    return contains(header, toUpperCp1250(text));
+    return contains(toUpperCp1250(header), toUpperCp1250(text));
 }
 
 FindHits findNextMatch(AppState& state, const std::string& boxText, FindOffsets& offsets) {

@@ -37,8 +37,7 @@ struct FindHits {
 bool findFromBeginning(const AppState& state);
 
 // The match rules: names compare in capitals; short headers from their
-// start compare trimmed and as typed, anywhere the stored header holds the
-// text in capitals. `text` is the box's text without its outer blanks.
+// start compare trimmed and as typed, anywhere both compare in capitals. `text` is the box's text without its outer blanks.
 bool speciesNameMatches(std::string_view name, std::string_view text, bool fromBeginning);
 bool shortHeaderMatches(std::string_view header, std::string_view text, bool fromBeginning);
 

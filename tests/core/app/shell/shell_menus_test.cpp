@@ -69,12 +69,12 @@ TEST(MenuCaptions, RelevesMenuFollowsTheCurrentSpecies) {
     state.view.currentSpeciesRow = 1;
     state.table.speciesRecords[1].name = "Carex davalliana \xE8" "echy";
     topMenuOpened(state, MenuReleves);
-    EXPECT_TRUE(state.shell.menuItems["releves.speciesList"].enabled);
-    EXPECT_EQ(caption(state, "releves.speciesList"), "CAREX DAVALLIANA \xC8" "ECHY Relev\xE9 List");
+    EXPECT_TRUE(state.shell.menuItems["pribsnim"].enabled);
+    EXPECT_EQ(caption(state, "pribsnim"), "CAREX DAVALLIANA \xC8" "ECHY Relev\xE9 List");
     state.table.speciesRecords[1].name = "   ";
     topMenuOpened(state, MenuReleves);
-    EXPECT_FALSE(state.shell.menuItems["releves.speciesList"].enabled);
-    EXPECT_EQ(caption(state, "releves.speciesList"), "Relev\xE9 List (No Relev\xE9s)");
+    EXPECT_FALSE(state.shell.menuItems["pribsnim"].enabled);
+    EXPECT_EQ(caption(state, "pribsnim"), "Relev\xE9 List (No Relev\xE9s)");
 }
 
 TEST(MenuCaptions, OpeningAMenuEndsACanvasDrag) {

@@ -38,10 +38,13 @@ TEST(FindBox, SpeciesNamesMatchInCapitals) {
     }
 }
 
-TEST(FindBox, ShortHeadersMatchAsTypedFromTheStartAndInCapitalsAnywhere) {
+// In the any-part mode the header is upper-cased like the text, as names
+// are, so a short header with a lower-case letter is found too.
+TEST(FindBox, ShortHeadersMatchAsTypedFromTheStartAndIgnoringCaseAnywhere) {
     for (const MatchCase c : {MatchCase{"12a", "12a", true, true}, MatchCase{"12a", "12A", true, false},
-                              MatchCase{"   12a", "12", true, true}, MatchCase{"12a", "12a", false, false},
-                              MatchCase{"12a", "12A", false, false}, MatchCase{"X12A", "12a", false, true},
+                              MatchCase{"   12a", "12", true, true}, MatchCase{"12a", "12a", false, true},
+                              MatchCase{"12a", "12A", false, true}, MatchCase{"X12A", "12a", false, true},
+                              MatchCase{"mokr\xE1 louka", "\xC1 L", false, true},
                               MatchCase{"4512", "12", true, false}, MatchCase{"4512", "12", false, true}}) {
         EXPECT_EQ(shortHeaderMatches(c.subject, c.text, c.fromBeginning), c.matches)
             << c.subject << " / " << c.text << " / " << c.fromBeginning;
