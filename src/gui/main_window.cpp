@@ -34,6 +34,8 @@
 #include "gui/dialogs/synoptic/synoptic_dialogs.h"
 #include "gui/dialogs/species/species_dialogs.h"
 #include "gui/dialogs/sorting/sorting_dialogs.h"
+#include "gui/dialogs/selection/releve_list_panel.h"
+#include "gui/dialogs/selection/selection_dialogs.h"
 #include "gui/dialogs/species/species_editing_dialogs.h"
 #include "gui/dialogs/fidelity/optimal_interval_window.h"
 #include "gui/dialogs/help/program_info_dialog.h"
@@ -125,6 +127,7 @@ MainWindow::MainWindow(AppState& state, Platform& platform, QWidget* parent)
 
     canvasFrame_ = new QWidget(body_);
     tableCanvas_ = new TableCanvas(state_, canvasFrame_);
+    new ReleveListView(canvasFrame_);
     tableCanvas_->runAction = [this](const std::function<void()>& action) {
         runCommand(action);
     };
@@ -612,6 +615,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
     openSpeciesDialog(request.dialog, this, state_, platform_, runner());
     openSpeciesEditingDialog(request.dialog, this, state_, platform_, runner());
     openGroupsDialog(request.dialog, this, state_, platform_, runner());
+    openSelectionDialog(request.dialog, this, state_, platform_, runner());
     if (request.quit) quitNow();
 }
 
@@ -757,6 +761,7 @@ void MainWindow::refreshWindow() {
     refreshMenus();
     tableCanvas_->updateCursor();
     tableCanvas_->update();
+    if (auto* list = canvasFrame_->findChild<ReleveListView*>(QString(), Qt::FindDirectChildrenOnly)) list->sync(state_.releveList);
     // The move-to-end mode ends 20 s after it was switched on.
     if (state_.shell.moveToEndMode == 1 && lastMoveToEndMode_ != 1) {
         moveToEndTimer_.start(20000);

@@ -28,6 +28,7 @@
 #include "core/app/species/species_merge_commands.h"
 #include "core/app/sorting/sorting_menu.h"
 #include "core/app/releves/separator_commands.h"
+#include "core/app/selection/selection_menu.h"
 #include "core/app/species/species_data_commands.h"
 #include "core/app/species/species_dialog_commands.h"
 #include "core/app/synoptic/synoptic_commands.h"
@@ -201,20 +202,24 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(topMenu(MenuSpecies, "Sp&ecies"));
     appendSpeciesEditingItems(t, species);
     t.push_back(menuSeparator(species));
+    t.push_back(menuItem("hled", species, "&Find Species", "Ctrl+F", toggleFindBox));
     t.push_back(checkable(menuItem("odlidruh", species, "&Highlight (S), (D) and (r) Species", "", toggleMarkHighlight),
                           [](const AppState& s) { return s.menus.highlightMarksChecked; }));
     t.push_back(menuItem("oznadruhpodl", species, "&Select Species According to ...", "", selectSpeciesByText));
     appendSpeciesViewItems(t);
     appendSpeciesDataMenu(t, species);
     appendSpeciesDialogItems(t, species);
+    appendRandomSpeciesItem(t, species);
 
     t.push_back(topMenu(MenuReleves, "&Relev\xE9s"));
-    t.push_back(checkable(menuItem("hledani", releves, "&Find Relev\xE9", "", toggleFindBox),
+    t.push_back(checkable(menuItem("findrele", releves, "&Find Relev\xE9", "", toggleFindBox),
                           [](const AppState& s) { return s.menus.findReleveChecked; }));
     t.push_back(menuItem("dispcurr", releves, "&Display Current Relev\xE9", "", canvasDoubleClick,
                          {RetryPolicy::Rerun, false}));
     t.push_back(menuSeparator(releves));
+    appendReleveSelectionItems(t, releves);
     t.push_back(menuItem("divirele", releves, "Divide WHITE Re&lev\xE9s (Make Separators)", "", openDivideReleves));
+    appendReleveDeletionItem(t, releves);
 
     t.push_back(topMenu(MenuTable, "&Table"));
     t.push_back(
@@ -223,6 +228,7 @@ std::vector<MenuEntry> buildTable() {
 
     t.push_back(topMenu(MenuHead, "&Head"));
     appendHeadMenu(t);
+    appendHeadSelectionItems(t, "menu(" + std::to_string(MenuHead) + ")");
     t.push_back(topMenu(MenuSorting, "S&orting"));
     appendSortingMenu(t);
     t.push_back(topMenu(MenuSeparators, "Se&parators"));

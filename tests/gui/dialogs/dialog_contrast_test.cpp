@@ -49,6 +49,8 @@
 #include "gui/dialogs/sorting/species_data_sort_dialog.h"
 #include "gui/dialogs/sorting/species_sorting_dialog.h"
 #include "gui/dialogs/releves/divide_releves_dialog.h"
+#include "gui/dialogs/selection/header_colour_dialog.h"
+#include "gui/dialogs/selection/random_selection_dialog.h"
 #include "gui/dialogs/species/layer_colour_dialog.h"
 #include "gui/dialogs/species/species_parameters_dialog.h"
 #include "gui/dialogs/synoptic/column_analysis_windows.h"
@@ -249,6 +251,19 @@ TEST_F(DialogContrast, SpeciesDialogsAndDivideReleves) {
 }
 
 TEST_F(DialogContrast, GroupQueryWindows) { walk({{"releve selection", made<ReleveSelectionDialog>()}, {"expert system", made<ExpertSystemDialog>()}}); }
+
+TEST_F(DialogContrast, SelectionDialogs) {
+    walk({{"random releve selection",
+           [](AppState& state, Platform& platform, const Runner& runner, QWidget* parent) -> QWidget* {
+               return new RandomSelectionDialog(state, platform, runner, parent, false);
+           }},
+          {"random species selection",
+           [](AppState& state, Platform& platform, const Runner& runner, QWidget* parent) -> QWidget* {
+               return new RandomSelectionDialog(state, platform, runner, parent, true);
+           }},
+          {"header colour", made<HeaderColourDialog>()},
+          {"short header selection", made<ShortHeaderSelectionDialog>()}});
+}
 
 // The analyses of the synoptic columns, opened from the fidelity table.
 TEST_F(DialogContrast, SynopticColumnAnalysisWindows) {

@@ -1,0 +1,43 @@
+#include "core/selection/releve_matching.h"
+
+#include "core/selection/like_pattern.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+std::optional<std::int32_t> syntaxonField(const HeaderFieldTable& layout) {
+    std::optional<std::int32_t> chosen;
+    for (std::int32_t f = 1; f <= layout.fieldCount && static_cast<std::size_t>(f) < layout.fields.size(); ++f)
+        if (layout.fields[static_cast<std::size_t>(f)].name.starts_with("Syntax")) chosen = f;
+    return chosen;
+}
+
+bool headerValueMatches(std::string_view fieldValue, std::string_view typed, const LikePattern* pattern) {
+    const std::string value = trim(fieldValue);
+    if (pattern) return pattern->matches(value);
+    // As InStr: nothing is found in an empty value, not even an empty text.
+    return !value.empty() && value.find(trim(typed)) != std::string::npos;
+}
+
+bool shortHeaderSelected(std::string_view shortHeader, std::string_view typed, bool numerically, Comparison mode) {
+    int order = 0;
+    if (numerically) {
+        const double b = readLeadingNumber(shortHeader), a = readLeadingNumber(typed);
+        order = b < a ? -1 : (b > a ? 1 : 0);
+    } else {
+        // char_traits<char> compares bytes as unsigned character codes.
+        const int c = shortHeader.compare(typed);
+        order = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    switch (mode) {
+        case Comparison::Less:
+            return order < 0;
+        case Comparison::Equal:
+            return order == 0;
+        case Comparison::Greater:
+            return order > 0;
+    }
+    return false;
+}
+
+}  // namespace kavro

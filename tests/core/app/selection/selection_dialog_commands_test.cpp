@@ -1,0 +1,129 @@
+#include "core/app/selection/header_selection_commands.h"
+#include "core/app/selection/random_selection_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "core/app/command_table.h"
+#include "core/app/table/undo_commands.h"
+#include "core/app/table/work_files.h"
+#include "../shell/shell_test_support.h"
+#include "../species/six_releves_fixture.h"
+
+namespace kavro {
+namespace {
+
+class SelectionDialogs : public testing::StartedProgramTest {
+protected:
+    SelectionDialogs() {
+        testing::loadSixReleves(state);  // groups 1 | 2 3 | 4 5 | 6 by separators of levels 1, 6, 3
+        for (std::size_t c = 1; c <= 6; ++c) state.table.releveColours[c] = {16777215, 0};
+    }
+    std::vector<int> colours() const {
+        std::vector<int> out;
+        for (std::int32_t c = 1; c <= state.table.releveCount; ++c)
+            out.push_back(state.table.releveColours[static_cast<std::size_t>(c)].index);
+        return out;
+    }
+    int coloured(int index) const {
+        const auto c = colours();
+        return static_cast<int>(std::count(c.begin(), c.end(), index));
+    }
+};
+
+TEST_F(SelectionDialogs, RandomReleveSelectionOpensWithTheBackupAndColoursItsDraws) {
+    state.selectors.releveColourIndex = 2;
+    const GuiRequest request = runMenuEntry("randsele", state, platform);
+    EXPECT_EQ(request.dialog, "RandomReleveSelectionDialog");
+    ASSERT_TRUE(state.menus.undoEnabled);
+    EXPECT_EQ(releveSelectionGroups(state).count(), 4);
+
+    selectRandomReleves(state, platform, {.manual = true, .group = 2, .count = 2, .number = {}});
+    EXPECT_EQ(colours(), (std::vector<int>{0, 2, 2, 0, 0, 0}));
+    selectRandomReleves(state, platform, {.manual = false, .mode = AutomaticMode::AtEachGroup, .number = "2.5"});
+    EXPECT_EQ(coloured(2), 6);
+    restoreUndoBackup(state);
+    EXPECT_EQ(coloured(0), 6);
+
+    // Hierarchy on at level 2: only the separator of level 1 cuts.
+    state.selectors.separatorHierarchy = true;
+    state.selectors.separatorLevelIndex = 1;
+    EXPECT_EQ(releveSelectionGroups(state).count(), 2);
+}
+
+TEST_F(SelectionDialogs, TheAutomaticNumberMustLieBelowTheTableSize) {
+    for (const char* text : {"0", "", "abc", "0.9"}) {
+        selectRandomReleves(state, platform, {.manual = false, .number = text});
+        EXPECT_EQ(coloured(0), 6) << text;
+    }
+    EXPECT_TRUE(platform.messages.empty());
+    state.selectors.releveColourIndex = 1;
+    selectRandomReleves(state, platform, {.manual = false, .number = "6"});
+    EXPECT_EQ(platform.lastMessage(), "The size of the selected relev\xE9s should be less than the size of the data set");
+    EXPECT_EQ(coloured(0), 6);
+    selectRandomReleves(state, platform, {.manual = false, .mode = AutomaticMode::FromAllGroups, .number = "5"});
+    EXPECT_EQ(coloured(1), 5);
+}
+
+TEST_F(SelectionDialogs, RandomSpeciesSelectionColoursShownRowsOfTheGroupOnly) {
+    Table& t = state.table;
+    t.shownSpeciesCount = 4;  // row 5 formally deleted
+    t.speciesSeparatorLevels[2] = 1;
+    state.selectors.speciesColourIndex = 3;
+    EXPECT_EQ(runMenuEntry("randspec", state, platform).dialog, "RandomSpeciesSelectionDialog");
+    EXPECT_TRUE(state.menus.undoEnabled);
+    const SeparatorGroups groups = speciesSelectionGroups(state);
+    ASSERT_EQ(groups.count(), 2);
+    EXPECT_EQ(groups.size[2], 2);
+    selectRandomSpecies(state, platform, {.group = 2, .count = 8});
+    for (std::size_t r = 1; r <= 5; ++r) EXPECT_EQ(t.speciesColours[r].index, r == 3 || r == 4 ? 3 : 0) << r;
+}
+
+TEST_F(SelectionDialogs, HeaderColourReadsTheFieldOfEachColumnsReleve) {
+    HeaderFieldTable& layout = state.headerFieldTable;
+    layout.fieldCount = 2;
+    layout.recordLength = 12;
+    layout.fields = {{}, {1, "Releve"}, {5, "Syntaxon"}};
+    // Records of relevés 1..5 (6 has none): the field from column 5 is 8 characters.
+    testing::writeBytes(headerDataWorkFile(state),
+                        "0001Quercetu\r\n0002 Querc  \r\n0003quercetu\r\n0004[x]     \r\n0005        \r\n");
+    std::swap(state.table.releveNumbers[1], state.table.releveNumbers[3]);  // column 1 holds relevé 3
+    state.selectors.releveColourIndex = 4;
+    EXPECT_EQ(runMenuEntry("relecolo", state, platform).dialog, "HeaderColourDialog");
+
+    auto run = [&](const char* value, bool like) {
+        for (std::size_t c = 1; c <= 6; ++c) state.table.releveColours[c] = {16777215, 0};
+        return colourRelevesByHeader(state, platform, {.field = 2, .value = value, .like = like});
+    };
+    EXPECT_EQ(run(" Querc ", false).matched, 2);
+    EXPECT_EQ(colours(), (std::vector<int>{0, 4, 4, 0, 0, 0}));
+    EXPECT_EQ(run("Querc*", true).matched, 2);
+    EXPECT_EQ(run("[!Q]*", true).matched, 2);
+    EXPECT_EQ(colours(), (std::vector<int>{4, 0, 0, 4, 0, 0}));
+    // An empty value: LIKE takes the blank fields (relevé 5 and the missing record of 6).
+    EXPECT_EQ(run("", true).matched, 2);
+    EXPECT_EQ(colours(), (std::vector<int>{0, 0, 0, 0, 4, 4}));
+    EXPECT_EQ(run("", false).matched, 4);
+
+    // An unclosed "[" is told once and colours nothing.
+    platform.messages.clear();
+    const HeaderColourResult bad = run("[x", true);
+    EXPECT_EQ(bad.outcome, HeaderColourOutcome::BadPattern);
+    EXPECT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(coloured(0), 6);
+    EXPECT_EQ(colourRelevesByHeader(state, platform, {.field = 0, .value = "x", .like = true}).outcome,
+              HeaderColourOutcome::NoFieldSelected);
+}
+
+TEST_F(SelectionDialogs, ShortHeaderSelectionColoursWhereTheReleveStandsAndTakesTheBackup) {
+    std::swap(state.table.releveNumbers[1], state.table.releveNumbers[6]);  // short header 60 in column 1
+    EXPECT_EQ(runMenuEntry("shhesele", state, platform).dialog, "ShortHeaderSelectionDialog");
+    selectByShortHeader(state, {.colour = 6, .numerically = true, .mode = Comparison::Greater, .value = "45"});
+    EXPECT_EQ(colours(), (std::vector<int>{6, 0, 0, 0, 6, 0}));
+    selectByShortHeader(state, {.colour = 0, .numerically = false, .mode = Comparison::Less, .value = "6"});
+    EXPECT_EQ(colours(), (std::vector<int>{6, 0, 0, 0, 0, 0}));
+    restoreUndoBackup(state);
+    EXPECT_EQ(colours(), (std::vector<int>{6, 0, 0, 0, 6, 0}));
+}
+
+}  // namespace
+}  // namespace kavro
