@@ -28,7 +28,7 @@ std::vector<MarkEntry> readNumberListFile(std::string_view text) {
             e.number = readLeadingNumber(line);
         } else {
             e.number = readLeadingNumber(line.substr(0, cut));
-            const double colour = roundHalfEven(readLeadingNumber(trimBlanksAndTabs(line.substr(cut))));
+            const double colour = std::nearbyint(readLeadingNumber(trimBlanksAndTabs(line.substr(cut))));
             if (colour >= 0 && colour <= 7) e.colour = static_cast<std::int32_t>(colour);
         }
         entries.push_back(e);

@@ -8,13 +8,6 @@ namespace {
 
 std::size_t ix(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-// The three bytes of a packed number, written in place (no string per cell).
-void appendPacked(std::string& out, std::int32_t n) {
-    out += static_cast<char>(255 - n / 65536);
-    out += static_cast<char>((n % 65536) / 256);
-    out += static_cast<char>(n % 256);
-}
-
 }  // namespace
 
 std::optional<StagedReleveDeletion> stageReleveDeletion(const Table& t, std::int32_t colour,
@@ -36,16 +29,25 @@ std::optional<StagedReleveDeletion> stageReleveDeletion(const Table& t, std::int
         if (!reportProgress(progress, sp, species)) return std::nullopt;
         const std::string& cells = t.speciesOccurrences[ix(sp)];
         std::string& out = s.speciesOccurrences[ix(sp)];
-        out.reserve(cells.size());
+        // Written through a pointer into room for every cell, then cut to what was kept.
+        out.resize(cells.size());
+        char* to = out.data();
+        const auto* from = reinterpret_cast<const unsigned char*>(cells.data());
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-            const std::int32_t old = cellNumber(cells, pos);
+            const int high = 255 - from[pos];
             // A cell naming no relevé of the table has no place after the renumbering either.
+            if (high >= 128) continue;
+            const std::int32_t old = high * 65536 + from[pos + 1] * 256 + from[pos + 2];
             if (old < 1 || old > t.releveCount) continue;
             const std::int32_t id = s.newIdOfOld[ix(old)];
             if (id == 0) continue;
-            appendPacked(out, id);
-            out += cells[pos + 3];
+            to[0] = static_cast<char>(255 - id / 65536);
+            to[1] = static_cast<char>((id % 65536) / 256);
+            to[2] = static_cast<char>(id % 256);
+            to[3] = static_cast<char>(from[pos + 3]);
+            to += kCellSize;
         }
+        out.resize(static_cast<std::size_t>(to - out.data()));
     }
 
     const std::size_t kept = ix(s.keptCount) + 1;

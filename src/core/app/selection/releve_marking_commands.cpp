@@ -65,7 +65,8 @@ GuiRequest markRelevesFromFile(AppState& state, Platform& platform) {
     const ColourEntry chosen = chosenReleveColour(state);
     std::int64_t marked = 0;
     for (const MarkEntry& e : entries) {
-        const double n = roundHalfEven(e.number);
+        // Halves to the even neighbour (the default rounding mode), without a text round trip.
+        const double n = std::nearbyint(e.number);
         if (n < 1 || n > 999999) continue;
         const std::int32_t c = columns.columnOf(n);
         if (c == 0) continue;

@@ -1,0 +1,157 @@
+// Relevé selection on the synthetic table at 10,000, 100,000 and 1,000,000
+// relevés in groups of 100: "Proportionally at each group" with N = 10 and
+// Mark Relevés from a file of 100,000 numbers, each next to one pass over
+// the columns timed in the same run, and deleting half of the relevés next
+// to one pass over all occurrence cells. Each reports its time over the
+// pass as "ratio" and its nanoseconds per column (per cell for the deletion).
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+
+#include <benchmark/benchmark.h>
+
+#include "core/app/app_state.h"
+#include "core/app/selection/random_selection_commands.h"
+#include "core/app/selection/releve_deletion_commands.h"
+#include "core/app/selection/releve_marking_commands.h"
+#include "core/model/packed.h"
+#include "synthetic_table.h"
+#include "support/scripted_platform.h"
+
+namespace {
+
+using namespace kavro;
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The table of `releves` relevés cut into groups of 100 (kept for the run: building it is slow).
+AppState& table(std::int32_t releves) {
+    static std::map<std::int32_t, std::unique_ptr<AppState>> tables;
+    auto& slot = tables[releves];
+    if (!slot) {
+        tables.clear();
+        slot = std::make_unique<AppState>();
+        bench::buildSyntheticTable(*slot, releves);
+        Table& t = slot->table;
+        for (std::int32_t c = 100; c < releves; c += 100) t.releveSeparatorLevels[static_cast<std::size_t>(c)] = 1;
+        for (std::int32_t c = 1; c <= releves; ++c) t.releveNumbers[static_cast<std::size_t>(c)].sourceNumber = 10 * c;
+    }
+    return *slot;
+}
+
+// The yardstick of the column figures: one pass reading every column's attributes.
+double columnPassSeconds(const Table& t) {
+    const auto start = Clock::now();
+    std::int64_t sum = 0;
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        const auto i = static_cast<std::size_t>(c);
+        sum += t.releveColours[i].index + t.releveSeparatorLevels[i] + t.releveNumbers[i].sourceNumber;
+    }
+    benchmark::DoNotOptimize(sum);
+    return since(start);
+}
+
+// The yardstick of the deletion: one pass over every occurrence cell.
+double cellPassSeconds(const Table& t, std::int64_t& cells) {
+    const auto start = Clock::now();
+    std::uint64_t sum = 0;
+    cells = 0;
+    for (std::int32_t r = 1; r <= t.releveCount; ++r) {
+        const std::string& s = t.releveOccurrences[static_cast<std::size_t>(r)];
+        for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) sum += cellCover(s, pos);
+        cells += static_cast<std::int64_t>(s.size() / kCellSize);
+    }
+    benchmark::DoNotOptimize(sum);
+    return since(start);
+}
+
+void report(benchmark::State& st, double seconds, double pass, double units) {
+    const double runs = static_cast<double>(st.iterations());
+    st.counters["pass_ms"] = 1000 * pass / runs;
+    st.counters["ratio"] = seconds / pass;
+    st.counters["ns_per_unit"] = 1e9 * seconds / runs / units;
+}
+
+void ProportionallyAtEachGroup(benchmark::State& st) {
+    AppState& state = table(static_cast<std::int32_t>(st.range(0)));
+    double seconds = 0, pass = 0;
+    for (auto _ : st) {
+        ScriptedPlatform platform;
+        pass += columnPassSeconds(state.table);
+        const auto start = Clock::now();
+        selectRandomReleves(state, platform, {.manual = false, .mode = AutomaticMode::AtEachGroup, .number = "10"});
+        seconds += since(start);
+    }
+    report(st, seconds, pass, state.table.releveCount);
+}
+
+void MarkRelevesFromFile(benchmark::State& st) {
+    AppState& state = table(static_cast<std::int32_t>(st.range(0)));
+    const std::string path = (std::filesystem::temp_directory_path() / "kavro-mark-bench.txt").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        std::mt19937 random(5);
+        std::uniform_int_distribution<std::int32_t> column(1, state.table.releveCount);
+        for (int k = 0; k < 100000; ++k) out << 10 * column(random) << (k % 3 == 0 ? " 2" : "") << "\r\n";
+    }
+    double seconds = 0, pass = 0;
+    for (auto _ : st) {
+        ScriptedPlatform platform;
+        platform.fileAnswers.push_back(path);
+        pass += columnPassSeconds(state.table);
+        const auto start = Clock::now();
+        markRelevesFromFile(state, platform);
+        seconds += since(start);
+    }
+    std::filesystem::remove(path);
+    report(st, seconds, pass, state.table.releveCount);
+}
+
+void DeleteHalfOfTheReleves(benchmark::State& st) {
+    const auto releves = static_cast<std::int32_t>(st.range(0));
+    double seconds = 0, pass = 0;
+    std::int64_t cells = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        AppState state = table(releves);
+        state.runFolder = (std::filesystem::temp_directory_path() / "kavro-delete-bench").string();
+        state.currentTableFile = "/bench/table.zmb";
+        for (std::int32_t c = 2; c <= releves; c += 2) state.table.releveColours[static_cast<std::size_t>(c)] = {0, 1};
+        state.selectors.releveColourIndex = 1;
+        ScriptedPlatform platform;
+        platform.messageAnswers = {MsgResult::Yes};
+        pass += cellPassSeconds(state.table, cells);
+        st.ResumeTiming();
+        const auto start = Clock::now();
+        deleteColourReleves(state, platform);
+        seconds += since(start);
+        st.PauseTiming();
+        st.counters["kept"] = state.table.releveCount;
+        st.ResumeTiming();
+    }
+    report(st, seconds, pass, static_cast<double>(cells));
+}
+
+}  // namespace
+
+// Size by size, so that each table is built once.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    for (const std::int64_t releves : {10000, 100000, 1000000}) {
+        const std::string size = "/" + std::to_string(releves);
+        benchmark::RegisterBenchmark(("ProportionallyAtEachGroup" + size).c_str(), ProportionallyAtEachGroup)
+            ->Arg(releves)->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark(("MarkRelevesFromFile" + size).c_str(), MarkRelevesFromFile)
+            ->Arg(releves)->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark(("DeleteHalfOfTheReleves" + size).c_str(), DeleteHalfOfTheReleves)
+            ->Arg(releves)->Unit(benchmark::kMillisecond)->Iterations(1);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
