@@ -296,6 +296,7 @@ constexpr std::array<SettingSpec, kNamedSettingsLines> kSettings = {{
     text(Setting::downloadPage, "downloadPage"),
     text(Setting::speciesDataNamePosition, "speciesDataNamePosition"),
     text(Setting::expertAuthoringPassword, "expertAuthoringPassword", "qtw71"),
+    text(Setting::correctionExportPath, "correctionExportPath", "c:\\temp\\tmp.txt"),
 }};
 
 constexpr bool tableInLineOrder() {

@@ -79,8 +79,10 @@ enum class Setting : int {
     speciesDataNamePosition,
     // The password that opens the expert system's authoring buttons.
     expertAuthoringPassword,
+    // The file of the indicator correction's export, last used.
+    correctionExportPath,
 };
-inline constexpr int kNamedSettingsLines = static_cast<int>(Setting::expertAuthoringPassword);
+inline constexpr int kNamedSettingsLines = static_cast<int>(Setting::correctionExportPath);
 
 // How a line's value is read: free text, a number, or a whole number.
 enum class SettingType { Text, Number, Whole };

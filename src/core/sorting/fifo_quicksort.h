@@ -33,6 +33,9 @@ struct QuicksortRules {
     LoopEnd loopEnd = LoopEnd::Crossed;
     // Count the items taking part in a segment and drop it below two.
     bool dropSmallSegments = false;
+    // Above 0: only positions 1..this are wanted; a segment lying wholly
+    // past them is left unsorted (the positions before come out the same).
+    std::int32_t onlyFirstPositions = 0;
 };
 
 // Step callback of long sorts: returns false when the user cancelled.
@@ -56,6 +59,7 @@ bool fifoQuicksort(std::vector<T>& at, std::int32_t n, const Before& before, con
     for (std::size_t next = 0; next < pending.size(); ++next) {
         if (step && (next & 1023) == 0 && !(*step)()) return false;
         const auto [lo, hi] = pending[next];
+        if (rules.onlyFirstPositions > 0 && lo > rules.onlyFirstPositions) continue;
         T pivotItem{};
         if (rules.dropSmallSegments || rules.pivot == PivotRule::NthTaking) {
             std::int32_t count = 0;
