@@ -37,8 +37,9 @@ std::optional<std::vector<std::string>> plasticityDeviations(const Table& t, int
         const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(col)].id;
         if (id < 1 || static_cast<std::size_t>(id) >= heads.size()) continue;
         const Spectrum p = plasticitySpectrum(focusSpecies(t, in, id), counts);
-        const HistogramFigures f = histogramFigures(p, counts.whole, DisplayedData::Relative, factor);
-        heads[static_cast<std::size_t>(id)] = f.deviation ? formatNumber(*f.deviation, "##0.00") : " ";
+        const HistogramFigures f = histogramFigures(p, counts.whole, DisplayedData::Relative, factor, false);
+        // A deviation of classes 1..12 stays below 1000: "##0.00" is "0.00".
+        heads[static_cast<std::size_t>(id)] = f.deviationText;
     }
     return heads;
 }
@@ -103,7 +104,7 @@ std::optional<std::vector<std::string>> releveAverages(const Table& t, const Win
     if (speciesId >= 1 && static_cast<std::size_t>(speciesId) < counts.bySpecies.size())
         species = counts.bySpecies[static_cast<std::size_t>(speciesId)];
     const auto averageOf = [&](const Spectrum& v) {
-        return histogramFigures(v, counts.whole, choice.shown, choice.factor).averageText;
+        return histogramFigures(v, counts.whole, choice.shown, choice.factor, false).averageText;
     };
     std::vector<std::string> heads(idsOf(t));
     const std::string constant = choice.information == InformationType::WholeDataSet ? averageOf(counts.whole)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/indicators/fixed_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro::ecology {
@@ -18,7 +19,8 @@ std::string percentText(double percent) {
 
 }  // namespace
 
-HistogramFigures histogramFigures(const Spectrum& v, const Spectrum& a, DisplayedData shown, int factor) {
+HistogramFigures histogramFigures(const Spectrum& v, const Spectrum& a, DisplayedData shown, int factor,
+                                  bool labels) {
     HistogramFigures f;
     f.classes = factor == kMoisture ? kClassCount : 9;
     double total = 0, largest = 0, ratio = 0;
@@ -41,7 +43,7 @@ HistogramFigures histogramFigures(const Spectrum& v, const Spectrum& a, Displaye
         const auto x = static_cast<std::size_t>(j);
         switch (shown) {
             case DisplayedData::Absolute:
-                f.label[x] = generalNumber(v[x]);
+                if (labels) f.label[x] = generalNumber(v[x]);
                 f.drawn[x] = true;
                 f.bar[x] = largest > 0;
                 if (largest > 0) f.fraction[x] = v[x] / largest;
@@ -52,7 +54,7 @@ HistogramFigures histogramFigures(const Spectrum& v, const Spectrum& a, Displaye
                 if (total <= 0) break;
                 f.drawn[x] = f.bar[x] = true;
                 f.fraction[x] = v[x] / total;
-                f.label[x] = percentText(100 * v[x] / total);
+                if (labels) f.label[x] = percentText(100 * v[x] / total);
                 weight[x] = v[x] / total;
                 weighed[x] = true;
                 break;
@@ -60,7 +62,7 @@ HistogramFigures histogramFigures(const Spectrum& v, const Spectrum& a, Displaye
                 if (largest <= 0) break;
                 f.drawn[x] = f.bar[x] = true;
                 f.fraction[x] = v[x] / largest;
-                f.label[x] = percentText(100 * v[x] / largest);
+                if (labels) f.label[x] = percentText(100 * v[x] / largest);
                 weight[x] = v[x] / largest;
                 weighed[x] = true;
                 break;
@@ -69,7 +71,7 @@ HistogramFigures histogramFigures(const Spectrum& v, const Spectrum& a, Displaye
                 const double q = ((v[x] / a[x]) / ratio) / weightedTotal;
                 f.drawn[x] = f.bar[x] = true;
                 f.fraction[x] = q;
-                f.label[x] = percentText(100 * q);
+                if (labels) f.label[x] = percentText(100 * q);
                 weight[x] = q;
                 weighed[x] = true;
                 break;
@@ -91,8 +93,8 @@ HistogramFigures histogramFigures(const Spectrum& v, const Spectrum& a, Displaye
     }
     f.average = average;
     f.deviation = std::sqrt(variance / s);
-    f.averageText = formatNumber(average, "0.0");
-    f.deviationText = formatNumber(*f.deviation, "0.00");
+    f.averageText = fixedNumber(average, 1);
+    f.deviationText = fixedNumber(*f.deviation, 2);
     return f;
 }
 

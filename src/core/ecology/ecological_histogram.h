@@ -27,7 +27,9 @@ struct HistogramFigures {
 };
 
 // v: the spectrum shown; whole: the whole data set of the same factor.
-HistogramFigures histogramFigures(const Spectrum& v, const Spectrum& whole, DisplayedData shown, int factor);
+// Without labels only the average and deviation are formed (the batch commands).
+HistogramFigures histogramFigures(const Spectrum& v, const Spectrum& whole, DisplayedData shown, int factor,
+                                  bool labels = true);
 
 // The picture in a box of width x height pixels; charWidth is the average
 // glyph width of the label font, to centre the labels.
