@@ -4,6 +4,7 @@
 // The runner redraws once afterwards and acts on the request.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/platform/platform.h"
@@ -11,6 +12,7 @@
 namespace kavro {
 
 struct AppState;
+struct AssociationResult;
 
 // What the GUI must do after a command besides redrawing from the state.
 struct GuiRequest {
@@ -24,6 +26,9 @@ struct GuiRequest {
     bool cancelled = false;
     // Open: the table in memory was replaced by the file's table.
     bool tableReplaced = false;
+    // An association result for the association window, which shows its
+    // own copy (core/similarity/association_result.h).
+    std::shared_ptr<const AssociationResult> association{};
 };
 
 // A menu item's or a button's command.

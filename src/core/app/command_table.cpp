@@ -22,6 +22,7 @@
 #include "core/app/indicators/indicator_commands.h"
 #include "core/app/shell/menu_commands.h"
 #include "core/app/shell/toolbar_commands.h"
+#include "core/app/similarity/association_menu.h"
 #include "core/app/species/autorepeat_commands.h"
 #include "core/app/species/species_colour_commands.h"
 #include "core/app/species/species_edit_commands.h"
@@ -247,6 +248,7 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(menuItem("shluskup", analysis, "&Group Aggregation", "", openGroupAggregation));
     t.push_back(menuItem("relegrou", analysis, "&Expert System", "", openExpertSystem));
     t.push_back(menuItem("inigrou", analysis, "I&NI Groups", "Ctrl+G", openIniGroups, kShowsOnly));
+    appendAssociationMenu(t, analysis);
 
     t.push_back(topMenu(MenuSimulation, "&Table Simulation"));
     t.push_back(menuItem("maketabl", simulation, "&Make Empty Table", "", makeEmptyTableCommand));

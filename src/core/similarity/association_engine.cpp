@@ -1,0 +1,107 @@
+#include "core/similarity/association_engine.h"
+
+#include <cmath>
+
+#include "core/model/packed.h"
+#include "core/model/table.h"
+
+namespace kavro {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// The relevé ID of a display column, 0 when it is out of range.
+std::int32_t releveIdOfColumn(const Table& t, std::int32_t column) {
+    if (column < 1 || column > t.releveCount || at(column) >= t.releveNumbers.size()) return 0;
+    const std::int32_t id = t.releveNumbers[at(column)].id;
+    return id >= 1 && at(id) < t.releveOccurrences.size() ? id : 0;
+}
+
+void addTarget(AssociationSets& sets, std::int32_t id) {
+    if (id < 1 || at(id) >= sets.byId.size()) return;
+    std::uint8_t& m = sets.byId[at(id)];
+    if ((m & AssociationSets::kCounted) && !(m & AssociationSets::kTarget)) {
+        m |= AssociationSets::kTarget;
+        ++sets.target;
+    }
+}
+
+}  // namespace
+
+AssociationSets countedReleves(const Table& t, int colourIndex) {
+    AssociationSets sets;
+    sets.byId.assign(t.releveOccurrences.size(), 0);
+    sets.all = colourIndex == kAllReleves;
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        const std::int32_t id = releveIdOfColumn(t, c);
+        if (id == 0) continue;
+        if (!sets.all && (at(c) >= t.releveColours.size() || t.releveColours[at(c)].index != colourIndex)) continue;
+        if (sets.byId[at(id)] & AssociationSets::kCounted) continue;
+        sets.byId[at(id)] = AssociationSets::kCounted;
+        ++sets.counted;
+    }
+    return sets;
+}
+
+void markTargetSpecies(const Table& t, AssociationSets& sets, std::int32_t speciesId, int coverCodeAbove) {
+    if (speciesId < 1 || at(speciesId) >= t.speciesOccurrences.size()) return;
+    const std::string& s = t.speciesOccurrences[at(speciesId)];
+    for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize)
+        if (cellCover(s, pos) > coverCodeAbove) addTarget(sets, cellNumber(s, pos));
+}
+
+void markTargetColour(const Table& t, AssociationSets& sets, int colourIndex) {
+    for (std::int32_t c = 1; c <= t.releveCount && at(c) < t.releveColours.size(); ++c)
+        if (t.releveColours[at(c)].index == colourIndex) addTarget(sets, releveIdOfColumn(t, c));
+}
+
+void markTargetColumn(const Table& t, AssociationSets& sets, std::int32_t column) {
+    addTarget(sets, releveIdOfColumn(t, column));
+}
+
+std::optional<AssociationCounts> countAssociations(const Table& t, const AssociationSets& sets,
+                                                   const ProgressReport& progress) {
+    AssociationCounts counts;
+    counts.N = sets.counted;
+    counts.Np = sets.target;
+    const std::int32_t rows = t.shownSpeciesCount;
+    counts.n.assign(at(rows) + 1, 0);
+    counts.np.assign(at(rows) + 1, 0);
+    const std::uint8_t* member = sets.byId.data();
+    const std::size_t members = sets.byId.size();
+    std::int64_t cellsSinceReport = 0;
+    for (std::int32_t r = 1; r <= rows && at(r) < t.speciesRecords.size(); ++r) {
+        const std::int32_t id = t.speciesRecords[at(r)].id;
+        if (id < 1 || at(id) >= t.speciesOccurrences.size()) continue;
+        const std::string& s = t.speciesOccurrences[at(id)];
+        const std::size_t cells = s.size() / kCellSize;
+        std::int32_t n = 0;
+        std::int32_t np = 0;
+        for (std::size_t k = 0; k < cells; ++k) {
+            const std::size_t releve = static_cast<std::size_t>(cellNumber(s, k * kCellSize));
+            const std::uint8_t m = releve < members ? member[releve] : 0;
+            n += m & AssociationSets::kCounted;
+            np += m >> 1;
+        }
+        counts.n[at(r)] = n;
+        counts.np[at(r)] = np;
+        cellsSinceReport += static_cast<std::int64_t>(cells) + 1;
+        if (cellsSinceReport > 65536) {
+            cellsSinceReport = 0;
+            if (!reportProgress(progress, r, rows)) return std::nullopt;
+        }
+    }
+    return counts;
+}
+
+double associationValue(double N, double Np, double n, double np, const FidelitySettings& settings,
+                        FidelityWork& work, LogFactorials* logFactorials) {
+    if (!(n > 0) || N <= 0 || !(n * (Np / N) * ((N - Np) / N) > 0)) return 0;
+    const FidelityValue v = fidelityValue(N, Np, n, np, kStandardisationA, settings, work, nullptr, logFactorials);
+    return v && std::isfinite(*v) ? *v : 0;
+}
+
+bool isSpeciesGroupName(const std::string& name) { return name.starts_with("###"); }
+
+}  // namespace kavro

@@ -1,0 +1,47 @@
+#include "core/similarity/association_result.h"
+
+#include "core/sorting/fifo_quicksort.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+// Blanks in front up to width; a longer text is written whole.
+std::string padLeft(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+std::string padRight(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+}  // namespace
+
+void orderAssociationRows(std::vector<AssociationRow>& rows) {
+    const auto n = static_cast<std::int32_t>(rows.size());
+    // Positions 1..n hold the row numbers; the rows move once, at the end.
+    std::vector<std::int32_t> order = sorting::identityOrder(n);
+    const auto before = [&](std::int32_t a, std::int32_t b) {
+        return rows[static_cast<std::size_t>(a - 1)].value > rows[static_cast<std::size_t>(b - 1)].value;
+    };
+    sorting::fifoQuicksort(order, n, before, sorting::AllTaking{}, sorting::QuicksortRules{});
+    std::vector<AssociationRow> sorted;
+    sorted.reserve(rows.size());
+    for (std::int32_t p = 1; p <= n; ++p) sorted.push_back(std::move(rows[static_cast<std::size_t>(order[static_cast<std::size_t>(p)] - 1)]));
+    rows = std::move(sorted);
+}
+
+std::string associationCountText(std::int32_t n, std::int32_t np) {
+    return padLeft(std::to_string(n), 5) + ":" + padRight(std::to_string(np), 4);
+}
+
+std::string associationLayerText(int layer) { return " [" + std::to_string(layer) + "]"; }
+
+std::string associationValueText(double value) { return formatNumber(value, "0.00"); }
+
+std::string associationLine(const AssociationRow& row, std::size_t nameWidth) {
+    return padLeft("(" + associationValueText(row.value) + ")", 10) + "  " + leftAlign(row.name, nameWidth) +
+           row.layerText + " " + row.countText;
+}
+
+}  // namespace kavro

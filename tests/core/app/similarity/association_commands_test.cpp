@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "core/app/app_state.h"
+#include "core/app/command_table.h"
+#include "core/app/shell/palette.h"
+#include "core/app/similarity/association_commands.h"
+#include "core/similarity/association_engine.h"
+#include "core/similarity/association_fixture.h"
+#include "support/scripted_platform.h"
+
+namespace kavro {
+namespace {
+
+struct Associations {
+    AppState state;
+    ScriptedPlatform platform;
+    Associations() {
+        test::buildAssociationTable(state);
+        state.fidelityMeasureIndex = kPhi;
+        state.fidelityButtonCaption = "Phi-A";
+        // A species the program made (a merge) carries its mark in the highlight.
+        state.table.speciesRecords[2].number = 58001;
+        state.table.speciesMarks[2] = 'S';
+        state.view.currentSpeciesRow = 1;
+    }
+};
+
+TEST(InterspecificAssociations, AllRelevesFillBothListsInOrder) {
+    Associations f;
+    const GuiRequest request = runMenuEntry("zavibar(9)", f.state, f.platform);
+    ASSERT_TRUE(request.association);
+    const AssociationResult& r = *request.association;
+    EXPECT_EQ(r.title, "Carex davalliana");
+    EXPECT_EQ(r.windowTitle, "Interspecific Associations");
+    EXPECT_EQ(r.maximumCaption, "Maximum value:");
+    EXPECT_EQ(r.maximumText, "100.00");
+    EXPECT_EQ(r.measureName, "Phi-A");
+    EXPECT_EQ(r.startSpeciesId, 1);
+    // The highlight went on: the marked species carries its mark.
+    EXPECT_TRUE(f.state.menus.highlightMarksChecked);
+    EXPECT_EQ(f.state.table.speciesRecords[2].name, "(S) Briza media");
+    std::vector<std::string> positive;
+    for (const auto& line : r.positive) positive.push_back(line.text);
+    const std::vector<std::string> expectedPositive = {
+        "   (66.67)  (S) Briza media           [6]     6:5   ",
+        "   (33.33)  Festuca rubra             [6]     6:4   ",
+        // Everywhere, and nowhere: no value, listed at 0 (the order of the
+        // two zeros is the partition's).
+        "    (0.00)  Ranunculus aconitifolius  [7]    12:6   ",
+        "    (0.00)  Nardus stricta            [6]     0:0   ",
+    };
+    EXPECT_EQ(positive, expectedPositive);
+    ASSERT_EQ(r.negative.size(), 1u);
+    EXPECT_EQ(r.negative[0].text, " (-100.00)  Molinia caerulea             [6]     6:0   ");
+    EXPECT_EQ(r.rows[r.negative[0].row].speciesId, 3);
+    EXPECT_EQ(f.state.shell.menuItems["zavidruh"].caption, "&of Species Carex davalliana for Relev\xE9s");
+    EXPECT_EQ(f.state.shell.menuItems["coodruh"].caption, "&of Species Carex davalliana for Relev\xE9s");
+    EXPECT_TRUE(f.platform.messages.empty());
+}
+
+TEST(InterspecificAssociations, TheSelectedColourCountsAndItsMenuEntryNamesIt) {
+    Associations f;
+    f.state.selectors.releveColourIndex = 1;
+    runMenuEntry("vypo", f.state, f.platform);
+    EXPECT_EQ(f.state.shell.menuItems["zavibar(0)"].caption, "&RED");
+    const GuiRequest request = runMenuEntry("zavibar(0)", f.state, f.platform);
+    ASSERT_TRUE(request.association);
+    EXPECT_EQ(request.association->totalText, "8");
+    EXPECT_EQ(request.association->presenceText, "5");
+    ASSERT_NE(findMenuEntry("zavibar(9)"), nullptr);
+    EXPECT_EQ(findMenuEntry("zavibar(9)")->shortcut, "Ctrl+I");
+}
+
+TEST(InterspecificAssociations, StartSpeciesInNoneOrEveryChosenReleveIsTold) {
+    struct Case {
+        std::int32_t row;
+        int colour;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {6, kAllReleves, "Minimum number of relev\xE9s with Nardus stricta must be higher than 0!!!"},
+        {1, 5, "Minimum number of relev\xE9s with Carex davalliana must be higher than 0!!!"},
+        {5, kAllReleves,
+         "Maximum number of relev\xE9s with Ranunculus aconitifolius B\xECl\xE1 must be by 1 lower than the number of "
+         "relev\xE9s in the coloured group!!!"},
+    };
+    for (const Case& c : cases) {
+        Associations f;
+        f.state.view.currentSpeciesRow = c.row;
+        const GuiRequest request = interspecificAssociations(f.state, f.platform, c.colour);
+        EXPECT_FALSE(request.association);
+        ASSERT_EQ(f.platform.messages.size(), 1u);
+        EXPECT_EQ(f.platform.messages[0].text, c.message);
+        EXPECT_EQ(f.platform.messages[0].title, "KAVRO");
+    }
+    // No shown species: the row becomes 0 and the name is empty.
+    Associations f;
+    f.state.table.shownSpeciesCount = 0;
+    interspecificAssociations(f.state, f.platform, kAllReleves);
+    EXPECT_EQ(f.state.view.currentSpeciesRow, 0);
+    ASSERT_EQ(f.platform.messages.size(), 1u);
+    EXPECT_EQ(f.platform.messages[0].text, "Minimum number of relev\xE9s with  must be higher than 0!!!");
+}
+
+TEST(InterspecificAssociations, CancelLeavesNamesAndHighlightAsTheyWere) {
+    Associations f;
+    // Enough cells that the count asks for Cancel.
+    f.state.table.speciesOccurrences[2].append(std::string(70000 * 4, '\xFF'));
+    f.platform.cancelLongWorkAfterPolls = 0;
+    const GuiRequest request = interspecificAssociations(f.state, f.platform, kAllReleves);
+    EXPECT_FALSE(request.association);
+    EXPECT_FALSE(f.state.menus.highlightMarksChecked);
+    EXPECT_EQ(f.state.table.speciesRecords[2].name, "Briza media");
+    EXPECT_TRUE(f.platform.messages.empty());
+}
+
+TEST(AssociationMarking, TakesTheBackupAndFindsRowsByIdAfterAReorder) {
+    Associations f;
+    const GuiRequest request = interspecificAssociations(f.state, f.platform, kAllReleves);
+    ASSERT_TRUE(request.association);
+    const AssociationResult result = *request.association;
+    // Rows 1 and 2 swap after the window was filled.
+    Table& t = f.state.table;
+    std::swap(t.speciesRecords[1], t.speciesRecords[2]);
+    t.speciesRowById[1] = 2;
+    t.speciesRowById[2] = 1;
+    t.speciesColours[4] = {colourPalette()[3].speciesColour, 3};
+    // The first positive line is Briza.
+    markAssociationSpecies(f.state, result, true, 1, {0});
+    EXPECT_TRUE(f.state.menus.undoEnabled);
+    EXPECT_EQ(t.speciesColours[1].index, 1) << "Briza, now in row 1";
+    EXPECT_EQ(t.speciesColours[2].index, 1) << "the start species, now in row 2";
+    EXPECT_EQ(t.speciesColours[1].rgb, colourPalette()[1].speciesColour);
+    EXPECT_EQ(t.speciesColours[4].index, 3) << "not selected: keeps its colour";
+    // The backup holds the colours from before.
+    EXPECT_EQ(f.state.undo.undoSpeciesColours[1].index, 0);
+
+    // The negative list never colours the start species.
+    markAssociationSpecies(f.state, result, false, 2, {0});
+    EXPECT_EQ(t.speciesColours[3].index, 2);
+    EXPECT_EQ(t.speciesColours[2].index, 1);
+}
+
+}  // namespace
+}  // namespace kavro
