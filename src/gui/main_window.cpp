@@ -24,6 +24,7 @@
 #include "core/view/painter.h"
 #include "gui/canvas/column_markers.h"
 #include "gui/dialogs/groups/groups_dialogs.h"
+#include "gui/dialogs/similarity/association_dialogs.h"
 #include "gui/dialogs/head/head_dialogs.h"
 #include "gui/dialogs/canvas/canvas_dialogs.h"
 #include "gui/dialogs/ecology/ecology_dialogs.h"
@@ -616,6 +617,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
     openSpeciesEditingDialog(request.dialog, this, state_, platform_, runner());
     openGroupsDialog(request.dialog, this, state_, platform_, runner());
     openSelectionDialog(request.dialog, this, state_, platform_, runner());
+    openAssociationDialog(request, this, state_, platform_, runner());
     if (request.quit) quitNow();
 }
 

@@ -22,6 +22,7 @@
 #include "core/app/indicators/indicator_commands.h"
 #include "core/app/shell/menu_commands.h"
 #include "core/app/shell/toolbar_commands.h"
+#include "core/app/similarity/association_commands.h"
 #include "core/app/similarity/association_menu.h"
 #include "core/app/species/autorepeat_commands.h"
 #include "core/app/species/species_colour_commands.h"
@@ -178,6 +179,7 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(menuItem("expodata(21)", "file(6)", "&HEAD for ... relev\xE9s", "", showHeaderExportDialog, kShowsOnly));
     t.push_back(menuItem("expodata(22)", "file(6)", "&Short Headers", "", exportShortHeaders));
     t.push_back(menuItem("expodata(23)", "file(6)", "S&pecies Data", "", exportSpeciesData));
+    t.push_back(menuItem("expodata(26)", "file(6)", "&Interspecific Associations", "", showAssociationExport, kShowsOnly));
     t.push_back(menuItem("expodata(28)", "file(6)", "&Table Beals", "", exportTableBeals));
     t.push_back(menuFolder("file(15)", file, "Con&version", fileSubmenuOpened));
     t.push_back(menuItem("convert(0)", "file(15)", "of Comma Separated File to Fixed Length", "", convertCsvMenu,

@@ -32,7 +32,7 @@ void addTarget(AssociationSets& sets, std::int32_t id) {
 AssociationSets countedReleves(const Table& t, int colourIndex) {
     AssociationSets sets;
     sets.byId.assign(t.releveOccurrences.size(), 0);
-    sets.all = colourIndex == kAllReleves;
+    sets.all = colourIndex == kAssociationAllReleves;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         const std::int32_t id = releveIdOfColumn(t, c);
         if (id == 0) continue;

@@ -6,7 +6,7 @@
 // the fidelity core.
 //
 // Use, e.g. for the species of a colour against the relevés of a species:
-//     AssociationSets sets = countedReleves(table, colourIndex);   // or kAllReleves
+//     AssociationSets sets = countedReleves(table, colourIndex);   // or kAssociationAllReleves
 //     markTargetSpecies(table, sets, speciesId);   // or markTargetColour, markTargetColumn
 //     const AssociationCounts counts = countAssociations(table, sets, progress);
 //     // counts.N, counts.Np; counts.n[r], counts.np[r] for shown rows r = 1..S
@@ -25,7 +25,7 @@ namespace kavro {
 struct Table;
 
 // The relevé choice "all relevés" (a colour choice is its index 0..7).
-inline constexpr int kAllReleves = 9;
+inline constexpr int kAssociationAllReleves = 9;
 
 // Membership of every relevé, by relevé ID: whether it counts and whether
 // it is in the target set. The target set only ever holds relevés that count.
@@ -38,7 +38,7 @@ struct AssociationSets {
     bool all = false;                // every relevé counts
 };
 
-// The relevés of display columns of one colour index (0..7), or all of them (kAllReleves).
+// The relevés of display columns of one colour index (0..7), or all of them (kAssociationAllReleves).
 AssociationSets countedReleves(const Table& table, int colourIndex);
 // Adds to the target set the counted relevés that hold the species (a cell
 // whose cover code is above coverCodeAbove: 0 takes every cell).

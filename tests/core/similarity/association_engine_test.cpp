@@ -29,12 +29,12 @@ struct RCase {
 
 TEST(AssociationEngine, ValuesAgreeWithBaseR) {
     const std::vector<RCase> cases = {
-        {kPhi, kAllReleves, {{1, 100}, {2, 66.666666666667}, {3, -100}, {4, 33.333333333333}, {5, 0}, {6, 0}}},
+        {kPhi, kAssociationAllReleves, {{1, 100}, {2, 66.666666666667}, {3, -100}, {4, 33.333333333333}, {5, 0}, {6, 0}}},
         {kPhi, 1, {{1, 100}, {2, 77.459666924148}, {3, -100}, {4, 25.819888974716}, {5, 0}, {6, 0}}},
-        {kChiSquare, kAllReleves,
+        {kChiSquare, kAssociationAllReleves,
          {{1, 3.464101615138}, {2, 2.309401076759}, {3, -3.464101615138}, {4, 1.154700538379}, {5, 0}, {6, 0}}},
         {kChiSquare, 1, {{1, 2.828427124746}, {2, 2.190890230021}, {3, -2.828427124746}, {4, 0}, {5, 0}, {6, 0}}},
-        {kFisherExact, kAllReleves,
+        {kFisherExact, kAssociationAllReleves,
          {{1, 2.965671971220}, {2, 1.397470247153}, {3, 0}, {4, 0.547370679900}, {5, 0}, {6, 0}}},
         {kFisherExact, 1, {{1, 1.748188027006}, {2, 1.146128035678}, {3, 0}, {4, 0.301029995664}, {5, 0}, {6, 0}}},
     };
@@ -47,8 +47,8 @@ TEST(AssociationEngine, ValuesAgreeWithBaseR) {
         const auto got = valuesById(*out.result);
         EXPECT_EQ(got.count(7), 0u) << "a species-group row is no species";
         for (const auto& [id, value] : c.expected) EXPECT_NEAR(got.at(id), value, 1e-9) << c.measure << " " << c.choice << " species " << id;
-        EXPECT_EQ(out.result->totalText, c.choice == kAllReleves ? "12" : "8");
-        EXPECT_EQ(out.result->presenceText, c.choice == kAllReleves ? "6" : "5");
+        EXPECT_EQ(out.result->totalText, c.choice == kAssociationAllReleves ? "12" : "8");
+        EXPECT_EQ(out.result->presenceText, c.choice == kAssociationAllReleves ? "6" : "5");
     }
 }
 
@@ -70,7 +70,7 @@ TEST(AssociationEngine, CountsFollowTheSetsByReleveIdAfterAReorder) {
     EXPECT_EQ(counts->n[2], 2);   // Briza in 10 and 11
     EXPECT_EQ(counts->np[2], 1);
 
-    AssociationSets colourTarget = countedReleves(t, kAllReleves);
+    AssociationSets colourTarget = countedReleves(t, kAssociationAllReleves);
     markTargetColour(t, colourTarget, 0);
     markTargetColumn(t, colourTarget, 12);  // already in: counted once
     EXPECT_EQ(colourTarget.target, 4);
@@ -82,7 +82,7 @@ TEST(AssociationEngine, CancelGivesNoCounts) {
     // One report per 64k cells: a table of many cells asks at least once.
     Table& t = state.table;
     t.speciesOccurrences[1].append(std::string(70000 * 4, '\xFF'));
-    const AssociationSets sets = countedReleves(t, kAllReleves);
+    const AssociationSets sets = countedReleves(t, kAssociationAllReleves);
     EXPECT_FALSE(countAssociations(t, sets, [](std::int64_t, std::int64_t) { return false; }));
 }
 

@@ -1,13 +1,20 @@
 #include "core/app/similarity/association_commands.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "core/app/app_state.h"
+#include "core/app/export/export_files.h"
 #include "core/app/shell/palette.h"
 #include "core/app/synoptic/fidelity_commands.h"
 #include "core/app/table/species_commands.h"
 #include "core/app/table/undo_commands.h"
 #include "core/similarity/association_engine.h"
+#include "core/similarity/association_export.h"
+#include "core/similarity/association_report.h"
+#include "core/export/rtf_append.h"
+#include "core/util/files.h"
+#include "core/util/text_case.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -164,6 +171,64 @@ void markAssociationSpecies(AppState& state, const AssociationResult& result, bo
     for (const std::size_t line : selectedLines)
         if (line < lines.size() && lines[line].row < result.rows.size()) paint(result.rows[lines[line].row].speciesId);
     state.tableModified = true;
+}
+
+bool appendAssociationReport(AppState& state, Platform& platform, const AssociationResult& result, bool onlySelected,
+                             const std::vector<std::size_t>& selectedLines) {
+    if (trim(state.shell.rtfExportFile).empty()) return false;
+    platform.ui.setTopmost(kAssociationWindowName, false);
+    const bool added =
+        appendToRtfExportFile(state, platform, associationReportFragment(result, onlySelected, selectedLines));
+    if (added)
+        platform.ui.messageBox("The selected species list was added into the file: " +
+                                   utf8ToCp1250(state.shell.rtfExportFile),
+                               MsgButtons::Ok, MsgIcon::Information, "Program Info");
+    platform.ui.setTopmost(kAssociationWindowName, true);
+    return added;
+}
+
+GuiRequest showAssociationExport(AppState& state, Platform&) {
+    if (state.table.releveCount < 1) return {};
+    return GuiRequest{.dialog = "AssociationExportDialog"};
+}
+
+namespace {
+
+// Whether the current RTF export file can take a fragment: an RTF document
+// that can be read and opened for writing. Told when it cannot.
+bool rtfExportFileUsable(const AppState& state, Platform& platform) {
+    const std::string& path = state.shell.rtfExportFile;
+    const std::string shown = toUpperCp1250(utf8ToCp1250(path));
+    const std::optional<std::string> document = trim(path).size() < 3 ? std::nullopt : readWholeFile(path);
+    std::string text;
+    if (!document)
+        text = "The RTF export file " + shown +
+               " cannot be read. Please choose it again (File > Export > Select RTF File).";
+    else if (!documentWithFragment(*document, ""))
+        text = shown + " is not an RTF document, so nothing was added to it. Please choose another RTF file "
+                       "(File > Export > Select RTF File).";
+    else if (!std::ofstream(path, std::ios::binary | std::ios::app))
+        text = "A problem with using " + shown + ". Please remove the file from other applications.";
+    if (text.empty()) return true;
+    platform.ui.messageBox(text, MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
+    return false;
+}
+
+}  // namespace
+
+bool exportAssociations(AppState& state, Platform& platform, const AssociationExportParams& params) {
+    if (!rtfExportFileUsable(state, platform)) return false;
+    AssociationExportOptions options;
+    options.partners = params.partners;
+    options.minFrequency = params.minFrequency;
+    options.fidelity = fidelitySettings(state);
+    std::optional<std::string> fragment;
+    {
+        ProgressScope scope(platform.ui, "Export of Interspecific Associations");
+        fragment = associationExportFragment(state.table, options, scope.callback());
+    }
+    if (!fragment) return false;
+    return appendToRtfExportFile(state, platform, *fragment);
 }
 
 }  // namespace kavro

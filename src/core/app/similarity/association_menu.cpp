@@ -21,7 +21,7 @@ void appendAssociationMenu(std::vector<MenuEntry>& t, const std::string& analysi
     }));
     t.push_back(menuSeparator("zavidruh"));
     t.push_back(menuItem("zavibar(9)", "zavidruh", "&All", "Ctrl+I",
-                         [](AppState& s, Platform& p) { return interspecificAssociations(s, p, kAllReleves); }));
+                         [](AppState& s, Platform& p) { return interspecificAssociations(s, p, kAssociationAllReleves); }));
 }
 
 }  // namespace kavro

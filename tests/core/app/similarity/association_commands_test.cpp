@@ -78,9 +78,9 @@ TEST(InterspecificAssociations, StartSpeciesInNoneOrEveryChosenReleveIsTold) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {6, kAllReleves, "Minimum number of relev\xE9s with Nardus stricta must be higher than 0!!!"},
+        {6, kAssociationAllReleves, "Minimum number of relev\xE9s with Nardus stricta must be higher than 0!!!"},
         {1, 5, "Minimum number of relev\xE9s with Carex davalliana must be higher than 0!!!"},
-        {5, kAllReleves,
+        {5, kAssociationAllReleves,
          "Maximum number of relev\xE9s with Ranunculus aconitifolius B\xECl\xE1 must be by 1 lower than the number of "
          "relev\xE9s in the coloured group!!!"},
     };
@@ -96,7 +96,7 @@ TEST(InterspecificAssociations, StartSpeciesInNoneOrEveryChosenReleveIsTold) {
     // No shown species: the row becomes 0 and the name is empty.
     Associations f;
     f.state.table.shownSpeciesCount = 0;
-    interspecificAssociations(f.state, f.platform, kAllReleves);
+    interspecificAssociations(f.state, f.platform, kAssociationAllReleves);
     EXPECT_EQ(f.state.view.currentSpeciesRow, 0);
     ASSERT_EQ(f.platform.messages.size(), 1u);
     EXPECT_EQ(f.platform.messages[0].text, "Minimum number of relev\xE9s with  must be higher than 0!!!");
@@ -107,7 +107,7 @@ TEST(InterspecificAssociations, CancelLeavesNamesAndHighlightAsTheyWere) {
     // Enough cells that the count asks for Cancel.
     f.state.table.speciesOccurrences[2].append(std::string(70000 * 4, '\xFF'));
     f.platform.cancelLongWorkAfterPolls = 0;
-    const GuiRequest request = interspecificAssociations(f.state, f.platform, kAllReleves);
+    const GuiRequest request = interspecificAssociations(f.state, f.platform, kAssociationAllReleves);
     EXPECT_FALSE(request.association);
     EXPECT_FALSE(f.state.menus.highlightMarksChecked);
     EXPECT_EQ(f.state.table.speciesRecords[2].name, "Briza media");
@@ -116,7 +116,7 @@ TEST(InterspecificAssociations, CancelLeavesNamesAndHighlightAsTheyWere) {
 
 TEST(AssociationMarking, TakesTheBackupAndFindsRowsByIdAfterAReorder) {
     Associations f;
-    const GuiRequest request = interspecificAssociations(f.state, f.platform, kAllReleves);
+    const GuiRequest request = interspecificAssociations(f.state, f.platform, kAssociationAllReleves);
     ASSERT_TRUE(request.association);
     const AssociationResult result = *request.association;
     // Rows 1 and 2 swap after the window was filled.

@@ -1,0 +1,123 @@
+#include "core/similarity/association_export.h"
+
+#include "core/export/rtf_append.h"
+#include "core/model/packed.h"
+#include "core/model/table.h"
+#include "core/similarity/association_engine.h"
+#include "core/sorting/fifo_quicksort.h"
+#include "core/stats/hypergeometric.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// A double as general text with a digit before the point ("0.5", "-0.25").
+std::string generalText(double value) {
+    std::string text = generalNumber(value);
+    if (text.starts_with(".")) return "0" + text;
+    if (text.starts_with("-.")) return "-0" + text.substr(1);
+    return text;
+}
+
+std::int32_t cellsOf(const Table& t, std::int32_t row) {
+    const std::int32_t id = t.speciesRecords[at(row)].id;
+    if (id < 1 || at(id) >= t.speciesOccurrences.size()) return 0;
+    return static_cast<std::int32_t>(t.speciesOccurrences[at(id)].size() / kCellSize);
+}
+
+}  // namespace
+
+std::string associationExportParagraph(const Table& t, std::int32_t s, const std::vector<std::int32_t>& n,
+                                       const std::vector<std::int32_t>& np, const AssociationExportOptions& o,
+                                       LogFactorials* logFactorials) {
+    const std::string& startName = t.speciesRecords[at(s)].name;
+    if (isSpeciesGroupName(startName)) return {};
+    const double N = t.releveCount;
+    const std::int32_t Np = cellsOf(t, s);
+    if (Np < 1 || Np < o.minFrequency || N - Np < 5) return {};
+
+    // Positions 1..P: the partner rows (every shown row but group rows, the start row too).
+    std::vector<std::int32_t> rows;
+    rows.reserve(at(t.shownSpeciesCount));
+    std::vector<double> values(at(t.shownSpeciesCount) + 1, 0.0);
+    const std::string startTrimmed = trim(startName);
+    std::int32_t sameName = 0;
+    FidelityWork work;
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
+        const std::string& name = t.speciesRecords[at(r)].name;
+        if (isSpeciesGroupName(name)) continue;
+        rows.push_back(r);
+        if (trim(name) == startTrimmed) ++sameName;
+        if (n[at(r)] >= o.minFrequency)
+            values[at(r)] = associationValue(N, Np, n[at(r)], np[at(r)], o.fidelity, work, logFactorials);
+    }
+    const auto P = static_cast<std::int32_t>(rows.size());
+    std::vector<std::int32_t> order(at(P) + 1, 0);
+    for (std::int32_t p = 1; p <= P; ++p) order[at(p)] = rows[at(p - 1)];
+    // Keys compared in single precision; only the ranks the paragraph reads are settled.
+    const auto before = [&](std::int32_t a, std::int32_t b) {
+        return static_cast<float>(values[at(a)]) > static_cast<float>(values[at(b)]);
+    };
+    sorting::QuicksortRules rules;
+    rules.onlyFirstPositions = o.partners + sameName;
+    sorting::fifoQuicksort(order, P, before, sorting::AllTaking{}, rules);
+
+    std::string f = "{\\fs24\\f4\\b " + rtfEscape(startTrimmed) + " }{\\fs24\\f4 (freq. :" + std::to_string(Np) + ", ";
+    std::int32_t written = 0;
+    for (std::int32_t p = 1; p <= P && written < o.partners; ++p) {
+        const std::int32_t r = order[at(p)];
+        const std::string name = trim(t.speciesRecords[at(r)].name);
+        if (name == startTrimmed) {
+            f += "max-u: " + generalText(values[at(r)]) + "); ";
+            continue;
+        }
+        f += rtfEscape(name) + "; " + generalText(values[at(r)]) + "; ";
+        ++written;
+    }
+    return f + "  \\par}";
+}
+
+std::optional<std::string> associationExportFragment(const Table& t, const AssociationExportOptions& o,
+                                                     const ProgressReport& progress) {
+    std::string fragment = "{\\b\\fs14  \\par}{\\b\\fs14  \\par}";
+    const std::int32_t S = t.shownSpeciesCount;
+    // n of every row: its cells (every relevé counts).
+    std::vector<std::int32_t> n(at(S) + 1, 0);
+    for (std::int32_t r = 1; r <= S; ++r) n[at(r)] = cellsOf(t, r);
+    // Co-occurrences by species ID, filled from the start species' relevés
+    // and cleared again through the list of IDs touched.
+    std::vector<std::int32_t> together(t.speciesOccurrences.size(), 0);
+    std::vector<std::int32_t> touched;
+    std::vector<std::int32_t> np(at(S) + 1, 0);
+    LogFactorials logFactorials(t.releveCount);
+    for (std::int32_t s = 1; s <= S; ++s) {
+        if (!reportProgress(progress, s - 1, S)) return std::nullopt;
+        const std::string& name = t.speciesRecords[at(s)].name;
+        const std::int32_t Np = n[at(s)];
+        if (isSpeciesGroupName(name) || Np < 1 || Np < o.minFrequency || t.releveCount - Np < 5) continue;
+        const std::string& cells = t.speciesOccurrences[at(t.speciesRecords[at(s)].id)];
+        for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
+            const std::int32_t releve = cellNumber(cells, pos);
+            if (releve < 1 || at(releve) >= t.releveOccurrences.size()) continue;
+            const std::string& partners = t.releveOccurrences[at(releve)];
+            for (std::size_t q = 0; q + kCellSize <= partners.size(); q += kCellSize) {
+                const std::int32_t id = cellNumber(partners, q);
+                if (id < 1 || at(id) >= together.size()) continue;
+                if (together[at(id)]++ == 0) touched.push_back(id);
+            }
+        }
+        for (std::int32_t r = 1; r <= S; ++r) {
+            const std::int32_t id = t.speciesRecords[at(r)].id;
+            np[at(r)] = id >= 1 && at(id) < together.size() ? together[at(id)] : 0;
+        }
+        for (const std::int32_t id : touched) together[at(id)] = 0;
+        touched.clear();
+        fragment += associationExportParagraph(t, s, n, np, o, &logFactorials);
+    }
+    return fragment;
+}
+
+}  // namespace kavro
