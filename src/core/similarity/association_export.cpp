@@ -1,5 +1,7 @@
 #include "core/similarity/association_export.h"
 
+#include <algorithm>
+
 #include "core/export/rtf_append.h"
 #include "core/model/packed.h"
 #include "core/model/table.h"
@@ -30,9 +32,35 @@ std::int32_t cellsOf(const Table& t, std::int32_t row) {
 
 }  // namespace
 
+void AssociationValueCache::begin(std::int32_t N) {
+    if (N != N_ || values_.empty()) {
+        N_ = N;
+        values_.assign(static_cast<std::size_t>(kSmallNp) * (at(N) + 1), 0.0);
+        stamps_.assign(values_.size(), 0);
+        stamp_ = 0;
+    }
+    if (++stamp_ == 0) {
+        std::fill(stamps_.begin(), stamps_.end(), 0);
+        stamp_ = 1;
+    }
+}
+
+double* AssociationValueCache::find(std::int32_t n, std::int32_t np) {
+    if (np < 0 || np >= kSmallNp || n < 0 || n > N_) return nullptr;
+    const std::size_t k = at(np) * (at(N_) + 1) + at(n);
+    return stamps_[k] == stamp_ ? &values_[k] : nullptr;
+}
+
+void AssociationValueCache::keep(std::int32_t n, std::int32_t np, double value) {
+    if (np < 0 || np >= kSmallNp || n < 0 || n > N_) return;
+    const std::size_t k = at(np) * (at(N_) + 1) + at(n);
+    values_[k] = value;
+    stamps_[k] = stamp_;
+}
+
 std::string associationExportParagraph(const Table& t, std::int32_t s, const std::vector<std::int32_t>& n,
                                        const std::vector<std::int32_t>& np, const AssociationExportOptions& o,
-                                       LogFactorials* logFactorials) {
+                                       LogFactorials* logFactorials, AssociationValueCache* cache) {
     const std::string& startName = t.speciesRecords[at(s)].name;
     if (isSpeciesGroupName(startName)) return {};
     const double N = t.releveCount;
@@ -43,6 +71,7 @@ std::string associationExportParagraph(const Table& t, std::int32_t s, const std
     std::vector<std::int32_t> rows;
     rows.reserve(at(t.shownSpeciesCount));
     std::vector<double> values(at(t.shownSpeciesCount) + 1, 0.0);
+    if (cache) cache->begin(t.releveCount);
     const std::string startTrimmed = trim(startName);
     std::int32_t sameName = 0;
     FidelityWork work;
@@ -51,8 +80,13 @@ std::string associationExportParagraph(const Table& t, std::int32_t s, const std
         if (isSpeciesGroupName(name)) continue;
         rows.push_back(r);
         if (trim(name) == startTrimmed) ++sameName;
-        if (n[at(r)] >= o.minFrequency)
-            values[at(r)] = associationValue(N, Np, n[at(r)], np[at(r)], o.fidelity, work, logFactorials);
+        if (n[at(r)] < o.minFrequency) continue;
+        if (double* known = cache ? cache->find(n[at(r)], np[at(r)]) : nullptr) {
+            values[at(r)] = *known;
+            continue;
+        }
+        values[at(r)] = associationValue(N, Np, n[at(r)], np[at(r)], o.fidelity, work, logFactorials);
+        if (cache) cache->keep(n[at(r)], np[at(r)], values[at(r)]);
     }
     const auto P = static_cast<std::int32_t>(rows.size());
     std::vector<std::int32_t> order(at(P) + 1, 0);
@@ -93,6 +127,7 @@ std::optional<std::string> associationExportFragment(const Table& t, const Assoc
     std::vector<std::int32_t> touched;
     std::vector<std::int32_t> np(at(S) + 1, 0);
     LogFactorials logFactorials(t.releveCount);
+    AssociationValueCache cache;
     for (std::int32_t s = 1; s <= S; ++s) {
         if (!reportProgress(progress, s - 1, S)) return std::nullopt;
         const std::string& name = t.speciesRecords[at(s)].name;
@@ -115,7 +150,7 @@ std::optional<std::string> associationExportFragment(const Table& t, const Assoc
         }
         for (const std::int32_t id : touched) together[at(id)] = 0;
         touched.clear();
-        fragment += associationExportParagraph(t, s, n, np, o, &logFactorials);
+        fragment += associationExportParagraph(t, s, n, np, o, &logFactorials, &cache);
     }
     return fragment;
 }

@@ -6,7 +6,13 @@
 #include "core/app/similarity/association_commands.h"
 #include "core/similarity/association_engine.h"
 #include "core/similarity/association_fixture.h"
+#include "core/export/rtf_export_file.h"
 #include "support/scripted_platform.h"
+#include "support/unrtf.h"
+#include "core/util/files.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace kavro {
 namespace {
@@ -139,6 +145,83 @@ TEST(AssociationMarking, TakesTheBackupAndFindsRowsByIdAfterAReorder) {
     markAssociationSpecies(f.state, result, false, 2, {0});
     EXPECT_EQ(t.speciesColours[3].index, 2);
     EXPECT_EQ(t.speciesColours[2].index, 1);
+}
+
+struct RtfFiles : Associations {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("kavro_assoc_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    RtfFiles() {
+        std::filesystem::create_directories(folder);
+        state.shell.rtfExportFile = (folder / "export.rtf").string();
+        createRtfExportFile(state.shell.rtfExportFile);
+    }
+    ~RtfFiles() { std::filesystem::remove_all(folder); }
+    std::string text() const { return readWholeFile(state.shell.rtfExportFile).value_or(""); }
+};
+
+TEST(AssociationReportCommand, AppendsAndAnnouncesOnlyWhatWentIn) {
+    RtfFiles f;
+    const GuiRequest request = interspecificAssociations(f.state, f.platform, kAssociationAllReleves);
+    ASSERT_TRUE(request.association);
+    EXPECT_TRUE(appendAssociationReport(f.state, f.platform, *request.association, false, {}));
+    ASSERT_EQ(f.platform.messages.size(), 1u);
+    EXPECT_EQ(f.platform.messages[0].text, "The selected species list was added into the file: " + f.state.shell.rtfExportFile);
+    EXPECT_EQ(f.platform.messages[0].title, "Program Info");
+    // A second report lands inside the same document.
+    EXPECT_TRUE(appendAssociationReport(f.state, f.platform, *request.association, false, {}));
+    const std::string twice = f.text();
+    if (testing::hasUnrtf()) {
+        const auto plain = testing::unrtfText(f.state.shell.rtfExportFile);
+        ASSERT_TRUE(plain) << twice;
+        EXPECT_NE(plain->find("Briza media"), std::string::npos);
+    }
+
+    // No RTF document: told, nothing announced, the file as it was.
+    std::ofstream(f.state.shell.rtfExportFile, std::ios::binary) << "plain text";
+    f.platform.messages.clear();
+    EXPECT_FALSE(appendAssociationReport(f.state, f.platform, *request.association, false, {}));
+    ASSERT_EQ(f.platform.messages.size(), 1u);
+    EXPECT_NE(f.platform.messages[0].text.find("is not an RTF document"), std::string::npos);
+    EXPECT_EQ(f.text(), "plain text");
+
+    // No file chosen: nothing at all.
+    f.state.shell.rtfExportFile = "  ";
+    f.platform.messages.clear();
+    EXPECT_FALSE(appendAssociationReport(f.state, f.platform, *request.association, false, {}));
+    EXPECT_TRUE(f.platform.messages.empty());
+}
+
+TEST(AssociationExportCommand, TheFileIsCheckedBeforeTheWork) {
+    RtfFiles f;
+    EXPECT_EQ(runMenuEntry("expodata(26)", f.state, f.platform).dialog, "AssociationExportDialog");
+    AssociationExportParams params;
+    params.minFrequency = 5;
+    EXPECT_TRUE(exportAssociations(f.state, f.platform, params));
+    const std::string exported = f.text();
+    EXPECT_NE(exported.find("{\\fs24\\f4\\b Carex davalliana }{\\fs24\\f4 (freq. :6, max-u: 100); "), std::string::npos);
+    if (testing::hasUnrtf()) {
+        EXPECT_TRUE(testing::unrtfText(f.state.shell.rtfExportFile)) << exported;
+    }
+
+    // Cancel leaves the file as it was.
+    f.platform.cancelLongWorkAfterPolls = 0;
+    EXPECT_FALSE(exportAssociations(f.state, f.platform, params));
+    EXPECT_EQ(f.text(), exported);
+    f.platform.cancelLongWorkAfterPolls = -1;
+
+    // A file that is no RTF document is told before any computing.
+    std::ofstream(f.state.shell.rtfExportFile, std::ios::binary) << "plain text";
+    f.platform.longWorkCaptions.clear();
+    EXPECT_FALSE(exportAssociations(f.state, f.platform, params));
+    ASSERT_FALSE(f.platform.messages.empty());
+    EXPECT_NE(f.platform.messages.back().text.find("is not an RTF document"), std::string::npos);
+    EXPECT_TRUE(f.platform.longWorkCaptions.empty());
+    EXPECT_EQ(f.text(), "plain text");
+
+    // No relevés: the menu opens nothing.
+    f.state.table.releveCount = 0;
+    EXPECT_EQ(runMenuEntry("expodata(26)", f.state, f.platform).dialog, "");
 }
 
 }  // namespace
