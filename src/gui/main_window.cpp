@@ -25,6 +25,7 @@
 #include "gui/canvas/column_markers.h"
 #include "gui/dialogs/groups/groups_dialogs.h"
 #include "gui/dialogs/similarity/association_dialogs.h"
+#include "gui/dialogs/similarity/matching_sort_dialog.h"
 #include "gui/dialogs/head/head_dialogs.h"
 #include "gui/dialogs/canvas/canvas_dialogs.h"
 #include "gui/dialogs/ecology/ecology_dialogs.h"
@@ -157,7 +158,7 @@ MainWindow::MainWindow(AppState& state, Platform& platform, QWidget* parent)
         connect(bar, &ScrollBarView::userChanged, this, [this](int) { runCommand([] {}); });
     connect(matchingRowScrollBar_, &ScrollBarView::userChanged, this, [this](int) {
         runCommand([this] { secondVerticalBarMoved(state_); },
-                   {RetryPolicy::RestoreState, state_.menus.extendedHeadChecked});
+                   {RetryPolicy::RestoreState, state_.menus.extendedHeadChecked || state_.matching.shownIndex > 0});
     });
     scrollBarCorner_ = new QWidget(body_);
     scrollBarCorner_->setAutoFillBackground(true);
@@ -618,6 +619,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
     openGroupsDialog(request.dialog, this, state_, platform_, runner());
     openSelectionDialog(request.dialog, this, state_, platform_, runner());
     openAssociationDialog(request, this, state_, platform_, runner());
+    openMatchingDialog(request.dialog, this, state_, platform_, runner());
     if (request.quit) quitNow();
 }
 

@@ -16,6 +16,7 @@
 #include "core/formats/header_structure.h"
 #include "core/model/table.h"
 #include "core/model/undo.h"
+#include "core/similarity/matching_state.h"
 #include "core/stats/fidelity_state.h"
 #include "core/stats/releve_fidelity.h"
 #include "core/view/view_state.h"
@@ -59,6 +60,8 @@ struct AppState {
     MenuState menus;
     ProgressMeter progress;
     ShellState shell;
+    // Analysis > Matching: the index shown and its model.
+    MatchingViewState matching;
 
     // Settings lines 1..200 (index 0 unused), as text.
     std::vector<std::string> settings = std::vector<std::string>(kSettingsLines + 1);

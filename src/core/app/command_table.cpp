@@ -31,6 +31,7 @@
 #include "core/app/sorting/sorting_menu.h"
 #include "core/app/releves/separator_commands.h"
 #include "core/app/selection/selection_menu.h"
+#include "core/app/similarity/matching_commands.h"
 #include "core/app/species/species_data_commands.h"
 #include "core/app/species/species_dialog_commands.h"
 #include "core/app/synoptic/synoptic_commands.h"
@@ -251,6 +252,7 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(menuItem("relegrou", analysis, "&Expert System", "", openExpertSystem));
     t.push_back(menuItem("inigrou", analysis, "I&NI Groups", "Ctrl+G", openIniGroups, kShowsOnly));
     appendAssociationMenu(t, analysis);
+    appendMatchingMenu(t, analysis);
 
     t.push_back(topMenu(MenuSimulation, "&Table Simulation"));
     t.push_back(menuItem("maketabl", simulation, "&Make Empty Table", "", makeEmptyTableCommand));

@@ -9,7 +9,10 @@ namespace kavro {
 
 struct AppState;
 
-// Species statistics, an empty table, the extended head, a synoptic table
+// The Matching view of the index shown, from its model.
+DisplayList matchingViewPicture(const AppState& state);
+
+// Species statistics, the Matching view, an empty table, the extended head, a synoptic table
 // (drawn with `synoptic`), the species group table or the relevé table.
 DisplayList canvasPicture(const AppState& state, const SynopticPaintOptions& synoptic = {});
 

@@ -20,6 +20,7 @@
 #include "core/view/painter.h"
 #include "core/app/synoptic/synoptic_commands.h"
 #include "core/app/synoptic/synoptic_options.h"
+#include "core/app/similarity/matching_commands.h"
 #include "core/synoptic/groups.h"
 
 namespace kavro {
@@ -138,6 +139,7 @@ void followHeaderWorkFiles(AppState& state) {
 SynopticPaintOptions settleViewForRedraw(AppState& state) {
     normaliseLastSeparator(state.table);
     followHeaderWorkFiles(state);
+    settleMatchingView(state);
     if (state.view.synopticTableType > 0) {
         settleSynopticView(state);
         // A synoptic table scrolls over its groups as they are now.

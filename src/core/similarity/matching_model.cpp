@@ -1,0 +1,255 @@
+#include "core/similarity/matching_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/model/packed.h"
+#include "core/model/table.h"
+#include "core/stats/column_fidelity.h"
+#include "core/stats/hypergeometric.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
+
+bool usesFisher(const FidelitySettings& s) { return s.fisherFilter || s.measure == kFisherExact; }
+
+std::uint64_t speciesStamp(const Table& t) {
+    std::uint64_t h = 1469598103934665603ull;
+    const auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    mix(static_cast<std::uint64_t>(t.shownSpeciesCount));
+    for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
+        const SpeciesRecord& r = t.speciesRecords[at(row)];
+        mix(static_cast<std::uint32_t>(r.id));
+        mix(r.name.starts_with("###") ? 1u : 0u);
+        if (r.id >= 1 && at(r.id) < t.speciesOccurrences.size()) mix(t.speciesOccurrences[at(r.id)].size());
+    }
+    return h;
+}
+
+std::vector<std::int32_t> releveIdsByColumn(const Table& t) {
+    std::vector<std::int32_t> ids(at(t.releveCount) + 1, 0);
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) ids[at(c)] = t.releveNumbers[at(c)].id;
+    return ids;
+}
+
+}  // namespace
+
+bool MatchingOptions::operator==(const MatchingOptions& o) const {
+    return standardisation == o.standardisation && allButLastGroup == o.allButLastGroup && cover.on == o.cover.on &&
+           cover.transformation == o.cover.transformation && fidelity.measure == o.fidelity.measure &&
+           fidelity.standardSize == o.fidelity.standardSize &&
+           fidelity.sizeForTargetGroupInC == o.fidelity.sizeForTargetGroupInC &&
+           fidelity.fisherFilter == o.fidelity.fisherFilter && fidelity.fetSignificance == o.fidelity.fetSignificance;
+}
+
+SpeciesGroupCounts countSpeciesByGroup(const Table& t, std::span<const std::int32_t> groupOfColumn,
+                                       std::int32_t groupCount, CoverWeighting weighting) {
+    SpeciesGroupCounts c;
+    c.releveCount = t.releveCount;
+    c.groupCount = std::max(groupCount, 0);
+    c.groupSizes.assign(at(c.groupCount) + 1, 0);
+    const std::size_t G = at(c.groupCount);
+
+    std::int32_t highest = 0;
+    for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) highest = std::max(highest, t.speciesRecords[at(row)].id);
+    c.idLimit = highest + 1;
+    c.counted.assign(at(c.idLimit), 0);
+    for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
+        const SpeciesRecord& r = t.speciesRecords[at(row)];
+        if (r.id >= 1 && !r.name.starts_with("###")) c.counted[at(r.id)] = 1;
+    }
+    c.counts.assign(at(c.idLimit) * G, 0);
+    c.totals.assign(at(c.idLimit), 0);
+    if (weighting.on) {
+        c.weighted.assign(c.counts.size(), 0.0);
+        c.weightedTotals.assign(at(c.idLimit), 0.0);
+    }
+    if (G == 0) return c;
+
+    for (std::int32_t column = 1; column <= t.releveCount; ++column) {
+        const std::int32_t g = groupOfColumn[at(column)];
+        if (g < 1 || g > c.groupCount) continue;
+        ++c.groupSizes[at(g)];
+        const std::int32_t id = t.releveNumbers[at(column)].id;
+        if (id < 1 || at(id) >= t.releveOccurrences.size()) continue;
+        const std::string& s = t.releveOccurrences[at(id)];
+        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+            const std::int32_t sp = cellNumber(s, pos);
+            if (!c.takesPart(sp)) continue;
+            const std::size_t k = at(sp) * G + at(g - 1);
+            ++c.counts[k];
+            ++c.totals[at(sp)];
+            if (!weighting.on) continue;
+            const int cover = static_cast<unsigned char>(s[pos + 3]) - 160;
+            const double w = cover < 1 ? 1.0 : coverWeight(cover, weighting.transformation);
+            c.weighted[k] += w;
+            c.weightedTotals[at(sp)] += w;
+        }
+    }
+    return c;
+}
+
+std::optional<MatchingModel> buildMatchingModel(const Table& table, std::vector<std::int32_t> groupOfColumn,
+                                                std::int32_t groupCount, const MatchingOptions& options,
+                                                const ProgressReport& progress) {
+    MatchingModel m;
+    m.counts = countSpeciesByGroup(table, groupOfColumn, groupCount, options.cover);
+    m.groupOfColumn = std::move(groupOfColumn);
+    m.releveIds = releveIdsByColumn(table);
+    m.speciesStamp = speciesStamp(table);
+    m.options = options;
+    const SpeciesGroupCounts& c = m.counts;
+    const std::int32_t G = c.groupCount;
+    const double N = c.releveCount;
+    const auto size = [&](std::int32_t g) { return static_cast<double>(c.groupSizes[at(g)]); };
+
+    double sizes = 0;
+    for (std::int32_t g = 1; g <= G; ++g) sizes += size(g);
+    if (options.allButLastGroup)
+        m.meanGroupSize = G <= 1 ? 0.0 : (sizes - size(G)) / (G - 1);
+    else
+        m.meanGroupSize = G < 1 ? 0.0 : sizes / G;
+    const double M = m.meanGroupSize;
+
+    m.constancy.assign(c.counts.size(), 0.0);
+    m.positiveFidelity.assign(c.counts.size(), 0.0);
+    m.constancyTotals.assign(at(G) + 1, 0.0);
+    m.positiveTotals.assign(at(G) + 1, 0.0);
+
+    FidelityWork work;
+    std::optional<LogFactorials> logs;
+    if (usesFisher(options.fidelity)) logs.emplace(N);
+    LogFactorials* logsUsed = logs ? &*logs : nullptr;
+    const bool fisher = options.fidelity.fisherFilter;
+    const bool modeC = options.standardisation == kStandardisationC;
+    const bool weighted = options.cover.on;
+
+    // F of one (species, group): from presence counts for the relevé
+    // evaluation, from the weighted sums for the totals.
+    const auto fidelity = [&](std::int32_t g, double n, double w, double sumC, double sumLast,
+                              std::int32_t presence, std::int32_t total) {
+        FisherInputs inputs{N, size(g), static_cast<double>(total), static_cast<double>(presence)};
+        FisherInputs* in = fisher ? &inputs : nullptr;
+        FidelityValue v;
+        if (!modeC) {
+            v = fidelityValue(N, size(g), n, w, options.standardisation, options.fidelity, work, in, logsUsed);
+        } else if (options.allButLastGroup) {
+            v = g == G ? fidelityValue(N, size(G), sumLast, w, kStandardisationC, options.fidelity, work, in, logsUsed)
+                       : fidelityValue(N, M, sumLast, w * M / size(g), kStandardisationC, options.fidelity, work, in,
+                                       logsUsed);
+        } else {
+            v = fidelityValue(N, M, sumC, w * M / size(g), kStandardisationC, options.fidelity, work, in, logsUsed);
+        }
+        return v.value_or(0.0);
+    };
+
+    for (std::int32_t id = 1; id < c.idLimit; ++id) {
+        if (!c.takesPart(id)) continue;
+        if ((id & 255) == 0 && !reportProgress(progress, id, c.idLimit)) return std::nullopt;
+        const std::size_t base = at(id) * at(G);
+        // The standardised sums of C: every group scaled, or all but the last.
+        // Weighted when cover weighting is on; the relevé evaluation takes
+        // them too, beside its presence counts.
+        double sumC = 0, sumLast = 0;
+        for (std::int32_t g = 1; g <= G; ++g) {
+            const std::size_t k = base + at(g - 1);
+            const double w = weighted ? c.weighted[k] : c.counts[k];
+            sumC += w * M / size(g);
+            sumLast += g == G ? w : w * M / size(g);
+        }
+        const std::int32_t total = c.totals[at(id)];
+        for (std::int32_t g = 1; g <= G; ++g) {
+            const std::size_t k = base + at(g - 1);
+            const std::int32_t np = c.counts[k];
+            m.constancy[k] = 100.0 * np / size(g);
+            m.constancyTotals[at(g)] += m.constancy[k];
+            const double f = fidelity(g, total, np, sumC, sumLast, np, total);
+            if (f > 0) m.positiveFidelity[k] = f;
+            const double F = weighted ? fidelity(g, c.weightedTotals[at(id)], c.weighted[k], sumC, sumLast, np, total) : f;
+            if (F >= 0) m.positiveTotals[at(g)] += F;
+        }
+    }
+    return m;
+}
+
+bool modelDescribes(const MatchingModel& m, const Table& t, std::span<const std::int32_t> groupOfColumn,
+                    const MatchingOptions& options) {
+    if (!(m.options == options) || m.counts.releveCount != t.releveCount) return false;
+    if (!std::equal(groupOfColumn.begin(), groupOfColumn.end(), m.groupOfColumn.begin(), m.groupOfColumn.end()))
+        return false;
+    for (std::int32_t c = 1; c <= t.releveCount; ++c)
+        if (t.releveNumbers[at(c)].id != m.releveIds[at(c)]) return false;
+    return m.speciesStamp == speciesStamp(t);
+}
+
+double matchingIndexValue(MatchingIndex index, double rc, double tc, double rp, double tp) {
+    const double frequency = tc != 0 ? rc / tc : 0.0;
+    const double fidelity = tp != 0 ? rp / tp : 0.0;
+    switch (index) {
+        case MatchingIndex::FPFI: return 50.0 * frequency + 50.0 * fidelity;
+        case MatchingIndex::PFDI: return 100.0 * fidelity;
+        case MatchingIndex::FQI: return 100.0 * frequency;
+    }
+    return 0.0;
+}
+
+void evaluateReleve(const MatchingModel& model, std::string_view s, MatchingIndex index, ReleveMatching& out,
+                    std::vector<double>& scratch) {
+    const SpeciesGroupCounts& c = model.counts;
+    const std::size_t G = at(c.groupCount);
+    scratch.assign(2 * G, 0.0);
+    double* rc = scratch.data();
+    double* rp = scratch.data() + G;
+    for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+        const std::int32_t sp = cellNumber(s, pos);
+        if (!c.takesPart(sp)) continue;
+        const double* constancy = model.constancy.data() + at(sp) * G;
+        const double* positive = model.positiveFidelity.data() + at(sp) * G;
+        for (std::size_t j = 0; j < G; ++j) {
+            rc[j] += constancy[j];
+            rp[j] += positive[j];
+        }
+    }
+    out.values.resize(G);
+    out.bestGroup = 0;
+    double best = 0, positiveSum = 0;
+    for (std::size_t j = 0; j < G; ++j) {
+        const double v = matchingIndexValue(index, rc[j], model.constancyTotals[j + 1], rp[j], model.positiveTotals[j + 1]);
+        out.values[j] = v;
+        if (v > 0) positiveSum += v;
+        if (v > best) {
+            best = v;
+            out.bestGroup = static_cast<std::int32_t>(j + 1);
+        }
+    }
+    out.quality = best > 0 ? positiveSum / best : 0.0;
+}
+
+double roundedQuality(double quality) { return std::nearbyint(quality * 10.0) / 10.0; }
+
+namespace {
+
+// Whole tenths as text with one decimal: 123 -> "12.3", -1 -> "-0.1".
+std::string tenthsText(std::int64_t tenths) {
+    if (tenths == 0) return "0.0";
+    const bool negative = tenths < 0;
+    const std::uint64_t a = negative ? static_cast<std::uint64_t>(-tenths) : static_cast<std::uint64_t>(tenths);
+    std::string text = negative ? "-" : "";
+    text += std::to_string(a / 10);
+    text += '.';
+    text += static_cast<char>('0' + a % 10);
+    return text;
+}
+
+}  // namespace
+
+std::string viewValueText(double value) { return tenthsText(static_cast<std::int64_t>(std::floor(10.0 * value + 0.5))); }
+
+std::string exportValueText(double value) { return tenthsText(static_cast<std::int64_t>(std::nearbyint(value * 10.0))); }
+
+}  // namespace kavro
