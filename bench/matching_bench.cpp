@@ -64,6 +64,17 @@ void exportAgainstPass() {
         const MatchingModel m = modelOf(state);
         bytes = exportToFile(t, m);
     });
+    const MatchingModel m = modelOf(state);
+    const double evaluation = seconds([&] {
+        ReleveMatching out;
+        std::vector<double> scratch;
+        double sum = 0;
+        for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+            evaluateReleve(m, t.releveOccurrences[t.releveNumbers[c].id], MatchingIndex::FPFI, out, scratch);
+            sum += out.quality;
+        }
+        std::printf("%s", sum < 0 ? "!" : "");
+    });
     const std::string data(bytes, 'x');
     const double write = seconds([&] {
         std::FILE* f = std::fopen(kOut.c_str(), "wb");
@@ -75,6 +86,7 @@ void exportAgainstPass() {
     std::printf("  counting pass            %8.1f ms\n", pass * 1e3);
     std::printf("  pass + fidelity table    %8.1f ms\n", model * 1e3);
     std::printf("  buffered write           %8.1f ms\n", write * 1e3);
+    std::printf("  of which evaluation      %8.1f ms\n", evaluation * 1e3);
     std::printf("  export (model + lines)   %8.1f ms   %.2fx of pass + table + write\n", exported * 1e3,
                 exported / reference);
 }

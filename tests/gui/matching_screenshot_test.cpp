@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include "core/app/app_state.h"
@@ -41,7 +42,8 @@ TEST(MatchingScreenshot, ViewOfTheExampleTableAndItsSortingDialog) {
     EXPECT_GT(G, 1);
     EXPECT_TRUE(shows(state.view.display, "Frequency-Positive Fidelity Index"));
     EXPECT_TRUE(shows(state.view.display, "Number of releves:"));
-    EXPECT_FALSE(form.action(QStringLiteral("file(0)"))->isEnabled());
+    EXPECT_FALSE(form.topMenu(MenuFile)->menuAction()->isEnabled());
+    EXPECT_TRUE(form.topMenu(MenuAnalysis)->menuAction()->isEnabled());
     EXPECT_TRUE(form.action(QStringLiteral("matching.sortReleves"))->isEnabled());
     const QImage view = form.grab().toImage();
 
@@ -62,10 +64,12 @@ TEST(MatchingScreenshot, ViewOfTheExampleTableAndItsSortingDialog) {
     form.action(QStringLiteral("combinde(1)"))->trigger();
     QApplication::processEvents();
     EXPECT_EQ(state.matching.shownIndex, 0);
-    EXPECT_TRUE(form.action(QStringLiteral("file(0)"))->isEnabled());
+    EXPECT_TRUE(form.topMenu(MenuFile)->menuAction()->isEnabled());
 
     const QByteArray target = qgetenv("KAVRO_MATCHING_SCREENSHOTS");
-    if (!target.isEmpty()) EXPECT_TRUE(view.save(QString::fromLocal8Bit(target) + "/matching-view.png", "PNG"));
+    if (!target.isEmpty()) {
+        EXPECT_TRUE(view.save(QString::fromLocal8Bit(target) + "/matching-view.png", "PNG"));
+    }
 }
 
 }  // namespace
