@@ -67,7 +67,7 @@ void exportAgainstPass() {
     const MatchingModel m = modelOf(state);
     const double evaluation = seconds([&] {
         ReleveMatching out;
-        std::vector<double> scratch;
+        std::vector<MatchingTerms> scratch;
         double sum = 0;
         for (std::int32_t c = 1; c <= t.releveCount; ++c) {
             evaluateReleve(m, t.releveOccurrences[t.releveNumbers[c].id], MatchingIndex::FPFI, out, scratch);

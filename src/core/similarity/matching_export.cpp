@@ -1,10 +1,12 @@
 #include "core/similarity/matching_export.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 
 #include "core/model/table.h"
 #include "core/util/numtext.h"
+#include "core/util/parallel.h"
 
 namespace kavro {
 
@@ -24,17 +26,22 @@ void wholeField(std::string& line, std::int64_t v, std::size_t width) {
     field(line, std::string_view(buffer, at(r.ptr - buffer)), width);
 }
 
-// Whole tenths with one decimal ("0.0", "12.3"); the values written here are never negative.
+// Whole tenths with one decimal ("0.0", "12.3"), digits written from the right.
 void tenthsField(std::string& line, std::int64_t tenths, std::size_t width) {
     char buffer[32];
+    char* const end = buffer + sizeof buffer;
+    char* p = end;
     const bool negative = tenths < 0;
-    const std::uint64_t a = negative ? static_cast<std::uint64_t>(-tenths) : static_cast<std::uint64_t>(tenths);
-    char* p = buffer;
-    if (negative) *p++ = '-';
-    p = std::to_chars(p, buffer + sizeof buffer - 2, a / 10).ptr;
-    *p++ = '.';
-    *p++ = static_cast<char>('0' + a % 10);
-    field(line, std::string_view(buffer, at(p - buffer)), width);
+    std::uint64_t a = negative ? static_cast<std::uint64_t>(-tenths) : static_cast<std::uint64_t>(tenths);
+    *--p = static_cast<char>('0' + a % 10);
+    *--p = '.';
+    a /= 10;
+    do {
+        *--p = static_cast<char>('0' + a % 10);
+        a /= 10;
+    } while (a != 0);
+    if (negative) *--p = '-';
+    field(line, std::string_view(p, at(end - p)), width);
 }
 
 std::int64_t tenthsHalfEven(double v) { return static_cast<std::int64_t>(std::nearbyint(v * 10.0)); }
@@ -42,7 +49,7 @@ std::int64_t tenthsHalfEven(double v) { return static_cast<std::int64_t>(std::ne
 }  // namespace
 
 bool writeMatchingExport(const Table& t, const MatchingModel& model, MatchingIndex index, TextSink& out,
-                         const ProgressReport& progress) {
+                         const ProgressReport& progress, std::size_t threads) {
     const std::int32_t G = model.groupCount();
     std::string line = "Number of releves:     ";
     for (std::int32_t j = 1; j <= G; ++j) wholeField(line, model.counts.groupSizes[at(j)], 6);
@@ -52,24 +59,46 @@ bool writeMatchingExport(const Table& t, const MatchingModel& model, MatchingInd
     for (std::int32_t j = 1; j <= G; ++j) wholeField(line, j, 6);
     out.line(line);
 
-    ReleveMatching values;
-    std::vector<double> scratch;
-    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        if ((c & 1023) == 0 && !reportProgress(progress, c, t.releveCount)) return false;
-        const ReleveNumber& numbers = t.releveNumbers[at(c)];
-        const std::string_view releve =
-            numbers.id >= 1 && at(numbers.id) < t.releveOccurrences.size() ? t.releveOccurrences[at(numbers.id)]
-                                                                            : std::string_view();
-        evaluateReleve(model, releve, index, values, scratch);
-        line.clear();
-        wholeField(line, numbers.id, 6);
-        wholeField(line, numbers.sourceNumber, 8);
-        wholeField(line, model.groupOfColumn[at(c)], 5);
-        line += "    ";
-        for (const double v : values.values) tenthsField(line, tenthsHalfEven(v), 6);
-        wholeField(line, values.bestGroup, 6);
-        tenthsField(line, tenthsHalfEven(roundedQuality(values.quality)), 6);
-        out.line(line);
+    // Lines of columns from..to, one after another, into text.
+    const auto block = [&](std::int32_t from, std::int32_t to, std::string& text) {
+        ReleveMatching values;
+        std::vector<MatchingTerms> scratch;
+        std::string row;
+        text.clear();
+        for (std::int32_t c = from; c <= to; ++c) {
+            const ReleveNumber& numbers = t.releveNumbers[at(c)];
+            const std::string_view releve = numbers.id >= 1 && at(numbers.id) < t.releveOccurrences.size()
+                                                ? t.releveOccurrences[at(numbers.id)]
+                                                : std::string_view();
+            evaluateReleve(model, releve, index, values, scratch);
+            row.clear();
+            wholeField(row, numbers.id, 6);
+            wholeField(row, numbers.sourceNumber, 8);
+            wholeField(row, model.groupOfColumn[at(c)], 5);
+            row += "    ";
+            for (const double v : values.values) tenthsField(row, tenthsHalfEven(v), 6);
+            wholeField(row, values.bestGroup, 6);
+            tenthsField(row, tenthsHalfEven(roundedQuality(values.quality)), 6);
+            row += "\r\n";
+            text += row;
+        }
+    };
+    constexpr std::int32_t kBlock = 2048;
+    const std::size_t parts = workerCount(threads);
+    std::vector<std::string> texts(parts);
+    const std::int64_t round = static_cast<std::int64_t>(parts) * kBlock;
+    for (std::int64_t start = 1; start <= t.releveCount; start += round) {
+        runParts(parts, [&](std::size_t part) {
+            const std::int64_t from = start + static_cast<std::int64_t>(part) * kBlock;
+            const std::int64_t to = std::min<std::int64_t>(t.releveCount, from + kBlock - 1);
+            texts[part].clear();
+            if (from <= to) block(static_cast<std::int32_t>(from), static_cast<std::int32_t>(to), texts[part]);
+        });
+        for (const std::string& text : texts) out.put(text);
+        // A failed write shows at the sink's last flush; a cancel ends here.
+        out.flush();
+        if (!reportProgress(progress, std::min<std::int64_t>(start + round - 1, t.releveCount), t.releveCount))
+            return false;
     }
     return true;
 }

@@ -12,8 +12,10 @@ namespace kavro {
 
 struct Table;
 
-// False when progress asked to stop.
+// False when progress asked to stop. The relevés' lines are made in blocks
+// side by side on up to `threads` threads (0: the machine's) and written in
+// order; the file is the same for any number.
 bool writeMatchingExport(const Table& table, const MatchingModel& model, MatchingIndex index, TextSink& out,
-                         const ProgressReport& progress = {});
+                         const ProgressReport& progress = {}, std::size_t threads = 0);
 
 }  // namespace kavro

@@ -116,10 +116,9 @@ std::optional<MatchingModel> buildMatchingModel(const Table& table, std::vector<
         m.meanGroupSize = G < 1 ? 0.0 : sizes / G;
     const double M = m.meanGroupSize;
 
-    m.constancy.assign(c.counts.size(), 0.0);
-    m.positiveFidelity.assign(c.counts.size(), 0.0);
     m.constancyTotals.assign(at(G) + 1, 0.0);
     m.positiveTotals.assign(at(G) + 1, 0.0);
+    m.terms.assign(c.counts.size(), MatchingTerms{});
 
     FidelityWork work;
     std::optional<LogFactorials> logs;
@@ -166,10 +165,11 @@ std::optional<MatchingModel> buildMatchingModel(const Table& table, std::vector<
         for (std::int32_t g = 1; g <= G; ++g) {
             const std::size_t k = base + at(g - 1);
             const std::int32_t np = c.counts[k];
-            m.constancy[k] = 100.0 * np / size(g);
-            m.constancyTotals[at(g)] += m.constancy[k];
+            MatchingTerms& term = m.terms[k];
+            term.constancy = 100.0 * np / size(g);
+            m.constancyTotals[at(g)] += term.constancy;
             const double f = fidelity(g, total, np, sumC, sumLast, np, total);
-            if (f > 0) m.positiveFidelity[k] = f;
+            if (f > 0) term.positive = f;
             const double F = weighted ? fidelity(g, c.weightedTotals[at(id)], c.weighted[k], sumC, sumLast, np, total) : f;
             if (F >= 0) m.positiveTotals[at(g)] += F;
         }
@@ -199,27 +199,27 @@ double matchingIndexValue(MatchingIndex index, double rc, double tc, double rp, 
 }
 
 void evaluateReleve(const MatchingModel& model, std::string_view s, MatchingIndex index, ReleveMatching& out,
-                    std::vector<double>& scratch) {
+                    std::vector<MatchingTerms>& scratch) {
     const SpeciesGroupCounts& c = model.counts;
     const std::size_t G = at(c.groupCount);
-    scratch.assign(2 * G, 0.0);
-    double* rc = scratch.data();
-    double* rp = scratch.data() + G;
+    scratch.assign(G, MatchingTerms{});
+    MatchingTerms* __restrict sums = scratch.data();
     for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
         const std::int32_t sp = cellNumber(s, pos);
         if (!c.takesPart(sp)) continue;
-        const double* constancy = model.constancy.data() + at(sp) * G;
-        const double* positive = model.positiveFidelity.data() + at(sp) * G;
+        // The pair of sums is added as one: the loop the relevé's cost lies in.
+        const MatchingTerms* __restrict terms = model.terms.data() + at(sp) * G;
         for (std::size_t j = 0; j < G; ++j) {
-            rc[j] += constancy[j];
-            rp[j] += positive[j];
+            sums[j].constancy += terms[j].constancy;
+            sums[j].positive += terms[j].positive;
         }
     }
     out.values.resize(G);
     out.bestGroup = 0;
     double best = 0, positiveSum = 0;
     for (std::size_t j = 0; j < G; ++j) {
-        const double v = matchingIndexValue(index, rc[j], model.constancyTotals[j + 1], rp[j], model.positiveTotals[j + 1]);
+        const double v = matchingIndexValue(index, sums[j].constancy, model.constancyTotals[j + 1], sums[j].positive,
+                                            model.positiveTotals[j + 1]);
         out.values[j] = v;
         if (v > 0) positiveSum += v;
         if (v > best) {

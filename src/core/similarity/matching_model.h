@@ -71,6 +71,12 @@ struct MatchingOptions {
     bool operator==(const MatchingOptions& o) const;
 };
 
+// What one (species, group) adds to a relevé's sums.
+struct MatchingTerms {
+    double constancy = 0;  // 100 np / Np
+    double positive = 0;   // the fidelity when above 0, else 0
+};
+
 struct MatchingModel {
     SpeciesGroupCounts counts;
     // What the model was made from: the grouping, the relevé of each
@@ -82,8 +88,7 @@ struct MatchingModel {
     double meanGroupSize = 0;                 // M of standardisation C
     // Per (species, group), laid out as counts.counts: 100 np / Np, and the
     // relevé evaluation's fidelity when above 0 (else 0).
-    std::vector<double> constancy;
-    std::vector<double> positiveFidelity;
+    std::vector<MatchingTerms> terms;
     std::vector<double> constancyTotals;  // TC [g]
     std::vector<double> positiveTotals;   // TP [g]
 
@@ -116,7 +121,7 @@ struct ReleveMatching {
 // One relevé (its occurrence string) against every group. Reuses out's and
 // scratch's storage, so a loop over many relevés allocates nothing.
 void evaluateReleve(const MatchingModel& model, std::string_view releveString, MatchingIndex index,
-                    ReleveMatching& out, std::vector<double>& scratch);
+                    ReleveMatching& out, std::vector<MatchingTerms>& scratch);
 
 // The quality to one decimal, halves to the even neighbour (view and export).
 double roundedQuality(double quality);

@@ -105,7 +105,7 @@ DisplayList matchingPicture(DisplayList list, const MatchingPaintInput& in) {
     const std::int64_t from = std::max(in.firstCharacter, 1);
     const std::int64_t to = from + 300;  // characters from..to-1 of the cell part
     ReleveMatching values;
-    std::vector<double> scratch;
+    std::vector<MatchingTerms> scratch;
     std::string cells;
     for (std::int32_t i = f; i <= last; ++i) {
         const std::int32_t r = i - f + 1;

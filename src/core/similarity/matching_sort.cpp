@@ -38,7 +38,7 @@ std::optional<MatchingColumnValues> matchingColumnValues(const Table& t, const M
     out.keys.assign(at(t.releveCount) + 1, 0.0);
     out.texts.assign(at(t.releveCount) + 1, std::string());
     ReleveMatching values;
-    std::vector<double> scratch;
+    std::vector<MatchingTerms> scratch;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         if ((c & 1023) == 0 && !reportProgress(progress, c, t.releveCount)) return std::nullopt;
         if (!taking[at(c)]) continue;

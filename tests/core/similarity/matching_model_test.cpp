@@ -46,7 +46,8 @@ MatchingModel modelOf(const Table& t, MatchingOptions options = {}) {
 }
 
 std::vector<double> valuesOf(const MatchingModel& m, const Table& t, MatchingIndex index) {
-    std::vector<double> all, scratch;
+    std::vector<double> all;
+    std::vector<MatchingTerms> scratch;
     ReleveMatching out;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         evaluateReleve(m, t.releveOccurrences[static_cast<std::size_t>(t.releveNumbers[c].id)], index, out, scratch);
@@ -115,7 +116,7 @@ TEST(MatchingModel, CountsAreWholeSpeciesByGroupAndLeaveGroupRowsAndDeletedSpeci
     EXPECT_FALSE(c.takesPart(7));  // formally deleted
     // Cells of only the deleted species give no values.
     ReleveMatching out;
-    std::vector<double> scratch;
+    std::vector<MatchingTerms> scratch;
     std::string cells;
     for (std::size_t p = 0; p < t.releveOccurrences[4].size(); p += 4)
         if (cellNumber(t.releveOccurrences[4], p) == 7) cells += t.releveOccurrences[4].substr(p, 4);
@@ -133,7 +134,7 @@ TEST(MatchingModel, CountsGoBeyondSixteenBits) {
     fillTable(t, 1, 40000, cells);
     const MatchingModel m = modelOf(t);
     EXPECT_EQ(m.counts.count(1, 1), 40000);
-    EXPECT_DOUBLE_EQ(m.constancy[1], 100.0);
+    EXPECT_DOUBLE_EQ(m.terms[1].constancy, 100.0);
 }
 
 // One species whose constancy in the three groups gives the wanted FQI values.
@@ -142,8 +143,7 @@ MatchingModel handMadeModel(std::vector<double> fqi) {
     m.counts.groupCount = 3;
     m.counts.idLimit = 2;
     m.counts.counted = {0, 1};
-    m.constancy = {0, 0, 0, fqi[0], fqi[1], fqi[2]};
-    m.positiveFidelity.assign(6, 0.0);
+    m.terms = {{}, {}, {}, {fqi[0], 0}, {fqi[1], 0}, {fqi[2], 0}};
     m.constancyTotals = {0, 100, 100, 100};
     m.positiveTotals = {0, 0, 0, 0};
     return m;
@@ -166,7 +166,7 @@ TEST(MatchingModel, BestGroupAndQuality) {
     for (const Case& c : cases) {
         const MatchingModel m = handMadeModel(c.fqi);
         ReleveMatching out;
-        std::vector<double> scratch;
+        std::vector<MatchingTerms> scratch;
         evaluateReleve(m, cell, MatchingIndex::FQI, out, scratch);
         EXPECT_EQ(out.bestGroup, c.best) << c.fqi[0] << " " << c.fqi[1] << " " << c.fqi[2];
         EXPECT_DOUBLE_EQ(roundedQuality(out.quality), c.quality) << c.fqi[0] << " " << c.fqi[1];
@@ -218,7 +218,8 @@ TEST(MatchingModel, CoverWeightingChangesThePositiveTotalsOnly) {
     weighted.cover.transformation = 1;
     const MatchingModel a = modelOf(t, plain), b = modelOf(t, weighted);
     EXPECT_EQ(a.constancyTotals, b.constancyTotals);
-    EXPECT_EQ(a.positiveFidelity, b.positiveFidelity);  // the relevé sums stay on presence counts
+    for (std::size_t k = 0; k < a.terms.size(); ++k)  // the relevé sums stay on presence counts
+        EXPECT_EQ(a.terms[k].positive, b.terms[k].positive) << k;
     EXPECT_NE(a.positiveTotals, b.positiveTotals);
 }
 
@@ -240,7 +241,7 @@ TEST(MatchingModel, StandardisationCTakesTheMeanGroupSizeAndScaledSums) {
             const bool last = allButLast && g == 2;
             const FidelityValue f = fidelityValue(9, last ? sizes[g] : M, sum, last ? np[g] : np[g] * M / sizes[g],
                                                   kStandardisationC, o.fidelity, work);
-            EXPECT_DOUBLE_EQ(m.positiveFidelity[3 + static_cast<std::size_t>(g)], std::max(0.0, f.value_or(0.0)))
+            EXPECT_DOUBLE_EQ(m.terms[3 + static_cast<std::size_t>(g)].positive, std::max(0.0, f.value_or(0.0)))
                 << "group " << g + 1 << (allButLast ? " all but last" : "");
         }
     }

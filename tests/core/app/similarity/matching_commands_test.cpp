@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -66,7 +67,7 @@ protected:
     ReleveMatching valuesOfColumn(std::int32_t c, MatchingIndex index) {
         const auto model = computeMatchingModel(s);
         ReleveMatching out;
-        std::vector<double> scratch;
+        std::vector<MatchingTerms> scratch;
         evaluateReleve(*model, s.table.releveOccurrences[s.table.releveNumbers[c].id], index, out, scratch);
         return out;
     }
@@ -147,8 +148,7 @@ TEST(MatchingExportLines, FollowTheFixedLayout) {
     m.counts.idLimit = 2;
     m.counts.counted = {0, 1};
     m.groupOfColumn = {0, 1};
-    m.constancy = {0, 0, 35.5, 4};
-    m.positiveFidelity = {0, 0, 0, 0};
+    m.terms = {{}, {}, {35.5, 0}, {4, 0}};
     m.constancyTotals = {0, 100, 100};
     m.positiveTotals = {0, 0, 0};
     TextSink out;
@@ -157,6 +157,24 @@ TEST(MatchingExportLines, FollowTheFixedLayout) {
               "Number of releves:         12     7  Max.  Qual.\r\n"
               "                            1     2\r\n"
               "     1     471    1      35.5   4.0     1   1.1\r\n");
+}
+
+TEST(MatchingExportLines, AreTheSameOnOneThreadAndOnSeveral) {
+    // Enough relevés for several blocks of lines, in five groups.
+    Table t(6000, 10);
+    std::vector<Occurrence> cells;
+    for (int r = 1; r <= 6000; ++r)
+        for (int sp = 1; sp <= 4; ++sp)
+            if ((r * sp) % 7 < 3 + (r % 5 == sp)) cells.push_back({sp, r, 5});
+    fillTable(t, 4, 6000, cells);
+    for (int c = 1200; c < 6000; c += 1200) t.releveSeparatorLevels[c] = 1;
+    std::vector<std::int32_t> groups = numberReleveGroups(t.releveSeparatorLevels, t.releveCount, GroupCut{});
+    const MatchingModel m = *buildMatchingModel(t, groups, groups.back(), {});
+    TextSink one, several;
+    ASSERT_TRUE(writeMatchingExport(t, m, MatchingIndex::FPFI, one, {}, 1));
+    ASSERT_TRUE(writeMatchingExport(t, m, MatchingIndex::FPFI, several, {}, 3));
+    EXPECT_EQ(one.text(), several.text());
+    EXPECT_EQ(std::count(one.text().begin(), one.text().end(), '\n'), 6002);
 }
 
 TEST_F(MatchingCommands, ExportNamesTheFileAndCancelWritesNothing) {
