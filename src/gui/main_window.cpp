@@ -29,6 +29,7 @@
 #include "gui/dialogs/head/head_dialogs.h"
 #include "gui/dialogs/canvas/canvas_dialogs.h"
 #include "gui/dialogs/ecology/ecology_dialogs.h"
+#include "gui/dialogs/beals/beals_dialog.h"
 #include "gui/dialogs/indicators/indicator_dialogs.h"
 #include "gui/dialogs/fidelity/fidelity_measure_test_dialog.h"
 #include "gui/dialogs/export/export_dialogs.h"
@@ -614,6 +615,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
     openHeadDialog(request.dialog, this, state_, platform_, runner());
     openIndicatorDialog(request.dialog, this, state_, platform_, runner());
     openEcologyDialog(request.dialog, this, state_, platform_, runner());
+    openBealsDialog(request.dialog, this, state_, platform_, runner());
     openSpeciesDialog(request.dialog, this, state_, platform_, runner());
     openSpeciesEditingDialog(request.dialog, this, state_, platform_, runner());
     openGroupsDialog(request.dialog, this, state_, platform_, runner());

@@ -58,7 +58,7 @@ struct CanvasGesture {
 
     int pendingPickMode = 0;   // 0, kPickIndicatorValues, kPickEcologicalAnalysis, kPickReleveFidelity
     int bealsPickPending = 0;  // above 0 while a Beals smoothing pick waits
-    int dialogModeIndex = 0;   // Beals: 0 from all relevés, 1 from the selected ones
+    int bealsPickMode = 0;     // the armed Beals pick: 0 from all relevés, 1 from the selected colour
     // Short-help prompt of a pending pick and whether its panel shows.
     std::string shortHelp;
     bool shortHelpShown = false;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/app/app_state.h"
+#include "core/app/beals/beals_menu.h"
 #include "core/app/canvas/canvas_commands.h"
 #include "core/app/canvas/canvas_picks.h"
 #include "core/app/export/cornell_commands.h"
@@ -253,6 +254,7 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(menuItem("inigrou", analysis, "I&NI Groups", "Ctrl+G", openIniGroups, kShowsOnly));
     appendAssociationMenu(t, analysis);
     appendMatchingMenu(t, analysis);
+    appendBealsMenu(t, analysis);
 
     t.push_back(topMenu(MenuSimulation, "&Table Simulation"));
     t.push_back(menuItem("maketabl", simulation, "&Make Empty Table", "", makeEmptyTableCommand));

@@ -1,0 +1,360 @@
+#include "core/beals/beals_values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "core/model/packed.h"
+#include "core/model/table.h"
+#include "core/util/parallel.h"
+
+namespace kavro::beals {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// The row of species id when it is a shown species row, else 0.
+std::int32_t speciesRowOf(const Table& table, std::int32_t id) {
+    if (id < 1 || at(id) >= table.speciesRowById.size()) return 0;
+    const std::int32_t row = table.speciesRowById[at(id)];
+    return isSpeciesRow(table, row) ? row : 0;
+}
+
+const std::string& releveString(const Table& table, std::int32_t releveId) {
+    static const std::string none;
+    if (releveId < 1 || at(releveId) >= table.releveOccurrences.size()) return none;
+    return table.releveOccurrences[at(releveId)];
+}
+
+// Relevé IDs at or above this are no relevés of the table.
+std::size_t releveIdBound(const Table& table) { return table.releveOccurrences.size(); }
+
+// The value of a row from its sum, as every Beals computation forms it.
+double valueFromSum(double sum, std::size_t S, bool takeOwnOff) {
+    if (S == 0) return 0;
+    const double inverse = 1.0 / static_cast<double>(S);
+    return thousandthsHalfEven(takeOwnOff ? (sum * inverse - inverse) * 1000.0 : sum * (inverse * 1000.0));
+}
+
+}  // namespace
+
+bool isSpeciesRow(const Table& table, std::int32_t row) {
+    return row >= 1 && row <= table.shownSpeciesCount && !table.speciesRecords[at(row)].name.starts_with("###");
+}
+
+ReleveSpecies releveSpecies(const Table& table, std::int32_t releveId) {
+    ReleveSpecies out;
+    const std::string& s = releveString(table, releveId);
+    for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+        const std::int32_t id = cellNumber(s, pos);
+        if (speciesRowOf(table, id) == 0) continue;
+        out.ids.push_back(id);
+        out.covers.push_back(cellCover(s, pos));
+    }
+    return out;
+}
+
+std::int32_t occurrencesOf(const Table& table, std::int32_t speciesId) {
+    if (speciesId < 1 || at(speciesId) >= table.speciesOccurrences.size()) return 0;
+    return static_cast<std::int32_t>(table.speciesOccurrences[at(speciesId)].size() / kCellSize);
+}
+
+double thousandthsHalfEven(double x) { return std::nearbyint(x) / 1000.0; }
+
+std::vector<RowValue> valuesFromAllReleves(const Table& table, std::int32_t releveId, bool withoutActual,
+                                           const ProgressReport& progress) {
+    const ReleveSpecies T = releveSpecies(table, releveId);
+    const std::size_t S = T.ids.size();
+    std::vector<std::int32_t> indexOfId(table.speciesRowById.size(), -1);
+    std::vector<double> frequency(S);
+    for (std::size_t j = 0; j < S; ++j) {
+        indexOfId[at(T.ids[j])] = static_cast<std::int32_t>(j);
+        frequency[j] = occurrencesOf(table, T.ids[j]);
+    }
+
+    // For every relevé, the species of t it holds (indexes into T), so that
+    // one walk over a species' relevés counts all its pairs with t's species.
+    const std::size_t bound = releveIdBound(table);
+    std::vector<std::uint32_t> start(bound + 1, 0);
+    for (const std::int32_t k : T.ids) {
+        const std::string& s = table.speciesOccurrences[at(k)];
+        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+            const std::int32_t r = cellNumber(s, pos);
+            if (r >= 1 && at(r) < bound) ++start[at(r) + 1];
+        }
+    }
+    for (std::size_t r = 1; r <= bound; ++r) start[r] += start[r - 1];
+    std::vector<std::uint32_t> members(start[bound]);
+    {
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        for (std::size_t j = 0; j < S; ++j) {
+            const std::string& s = table.speciesOccurrences[at(T.ids[j])];
+            for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+                const std::int32_t r = cellNumber(s, pos);
+                if (r >= 1 && at(r) < bound) members[fill[at(r)]++] = static_cast<std::uint32_t>(j);
+            }
+        }
+    }
+
+    // Pair counts of every species with t's species, from the relevés that
+    // hold any of them: pairs[a * S + j] = M(a, T[j]).
+    const std::size_t ids = table.speciesOccurrences.size();
+    std::vector<std::uint32_t> pairs(S > 0 ? ids * S : 0, 0);
+    for (std::size_t r = 1; r < bound && S > 0; ++r) {
+        if (start[r] == start[r + 1]) continue;
+        if ((r & 4095) == 0 && !reportProgress(progress, static_cast<std::int64_t>(r), static_cast<std::int64_t>(bound)))
+            return {};
+        const std::string& s = table.releveOccurrences[r];
+        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+            const std::int32_t a = cellNumber(s, pos);
+            if (a < 1 || at(a) >= ids) continue;
+            std::uint32_t* line = pairs.data() + at(a) * S;
+            for (std::uint32_t p = start[r]; p < start[r + 1]; ++p) ++line[members[p]];
+        }
+    }
+
+    std::vector<RowValue> out;
+    out.reserve(at(table.shownSpeciesCount));
+    for (std::int32_t row = 1; row <= table.shownSpeciesCount; ++row) {
+        if (!isSpeciesRow(table, row)) continue;
+        const std::int32_t a = table.speciesRecords[at(row)].id;
+        RowValue v;
+        v.row = row;
+        const std::int32_t own = a >= 1 && at(a) < indexOfId.size() ? indexOfId[at(a)] : -1;
+        v.present = own >= 0;
+        if (v.present) v.cover = coverPercent(T.covers[at(own)]);
+        if (S > 0 && a >= 1 && at(a) < ids) {
+            const std::uint32_t* line = pairs.data() + at(a) * S;
+            double sum = 0;
+            for (std::size_t j = 0; j < S; ++j)
+                if (frequency[j] > 0) sum += static_cast<double>(line[j]) / frequency[j];
+            v.value = valueFromSum(sum, S, withoutActual && v.present);
+        }
+        out.push_back(v);
+    }
+    reportProgress(progress, 1, 1);
+    return out;
+}
+
+std::string probabilityLine(std::int32_t releveNumber, std::int32_t speciesNumber, int layer,
+                            std::int64_t keyThousandths) {
+    char buf[64];
+    const std::int64_t whole = keyThousandths / 1000;
+    std::int64_t part = keyThousandths % 1000;
+    int n = std::snprintf(buf, sizeof buf, "%d;%d;%d;", releveNumber, speciesNumber, layer);
+    std::string line(buf, static_cast<std::size_t>(n));
+    if (part == 0) {
+        line += std::to_string(whole);
+    } else {
+        if (whole != 0) line += std::to_string(whole);
+        int digits = 3;
+        while (part % 10 == 0) {
+            part /= 10;
+            --digits;
+        }
+        n = std::snprintf(buf, sizeof buf, ".%0*lld", digits, static_cast<long long>(part));
+        line.append(buf, static_cast<std::size_t>(n));
+    }
+    line += "\r\n";
+    return line;
+}
+
+namespace {
+
+struct StdioCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using TempFile = std::unique_ptr<std::FILE, StdioCloser>;
+
+// Compact indexes of the species rows, in display order.
+struct SpeciesIndex {
+    std::vector<std::int32_t> rowOf;      // compact index -> display row
+    std::vector<std::int32_t> indexOfId;  // species ID -> compact index, -1 none
+    std::vector<double> frequency;        // compact index -> relevés holding it
+};
+
+SpeciesIndex indexSpecies(const Table& table) {
+    SpeciesIndex x;
+    x.indexOfId.assign(table.speciesRowById.size(), -1);
+    for (std::int32_t row = 1; row <= table.shownSpeciesCount; ++row) {
+        if (!isSpeciesRow(table, row)) continue;
+        const std::int32_t id = table.speciesRecords[at(row)].id;
+        if (id < 1 || at(id) >= x.indexOfId.size()) continue;
+        x.indexOfId[at(id)] = static_cast<std::int32_t>(x.rowOf.size());
+        x.rowOf.push_back(row);
+        x.frequency.push_back(occurrencesOf(table, id));
+    }
+    return x;
+}
+
+// The compact indexes of the species of a relevé, in cell order.
+void speciesOfReleve(const Table& table, const SpeciesIndex& x, std::int32_t releveId, std::vector<std::int32_t>& out) {
+    out.clear();
+    const std::string& s = releveString(table, releveId);
+    for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+        const std::int32_t id = cellNumber(s, pos);
+        if (id < 1 || at(id) >= x.indexOfId.size()) continue;
+        const std::int32_t i = x.indexOfId[at(id)];
+        if (i >= 0) out.push_back(i);
+    }
+}
+
+}  // namespace
+
+ProbabilityTableRun writeProbabilityTable(const Table& table, const ProbabilityTableOptions& options,
+                                          const std::function<bool(std::string_view)>& put,
+                                          const ProgressReport& progress) {
+    ProbabilityTableRun run;
+    const SpeciesIndex x = indexSpecies(table);
+    const std::size_t n = x.rowOf.size();
+    std::vector<std::int32_t> columns;  // display columns of the colour
+    for (std::int32_t c = 1; c <= table.releveCount; ++c)
+        if (table.releveColours[at(c)].index == options.colourIndex) columns.push_back(c);
+    if (n == 0 || columns.empty()) {
+        reportProgress(progress, 1, 1);
+        return run;
+    }
+    // Target species per block: as many as keep the counts within the bytes allowed.
+    const std::size_t width =
+        std::clamp<std::size_t>(options.pairTableBytes / (sizeof(std::uint32_t) * n), 1, n);
+    run.blocks = (n + width - 1) / width;
+    run.pairBytes = width * n * sizeof(std::uint32_t);
+    const std::size_t threads = std::max<std::size_t>(1, workerCount(options.threads));
+
+    // Steps: per block one pass over all relevés and one over the relevés of the colour.
+    const auto releves = static_cast<std::int64_t>(table.releveCount);
+    const auto chosen = static_cast<std::int64_t>(columns.size());
+    const std::int64_t total = static_cast<std::int64_t>(run.blocks) * (releves + chosen) + chosen;
+    std::int64_t done = 0;
+
+    std::vector<std::uint32_t> pairs;
+    std::vector<TempFile> blockFiles;
+    std::vector<std::vector<std::uint32_t>> segmentBytes;  // per block, per relevé of the colour
+    constexpr std::size_t kBatch = 2048;
+    std::vector<std::string> pieces(threads);
+
+    for (std::size_t b = 0; b < run.blocks; ++b) {
+        const std::size_t first = b * width;
+        const std::size_t w = std::min(width, n - first);
+        // Pair counts of every species with the block's targets, in one pass
+        // over the relevés' species lists.
+        pairs.assign(n * w, 0);
+        std::vector<std::int32_t> list, inBlock;
+        for (std::int32_t c = 1; c <= table.releveCount; ++c) {
+            if ((c & 1023) == 0 && !reportProgress(progress, done + c, total)) {
+                run.ok = false;
+                return run;
+            }
+            speciesOfReleve(table, x, table.releveNumbers[at(c)].id, list);
+            inBlock.clear();
+            for (const std::int32_t a : list)
+                if (at(a) >= first && at(a) < first + w) inBlock.push_back(static_cast<std::int32_t>(at(a) - first));
+            if (inBlock.empty()) continue;
+            for (const std::int32_t k : list) {
+                std::uint32_t* line = pairs.data() + at(k) * w;
+                for (const std::int32_t a : inBlock) ++line[at(a)];
+            }
+        }
+        done += releves;
+
+        TempFile aside;
+        if (run.blocks > 1) {
+            aside.reset(std::tmpfile());
+            if (!aside) {
+                run.ok = false;
+                run.error = "no room for a temporary file";
+                return run;
+            }
+            segmentBytes.emplace_back(columns.size(), 0);
+        }
+        // The relevés of the colour, in batches shared out over the threads;
+        // each writes its relevés' lines, put out in column order.
+        for (std::size_t from = 0; from < columns.size(); from += kBatch) {
+            const std::size_t to = std::min(columns.size(), from + kBatch);
+            const std::size_t parts = std::min(threads, to - from);
+            runParts(parts, [&](std::size_t part) {
+                std::string& outText = pieces[part];
+                outText.clear();
+                std::vector<std::int32_t> T;
+                std::vector<double> sums(w);
+                std::vector<char> present(w);
+                const std::size_t lo = from + (to - from) * part / parts, hi = from + (to - from) * (part + 1) / parts;
+                for (std::size_t r = lo; r < hi; ++r) {
+                    const std::int32_t column = columns[r];
+                    const ReleveNumber& numbers = table.releveNumbers[at(column)];
+                    speciesOfReleve(table, x, numbers.id, T);
+                    std::fill(sums.begin(), sums.end(), 0.0);
+                    std::fill(present.begin(), present.end(), 0);
+                    for (const std::int32_t k : T) {
+                        if (at(k) >= first && at(k) < first + w) present[at(k) - first] = 1;
+                        const double frequency = x.frequency[at(k)];
+                        if (frequency <= 0) continue;
+                        const std::uint32_t* line = pairs.data() + at(k) * w;
+                        for (std::size_t a = 0; a < w; ++a) sums[a] += static_cast<double>(line[a]) / frequency;
+                    }
+                    const std::size_t before = outText.size();
+                    for (std::size_t a = 0; a < w; ++a) {
+                        const double v = valueFromSum(sums[a], T.size(), false);
+                        const double key = present[a] ? v + 1 : v;
+                        if (!(key >= options.limit)) continue;
+                        const std::int32_t row = x.rowOf[first + a];
+                        const std::int64_t thousandths = std::llround(v * 1000.0) + (present[a] ? 1000 : 0);
+                        outText += probabilityLine(numbers.sourceNumber, table.speciesRecords[at(row)].number,
+                                                   table.speciesLayers[at(row)], thousandths);
+                    }
+                    if (run.blocks > 1) segmentBytes[b][r] = static_cast<std::uint32_t>(outText.size() - before);
+                }
+            });
+            for (std::size_t part = 0; part < parts; ++part) {
+                const std::string& text = pieces[part];
+                const bool written = aside ? std::fwrite(text.data(), 1, text.size(), aside.get()) == text.size()
+                                           : put(text);
+                if (!written) {
+                    run.ok = false;
+                    run.error = aside ? "a temporary file could not be written" : "";
+                    return run;
+                }
+            }
+            if (!reportProgress(progress, done + static_cast<std::int64_t>(to), total)) {
+                run.ok = false;
+                return run;
+            }
+        }
+        done += chosen;
+        if (aside) {
+            std::rewind(aside.get());
+            blockFiles.push_back(std::move(aside));
+        }
+    }
+    pairs = {};
+
+    // Blocks put aside: each relevé's lines are its segments of the blocks in turn.
+    if (!blockFiles.empty()) {
+        std::string buffer;
+        for (std::size_t r = 0; r < columns.size(); ++r) {
+            if ((r & 1023) == 0 && !reportProgress(progress, done + static_cast<std::int64_t>(r), total)) {
+                run.ok = false;
+                return run;
+            }
+            for (std::size_t b = 0; b < blockFiles.size(); ++b) {
+                buffer.resize(segmentBytes[b][r]);
+                if (buffer.empty()) continue;
+                if (std::fread(buffer.data(), 1, buffer.size(), blockFiles[b].get()) != buffer.size()) {
+                    run.ok = false;
+                    run.error = "a temporary file could not be read";
+                    return run;
+                }
+                if (!put(buffer)) {
+                    run.ok = false;
+                    return run;
+                }
+            }
+        }
+    }
+    reportProgress(progress, total, total);
+    return run;
+}
+
+}  // namespace kavro::beals
