@@ -81,13 +81,13 @@ BealsSmoothingDialog::BealsSmoothingDialog(AppState& state, Platform& platform, 
         BealsWindowContent content;
         bool done = false;
         runner_([&] { done = recomputeBealsWindow(state_, platform_, ticked, content); });
-        if (done) show(content);
+        if (done) showContent(content);
     });
     connect(exportButton_, &QPushButton::clicked, this, [this] {
         BealsWindowContent content;
         bool done = false;
         runner_([&] { done = exportRedReleves(state_, platform_, withoutActual_->isChecked(), content); });
-        if (done && !content.rows.empty()) show(content);
+        if (done && !content.rows.empty()) showContent(content);
     });
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -96,11 +96,11 @@ bool BealsSmoothingDialog::load() {
     BealsWindowContent content;
     bool done = false;
     runner_([&] { done = loadBealsWindow(state_, platform_, content); });
-    if (done) show(content);
+    if (done) showContent(content);
     return done;
 }
 
-void BealsSmoothingDialog::show(const BealsWindowContent& content) {
+void BealsSmoothingDialog::showContent(const BealsWindowContent& content) {
     releveLabel_->setText(fromCp1250(content.releveCaption));
     list_->clear();
     for (const std::string& row : content.rows) list_->addItem(fromCp1250(row));

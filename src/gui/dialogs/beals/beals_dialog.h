@@ -41,7 +41,7 @@ public:
     QPushButton* closeButton() const { return closeButton_; }
 
 private:
-    void show(const BealsWindowContent& content);
+    void showContent(const BealsWindowContent& content);
 
     AppState& state_;
     Platform& platform_;

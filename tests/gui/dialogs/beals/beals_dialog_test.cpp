@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "core/app/app_state.h"
+#include "core/beals/beals_listing.h"
 #include "core/model/table_fill.h"
 #include "gui/dialogs/beals/beals_dialog.h"
 #include "gui/main_window.h"
