@@ -4,15 +4,19 @@
 // the table.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/app/command.h"
 #include "core/groups/cocktail_state.h"
 #include "core/platform/platform.h"
+#include "core/platform/progress.h"
+#include "core/stats/fidelity.h"
 
 namespace kavro {
 
 struct AppState;
+struct Table;
 
 inline constexpr const char* kIniWindow = "IniGroupsDialog";
 
@@ -29,7 +33,18 @@ void addIniCurrentSpecies(const AppState& state, IniGroupsState& w);
 void deleteIniSpecies(IniGroupsState& w, Platform& platform, const std::vector<int>& selected);
 // "<<< Mark in the table": the listed species rows get the chosen colour.
 void markIniSpeciesInTable(AppState& state, IniGroupsState& w);
-// "RUN the analysis": each listed species brings in its best associated species.
+// "RUN the analysis": each listed species (the first 51) brings in the
+// species of the first number-to-add + 1 ranks of its association that are
+// positively associated and not listed yet; species appended on the way are
+// analysed in their turn. Cancel leaves the list as it was.
 void runIniAnalysis(AppState& state, IniGroupsState& w, Platform& platform);
+
+// The association value of every shown row to the relevés of the species
+// of a shown row (index 0 unused; 0 for rows in fewer than 5 relevés and
+// for group rows); nothing when that species is in fewer than 5 relevés,
+// or missing from fewer than 5, or on Cancel.
+std::optional<std::vector<double>> iniAssociationValues(const Table& table, std::int32_t row,
+                                                       const FidelitySettings& settings,
+                                                       const ProgressReport& progress = {});
 
 }  // namespace kavro

@@ -11,8 +11,10 @@
 
 #include "core/app/app_state.h"
 #include "core/app/groups/cocktail_commands.h"
+#include "core/app/groups/cocktail_fidelity.h"
 #include "core/app/shell/palette.h"
 #include "gui/dialogs/head/header_analysis_dialog.h"
+#include "gui/dialogs/similarity/association_window.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
 
@@ -119,9 +121,13 @@ CocktailGroupsDialog::CocktailGroupsDialog(AppState& state, Platform& platform, 
     for (const SelectorEntry& e : releveSelectorEntries()) releveColours_->addItem(fromCp1250(e.name), fromRgb(e.colour));
     selectRow->addWidget(releveColours_);
     speciesLayout->addLayout(selectRow);
-    auto* fidelity = addButton(QStringLiteral("Fidelity &calculation"), QStringLiteral("fidelityButton"), [] {});
-    fidelity->setEnabled(false);
-    speciesLayout->addWidget(fidelity);
+    placeIn(speciesLayout, addButton(QStringLiteral("Fidelity &calculation"), QStringLiteral("fidelityButton"), [this] {
+                const std::optional<AssociationResult> result = groupFidelity(state_, window_, platform_);
+                if (!result) return;
+                // The association window stands on top now; it brings this window back when it closes.
+                platform_.ui.setTopmost(kCocktailWindow, false);
+                showAssociationWindow(parentWidget(), state_, platform_, runner_, *result, this);
+            }));
     placeIn(speciesLayout, addButton(QStringLiteral("Add &group into the table"), QStringLiteral("groupRowButton"),
                                      [this] { addGroupRow(state_, window_, platform_); }));
     auto* constancyRow = new QHBoxLayout;

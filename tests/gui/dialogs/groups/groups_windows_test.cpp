@@ -1,7 +1,7 @@
 // The species group window and the INI groups window on the example table,
 // driven through their buttons as a user would. With KAVRO_GROUP_SHOTS set
-// to a folder the pictures are saved there as cocktail-groups.png and
-// ini-groups.png (the ones in docs/ are made so).
+// to a folder the pictures are saved there as cocktail_groups.png and
+// ini_groups.png (the ones in docs/screenshots are made so).
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 #include "core/app/groups/ini_commands.h"
 #include "gui/dialogs/groups/cocktail_groups_dialog.h"
 #include "gui/dialogs/groups/ini_groups_dialog.h"
+#include "gui/dialogs/groups/releve_selection_dialog.h"
+#include "gui/dialogs/similarity/association_window.h"
 #include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
 #include "support/scripted_platform.h"
@@ -88,7 +90,20 @@ TEST(GroupsWindows, TwoGroupsMadeTestedAndWrittenIntoTheExampleTable) {
     click(window->button(QStringLiteral("constancyButton")));
     EXPECT_TRUE(window->constancyList()->isVisible());
     EXPECT_GT(window->constancyList()->count(), 0);
-    shot(window, "cocktail-groups.png");
+    shot(window, "cocktail_groups.png");
+
+    // Fidelity of every species to the group, shown in the association window;
+    // closing it brings the group window back.
+    click(window->button(QStringLiteral("fidelityButton")));
+    auto* association = form.findChild<AssociationWindow*>();
+    ASSERT_NE(association, nullptr);
+    EXPECT_TRUE(association->isVisible());
+    EXPECT_EQ(association->labelText(QStringLiteral("title")), QStringLiteral("Group:  Meadow group"));
+    EXPECT_GT(association->positiveList()->count(), 0);
+    EXPECT_FALSE(association->positiveList()->selectedItems().isEmpty());  // the group's own species
+    association->closeWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
 
     // The header data analysis of the group, named after it; closed at once.
     QString headerLabel;
@@ -110,19 +125,41 @@ TEST(GroupsWindows, TwoGroupsMadeTestedAndWrittenIntoTheExampleTable) {
     click(window->button(QStringLiteral("closeButton")));
     QApplication::processEvents();
     EXPECT_FALSE(window->windowState().loaded);
+
+    // Saved, opened again: Group Aggregation lists the group row.
+    const std::string saved = dir.path().toStdString() + "/with-groups.zmb";
+    scripted.fileAnswers.push_back(saved);
+    form.action(QStringLiteral("file(3)"))->trigger();
+    scripted.fileAnswers.push_back(saved);
+    form.action(QStringLiteral("file(0)"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(state.currentTableFile, saved);
+    EXPECT_EQ(state.table.speciesGroups.size(), 2u);
+    form.action(QStringLiteral("shluskup"))->trigger();
+    auto* selection = form.findChild<ReleveSelectionDialog*>(QStringLiteral("ReleveSelectionDialog"));
+    ASSERT_NE(selection, nullptr);
+    EXPECT_FALSE(selection->groupList()->findItems(QStringLiteral("Meadow group"), Qt::MatchContains).isEmpty());
+    selection->close();
     EXPECT_FALSE(window->isVisible());
 
     // INI groups: one start species, the list grows when the engine runs.
     form.action(QStringLiteral("inigrou"))->trigger();
     auto* ini = form.findChild<IniGroupsDialog*>(QStringLiteral("IniGroupsDialog"));
     ASSERT_NE(ini, nullptr);
-    state.view.currentSpeciesRow = 3;
+    // The start species: the most frequent one that some relevés lack.
+    const Table& t = state.table;
+    std::int32_t start = 1;
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
+        const std::int32_t f = t.speciesFrequencies[static_cast<std::size_t>(r)];
+        if (f <= t.releveCount - 5 && f > t.speciesFrequencies[static_cast<std::size_t>(start)]) start = r;
+    }
+    state.view.currentSpeciesRow = start;
     click(ini->button(QStringLiteral("addCurrentButton")));
     ini->numberSlider()->setValue(4);
     EXPECT_EQ(ini->numberLabel()->text(), QStringLiteral("4"));
     click(ini->button(QStringLiteral("runButton")));
-    EXPECT_GE(ini->list()->count(), 1);
-    shot(ini, "ini-groups.png");
+    EXPECT_GT(ini->list()->count(), 1);
+    shot(ini, "ini_groups.png");
     click(ini->button(QStringLiteral("closeButton")));
 }
 

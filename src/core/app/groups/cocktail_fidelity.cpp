@@ -1,0 +1,125 @@
+#include "core/app/groups/cocktail_fidelity.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/app/app_state.h"
+#include "core/app/groups/cocktail_commands.h"
+#include "core/app/synoptic/fidelity_commands.h"
+#include "core/app/table/undo_commands.h"
+#include "core/groups/cocktail_groups.h"
+#include "core/groups/cocktail_ranking.h"
+#include "core/similarity/association_engine.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+void tell(Platform& platform, const std::string& text) {
+    platform.ui.setTopmost(kCocktailWindow, false);
+    platform.ui.messageBox(text, MsgButtons::Ok, MsgIcon::Information, "KAVRO");
+    platform.ui.setTopmost(kCocktailWindow, true);
+}
+
+// The value as the list shows and sorts it: 15 significant digits.
+double significant15(double v) {
+    if (v == 0 || !std::isfinite(v)) return v;
+    const double scale = std::pow(10.0, 14 - static_cast<int>(std::floor(std::log10(std::fabs(v)))));
+    return std::round(v * scale) / scale;
+}
+
+}  // namespace
+
+std::optional<AssociationResult> groupFidelity(AppState& state, CocktailWindowState& w, Platform& platform) {
+    Table& t = state.table;
+    if (t.releveCount < 1) return std::nullopt;
+    // The marking recolours relevés: Undo gives the colours of before it back.
+    takeUndoBackup(state);
+    if (!markGroupReleves(state, w, platform)) return std::nullopt;
+    narrowCocktailWindow(w);
+
+    AssociationSets sets = countedReleves(t, kAssociationAllReleves);
+    markTargetColour(t, sets, w.releveColour);
+    const std::int32_t N = sets.counted, Np = sets.target;
+    if (Np < 1) {
+        tell(platform, "Minimum number of relev\xE9s in selected group must be higher than 0!!!");
+        return std::nullopt;
+    }
+    if (N - Np < 1) {
+        tell(platform, "Change colour of relev\xE9s in SPECIES GROUP!!!");
+        return std::nullopt;
+    }
+    std::optional<AssociationCounts> counts;
+    {
+        ProgressScope scope(platform.ui, "Fidelity calculation");
+        counts = countAssociations(t, sets, scope.callback());
+    }
+    if (!counts) {
+        restoreUndoBackup(state);
+        return std::nullopt;
+    }
+
+    // The group's own species: the topmost row of each listed number.
+    std::vector<char> own(at(t.shownSpeciesCount) + 1, 0);
+    for (const groups::ResolvedEntry& e : groups::resolveEntries(t, w.list))
+        if (e.row > 0) own[at(e.row)] = 1;
+
+    const FidelitySettings settings = fidelitySettings(state);
+    FidelityWork work;
+    AssociationResult result;
+    result.source = AssociationSource::SpeciesGroup;
+    result.title = "Group:  " + w.groupBoxText;
+    result.totalText = std::to_string(N);
+    result.presenceText = std::to_string(Np);
+    result.maximumText = associationValueText(associationValue(N, Np, Np, Np, settings, work));
+    result.measureName = state.fidelityButtonCaption;
+    result.listedSpeciesCount = static_cast<std::int32_t>(w.list.size());
+    result.groupMinSpecies = w.minimumSpecies;
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
+        const SpeciesRecord& record = t.speciesRecords[at(r)];
+        // Group rows are no species: never measured or listed.
+        if (isSpeciesGroupName(record.name)) continue;
+        AssociationRow row;
+        row.name = record.name;
+        row.speciesId = record.id;
+        const std::int32_t n = counts->n[at(r)], np = counts->np[at(r)];
+        row.countText = groups::fidelityCountsText(n, np);
+        row.layerText = groups::fidelityLayerText(t.speciesLayers[at(r)]);
+        row.value = n > 0 ? significant15(associationValue(N, Np, n, np, settings, work)) : 0;
+        row.mark = own[at(r)] ? 1 : 0;
+        result.rows.push_back(std::move(row));
+    }
+    orderAssociationRows(result.rows);
+    const std::size_t S = result.rows.size();
+    for (std::size_t i = 0; i < S; ++i) {
+        const AssociationRow& top = result.rows[i];
+        if (top.value > 0.1)
+            result.positive.push_back(
+                {groups::fidelityListLine(top.value, top.name, top.layerText, top.countText, false), i});
+        const AssociationRow& bottom = result.rows[S - 1 - i];
+        if (bottom.value < -0.1)
+            result.negative.push_back(
+                {groups::fidelityListLine(bottom.value, bottom.name, bottom.layerText, bottom.countText, true), S - 1 - i});
+    }
+    // The lines of the listed species come up selected (by name, as listed).
+    for (const SpeciesGroupMember& m : w.list) {
+        const std::string name = trim(m.name);
+        for (std::size_t k = 0; k < result.positive.size(); ++k)
+            if (trim(result.rows[result.positive[k].row].name) == name) result.preselected.push_back(k);
+    }
+    std::sort(result.preselected.begin(), result.preselected.end());
+    result.preselected.erase(std::unique(result.preselected.begin(), result.preselected.end()), result.preselected.end());
+
+    w.sliderMaximum = std::max<std::int32_t>(1, static_cast<std::int32_t>(w.list.size()));
+    if (w.list.empty()) w.sliderPosition = 1;
+    if (w.sliderPosition > w.sliderMaximum) {
+        w.sliderPosition = w.sliderMaximum;
+        w.minimumSpecies = w.sliderPosition;
+    }
+    return result;
+}
+
+}  // namespace kavro
