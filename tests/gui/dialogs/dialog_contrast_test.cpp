@@ -33,6 +33,8 @@
 #include "gui/dialogs/head/header_analysis_dialog.h"
 #include "gui/dialogs/head/stratified_resampling_dialog.h"
 #include "gui/dialogs/fidelity/fidelity_measure_test_dialog.h"
+#include "gui/dialogs/groups/cocktail_groups_dialog.h"
+#include "gui/dialogs/groups/ini_groups_dialog.h"
 #include "gui/dialogs/groups/expert_system_dialog.h"
 #include "gui/dialogs/groups/releve_selection_dialog.h"
 #include "gui/dialogs/fidelity/optimal_interval_window.h"
@@ -266,6 +268,10 @@ TEST_F(DialogContrast, SelectionDialogs) {
            }},
           {"header colour", made<HeaderColourDialog>()},
           {"short header selection", made<ShortHeaderSelectionDialog>()}});
+}
+
+TEST_F(DialogContrast, SpeciesGroupWindows) {
+    walk({{"species groups", made<CocktailGroupsDialog>()}, {"INI groups", made<IniGroupsDialog>()}});
 }
 
 // The analyses of the synoptic columns, opened from the fidelity table.
