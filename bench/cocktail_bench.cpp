@@ -1,9 +1,10 @@
 // The species group window on the synthetic table (100,000 relevés, 30
 // species each) with a list of 50 species: "Select relevés as", the
-// observed and expected list and "Add group into the table" next to one
-// pass over all occurrence cells, the constancy column next to one pass
-// over the cells of the coloured relevés, all timed in the same run; each
-// reports its time over its yardstick as "ratio".
+// observed and expected list, "Add group into the table" and "Fidelity
+// calculation" next to one pass over all occurrence cells, the constancy
+// column next to one pass over the cells of the coloured relevés, an INI
+// analysis next to one association of the engine, all timed in the same
+// run; each reports its time over its yardstick as "ratio".
 
 #include <chrono>
 
@@ -11,7 +12,12 @@
 
 #include "core/app/app_state.h"
 #include "core/app/groups/cocktail_commands.h"
+#include "core/app/groups/cocktail_fidelity.h"
+#include "core/app/groups/ini_commands.h"
+#include "core/app/synoptic/fidelity_commands.h"
+#include "core/similarity/association_engine.h"
 #include "core/groups/cocktail_groups.h"
+#include "core/groups/cocktail_ranking.h"
 #include "core/model/packed.h"
 #include "support/scripted_platform.h"
 #include "synthetic_table.h"
@@ -113,6 +119,35 @@ void AddGroupIntoTheTable(benchmark::State& st) {
     timed(st, allCellsPass, [](AppState& state, CocktailWindowState& w, ScriptedPlatform& platform) { addGroupRow(state, w, platform); });
 }
 
+void FidelityCalculation(benchmark::State& st) {
+    timed(st, allCellsPass, [](AppState& state, CocktailWindowState& w, ScriptedPlatform& platform) {
+        benchmark::DoNotOptimize(groupFidelity(state, w, platform));
+    });
+}
+
+// One analysis of an INI run (the association values of every row to the
+// relevés of one listed species) against one association of the engine
+// for the same species, both on the same table in the same run.
+void IniAnalysis(benchmark::State& st) {
+    const Table& t = original().state.table;
+    const FidelitySettings settings = fidelitySettings(original().state);
+    const std::int32_t row = 97;
+    double spent = 0, engine = 0;
+    for (auto _ : st) {
+        engine += seconds([&] {
+            AssociationSets sets = countedReleves(t, kAssociationAllReleves);
+            markTargetSpecies(t, sets, t.speciesRecords[static_cast<std::size_t>(row)].id);
+            benchmark::DoNotOptimize(countAssociations(t, sets));
+        });
+        spent += seconds([&] {
+            const auto values = iniAssociationValues(t, row, settings);
+            benchmark::DoNotOptimize(groups::associationRanking(*values));
+        });
+    }
+    st.counters["association_ms"] = 1000 * engine / static_cast<double>(st.iterations());
+    st.counters["ratio"] = spent / engine;
+}
+
 void ConstancyColumn(benchmark::State& st) {
     timed(st, colouredCellsPass, [](AppState& state, CocktailWindowState& w, ScriptedPlatform& platform) { showConstancyColumn(state, w, platform); });
 }
@@ -122,6 +157,8 @@ void ConstancyColumn(benchmark::State& st) {
 BENCHMARK(SelectRelevesAs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ObservedExpected)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(AddGroupIntoTheTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FidelityCalculation)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(IniAnalysis)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ConstancyColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
 namespace {
 
