@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -400,6 +401,16 @@ QFont arialFont(double points, bool bold) {
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
+}
+
+QPushButton* toolWindowButton(const QString& caption, const QString& objectName, QWidget* parent,
+                              std::function<void()> onClick) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    b->setFont(arialFont(9, true));
+    QObject::connect(b, &QPushButton::clicked, parent, std::move(onClick));
+    return b;
 }
 
 QLabel* colouredLabel(const QString& text, const QColor& colour, const QFont& font, QWidget* parent) {

@@ -9,8 +9,11 @@
 #include <QLabel>
 #include <QObject>
 #include <QPixmap>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <functional>
 
 #include "core/app/settings.h"
 #include "core/platform/platform.h"
@@ -90,6 +93,10 @@ void setCaptionColour(QWidget* widget, const QColor& colour);
 QFont arialFont(double points, bool bold = false);
 // A label in a colour (made readable on the dark slate) and font of its own.
 QLabel* colouredLabel(const QString& text, const QColor& colour, const QFont& font, QWidget* parent);
+// A push button of the tool windows (bold Arial 9, never the default button)
+// that calls onClick when pressed.
+QPushButton* toolWindowButton(const QString& caption, const QString& objectName, QWidget* parent,
+                              std::function<void()> onClick);
 // Makes a borderless dialog in the program's dark blue with a title banner
 // across its top (title right-aligned, white); both move the window. Its
 // texts are white unless given a colour of their own. Returns

@@ -214,13 +214,8 @@ CocktailGroupsDialog::CocktailGroupsDialog(AppState& state, Platform& platform, 
 }
 
 QPushButton* CocktailGroupsDialog::addButton(const QString& caption, const QString& name,
-                                             const std::function<void()>& command) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setFont(arialFont(9, true));
-    connect(b, &QPushButton::clicked, this, [this, command] { run(command); });
-    return b;
+                                                    const std::function<void()>& command) {
+    return toolWindowButton(caption, name, this, [this, command] { run(command); });
 }
 
 void CocktailGroupsDialog::run(const std::function<void()>& command) {

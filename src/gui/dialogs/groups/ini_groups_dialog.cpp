@@ -80,13 +80,8 @@ IniGroupsDialog::IniGroupsDialog(AppState& state, Platform& platform, Runner run
 }
 
 QPushButton* IniGroupsDialog::addButton(const QString& caption, const QString& name,
-                                        const std::function<void()>& command) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setFont(arialFont(9, true));
-    connect(b, &QPushButton::clicked, this, [this, command] { run(command); });
-    return b;
+                                               const std::function<void()>& command) {
+    return toolWindowButton(caption, name, this, [this, command] { run(command); });
 }
 
 void IniGroupsDialog::run(const std::function<void()>& command) {
