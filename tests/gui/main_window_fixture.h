@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -82,6 +84,22 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String(name) && w->isVisible()) return dynamic_cast<T*>(w);
         return nullptr;
+    }
+
+    // Triggers a menu item that opens a modal dialog and works in it while it is up;
+    // false when no dialog of that type came up.
+    template <typename Dialog>
+    bool inDialog(const char* item, const std::function<void(Dialog&)>& work) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* d = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
+                seen = true;
+                work(*d);
+                if (d->isVisible()) d->reject();
+            }
+        });
+        form.action(QString::fromLatin1(item))->trigger();
+        return seen;
     }
 
     QTemporaryDir dir;

@@ -29,20 +29,6 @@ protected:
         scripted.messages.clear();
     }
 
-    template <typename Dialog>
-    bool inDialog(const char* item, const std::function<void(Dialog&)>& work) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            if (auto* d = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
-                seen = true;
-                work(*d);
-                if (d->isVisible()) d->reject();
-            }
-        });
-        form.action(QString::fromLatin1(item))->trigger();
-        return seen;
-    }
-
     int colouredReleves(int index) const {
         int n = 0;
         for (std::int32_t c = 1; c <= state.table.releveCount; ++c)

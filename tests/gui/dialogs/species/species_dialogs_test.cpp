@@ -27,21 +27,6 @@ protected:
         ASSERT_GT(state.table.shownSpeciesCount, 3);
         scripted.messages.clear();
     }
-
-    // Triggers a menu item that opens a modal dialog and works in it while it is up.
-    template <typename Dialog>
-    bool inDialog(const char* item, const std::function<void(Dialog&)>& work) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            if (auto* d = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
-                seen = true;
-                work(*d);
-                if (d->isVisible()) d->reject();
-            }
-        });
-        form.action(QString::fromLatin1(item))->trigger();
-        return seen;
-    }
 };
 
 TEST_F(SpeciesDialogs, NameAndLayerChangeWalksTheRows) {
