@@ -69,19 +69,9 @@ std::vector<RowValue> valuesFromSelectedReleves(const Table& table, const Select
 
     // Pair counts with t's species over the selected relevés that hold any of them.
     const std::size_t ids = table.speciesOccurrences.size();
-    std::vector<std::uint32_t> pairs(S > 0 ? ids * S : 0, 0);
-    for (std::size_t r = 1; r < bound && S > 0; ++r) {
-        if (start[r] == start[r + 1]) continue;
-        if ((r & 4095) == 0 && !reportProgress(progress, static_cast<std::int64_t>(r), static_cast<std::int64_t>(bound) * 2))
-            return {};
-        const std::string& cells = table.releveOccurrences[r];
-        for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-            const std::int32_t a = cellNumber(cells, pos);
-            if (a < 1 || at(a) >= ids) continue;
-            std::uint32_t* line = pairs.data() + at(a) * S;
-            for (std::uint32_t p = start[r]; p < start[r + 1]; ++p) ++line[members[p]];
-        }
-    }
+    const auto counted = targetPairCounts(table, start, members, S, progress, static_cast<std::int64_t>(bound) * 2);
+    if (!counted) return {};
+    const std::vector<std::uint32_t>& pairs = *counted;
 
     FidelityWork work;
     LogFactorials logFactorials(static_cast<double>(selected.N) + 1);

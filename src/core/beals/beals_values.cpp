@@ -63,6 +63,27 @@ std::int32_t occurrencesOf(const Table& table, std::int32_t speciesId) {
 
 double thousandthsHalfEven(double x) { return std::nearbyint(x) / 1000.0; }
 
+std::optional<std::vector<std::uint32_t>> targetPairCounts(const Table& table, const std::vector<std::uint32_t>& start,
+                                                           const std::vector<std::uint32_t>& members,
+                                                           std::size_t targets, const ProgressReport& progress,
+                                                           std::int64_t progressTotal) {
+    const std::size_t ids = table.speciesOccurrences.size();
+    const std::size_t bound = start.empty() ? 0 : start.size() - 1;
+    std::vector<std::uint32_t> pairs(targets > 0 ? ids * targets : 0, 0);
+    for (std::size_t r = 1; r < bound && targets > 0; ++r) {
+        if (start[r] == start[r + 1]) continue;
+        if ((r & 4095) == 0 && !reportProgress(progress, static_cast<std::int64_t>(r), progressTotal)) return std::nullopt;
+        const std::string& cells = table.releveOccurrences[r];
+        for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
+            const std::int32_t a = cellNumber(cells, pos);
+            if (a < 1 || at(a) >= ids) continue;
+            std::uint32_t* line = pairs.data() + at(a) * targets;
+            for (std::uint32_t p = start[r]; p < start[r + 1]; ++p) ++line[members[p]];
+        }
+    }
+    return pairs;
+}
+
 std::vector<RowValue> valuesFromAllReleves(const Table& table, std::int32_t releveId, bool withoutActual,
                                            const ProgressReport& progress) {
     const ReleveSpecies T = releveSpecies(table, releveId);
@@ -98,22 +119,11 @@ std::vector<RowValue> valuesFromAllReleves(const Table& table, std::int32_t rele
         }
     }
 
-    // Pair counts of every species with t's species, from the relevés that
-    // hold any of them: pairs[a * S + j] = M(a, T[j]).
+    // pairs[a * S + j] = M(a, T[j]), from the relevés that hold any of t's species.
     const std::size_t ids = table.speciesOccurrences.size();
-    std::vector<std::uint32_t> pairs(S > 0 ? ids * S : 0, 0);
-    for (std::size_t r = 1; r < bound && S > 0; ++r) {
-        if (start[r] == start[r + 1]) continue;
-        if ((r & 4095) == 0 && !reportProgress(progress, static_cast<std::int64_t>(r), static_cast<std::int64_t>(bound)))
-            return {};
-        const std::string& s = table.releveOccurrences[r];
-        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const std::int32_t a = cellNumber(s, pos);
-            if (a < 1 || at(a) >= ids) continue;
-            std::uint32_t* line = pairs.data() + at(a) * S;
-            for (std::uint32_t p = start[r]; p < start[r + 1]; ++p) ++line[members[p]];
-        }
-    }
+    const auto counted = targetPairCounts(table, start, members, S, progress, static_cast<std::int64_t>(bound));
+    if (!counted) return {};
+    const std::vector<std::uint32_t>& pairs = *counted;
 
     std::vector<RowValue> out;
     out.reserve(at(table.shownSpeciesCount));

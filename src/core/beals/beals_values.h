@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <string>
 #include <vector>
@@ -33,6 +34,15 @@ ReleveSpecies releveSpecies(const Table& table, std::int32_t releveId);
 
 // Number of relevés holding species id: the cells of its string.
 std::int32_t occurrencesOf(const Table& table, std::int32_t speciesId);
+
+// Pair counts of every species with a relevé's species (the targets): with
+// members[start[r] .. start[r + 1]) the targets relevé r holds,
+// pairs[a * targets + j] counts the relevés holding species a and target j.
+// Progress runs up to progressTotal over the relevés; nullopt when cancelled.
+std::optional<std::vector<std::uint32_t>> targetPairCounts(const Table& table, const std::vector<std::uint32_t>& start,
+                                                           const std::vector<std::uint32_t>& members,
+                                                           std::size_t targets, const ProgressReport& progress,
+                                                           std::int64_t progressTotal);
 
 // Three decimals, halves to the even neighbour: the Beals rounding of
 // x = value x 1000 (x exactly as computed, no decimal detour).
