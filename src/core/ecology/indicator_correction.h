@@ -43,6 +43,7 @@ enum class CorrectionStop {
     EmptyTarget,        // Np below 1
     WholeTable,         // N - Np below 1
     CutLevelTooHigh,    // weighted with a cut level of 100 or more
+    Cancelled,          // the counting was cancelled; nothing to tell
 };
 
 struct CorrectionLine {

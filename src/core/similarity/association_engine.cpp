@@ -1,6 +1,8 @@
 #include "core/similarity/association_engine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/model/packed.h"
 #include "core/model/table.h"
@@ -93,6 +95,53 @@ std::optional<AssociationCounts> countAssociations(const Table& t, const Associa
         }
     }
     return counts;
+}
+
+SpeciesPairCounter::SpeciesPairCounter(const Table& t, AssociationSets counted)
+    : table_(t), sets_(std::move(counted)) {
+    for (std::uint8_t& m : sets_.byId) m &= AssociationSets::kCounted;
+    sets_.target = 0;
+    auto base = countAssociations(t, sets_);
+    if (!base) return;
+    counts_ = std::move(*base);
+    together_.assign(t.speciesOccurrences.size(), 0);
+    seen_.assign(sets_.byId.size(), 0);
+    ready_ = true;
+}
+
+const AssociationCounts& SpeciesPairCounter::countWith(std::int32_t speciesId) {
+    const Table& t = table_;
+    std::int32_t Np = 0;
+    if (++stamp_ == 0) {
+        std::fill(seen_.begin(), seen_.end(), 0);
+        stamp_ = 1;
+    }
+    if (speciesId >= 1 && at(speciesId) < t.speciesOccurrences.size()) {
+        const std::string& s = t.speciesOccurrences[at(speciesId)];
+        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+            if (cellCover(s, pos) <= 0) continue;
+            const std::int32_t releve = cellNumber(s, pos);
+            if (releve < 1 || at(releve) >= sets_.byId.size() || !(sets_.byId[at(releve)] & AssociationSets::kCounted) ||
+                seen_[at(releve)] == stamp_ || at(releve) >= t.releveOccurrences.size())
+                continue;
+            seen_[at(releve)] = stamp_;
+            ++Np;
+            const std::string& partners = t.releveOccurrences[at(releve)];
+            for (std::size_t q = 0; q + kCellSize <= partners.size(); q += kCellSize) {
+                const std::int32_t id = cellNumber(partners, q);
+                if (id < 1 || at(id) >= together_.size()) continue;
+                if (together_[at(id)]++ == 0) touched_.push_back(id);
+            }
+        }
+    }
+    counts_.Np = Np;
+    for (std::int32_t r = 1; r < static_cast<std::int32_t>(counts_.np.size()); ++r) {
+        const std::int32_t id = t.speciesRecords[at(r)].id;
+        counts_.np[at(r)] = id >= 1 && at(id) < together_.size() ? together_[at(id)] : 0;
+    }
+    for (const std::int32_t id : touched_) together_[at(id)] = 0;
+    touched_.clear();
+    return counts_;
 }
 
 double associationValue(double N, double Np, double n, double np, const FidelitySettings& settings,

@@ -61,6 +61,32 @@ struct AssociationCounts {
 std::optional<AssociationCounts> countAssociations(const Table& table, const AssociationSets& sets,
                                                    const ProgressReport& progress = {});
 
+// The counts against the relevés of one species after another: a species x
+// species co-occurrence count formed row by row (the whole matrix would take
+// rows squared). n is countAssociations' over the counted relevés; np comes
+// from the species lists of the start species' relevés, so a start species
+// costs its relevés' species, not every row's occurrence string. Gives the
+// counts of markTargetSpecies(speciesId) + countAssociations.
+class SpeciesPairCounter {
+public:
+    // counted: the relevés that count (no target set).
+    SpeciesPairCounter(const Table& table, AssociationSets counted);
+    // Fails only on a cancel of the base count.
+    bool ready() const { return ready_; }
+    // The counts with the counted relevés holding speciesId as the target set.
+    const AssociationCounts& countWith(std::int32_t speciesId);
+
+private:
+    const Table& table_;
+    AssociationSets sets_;
+    bool ready_ = false;
+    AssociationCounts counts_;
+    std::vector<std::int32_t> together_;  // by species ID
+    std::vector<std::int32_t> touched_;
+    std::vector<std::int32_t> seen_;      // by relevé ID: the last start species that took it
+    std::int32_t stamp_ = 0;
+};
+
 // The association value: the measure of the settings, no group-size
 // standardisation, no Fisher filter; 0 when n is 0, when the target set is
 // empty or takes every relevé, and where the measure gives no value.

@@ -94,10 +94,9 @@ GuiRequest showSpeciesRecalculation(AppState& state, Platform&) {
     return GuiRequest{.dialog = "SpeciesRecalculationDialog"};
 }
 
-GuiRequest showIndicatorCorrection(AppState& state, Platform& platform) {
+GuiRequest showIndicatorCorrection(AppState& state, Platform&) {
     if (!state.menus.highlightMarksChecked) toggleMarkPrefixes(state);
-    tellNotAvailable(platform, "The correction of species indicator values and its window");
-    return {};
+    return GuiRequest{.dialog = "IndicatorCorrectionDialog"};
 }
 
 GuiRequest armEcologicalAnalysisPick(AppState& state, Platform&) {

@@ -30,8 +30,9 @@ GuiRequest armIndicatorValuesPick(AppState& state, Platform& platform);
 // "Calculation for &Species": the species' values recalculated from its
 // relevés (SpeciesRecalculationDialog), with at least two relevés.
 GuiRequest showSpeciesRecalculation(AppState& state, Platform& platform);
-// "Correction for Species Values": not available yet (it first shows the
-// mark prefixes, as it needs them).
+// "Correction for Species Values": the correction window
+// (IndicatorCorrectionDialog, modeless), after showing the mark prefixes:
+// the correction compares names that carry them.
 GuiRequest showIndicatorCorrection(AppState& state, Platform& platform);
 // "&Ecological Analysis": arms the pick of the ecological-analysis window.
 GuiRequest armEcologicalAnalysisPick(AppState& state, Platform& platform);

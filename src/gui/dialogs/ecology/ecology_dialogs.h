@@ -14,7 +14,8 @@ struct AppState;
 
 namespace kavro::gui {
 
-// Opens "EcologicalAnalysisWindow" (or brings it to the front) or, modal,
+// Opens "EcologicalAnalysisWindow" or "IndicatorCorrectionDialog" (or brings
+// it to the front) or, modal,
 // "SpeciesRecalculationDialog"; false for another name.
 bool openEcologyDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
                        const Runner& runner);

@@ -94,7 +94,7 @@ TEST_F(IndicatorCommands, CorrectionSwitchesTheHighlightOnOnce) {
     state.table.speciesRecords[1].number = 58001;
     state.table.speciesMarks[1] = 'S';
     state.menus.highlightMarksChecked = false;
-    runMenuEntry("corrspec", state, ui);
+    EXPECT_EQ(runMenuEntry("corrspec", state, ui).dialog, "IndicatorCorrectionDialog");
     EXPECT_TRUE(state.menus.highlightMarksChecked);
     EXPECT_EQ(state.table.speciesRecords[1].name, "(S) Abies alba");
     runMenuEntry("corrspec", state, ui);

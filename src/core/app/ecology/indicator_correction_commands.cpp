@@ -1,0 +1,210 @@
+#include "core/app/ecology/indicator_correction_commands.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+#include "core/app/app_state.h"
+#include "core/app/settings.h"
+#include "core/app/synoptic/fidelity_commands.h"
+#include "core/similarity/association_engine.h"
+#include "core/platform/progress.h"
+#include "core/stats/fidelity.h"
+#include "core/synoptic/groups.h"
+#include "core/util/files.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+constexpr const char* kCorrectionCaption = "Correction of Indicator Values";
+
+GroupCut groupCut(const AppState& state) {
+    return GroupCut{state.selectors.separatorHierarchy, state.currentSeparatorLevel()};
+}
+
+ecology::CorrectionChoice choiceOf(const AppState& state, const CorrectionParams& params) {
+    ecology::CorrectionChoice c;
+    c.speciesAnalysis = params.speciesAnalysis;
+    c.synopticColumn = params.synopticColumn;
+    c.synopticColumns = params.speciesAnalysis ? 1 : correctionSynopticColumns(state);
+    c.byCount = params.byCount;
+    c.number = readLeadingNumber(params.numberText);
+    c.weighted = params.weighted;
+    return c;
+}
+
+// The target set of a choice among all relevés: the current species'
+// relevés, or those of one synoptic column.
+AssociationSets targetSets(const Table& t, std::int32_t row, const ecology::CorrectionChoice& choice,
+                           const std::vector<std::int32_t>& groups) {
+    AssociationSets sets = countedReleves(t, kAssociationAllReleves);
+    if (choice.speciesAnalysis) {
+        markTargetSpecies(t, sets, t.speciesRecords[static_cast<std::size_t>(row)].id);
+    } else {
+        for (std::int32_t col = 1; col <= t.releveCount && static_cast<std::size_t>(col) < groups.size(); ++col)
+            if (groups[static_cast<std::size_t>(col)] == choice.synopticColumn) markTargetColumn(t, sets, col);
+    }
+    return sets;
+}
+
+ecology::TargetCounts targetCounts(AssociationCounts counts) {
+    ecology::TargetCounts c;
+    c.N = counts.N;
+    c.Np = counts.Np;
+    c.n = std::move(counts.n);
+    c.np = std::move(counts.np);
+    return c;
+}
+
+ecology::FidelityOf fidelityOf(const AppState& state) {
+    const FidelitySettings settings = fidelitySettings(state);
+    return [settings](double N, double Np, double n, double np) {
+        FidelityWork work;
+        return fidelityValue(N, Np, n, np, kStandardisationA, settings, work).value_or(0);
+    };
+}
+
+std::vector<std::int32_t> releveGroups(const AppState& state) {
+    return numberReleveGroups(state.table.releveSeparatorLevels, state.table.releveCount, groupCut(state));
+}
+
+// The computation for one row; nothing when progress reported a cancel.
+std::optional<ecology::CorrectionResult> correctRow(const AppState& state, std::int32_t row,
+                                                    const ecology::CorrectionChoice& choice,
+                                                    const std::vector<std::int32_t>& groups,
+                                                    const ecology::FidelityOf& fidelity,
+                                                    const ProgressReport& progress = {}) {
+    ecology::CorrectionResult check = ecology::checkCorrectionChoice(state.table, row, choice);
+    if (check.stop != ecology::CorrectionStop::None) return check;
+    auto counts = countAssociations(state.table, targetSets(state.table, row, choice, groups), progress);
+    if (!counts) return std::nullopt;
+    return ecology::correctIndicatorValues(state.table, row, choice, targetCounts(std::move(*counts)), fidelity);
+}
+
+std::int32_t clampedCurrentRow(const AppState& state) {
+    return std::clamp(state.view.currentSpeciesRow, 1, std::max(state.table.shownSpeciesCount, 1));
+}
+
+}  // namespace
+
+std::int32_t correctionSynopticColumns(const AppState& state) {
+    const std::vector<std::int32_t> groups = releveGroups(state);
+    return state.table.releveCount > 0 ? groups[static_cast<std::size_t>(state.table.releveCount)] : 0;
+}
+
+ecology::CorrectionResult recalculateCorrection(AppState& state, Platform& platform, const CorrectionParams& params) {
+    state.view.currentSpeciesRow = clampedCurrentRow(state);
+    const ecology::CorrectionChoice choice = choiceOf(state, params);
+    std::optional<ecology::CorrectionResult> result;
+    {
+        ProgressScope scope(platform.ui, kCorrectionCaption);
+        result = correctRow(state, state.view.currentSpeciesRow, choice, releveGroups(state), fidelityOf(state),
+                            scope.callback());
+    }
+    if (!result) {
+        ecology::CorrectionResult cancelled;
+        cancelled.stop = ecology::CorrectionStop::Cancelled;
+        return cancelled;
+    }
+    if (result->stop != ecology::CorrectionStop::None)
+        platform.ui.messageBox(result->message, MsgButtons::Ok, MsgIcon::Information, result->title);
+    return *result;
+}
+
+void copyCorrectionLines(Platform& platform, const ecology::CorrectionResult& result, const std::vector<int>& chosen) {
+    std::string text = result.speciesName + "\n" + ecology::kCorrectionClipboardHeader + "\n";
+    for (const int i : chosen)
+        if (i >= 0 && static_cast<std::size_t>(i) < result.lines.size())
+            text += ecology::correctionClipboardLine(result.lines[static_cast<std::size_t>(i)].text) + "\n";
+    platform.ui.setClipboardText(text);
+}
+
+std::string correctionExportPath(const AppState& state) {
+    const std::string& path = settingText(state, Setting::correctionExportPath);
+    return path.empty() ? std::string(settingSpec(Setting::correctionExportPath).defaultValue) : path;
+}
+
+std::optional<ecology::CorrectionResult> exportCorrection(AppState& state, Platform& platform,
+                                                          const CorrectionParams& params) {
+    const std::string last = correctionExportPath(state);
+    // A file whose folder is gone (the Windows default) is proposed by its name alone.
+    std::string proposed = last;
+    const std::size_t cut = last.find_last_of("/\\");
+    std::error_code error;
+    if (cut != std::string::npos && !std::filesystem::is_directory(last.substr(0, cut), error))
+        proposed = last.substr(cut + 1);
+    FileDialogRequest request;
+    request.title = "Export of the correction of indicator values";
+    request.fileName = proposed;
+    request.filter = "Text file TXT|*.txt|All files (*.*)|*.*";
+    request.save = true;
+    request.overwritePrompt = true;
+    const auto path = platform.ui.fileDialog(request);
+    if (!path) return std::nullopt;
+
+    const ecology::CorrectionChoice choice = choiceOf(state, params);
+    const ecology::CorrectionResult check = ecology::checkCorrectionChoice(state.table, 1, choice);
+    if (check.stop != ecology::CorrectionStop::None) {
+        platform.ui.messageBox(check.message, MsgButtons::Ok, MsgIcon::Information, check.title);
+        return std::nullopt;
+    }
+    SafeFileWriter file(*path);
+    const auto failed = [&](const std::string& why) -> std::optional<ecology::CorrectionResult> {
+        platform.ui.messageBox("The file " + *path + " cannot be written: " + utf8ToCp1250(why), MsgButtons::Ok,
+                               MsgIcon::Critical, "KAVRO");
+        return std::nullopt;
+    };
+    if (!file.ok()) return failed(file.error());
+    const std::vector<std::int32_t> groups = releveGroups(state);
+    const ecology::FidelityOf fidelity = fidelityOf(state);
+    const Table& t = state.table;
+    ecology::CorrectionResult last_;
+    std::int32_t stopped = 0;
+    {
+        ProgressScope scope(platform.ui, kCorrectionCaption);
+        const std::vector<ecology::CorrectionLine> none;
+        // Synoptic analysis: one target set for every row. Species analysis:
+        // each row's counts from the co-occurrences of its species.
+        std::optional<ecology::TargetCounts> column;
+        std::optional<SpeciesPairCounter> pairs;
+        if (choice.speciesAnalysis) {
+            pairs.emplace(t, countedReleves(t, kAssociationAllReleves));
+            if (!pairs->ready()) return std::nullopt;
+        } else {
+            column = targetCounts(countAssociations(t, targetSets(t, 1, choice, groups)).value());
+        }
+        for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
+            if (!scope.report(row, t.shownSpeciesCount)) {
+                file.discard();
+                return std::nullopt;
+            }
+            if (column) {
+                last_ = ecology::correctIndicatorValues(t, row, choice, *column, fidelity);
+            } else {
+                const AssociationCounts& counts = pairs->countWith(t.speciesRecords[static_cast<std::size_t>(row)].id);
+                ecology::TargetCounts view;
+                view.N = counts.N;
+                view.Np = counts.Np;
+                view.n = counts.n;
+                view.np = counts.np;
+                last_ = ecology::correctIndicatorValues(t, row, choice, view, fidelity);
+            }
+            if (last_.stop != ecology::CorrectionStop::None) ++stopped;
+            const std::string& name = t.speciesRecords[static_cast<std::size_t>(row)].name;
+            if (!file.write(ecology::correctionExportLine(last_, name))) break;
+        }
+    }
+    if (!file.finish() || !file.commit()) return failed(file.error());
+    setSettingText(state, Setting::correctionExportPath, *path);
+    if (t.shownSpeciesCount > 0) state.view.currentSpeciesRow = t.shownSpeciesCount;
+    if (stopped > 0)
+        platform.ui.messageBox(std::to_string(stopped) + " of " + std::to_string(t.shownSpeciesCount) +
+                                   " species could not be recalculated; their lines hold \"-\".",
+                               MsgButtons::Ok, MsgIcon::Information, "KAVRO");
+    return last_;
+}
+
+}  // namespace kavro
