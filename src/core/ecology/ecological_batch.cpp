@@ -1,7 +1,10 @@
 #include "core/ecology/ecological_batch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "core/model/packed.h"
 
 #include "core/util/numtext.h"
 
@@ -21,6 +24,30 @@ bool secondHalf(const ProgressReport& report, std::int64_t done, std::int64_t to
     return (done & 1023) != 0 || reportProgress(report, total + done, 2 * total);
 }
 
+// Every focus species' normalised spectrum by species ID, formed once for
+// all relevés (the costly divisions of the plasticity).
+std::vector<Spectrum> normalisedById(const SpectrumInputs& in, const CoOccurrence& counts) {
+    std::vector<Spectrum> out(counts.bySpecies.size(), Spectrum{});
+    for (std::size_t id = 1; id < out.size() && id < in.focusById.size(); ++id)
+        if (in.focusById[id]) out[id] = normalisedSpectrum(counts.bySpecies[id], counts.whole);
+    return out;
+}
+
+// plasticitySpectrum(focusSpecies(...)) without the list: the relevé's cells read in place.
+Spectrum plasticityOf(const Table& t, const SpectrumInputs& in, const std::vector<Spectrum>& normalised,
+                      std::int32_t releveId) {
+    Spectrum p = plasticityStart();
+    if (releveId < 1 || static_cast<std::size_t>(releveId) >= t.releveOccurrences.size()) return p;
+    const std::string& occ = t.releveOccurrences[static_cast<std::size_t>(releveId)];
+    const std::size_t ids = std::min(in.focusById.size(), normalised.size());
+    for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
+        const auto id = static_cast<std::size_t>(cellNumber(occ, pos));
+        if (id < 1 || id >= ids || !in.focusById[id]) continue;
+        if (!multiplyIn(p, normalised[id])) break;
+    }
+    return p;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> plasticityDeviations(const Table& t, int factor, int releveColour,
@@ -28,6 +55,7 @@ std::optional<std::vector<std::string>> plasticityDeviations(const Table& t, int
     const SpectrumInputs in = prepareSpectrumInputs(t, factor);
     CoOccurrence counts;
     if (!coOccurrenceCounts(t, in, {}, counts, firstHalf(report))) return std::nullopt;
+    const std::vector<Spectrum> normalised = normalisedById(in, counts);
     std::vector<std::string> heads(idsOf(t));
     for (std::int32_t id = 1; id <= t.releveCount && static_cast<std::size_t>(id) < heads.size(); ++id)
         heads[static_cast<std::size_t>(id)] = "-";
@@ -36,7 +64,7 @@ std::optional<std::vector<std::string>> plasticityDeviations(const Table& t, int
         if (t.releveColours[static_cast<std::size_t>(col)].index != releveColour) continue;
         const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(col)].id;
         if (id < 1 || static_cast<std::size_t>(id) >= heads.size()) continue;
-        const Spectrum p = plasticitySpectrum(focusSpecies(t, in, id), counts);
+        const Spectrum p = plasticityOf(t, in, normalised, id);
         const HistogramFigures f = histogramFigures(p, counts.whole, DisplayedData::Relative, factor, false);
         // A deviation of classes 1..12 stays below 1000: "##0.00" is "0.00".
         heads[static_cast<std::size_t>(id)] = f.deviationText;
@@ -106,6 +134,8 @@ std::optional<std::vector<std::string>> releveAverages(const Table& t, const Win
     const auto averageOf = [&](const Spectrum& v) {
         return histogramFigures(v, counts.whole, choice.shown, choice.factor, false).averageText;
     };
+    std::vector<Spectrum> normalised;
+    if (choice.information == InformationType::Plasticity) normalised = normalisedById(in, counts);
     std::vector<std::string> heads(idsOf(t));
     const std::string constant = choice.information == InformationType::WholeDataSet ? averageOf(counts.whole)
                                  : choice.information == InformationType::Species     ? averageOf(species)
@@ -117,7 +147,7 @@ std::optional<std::vector<std::string>> releveAverages(const Table& t, const Win
             case InformationType::Species: heads[static_cast<std::size_t>(id)] = constant; break;
             case InformationType::Releve: heads[static_cast<std::size_t>(id)] = averageOf(releveSpectrum(t, in, id)); break;
             case InformationType::Plasticity:
-                heads[static_cast<std::size_t>(id)] = averageOf(plasticitySpectrum(focusSpecies(t, in, id), counts));
+                heads[static_cast<std::size_t>(id)] = averageOf(plasticityOf(t, in, normalised, id));
                 break;
         }
     }

@@ -103,33 +103,30 @@ std::vector<std::int32_t> focusSpecies(const Table& t, const SpectrumInputs& in,
     return focus;
 }
 
+Spectrum normalisedSpectrum(const Spectrum& c, const Spectrum& a) {
+    Spectrum r{};
+    double largest = 0;
+    for (int j = 1; j <= kClassCount; ++j) {
+        const auto x = static_cast<std::size_t>(j);
+        if (a[x] > 0) r[x] = c[x] / a[x];
+        largest = std::max(largest, r[x]);
+    }
+    if (!(largest > 0)) return Spectrum{};
+    double share = 0;
+    for (int j = 1; j <= kClassCount; ++j) share += r[static_cast<std::size_t>(j)] / largest;
+    for (int j = 1; j <= kClassCount; ++j) {
+        const auto x = static_cast<std::size_t>(j);
+        r[x] = (r[x] / largest) / share;
+    }
+    return r;
+}
+
 Spectrum plasticitySpectrum(std::span<const std::int32_t> focus, const CoOccurrence& counts) {
-    Spectrum p{};
-    for (int j = 1; j <= kClassCount; ++j) p[static_cast<std::size_t>(j)] = 1;
-    const Spectrum& a = counts.whole;
+    Spectrum p = plasticityStart();
     for (const std::int32_t id : focus) {
         const auto i = static_cast<std::size_t>(id);
         if (i >= counts.bySpecies.size()) continue;
-        const Spectrum& c = counts.bySpecies[i];
-        std::array<double, kClassCount + 1> r{};
-        double largest = 0;
-        for (int j = 1; j <= kClassCount; ++j) {
-            const auto x = static_cast<std::size_t>(j);
-            if (a[x] > 0) r[x] = c[x] / a[x];
-            largest = std::max(largest, r[x]);
-        }
-        double share = 0;
-        if (largest > 0)
-            for (int j = 1; j <= kClassCount; ++j) share += r[static_cast<std::size_t>(j)] / largest;
-        double total = 0;
-        for (int j = 1; j <= kClassCount; ++j) {
-            const auto x = static_cast<std::size_t>(j);
-            const double normalised = largest > 0 ? (r[x] / largest) / share : 0;
-            p[x] *= normalised;
-            total += p[x];
-        }
-        if (total <= 0) return Spectrum{};
-        for (int j = 1; j <= kClassCount; ++j) p[static_cast<std::size_t>(j)] /= total;
+        if (!multiplyIn(p, normalisedSpectrum(counts.bySpecies[i], counts.whole))) return p;
     }
     return p;
 }

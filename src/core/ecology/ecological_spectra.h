@@ -57,6 +57,32 @@ std::vector<std::int32_t> focusSpecies(const Table& table, const SpectrumInputs&
 // renormalised to sum 1 after each species. All 0 once a species has no share.
 Spectrum plasticitySpectrum(std::span<const std::int32_t> focus, const CoOccurrence& counts);
 
+// The same in steps, for many relevés: a species' spectrum normalised
+// against the whole data set (classes 1..12, summing to 1; all 0 where the
+// species has no share) is formed once, then multiplied into each relevé's
+// spectrum that starts from plasticityStart().
+Spectrum normalisedSpectrum(const Spectrum& species, const Spectrum& whole);
+inline Spectrum plasticityStart() {
+    Spectrum p{};
+    for (int j = 1; j <= kClassCount; ++j) p[static_cast<std::size_t>(j)] = 1;
+    return p;
+}
+// False (and p all 0) once every class is 0.
+inline bool multiplyIn(Spectrum& p, const Spectrum& normalised) {
+    double total = 0;
+    for (int j = 1; j <= kClassCount; ++j) {
+        const auto x = static_cast<std::size_t>(j);
+        p[x] *= normalised[x];
+        total += p[x];
+    }
+    if (total <= 0) {
+        p = Spectrum{};
+        return false;
+    }
+    for (int j = 1; j <= kClassCount; ++j) p[static_cast<std::size_t>(j)] /= total;
+    return true;
+}
+
 // The four spectra the window shows, for one factor, species row and relevé.
 struct EcologicalSpectra {
     Spectrum whole{};
