@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -15,32 +16,35 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A double as decimal digits: value = 0.d1d2d3... * 10^(exp + 1), i.e. the
-// first digit stands at 10^exp. No leading zeros; "" for zero.
+// first digit stands at 10^exp. No leading zeros; none for zero. Held in
+// place: tables format millions of numbers, and each must cost no allocation.
 struct Decimal {
     bool negative = false;
-    std::string digits;
+    int size = 0;
     int exp = 0;
+    char digits[48];
+
+    std::string_view text() const { return {digits, static_cast<std::size_t>(size)}; }
 };
 
 // Parses the scientific output of std::to_chars ("d.ddde+XX").
-Decimal fromScientific(std::string_view s) {
+Decimal fromScientific(const char* s, const char* end) {
     Decimal d;
-    std::size_t i = 0;
-    if (i < s.size() && s[i] == '-') {
+    if (s < end && *s == '-') {
         d.negative = true;
-        ++i;
+        ++s;
     }
-    for (; i < s.size() && s[i] != 'e'; ++i)
-        if (isDigit(s[i])) d.digits += s[i];
+    for (; s < end && *s != 'e'; ++s)
+        if (isDigit(*s) && d.size < static_cast<int>(sizeof d.digits)) d.digits[d.size++] = *s;
     int e = 0;
-    if (i < s.size()) {
-        ++i;
-        if (i < s.size() && s[i] == '+') ++i;
-        std::from_chars(s.data() + i, s.data() + s.size(), e);
+    if (s < end) {
+        ++s;
+        if (s < end && *s == '+') ++s;
+        std::from_chars(s, end, e);
     }
     d.exp = e;
-    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
-    if (d.digits.empty()) d.exp = 0;
+    while (d.size > 0 && d.digits[d.size - 1] == '0') --d.size;
+    if (d.size == 0) d.exp = 0;
     return d;
 }
 
@@ -48,43 +52,44 @@ Decimal fromScientific(std::string_view s) {
 Decimal shortestDecimal(double value) {
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    return fromScientific(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+    return fromScientific(buf, r.ptr);
 }
 
 // Decimal digits rounded to the given number of significant digits.
 Decimal significantDecimal(double value, int significant) {
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
-                           significant - 1);
-    return fromScientific(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+                           std::clamp(significant, 1, 40) - 1);
+    return fromScientific(buf, r.ptr);
 }
 
 // Cuts d after the digit at 10^-decimals. halfEven chooses between banker's
 // rounding and halves away from zero. The result may carry into a new digit.
 Decimal roundDecimal(Decimal d, long long decimals, bool halfEven) {
-    if (d.digits.empty()) return d;
+    if (d.size == 0) return d;
     // A leading zero takes the carry and the "nothing kept" case alike.
-    d.digits.insert(d.digits.begin(), '0');
+    std::memmove(d.digits + 1, d.digits, static_cast<std::size_t>(std::min(d.size, static_cast<int>(sizeof d.digits) - 1)));
+    d.digits[0] = '0';
+    d.size = std::min(d.size + 1, static_cast<int>(sizeof d.digits));
     d.exp += 1;
     const long long keep = static_cast<long long>(d.exp) + decimals + 1;
-    if (keep >= static_cast<long long>(d.digits.size())) {
+    if (keep >= d.size) {
         // nothing to cut
     } else if (keep <= 0) {
-        d.digits.clear();
+        d.size = 0;
     } else {
-        const std::size_t k = static_cast<std::size_t>(keep);
+        const int k = static_cast<int>(keep);
         const char first = d.digits[k];
-        const bool restNonZero =
-            std::any_of(d.digits.begin() + static_cast<std::ptrdiff_t>(k) + 1, d.digits.end(),
-                        [](char c) { return c != '0'; });
+        bool restNonZero = false;
+        for (int i = k + 1; i < d.size && !restNonZero; ++i) restNonZero = d.digits[i] != '0';
         bool up;
         if (first > '5') up = true;
         else if (first < '5') up = false;
         else if (restNonZero || !halfEven) up = true;
         else up = ((d.digits[k - 1] - '0') % 2) != 0;
-        d.digits.resize(k);
+        d.size = k;
         if (up) {
-            std::size_t i = k;
+            int i = k;
             while (i > 0) {
                 --i;
                 if (d.digits[i] == '9') {
@@ -97,25 +102,46 @@ Decimal roundDecimal(Decimal d, long long decimals, bool halfEven) {
         }
     }
     // Drop the leading zeros again (usually the one added above).
-    std::size_t lead = 0;
-    while (lead < d.digits.size() && d.digits[lead] == '0') ++lead;
-    d.digits.erase(0, lead);
-    d.exp -= static_cast<int>(lead);
-    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
-    if (d.digits.empty()) d.exp = 0;
+    int lead = 0;
+    while (lead < d.size && d.digits[lead] == '0') ++lead;
+    if (lead > 0) {
+        std::memmove(d.digits, d.digits + lead, static_cast<std::size_t>(d.size - lead));
+        d.size -= lead;
+        d.exp -= lead;
+    }
+    while (d.size > 0 && d.digits[d.size - 1] == '0') --d.size;
+    if (d.size == 0) d.exp = 0;
     return d;
 }
 
 double toDouble(const Decimal& d) {
-    if (d.digits.empty()) return d.negative ? -0.0 : 0.0;
-    std::string s = d.digits;
-    s += 'e';
-    s += std::to_string(d.exp - static_cast<int>(d.digits.size()) + 1);
+    if (d.size == 0) return d.negative ? -0.0 : 0.0;
+    char s[80];
+    std::memcpy(s, d.digits, static_cast<std::size_t>(d.size));
+    char* p = s + d.size;
+    *p++ = 'e';
+    p = std::to_chars(p, s + sizeof s, d.exp - d.size + 1).ptr;
     double v = 0.0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto r = std::from_chars(s, p, v);
     if (r.ec == std::errc::result_out_of_range)
         v = d.exp > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     return d.negative ? -v : v;
+}
+
+constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// |value| * 10^decimals rounded to a whole number when the product lies
+// clearly off a half: then rounding the shortest decimal digits, either
+// way of breaking ties, gives the same. Nothing near a half or out of range.
+std::optional<std::uint64_t> scaledClearOfHalf(double value, long long decimals) {
+    if (decimals < 0 || decimals > 9) return std::nullopt;
+    const double scaled = std::fabs(value) * kPowersOfTen[decimals];
+    if (!(scaled < 1e15)) return std::nullopt;
+    const double whole = std::floor(scaled);
+    const double rest = scaled - whole;
+    // The digits and the product each stray from the exact value by far less than this.
+    if (std::fabs(rest - 0.5) <= scaled * 1e-15 + 1e-300) return std::nullopt;
+    return static_cast<std::uint64_t>(whole) + (rest > 0.5 ? 1 : 0);
 }
 
 // Reads a number already checked against the grammar: [-]digits[.digits][e[+-]digits]
@@ -261,12 +287,13 @@ std::string generalNumber(double value) {
     if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
     if (value == 0.0) return "0";
     const Decimal d = significantDecimal(value, 15);
+    const std::string_view digits = d.text();
     std::string out = d.negative ? "-" : "";
     if (d.exp >= 15 || d.exp < -5) {
-        out += d.digits[0];
-        if (d.digits.size() > 1) {
+        out += digits[0];
+        if (digits.size() > 1) {
             out += '.';
-            out.append(d.digits, 1);
+            out += digits.substr(1);
         }
         out += d.exp < 0 ? "E-" : "E+";
         const int ae = std::abs(d.exp);
@@ -276,18 +303,18 @@ std::string generalNumber(double value) {
     }
     if (d.exp >= 0) {
         const std::size_t intLen = static_cast<std::size_t>(d.exp) + 1;
-        if (d.digits.size() <= intLen) {
-            out += d.digits;
-            out.append(intLen - d.digits.size(), '0');
+        if (digits.size() <= intLen) {
+            out += digits;
+            out.append(intLen - digits.size(), '0');
         } else {
-            out.append(d.digits, 0, intLen);
+            out += digits.substr(0, intLen);
             out += '.';
-            out.append(d.digits, intLen);
+            out += digits.substr(intLen);
         }
     } else {
         out += '.';
         out.append(static_cast<std::size_t>(-d.exp - 1), '0');
-        out += d.digits;
+        out += digits;
     }
     return out;
 }
@@ -334,36 +361,46 @@ std::string formatNumber(double value, std::string_view pattern) {
         }
     }
 
-    const Decimal d = roundDecimal(shortestDecimal(value), static_cast<long long>(fracCount), false);
-
-    std::string intDigits, fracDigits;
-    if (!d.digits.empty()) {
-        for (long long p = d.exp; p >= 0; --p) {
-            const long long idx = d.exp - p;
-            intDigits += idx < static_cast<long long>(d.digits.size()) ? d.digits[idx] : '0';
-        }
-        for (long long p = -1; p >= -static_cast<long long>(fracCount); --p) {
-            const long long idx = d.exp - p;
-            fracDigits += (idx >= 0 && idx < static_cast<long long>(d.digits.size())) ? d.digits[idx]
-                                                                                       : '0';
-        }
-    } else {
-        fracDigits.assign(fracCount, '0');
-    }
-    if (intDigits.size() < minInt) intDigits.insert(0, minInt - intDigits.size(), '0');
-    while (fracDigits.size() > minFrac && fracDigits.back() == '0') fracDigits.pop_back();
-
     std::string out(prefix);
-    if (d.negative && !d.digits.empty()) out += '-';
-    out += intDigits;
+    if (const auto n = scaledClearOfHalf(value, static_cast<long long>(fracCount))) {
+        // The common case, straight from the rounded whole number.
+        char digits[24];
+        const auto length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, *n).ptr - digits);
+        if (value < 0 && *n > 0) out += '-';
+        const std::size_t intCount = *n == 0 ? 0 : length > fracCount ? length - fracCount : 0;
+        if (intCount < minInt) out.append(minInt - intCount, '0');
+        out.append(digits, intCount);
+        if (hasPoint) out += '.';
+        const std::size_t fracStart = out.size();
+        if (*n > 0 && length < fracCount) out.append(fracCount - length, '0');
+        if (*n > 0) out.append(digits + intCount, length - intCount);
+        else out.append(fracCount, '0');
+        while (out.size() > fracStart + minFrac && out.back() == '0') out.pop_back();
+        out += suffix;
+        return out;
+    }
+    const Decimal d = roundDecimal(shortestDecimal(value), static_cast<long long>(fracCount), false);
+    auto digitAt = [&](long long idx) { return idx >= 0 && idx < d.size ? d.digits[idx] : '0'; };
+
+    if (d.negative && d.size > 0) out += '-';
+    const std::size_t intCount = d.size > 0 && d.exp >= 0 ? static_cast<std::size_t>(d.exp) + 1 : 0;
+    if (intCount < minInt) out.append(minInt - intCount, '0');
+    for (std::size_t k = 0; k < intCount; ++k) out += digitAt(static_cast<long long>(k));
     if (hasPoint) out += '.';
-    out += fracDigits;
+    const std::size_t fracStart = out.size();
+    for (std::size_t k = 1; k <= fracCount; ++k) out += d.size > 0 ? digitAt(d.exp + static_cast<long long>(k)) : '0';
+    while (out.size() > fracStart + minFrac && out.back() == '0') out.pop_back();
     out += suffix;
     return out;
 }
 
 double roundHalfEven(double value, int decimals) {
     if (!std::isfinite(value) || value == 0.0) return value;
+    if (const auto n = scaledClearOfHalf(value, decimals)) {
+        // Both whole and power exact: the quotient is the correctly rounded decimal, as reading its digits gives.
+        const double v = static_cast<double>(*n) / kPowersOfTen[decimals];
+        return value < 0 ? -v : v;
+    }
     return toDouble(roundDecimal(shortestDecimal(value), decimals, true));
 }
 
