@@ -3,15 +3,22 @@
 // relevés in 50 groups for one column analysis, the column averages, a
 // single-column sort and the crispness; 10,000 relevés in 500 groups for the
 // sort over the entire dataset (against one column analysis times the
-// columns) and the uniqueness of all columns (against one column).
+// columns), "Export all columns" of the diagnostic species (against one
+// column analysis times the columns, both in thread CPU time) and the
+// uniqueness of all columns (against one column).
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 
 #include "core/app/app_state.h"
+#include "core/app/synoptic/column_analysis_commands.h"
 #include "core/app/synoptic/fidelity_commands.h"
+#include "core/export/rtf_export_file.h"
 #include "core/app/synoptic/synoptic_options.h"
 #include "core/stats/fidelity.h"
 #include "core/synoptic/columns/column_averages.h"
@@ -111,6 +118,48 @@ void BM_EntireDatasetSort(benchmark::State& bs) {
         benchmark::DoNotOptimize(entireDatasetOrder(g.state.table, g.setup, counting, kCriterionFrequency, 30, g.setup.G));
 }
 
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The command "Export all columns" as the window runs it (every column's
+// analysis and fragment, one append to the RTF file), against one column
+// analysis with the same thresholds times the columns, both in thread CPU
+// time of the same run: vs_L_columns is the aim's ratio.
+void BM_ExportAllColumns(benchmark::State& bs) {
+    Grouped& g = table(bs);
+    ScriptedPlatform platform;
+    const std::string path = (std::filesystem::temp_directory_path() / "kavro_column_export_bench.rtf").string();
+    g.state.shell.rtfExportFile = path;
+    SpeciesExportParams p;
+    p.thresholds = {"10", "5", "50", "5", false, true};
+    p.allColumns = true;
+    const GroupCountingOptions counting = groupCountingOptions(g.state);
+    double exportSeconds = 0;
+    for (auto _ : bs) {
+        bs.PauseTiming();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << rtfExportHeader() << "\r\n     \\par}\r\n";
+        bs.ResumeTiming();
+        const double start = threadSeconds();
+        if (!exportSpeciesLists(g.state, platform, p)) bs.SkipWithError("export failed");
+        exportSeconds += threadSeconds() - start;
+    }
+    const std::int32_t L = g.setup.G;
+    // One column analysis: the mean over a few columns.
+    constexpr std::int32_t kSampled = 10;
+    const double start = threadSeconds();
+    for (std::int32_t c = 1; c <= kSampled; ++c)
+        benchmark::DoNotOptimize(analyseConstancyColumn(g.state.table, g.setup, counting, constancyParams(p.thresholds, c * L / kSampled)));
+    const double column = (threadSeconds() - start) / kSampled;
+    const double perRun = exportSeconds / static_cast<double>(bs.iterations());
+    bs.counters["export_cpu_ms"] = perRun * 1e3;
+    bs.counters["column_cpu_ms"] = column * 1e3;
+    bs.counters["vs_L_columns"] = perRun / (L * column);
+    std::filesystem::remove(path);
+}
+
 // Third argument 1: all columns; 0: column 1.
 void BM_Uniqueness(benchmark::State& bs) {
     Grouped& g = table(bs);
@@ -131,6 +180,7 @@ BENCHMARK(BM_SingleColumnSort) LARGE;
 BENCHMARK(BM_Crispness) LARGE;
 BENCHMARK(BM_ConstancyColumn) MANY_GROUPS;
 BENCHMARK(BM_EntireDatasetSort) MANY_GROUPS;
+BENCHMARK(BM_ExportAllColumns)->Args({10000, 500})->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Uniqueness)->Args({10000, 500, 0})->Args({10000, 500, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "core/synoptic/columns/column_averages.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
+#include "core/model/packed.h"
 #include "core/model/table.h"
 #include "core/synoptic/cells.h"
 #include "core/synoptic/columns/column_counting.h"
+#include "core/stats/fidelity.h"
 #include "core/synoptic/synoptic_model.h"
 #include "core/util/numtext.h"
 
@@ -46,6 +49,27 @@ std::optional<ColumnAverages> averageColumnValues(const Table& t, const Synoptic
     std::vector<double> S(groups, 0);
     std::vector<std::int32_t> K(groups, 0), D(groups, 0);
     const std::int32_t shown = std::min<std::int32_t>(t.shownSpeciesCount, static_cast<std::int32_t>(t.speciesRecords.size()) - 1);
+    // Phi of plain counts: a row's values at once, as the synoptic table forms them.
+    const FidelitySettings& fs = options.fidelity;
+    const bool plainPhi = fidelity && fs.measure == kPhi && !fs.fisherFilter && !options.coverWeighted &&
+                          options.standardisationMode == kStandardisationA && !options.nWithinUnit &&
+                          t.releveCount < 1000000000;
+    std::vector<double> sizes, rowCounts, rowPhi;
+    if (plainPhi) {
+        sizes.resize(static_cast<std::size_t>(G));
+        rowCounts.resize(static_cast<std::size_t>(G));
+        rowPhi.resize(static_cast<std::size_t>(G));
+        for (std::int32_t j = 1; j <= G; ++j) sizes[static_cast<std::size_t>(j - 1)] = counting.groupSize(j);
+    }
+
+    // Median and modus need each group's covers in order. Covers above 0 lie
+    // in 1..95: they are counted by value per group, with a mask of the
+    // values met, so a group costs its distinct covers, not all 95.
+    constexpr std::size_t kCovers = 96;
+    const bool byValue = detail == CoverDetail::Sorted;
+    const GroupById groupOf(t);
+    std::vector<std::int32_t> coverCounts(byValue ? groups * kCovers : 0);
+    std::vector<std::uint64_t> met(byValue ? 2 * groups : 0);
 
     for (std::int32_t r = 1; r <= shown && counted; ++r) {
         if ((r & 255) == 0 && !reportProgress(report, r, shown)) return std::nullopt;
@@ -53,10 +77,61 @@ std::optional<ColumnAverages> averageColumnValues(const Table& t, const Synoptic
         // A species-group row has no occurrence: every value is 0 and none counts.
         if (rec.name.starts_with("###")) continue;
         const auto id = static_cast<std::size_t>(rec.id);
-        counting.count(id < t.speciesOccurrences.size() ? std::string_view(t.speciesOccurrences[id]) : std::string_view(), detail);
+        const std::string_view cells =
+            id < t.speciesOccurrences.size() ? std::string_view(t.speciesOccurrences[id]) : std::string_view();
+        if (byValue) {
+            for (std::size_t p = 0; p + kCellSize <= cells.size(); p += kCellSize) {
+                const std::int32_t g = groupOf(cellIdAt(cells.data() + p));
+                const int cover = coverPercent(static_cast<unsigned char>(cells[p + 3]));
+                if (g < 1 || g > G || cover < 1) continue;
+                const auto c = static_cast<std::size_t>(cover);
+                ++coverCounts[static_cast<std::size_t>(g) * kCovers + c];
+                met[2 * static_cast<std::size_t>(g) + (c >> 6)] |= std::uint64_t{1} << (c & 63);
+            }
+            // Groups without a cover have the value 0, which never counts. The
+            // walk over the covers met, in ascending order, leaves the counts 0.
+            for (std::size_t gi = 1; gi < groups; ++gi) {
+                if ((met[2 * gi] | met[2 * gi + 1]) == 0) continue;
+                std::int32_t* h = coverCounts.data() + gi * kCovers;
+                std::int32_t n = 0;
+                for (std::size_t word = 0; word < 2; ++word)
+                    for (std::uint64_t bits = met[2 * gi + word]; bits != 0; bits &= bits - 1)
+                        n += h[64 * word + static_cast<std::size_t>(std::countr_zero(bits))];
+                // Median: the covers at the middle ranks (one for an odd count, two
+                // for an even). Modus: the most frequent, the smallest on a tie.
+                const std::int32_t upper = n / 2, lower = n % 2 == 1 ? upper : upper - 1;
+                std::int32_t below = 0, low = 0, high = 0, best = 0, bestCount = 0;
+                for (std::size_t word = 0; word < 2; ++word) {
+                    for (std::uint64_t bits = met[2 * gi + word]; bits != 0; bits &= bits - 1) {
+                        const std::size_t c = 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
+                        const std::int32_t k = h[c];
+                        h[c] = 0;
+                        if (below <= lower && below + k > lower) low = static_cast<std::int32_t>(c);
+                        if (below <= upper && below + k > upper) high = static_cast<std::int32_t>(c);
+                        below += k;
+                        if (k > bestCount) {
+                            bestCount = k;
+                            best = static_cast<std::int32_t>(c);
+                        }
+                    }
+                    met[2 * gi + word] = 0;
+                }
+                const double v = type == kMedianCover ? (n % 2 == 1 ? high : (low + high) / 2.0) : best;
+                if (v > 0) {
+                    S[gi] += v;
+                    ++K[gi];
+                }
+            }
+            continue;
+        }
+        counting.count(cells, detail);
         const std::int32_t n = counting.total();
         // Without occurrences the share of the fidelity rule has no value, and nothing counts.
         if (fidelity && n == 0) continue;
+        if (plainPhi) {
+            for (std::int32_t j = 1; j <= G; ++j) rowCounts[static_cast<std::size_t>(j - 1)] = counting.occurrences(j);
+            phiOfWholeCounts(N, n, sizes.data(), rowCounts.data(), rowPhi.data(), static_cast<std::size_t>(G));
+        }
         for (std::int32_t j = 1; j <= G; ++j) {
             const double Np = counting.groupSize(j);
             const std::int32_t np = counting.occurrences(j);
@@ -66,7 +141,7 @@ std::optional<ColumnAverages> averageColumnValues(const Table& t, const Synoptic
             case kPercentageConstancy:
             case kCategoricalConstancy: v = Np > 0 ? np * 100.0 / Np : 0; break;
             case kAbsoluteConstancy: v = np; break;
-            case kFidelityTable: v = counting.fidelity(j); break;
+            case kFidelityTable: v = plainPhi ? rowPhi[static_cast<std::size_t>(j - 1)] : counting.fidelity(j); break;
             case kMaximumCover: v = cv.maximum; break;
             case kAverageCover: v = cv.count > 0 ? static_cast<double>(cv.sum) / cv.count : 0; break;
             case kMedianCover: v = cv.median(); break;

@@ -125,13 +125,9 @@ void ColumnCounting::count(std::string_view s, CoverDetail detail, std::int32_t 
             cellsWithCover_.push_back(static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(cover));
     }
     if (!sorted) return;
-    // Covers lie in 1..95: a counting pass by cover, then a stable one by
-    // group, leaves each group's covers side by side in ascending order.
-    std::array<std::int32_t, 257> byCover{};
-    for (const std::uint32_t c : cellsWithCover_) ++byCover[(c & 0xFF) + 1];
-    for (std::size_t v = 1; v < byCover.size(); ++v) byCover[v] += byCover[v - 1];
-    coverOrder_.resize(cellsWithCover_.size());
-    for (const std::uint32_t c : cellsWithCover_) coverOrder_[static_cast<std::size_t>(byCover[c & 0xFF]++)] = c;
+    // Each group's covers side by side in string order, then each run put in
+    // order on its own: most runs are a few covers, sorted in place; the long
+    // ones (a species' own group) are counted by cover.
     std::int32_t at = 0;
     for (const std::int32_t g : touched_) {
         if (onlyGroup != 0 && g != onlyGroup) continue;
@@ -139,12 +135,33 @@ void ColumnCounting::count(std::string_view s, CoverDetail detail, std::int32_t 
         at += coverCount_[static_cast<std::size_t>(g)];
     }
     sortedCovers_.resize(static_cast<std::size_t>(at));
-    for (const std::uint32_t c : coverOrder_) {
-        const auto gi = static_cast<std::size_t>(c >> 8);
-        sortedCovers_[static_cast<std::size_t>(sortedStart_[gi]++)] = static_cast<std::uint8_t>(c & 0xFF);
+    std::uint8_t* covers = sortedCovers_.data();
+    for (const std::uint32_t c : cellsWithCover_)
+        covers[static_cast<std::size_t>(sortedStart_[c >> 8]++)] = static_cast<std::uint8_t>(c & 0xFF);
+    for (const std::int32_t g : touched_) {
+        if (onlyGroup != 0 && g != onlyGroup) continue;
+        const auto gi = static_cast<std::size_t>(g);
+        const std::int32_t n = coverCount_[gi];
+        sortedStart_[gi] -= n;
+        std::uint8_t* run = covers + sortedStart_[gi];
+        if (n <= 16) {
+            // Each cover's place is the number of covers before it, counted
+            // without a branch: random covers would mislead any comparison sort.
+            std::array<std::uint8_t, 16> in{};
+            std::copy(run, run + n, in.begin());
+            for (std::int32_t i = 0; i < n; ++i) {
+                std::int32_t place = 0;
+                for (std::int32_t j = 0; j < n; ++j) place += (in[j] < in[i]) | ((in[j] == in[i]) & (j < i));
+                run[place] = in[i];
+            }
+        } else {
+            std::array<std::int32_t, 256> byCover{};
+            for (std::int32_t i = 0; i < n; ++i) ++byCover[run[i]];
+            std::uint8_t* out = run;
+            for (std::size_t v = 0; v < byCover.size(); ++v)
+                for (std::int32_t k = byCover[v]; k > 0; --k) *out++ = static_cast<std::uint8_t>(v);
+        }
     }
-    for (const std::int32_t g : touched_)
-        if (onlyGroup == 0 || g == onlyGroup) sortedStart_[static_cast<std::size_t>(g)] -= coverCount_[static_cast<std::size_t>(g)];
 }
 
 void ColumnCounting::formSpeciesSums() {

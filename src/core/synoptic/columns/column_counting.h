@@ -112,7 +112,6 @@ private:
     std::vector<std::int32_t> sortedStart_;      // per group: first of its covers in sortedCovers_
     std::vector<std::uint8_t> sortedCovers_;
     std::vector<std::uint32_t> cellsWithCover_;  // group << 8 | cover, in string order
-    std::vector<std::uint32_t> coverOrder_;      // the same by cover
 };
 
 }  // namespace kavro
