@@ -44,6 +44,26 @@ struct Ranked {
 
 }  // namespace
 
+// The list line of a ranked row (layout in the header).
+std::string listLine(const Table& t, std::int32_t rankedRow, double fidelity, const TargetCounts& counts) {
+    const SpeciesRecord& record = t.speciesRecords[static_cast<std::size_t>(rankedRow)];
+    const auto row = static_cast<std::size_t>(rankedRow);
+    const std::int32_t n = row < counts.n.size() ? counts.n[row] : 0;
+    const std::int32_t np = row < counts.np.size() ? counts.np[row] : 0;
+    const std::int16_t layer = t.speciesLayers[row];
+    const std::string layerDigits = std::to_string(layer);
+    std::string line = padLeft("(" + formatNumber(fidelity, "0.00") + ")", 10) + "  ";
+    line += leftAlign(record.name, 28);
+    line += std::string(layerDigits.size() < 2 ? 2 - layerDigits.size() : 0, ' ') + "[" + layerDigits + "]";
+    line += ' ';
+    line += padLeft(std::to_string(n), 4) + ":" + padRight(std::to_string(np), 4);
+    line = padRight(line, 57);
+    const bool validId = record.id >= 1 && static_cast<std::size_t>(record.id) < t.speciesIndicatorValues.size();
+    for (std::size_t k = 1; k <= 6; ++k)
+        line += validId ? codeText(t.speciesIndicatorValues[static_cast<std::size_t>(record.id)][k]) : "    ";
+    return line;
+}
+
 std::vector<char> targetColumns(const Table& t, std::int32_t currentRow, const CorrectionChoice& choice,
                                 const std::vector<std::int32_t>& releveGroups) {
     std::vector<char> target(static_cast<std::size_t>(t.releveCount) + 1, 0);
@@ -81,7 +101,23 @@ CorrectionResult checkCorrectionChoice(const Table&, std::int32_t, const Correct
 }
 
 CorrectionResult correctIndicatorValues(const Table& t, std::int32_t currentRow, const CorrectionChoice& choice,
-                                        const TargetCounts& counts, const FidelityOf& fidelity) {
+                                        const TargetCounts& counts, const FidelityOf& fidelity, bool listLines) {
+    const std::int32_t shown = t.shownSpeciesCount;
+    std::vector<double> byRow(static_cast<std::size_t>(std::max(shown, 0)) + 1, 0.0);
+    // The stops come before any fidelity (Np of 0 or N would admit none).
+    if (counts.Np >= 1 && counts.N - counts.Np >= 1)
+        for (std::int32_t row = 1; row <= shown; ++row) {
+            const auto i = static_cast<std::size_t>(row);
+            const std::int32_t n = i < counts.n.size() ? counts.n[i] : 0;
+            const std::int32_t np = i < counts.np.size() ? counts.np[i] : 0;
+            if (n > 0) byRow[i] = fidelity(counts.N, counts.Np, n, np);
+        }
+    return correctIndicatorValues(t, currentRow, choice, counts, byRow, listLines);
+}
+
+CorrectionResult correctIndicatorValues(const Table& t, std::int32_t currentRow, const CorrectionChoice& choice,
+                                        const TargetCounts& counts, std::span<const double> fidelityByRow,
+                                        bool listLines) {
     CorrectionResult r = checkCorrectionChoice(t, currentRow, choice);
     if (r.stop != CorrectionStop::None) return r;
     const std::int32_t shown = t.shownSpeciesCount;
@@ -113,14 +149,14 @@ CorrectionResult correctIndicatorValues(const Table& t, std::int32_t currentRow,
         if (indicatorNumber(code) > 0) r.stored[k] = codeText(code);
     }
 
-    std::vector<Ranked> ranked(static_cast<std::size_t>(shown) + 1);
+    std::vector<Ranked> ranked;
+    ranked.reserve(static_cast<std::size_t>(shown) + 1);
+    ranked.push_back({});
     for (std::int32_t row = 1; row <= shown; ++row) {
         const auto i = static_cast<std::size_t>(row);
-        const std::int32_t n = i < counts.n.size() ? counts.n[i] : 0;
-        const std::int32_t np = i < counts.np.size() ? counts.np[i] : 0;
-        ranked[i] = {n > 0 ? fidelity(counts.N, counts.Np, n, np) : 0.0, row};
-        if (row == current) r.maximumFidelity = formatNumber(ranked[i].fidelity, "0.00");
+        ranked.push_back({i < fidelityByRow.size() ? fidelityByRow[i] : 0.0, row});
     }
+    if (current <= shown) r.maximumFidelity = formatNumber(ranked[static_cast<std::size_t>(current)].fidelity, "0.00");
     const std::int32_t listLength = shown > 200 ? 100 : shown / 2;
     sorting::QuicksortRules rules;
     rules.onlyFirstPositions = listLength;
@@ -136,20 +172,8 @@ CorrectionResult correctIndicatorValues(const Table& t, std::int32_t currentRow,
         const Ranked& at = ranked[static_cast<std::size_t>(rank)];
         const SpeciesRecord& record = t.speciesRecords[static_cast<std::size_t>(at.row)];
         if (record.name == currentName || at.fidelity <= 0) continue;
-        const auto row = static_cast<std::size_t>(at.row);
-        const std::int32_t n = row < counts.n.size() ? counts.n[row] : 0;
-        const std::int32_t np = row < counts.np.size() ? counts.np[row] : 0;
-        const std::int16_t layer = t.speciesLayers[row];
-        const std::string layerDigits = std::to_string(layer);
-        std::string line = padLeft("(" + formatNumber(at.fidelity, "0.00") + ")", 10) + "  ";
-        line += leftAlign(record.name, 28);
-        line += std::string(layerDigits.size() < 2 ? 2 - layerDigits.size() : 0, ' ') + "[" + layerDigits + "]";
-        line += ' ';
-        line += padLeft(std::to_string(n), 4) + ":" + padRight(std::to_string(np), 4);
-        line = padRight(line, 57);
         const bool validId = record.id >= 1 && static_cast<std::size_t>(record.id) < t.speciesIndicatorValues.size();
-        for (std::size_t k = 1; k <= 6; ++k)
-            line += validId ? codeText(t.speciesIndicatorValues[static_cast<std::size_t>(record.id)][k]) : "    ";
+        if (listLines) r.lines.push_back({listLine(t, at.row, at.fidelity, counts), record.id});
         const bool selected = choice.byCount ? number >= rank : at.fidelity >= number;
         if (selected && validId) {
             const double weight = !choice.weighted ? 1.0
@@ -166,7 +190,6 @@ CorrectionResult correctIndicatorValues(const Table& t, std::int32_t currentRow,
                 ++pairs;
             }
         }
-        r.lines.push_back({std::move(line), record.id});
     }
     for (std::size_t k = 1; k <= 6; ++k) {
         const bool value = weightSum[k] > 0;

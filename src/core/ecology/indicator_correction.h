@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,15 @@ std::vector<char> targetColumns(const Table& table, std::int32_t currentRow, con
 CorrectionResult checkCorrectionChoice(const Table& table, std::int32_t currentRow, const CorrectionChoice& choice);
 
 // The computation for current row `currentRow` (clamped to 1..shown) on the
-// counts. Lists at most 100 ranks (half the rows up to 200 rows).
+// counts. Lists at most 100 ranks (half the rows up to 200 rows); without
+// listLines the result carries no lines (the export reads only the labels).
 CorrectionResult correctIndicatorValues(const Table& table, std::int32_t currentRow, const CorrectionChoice& choice,
-                                        const TargetCounts& counts, const FidelityOf& fidelity);
+                                        const TargetCounts& counts, const FidelityOf& fidelity,
+                                        bool listLines = true);
+// The same on fidelities the caller formed (by shown row; 0 where n is 0).
+CorrectionResult correctIndicatorValues(const Table& table, std::int32_t currentRow, const CorrectionChoice& choice,
+                                        const TargetCounts& counts, std::span<const double> fidelityByRow,
+                                        bool listLines = true);
 
 // The list line's fields as the clipboard table takes them (fidelity,
 // name, layer, six codes), TAB-separated.

@@ -20,6 +20,13 @@ std::int32_t releveIdOfColumn(const Table& t, std::int32_t column) {
     return id >= 1 && at(id) < t.releveOccurrences.size() ? id : 0;
 }
 
+// cellNumber of the cell at p, inline for the pair counter's inner loop.
+std::int32_t numberAt(const char* p) {
+    const int high = 255 - static_cast<unsigned char>(p[0]);
+    if (high >= 128) return 0;
+    return high * 65536 + static_cast<unsigned char>(p[1]) * 256 + static_cast<unsigned char>(p[2]);
+}
+
 void addTarget(AssociationSets& sets, std::int32_t id) {
     if (id < 1 || at(id) >= sets.byId.size()) return;
     std::uint8_t& m = sets.byId[at(id)];
@@ -104,43 +111,58 @@ SpeciesPairCounter::SpeciesPairCounter(const Table& t, AssociationSets counted)
     auto base = countAssociations(t, sets_);
     if (!base) return;
     counts_ = std::move(*base);
-    together_.assign(t.speciesOccurrences.size(), 0);
     seen_.assign(sets_.byId.size(), 0);
+    // The shown rows of each species ID, chained (an ID normally has one row).
+    std::vector<std::int32_t> firstRow(t.speciesOccurrences.size(), 0);
+    std::vector<std::int32_t> nextRow(counts_.np.size(), 0);
+    for (std::int32_t r = static_cast<std::int32_t>(counts_.np.size()) - 1; r >= 1; --r) {
+        const std::int32_t id = t.speciesRecords[at(r)].id;
+        if (id < 1 || at(id) >= firstRow.size()) continue;
+        nextRow[at(r)] = firstRow[at(id)];
+        firstRow[at(id)] = r;
+    }
+    // Every counted relevé's shown rows, one after the other in the order of its cells.
+    const std::size_t releves = std::min(sets_.byId.size(), t.releveOccurrences.size());
+    rowsStart_.assign(releves + 1, 0);
+    for (std::size_t releve = 1; releve < releves; ++releve) {
+        rowsStart_[releve] = static_cast<std::uint32_t>(rows_.size());
+        if (!(sets_.byId[releve] & AssociationSets::kCounted)) continue;
+        const std::string& partners = t.releveOccurrences[releve];
+        for (std::size_t q = 0; q + kCellSize <= partners.size(); q += kCellSize) {
+            const std::int32_t id = numberAt(partners.data() + q);
+            if (id < 1 || at(id) >= firstRow.size()) continue;
+            for (std::int32_t r = firstRow[at(id)]; r != 0; r = nextRow[at(r)]) rows_.push_back(r);
+        }
+    }
+    rowsStart_[releves] = static_cast<std::uint32_t>(rows_.size());
     ready_ = true;
 }
 
 const AssociationCounts& SpeciesPairCounter::countWith(std::int32_t speciesId) {
     const Table& t = table_;
+    for (const std::int32_t r : filledRows_) counts_.np[at(r)] = 0;
+    filledRows_.clear();
     std::int32_t Np = 0;
     if (++stamp_ == 0) {
         std::fill(seen_.begin(), seen_.end(), 0);
         stamp_ = 1;
     }
+    std::int32_t* np = counts_.np.data();
     if (speciesId >= 1 && at(speciesId) < t.speciesOccurrences.size()) {
         const std::string& s = t.speciesOccurrences[at(speciesId)];
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
             if (cellCover(s, pos) <= 0) continue;
-            const std::int32_t releve = cellNumber(s, pos);
-            if (releve < 1 || at(releve) >= sets_.byId.size() || !(sets_.byId[at(releve)] & AssociationSets::kCounted) ||
-                seen_[at(releve)] == stamp_ || at(releve) >= t.releveOccurrences.size())
+            const std::int32_t releve = numberAt(s.data() + pos);
+            if (releve < 1 || at(releve) + 1 >= rowsStart_.size() || !(sets_.byId[at(releve)] & AssociationSets::kCounted) ||
+                seen_[at(releve)] == stamp_)
                 continue;
             seen_[at(releve)] = stamp_;
             ++Np;
-            const std::string& partners = t.releveOccurrences[at(releve)];
-            for (std::size_t q = 0; q + kCellSize <= partners.size(); q += kCellSize) {
-                const std::int32_t id = cellNumber(partners, q);
-                if (id < 1 || at(id) >= together_.size()) continue;
-                if (together_[at(id)]++ == 0) touched_.push_back(id);
-            }
+            for (std::uint32_t k = rowsStart_[at(releve)]; k < rowsStart_[at(releve) + 1]; ++k)
+                if (np[rows_[k]]++ == 0) filledRows_.push_back(rows_[k]);
         }
     }
     counts_.Np = Np;
-    for (std::int32_t r = 1; r < static_cast<std::int32_t>(counts_.np.size()); ++r) {
-        const std::int32_t id = t.speciesRecords[at(r)].id;
-        counts_.np[at(r)] = id >= 1 && at(id) < together_.size() ? together_[at(id)] : 0;
-    }
-    for (const std::int32_t id : touched_) together_[at(id)] = 0;
-    touched_.clear();
     return counts_;
 }
 

@@ -81,10 +81,11 @@ private:
     AssociationSets sets_;
     bool ready_ = false;
     AssociationCounts counts_;
-    std::vector<std::int32_t> together_;  // by species ID
-    std::vector<std::int32_t> touched_;
     std::vector<std::int32_t> seen_;      // by relevé ID: the last start species that took it
     std::int32_t stamp_ = 0;
+    std::vector<std::uint32_t> rowsStart_;  // by relevé ID: where its rows begin in rows_
+    std::vector<std::int32_t> rows_;        // the counted relevés' shown rows
+    std::vector<std::int32_t> filledRows_;  // rows whose np is not 0
 };
 
 // The association value: the measure of the settings, no group-size

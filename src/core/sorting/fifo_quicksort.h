@@ -90,8 +90,8 @@ bool fifoQuicksort(std::vector<T>& at, std::int32_t n, const Before& before, con
             while (i <= n && (!taking(at[i]) || before(at[i], pivotItem))) ++i;
             while (j >= 1 && (!taking(at[j]) || before(pivotItem, at[j]))) --j;
             if (i <= j) {
-                const bool differ = before(at[i], at[j]) || before(at[j], at[i]);
-                if (rules.equalKeys == EqualKeys::Exchange || differ) std::swap(at[i], at[j]);
+                if (rules.equalKeys == EqualKeys::Exchange || before(at[i], at[j]) || before(at[j], at[i]))
+                    std::swap(at[i], at[j]);
                 ++i;
                 --j;
             }

@@ -76,6 +76,31 @@ TEST(AssociationEngine, CountsFollowTheSetsByReleveIdAfterAReorder) {
     EXPECT_EQ(colourTarget.target, 4);
 }
 
+TEST(AssociationEngine, PairCounterGivesTheCountsOfEachSpeciesAsTarget) {
+    AppState state;
+    test::buildAssociationTable(state);
+    Table& t = state.table;
+    // Reordered columns and rows, and the last row hidden: the counter must
+    // still count by relevé ID and by shown row.
+    for (std::int32_t c = 1; c <= 12; ++c) t.releveNumbers[static_cast<std::size_t>(c)].id = 13 - c;
+    std::swap(t.speciesRecords[2], t.speciesRecords[4]);
+    t.shownSpeciesCount = 6;
+    for (const int colour : {kAssociationAllReleves, 1}) {
+        SpeciesPairCounter pairs(t, countedReleves(t, colour));
+        ASSERT_TRUE(pairs.ready());
+        for (const std::int32_t id : {1, 4, 2, 6, 5, 1}) {
+            AssociationSets sets = countedReleves(t, colour);
+            markTargetSpecies(t, sets, id);
+            const auto expected = countAssociations(t, sets);
+            const AssociationCounts& got = pairs.countWith(id);
+            EXPECT_EQ(got.N, expected->N);
+            EXPECT_EQ(got.Np, expected->Np) << colour << " " << id;
+            EXPECT_EQ(got.n, expected->n);
+            EXPECT_EQ(got.np, expected->np) << colour << " " << id;
+        }
+    }
+}
+
 TEST(AssociationEngine, CancelGivesNoCounts) {
     AppState state;
     test::buildAssociationTable(state);

@@ -159,17 +159,55 @@ std::optional<ecology::CorrectionResult> exportCorrection(AppState& state, Platf
     };
     if (!file.ok()) return failed(file.error());
     const std::vector<std::int32_t> groups = releveGroups(state);
-    const ecology::FidelityOf fidelity = fidelityOf(state);
+    const ecology::FidelityOf measure = fidelityOf(state);
+    // Within one row N and Np stay and most rows share a few small (n, np):
+    // their fidelities are looked up, stamped per row.
+    constexpr std::int32_t kSmallNp = 8;
+    std::vector<double> known;
+    std::vector<std::uint32_t> knownStamp;
+    std::uint32_t stamp = 0;
+    std::vector<double> fidelities;
+    const auto fidelitiesOf = [&](const ecology::TargetCounts& c) -> const std::vector<double>& {
+        fidelities.assign(c.n.size(), 0.0);
+        if (c.Np < 1 || c.N - c.Np < 1) return fidelities;
+        // Kept small (to the largest n) so that the looked-up values stay in the cache.
+        std::int32_t largest = 0;
+        for (const std::int32_t n : c.n) largest = std::max(largest, n);
+        const auto width = static_cast<std::size_t>(largest) + 1;
+        if (known.size() != kSmallNp * width) {
+            known.assign(kSmallNp * width, 0.0);
+            knownStamp.assign(known.size(), 0);
+        }
+        if (++stamp == 0) {
+            std::fill(knownStamp.begin(), knownStamp.end(), 0);
+            stamp = 1;
+        }
+        for (std::size_t row = 1; row < c.n.size() && row < c.np.size(); ++row) {
+            const std::int32_t n = c.n[row], np = c.np[row];
+            if (n <= 0) continue;
+            if (np >= kSmallNp || np < 0) {
+                fidelities[row] = measure(c.N, c.Np, n, np);
+                continue;
+            }
+            const std::size_t k = static_cast<std::size_t>(np) * width + static_cast<std::size_t>(n);
+            if (knownStamp[k] != stamp) {
+                known[k] = measure(c.N, c.Np, n, np);
+                knownStamp[k] = stamp;
+            }
+            fidelities[row] = known[k];
+        }
+        return fidelities;
+    };
     const Table& t = state.table;
     ecology::CorrectionResult last_;
     std::int32_t stopped = 0;
     {
         ProgressScope scope(platform.ui, kCorrectionCaption);
-        const std::vector<ecology::CorrectionLine> none;
         // Synoptic analysis: one target set for every row. Species analysis:
         // each row's counts from the co-occurrences of its species.
         std::optional<ecology::TargetCounts> column;
         std::optional<SpeciesPairCounter> pairs;
+        ecology::TargetCounts view;
         if (choice.speciesAnalysis) {
             pairs.emplace(t, countedReleves(t, kAssociationAllReleves));
             if (!pairs->ready()) return std::nullopt;
@@ -181,16 +219,17 @@ std::optional<ecology::CorrectionResult> exportCorrection(AppState& state, Platf
                 file.discard();
                 return std::nullopt;
             }
+            // The list only for the last row, which the window then shows.
+            const bool lines = row == t.shownSpeciesCount;
             if (column) {
-                last_ = ecology::correctIndicatorValues(t, row, choice, *column, fidelity);
+                last_ = ecology::correctIndicatorValues(t, row, choice, *column, fidelitiesOf(*column), lines);
             } else {
                 const AssociationCounts& counts = pairs->countWith(t.speciesRecords[static_cast<std::size_t>(row)].id);
-                ecology::TargetCounts view;
+                if (view.n.empty()) view.n = counts.n;
                 view.N = counts.N;
                 view.Np = counts.Np;
-                view.n = counts.n;
-                view.np = counts.np;
-                last_ = ecology::correctIndicatorValues(t, row, choice, view, fidelity);
+                view.np.assign(counts.np.begin(), counts.np.end());
+                last_ = ecology::correctIndicatorValues(t, row, choice, view, fidelitiesOf(view), lines);
             }
             if (last_.stop != ecology::CorrectionStop::None) ++stopped;
             const std::string& name = t.speciesRecords[static_cast<std::size_t>(row)].name;
