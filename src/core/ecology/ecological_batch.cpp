@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/indicators/fixed_number.h"
 #include "core/model/packed.h"
 
 #include "core/util/numtext.h"
@@ -33,19 +34,34 @@ std::vector<Spectrum> normalisedById(const SpectrumInputs& in, const CoOccurrenc
     return out;
 }
 
-// plasticitySpectrum(focusSpecies(...)) without the list: the relevé's cells read in place.
+std::int32_t numberAt(const char* p) {
+    const int high = 255 - static_cast<unsigned char>(p[0]);
+    if (high >= 128) return 0;
+    return high * 65536 + static_cast<unsigned char>(p[1]) * 256 + static_cast<unsigned char>(p[2]);
+}
+
+// plasticitySpectrum(focusSpecies(...)) with the relevé's cells read in
+// place. The focus species' spectra lie scattered over a large array: all
+// are asked for from memory before the first is used.
 Spectrum plasticityOf(const Table& t, const SpectrumInputs& in, const std::vector<Spectrum>& normalised,
-                      std::int32_t releveId) {
-    Spectrum p = plasticityStart();
-    if (releveId < 1 || static_cast<std::size_t>(releveId) >= t.releveOccurrences.size()) return p;
+                      std::int32_t releveId, std::vector<std::uint32_t>& focus) {
+    PlasticityProduct p;
+    if (releveId < 1 || static_cast<std::size_t>(releveId) >= t.releveOccurrences.size()) return p.result();
     const std::string& occ = t.releveOccurrences[static_cast<std::size_t>(releveId)];
     const std::size_t ids = std::min(in.focusById.size(), normalised.size());
-    for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
-        const auto id = static_cast<std::size_t>(cellNumber(occ, pos));
+    const char* cells = occ.data();
+    const std::size_t end = occ.size() / kCellSize * kCellSize;
+    focus.clear();
+    for (std::size_t pos = 0; pos < end; pos += kCellSize) {
+        const auto id = static_cast<std::size_t>(numberAt(cells + pos));
         if (id < 1 || id >= ids || !in.focusById[id]) continue;
-        if (!multiplyIn(p, normalised[id])) break;
+        const char* spectrum = reinterpret_cast<const char*>(normalised[id].data());
+        __builtin_prefetch(spectrum);
+        __builtin_prefetch(spectrum + sizeof(Spectrum) - 1);
+        focus.push_back(static_cast<std::uint32_t>(id));
     }
-    return p;
+    p.multiplyAll(normalised.data(), focus.data(), focus.size());
+    return p.result();
 }
 
 }  // namespace
@@ -56,6 +72,7 @@ std::optional<std::vector<std::string>> plasticityDeviations(const Table& t, int
     CoOccurrence counts;
     if (!coOccurrenceCounts(t, in, {}, counts, firstHalf(report))) return std::nullopt;
     const std::vector<Spectrum> normalised = normalisedById(in, counts);
+    std::vector<std::uint32_t> focus;
     std::vector<std::string> heads(idsOf(t));
     for (std::int32_t id = 1; id <= t.releveCount && static_cast<std::size_t>(id) < heads.size(); ++id)
         heads[static_cast<std::size_t>(id)] = "-";
@@ -64,10 +81,10 @@ std::optional<std::vector<std::string>> plasticityDeviations(const Table& t, int
         if (t.releveColours[static_cast<std::size_t>(col)].index != releveColour) continue;
         const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(col)].id;
         if (id < 1 || static_cast<std::size_t>(id) >= heads.size()) continue;
-        const Spectrum p = plasticityOf(t, in, normalised, id);
-        const HistogramFigures f = histogramFigures(p, counts.whole, DisplayedData::Relative, factor, false);
+        const Spectrum p = plasticityOf(t, in, normalised, id, focus);
+        const HistogramMoments m = histogramMoments(p, counts.whole, DisplayedData::Relative, factor);
         // A deviation of classes 1..12 stays below 1000: "##0.00" is "0.00".
-        heads[static_cast<std::size_t>(id)] = f.deviationText;
+        heads[static_cast<std::size_t>(id)] = m.deviation ? fixedNumber(*m.deviation, 2) : std::string(" ");
     }
     return heads;
 }
@@ -132,10 +149,12 @@ std::optional<std::vector<std::string>> releveAverages(const Table& t, const Win
     if (speciesId >= 1 && static_cast<std::size_t>(speciesId) < counts.bySpecies.size())
         species = counts.bySpecies[static_cast<std::size_t>(speciesId)];
     const auto averageOf = [&](const Spectrum& v) {
-        return histogramFigures(v, counts.whole, choice.shown, choice.factor, false).averageText;
+        const HistogramMoments m = histogramMoments(v, counts.whole, choice.shown, choice.factor);
+        return m.average ? fixedNumber(*m.average, 1) : std::string(" ");
     };
     std::vector<Spectrum> normalised;
     if (choice.information == InformationType::Plasticity) normalised = normalisedById(in, counts);
+    std::vector<std::uint32_t> focus;
     std::vector<std::string> heads(idsOf(t));
     const std::string constant = choice.information == InformationType::WholeDataSet ? averageOf(counts.whole)
                                  : choice.information == InformationType::Species     ? averageOf(species)
@@ -147,7 +166,7 @@ std::optional<std::vector<std::string>> releveAverages(const Table& t, const Win
             case InformationType::Species: heads[static_cast<std::size_t>(id)] = constant; break;
             case InformationType::Releve: heads[static_cast<std::size_t>(id)] = averageOf(releveSpectrum(t, in, id)); break;
             case InformationType::Plasticity:
-                heads[static_cast<std::size_t>(id)] = averageOf(plasticityOf(t, in, normalised, id));
+                heads[static_cast<std::size_t>(id)] = averageOf(plasticityOf(t, in, normalised, id, focus));
                 break;
         }
     }

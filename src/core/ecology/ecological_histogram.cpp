@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/indicators/fixed_number.h"
 #include "core/util/numtext.h"
@@ -19,82 +20,124 @@ std::string percentText(double percent) {
 
 }  // namespace
 
-HistogramFigures histogramFigures(const Spectrum& v, const Spectrum& a, DisplayedData shown, int factor,
-                                  bool labels) {
-    HistogramFigures f;
-    f.classes = factor == kMoisture ? kClassCount : 9;
-    double total = 0, largest = 0, ratio = 0;
+namespace {
+
+// What the displays scale by: the sum and largest of the counts, and the
+// largest share of the whole data set with the sum of the shares against it.
+struct Scales {
+    double total = 0, largest = 0, ratio = 0, weightedTotal = 0;
+};
+Scales scalesOf(const Spectrum& v, const Spectrum& a) {
+    Scales c;
     for (int j = 1; j <= kClassCount; ++j) {
         const auto x = static_cast<std::size_t>(j);
-        total += v[x];
-        largest = std::max(largest, v[x]);
-        if (a[x] > 0) ratio = std::max(ratio, v[x] / a[x]);
+        c.total += v[x];
+        c.largest = std::max(c.largest, v[x]);
+        if (a[x] > 0) c.ratio = std::max(c.ratio, v[x] / a[x]);
     }
-    double weightedTotal = 0;
-    if (ratio > 0)
+    if (c.ratio > 0)
         for (int j = 1; j <= kClassCount; ++j) {
             const auto x = static_cast<std::size_t>(j);
-            if (a[x] > 0) weightedTotal += (v[x] / a[x]) / ratio;
+            if (a[x] > 0) c.weightedTotal += (v[x] / a[x]) / c.ratio;
         }
+    return c;
+}
 
+int classesOf(int factor) { return factor == kMoisture ? kClassCount : 9; }
+
+// The weight of class j in the average; nothing where the display gives it none.
+inline std::optional<double> weightOf(const Spectrum& v, const Spectrum& a, const Scales& c, DisplayedData shown,
+                               std::size_t x) {
+    switch (shown) {
+        case DisplayedData::Absolute: return v[x];
+        case DisplayedData::Relative:
+            if (c.total <= 0) return std::nullopt;
+            return v[x] / c.total;
+        case DisplayedData::PercentOfLargest:
+            if (c.largest <= 0) return std::nullopt;
+            return v[x] / c.largest;
+        case DisplayedData::WeightedByWhole:
+            if (!(c.weightedTotal > 0 && c.ratio > 0 && a[x] > 0)) return std::nullopt;
+            return ((v[x] / a[x]) / c.ratio) / c.weightedTotal;
+    }
+    return std::nullopt;
+}
+
+template <DisplayedData shown>
+HistogramMoments momentsFor(const Spectrum& v, const Spectrum& a, const Scales& c, int classes) {
     std::array<double, kClassCount + 1> weight{};
     std::array<bool, kClassCount + 1> weighed{};
-    for (int j = 1; j <= f.classes; ++j) {
-        const auto x = static_cast<std::size_t>(j);
-        switch (shown) {
-            case DisplayedData::Absolute:
-                if (labels) f.label[x] = generalNumber(v[x]);
-                f.drawn[x] = true;
-                f.bar[x] = largest > 0;
-                if (largest > 0) f.fraction[x] = v[x] / largest;
-                weight[x] = v[x];
-                weighed[x] = true;
-                break;
-            case DisplayedData::Relative:
-                if (total <= 0) break;
-                f.drawn[x] = f.bar[x] = true;
-                f.fraction[x] = v[x] / total;
-                if (labels) f.label[x] = percentText(100 * v[x] / total);
-                weight[x] = v[x] / total;
-                weighed[x] = true;
-                break;
-            case DisplayedData::PercentOfLargest:
-                if (largest <= 0) break;
-                f.drawn[x] = f.bar[x] = true;
-                f.fraction[x] = v[x] / largest;
-                if (labels) f.label[x] = percentText(100 * v[x] / largest);
-                weight[x] = v[x] / largest;
-                weighed[x] = true;
-                break;
-            case DisplayedData::WeightedByWhole: {
-                if (!(weightedTotal > 0 && ratio > 0 && a[x] > 0)) break;
-                const double q = ((v[x] / a[x]) / ratio) / weightedTotal;
-                f.drawn[x] = f.bar[x] = true;
-                f.fraction[x] = q;
-                if (labels) f.label[x] = percentText(100 * q);
-                weight[x] = q;
-                weighed[x] = true;
-                break;
-            }
-        }
-    }
     double m = 0, s = 0;
-    for (int j = 1; j <= f.classes; ++j) {
+    for (int j = 1; j <= classes; ++j) {
         const auto x = static_cast<std::size_t>(j);
+        if (const auto w = weightOf(v, a, c, shown, x)) {
+            weight[x] = *w;
+            weighed[x] = true;
+        }
         m += j * weight[x];
         s += weight[x];
     }
-    if (s <= 0) return f;
+    HistogramMoments out;
+    if (s <= 0) return out;
     const double average = m / s;
     double variance = 0;
-    for (int j = 1; j <= f.classes; ++j) {
+    for (int j = 1; j <= classes; ++j) {
         const auto x = static_cast<std::size_t>(j);
         if (weighed[x]) variance += weight[x] * (j - average) * (j - average);
     }
-    f.average = average;
-    f.deviation = std::sqrt(variance / s);
-    f.averageText = fixedNumber(average, 1);
-    f.deviationText = fixedNumber(*f.deviation, 2);
+    out.average = average;
+    out.deviation = std::sqrt(variance / s);
+    return out;
+}
+
+// One loop per display, the weight's formula fixed in each.
+HistogramMoments momentsOf(const Spectrum& v, const Spectrum& a, const Scales& c, DisplayedData shown, int classes) {
+    switch (shown) {
+        case DisplayedData::Absolute: return momentsFor<DisplayedData::Absolute>(v, a, c, classes);
+        case DisplayedData::Relative: return momentsFor<DisplayedData::Relative>(v, a, c, classes);
+        case DisplayedData::PercentOfLargest: return momentsFor<DisplayedData::PercentOfLargest>(v, a, c, classes);
+        case DisplayedData::WeightedByWhole: return momentsFor<DisplayedData::WeightedByWhole>(v, a, c, classes);
+    }
+    return {};
+}
+
+}  // namespace
+
+HistogramMoments histogramMoments(const Spectrum& v, const Spectrum& a, DisplayedData shown, int factor) {
+    return momentsOf(v, a, scalesOf(v, a), shown, classesOf(factor));
+}
+
+HistogramFigures histogramFigures(const Spectrum& v, const Spectrum& a, DisplayedData shown, int factor,
+                                  bool labels) {
+    HistogramFigures f;
+    f.classes = classesOf(factor);
+    const Scales c = scalesOf(v, a);
+    for (int j = 1; j <= f.classes; ++j) {
+        const auto x = static_cast<std::size_t>(j);
+        const auto w = weightOf(v, a, c, shown, x);
+        if (shown == DisplayedData::Absolute) {
+            if (labels) f.label[x] = generalNumber(v[x]);
+            f.drawn[x] = true;
+            f.bar[x] = c.largest > 0;
+            if (c.largest > 0) f.fraction[x] = v[x] / c.largest;
+            continue;
+        }
+        if (!w) continue;
+        f.drawn[x] = f.bar[x] = true;
+        f.fraction[x] = *w;
+        if (!labels) continue;
+        switch (shown) {
+            case DisplayedData::Relative: f.label[x] = percentText(100 * v[x] / c.total); break;
+            case DisplayedData::PercentOfLargest: f.label[x] = percentText(100 * v[x] / c.largest); break;
+            default: f.label[x] = percentText(100 * *w); break;
+        }
+    }
+    const HistogramMoments m = momentsOf(v, a, c, shown, f.classes);
+    if (!m.average) return f;
+    f.average = m.average;
+    f.deviation = m.deviation;
+    f.averageText = fixedNumber(*m.average, 1);
+    f.deviationText = fixedNumber(*m.deviation, 2);
     return f;
 }
 

@@ -31,6 +31,13 @@ struct HistogramFigures {
 HistogramFigures histogramFigures(const Spectrum& v, const Spectrum& whole, DisplayedData shown, int factor,
                                   bool labels = true);
 
+// Only the average and deviation the histogram shows (the batch commands).
+struct HistogramMoments {
+    std::optional<double> average;
+    std::optional<double> deviation;
+};
+HistogramMoments histogramMoments(const Spectrum& v, const Spectrum& whole, DisplayedData shown, int factor);
+
 // The picture in a box of width x height pixels; charWidth is the average
 // glyph width of the label font, to centre the labels.
 DisplayList histogramPicture(const HistogramFigures& figures, int width, int height, int charWidth);

@@ -22,12 +22,15 @@ const std::string* releveString(const Table& t, std::int32_t releveId) {
     return &t.releveOccurrences[static_cast<std::size_t>(releveId)];
 }
 
-bool validId(const SpectrumInputs& in, std::int32_t id) {
-    return id >= 1 && static_cast<std::size_t>(id) < in.classById.size();
+// cellNumber of the cell at p, inline for the passes over every cell.
+std::int32_t numberAt(const char* p) {
+    const int high = 255 - static_cast<unsigned char>(p[0]);
+    if (high >= 128) return 0;
+    return high * 65536 + static_cast<unsigned char>(p[1]) * 256 + static_cast<unsigned char>(p[2]);
 }
 
-void addTo(Spectrum& sum, const Spectrum& s) {
-    for (int j = 0; j <= kClassCount; ++j) sum[static_cast<std::size_t>(j)] += s[static_cast<std::size_t>(j)];
+bool validId(const SpectrumInputs& in, std::int32_t id) {
+    return id >= 1 && static_cast<std::size_t>(id) < in.classById.size();
 }
 
 }  // namespace
@@ -71,24 +74,43 @@ Spectrum releveSpectrum(const Table& t, const SpectrumInputs& in, std::int32_t r
 
 bool coOccurrenceCounts(const Table& t, const SpectrumInputs& in, std::span<const char> wanted, CoOccurrence& out,
                         const ProgressReport& report) {
-    out.whole = {};
-    out.bySpecies.assign(in.classById.size(), Spectrum{});
+    // Counted in whole numbers, 16 to a species (one cache line), and turned
+    // into doubles at the end: the sums are the same, the adds far cheaper.
+    using Counts = std::array<std::uint32_t, 16>;
+    std::vector<Counts> bySpecies(in.classById.size(), Counts{});
+    Counts whole{};
     const bool all = wanted.empty();
+    const std::int8_t* classOf = in.classById.data();
+    const std::size_t ids = in.classById.size();
     for (std::int32_t col = 1; col <= t.releveCount; ++col) {
         if ((col & 1023) == 0 && !reportProgress(report, col, t.releveCount)) return false;
-        const std::int32_t releveId = releveAt(t, col);
-        const Spectrum s = releveSpectrum(t, in, releveId);
-        addTo(out.whole, s);
-        const std::string* occ = releveString(t, releveId);
+        const std::string* occ = releveString(t, releveAt(t, col));
         if (!occ) continue;
-        for (std::size_t pos = 0; pos + kCellSize <= occ->size(); pos += kCellSize) {
-            const std::int32_t id = cellNumber(*occ, pos);
-            if (!validId(in, id)) continue;
-            const auto i = static_cast<std::size_t>(id);
-            if (!all && (i >= wanted.size() || !wanted[i])) continue;
-            addTo(out.bySpecies[i], s);
+        const char* cells = occ->data();
+        const std::size_t end = occ->size() / kCellSize * kCellSize;
+        Counts s{};
+        for (std::size_t pos = 0; pos < end; pos += kCellSize) {
+            if (static_cast<unsigned char>(cells[pos + 3]) < kFirstCountedCover) continue;
+            const auto id = static_cast<std::size_t>(numberAt(cells + pos));
+            if (id < 1 || id >= ids) continue;
+            const int c = classOf[id];
+            if (c >= 0) ++s[static_cast<std::size_t>(c)];
+        }
+        for (std::size_t x = 0; x < s.size(); ++x) whole[x] += s[x];
+        for (std::size_t pos = 0; pos < end; pos += kCellSize) {
+            const auto id = static_cast<std::size_t>(numberAt(cells + pos));
+            if (id < 1 || id >= ids) continue;
+            if (!all && (id >= wanted.size() || !wanted[id])) continue;
+            Counts& to = bySpecies[id];
+            for (std::size_t x = 0; x < s.size(); ++x) to[x] += s[x];
         }
     }
+    out.whole = {};
+    for (int j = 0; j <= kClassCount; ++j) out.whole[static_cast<std::size_t>(j)] = whole[static_cast<std::size_t>(j)];
+    out.bySpecies.assign(ids, Spectrum{});
+    for (std::size_t id = 1; id < ids; ++id)
+        for (int j = 0; j <= kClassCount; ++j)
+            out.bySpecies[id][static_cast<std::size_t>(j)] = bySpecies[id][static_cast<std::size_t>(j)];
     return reportProgress(report, t.releveCount, t.releveCount);
 }
 
@@ -122,13 +144,14 @@ Spectrum normalisedSpectrum(const Spectrum& c, const Spectrum& a) {
 }
 
 Spectrum plasticitySpectrum(std::span<const std::int32_t> focus, const CoOccurrence& counts) {
-    Spectrum p = plasticityStart();
+    PlasticityProduct p;
     for (const std::int32_t id : focus) {
         const auto i = static_cast<std::size_t>(id);
         if (i >= counts.bySpecies.size()) continue;
-        if (!multiplyIn(p, normalisedSpectrum(counts.bySpecies[i], counts.whole))) return p;
+        p.multiply(normalisedSpectrum(counts.bySpecies[i], counts.whole));
+        if (p.empty()) break;
     }
-    return p;
+    return p.result();
 }
 
 bool computeSpectra(const Table& t, int factor, std::int32_t speciesRow, std::int32_t releveId,

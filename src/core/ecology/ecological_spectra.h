@@ -53,35 +53,93 @@ bool coOccurrenceCounts(const Table& table, const SpectrumInputs& in, std::span<
 std::vector<std::int32_t> focusSpecies(const Table& table, const SpectrumInputs& in, std::int32_t releveId);
 
 // A relevé's plasticity: 1 in every class 1..12, multiplied class by class by
-// each focus species' spectrum normalised against the whole data set and
-// renormalised to sum 1 after each species. All 0 once a species has no share.
+// each focus species' spectrum normalised against the whole data set, and
+// brought to sum 1. All 0 once a species has no share.
 Spectrum plasticitySpectrum(std::span<const std::int32_t> focus, const CoOccurrence& counts);
 
 // The same in steps, for many relevés: a species' spectrum normalised
 // against the whole data set (classes 1..12, summing to 1; all 0 where the
-// species has no share) is formed once, then multiplied into each relevé's
-// spectrum that starts from plasticityStart().
+// species has no share) is formed once, then multiplied into the product of
+// each relevé. Only the product's shape matters, not its scale, so it is
+// brought to sum 1 once at the end and rescaled on the way only where it
+// would otherwise run below the smallest doubles (the divisions after every
+// species would cost most of the work).
 Spectrum normalisedSpectrum(const Spectrum& species, const Spectrum& whole);
-inline Spectrum plasticityStart() {
-    Spectrum p{};
-    for (int j = 1; j <= kClassCount; ++j) p[static_cast<std::size_t>(j)] = 1;
-    return p;
-}
-// False (and p all 0) once every class is 0.
-inline bool multiplyIn(Spectrum& p, const Spectrum& normalised) {
-    double total = 0;
-    for (int j = 1; j <= kClassCount; ++j) {
-        const auto x = static_cast<std::size_t>(j);
-        p[x] *= normalised[x];
-        total += p[x];
+class PlasticityProduct {
+public:
+    PlasticityProduct() {
+        for (Pair& q : p_) q = Pair{1, 1};
     }
-    if (total <= 0) {
-        p = Spectrum{};
-        return false;
+    void multiply(const Spectrum& normalised) {
+        for (std::size_t k = 0; k < kPairs; ++k) p_[k] *= load(normalised, k);
+        if ((++steps_ & 7) == 0) rescale();
     }
-    for (int j = 1; j <= kClassCount; ++j) p[static_cast<std::size_t>(j)] /= total;
-    return true;
-}
+    // multiply() for each of spectra[ids[0..count)], the product held in
+    // registers on the way.
+    void multiplyAll(const Spectrum* spectra, const std::uint32_t* ids, std::size_t count) {
+        Pair a0 = p_[0], a1 = p_[1], a2 = p_[2], a3 = p_[3], a4 = p_[4], a5 = p_[5];
+        for (std::size_t i = 0; i < count && !empty_; ++i) {
+            const Spectrum& n = spectra[ids[i]];
+            a0 *= load(n, 0);
+            a1 *= load(n, 1);
+            a2 *= load(n, 2);
+            a3 *= load(n, 3);
+            a4 *= load(n, 4);
+            a5 *= load(n, 5);
+            if ((++steps_ & 7) != 0) continue;
+            p_[0] = a0, p_[1] = a1, p_[2] = a2, p_[3] = a3, p_[4] = a4, p_[5] = a5;
+            rescale();
+            a0 = p_[0], a1 = p_[1], a2 = p_[2], a3 = p_[3], a4 = p_[4], a5 = p_[5];
+        }
+        p_[0] = a0, p_[1] = a1, p_[2] = a2, p_[3] = a3, p_[4] = a4, p_[5] = a5;
+    }
+    // Every class at 0: nothing further changes the result.
+    bool empty() const { return empty_; }
+    // Without a species the 1s stay.
+    Spectrum result() {
+        if (steps_ > 0) rescale();
+        Spectrum out{};
+        for (std::size_t k = 0; k < kPairs; ++k) {
+            out[1 + 2 * k] = p_[k][0];
+            out[2 + 2 * k] = p_[k][1];
+        }
+        return out;
+    }
+
+private:
+    // Classes 1..12 as six pairs, which the processor multiplies two at a time.
+    static constexpr std::size_t kPairs = kClassCount / 2;
+#if defined(__GNUC__)
+    using Pair = double __attribute__((vector_size(16)));
+#else
+    struct Pair {
+        double v[2];
+        double& operator[](int i) { return v[i]; }
+        double operator[](int i) const { return v[i]; }
+        Pair& operator*=(const Pair& o) { v[0] *= o.v[0]; v[1] *= o.v[1]; return *this; }
+        Pair& operator/=(const Pair& o) { v[0] /= o.v[0]; v[1] /= o.v[1]; return *this; }
+    };
+#endif
+    static Pair load(const Spectrum& s, std::size_t k) { return Pair{s[1 + 2 * k], s[2 + 2 * k]}; }
+    void rescale() {
+        if (empty_) return;
+        double total = 0;
+        for (const Pair& q : p_) total += q[0] + q[1];
+        if (!(total > 0)) {
+            for (Pair& q : p_) q = Pair{0, 0};
+            empty_ = true;
+            return;
+        }
+        // Brought to sum 1 every 8 species: a normalised spectrum of counts
+        // has no class share below about 1e-13 where it has one, so 8 steps
+        // stay far above the smallest doubles.
+        const Pair by{total, total};
+        for (Pair& q : p_) q /= by;
+    }
+    Pair p_[kPairs];
+    std::uint32_t steps_ = 0;
+    bool empty_ = false;
+};
 
 // The four spectra the window shows, for one factor, species row and relevé.
 struct EcologicalSpectra {

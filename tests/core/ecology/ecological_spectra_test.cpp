@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "core/ecology/ecological_batch.h"
 #include "core/ecology/ecological_histogram.h"
 #include "core/indicators/indicator_table.h"
 #include "core/model/packed.h"
+#include "core/model/table_fill.h"
 #include "core/util/numtext.h"
 
 namespace kavro::ecology {
@@ -222,6 +224,75 @@ TEST(EcologicalBatch, AveragesFollowTheInformationType) {
         ASSERT_TRUE(heads);
         EXPECT_EQ(std::vector<std::string>(heads->begin() + 1, heads->begin() + 4), c.expected)
             << static_cast<int>(c.type);
+    }
+}
+
+// The batch forms its counts in whole numbers and its plasticity as a
+// product brought to sum 1 every few species; on a random table that must
+// give the figures of the definition: the spectra summed relevé by relevé
+// and the product renormalised after every species.
+TEST(EcologicalBatch, RandomTableAgreesWithTheDefinitionStepByStep) {
+    std::mt19937 random(11);
+    const std::int32_t species = 90, releves = 400;
+    std::vector<Occurrence> cells;
+    for (std::int32_t r = 1; r <= releves; ++r) {
+        std::vector<char> taken(static_cast<std::size_t>(species) + 1, 0);
+        const int count = 1 + static_cast<int>(random() % 40);  // past one rescaling step and more
+        for (int k = 0; k < count; ++k) {
+            const auto s = static_cast<std::int32_t>(1 + random() % species);
+            if (taken[static_cast<std::size_t>(s)]++) continue;
+            cells.push_back({s, r, static_cast<int>(1 + random() % 95)});
+        }
+    }
+    Table t(500, 200);
+    fillTable(t, species, releves, cells);
+    const char* codes[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "x", " ", "5.5"};
+    for (std::int32_t id = 1; id <= species; ++id)
+        for (std::size_t k = 1; k <= 6; ++k)
+            t.speciesIndicatorValues[static_cast<std::size_t>(id)][k] = indicatorFromText(codes[random() % 15]);
+    for (std::int32_t c = 1; c <= releves; ++c) t.releveColours[static_cast<std::size_t>(c)].index = c % 3 == 0;
+
+    for (const int factor : {1, 4}) {
+        const SpectrumInputs in = prepareSpectrumInputs(t, factor);
+        CoOccurrence counts;
+        ASSERT_TRUE(coOccurrenceCounts(t, in, {}, counts));
+        // C_s: the sum of the spectra of the relevés holding s.
+        for (const std::int32_t id : {1, 17, 90}) {
+            Spectrum sum{};
+            const std::string& occ = t.speciesOccurrences[static_cast<std::size_t>(id)];
+            for (std::size_t pos = 0; pos < occ.size(); pos += kCellSize) {
+                const Spectrum r = releveSpectrum(t, in, cellNumber(occ, pos));
+                for (std::size_t x = 0; x < sum.size(); ++x) sum[x] += r[x];
+            }
+            EXPECT_EQ(counts.bySpecies[static_cast<std::size_t>(id)], sum) << id;
+        }
+        WindowChoice choice;
+        choice.factor = factor;
+        choice.information = InformationType::Plasticity;
+        choice.shown = DisplayedData::Relative;
+        const auto averages = releveAverages(t, choice);
+        const auto deviations = plasticityDeviations(t, factor, 1);
+        ASSERT_TRUE(averages && deviations);
+        for (std::int32_t r = 1; r <= releves; ++r) {
+            Spectrum p{};
+            for (int j = 1; j <= kClassCount; ++j) p[static_cast<std::size_t>(j)] = 1;
+            for (const std::int32_t id : focusSpecies(t, in, r)) {
+                const Spectrum n = normalisedSpectrum(counts.bySpecies[static_cast<std::size_t>(id)], counts.whole);
+                double total = 0;
+                for (int j = 1; j <= kClassCount; ++j) total += p[static_cast<std::size_t>(j)] *= n[static_cast<std::size_t>(j)];
+                if (total <= 0) {
+                    p = Spectrum{};
+                    break;
+                }
+                for (int j = 1; j <= kClassCount; ++j) p[static_cast<std::size_t>(j)] /= total;
+            }
+            const Spectrum window = plasticitySpectrum(focusSpecies(t, in, r), counts);
+            for (int j = 1; j <= kClassCount; ++j)
+                EXPECT_NEAR(window[static_cast<std::size_t>(j)], p[static_cast<std::size_t>(j)], 1e-12) << r;
+            const HistogramFigures f = histogramFigures(p, counts.whole, DisplayedData::Relative, factor);
+            EXPECT_EQ((*averages)[static_cast<std::size_t>(r)], f.averageText) << r;
+            EXPECT_EQ((*deviations)[static_cast<std::size_t>(r)], r % 3 == 0 ? f.deviationText : "-") << r;
+        }
     }
 }
 
