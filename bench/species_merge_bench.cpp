@@ -1,7 +1,10 @@
 // Merge ALL Same Species and Combine Layers (Merge automatically) on 15,000
 // species rows (5,000 names, each in three rows of layers 1, 4 and 6) and
 // 100,000 relevés of 30 species, next to one pass over all occurrence cells
-// timed in the same run; each reports its time over that pass as "ratio".
+// timed in the same run; each reports its thread CPU time over that pass's as
+// "ratio" (the machine is shared, so wall times say little), and wall times beside.
+
+#include <time.h>
 
 #include <chrono>
 #include <random>
@@ -65,37 +68,55 @@ const AppState& original() {
     return state;
 }
 
-// One pass over every occurrence cell, the yardstick.
-double cellPassSeconds(const Table& t) {
-    const auto start = std::chrono::steady_clock::now();
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// One pass over every occurrence cell, the yardstick: thread CPU seconds, wall seconds.
+std::pair<double, double> cellPassSeconds(const Table& t) {
+    const double cpu = threadCpuSeconds(), wall = wallSeconds();
     std::uint64_t sum = 0;
     for (std::int32_t rel = 1; rel <= t.releveCount; ++rel) {
         const std::string& s = t.releveOccurrences[static_cast<std::size_t>(rel)];
         for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) sum += cellCover(s, pos);
     }
     benchmark::DoNotOptimize(sum);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {threadCpuSeconds() - cpu, wallSeconds() - wall};
 }
 
 template <class Run>
 void timed(benchmark::State& st, Run run) {
-    double seconds = 0, pass = 0;
+    double cpu = 0, wall = 0, passCpu = 0, passWall = 0;
     for (auto _ : st) {
         st.PauseTiming();
         AppState state = original();
         ScriptedPlatform platform;
-        pass += cellPassSeconds(state.table);
+        const auto [pc, pw] = cellPassSeconds(state.table);
+        passCpu += pc;
+        passWall += pw;
         st.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuSeconds(), wallStart = wallSeconds();
         run(state, platform);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += threadCpuSeconds() - cpuStart;
+        wall += wallSeconds() - wallStart;
         st.PauseTiming();
         benchmark::DoNotOptimize(state.table.speciesRowCount);
         st.counters["rows_after"] = state.table.speciesRowCount;
         st.ResumeTiming();
     }
-    st.counters["cell_pass_ms"] = 1000 * pass / static_cast<double>(st.iterations());
-    st.counters["ratio"] = seconds / pass;
+    const auto n = static_cast<double>(st.iterations());
+    st.counters["cpu_ms"] = 1000 * cpu / n;
+    st.counters["wall_ms"] = 1000 * wall / n;
+    st.counters["pass_cpu_ms"] = 1000 * passCpu / n;
+    st.counters["pass_wall_ms"] = 1000 * passWall / n;
+    st.counters["ratio"] = cpu / passCpu;
+    st.counters["wall_ratio"] = wall / passWall;
 }
 
 void MergeAllSameSpecies(benchmark::State& st) {
@@ -121,6 +142,6 @@ void CombineLayersAutomatically(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(MergeAllSameSpecies)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(CombineLayersAutomatically)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MergeAllSameSpecies)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(CombineLayersAutomatically)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "core/editing/species_merge.h"
 
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "core/editing/species_marks.h"
@@ -21,25 +22,31 @@ unsigned char combineCoverCodes(unsigned char mergedCode, unsigned char memberCo
 
 std::string MergeCellIndex::mergedCells(const Table& t, std::span<const std::int32_t> memberIds) {
     if (cellOf_.size() < t.releveOccurrences.size()) cellOf_.assign(t.releveOccurrences.size(), 0);
-    std::string merged;
+    std::size_t most = 0;
+    for (std::int32_t id : memberIds) most += t.speciesOccurrences[static_cast<std::size_t>(id)].size();
+    // Written in place and cut to length once: an append per cell cost more than the merge.
+    std::string merged(most, '\0');
+    auto* out = reinterpret_cast<unsigned char*>(merged.data());
+    std::int32_t used = 0;
     for (std::int32_t id : memberIds) {
         const std::string& cells = t.speciesOccurrences[static_cast<std::size_t>(id)];
+        const auto* in = reinterpret_cast<const unsigned char*>(cells.data());
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-            const std::int32_t releve = cellNumber(cells, pos);
-            if (releve < 0 || static_cast<std::size_t>(releve) >= cellOf_.size()) continue;
+            const std::int32_t releve = packedNumberAt(in + pos);
+            if (static_cast<std::size_t>(releve) >= cellOf_.size()) continue;
             std::int32_t& at = cellOf_[static_cast<std::size_t>(releve)];
             if (at != 0) {
-                char& cover = merged[static_cast<std::size_t>(at - 1) * kCellSize + 3];
-                cover = static_cast<char>(combineCoverCodes(static_cast<unsigned char>(cover), cellCover(cells, pos)));
+                unsigned char& cover = out[static_cast<std::size_t>(at - 1) * kCellSize + 3];
+                cover = combineCoverCodes(cover, in[pos + 3]);
             } else {
-                merged.append(cells, pos, kCellSize);
-                at = static_cast<std::int32_t>(merged.size() / kCellSize);
+                std::memcpy(out + static_cast<std::size_t>(used) * kCellSize, in + pos, kCellSize);
+                at = ++used;
             }
         }
     }
+    merged.resize(static_cast<std::size_t>(used) * kCellSize);
     // Only the relevés of this merge were marked.
-    for (std::size_t pos = 0; pos < merged.size(); pos += kCellSize)
-        cellOf_[static_cast<std::size_t>(cellNumber(merged, pos))] = 0;
+    for (std::size_t pos = 0; pos < merged.size(); pos += kCellSize) cellOf_[static_cast<std::size_t>(packedNumberAt(out + pos))] = 0;
     return merged;
 }
 

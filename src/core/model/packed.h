@@ -36,6 +36,13 @@ inline std::string cell(std::int32_t id, unsigned char code) {
     return c;
 }
 
+// unpackNumber on raw bytes, for loops that walk many cells.
+inline std::int32_t packedNumberAt(const unsigned char* p) {
+    const int high = 255 - p[0];
+    if (high >= 128) return 0;
+    return high * 65536 + p[1] * 256 + p[2];
+}
+
 // Number held by the cell starting at byte offset pos (0-based).
 inline std::int32_t cellNumber(std::string_view s, std::size_t pos) { return unpackNumber(s.substr(pos, 3)); }
 inline unsigned char cellCover(std::string_view s, std::size_t pos) {

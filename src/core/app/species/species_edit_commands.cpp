@@ -196,7 +196,9 @@ GuiRequest mergeSpeciesOfColour(AppState& state, Platform& platform, std::int32_
     }
     MergeCellIndex index;
     merge.cells = index.mergedCells(t, ids);
-    applyMerges(state, {merge});
+    std::vector<PlannedMerge> one;
+    one.push_back(std::move(merge));
+    applyMerges(state, std::move(one));
     disableUndo(state);
     state.tableModified = true;
     makeFirstSpeciesRowCurrent(state);

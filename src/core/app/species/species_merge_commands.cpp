@@ -114,7 +114,7 @@ bool mergeSameSpecies(AppState& state, Platform& platform, const SameSpeciesPara
         }
     }
     if (!merges.empty()) {
-        applyMerges(state, merges);
+        applyMerges(state, std::move(merges));
         for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) t.speciesColours[at(r)] = {blackRgb(), 0};
         rewriteLayerTexts(state);
         disableUndo(state);
@@ -205,9 +205,9 @@ bool roomForMerges(AppState& state, Platform& platform, std::int32_t merges) {
     return false;
 }
 
-void finishMerges(AppState& state, const std::vector<PlannedMerge>& merges) {
+void finishMerges(AppState& state, std::vector<PlannedMerge> merges) {
     if (merges.empty()) return;
-    applyMerges(state, merges);
+    applyMerges(state, std::move(merges));
     disableUndo(state);
     state.tableModified = true;
     makeFirstSpeciesRowCurrent(state);
@@ -276,7 +276,9 @@ void confirmLayerCombination(AppState& state, Platform& platform) {
         return;
     }
     markLastEntry(walk, " OK");
-    finishMerges(state, {std::move(*merge)});
+    std::vector<PlannedMerge> one;
+    one.push_back(std::move(*merge));
+    finishMerges(state, std::move(one));
     examine(state);
 }
 
@@ -337,7 +339,7 @@ void mergeLayerCombinationAutomatically(AppState& state, Platform& platform) {
     // The set on offer is the first of them and already listed.
     if (!walk.entries.empty() && !entries.empty()) walk.entries.pop_back();
     walk.entries.insert(walk.entries.end(), entries.begin(), entries.end());
-    finishMerges(state, merges);
+    finishMerges(state, std::move(merges));
     walk.walking = false;
     rewriteLayerTexts(state);
     restoreWalkColours(state);

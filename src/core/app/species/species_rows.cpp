@@ -1,5 +1,9 @@
 #include "core/app/species/species_rows.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <deque>
 
 #include "core/app/app_state.h"
@@ -7,6 +11,7 @@
 #include "core/app/sorting/sorting_commands.h"
 #include "core/app/view/view_commands.h"
 #include "core/editing/editing_log.h"
+#include "core/editing/species_merge.h"
 #include "core/model/packed.h"
 
 namespace kavro {
@@ -23,32 +28,87 @@ void installIdOrder(AppState& state, const std::vector<std::int32_t>& ids) {
     installSpeciesOrder(state, order, false);
 }
 
-// Appends the new rows' cells to the relevé strings: each relevé gets its
-// cells in the order of the merges, the strings grow once and are walked in
-// order, instead of one scattered append per cell.
-void appendMergedCells(Table& t, const std::vector<PlannedMerge>& merges, std::int32_t firstNew,
-                       const std::vector<std::int32_t>& added) {
-    std::vector<std::size_t> start(added.size() + 1, 0);
-    for (std::size_t r = 1; r < added.size(); ++r) start[r + 1] = start[r] + static_cast<std::size_t>(added[r]) * kCellSize;
-    std::string cells(start.back(), '\0');
-    std::vector<std::size_t> fill(start.begin(), start.end() - 1);
-    std::int32_t id = firstNew;
-    for (const PlannedMerge& m : merges) {
-        const std::string packed = packNumber(id++);
-        for (std::size_t pos = 0; pos + kCellSize <= m.cells.size(); pos += kCellSize) {
-            const std::int32_t releve = cellNumber(m.cells, pos);
-            if (releve < 1 || releve > t.releveCount) continue;
-            std::size_t& to = fill[static_cast<std::size_t>(releve)];
-            cells.replace(to, 3, packed);
-            cells[to + 3] = m.cells[pos + 3];
-            to += kCellSize;
+// Adds the new rows' cells to the relevé strings in one pass over the
+// relevés, read in order: a map by species ID finds the members' cells, the
+// covers of one merge are combined in member order (as the merged string
+// does) and the new cells follow in the order of the merges. Each string
+// grows once; reaching the relevés merge by merge missed the cache per cell.
+void appendMergedCells(Table& t, const std::vector<PlannedMerge>& merges, std::int32_t firstNew) {
+    std::vector<std::int32_t> mergeOf(at(firstNew), -1), rankOf(at(firstNew), 0);
+    std::vector<std::array<unsigned char, 3>> newCell(merges.size());
+    for (std::size_t k = 0; k < merges.size(); ++k) {
+        const std::vector<std::int32_t>& ids = merges[k].memberIds;
+        for (std::size_t rank = 0; rank < ids.size(); ++rank) {
+            if (ids[rank] < 1 || ids[rank] >= firstNew) continue;
+            mergeOf[at(ids[rank])] = static_cast<std::int32_t>(k);
+            rankOf[at(ids[rank])] = static_cast<std::int32_t>(rank);
         }
+        const std::string packed = packNumber(firstNew + static_cast<std::int32_t>(k));
+        std::memcpy(newCell[k].data(), packed.data(), 3);
     }
+    // The merges present in one relevé as bits (with a word of the non-empty
+    // words), so that they come out in order without a sort. A second member
+    // of a merge in the same relevé waits in a list until its merge is written.
+    const std::size_t words = (merges.size() + 63) / 64;
+    std::vector<std::uint64_t> present(words, 0), presentWords((words + 63) / 64, 0);
+    std::vector<unsigned char> coverOf(merges.size(), 0);
+    std::vector<std::int32_t> firstOf(merges.size(), 0);
+    struct Extra {
+        std::size_t merge;
+        std::int32_t id;
+        unsigned char cover;
+    };
+    std::vector<Extra> extra;
+    std::vector<std::pair<std::int32_t, unsigned char>> chain;
     for (std::int32_t r = 1; r <= t.releveCount; ++r) {
-        const auto ri = static_cast<std::size_t>(r);
-        if (added[ri] == 0) continue;
-        t.releveOccurrences[ri].append(cells, start[ri], start[ri + 1] - start[ri]);
-        t.releveSpeciesCounts[static_cast<std::size_t>(t.releveColumnById[ri])] += added[ri];
+        std::string& s = t.releveOccurrences[at(r)];
+        extra.clear();
+        std::size_t merged = 0;
+        const auto* in = reinterpret_cast<const unsigned char*>(s.data());
+        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+            const std::int32_t id = packedNumberAt(in + pos);
+            if (id >= firstNew) continue;
+            const std::int32_t merge = mergeOf[at(id)];
+            if (merge < 0) continue;
+            const auto k = at(merge);
+            const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+            if ((present[k / 64] & bit) == 0) {
+                present[k / 64] |= bit;
+                presentWords[k / 4096] |= std::uint64_t{1} << (k / 64 % 64);
+                coverOf[k] = in[pos + 3];
+                firstOf[k] = id;
+                ++merged;
+            } else {
+                extra.push_back({k, id, in[pos + 3]});
+            }
+        }
+        if (merged == 0) continue;
+        const std::size_t old = s.size();
+        s.resize(old + merged * kCellSize);
+        auto* out = reinterpret_cast<unsigned char*>(s.data()) + old;
+        for (std::size_t w = 0; w < presentWords.size(); ++w) {
+            for (std::uint64_t ws = presentWords[w]; ws != 0; ws &= ws - 1) {
+                const std::size_t word = w * 64 + static_cast<std::size_t>(std::countr_zero(ws));
+                for (std::uint64_t bits = present[word]; bits != 0; bits &= bits - 1) {
+                    const std::size_t k = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                    unsigned char cover = coverOf[k];
+                    if (!extra.empty()) {
+                        chain.assign(1, {rankOf[at(firstOf[k])], cover});
+                        for (const Extra& e : extra)
+                            if (e.merge == k) chain.emplace_back(rankOf[at(e.id)], e.cover);
+                        std::sort(chain.begin(), chain.end());
+                        cover = chain.front().second;
+                        for (std::size_t c = 1; c < chain.size(); ++c) cover = combineCoverCodes(cover, chain[c].second);
+                    }
+                    std::memcpy(out, newCell[k].data(), 3);
+                    out[3] = cover;
+                    out += kCellSize;
+                }
+                present[word] = 0;
+            }
+            presentWords[w] = 0;
+        }
+        t.releveSpeciesCounts[at(t.releveColumnById[at(r)])] += static_cast<std::int32_t>(merged);
     }
 }
 
@@ -98,11 +158,12 @@ void showDeletedRows(AppState& state, std::vector<std::int32_t> rows) {
     t.shownSpeciesCount = shown;
 }
 
-void applyMerges(AppState& state, const std::vector<PlannedMerge>& merges) {
+void applyMerges(AppState& state, std::vector<PlannedMerge> merges) {
     Table& t = state.table;
     if (merges.empty()) return;
     const std::int32_t firstNew = t.speciesRowCount + 1;
     const std::int32_t lastNew = t.speciesRowCount + static_cast<std::int32_t>(merges.size());
+    appendMergedCells(t, merges, firstNew);
 
     // The shown rows as a list by species ID, the deleted ones as a queue.
     std::vector<std::int32_t> next(at(lastNew) + 2, 0), prev(at(lastNew) + 2, 0);
@@ -119,10 +180,8 @@ void applyMerges(AppState& state, const std::vector<PlannedMerge>& merges) {
     for (std::int32_t r = t.shownSpeciesCount + 1; r <= t.speciesRowCount; ++r)
         deleted.push_back(t.speciesRecords[at(r)].id);
     std::int32_t shown = t.shownSpeciesCount;
-    // New cells per relevé, so that each relevé string grows once, in relevé order.
-    std::vector<std::int32_t> added(at(t.releveCount) + 1, 0);
 
-    for (const PlannedMerge& m : merges) {
+    for (PlannedMerge& m : merges) {
         // The new row, first made at the end of all rows.
         const std::int32_t id = ++t.speciesRowCount;
         const auto row = at(id);
@@ -132,12 +191,8 @@ void applyMerges(AppState& state, const std::vector<PlannedMerge>& merges) {
         t.speciesLayers[row] = m.layer;
         t.speciesDataTexts[row] = "     ";
         t.speciesColours[row] = {blackRgb(), 0};
-        t.speciesOccurrences[row] = m.cells;
         t.speciesFrequencies[row] = static_cast<std::int32_t>(m.cells.size() / kCellSize);
-        for (std::size_t pos = 0; pos + kCellSize <= m.cells.size(); pos += kCellSize) {
-            const std::int32_t releve = cellNumber(m.cells, pos);
-            if (releve >= 1 && releve <= t.releveCount) ++added[at(releve)];
-        }
+        t.speciesOccurrences[row] = std::move(m.cells);
 
         std::vector<LoggedSpecies> logged;
         logged.reserve(m.memberIds.size());
@@ -168,7 +223,6 @@ void applyMerges(AppState& state, const std::vector<PlannedMerge>& merges) {
         for (std::size_t k = m.memberIds.size(); k-- > 1;) deleted.push_front(m.memberIds[k]);
     }
 
-    appendMergedCells(t, merges, firstNew, added);
 
     std::vector<std::int32_t> ids;
     ids.reserve(at(t.speciesRowCount));

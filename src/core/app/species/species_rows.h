@@ -35,7 +35,7 @@ struct PlannedMerge {
 // Makes the merged rows in order: each new row takes the place of its
 // top-most member, its members are hidden (black), its cells are added to
 // the relevé strings, and its block is logged. The rows move once at the end.
-void applyMerges(AppState& state, const std::vector<PlannedMerge>& merges);
+void applyMerges(AppState& state, std::vector<PlannedMerge> merges);
 
 // Appends a new species row at the end of all rows (ID = row) and brings it
 // to the end of the shown rows; the first deleted row goes to the end.

@@ -60,6 +60,29 @@ TEST_F(SameSpecies, SameLayerEntriesMergeIntoOneRowPerNameAndLayer) {
     EXPECT_TRUE(assertTableConsistent(t));
 }
 
+// Covers fold in member (row) order whatever order the relevé lists them in:
+// 4, 11, 15 give 26, while the relevé's own order 15, 11, 4 would give 27.
+// The new cells follow in the order of the merges, not of the relevé's cells.
+TEST_F(SameSpecies, CoversFoldInMemberOrderAndNewCellsFollowTheMerges) {
+    buildSpeciesTable(state, {{"Poa", 1}, {"Carex", 2}, {"Poa", 1}, {"Carex", 2}, {"Poa", 1}, {"Festuca", 3}}, 2,
+                      {{2, 2, 5}, {3, 2, 40}, {4, 1, 30}, {5, 1, 15}, {6, 1, 50}, {3, 1, 11}, {2, 1, 20}, {1, 1, 4}});
+    const std::string releve1 = t.releveOccurrences[1];
+    const std::string releve2 = t.releveOccurrences[2];
+    ui.messageAnswers = {MsgResult::Yes};
+    openSameSpeciesDialog(state, ui);
+    ASSERT_TRUE(mergeSameSpecies(state, ui, {allEntries()}));
+    // Poa is listed first, so it is merge 7 and Carex merge 8.
+    ASSERT_EQ(rowNames(t), "Poa Carex Festuca | Carex Carex Poa Poa Poa");
+    EXPECT_EQ(t.releveOccurrences[1], releve1 + cell(7, coverCode(26)) + cell(8, coverCode(44)));
+    EXPECT_EQ(t.releveOccurrences[2], releve2 + cell(7, coverCode(40)) + cell(8, coverCode(5)));
+    // The species strings: the first member's relevés, then the others' new ones.
+    EXPECT_EQ(t.speciesOccurrences[7], cell(1, coverCode(26)) + cell(2, coverCode(40)));
+    EXPECT_EQ(t.speciesOccurrences[8], cell(2, coverCode(5)) + cell(1, coverCode(44)));
+    EXPECT_EQ(t.releveSpeciesCounts[1], 8);
+    EXPECT_EQ(t.releveSpeciesCounts[2], 4);
+    EXPECT_TRUE(assertTableConsistent(t));
+}
+
 TEST_F(SameSpecies, AcrossLayersMixedRowsGoToLayerZeroAndRemovedEntriesStay) {
     table();
     ui.messageAnswers = {MsgResult::No};
