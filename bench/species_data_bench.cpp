@@ -1,8 +1,11 @@
 // Median Cover and the short-header statistic "St.Dev. 0.1-0.9" of the
 // species-data column on synthetic tables of 10,000 to 1,000,000 relevés
 // (5,000 species, 30 per relevé), next to one pass over all occurrence cells.
-// Costs per cell are reported as counters, so that the growth with the
-// table can be read off.
+// Each is timed in thread CPU time (the machine is shared) together with the
+// pass in the same run; "ratio" is its time over the pass's, and the costs per
+// cell are reported so that the growth with the table can be read off.
+
+#include <time.h>
 
 #include <map>
 #include <memory>
@@ -30,31 +33,54 @@ AppState& tableOf(std::int32_t releves) {
     return *slot;
 }
 
-void perCell(benchmark::State& st, std::int32_t releves) {
-    const double cells = static_cast<double>(releves) * bench::kPerReleve;
-    st.counters["ns_per_cell"] =
-        benchmark::Counter(cells * static_cast<double>(st.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// Thread CPU seconds of one pass over the cells, the best of three.
+double cellPassSeconds(const Table& t, std::int32_t releves) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const double start = threadCpuSeconds();
+        benchmark::DoNotOptimize(bench::releveBytesSum(t, releves));
+        best = std::min(best, threadCpuSeconds() - start);
+    }
+    return best;
+}
+
+template <class Run>
+void timed(benchmark::State& st, Run run) {
+    const auto n = static_cast<std::int32_t>(st.range(0));
+    const Table& t = tableOf(n).table;
+    const double pass = cellPassSeconds(t, n);
+    double cpu = 0;
+    for (auto _ : st) {
+        const double start = threadCpuSeconds();
+        run(t);
+        cpu += threadCpuSeconds() - start;
+    }
+    const double cells = static_cast<double>(n) * bench::kPerReleve;
+    const auto iterations = static_cast<double>(st.iterations());
+    st.counters["cpu_ms"] = 1000 * cpu / iterations;
+    st.counters["pass_cpu_ms"] = 1000 * pass;
+    st.counters["ratio"] = cpu / iterations / pass;
+    st.counters["ns_per_cell"] = 1e9 * cpu / iterations / cells;
 }
 
 void BM_CellPass(benchmark::State& st) {
-    const auto n = static_cast<std::int32_t>(st.range(0));
-    const Table& t = tableOf(n).table;
-    for (auto _ : st) benchmark::DoNotOptimize(bench::releveBytesSum(t, n));
-    perCell(st, n);
+    timed(st, [&](const Table& t) { benchmark::DoNotOptimize(bench::releveBytesSum(t, static_cast<std::int32_t>(st.range(0)))); });
 }
 
 void BM_MedianCover(benchmark::State& st) {
-    const auto n = static_cast<std::int32_t>(st.range(0));
-    const Table& t = tableOf(n).table;
-    for (auto _ : st) benchmark::DoNotOptimize(coverStatisticTexts(t, CoverStatistic::Median, 0));
-    perCell(st, n);
+    timed(st, [](const Table& t) { benchmark::DoNotOptimize(coverStatisticTexts(t, CoverStatistic::Median, 0)); });
 }
 
 void BM_CentralBandDeviation(benchmark::State& st) {
-    const auto n = static_cast<std::int32_t>(st.range(0));
-    const Table& t = tableOf(n).table;
-    for (auto _ : st) benchmark::DoNotOptimize(headerStatisticTexts(t, HeaderStatistic::CentralBandDeviation));
-    perCell(st, n);
+    timed(st, [](const Table& t) {
+        benchmark::DoNotOptimize(headerStatisticTexts(t, HeaderStatistic::CentralBandDeviation));
+    });
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "core/model/packed.h"
 #include "core/model/table.h"
@@ -184,33 +187,158 @@ double centralBandDeviation(std::vector<double>& v) {
 
 namespace {
 
-double mean(const std::vector<double>& v) {
-    double sum = 0;
-    for (double x : v) sum += x;
-    return sum / static_cast<double>(v.size());
+// A short header read as a number; plain digits (most headers) without the
+// general reader, which builds a string per call.
+double headerNumber(std::string_view text) {
+    if (text.empty() || text.size() > 15) return readLeadingNumber(text);
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return readLeadingNumber(text);
+        value = value * 10 + (c - '0');
+    }
+    return static_cast<double>(value);
 }
 
-std::string headerStatisticText(std::vector<double>& v, HeaderStatistic kind) {
+// What one row needs from its values taken in ascending order: the sums of
+// the values of the band [lo, hi) less the band's first value (the anchor,
+// so that the squares lose no digits to a large mean), and the values at up
+// to four positions (order statistics). Kept small: it is reached once per
+// cell, in no order.
+struct RowWork {
+    std::uint32_t seen = 0;  // values met so far
+    std::uint32_t lo = 0, hi = 0;
+    std::uint32_t next = kNoPosition;  // the next position to take
+    double anchor = 0, sum = 0, squares = 0;
+    static constexpr std::uint32_t kNoPosition = 0xFFFFFFFF;
+};
+
+struct Captures {
+    std::uint32_t n = 0;
+    std::uint32_t count = 0, taken = 0;
+    std::array<std::uint32_t, 4> at{};
+    std::array<double, 4> value{};
+};
+
+// The band and the positions (ascending, 0-based) a statistic reads; s(k),
+// the k-th largest of n values, is at position n - k.
+void planRow(RowWork& w, Captures& c, HeaderStatistic kind) {
+    const std::uint32_t n = c.n;
+    // The plans below name their positions in ascending order, or repeat one.
+    const auto s = [&](std::uint32_t k) {
+        const std::uint32_t pos = n - k;
+        if (c.count == 0 || c.at[c.count - 1] != pos) c.at[c.count++] = pos;
+    };
     switch (kind) {
-        case HeaderStatistic::Minimum: return plainNumberText(*std::min_element(v.begin(), v.end()));
-        case HeaderStatistic::Maximum: return plainNumberText(*std::max_element(v.begin(), v.end()));
-        case HeaderStatistic::Average: return formatNumber(mean(v), "0.000");
-        case HeaderStatistic::Median: return plainNumberText(medianOf(v));
-        case HeaderStatistic::LowerQuartile: return plainNumberText(lowerQuartileOf(v));
-        case HeaderStatistic::UpperQuartile: return plainNumberText(upperQuartileOf(v));
-        case HeaderStatistic::QuartileRange: {
-            const double upper = upperQuartileOf(v);
-            return formatNumber(upper - lowerQuartileOf(v), "0.000");
+        case HeaderStatistic::Minimum: s(n); break;
+        case HeaderStatistic::Maximum: s(1); break;
+        case HeaderStatistic::Average:
+        case HeaderStatistic::StandardDeviation: w.hi = n; break;
+        case HeaderStatistic::Median:
+            if (n % 2 == 1) {
+                s((n + 1) / 2);
+            } else {
+                s(n / 2 + 1);
+                s(n / 2);
+            }
+            break;
+        case HeaderStatistic::LowerQuartile:
+        case HeaderStatistic::UpperQuartile:
+        case HeaderStatistic::QuartileRange:
+            if (kind != HeaderStatistic::UpperQuartile) {
+                s(3 * n / 4 + 1);
+                if (n % 4 == 0) s(3 * n / 4);
+            }
+            if (kind != HeaderStatistic::LowerQuartile) {
+                s(n / 4 + 1);
+                if (n % 4 == 0) s(n / 4);
+            }
+            break;
+        case HeaderStatistic::CentralBandDeviation: {
+            auto first = static_cast<std::uint32_t>(roundHalfEven(static_cast<double>(n) / 10.0));
+            if (first == 0) first = 1;
+            const std::uint32_t last = 9 * n / 10;
+            // s(first) .. s(last) lie at n - last .. n - first.
+            if (first <= last) {
+                w.lo = n - last;
+                w.hi = n - first + 1;
+            }
+            break;
         }
-        case HeaderStatistic::StandardDeviation: {
-            const double m = mean(v);
-            double squares = 0;
-            for (double x : v) squares += (x - m) * (x - m);
-            return formatNumber(std::sqrt(squares / static_cast<double>(v.size())), "0.000");
-        }
-        case HeaderStatistic::CentralBandDeviation: return plainNumberText(centralBandDeviation(v));
+    }
+    if (c.count > 0) w.next = c.at[0];
+}
+
+double largest(const Captures& c, std::uint32_t k) {
+    for (std::uint32_t i = 0; i < c.count; ++i)
+        if (c.at[i] == c.n - k) return c.value[i];
+    return 0;
+}
+
+std::string rowText(const RowWork& w, const Captures& c, HeaderStatistic kind) {
+    const std::uint32_t n = c.n;
+    const auto s = [&](std::uint32_t k) { return largest(c, k); };
+    const auto median = [&] { return n % 2 == 1 ? s((n + 1) / 2) : (s(n / 2) + s(n / 2 + 1)) / 2; };
+    const auto upper = [&] { return n % 4 == 0 ? (s(n / 4) + s(n / 4 + 1)) / 2 : s(n / 4 + 1); };
+    const auto lower = [&] { return n % 4 == 0 ? (s(3 * n / 4) + s(3 * n / 4 + 1)) / 2 : s(3 * n / 4 + 1); };
+    const auto deviation = [&] {
+        const auto k = static_cast<double>(w.hi - w.lo);
+        return std::sqrt(std::max(0.0, (w.squares - w.sum * w.sum / k) / k));
+    };
+    switch (kind) {
+        case HeaderStatistic::Minimum: return plainNumberText(s(n));
+        case HeaderStatistic::Maximum: return plainNumberText(s(1));
+        case HeaderStatistic::Average: return formatNumber(w.sum / static_cast<double>(n), "0.000");
+        case HeaderStatistic::Median: return plainNumberText(median());
+        case HeaderStatistic::LowerQuartile: return plainNumberText(lower());
+        case HeaderStatistic::UpperQuartile: return plainNumberText(upper());
+        case HeaderStatistic::QuartileRange: return formatNumber(upper() - lower(), "0.000");
+        case HeaderStatistic::StandardDeviation: return formatNumber(deviation(), "0.000");
+        case HeaderStatistic::CentralBandDeviation: return plainNumberText(w.hi > w.lo ? deviation() : 0.0);
     }
     return {};
+}
+
+// The relevé IDs 1..releves in ascending order of their values (a radix sort
+// of the values' bits: a comparison sort of a million pairs cost more than
+// the statistic).
+std::vector<std::pair<double, std::int32_t>> relevesByValue(const Table& t, std::int32_t releves) {
+    const auto count = at(releves);
+    std::vector<std::uint64_t> keys(count), keysTmp(count);
+    std::vector<std::int32_t> ids(count), idsTmp(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t id = i + 1;
+        const double v = id < t.shortHeaderValues.size() ? headerNumber(t.shortHeaderValues[id]) : 0.0;
+        // The bits ordered as the numbers are (negative ones reversed).
+        const auto bits = std::bit_cast<std::uint64_t>(v);
+        keys[i] = (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+        ids[i] = static_cast<std::int32_t>(id);
+    }
+    constexpr int kDigitBits = 11, kDigits = (64 + kDigitBits - 1) / kDigitBits;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+    std::vector<std::array<std::uint32_t, kBuckets>> counts(kDigits);
+    for (auto& c : counts) c.fill(0);
+    for (const std::uint64_t k : keys)
+        for (int d = 0; d < kDigits; ++d) ++counts[at(d)][(k >> (d * kDigitBits)) & (kBuckets - 1)];
+    for (int d = 0; d < kDigits; ++d) {
+        auto& c = counts[at(d)];
+        // A digit all keys share moves nothing.
+        if (std::find(c.begin(), c.end(), static_cast<std::uint32_t>(count)) != c.end()) continue;
+        std::uint32_t sum = 0;
+        for (auto& bucket : c) sum += std::exchange(bucket, sum);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t to = c[(keys[i] >> (d * kDigitBits)) & (kBuckets - 1)]++;
+            keysTmp[to] = keys[i];
+            idsTmp[to] = ids[i];
+        }
+        keys.swap(keysTmp);
+        ids.swap(idsTmp);
+    }
+    std::vector<std::pair<double, std::int32_t>> sorted(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t k = keys[i];
+        sorted[i] = {std::bit_cast<double>((k >> 63) != 0 ? k & ~(std::uint64_t{1} << 63) : ~k), ids[i]};
+    }
+    return sorted;
 }
 
 }  // namespace
@@ -218,20 +346,75 @@ std::string headerStatisticText(std::vector<double>& v, HeaderStatistic kind) {
 std::optional<RowTexts> headerStatisticTexts(const Table& t, HeaderStatistic kind, const ProgressReport& report) {
     RowTexts texts = emptyTexts(t);
     const auto rows = static_cast<std::int32_t>(texts.size()) - 1;
-    // Each relevé's short header read once, not once per cell.
-    std::vector<double> valueById(t.shortHeaderValues.size(), 0.0);
-    const std::size_t ids = std::min(valueById.size(), at(std::max(t.releveCount, 0)) + 1);
-    for (std::size_t id = 1; id < ids; ++id) valueById[id] = readLeadingNumber(t.shortHeaderValues[id]);
-    std::vector<double> values;
+    const std::int32_t releves =
+        std::clamp<std::int32_t>(t.releveCount, 0, static_cast<std::int32_t>(t.releveOccurrences.size()) - 1);
+    const std::int64_t total = static_cast<std::int64_t>(releves) + rows;
+    if (!reportProgress(report, 0, total)) return std::nullopt;
+
+    // Walking the relevés in the order of their values hands each species
+    // its values sorted: order statistics are taken at their positions and
+    // sums accumulate as the values pass, so no list of values is kept,
+    // sorted or partitioned per species.
+    const std::vector<std::pair<double, std::int32_t>> byValue = relevesByValue(t, releves);
+
+    std::vector<std::int32_t> rowOfId(t.speciesOccurrences.size(), 0);
+    std::vector<RowWork> work(at(rows) + 1);
+    std::vector<Captures> captures(at(rows) + 1);
     for (std::int32_t r = 1; r <= rows; ++r) {
-        if (!step(report, r, rows)) return std::nullopt;
-        const std::string_view s = occurrencesOfRow(t, r);
-        values.clear();
-        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const std::int32_t id = cellNumber(s, pos);
-            values.push_back(id >= 1 && at(id) < ids ? valueById[at(id)] : 0.0);
+        const std::int32_t id = t.speciesRecords[at(r)].id;
+        if (id < 1 || at(id) >= rowOfId.size() || rowOfId[at(id)] != 0) continue;
+        rowOfId[at(id)] = r;
+        Captures& c = captures[at(r)];
+        c.n = static_cast<std::uint32_t>(t.speciesOccurrences[at(id)].size() / kCellSize);
+        if (c.n > 0) planRow(work[at(r)], c, kind);
+    }
+    // The average is a plain sum of the values.
+    const bool anchored = kind != HeaderStatistic::Average;
+
+    constexpr std::size_t kAhead = 16;
+    // Sums and positions are walked apart: each cell then does only what its statistic reads.
+    const auto walk = [&]<bool kSums>() {
+        for (std::size_t i = 0; i < byValue.size(); ++i) {
+            if (i % 4096 == 0 && !reportProgress(report, static_cast<std::int64_t>(i), total)) return false;
+            // The relevés come in no order of memory: fetch the next ones early, every line of them.
+            if (i + 2 * kAhead < byValue.size())
+                __builtin_prefetch(&t.releveOccurrences[at(byValue[i + 2 * kAhead].second)]);
+            if (i + kAhead < byValue.size()) {
+                const std::string& ahead = t.releveOccurrences[at(byValue[i + kAhead].second)];
+                for (std::size_t line = 0; line < ahead.size(); line += 64) __builtin_prefetch(ahead.data() + line);
+            }
+            const double value = byValue[i].first;
+            const std::string& cells = t.releveOccurrences[at(byValue[i].second)];
+            const auto* in = reinterpret_cast<const unsigned char*>(cells.data());
+            const std::size_t end = cells.size() / kCellSize * kCellSize;
+            for (std::size_t pos = 0; pos < end; pos += kCellSize) {
+                const auto id = at(packedNumberAt(in + pos));
+                const std::int32_t r = id < rowOfId.size() ? rowOfId[id] : 0;
+                if (r == 0) continue;
+                RowWork& w = work[at(r)];
+                const std::uint32_t p = w.seen++;
+                if constexpr (kSums) {
+                    if (p == w.lo && anchored) w.anchor = value;
+                    const bool inBand = p - w.lo < w.hi - w.lo;
+                    const double d = value - w.anchor;
+                    w.sum += inBand ? d : 0.0;
+                    w.squares += inBand ? d * d : 0.0;
+                } else if (p == w.next) {
+                    Captures& c = captures[at(r)];
+                    c.value[c.taken++] = value;
+                    w.next = c.taken < c.count ? c.at[c.taken] : RowWork::kNoPosition;
+                }
+            }
         }
-        if (!values.empty()) texts[at(r)] = headerStatisticText(values, kind);
+        return true;
+    };
+    const bool sums = kind == HeaderStatistic::Average || kind == HeaderStatistic::StandardDeviation ||
+                      kind == HeaderStatistic::CentralBandDeviation;
+    if (!(sums ? walk.template operator()<true>() : walk.template operator()<false>())) return std::nullopt;
+    for (std::int32_t r = 1; r <= rows; ++r) {
+        if (!reportProgress(report, static_cast<std::int64_t>(releves) + r, total)) return std::nullopt;
+        const RowWork& w = work[at(r)];
+        if (captures[at(r)].n > 0 && w.seen > 0) texts[at(r)] = rowText(w, captures[at(r)], kind);
     }
     return texts;
 }

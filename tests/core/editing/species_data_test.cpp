@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/editing/layer_colours.h"
 #include "core/model/table.h"
 #include "core/model/table_fill.h"
+#include "core/util/numtext.h"
 
 namespace kavro {
 namespace {
@@ -56,6 +58,73 @@ Table table(std::int32_t species, std::int32_t releves, std::vector<Occurrence> 
     Table t(50, 20);
     fillTable(t, species, releves, cells);
     return t;
+}
+
+// Every short-header statistic of species of 0 to 24 relevés whose headers
+// hold negative, fractional, equal, exponent and non-number texts, against
+// the order statistics of each species' own list of values.
+TEST(SpeciesDataTexts, HeaderStatisticsAgreeWithTheOrderStatisticsOfEachList) {
+    const char* headers[] = {"12",  "-3.5", "7",     "0.125", "12",   "1E3", "-12",   "abc", "7",    "99999",
+                             "-0.25", "3",  "2.5",   "12",    "-3.5", "40",  "0",     "5 m", "-7",   "8.75",
+                             "1e-2", "64",  "-100",  "12"};
+    constexpr std::int32_t kReleves = 24;
+    constexpr std::int32_t kSpecies = 9;
+    std::vector<Occurrence> cells;
+    // Species s in every relevé j with (j * s) % 11 < s - 1: from none to all.
+    for (std::int32_t s = 1; s <= kSpecies; ++s)
+        for (std::int32_t j = 1; j <= kReleves; ++j)
+            if (s == kSpecies || (j * s) % 11 < s - 1) cells.push_back({s, j, 10});
+    Table t = table(kSpecies, kReleves, cells);
+    for (std::int32_t j = 1; j <= kReleves; ++j) t.shortHeaderValues[static_cast<std::size_t>(j)] = headers[j - 1];
+
+    const HeaderStatistic kinds[] = {HeaderStatistic::Minimum,        HeaderStatistic::Maximum,
+                                     HeaderStatistic::Average,        HeaderStatistic::Median,
+                                     HeaderStatistic::LowerQuartile,  HeaderStatistic::UpperQuartile,
+                                     HeaderStatistic::QuartileRange,  HeaderStatistic::StandardDeviation,
+                                     HeaderStatistic::CentralBandDeviation};
+    for (const HeaderStatistic kind : kinds) {
+        const auto texts = headerStatisticTexts(t, kind);
+        ASSERT_TRUE(texts);
+        for (std::int32_t s = 1; s <= kSpecies; ++s) {
+            std::vector<double> v;
+            for (const Occurrence& o : cells)
+                if (o.species == s) v.push_back(readLeadingNumber(headers[o.releve - 1]));
+            const std::string& text = (*texts)[static_cast<std::size_t>(s)];
+            const auto what = "kind " + std::to_string(static_cast<int>(kind)) + ", " + std::to_string(v.size()) + " values";
+            if (v.empty()) {
+                EXPECT_EQ(text, "") << what;
+                continue;
+            }
+            double mean = 0;
+            for (double x : v) mean += x / static_cast<double>(v.size());
+            double squares = 0;
+            for (double x : v) squares += (x - mean) * (x - mean);
+            double expected = 0;
+            switch (kind) {
+                case HeaderStatistic::Minimum: expected = *std::min_element(v.begin(), v.end()); break;
+                case HeaderStatistic::Maximum: expected = *std::max_element(v.begin(), v.end()); break;
+                case HeaderStatistic::Average: expected = mean; break;
+                case HeaderStatistic::Median: expected = medianOf(v); break;
+                case HeaderStatistic::LowerQuartile: expected = lowerQuartileOf(v); break;
+                case HeaderStatistic::UpperQuartile: expected = upperQuartileOf(v); break;
+                case HeaderStatistic::QuartileRange: expected = upperQuartileOf(v) - lowerQuartileOf(v); break;
+                case HeaderStatistic::StandardDeviation: expected = std::sqrt(squares / static_cast<double>(v.size())); break;
+                case HeaderStatistic::CentralBandDeviation: expected = centralBandDeviation(v); break;
+            }
+            // Texts of three decimals, or fifteen digits that may differ in the last.
+            EXPECT_NEAR(readLeadingNumber(text), expected, 5e-4 + 1e-12 * std::abs(expected)) << what << ": " << text;
+        }
+    }
+}
+
+TEST(SpeciesDataTexts, DeviationsKeepTheirDigitsBesideALargeMean) {
+    Table t = table(1, 4, {{1, 1, 10}, {1, 2, 10}, {1, 3, 10}, {1, 4, 10}});
+    const char* headers[] = {"1000000000.5", "1000000000.25", "1000000000.75", "1000000000.5"};
+    for (std::size_t j = 1; j <= 4; ++j) t.shortHeaderValues[j] = headers[j - 1];
+    // All four values: deviation sqrt(0.03125); the band keeps the three largest, 0.75, 0.5, 0.5.
+    EXPECT_EQ((*headerStatisticTexts(t, HeaderStatistic::StandardDeviation))[1], "0.177");
+    EXPECT_NEAR(readLeadingNumber((*headerStatisticTexts(t, HeaderStatistic::CentralBandDeviation))[1]),
+                std::sqrt(0.125 / 9.0), 1e-9);
 }
 
 TEST(SpeciesDataTexts, TransformationsReadTheLeadingNumber) {
