@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "core/header/selected_cells.h"
 #include "core/util/numtext.h"
@@ -13,13 +14,20 @@ namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-// Covers of the counted cells: shown rows that are not "###" group rows.
-void collectCovers(const Table& t, const std::vector<std::int32_t>& rowById, const std::vector<char>& groupRows,
-                   std::int32_t id, std::vector<double>& covers) {
-    covers.clear();
+// Cover codes of the counted cells: shown rows that are not "###" group
+// rows. Written through a pointer into room for every cell, so no cell
+// checks for space; returns how many were counted.
+std::size_t collectCodes(const Table& t, const std::vector<std::int32_t>& rowById, const std::vector<char>& groupRows,
+                         std::int32_t id, std::vector<std::uint16_t>& codes) {
+    codes.resize(t.releveOccurrences[at(id)].size() / kCellSize + 1);
+    std::uint16_t* const out = codes.data();  // (not char: that would alias every pointer)
+    const char* const group = groupRows.data();
+    std::size_t n = 0;
     forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
-        if (!groupRows[at(row)]) covers.push_back(coverPercent(code));
+        out[n] = code;
+        n += static_cast<std::size_t>(group[at(row)] == 0);
     });
+    return n;
 }
 
 // Covers are whole percentages: their logarithms come from a table.
@@ -29,28 +37,54 @@ double logOf(double v) {
         for (std::size_t k = 1; k < t.size(); ++k) t[k] = std::log(static_cast<double>(k));
         return t;
     }();
-    return v >= 1 && v <= 100 && v == std::floor(v) ? table[static_cast<std::size_t>(v)] : std::log(v);
+    // The whole-number test by a cast: std::floor is a call on this target.
+    return v >= 1 && v <= 100 && static_cast<double>(static_cast<int>(v)) == v ? table[static_cast<std::size_t>(v)]
+                                                                                  : std::log(v);
 }
 
+// Per cover code: the cover, its logarithm and their product, each made as
+// the sums below would make it, so a cell costs three look-ups.
+struct CodeTerms {
+    std::array<double, 256> cover, log, xlnx;
+};
+
+const CodeTerms& codeTerms() {
+    static const CodeTerms terms = [] {
+        CodeTerms t{};
+        for (std::size_t c = 0; c < 256; ++c) {
+            const double v = coverPercent(static_cast<unsigned char>(c));
+            t.cover[c] = v;
+            t.log[c] = logOf(v);
+            t.xlnx[c] = v * logOf(v);
+        }
+        return t;
+    }();
+    return terms;
+}
+
+using Codes = std::span<const std::uint16_t>;
+
 // -sum p ln p with p = x / T, as ln T - sum x ln x / T.
-double shannon(const std::vector<double>& x) {
+double shannon(Codes codes) {
+    const CodeTerms& k = codeTerms();
     double total = 0, xlnx = 0;
-    for (double v : x)
-        if (v > 0) {
-            total += v;
-            xlnx += v * logOf(v);
+    for (const std::uint16_t c : codes)
+        if (k.cover[c] > 0) {
+            total += k.cover[c];
+            xlnx += k.xlnx[c];
         }
     if (total <= 0) return 0;
     return std::max(0.0, std::log(total) - xlnx / total);
 }
 
-double evar(const std::vector<double>& x) {
-    const double s = static_cast<double>(x.size());
+double evar(Codes codes) {
+    const CodeTerms& k = codeTerms();
+    const double s = static_cast<double>(codes.size());
     double m = 0;
-    for (double v : x) m += logOf(v);
+    for (const std::uint16_t c : codes) m += k.log[c];
     m /= s;
     double var = 0;
-    for (double v : x) var += (logOf(v) - m) * (logOf(v) - m);
+    for (const std::uint16_t c : codes) var += (k.log[c] - m) * (k.log[c] - m);
     var /= s;
     return 1 - (2 / 3.1415927) * std::atan(var);
 }
@@ -61,10 +95,10 @@ std::vector<std::string> perReleve(const Table& t, Value value) {
     std::vector<char> groupRows(at(t.speciesRowCount) + 1, 0);
     for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) groupRows[at(r)] = isGroupRow(t, r);
     std::vector<std::string> out(at(t.releveCount) + 1);
-    std::vector<double> covers;
+    std::vector<std::uint16_t> codes;
     for (std::int32_t id = 1; id <= t.releveCount; ++id) {
-        collectCovers(t, rowById, groupRows, id, covers);
-        out[at(id)] = formatNumber(value(covers), "0.000");
+        const std::size_t n = collectCodes(t, rowById, groupRows, id, codes);
+        out[at(id)] = formatNumber(value(Codes(codes.data(), n)), "0.000");
     }
     return out;
 }
@@ -94,7 +128,7 @@ double nestedShare(std::int32_t a, std::int32_t b, std::int32_t c) {
 std::vector<std::string> shannonWienerValues(const Table& t) { return perReleve(t, shannon); }
 
 std::vector<std::string> evennessValues(const Table& t, Evenness kind) {
-    return perReleve(t, [kind](const std::vector<double>& x) {
+    return perReleve(t, [kind](Codes x) {
         if (x.size() < 2) return 0.0;
         return kind == Evenness::Pielou ? shannon(x) / std::log(static_cast<double>(x.size())) : evar(x);
     });

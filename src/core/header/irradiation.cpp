@@ -1,5 +1,6 @@
 #include "core/header/irradiation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/header/header_fields.h"
@@ -15,9 +16,16 @@ struct Coefficients {
     double c0, c1, c2, c3, c4;
 };
 
-double logModel(const Coefficients& k, double l, double s, double a) {
-    return k.c0 + k.c1 * std::cos(l) * std::cos(s) - k.c2 * std::cos(a) * std::sin(s) * std::sin(l) -
-           k.c3 * std::sin(l) * std::sin(s) + k.c4 * std::sin(a) * std::sin(s);
+// The sines and cosines of latitude and slope, taken once per relevé.
+struct Angles {
+    double cosL, sinL, cosS, sinS;
+};
+
+Angles anglesOf(double l, double s) { return {std::cos(l), std::sin(l), std::cos(s), std::sin(s)}; }
+
+double logModel(const Coefficients& k, const Angles& g, double a) {
+    return k.c0 + k.c1 * g.cosL * g.cosS - k.c2 * std::cos(a) * g.sinS * g.sinL - k.c3 * g.sinL * g.sinS +
+           k.c4 * std::sin(a) * g.sinS;
 }
 
 double radians(double degrees) { return kPi * degrees / 180; }
@@ -33,12 +41,10 @@ std::optional<double> packedLatitude(std::string_view text) {
 }
 
 Irradiation irradiation(double latitudeDegrees, double slopeDegrees, double aspectDegrees, int model) {
-    const double l = radians(latitudeDegrees);
-    const double s = radians(slopeDegrees);
+    const Angles g = anglesOf(radians(latitudeDegrees), radians(slopeDegrees));
     if (model == 2) {
         auto rad = [&](double a) {
-            return 0.339 + 0.808 * std::cos(l) * std::cos(s) - 0.196 * std::sin(l) * std::sin(s) +
-                   0.482 * std::cos(a) * std::sin(s);
+            return 0.339 + 0.808 * g.cosL * g.cosS - 0.196 * g.sinL * g.sinS + 0.482 * std::cos(a) * g.sinS;
         };
         return {rad(radians(std::abs(aspectDegrees - 180))), rad(radians(std::abs(aspectDegrees - 225)))};
     }
@@ -47,7 +53,7 @@ Irradiation irradiation(double latitudeDegrees, double slopeDegrees, double aspe
     // Both folds map onto 0..180; the heat-load one keeps aspects 0 and 360 alike.
     const double radiationAspect = 180 - std::abs(aspectDegrees - 180);
     const double heatAspect = std::abs(180 - std::abs(aspectDegrees - 225));
-    return {logModel(k, l, s, radians(radiationAspect)), logModel(k, l, s, radians(heatAspect))};
+    return {logModel(k, g, radians(radiationAspect)), logModel(k, g, radians(heatAspect))};
 }
 
 bool hasIrradiationFields(const HeaderFieldTable& fields) {
@@ -74,15 +80,29 @@ std::optional<IrradiationValues> irradiationValues(const Table& t, const HeaderF
                      name.find("SLOPE") != std::string::npos};
         if (r.latitude || r.aspect || r.slope) roles.push_back(r);
     }
+    // One read per relevé spans every field used (fields read apart would
+    // each cost a seek); a field without a place reads as blank.
+    std::int32_t from = 0, to = 0;
+    for (const Role& r : roles)
+        if (r.start >= 1 && r.width >= 1) {
+            from = from == 0 ? r.start : std::min(from, r.start);
+            to = std::max(to, r.start + r.width - 1);
+        }
+    const std::string blanks(static_cast<std::size_t>(std::max(to - from + 1, 0)), ' ');
+    std::string span;
     IrradiationValues out;
     out.valuesById.assign(static_cast<std::size_t>(t.releveCount) + 1, "");
     for (std::int32_t j = 1; j <= t.releveCount; ++j) {
         if (!reportProgress(report, j - 1, t.releveCount)) return std::nullopt;
         const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(j)].id;
+        span = from >= 1 && id >= 1 ? data.bytesAt((id - 1) * data.stride() + from - 1, to - from + 1) : blanks;
         int k = 0;
         double latitude = 0, aspect = 0, slope = 0;
         for (const Role& r : roles) {
-            const std::string text = recordField(data, id, r.start, r.width);
+            const std::string_view text = r.start >= 1 && r.width >= 1
+                                              ? std::string_view(span).substr(static_cast<std::size_t>(r.start - from),
+                                                                              static_cast<std::size_t>(r.width))
+                                              : std::string_view();
             if (r.latitude && !trim(text).empty()) {
                 latitude = readLeadingNumber(text);
                 ++k;

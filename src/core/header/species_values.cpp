@@ -54,11 +54,21 @@ std::vector<std::string> selectedSpeciesCounts(const Table& t, int colour) {
 std::vector<std::string> selectedSpeciesCovers(const Table& t, int colour) {
     const auto rowById = speciesRowsById(t);
     const Rows rows = rowsOf(t, colour, false);
+    // The selected cells' codes are gathered without a branch first: which
+    // cells are selected is random, and a missed guess costs more than a cell.
+    // (16-bit entries: stores through char would make every pointer reload.)
+    std::vector<std::uint16_t> codes;
     return perReleve(t, [&](std::int32_t id) {
-        double c = 0;
+        codes.resize(t.releveOccurrences[at(id)].size() / kCellSize + 1);
+        std::uint16_t* const gathered = codes.data();
+        const char* const selected = rows.selected.data();
+        std::size_t n = 0;
         forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
-            if (rows.selected[at(row)]) c += coverPercent(code) * (100 - c) / 100;
+            gathered[n] = code;
+            n += static_cast<std::size_t>(selected[at(row)] != 0);
         });
+        double c = 0;
+        for (std::size_t k = 0; k < n; ++k) c += coverPercent(static_cast<unsigned char>(gathered[k])) * (100 - c) / 100;
         return rightAlign(formatNumber(c, "0.0"), 6);
     });
 }
@@ -66,11 +76,13 @@ std::vector<std::string> selectedSpeciesCovers(const Table& t, int colour) {
 std::vector<std::string> selectedDataSums(const Table& t, int colour) {
     const auto rowById = speciesRowsById(t);
     const Rows rows = rowsOf(t, colour, true);
+    // 0 for rows not selected: adding it leaves the sum as it was, with no branch.
+    std::vector<double> added(rows.data.size(), 0.0);
+    for (std::size_t row = 0; row < added.size(); ++row)
+        if (rows.selected[row]) added[row] = rows.data[row];
     return perReleve(t, [&](std::int32_t id) {
         double s = 0;
-        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char) {
-            if (rows.selected[at(row)]) s += rows.data[at(row)];
-        });
+        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char) { s += added[at(row)]; });
         return formatNumber(std::floor((s + 0.05) * 10) / 10, "###0.0");
     });
 }
@@ -88,20 +100,30 @@ std::vector<std::string> selectedDataStatistic(const Table& t, int colour, DataS
         key[at(r)] = static_cast<std::int32_t>(
             std::lower_bound(numbers.begin(), numbers.end(), t.speciesRecords[at(r)].number) - numbers.begin());
     std::vector<std::int32_t> seenIn(numbers.size(), 0);
+    // The selected rows gathered without a branch, as for the covers.
+    std::vector<std::int32_t> taken;
     return perReleve(t, [&](std::int32_t id) -> std::string {
+        taken.resize(t.releveOccurrences[at(id)].size() / kCellSize + 1);
+        std::int32_t* const rowsTaken = taken.data();
+        const char* const selected = rows.selected.data();
+        std::size_t cells = 0;
+        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char) {
+            rowsTaken[cells] = row;
+            cells += static_cast<std::size_t>(selected[at(row)] != 0);
+        });
         std::int32_t n = 0;
         double s = 0, lo = 0, hi = 0;
-        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char) {
-            if (!rows.selected[at(row)]) return;
+        for (std::size_t i = 0; i < cells; ++i) {
+            const std::int32_t row = rowsTaken[i];
             std::int32_t& seen = seenIn[at(key[at(row)])];
-            if (seen == id) return;
+            if (seen == id) continue;
             seen = id;
             const double v = rows.data[at(row)];
             lo = n == 0 ? v : std::min(lo, v);
             hi = n == 0 ? v : std::max(hi, v);
             s += v;
             ++n;
-        });
+        }
         if (n == 0) return "0";
         switch (statistic) {
             case DataStatistic::Average: return formatNumber(s / n, "0.0");
@@ -124,17 +146,29 @@ std::optional<std::vector<std::string>> selectedDataProducts(const Table& t, int
     const double mean = total / ofColour;
     const auto rowById = speciesRowsById(t);
     const Rows rows = rowsOf(t, colour, true);
+    std::vector<char> colourRows(rows.data.size(), 0);
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) colourRows[at(r)] = t.speciesColours[at(r)].index == colour;
+    // The rows of the colour's cells gathered without a branch, as for the covers.
+    std::vector<std::int32_t> taken;
     return perReleve(t, [&](std::int32_t id) {
+        taken.resize(t.releveOccurrences[at(id)].size() / kCellSize + 1);
+        std::int32_t* const rowsTaken = taken.data();
+        const char* const ofColour = colourRows.data();
+        std::size_t n = 0;
+        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
+            rowsTaken[n] = row;
+            n += static_cast<std::size_t>(ofColour[at(row)] != 0 && code > 160);
+        });
+
         double p = 1, d = 1;
         std::int32_t k = 0;
-        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
-            if (t.speciesColours[at(row)].index != colour || code <= 160) return;
-            const double v = rows.data[at(row)];
-            if (v <= 0) return;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double v = rows.data[at(rowsTaken[i])];
+            if (v <= 0) continue;
             ++k;
             p *= v;
             d *= mean;
-        });
+        }
         double value = k == 0 || d <= 0 ? 0 : p / d;
         value = std::clamp(value, 0.0001, 99999.0);
         return formatNumber(value, "00.000");
