@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,26 +22,41 @@ namespace {
 using namespace kavro;
 using Clock = std::chrono::steady_clock;
 
-double seconds(const std::function<void()>& f, int runs = 3) {
-    double best = 1e300;
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// Best of `runs`: this thread's CPU time, and wall time beside it.
+struct Timing {
+    double cpu = 1e300, wall = 1e300;
+};
+
+Timing timed(const std::function<void()>& f, int runs = 3) {
+    Timing best;
     for (int run = 0; run < runs; ++run) {
+        const double cpu0 = threadCpuSeconds();
         const auto start = Clock::now();
         f();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        best.wall = std::min(best.wall, std::chrono::duration<double>(Clock::now() - start).count());
+        best.cpu = std::min(best.cpu, threadCpuSeconds() - cpu0);
     }
     return best;
 }
 
+double seconds(const std::function<void()>& f, int runs = 3) { return timed(f, runs).wall; }
+
 const std::string kOut = (std::filesystem::temp_directory_path() / "kavro_matching_bench.txt").string();
 
-std::size_t exportToFile(const Table& t, const MatchingModel& m) {
+std::size_t exportToFile(const Table& t, const MatchingModel& m, std::size_t threads) {
     std::FILE* f = std::fopen(kOut.c_str(), "wb");
     std::size_t bytes = 0;
     TextSink sink([&](std::string_view b) {
         bytes += b.size();
         return std::fwrite(b.data(), 1, b.size(), f) == b.size();
     });
-    writeMatchingExport(t, m, MatchingIndex::FPFI, sink);
+    writeMatchingExport(t, m, MatchingIndex::FPFI, sink, {}, threads);
     sink.flush();
     std::fclose(f);
     return bytes;
@@ -52,20 +68,26 @@ MatchingModel modelOf(const AppState& state) {
     return *buildMatchingModel(state.table, std::move(groups), G, matchingOptions(state));
 }
 
+// Both sides in this thread's CPU time: the export on one thread, so its
+// CPU time is all the work it does; its wall time on every thread beside.
 void exportAgainstPass() {
     AppState state;
     bench::buildGroupedSyntheticTable(state, 100000, 50);
     const Table& t = state.table;
     const std::vector<std::int32_t> groups = matchingGroups(state);
-    const double pass = seconds([&] { countSpeciesByGroup(t, groups, 50); });
-    const double model = seconds([&] { modelOf(state); });
+    const Timing pass = timed([&] { countSpeciesByGroup(t, groups, 50); });
+    const Timing model = timed([&] { modelOf(state); });
     std::size_t bytes = 0;
-    const double exported = seconds([&] {
+    const Timing exported = timed([&] {
         const MatchingModel m = modelOf(state);
-        bytes = exportToFile(t, m);
+        bytes = exportToFile(t, m, 1);
+    });
+    const Timing exportedThreads = timed([&] {
+        const MatchingModel m = modelOf(state);
+        exportToFile(t, m, 0);
     });
     const MatchingModel m = modelOf(state);
-    const double evaluation = seconds([&] {
+    const Timing evaluation = timed([&] {
         ReleveMatching out;
         std::vector<MatchingTerms> scratch;
         double sum = 0;
@@ -76,19 +98,21 @@ void exportAgainstPass() {
         std::printf("%s", sum < 0 ? "!" : "");
     });
     const std::string data(bytes, 'x');
-    const double write = seconds([&] {
+    const Timing write = timed([&] {
         std::FILE* f = std::fopen(kOut.c_str(), "wb");
         std::fwrite(data.data(), 1, data.size(), f);
         std::fclose(f);
     });
-    const double reference = model + write;
-    std::printf("Matching export, 100,000 releves x 50 groups (%zu bytes)\n", bytes);
-    std::printf("  counting pass            %8.1f ms\n", pass * 1e3);
-    std::printf("  pass + fidelity table    %8.1f ms\n", model * 1e3);
-    std::printf("  buffered write           %8.1f ms\n", write * 1e3);
-    std::printf("  of which evaluation      %8.1f ms\n", evaluation * 1e3);
-    std::printf("  export (model + lines)   %8.1f ms   %.2fx of pass + table + write\n", exported * 1e3,
-                exported / reference);
+    const double reference = model.cpu + write.cpu;
+    std::printf("Matching export, 100,000 releves x 50 groups (%zu bytes); thread CPU (wall)\n", bytes);
+    std::printf("  counting pass            %8.1f ms  (%8.1f ms)\n", pass.cpu * 1e3, pass.wall * 1e3);
+    std::printf("  pass + fidelity table    %8.1f ms  (%8.1f ms)\n", model.cpu * 1e3, model.wall * 1e3);
+    std::printf("  buffered write           %8.1f ms  (%8.1f ms)\n", write.cpu * 1e3, write.wall * 1e3);
+    std::printf("  of which evaluation      %8.1f ms  (%8.1f ms)\n", evaluation.cpu * 1e3, evaluation.wall * 1e3);
+    std::printf("  export, one thread       %8.1f ms  (%8.1f ms)   %.2fx of pass + table + write (CPU)\n",
+                exported.cpu * 1e3, exported.wall * 1e3, exported.cpu / reference);
+    std::printf("  export, every thread     wall %8.1f ms   %.2fx of pass + table + write (wall)\n",
+                exportedThreads.wall * 1e3, exportedThreads.wall / (model.wall + write.wall));
 }
 
 void viewPage() {

@@ -19,6 +19,11 @@ public:
         : flush_(std::move(flush)), block_(block) {}
 
     void put(std::string_view text) {
+        // A block larger than the buffer goes on as it is, not copied first.
+        if (flush_ && buffer_.empty() && text.size() >= block_) {
+            if (ok_) ok_ = flush_(text);
+            return;
+        }
         buffer_ += text;
         if (flush_ && buffer_.size() >= block_) flush();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "core/model/packed.h"
@@ -15,6 +16,77 @@ namespace kavro {
 namespace {
 
 std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
+
+// sums[j] += row[j] for the G pairs of a species' row; inlined into each
+// build of the loop below, so each uses its own registers.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void addRow(MatchingTerms* __restrict sums, const MatchingTerms* __restrict row, std::size_t G) {
+    char* const to = reinterpret_cast<char*>(sums);
+    const char* const from = reinterpret_cast<const char*>(row);
+    const std::size_t doubles = 2 * G;
+    std::size_t k = 0;
+#if defined(__GNUC__)
+    // Four doubles (two pairs) at a time; memcpy keeps the loads and stores
+    // free of alignment and aliasing assumptions.
+    typedef double Four __attribute__((vector_size(32)));
+    for (; k + 4 <= doubles; k += 4) {
+        Four x, y;
+        __builtin_memcpy(&x, to + k * sizeof(double), sizeof x);
+        __builtin_memcpy(&y, from + k * sizeof(double), sizeof y);
+        x += y;
+        __builtin_memcpy(to + k * sizeof(double), &x, sizeof x);
+    }
+#endif
+    for (; k < doubles; ++k) {
+        double x, y;
+        std::memcpy(&x, to + k * sizeof(double), sizeof x);
+        std::memcpy(&y, from + k * sizeof(double), sizeof y);
+        x += y;
+        std::memcpy(to + k * sizeof(double), &x, sizeof x);
+    }
+}
+static_assert(sizeof(MatchingTerms) == 2 * sizeof(double), "the terms are read as doubles");
+
+// Adds each counted species' pair of terms of every group, in the order of
+// the relevé's cells: the loop the export's cost lies in. Where the compiler
+// can, it is also built for wider vector registers and chosen at run time;
+// those do the same additions one by one (no fused operations), so the sums
+// are the same bits.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+__attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+void sumReleveTerms(MatchingTerms* __restrict sums, const MatchingTerms* __restrict terms, std::size_t G,
+                    const unsigned char* cells, std::size_t bytes, const std::uint8_t* counted, std::int32_t idLimit) {
+    // The species are found first, a chunk at a time, so that the row two
+    // species ahead can be fetched while this one is added (the rows lie
+    // far apart, and waiting for them costs more than the additions).
+    constexpr std::size_t kChunk = 64;
+    std::int32_t ids[kChunk];
+    const std::size_t rowBytes = G * sizeof(MatchingTerms);
+    std::size_t pos = 0;
+    while (pos + kCellSize <= bytes) {
+        std::size_t n = 0;
+        for (; n < kChunk && pos + kCellSize <= bytes; pos += kCellSize) {
+            const int high = 255 - cells[pos];
+            const std::int32_t sp = high >= 128 ? 0 : high * 65536 + cells[pos + 1] * 256 + cells[pos + 2];
+            if (sp < 1 || sp >= idLimit || counted[at(sp)] == 0) continue;
+            ids[n++] = sp;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+#if defined(__GNUC__)
+            if (i + 2 < n) {
+                const char* const ahead = reinterpret_cast<const char*>(terms + at(ids[i + 2]) * G);
+                for (std::size_t b = 0; b < rowBytes; b += 64) __builtin_prefetch(ahead + b);
+            }
+#endif
+            addRow(sums, terms + at(ids[i]) * G, G);
+        }
+    }
+}
 
 bool usesFisher(const FidelitySettings& s) { return s.fisherFilter || s.measure == kFisherExact; }
 
@@ -203,17 +275,9 @@ void evaluateReleve(const MatchingModel& model, std::string_view s, MatchingInde
     const SpeciesGroupCounts& c = model.counts;
     const std::size_t G = at(c.groupCount);
     scratch.assign(G, MatchingTerms{});
-    MatchingTerms* __restrict sums = scratch.data();
-    for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-        const std::int32_t sp = cellNumber(s, pos);
-        if (!c.takesPart(sp)) continue;
-        // The pair of sums is added as one: the loop the relevé's cost lies in.
-        const MatchingTerms* __restrict terms = model.terms.data() + at(sp) * G;
-        for (std::size_t j = 0; j < G; ++j) {
-            sums[j].constancy += terms[j].constancy;
-            sums[j].positive += terms[j].positive;
-        }
-    }
+    MatchingTerms* const sums = scratch.data();
+    sumReleveTerms(sums, model.terms.data(), G, reinterpret_cast<const unsigned char*>(s.data()), s.size(),
+                   c.counted.data(), c.idLimit);
     out.values.resize(G);
     out.bestGroup = 0;
     double best = 0, positiveSum = 0;
