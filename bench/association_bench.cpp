@@ -7,6 +7,7 @@
 // progress reports. Each reports "ratio" as measured in the same run.
 
 #include <chrono>
+#include <ctime>
 
 #include <benchmark/benchmark.h>
 
@@ -19,9 +20,20 @@
 namespace {
 
 using namespace kavro;
-using Clock = std::chrono::steady_clock;
+// Both sides are timed in this thread's CPU time (the machine is shared);
+// Google Benchmark's own columns give wall and CPU time beside.
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
 
-double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+struct Clock {
+    using time_point = double;
+    static double now() { return threadCpuSeconds(); }
+};
+
+double since(Clock::time_point start) { return Clock::now() - start; }
 
 const AppState& table(std::int32_t releves) {
     static AppState at10k, at100k;

@@ -87,8 +87,12 @@ std::optional<AssociationCounts> countAssociations(const Table& t, const Associa
         const std::size_t cells = s.size() / kCellSize;
         std::int32_t n = 0;
         std::int32_t np = 0;
+        const auto* const b = reinterpret_cast<const unsigned char*>(s.data());
         for (std::size_t k = 0; k < cells; ++k) {
-            const std::size_t releve = static_cast<std::size_t>(cellNumber(s, k * kCellSize));
+            // cellNumber decoded here: a call per cell costs as much as the count.
+            const unsigned char* const c = b + k * kCellSize;
+            const int high = 255 - c[0];
+            const std::size_t releve = high >= 128 ? 0 : static_cast<std::size_t>(high * 65536 + c[1] * 256 + c[2]);
             const std::uint8_t m = releve < members ? member[releve] : 0;
             n += m & AssociationSets::kCounted;
             np += m >> 1;

@@ -1,6 +1,7 @@
 #include "core/similarity/association_export.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/export/rtf_append.h"
 #include "core/model/packed.h"
@@ -28,6 +29,113 @@ std::int32_t cellsOf(const Table& t, std::int32_t row) {
     const std::int32_t id = t.speciesRecords[at(row)].id;
     if (id < 1 || at(id) >= t.speciesOccurrences.size()) return 0;
     return static_cast<std::int32_t>(t.speciesOccurrences[at(id)].size() / kCellSize);
+}
+
+// cellNumber's value, decoded in the loop: the co-occurrence count calls it
+// for every cell of every start species' relevés.
+inline std::int32_t numberAt(const std::string& s, std::size_t pos) {
+    const auto* const b = reinterpret_cast<const unsigned char*>(s.data()) + pos;
+    const int high = 255 - b[0];
+    return high >= 128 ? 0 : high * 65536 + b[1] * 256 + b[2];
+}
+
+// What the paragraphs read of every row, made once for the whole export:
+// without it each start species trims and compares every row's name.
+struct RowNames {
+    std::vector<std::string> trimmed;     // [row] the name without its blanks
+    std::vector<std::int32_t> nameClass;  // [row] equal for equal trimmed names
+    std::vector<std::int32_t> classRows;  // [class] rows (no group rows) of that name
+    std::vector<std::int32_t> partners;   // the rows that are no group rows, in order
+};
+
+RowNames rowNamesOf(const Table& t) {
+    RowNames r;
+    const std::size_t S = at(t.shownSpeciesCount);
+    r.trimmed.resize(S + 1);
+    r.nameClass.assign(S + 1, 0);
+    std::unordered_map<std::string, std::int32_t> classes;
+    for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
+        const std::string& name = t.speciesRecords[at(row)].name;
+        const bool group = isSpeciesGroupName(name);
+        r.trimmed[at(row)] = trim(name);
+        const auto [it, added] =
+            classes.try_emplace(r.trimmed[at(row)], static_cast<std::int32_t>(r.classRows.size()));
+        if (added) r.classRows.push_back(0);
+        r.nameClass[at(row)] = it->second;
+        if (!group) {
+            ++r.classRows[at(it->second)];
+            r.partners.push_back(row);
+        }
+    }
+    return r;
+}
+
+std::string paragraph(const Table& t, std::int32_t s, const std::vector<std::int32_t>& n,
+                      const std::vector<std::int32_t>& np, const AssociationExportOptions& o,
+                      LogFactorials* logFactorials, AssociationValueCache* cache, const RowNames* names) {
+    const std::string& startName = t.speciesRecords[at(s)].name;
+    if (isSpeciesGroupName(startName)) return {};
+    const double N = t.releveCount;
+    const std::int32_t Np = cellsOf(t, s);
+    if (Np < 1 || Np < o.minFrequency || N - Np < 5) return {};
+
+    // Positions 1..P: the partner rows (every shown row but group rows, the start row too).
+    std::vector<std::int32_t> own;
+    if (!names) own.reserve(at(t.shownSpeciesCount));
+    const std::vector<std::int32_t>& rows = names ? names->partners : own;
+    std::vector<double> values(at(t.shownSpeciesCount) + 1, 0.0);
+    if (cache) cache->begin(t.releveCount);
+    const std::string startTrimmed = names ? names->trimmed[at(s)] : trim(startName);
+    const auto sameAsStart = [&](std::int32_t r) {
+        return names ? names->nameClass[at(r)] == names->nameClass[at(s)] : trim(t.speciesRecords[at(r)].name) == startTrimmed;
+    };
+    std::int32_t sameName = names ? names->classRows[at(names->nameClass[at(s)])] : 0;
+    FidelityWork work;
+    if (!names)
+        for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
+            if (isSpeciesGroupName(t.speciesRecords[at(r)].name)) continue;
+            own.push_back(r);
+            if (sameAsStart(r)) ++sameName;
+        }
+    for (const std::int32_t r : rows) {
+        if (n[at(r)] < o.minFrequency) continue;
+        if (double* known = cache ? cache->find(n[at(r)], np[at(r)]) : nullptr) {
+            values[at(r)] = *known;
+            continue;
+        }
+        values[at(r)] = associationValue(N, Np, n[at(r)], np[at(r)], o.fidelity, work, logFactorials);
+        if (cache) cache->keep(n[at(r)], np[at(r)], values[at(r)]);
+    }
+    const auto P = static_cast<std::int32_t>(rows.size());
+    // Keys compared in single precision, held beside their rows so the sort
+    // reads no other array; only the ranks the paragraph reads are settled.
+    struct Keyed {
+        float key;
+        std::int32_t row;
+    };
+    std::vector<Keyed> order(at(P) + 1, Keyed{0, 0});
+    for (std::int32_t p = 1; p <= P; ++p) {
+        const std::int32_t r = rows[at(p - 1)];
+        order[at(p)] = {static_cast<float>(values[at(r)]), r};
+    }
+    const auto before = [](const Keyed& a, const Keyed& b) { return a.key > b.key; };
+    sorting::QuicksortRules rules;
+    rules.onlyFirstPositions = o.partners + sameName;
+    sorting::fifoQuicksort(order, P, before, sorting::AllTaking{}, rules);
+
+    std::string f = "{\\fs24\\f4\\b " + rtfEscape(startTrimmed) + " }{\\fs24\\f4 (freq. :" + std::to_string(Np) + ", ";
+    std::int32_t written = 0;
+    for (std::int32_t p = 1; p <= P && written < o.partners; ++p) {
+        const std::int32_t r = order[at(p)].row;
+        if (sameAsStart(r)) {
+            f += "max-u: " + generalText(values[at(r)]) + "); ";
+            continue;
+        }
+        f += rtfEscape(names ? names->trimmed[at(r)] : trim(t.speciesRecords[at(r)].name)) + "; " +
+             generalText(values[at(r)]) + "; ";
+        ++written;
+    }
+    return f + "  \\par}";
 }
 
 }  // namespace
@@ -61,57 +169,7 @@ void AssociationValueCache::keep(std::int32_t n, std::int32_t np, double value) 
 std::string associationExportParagraph(const Table& t, std::int32_t s, const std::vector<std::int32_t>& n,
                                        const std::vector<std::int32_t>& np, const AssociationExportOptions& o,
                                        LogFactorials* logFactorials, AssociationValueCache* cache) {
-    const std::string& startName = t.speciesRecords[at(s)].name;
-    if (isSpeciesGroupName(startName)) return {};
-    const double N = t.releveCount;
-    const std::int32_t Np = cellsOf(t, s);
-    if (Np < 1 || Np < o.minFrequency || N - Np < 5) return {};
-
-    // Positions 1..P: the partner rows (every shown row but group rows, the start row too).
-    std::vector<std::int32_t> rows;
-    rows.reserve(at(t.shownSpeciesCount));
-    std::vector<double> values(at(t.shownSpeciesCount) + 1, 0.0);
-    if (cache) cache->begin(t.releveCount);
-    const std::string startTrimmed = trim(startName);
-    std::int32_t sameName = 0;
-    FidelityWork work;
-    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        const std::string& name = t.speciesRecords[at(r)].name;
-        if (isSpeciesGroupName(name)) continue;
-        rows.push_back(r);
-        if (trim(name) == startTrimmed) ++sameName;
-        if (n[at(r)] < o.minFrequency) continue;
-        if (double* known = cache ? cache->find(n[at(r)], np[at(r)]) : nullptr) {
-            values[at(r)] = *known;
-            continue;
-        }
-        values[at(r)] = associationValue(N, Np, n[at(r)], np[at(r)], o.fidelity, work, logFactorials);
-        if (cache) cache->keep(n[at(r)], np[at(r)], values[at(r)]);
-    }
-    const auto P = static_cast<std::int32_t>(rows.size());
-    std::vector<std::int32_t> order(at(P) + 1, 0);
-    for (std::int32_t p = 1; p <= P; ++p) order[at(p)] = rows[at(p - 1)];
-    // Keys compared in single precision; only the ranks the paragraph reads are settled.
-    const auto before = [&](std::int32_t a, std::int32_t b) {
-        return static_cast<float>(values[at(a)]) > static_cast<float>(values[at(b)]);
-    };
-    sorting::QuicksortRules rules;
-    rules.onlyFirstPositions = o.partners + sameName;
-    sorting::fifoQuicksort(order, P, before, sorting::AllTaking{}, rules);
-
-    std::string f = "{\\fs24\\f4\\b " + rtfEscape(startTrimmed) + " }{\\fs24\\f4 (freq. :" + std::to_string(Np) + ", ";
-    std::int32_t written = 0;
-    for (std::int32_t p = 1; p <= P && written < o.partners; ++p) {
-        const std::int32_t r = order[at(p)];
-        const std::string name = trim(t.speciesRecords[at(r)].name);
-        if (name == startTrimmed) {
-            f += "max-u: " + generalText(values[at(r)]) + "); ";
-            continue;
-        }
-        f += rtfEscape(name) + "; " + generalText(values[at(r)]) + "; ";
-        ++written;
-    }
-    return f + "  \\par}";
+    return paragraph(t, s, n, np, o, logFactorials, cache, nullptr);
 }
 
 std::optional<std::string> associationExportFragment(const Table& t, const AssociationExportOptions& o,
@@ -128,6 +186,7 @@ std::optional<std::string> associationExportFragment(const Table& t, const Assoc
     std::vector<std::int32_t> np(at(S) + 1, 0);
     LogFactorials logFactorials(t.releveCount);
     AssociationValueCache cache;
+    const RowNames names = rowNamesOf(t);
     for (std::int32_t s = 1; s <= S; ++s) {
         if (!reportProgress(progress, s - 1, S)) return std::nullopt;
         const std::string& name = t.speciesRecords[at(s)].name;
@@ -135,11 +194,11 @@ std::optional<std::string> associationExportFragment(const Table& t, const Assoc
         if (isSpeciesGroupName(name) || Np < 1 || Np < o.minFrequency || t.releveCount - Np < 5) continue;
         const std::string& cells = t.speciesOccurrences[at(t.speciesRecords[at(s)].id)];
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-            const std::int32_t releve = cellNumber(cells, pos);
+            const std::int32_t releve = numberAt(cells, pos);
             if (releve < 1 || at(releve) >= t.releveOccurrences.size()) continue;
             const std::string& partners = t.releveOccurrences[at(releve)];
             for (std::size_t q = 0; q + kCellSize <= partners.size(); q += kCellSize) {
-                const std::int32_t id = cellNumber(partners, q);
+                const std::int32_t id = numberAt(partners, q);
                 if (id < 1 || at(id) >= together.size()) continue;
                 if (together[at(id)]++ == 0) touched.push_back(id);
             }
@@ -150,7 +209,7 @@ std::optional<std::string> associationExportFragment(const Table& t, const Assoc
         }
         for (const std::int32_t id : touched) together[at(id)] = 0;
         touched.clear();
-        fragment += associationExportParagraph(t, s, n, np, o, &logFactorials, &cache);
+        fragment += paragraph(t, s, n, np, o, &logFactorials, &cache, &names);
     }
     return fragment;
 }
