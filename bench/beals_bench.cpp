@@ -7,13 +7,16 @@
 //    relevé of the colour, limit 0.999) written to a file, and its cost per
 //    relevé at 10,000 and at 100,000 relevés;
 //  - one relevé from all relevés against one pass over all cells;
-//  - Export RED relevés of 1,000 red relevés against one run from the colour.
+//  - Export RED relevés of 1,000 red relevés against one run from the colour;
+//  - the co-occurring species of the most frequent species over all relevés
+//    against one pass over all cells, both in this thread's CPU time.
 // KAVRO_BENCH_NO_R=1 leaves R out.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -24,6 +27,8 @@
 #include "core/app/synoptic/fidelity_commands.h"
 #include "core/beals/beals_fidelity.h"
 #include "core/beals/beals_values.h"
+#include "core/beals/cooccurrence.h"
+#include "core/similarity/association_engine.h"
 #include "core/util/files.h"
 #include "synthetic_table.h"
 
@@ -44,6 +49,28 @@ template <class F>
 double best(int runs, F&& f) {
     double b = 1e300;
     for (int i = 0; i < runs; ++i) b = std::min(b, seconds(f));
+    return b;
+}
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// The best of a few runs in this thread's CPU time, and in wall time.
+struct CpuAndWall {
+    double cpu = 1e300, wall = 1e300;
+};
+
+template <class F>
+CpuAndWall bestCpu(int runs, F&& f) {
+    CpuAndWall b;
+    for (int i = 0; i < runs; ++i) {
+        const double cpu = threadCpuSeconds();
+        b.wall = std::min(b.wall, seconds(f));
+        b.cpu = std::min(b.cpu, threadCpuSeconds() - cpu);
+    }
     return b;
 }
 
@@ -189,6 +216,22 @@ int main() {
     std::printf("Export RED relev\u00e9s, 1,000 red relev\u00e9s: %.2f s, %.1f ms per relev\u00e9; one run from the colour "
                 "%.1f ms: %.2fx\n",
                 exportAll, exportAll, run * 1e3, exportAll / 1000 / run);
+
+    // Co-occurring species of the most frequent species, over all relevés.
+    std::int32_t frequent = 1;
+    for (std::int32_t r = 1; r <= big.table.shownSpeciesCount; ++r)
+        if (big.table.speciesFrequencies[static_cast<std::size_t>(r)] >
+            big.table.speciesFrequencies[static_cast<std::size_t>(frequent)])
+            frequent = r;
+    const CpuAndWall passCpu = bestCpu(5, [&] { volatile std::uint64_t s = cellPass(big.table); (void)s; });
+    const CpuAndWall cooc = bestCpu(5, [&] {
+        const auto outcome = beals::coOccurringSpecies(big.table, frequent, kAssociationAllReleves);
+        if (!outcome.result) std::printf("no co-occurrence result\n");
+    });
+    std::printf("co-occurring species of the most frequent species (%d relev\u00e9s), all relev\u00e9s: %.1f ms CPU "
+                "(%.1f ms wall), one pass over all cells %.1f ms CPU (%.1f ms wall): %.2fx (CPU)\n",
+                big.table.speciesFrequencies[static_cast<std::size_t>(frequent)], cooc.cpu * 1e3, cooc.wall * 1e3,
+                passCpu.cpu * 1e3, passCpu.wall * 1e3, cooc.cpu / passCpu.cpu);
     fs::remove(out);
     fs::remove(matrixPath);
     return 0;

@@ -1,6 +1,7 @@
 // The association window on the example table: filled by Analysis >
-// Interspecific Associations > All, marking and the report. With
-// KAVRO_ASSOCIATION_SHOT set to a path, a picture of the window is saved there.
+// Interspecific Associations > All, marking and the report, and by Analysis >
+// Co-occurring Species > All. With KAVRO_ASSOCIATION_SHOT (or
+// KAVRO_COOCCURRENCE_SHOT) set to a path, a picture of the window is saved there.
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,43 @@ TEST(AssociationWindow, ARefillKeepsOneWindowAndCloseLeaves) {
     window->closeButton()->click();
     QApplication::processEvents();
     EXPECT_EQ(openWindow(&form), nullptr);
+}
+
+TEST(AssociationWindow, CoOccurringSpeciesFillItAndReport) {
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    AppState state;
+    MainWindow form(state, scripted.platform());
+    openExampleTableForPictures(form, scripted, dir.path().toStdString());
+    state.view.currentSpeciesRow = frequentRow(state.table);
+    state.shell.rtfExportFile = dir.path().toStdString() + "/export.rtf";
+    ASSERT_TRUE(createRtfExportFile(state.shell.rtfExportFile));
+
+    form.action(QStringLiteral("coobar(9)"))->trigger();
+    AssociationWindow* window = openWindow(&form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->labelText("windowTitle"), QStringLiteral("Co-occurring Species"));
+    EXPECT_EQ(window->labelText("maximumCaption"), QStringLiteral("Max. co-occurrence (%):"));
+    EXPECT_EQ(window->labelText("total"), QString::number(state.table.releveCount));
+    ASSERT_GT(window->positiveList()->count(), 0);
+    // The list runs from the highest percentage, which the maximum shows.
+    const QString first = window->positiveList()->item(0)->text();
+    const QString maximum = window->labelText("maximum");
+    EXPECT_NE(maximum, QStringLiteral("0.00"));
+    EXPECT_TRUE(first.contains(QStringLiteral("(") + maximum + QStringLiteral(")"))) << first.toStdString();
+    const QByteArray shot = qgetenv("KAVRO_COOCCURRENCE_SHOT");
+    if (!shot.isEmpty()) {
+        EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(shot), "PNG"));
+    }
+
+    window->addToRtfButton()->click();
+    ASSERT_FALSE(scripted.messages.empty());
+    EXPECT_NE(scripted.messages.back().text.find(state.shell.rtfExportFile), std::string::npos);
+    const std::string rtf = fileText(state.shell.rtfExportFile);
+    EXPECT_NE(rtf.find(maximum.toStdString()), std::string::npos) << rtf;
+    if (testing::hasUnrtf()) {
+        EXPECT_TRUE(testing::unrtfText(state.shell.rtfExportFile)) << rtf;
+    }
 }
 
 }  // namespace
