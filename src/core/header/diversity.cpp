@@ -77,12 +77,12 @@ double shannon(Codes codes) {
     return std::max(0.0, std::log(total) - xlnx / total);
 }
 
-double evar(Codes codes) {
+// logSum is the sum of the codes' logarithms in their order (the gathering
+// adds it up as it goes).
+double evar(Codes codes, double logSum) {
     const CodeTerms& k = codeTerms();
     const double s = static_cast<double>(codes.size());
-    double m = 0;
-    for (const std::uint16_t c : codes) m += k.log[c];
-    m /= s;
+    const double m = logSum / s;
     double var = 0;
     for (const std::uint16_t c : codes) var += (k.log[c] - m) * (k.log[c] - m);
     var /= s;
@@ -128,10 +128,33 @@ double nestedShare(std::int32_t a, std::int32_t b, std::int32_t c) {
 std::vector<std::string> shannonWienerValues(const Table& t) { return perReleve(t, shannon); }
 
 std::vector<std::string> evennessValues(const Table& t, Evenness kind) {
-    return perReleve(t, [kind](Codes x) {
-        if (x.size() < 2) return 0.0;
-        return kind == Evenness::Pielou ? shannon(x) / std::log(static_cast<double>(x.size())) : evar(x);
-    });
+    if (kind == Evenness::Pielou)
+        return perReleve(t, [](Codes x) {
+            return x.size() < 2 ? 0.0 : shannon(x) / std::log(static_cast<double>(x.size()));
+        });
+    // Evar: the codes gathered and their logarithms summed in the same pass;
+    // a group row adds 0, which leaves the sum as it was.
+    const std::vector<std::int32_t> rowById = speciesRowsById(t);
+    std::vector<char> groupRows(at(t.speciesRowCount) + 1, 0);
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) groupRows[at(r)] = isGroupRow(t, r);
+    const CodeTerms& k = codeTerms();
+    std::vector<std::string> out(at(t.releveCount) + 1);
+    std::vector<std::uint16_t> codes;
+    for (std::int32_t id = 1; id <= t.releveCount; ++id) {
+        codes.resize(t.releveOccurrences[at(id)].size() / kCellSize + 1);
+        std::uint16_t* const gathered = codes.data();
+        const char* const group = groupRows.data();
+        std::size_t n = 0;
+        double logSum = 0;
+        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
+            gathered[n] = code;
+            const bool counted = group[at(row)] == 0;
+            logSum += counted ? k.log[code] : 0.0;
+            n += static_cast<std::size_t>(counted);
+        });
+        out[at(id)] = formatNumber(n < 2 ? 0.0 : evar(Codes(gathered, n), logSum), "0.000");
+    }
+    return out;
 }
 
 std::optional<std::vector<double>> nestednessSums(const Table& t, const ProgressReport& report) {
