@@ -57,20 +57,38 @@ std::vector<std::string> selectedSpeciesCovers(const Table& t, int colour) {
     // The selected cells' codes are gathered without a branch first: which
     // cells are selected is random, and a missed guess costs more than a cell.
     // (16-bit entries: stores through char would make every pointer reload.)
-    std::vector<std::uint16_t> codes;
-    return perReleve(t, [&](std::int32_t id) {
-        codes.resize(t.releveOccurrences[at(id)].size() / kCellSize + 1);
-        std::uint16_t* const gathered = codes.data();
-        const char* const selected = rows.selected.data();
-        std::size_t n = 0;
-        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
-            gathered[n] = code;
-            n += static_cast<std::size_t>(selected[at(row)] != 0);
-        });
-        double c = 0;
-        for (std::size_t k = 0; k < n; ++k) c += coverPercent(static_cast<unsigned char>(gathered[k])) * (100 - c) / 100;
-        return rightAlign(formatNumber(c, "0.0"), 6);
-    });
+    // Four relevés are combined side by side: each cover waits for the one
+    // before (a division), so four chains at once keep the divider busy.
+    constexpr std::int32_t kLanes = 4;
+    std::vector<std::uint16_t> codes[kLanes];
+    std::vector<std::string> out(at(t.releveCount) + 1);
+    const char* const selected = rows.selected.data();
+    for (std::int32_t first = 1; first <= t.releveCount; first += kLanes) {
+        std::size_t n[kLanes] = {};
+        const std::uint16_t* gathered[kLanes] = {};
+        std::size_t longest = 0;
+        for (std::int32_t lane = 0; lane < kLanes && first + lane <= t.releveCount; ++lane) {
+            const std::int32_t id = first + lane;
+            codes[lane].resize(t.releveOccurrences[at(id)].size() / kCellSize + 1);
+            std::uint16_t* const to = codes[lane].data();
+            std::size_t k = 0;
+            forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
+                to[k] = code;
+                k += static_cast<std::size_t>(selected[at(row)] != 0);
+            });
+            n[lane] = k;
+            gathered[lane] = to;
+            longest = std::max(longest, k);
+        }
+        double c[kLanes] = {0, 0, 0, 0};
+        for (std::size_t k = 0; k < longest; ++k)
+            for (std::int32_t lane = 0; lane < kLanes; ++lane)
+                if (k < n[lane])
+                    c[lane] += coverPercent(static_cast<unsigned char>(gathered[lane][k])) * (100 - c[lane]) / 100;
+        for (std::int32_t lane = 0; lane < kLanes && first + lane <= t.releveCount; ++lane)
+            out[at(first + lane)] = rightAlign(formatNumber(c[lane], "0.0"), 6);
+    }
+    return out;
 }
 
 std::vector<std::string> selectedDataSums(const Table& t, int colour) {
