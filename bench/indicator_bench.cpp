@@ -2,10 +2,14 @@
 // averages into the short headers and both exports against one pass over
 // all occurrence cells (plus one buffered write of the export's bytes), the
 // relevé window at 10,000 and 100,000 relevés, and both Ellenberg readers
-// for 15,000 species against a 20,000-record file and one read of it.
+// for 15,000 species against a 20,000-record file and one read of it. Each
+// command and its yardstick are timed by turns; "ratio" is their quotient.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -63,40 +67,65 @@ std::size_t exportBytes(const Table& t, EcologicalExport kind) {
     return n;
 }
 
-void BM_CellPass(benchmark::State& st) {
-    const Table& t = indicatorState(kReleves).table;
-    for (auto _ : st) benchmark::DoNotOptimize(cellPass(t));
+double threadCpuNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The command and its yardstick timed by turns in each iteration, in thread
+// CPU time (the machine is shared), with the wall-clock ratio beside.
+template <class Yardstick, class Command>
+void paired(benchmark::State& st, Yardstick yardstick, Command command) {
+    double cpu[2]{}, wall[2]{};
+    const auto time = [&](int side, auto&& work) {
+        const auto w = std::chrono::steady_clock::now();
+        const double c = threadCpuNow();
+        work();
+        cpu[side] += threadCpuNow() - c;
+        wall[side] += std::chrono::duration<double>(std::chrono::steady_clock::now() - w).count();
+    };
+    for (auto _ : st) {
+        time(0, yardstick);
+        time(1, command);
+    }
+    const auto n = static_cast<double>(st.iterations());
+    st.counters["yardstick_ms"] = 1000 * cpu[0] / n;
+    st.counters["cmd_ms"] = 1000 * cpu[1] / n;
+    st.counters["ratio"] = cpu[1] / cpu[0];
+    st.counters["wall_ratio"] = wall[1] / wall[0];
 }
 
 // The pass and one buffered write of as many bytes as the export writes.
-void BM_CellPassAndWrite(benchmark::State& st) {
-    const Table& t = indicatorState(kReleves).table;
-    const std::string bytes(exportBytes(t, static_cast<EcologicalExport>(st.range(0))), 'x');
-    const std::string path = tempPath("kavro_bench_plain.txt");
-    for (auto _ : st) {
-        benchmark::DoNotOptimize(cellPass(t));
-        SafeFileWriter out(path, false);
-        for (std::size_t pos = 0; pos < bytes.size(); pos += 1 << 20)
-            out.write(std::string_view(bytes).substr(pos, 1 << 20));
-        out.finish();
-        out.commit();
-    }
+void passAndWrite(const Table& t, const std::string& bytes, const std::string& path) {
+    benchmark::DoNotOptimize(cellPass(t));
+    SafeFileWriter out(path, false);
+    for (std::size_t pos = 0; pos < bytes.size(); pos += 1 << 20) out.write(std::string_view(bytes).substr(pos, 1 << 20));
+    out.finish();
+    out.commit();
 }
 
 void BM_HeadAverages(benchmark::State& st) {
     AppState& state = indicatorState(kReleves);
     ScriptedPlatform ui;
-    for (auto _ : st) storeIndicatorAveragesInHead(state, ui, 1);
+    state.indicatorWeighting = static_cast<int>(st.range(0));
+    paired(st, [&] { benchmark::DoNotOptimize(cellPass(state.table)); },
+           [&] { storeIndicatorAveragesInHead(state, ui, 1); });
+    state.indicatorWeighting = 0;
 }
 
 void BM_Export(benchmark::State& st) {
     AppState& state = indicatorState(kReleves);
     ScriptedPlatform ui;
+    const auto kind = static_cast<EcologicalExport>(st.range(0));
+    const std::string bytes(exportBytes(state.table, kind), 'x');
+    const std::string plain = tempPath("kavro_bench_plain.txt");
     const std::string path = tempPath("kavro_bench_ecol.txt");
-    for (auto _ : st) {
-        ui.fileAnswers.push_back(path);
-        exportEcologicalValues(state, ui, static_cast<EcologicalExport>(st.range(0)));
-    }
+    paired(st, [&] { passAndWrite(state.table, bytes, plain); },
+           [&] {
+               ui.fileAnswers.push_back(path);
+               exportEcologicalValues(state, ui, kind);
+           });
 }
 
 void BM_ReleveWindow(benchmark::State& st) {
@@ -131,25 +160,22 @@ Readers& readers() {
     return r;
 }
 
-void BM_ReadEllenbergFileOnce(benchmark::State& st) {
-    for (auto _ : st) benchmark::DoNotOptimize(readWholeFile(readers().path));
-}
-
 void BM_EllenbergFill(benchmark::State& st) {
     Readers& r = readers();
     IndicatorCodes codes = r.table.speciesIndicatorValues;
-    for (auto _ : st) {
-        const auto read = readEllenbergTable(*readWholeFile(r.path));
-        benchmark::DoNotOptimize(fillIndicatorCodes(r.table, *read.staged, static_cast<EllenbergMatch>(st.range(0)), codes));
-    }
+    paired(st, [&] { benchmark::DoNotOptimize(readWholeFile(r.path)); },
+           [&] {
+               const auto read = readEllenbergTable(*readWholeFile(r.path));
+               benchmark::DoNotOptimize(
+                   fillIndicatorCodes(r.table, *read.staged, static_cast<EllenbergMatch>(st.range(0)), codes));
+           });
 }
 
-BENCHMARK(BM_CellPass)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeadAverages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CellPassAndWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Weighting 0 and 1; per relevé of a colour and per group.
+BENCHMARK(BM_HeadAverages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReleveWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadEllenbergFileOnce)->Unit(benchmark::kMicrosecond);
+// By number and by name.
 BENCHMARK(BM_EllenbergFill)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

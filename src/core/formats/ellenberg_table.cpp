@@ -1,36 +1,88 @@
 #include "core/formats/ellenberg_table.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kavro {
 
 namespace {
 
-bool digitsAndBlanks(std::string_view field) {
-    return std::all_of(field.begin(), field.end(), [](char c) { return c == ' ' || (c >= '0' && c <= '9'); });
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+std::uint64_t load8(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
 }
 
-std::int64_t fieldNumber(std::string_view field) {
-    std::int64_t n = 0;
-    for (char c : field)
-        if (c != ' ') n = n * 10 + (c - '0');
-    return n;
+bool hasByte(std::uint64_t word, unsigned char byte) {
+    const std::uint64_t x = word ^ (kOnes * byte);
+    return ((x - kOnes) & ~x & kHighs) != 0;
 }
 
-std::string padded(std::string_view line, std::size_t from, std::size_t width) {
-    std::string out(width, ' ');
-    if (from < line.size()) {
-        const std::string_view part = line.substr(from, width);
-        std::copy(part.begin(), part.end(), out.begin());
+// The first CR or LF from p on, or end; sixteen or eight bytes a step.
+const char* lineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr)));
+        if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
+        p += 16;
     }
-    return out;
+#endif
+    while (end - p >= 8) {
+        const std::uint64_t w = load8(p);
+        if (hasByte(w, '\n') || hasByte(w, '\r')) break;
+        p += 8;
+    }
+    while (p < end && *p != '\n' && *p != '\r') ++p;
+    return p;
 }
 
 std::string_view trimmedView(std::string_view s) {
     std::size_t b = 0, e = s.size();
+    while (e - b >= 8 && load8(s.data() + e - 8) == kOnes * ' ') e -= 8;
     while (b < e && s[b] == ' ') ++b;
     while (e > b && s[e - 1] == ' ') --e;
     return s.substr(b, e - b);
+}
+
+std::uint32_t nameHash(std::string_view name) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ name.size();
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) h = (h ^ load8(name.data() + i)) * 0xBF58476D1CE4E5B9ULL, h ^= h >> 29;
+    if (i < name.size()) {
+        // The last eight bytes again where there are eight, else byte by byte.
+        std::uint64_t tail = 0;
+        if (name.size() >= 8) tail = load8(name.data() + name.size() - 8);
+        else
+            for (; i < name.size(); ++i) tail = tail << 8 | static_cast<unsigned char>(name[i]);
+        h = (h ^ tail) * 0xBF58476D1CE4E5B9ULL;
+    }
+    h ^= h >> 32;
+    h *= 0x94D049BB133111EBULL;
+    return static_cast<std::uint32_t>(h >> 32);
+}
+
+std::size_t slotCount(std::size_t records) {
+    std::size_t n = 16;
+    while (n < records + records / 2) n *= 2;
+    return n;
+}
+
+ReadResult<EllenbergTable> notARecord(std::int64_t line) {
+    ReadError e;
+    e.kind = ReadError::Kind::Malformed;
+    e.problem = "is not an Ellenberg table: its records hold a species number of up to 5 digits, a name "
+                "of 40 characters and six values of 2 characters, 57 characters a line";
+    e.line = line;
+    return ReadResult<EllenbergTable>::failed(e);
 }
 
 }  // namespace
@@ -38,65 +90,119 @@ std::string_view trimmedView(std::string_view s) {
 std::string EllenbergRecord::name() const { return std::string(trimmedView(nameField)); }
 
 const EllenbergRecord* EllenbergTable::findNumber(std::int64_t number) const {
-    const auto it = byNumber.find(number);
-    return it == byNumber.end() ? nullptr : &records[it->second];
+    if (number < 0 || static_cast<std::uint64_t>(number) >= byNumber.size()) return nullptr;
+    const std::uint32_t record = byNumber[static_cast<std::size_t>(number)];
+    return record == 0 ? nullptr : &records[record - 1];
+}
+
+void EllenbergTable::indexNames() const {
+    // The first record of a name is the one found.
+    byName.assign(slotCount(records.size()), {});
+    const std::size_t mask = byName.size() - 1;
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        const auto record = static_cast<std::uint32_t>(index + 1);
+        const std::string_view name = trimmedView(records[index].nameField);
+        const std::uint32_t hash = nameHash(name);
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            NameSlot& s = byName[slot];
+            if (s.record == 0) {
+                s = {hash, record};
+                break;
+            }
+            if (s.hash == hash && trimmedView(records[s.record - 1].nameField) == name) break;
+        }
+    }
 }
 
 const EllenbergRecord* EllenbergTable::findName(std::string_view trimmedName) const {
-    const auto it = byName.find(trimmedName);
-    return it == byName.end() ? nullptr : &records[it->second];
+    if (byName.empty()) indexNames();
+    const std::uint32_t hash = nameHash(trimmedName);
+    const std::size_t mask = byName.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const NameSlot& s = byName[slot];
+        if (s.record == 0) return nullptr;
+        if (s.hash == hash && trimmedView(records[s.record - 1].nameField) == trimmedName) return &records[s.record - 1];
+    }
 }
 
-ReadResult<EllenbergTable> readEllenbergTable(std::string_view bytes, WorkProgress* progress) {
-    struct Line {
-        std::string_view text;
-        std::int64_t number;
-    };
-    std::vector<Line> lines;
-    std::int64_t lineNumber = 0;
-    for (std::size_t pos = 0; pos < bytes.size();) {
-        std::size_t end = pos;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-        ++lineNumber;
-        if (end > pos) lines.push_back({bytes.substr(pos, end - pos), lineNumber});
-        pos = end;
-        if (pos < bytes.size()) pos += bytes.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
-    }
-    if (!lines.empty() && lines.back().text.size() < kEllenbergFragment) lines.pop_back();
-
-    if (progress) progress->begin(static_cast<std::int64_t>(lines.size()));
+ReadResult<EllenbergTable> readEllenbergTable(std::string bytes, WorkProgress* progress) {
     EllenbergTable table;
-    table.records.reserve(lines.size());
+    table.text = std::make_unique<const std::string>(std::move(bytes));
+    const std::string_view all = *table.text;
+    const char* const begin = all.data();
+    const char* const end = begin + all.size();
+
+    // Short lines get a padded copy; their views are set once all copies are made.
+    std::string padded;
+    struct Short {
+        std::size_t record;
+        std::size_t offset;
+    };
+    std::vector<Short> shortLines;
+    std::int64_t maxNumber = -1;
+
+    constexpr std::size_t kProgressBytes = 1 << 16;
+    if (progress) progress->begin(static_cast<std::int64_t>(all.size() / kProgressBytes) + 1);
+    std::size_t nextStep = 0;
+    table.records.reserve(all.size() / (kEllenbergLineLength + 1) + 1);
+    std::int64_t lineNumber = 0;
     try {
-        for (const Line& line : lines) {
-            stepOrCancel(progress);
-            const std::string_view numberField = line.text.substr(0, kEllenbergNumberWidth);
-            if (line.text.size() > kEllenbergLineLength || !digitsAndBlanks(numberField)) {
-                ReadError e;
-                e.kind = ReadError::Kind::Malformed;
-                e.problem = "is not an Ellenberg table: its records hold a species number of up to 5 digits, a name "
-                            "of 40 characters and six values of 2 characters, 57 characters a line";
-                e.line = line.number;
-                return ReadResult<EllenbergTable>::failed(e);
+        for (const char* p = begin; p < end;) {
+            if (progress && static_cast<std::size_t>(p - begin) >= nextStep) {
+                stepOrCancel(progress);
+                nextStep += kProgressBytes;
             }
+            const char* e = lineEnd(p, end);
+            ++lineNumber;
+            const std::string_view line(p, static_cast<std::size_t>(e - p));
+            p = e;
+            if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+            if (line.empty()) continue;
+            // The last line under 30 characters is a fragment, not a record.
+            if (line.size() < kEllenbergFragment &&
+                std::all_of(p, end, [](char c) { return c == '\r' || c == '\n'; }))
+                break;
+            if (line.size() > kEllenbergLineLength) return notARecord(lineNumber);
+            std::int64_t number = 0;
+            for (const char c : line.substr(0, kEllenbergNumberWidth)) {
+                if (c == ' ') continue;
+                if (c < '0' || c > '9') return notARecord(lineNumber);
+                number = number * 10 + (c - '0');
+            }
+            maxNumber = std::max(maxNumber, number);
             EllenbergRecord r;
-            r.number = fieldNumber(numberField);
-            r.nameField = padded(line.text, kEllenbergNumberWidth, kEllenbergNameWidth);
-            r.values = padded(line.text, kEllenbergValuesColumn, 12);
-            table.records.push_back(std::move(r));
+            r.number = number;
+            if (line.size() == kEllenbergLineLength) {
+                r.nameField = line.substr(kEllenbergNumberWidth, kEllenbergNameWidth);
+                r.values = line.substr(kEllenbergValuesColumn, kEllenbergValuesWidth);
+            } else {
+                shortLines.push_back({table.records.size(), padded.size()});
+                const std::size_t from = std::min(line.size(), kEllenbergNumberWidth);
+                padded.append(line.substr(from));
+                padded.append(kEllenbergLineLength - std::max(line.size(), kEllenbergNumberWidth), ' ');
+            }
+            table.records.push_back(r);
         }
     } catch (const ReadCancelled&) {
         ReadError e;
         e.kind = ReadError::Kind::Cancelled;
         return ReadResult<EllenbergTable>::failed(e);
     }
-    // The name keys point into the records' name fields, which stay where they are from here on.
-    table.byNumber.reserve(table.records.size());
-    table.byName.reserve(table.records.size());
+    if (!shortLines.empty()) {
+        table.paddedLines = std::make_unique<const std::string>(std::move(padded));
+        const std::string_view copies = *table.paddedLines;
+        for (const Short& s : shortLines) {
+            EllenbergRecord& r = table.records[s.record];
+            r.nameField = copies.substr(s.offset, kEllenbergNameWidth);
+            r.values = copies.substr(s.offset + kEllenbergNameWidth, kEllenbergValuesWidth);
+        }
+    }
+
+    // The first record of a number is the one found.
+    table.byNumber.assign(static_cast<std::size_t>(maxNumber + 1), 0);
     for (std::size_t index = 0; index < table.records.size(); ++index) {
-        const EllenbergRecord& r = table.records[index];
-        table.byNumber.emplace(r.number, index);
-        table.byName.emplace(trimmedView(r.nameField), index);
+        std::uint32_t& atNumber = table.byNumber[static_cast<std::size_t>(table.records[index].number)];
+        if (atNumber == 0) atNumber = static_cast<std::uint32_t>(index + 1);
     }
     ReadResult<EllenbergTable> result;
     result.staged = std::move(table);

@@ -6,9 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/formats/read_result.h"
@@ -18,40 +18,52 @@ namespace kavro {
 inline constexpr std::size_t kEllenbergNumberWidth = 5;
 inline constexpr std::size_t kEllenbergNameWidth = 40;
 inline constexpr std::size_t kEllenbergValuesColumn = 45;  // 0-based start of the values
+inline constexpr std::size_t kEllenbergValuesWidth = 12;
 inline constexpr std::size_t kEllenbergLineLength = 57;
 // A last line shorter than this is a fragment, not a record.
 inline constexpr std::size_t kEllenbergFragment = 30;
 
+// A record's fields are views into the text its EllenbergTable keeps.
 struct EllenbergRecord {
-    std::int64_t number = 0;  // the number field read as a number; 0 when blank
-    std::string nameField;    // the 40 bytes, blank-padded
-    std::string values;       // the 12 value characters, missing ones blank
-    std::string name() const;  // the name field without blanks around it
+    std::int64_t number = 0;      // the number field read as a number; 0 when blank
+    std::string_view nameField;   // the 40 bytes, blank-padded
+    std::string_view values;      // the 12 value characters, missing ones blank
+    std::string name() const;     // the name field without blanks around it
 
     // Value k (1..6) as its two characters.
-    std::string_view value(int k) const { return std::string_view(values).substr(static_cast<std::size_t>(k - 1) * 2, 2); }
+    std::string_view value(int k) const { return values.substr(static_cast<std::size_t>(k - 1) * 2, 2); }
 };
 
 struct EllenbergTable {
     std::vector<EllenbergRecord> records;
-    // The first record of each number and of each trimmed name; the names
-    // are views into the records' name fields, so a table is moved, never copied.
-    std::unordered_map<std::int64_t, std::size_t> byNumber;
-    std::unordered_map<std::string_view, std::size_t> byName;
 
-    EllenbergTable() = default;
-    EllenbergTable(EllenbergTable&&) = default;
-    EllenbergTable& operator=(EllenbergTable&&) = default;
-    EllenbergTable(const EllenbergTable&) = delete;
-    EllenbergTable& operator=(const EllenbergTable&) = delete;
-
+    // The first record of each number and of each trimmed name.
     const EllenbergRecord* findNumber(std::int64_t number) const;
     const EllenbergRecord* findName(std::string_view trimmedName) const;
+
+    // The file's bytes, and the short lines blank-padded to full records.
+    // Held on the heap, so that the views stay where they are when the table moves.
+    std::unique_ptr<const std::string> text;
+    std::unique_ptr<const std::string> paddedLines;
+    // By number, the record index + 1 at each number (numbers have at most
+    // five digits), formed with the records.
+    std::vector<std::uint32_t> byNumber;
+    // By name, open addressing on a hash of the trimmed name, formed at the
+    // first search by name: a fill by number never needs it.
+    struct NameSlot {
+        std::uint32_t hash = 0;
+        std::uint32_t record = 0;  // index + 1; 0: empty
+    };
+    mutable std::vector<NameSlot> byName;
+
+private:
+    void indexNames() const;
 };
 
 // Reads the whole file; a line that is no record (longer than 57 characters,
 // or a number field with anything but digits and blanks) refuses the file,
-// naming its line. Empty lines and a last fragment are passed over.
-ReadResult<EllenbergTable> readEllenbergTable(std::string_view bytes, WorkProgress* progress = nullptr);
+// naming its line. Empty lines and a last fragment are passed over. The
+// table keeps the bytes.
+ReadResult<EllenbergTable> readEllenbergTable(std::string bytes, WorkProgress* progress = nullptr);
 
 }  // namespace kavro

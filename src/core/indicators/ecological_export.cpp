@@ -1,6 +1,8 @@
 #include "core/indicators/ecological_export.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/indicators/fixed_number.h"
@@ -16,13 +18,68 @@ constexpr std::string_view kCounts =
     "Continentality; No of species with nonzero value;Moisture; No of species with nonzero value;"
     "Soil Reaction; No of species with nonzero value;Nutrients; No of species with nonzero value";
 
-void appendMeans(std::string& out, const IndicatorSums& s) {
+// The export's text, formed in place: figures are written straight into a
+// block that goes to the sink when it is full.
+class ExportText {
+public:
+    explicit ExportText(const ByteSink& sink) : sink_(sink), block_(kFlushBytes + kSlack, '\0') {}
+
+    template <class Integer>
+    void integer(Integer value) {
+        at_ = std::to_chars(at_, at_ + 24, value).ptr;
+    }
+    void put(char c) { *at_++ = c; }
+    void text(std::string_view t) {
+        if (t.size() > static_cast<std::size_t>(end() - at_)) {
+            if (!flush()) return;
+            if (t.size() > kSlack / 2) {
+                failed_ = failed_ || !sink_(t);
+                return;
+            }
+        }
+        std::memcpy(at_, t.data(), t.size());
+        at_ += t.size();
+    }
+    void mean(double value) {
+        if (char* e = writeFixedNumber(at_, value, 2)) at_ = e;
+        else text(formatNumber(value, "0.00"));
+    }
+    void shannon(double sTimes100) {
+        if (char* e = writeShannonIndex(at_, sTimes100)) at_ = e;
+        else {
+            const double index = shannonIndexFromScaledSum(sTimes100);
+            text(generalNumber(index));
+        }
+    }
+    // After each line: a full block goes to the sink.
+    bool lineDone() {
+        if (static_cast<std::size_t>(at_ - block_.data()) >= kFlushBytes) return flush();
+        return !failed_;
+    }
+    bool flush() {
+        if (!failed_ && at_ != block_.data()) failed_ = !sink_(std::string_view(block_.data(), static_cast<std::size_t>(at_ - block_.data())));
+        at_ = block_.data();
+        return !failed_;
+    }
+
+private:
+    // Room for a line beyond a full block; a line's fast figures take a few hundred bytes.
+    static constexpr std::size_t kSlack = 8192;
+    char* end() { return block_.data() + block_.size(); }
+
+    const ByteSink& sink_;
+    std::string block_;
+    char* at_ = block_.data();
+    bool failed_ = false;
+};
+
+void writeMeans(ExportText& out, const IndicatorSums& s) {
     for (int k = 1; k <= kIndicatorCount; ++k) {
         // No value: an empty mean and the count 0, which R reads as NA and 0.
-        if (const auto mean = s.unweighted(k)) out += fixedNumber(*mean, 2);
-        out += ';';
-        out += std::to_string(s.count[static_cast<std::size_t>(k)]);
-        out += ';';
+        if (const auto mean = s.unweighted(k)) out.mean(*mean);
+        out.put(';');
+        out.integer(s.count[static_cast<std::size_t>(k)]);
+        out.put(';');
     }
 }
 
@@ -56,8 +113,39 @@ double shannonWiener(std::span<const int> covers) {
 }
 
 double shannonIndexFromScaledSum(double sTimes100) {
-    const double index = -roundHalfEven(sTimes100) / 100.0;
+    // nearbyint rounds halves to even as roundHalfEven does: the shortest
+    // decimal of a double ends in exactly .5 only where the double does.
+    const double index = -(std::isfinite(sTimes100) ? std::nearbyint(sTimes100) : sTimes100) / 100.0;
     return index == 0.0 ? 0.0 : index;  // no "-0"
+}
+
+char* writeShannonIndex(char* out, double sTimes100) {
+    const double hundredths = -std::nearbyint(sTimes100);
+    if (!(std::fabs(hundredths) < 1e12)) return nullptr;
+    // An index of whole hundredths, written as generalNumber writes it:
+    // no trailing zeros, no zero before the point.
+    auto h = static_cast<std::int64_t>(hundredths);
+    if (h == 0) {
+        *out++ = '0';
+        return out;
+    }
+    if (h < 0) {
+        *out++ = '-';
+        h = -h;
+    }
+    if (h >= 100) out = std::to_chars(out, out + 16, h / 100).ptr;
+    const auto cents = static_cast<int>(h % 100);
+    if (cents == 0) return out;
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + cents / 10);
+    if (cents % 10 != 0) *out++ = static_cast<char>('0' + cents % 10);
+    return out;
+}
+
+void appendShannonIndex(std::string& out, double sTimes100) {
+    char text[kShannonIndexRoom];
+    if (const char* end = writeShannonIndex(text, sTimes100)) out.append(text, static_cast<std::size_t>(end - text));
+    else out += generalNumber(shannonIndexFromScaledSum(sTimes100));
 }
 
 double roundedShannonWiener(std::span<const int> covers) { return shannonIndexFromScaledSum(-shannonWiener(covers) * 100.0); }
@@ -65,37 +153,39 @@ double roundedShannonWiener(std::span<const int> covers) { return shannonIndexFr
 bool writeEcologicalExport(const Table& t, const IndicatorInputs& in, const EcologicalExportInput& input,
                            const ByteSink& sink, const ProgressReport& progress) {
     const bool perReleve = input.kind == EcologicalExport::PerReleve;
-    std::string out = ecologicalExportHeader(input.kind) + "\r\n";
+    ExportText out(sink);
+    out.text(ecologicalExportHeader(input.kind));
+    out.text("\r\n");
     std::vector<int> covers;
+    IndicatorSums s;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        if (!reportProgress(progress, c, t.releveCount)) return false;
+        // A report per 256 columns: the clock it reads costs as much as a column.
+        if ((c & 255) == 1 && !reportProgress(progress, c, t.releveCount)) return false;
         const auto column = static_cast<std::size_t>(c);
         if (perReleve && t.releveColours[column].index != input.colourIndex) continue;
         covers.clear();
-        const IndicatorSums s = releveIndicatorSums(t, in, t.releveNumbers[column].id, [&](const ShownCell& cell) {
+        releveIndicatorSumsInto(s, t, in, t.releveNumbers[column].id, [&](const ShownCell& cell) {
             if (perReleve && cell.counted) covers.push_back(coverPercent(cell.cover));
         }, SumKinds::Plain);
         if (!perReleve) {
-            out += std::to_string(t.releveGroupNumbers[column]);
-            out += ';';
+            out.integer(t.releveGroupNumbers[column]);
+            out.put(';');
         }
-        out += std::to_string(t.releveNumbers[column].sourceNumber);
-        out += ';';
-        out += std::to_string(s.countedRows);
-        out += ';';
+        out.integer(t.releveNumbers[column].sourceNumber);
+        out.put(';');
+        out.integer(s.countedRows);
+        out.put(';');
         if (perReleve) {
-            out += ' ';
-            out += generalNumber(roundedShannonWiener(covers));
-            out += ';';
+            out.put(' ');
+            out.shannon(-shannonWiener(covers) * 100.0);
+            out.put(';');
         }
-        appendMeans(out, s);
-        out += "\r\n";
-        if (out.size() >= kFlushBytes) {
-            if (!sink(out)) return false;
-            out.clear();
-        }
+        writeMeans(out, s);
+        out.put('\r');
+        out.put('\n');
+        if (!out.lineDone()) return false;
     }
-    return sink(out);
+    return out.flush();
 }
 
 }  // namespace kavro

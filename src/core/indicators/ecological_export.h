@@ -25,6 +25,12 @@ double shannonWiener(std::span<const int> covers);
 // to a whole number with halves to even, negated, divided by 100.
 double shannonIndexFromScaledSum(double sTimes100);
 double roundedShannonWiener(std::span<const int> covers);
+// generalNumber(shannonIndexFromScaledSum(sTimes100)) appended to out, or
+// written at out (at most kShannonIndexRoom characters) returning its end,
+// nullptr with nothing written for an index beyond whole hundredths.
+void appendShannonIndex(std::string& out, double sTimes100);
+inline constexpr std::size_t kShannonIndexRoom = 24;
+char* writeShannonIndex(char* out, double sTimes100);
 
 struct EcologicalExportInput {
     EcologicalExport kind = EcologicalExport::PerReleve;
@@ -34,8 +40,8 @@ struct EcologicalExportInput {
 // Receives the file's bytes in pieces; false stops the export.
 using ByteSink = std::function<bool(std::string_view)>;
 
-// Writes the header and one line per exported column to sink, with one
-// progress step per column. False when the sink failed or the user
+// Writes the header and one line per exported column to sink, with a
+// progress report every 256 columns. False when the sink failed or the user
 // cancelled. The per-group export reads releveGroupNumbers as they stand.
 bool writeEcologicalExport(const Table& table, const IndicatorInputs& inputs, const EcologicalExportInput& input,
                            const ByteSink& sink, const ProgressReport& progress = {});

@@ -13,6 +13,12 @@ namespace {
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
+std::string_view trimmedView(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
 bool byteLess(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
@@ -22,7 +28,11 @@ bool byteLess(std::string_view a, std::string_view b) {
 }  // namespace
 
 void copyEllenbergValues(const EllenbergRecord& record, std::array<IndicatorText, kIndicatorCount + 1>& codes) {
-    for (int k = 1; k <= kIndicatorCount; ++k) codes[static_cast<std::size_t>(k)] = indicatorFromText(record.value(k));
+    // Two characters a value, blank-padded to the four of a code.
+    for (int k = 1; k <= kIndicatorCount; ++k) {
+        const std::string_view v = record.value(k);
+        codes[static_cast<std::size_t>(k)] = {v.size() > 0 ? v[0] : ' ', v.size() > 1 ? v[1] : ' ', ' ', ' '};
+    }
 }
 
 std::int32_t fillIndicatorCodes(const Table& t, const EllenbergTable& file, EllenbergMatch match, IndicatorCodes& codes) {
@@ -32,7 +42,7 @@ std::int32_t fillIndicatorCodes(const Table& t, const EllenbergTable& file, Elle
         if (species.id < 1 || static_cast<std::size_t>(species.id) >= codes.size()) continue;
         const EllenbergRecord* record = match == EllenbergMatch::ByNumber
                                             ? file.findNumber(species.number)
-                                            : file.findName(trim(withoutMarkPrefix(trim(species.name))));
+                                            : file.findName(trimmedView(withoutMarkPrefix(trimmedView(species.name))));
         if (!record) continue;
         copyEllenbergValues(*record, codes[static_cast<std::size_t>(species.id)]);
         ++filled;
@@ -40,7 +50,12 @@ std::int32_t fillIndicatorCodes(const Table& t, const EllenbergTable& file, Elle
     return filled;
 }
 
-std::string ellenbergListLine(const EllenbergRecord& record) { return record.values + "   " + record.name(); }
+std::string ellenbergListLine(const EllenbergRecord& record) {
+    std::string line(record.values);
+    line += "   ";
+    line += record.name();
+    return line;
+}
 
 std::optional<std::size_t> findEllenbergName(const EllenbergTable& file, std::string_view text, bool fromNameClick) {
     std::string key = trim(text);

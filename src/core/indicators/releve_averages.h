@@ -9,6 +9,7 @@
 // number, below 0 taken as 0), to the weighted sums.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -19,16 +20,39 @@
 
 namespace kavro {
 
-// What the rule reads, prepared once per command: per species ID the code
-// readings above 0 (0 otherwise), per species row the weight and whether its
-// cells count. Linear in the species; independent of the relevés. Lanes
-// 0..5 are the indicators 1..6; kept small, as each cell reads its species'.
+// What the rule reads, prepared once per command: per species ID what one
+// cell needs in one word, so that a whole-table pass reads little beside
+// its cells. Linear in the species; independent of the relevés.
 struct IndicatorInputs {
+    // Six 10-bit fields a word, field j for indicator j + 1.
+    static constexpr int kFieldBits = 10;
+    static constexpr std::uint64_t kField = (std::uint64_t{1} << kFieldBits) - 1;
+    static constexpr std::uint64_t kEachField = 0x0004010040100401ULL;  // 1 in every field
+    static constexpr std::uint64_t kFields = kEachField * kField;
+    // Above the fields: the species' row is shown, and its cells count.
+    static constexpr std::uint64_t kShown = std::uint64_t{1} << 60;
+    static constexpr std::uint64_t kCounted = std::uint64_t{1} << 61;
+    // Whole values up to this are summed as integers in the fields: the same
+    // sums as in doubles, which add whole numbers exactly.
+    static constexpr int kLargestWhole = 511;
+
     using Lanes = std::array<double, kIndicatorCount>;
-    std::vector<Lanes> valueById;
-    std::vector<double> weightByRow;
-    std::vector<char> countedRow;  // 1: shown and no species-group row
+    // Weighted lanes formed once: the value times the row's weight, and the
+    // weight where the value is above 0.
+    struct Weighted {
+        double weightedValue[kIndicatorCount]{};
+        double weight[kIndicatorCount]{};
+    };
+    // kShown, kCounted and, when wholeValues, the whole values in the fields.
+    std::vector<std::uint64_t> byId;
+    std::vector<Lanes> valueById;            // readings above 0, else 0; lane j for indicator j + 1
+    std::vector<std::uint64_t> presenceById; // 1 in field j where lane j is above 0
+    std::vector<Weighted> weightedById;
     std::int32_t shownSpeciesCount = 0;
+    // Every value whole and at most kLargestWhole: sums through the fields,
+    // which take wholeCells counted cells before they must be emptied.
+    bool wholeValues = true;
+    std::int32_t wholeCells = 1;
 };
 IndicatorInputs prepareIndicatorInputs(const Table& table);
 
@@ -65,60 +89,124 @@ struct ShownCell {
 enum class SumKinds { Plain = 1, Weighted = 2, Both = 3 };
 
 namespace detail {
-template <bool kPlain, bool kWeighted, class OnCell>
-IndicatorSums releveSums(const Table& t, const IndicatorInputs& in, std::int32_t releveId, OnCell&& onCell) {
-    IndicatorSums s;
-    if (releveId < 1 || static_cast<std::size_t>(releveId) >= t.releveOccurrences.size()) return s;
+
+// The species ID of the cell at pos, as unpackNumber reads it, without a call per cell.
+inline std::int32_t cellSpeciesId(const unsigned char* cell) {
+    const int high = 255 - cell[0];
+    return high >= 128 ? 0 : high * 65536 + cell[1] * 256 + cell[2];
+}
+
+// Writes every field of s but those of index 0.
+template <bool kPlain, bool kWeighted, bool kWhole, class OnCell>
+void releveSums(IndicatorSums& s, const Table& t, const IndicatorInputs& in, std::int32_t releveId, OnCell&& onCell) {
+    using In = IndicatorInputs;
+    if (releveId < 1 || static_cast<std::size_t>(releveId) >= t.releveOccurrences.size()) {
+        s = {};
+        return;
+    }
     const std::string& occ = t.releveOccurrences[static_cast<std::size_t>(releveId)];
+    const auto* bytes = reinterpret_cast<const unsigned char*>(occ.data());
+    const std::size_t ids = in.byId.size();
     // Without branches over the indicators: an absent value adds 0 to every sum.
-    double sum[kIndicatorCount]{}, count[kIndicatorCount]{}, weighted[kIndicatorCount]{}, weights[kIndicatorCount]{};
-    for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
-        const std::int32_t id = cellNumber(occ, pos);
-        if (id < 1 || static_cast<std::size_t>(id) >= in.valueById.size() ||
-            static_cast<std::size_t>(id) >= t.speciesRowById.size())
-            continue;
-        const std::int32_t row = t.speciesRowById[static_cast<std::size_t>(id)];
-        if (row < 1 || row > in.shownSpeciesCount) continue;
-        const bool counted = in.countedRow[static_cast<std::size_t>(row)] != 0;
-        onCell(ShownCell{row, id, cellCover(occ, pos), counted});
-        if (!counted) continue;
-        ++s.countedRows;
-        const double* v = in.valueById[static_cast<std::size_t>(id)].data();
-        const double w = in.weightByRow[static_cast<std::size_t>(row)];
-#pragma GCC unroll 6
+    double sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0, sum4 = 0, sum5 = 0;
+    double wv0 = 0, wv1 = 0, wv2 = 0, wv3 = 0, wv4 = 0, wv5 = 0;
+    double ws0 = 0, ws1 = 0, ws2 = 0, ws3 = 0, ws4 = 0, ws5 = 0;
+    std::int64_t count[kIndicatorCount]{};
+    std::int64_t whole[kIndicatorCount]{};
+    std::uint64_t presence = 0, wholeFields = 0;
+    std::int32_t inFields = 0, countedRows = 0;
+    // Field sums into the totals; the fields never hold more than 1023.
+    const std::int32_t fieldCells = kWhole ? in.wholeCells : static_cast<std::int32_t>(In::kField);
+    const auto takeFields = [&] {
         for (int j = 0; j < kIndicatorCount; ++j) {
-            const double present = v[j] > 0 ? 1.0 : 0.0;
-            if constexpr (kPlain) {
-                sum[j] += v[j];
-                count[j] += present;
+            count[j] += static_cast<std::int64_t>(presence >> (j * In::kFieldBits) & In::kField);
+            whole[j] += static_cast<std::int64_t>(wholeFields >> (j * In::kFieldBits) & In::kField);
+        }
+        presence = wholeFields = 0;
+        inFields = 0;
+    };
+    for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
+        const std::int32_t id = cellSpeciesId(bytes + pos);
+        if (id < 1 || static_cast<std::size_t>(id) >= ids) continue;
+        const std::uint64_t sp = in.byId[static_cast<std::size_t>(id)];
+        if (!(sp & In::kShown)) continue;
+        onCell(ShownCell{t.speciesRowById[static_cast<std::size_t>(id)], id, bytes[pos + 3], (sp & In::kCounted) != 0});
+        if (!(sp & In::kCounted)) continue;
+        ++countedRows;
+        if constexpr (kPlain) {
+            if constexpr (kWhole) {
+                const std::uint64_t w = sp & In::kFields;
+                wholeFields += w;
+                // 1 in each field whose value is above 0 (values stay below 512).
+                presence += ((w + In::kEachField * 511) >> 9) & In::kEachField;
+            } else {
+                const double* v = in.valueById[static_cast<std::size_t>(id)].data();
+                sum0 += v[0];
+                sum1 += v[1];
+                sum2 += v[2];
+                sum3 += v[3];
+                sum4 += v[4];
+                sum5 += v[5];
+                presence += in.presenceById[static_cast<std::size_t>(id)];
             }
-            if constexpr (kWeighted) {
-                weighted[j] += v[j] * w;
-                weights[j] += present * w;
-            }
+            if (++inFields == fieldCells) takeFields();
+        }
+        if constexpr (kWeighted) {
+            const In::Weighted& w = in.weightedById[static_cast<std::size_t>(id)];
+            wv0 += w.weightedValue[0];
+            wv1 += w.weightedValue[1];
+            wv2 += w.weightedValue[2];
+            wv3 += w.weightedValue[3];
+            wv4 += w.weightedValue[4];
+            wv5 += w.weightedValue[5];
+            ws0 += w.weight[0];
+            ws1 += w.weight[1];
+            ws2 += w.weight[2];
+            ws3 += w.weight[3];
+            ws4 += w.weight[4];
+            ws5 += w.weight[5];
         }
     }
+    takeFields();
+    const double sums[] = {sum0, sum1, sum2, sum3, sum4, sum5};
+    const double weightedSums[] = {wv0, wv1, wv2, wv3, wv4, wv5};
+    const double weightSums[] = {ws0, ws1, ws2, ws3, ws4, ws5};
+    s.countedRows = countedRows;
     for (int k = 1; k <= kIndicatorCount; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        s.sum[i] = sum[k - 1];
+        s.sum[i] = kWhole ? static_cast<double>(whole[k - 1]) : sums[k - 1];
         s.count[i] = static_cast<std::int32_t>(count[k - 1]);
-        s.weightedSum[i] = weighted[k - 1];
-        s.weightSum[i] = weights[k - 1];
+        s.weightedSum[i] = weightedSums[k - 1];
+        s.weightSum[i] = weightSums[k - 1];
     }
-    return s;
+}
+
+template <bool kPlain, bool kWeighted, class OnCell>
+void releveSums(IndicatorSums& s, const Table& t, const IndicatorInputs& in, std::int32_t releveId, OnCell&& onCell) {
+    if (kPlain && in.wholeValues) releveSums<kPlain, kWeighted, true>(s, t, in, releveId, onCell);
+    else releveSums<kPlain, kWeighted, false>(s, t, in, releveId, onCell);
 }
 }  // namespace detail
 
-// The sums of relevé `releveId`; onCell sees every cell whose row is shown.
-// With kinds Plain the weighted sums stay 0, with Weighted the plain sums and counts.
+// The sums of relevé `releveId` written into s (a whole-table pass keeps
+// one s for all relevés); onCell sees every cell whose row is shown. With
+// kinds Plain the weighted sums stay 0, with Weighted the plain sums and counts.
+template <class OnCell>
+void releveIndicatorSumsInto(IndicatorSums& s, const Table& t, const IndicatorInputs& in, std::int32_t releveId,
+                             OnCell&& onCell, SumKinds kinds = SumKinds::Both) {
+    switch (kinds) {
+        case SumKinds::Plain: detail::releveSums<true, false>(s, t, in, releveId, onCell); break;
+        case SumKinds::Weighted: detail::releveSums<false, true>(s, t, in, releveId, onCell); break;
+        default: detail::releveSums<true, true>(s, t, in, releveId, onCell);
+    }
+}
+
 template <class OnCell>
 IndicatorSums releveIndicatorSums(const Table& t, const IndicatorInputs& in, std::int32_t releveId, OnCell&& onCell,
                                   SumKinds kinds = SumKinds::Both) {
-    switch (kinds) {
-        case SumKinds::Plain: return detail::releveSums<true, false>(t, in, releveId, onCell);
-        case SumKinds::Weighted: return detail::releveSums<false, true>(t, in, releveId, onCell);
-        default: return detail::releveSums<true, true>(t, in, releveId, onCell);
-    }
+    IndicatorSums s;
+    releveIndicatorSumsInto(s, t, in, releveId, onCell, kinds);
+    return s;
 }
 
 inline IndicatorSums releveIndicatorSums(const Table& t, const IndicatorInputs& in, std::int32_t releveId,
@@ -127,6 +215,14 @@ inline IndicatorSums releveIndicatorSums(const Table& t, const IndicatorInputs& 
 }
 
 // An average times 1000 as releveIndicatorMeans keeps it; 0 ("no mean") without one.
-std::int32_t storedMean(std::optional<double> average);
+inline std::int32_t storedMean(std::optional<double> average) {
+    if (!average) return 0;
+    const double scaled = *average * 1000.0;
+    if (!(std::fabs(scaled) < 1e15)) return static_cast<std::int32_t>(std::llround(scaled));
+    // llround without its call: the part after the point is exact below 2^52.
+    const auto whole = static_cast<std::int64_t>(scaled);
+    const double rest = scaled - static_cast<double>(whole);
+    return static_cast<std::int32_t>(whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0));
+}
 
 }  // namespace kavro

@@ -86,6 +86,21 @@ TEST(EcologicalExport, ShannonIndexFromTheScaledSumHalvesToEven) {
     EXPECT_EQ(shannonWiener(std::vector<int>{40}), 0.0);
 }
 
+// The export writes the index without forming a number text of its own:
+// the same text as the decimal rounding of the sum and generalNumber.
+TEST(EcologicalExport, ShannonIndexTextAsGeneralNumberWritesIt) {
+    std::vector<double> sums;
+    for (int q = -6000; q <= 400; ++q) sums.push_back(q / 4.0);
+    for (const double s : {-230.50000000000003, -230.49999999999997, -0.5, -1.5, -1e-300, -123456789.5, 3.5})
+        sums.push_back(s);
+    for (const double s : sums) {
+        const double index = -roundHalfEven(s) / 100.0;
+        std::string written;
+        appendShannonIndex(written, s);
+        EXPECT_EQ(written, generalNumber(index == 0.0 ? 0.0 : index)) << s;
+    }
+}
+
 // Lines of references.txt, written by references.R with vegan and stats.
 std::vector<std::vector<std::string>> references() {
     std::vector<std::vector<std::string>> rows;

@@ -3,6 +3,8 @@
 
 #include "core/indicators/releve_averages.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "core/indicators/indicator_table.h"
@@ -99,10 +101,39 @@ TEST_F(Averages, OnlyTheReleveAskedFor) {
     EXPECT_EQ(releveIndicatorSums(table, prepareIndicatorInputs(table), 99).countedRows, 0);
 }
 
+// A relevé of 1,100 species: more cells than the sums of whole values and
+// the counts take at once before they are carried over.
+TEST(LargeReleves, SumsAndCountsOfManyCellsWholeAndNot) {
+    constexpr std::int32_t kMany = 1100;
+    for (const char* light : {"9999", "7.5"}) {
+        Table t(3, kMany + 10);
+        std::vector<Occurrence> occ;
+        for (std::int32_t i = 1; i <= kMany; ++i) occ.push_back({i, 1, 5});
+        fillTable(t, kMany, 1, occ);
+        for (std::size_t id = 1; id <= kMany; ++id) {
+            t.speciesIndicatorValues[id][1] = indicatorFromText(light);
+            if (id % 2 == 1) t.speciesIndicatorValues[id][6] = indicatorFromText("12");
+        }
+        const IndicatorSums s = releveIndicatorSums(t, prepareIndicatorInputs(t), 1);
+        const double value = indicatorNumber(indicatorFromText(light));
+        EXPECT_EQ(s.count[1], kMany) << light;
+        EXPECT_EQ(s.sum[1], value * kMany) << light;
+        EXPECT_EQ(s.count[6], kMany / 2) << light;
+        EXPECT_EQ(s.sum[6], 12.0 * (kMany / 2)) << light;
+        EXPECT_EQ(s.count[3], 0) << light;
+    }
+}
+
 TEST(StoredMeans, ThousandthsRoundedAndZeroForNoMean) {
     EXPECT_EQ(storedMean(5.2496), 5250);
     EXPECT_EQ(storedMean(6.0), 6000);
     EXPECT_EQ(storedMean(std::nullopt), 0);
+    // Halves go away from zero, as llround takes them, also a hair either side.
+    for (int k = -2000; k <= 12000; k += 7) {
+        const double half = (k + 0.5) / 1000.0;
+        for (const double v : {half, std::nextafter(half, 0.0), std::nextafter(half, 20.0), k / 1000.0})
+            EXPECT_EQ(storedMean(v), std::llround(v * 1000.0)) << v;
+    }
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ std::optional<std::string> chooseEllenbergFile(Platform& platform, const std::st
 
 // The file read and checked; nothing after telling why.
 std::optional<EllenbergTable> readEllenbergFile(Platform& platform, const std::string& path) {
-    const auto bytes = readWholeFile(path);
+    auto bytes = readWholeFile(path);
     if (!bytes) {
         platform.ui.messageBox("The file " + path + " cannot be read.", MsgButtons::Ok, MsgIcon::Critical, kKavro);
         return std::nullopt;
@@ -59,7 +59,7 @@ std::optional<EllenbergTable> readEllenbergFile(Platform& platform, const std::s
             void begin(std::int64_t n) override { total = n; }
             bool step() override { return scope.report(++done, total); }
         } steps(scope);
-        read = readEllenbergTable(*bytes, &steps);
+        read = readEllenbergTable(std::move(*bytes), &steps);
     }
     if (read.ok()) return std::move(read.staged);
     if (read.error && read.error->kind != ReadError::Kind::Cancelled)
@@ -203,13 +203,15 @@ bool storeIndicatorAveragesInHead(AppState& state, Platform& platform, int headI
     std::vector<std::string> heads(means.size());
     {
         ProgressScope scope(platform.ui, "Indicator Values");
+        IndicatorSums s;
         for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-            if (!scope.report(c, t.releveCount)) return false;
-            const IndicatorSums s = releveIndicatorSums(t, inputs, t.releveNumbers[static_cast<std::size_t>(c)].id, kinds);
+            // A report per 256 columns: the clock it reads costs as much as a column.
+            if ((c & 255) == 1 && !scope.report(c, t.releveCount)) return false;
+            releveIndicatorSumsInto(s, t, inputs, t.releveNumbers[static_cast<std::size_t>(c)].id, [](const ShownCell&) {}, kinds);
             auto& m = means[static_cast<std::size_t>(c)];
             for (int k = 1; k <= kIndicatorCount; ++k) m[static_cast<std::size_t>(k)] = storedMean(s.average(k, weighting));
             // Rounded once, as the window shows it; no average, no header.
-            if (const auto avg = s.average(headIndicator, weighting)) heads[static_cast<std::size_t>(c)] = fixedNumber(*avg, 1);
+            if (const auto avg = s.average(headIndicator, weighting)) appendFixedNumber(heads[static_cast<std::size_t>(c)], *avg, 1);
         }
     }
     takeUndoBackup(state);
