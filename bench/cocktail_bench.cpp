@@ -4,7 +4,10 @@
 // calculation" next to one pass over all occurrence cells, the constancy
 // column next to one pass over the cells of the coloured relevés, an INI
 // analysis next to one association of the engine, all timed in the same
-// run; each reports its time over its yardstick as "ratio".
+// run; each reports its time over its yardstick as "ratio", in thread CPU
+// time (the machine is shared), with the wall-clock ratio beside it.
+
+#include <time.h>
 
 #include <chrono>
 
@@ -56,11 +59,24 @@ const Setup& original() {
     return setup;
 }
 
+double threadCpuNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Wall-clock seconds of the last timed pass, beside the CPU seconds returned.
+thread_local double lastWall = 0;
+
+// Thread CPU seconds of one pass.
 template <class Pass>
 double seconds(Pass pass) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto wall = std::chrono::steady_clock::now();
+    const double start = threadCpuNow();
     pass();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = threadCpuNow() - start;
+    lastWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    return cpu;
 }
 
 double allCellsPass(const Table& t) {
@@ -90,21 +106,26 @@ double colouredCellsPass(const Table& t) {
 
 template <class Yardstick, class Run>
 void timed(benchmark::State& st, Yardstick yardstick, Run run) {
-    double spent = 0, pass = 0;
+    double spent = 0, pass = 0, spentWall = 0, passWall = 0;
     for (auto _ : st) {
         st.PauseTiming();
         Setup copy = original();
         AppState& state = copy.state;
         ScriptedPlatform platform;
         pass += yardstick(state.table);
+        passWall += lastWall;
         st.ResumeTiming();
         spent += seconds([&] { run(state, copy.window, platform); });
+        spentWall += lastWall;
         st.PauseTiming();
         benchmark::DoNotOptimize(state.table.shownSpeciesCount);
         st.ResumeTiming();
     }
-    st.counters["yardstick_ms"] = 1000 * pass / static_cast<double>(st.iterations());
+    const auto n = static_cast<double>(st.iterations());
+    st.counters["cmd_ms"] = 1000 * spent / n;
+    st.counters["yardstick_ms"] = 1000 * pass / n;
     st.counters["ratio"] = spent / pass;
+    st.counters["wall_ratio"] = spentWall / passWall;
 }
 
 void SelectRelevesAs(benchmark::State& st) {
@@ -132,20 +153,25 @@ void IniAnalysis(benchmark::State& st) {
     const Table& t = original().state.table;
     const FidelitySettings settings = fidelitySettings(original().state);
     const std::int32_t row = 97;
-    double spent = 0, engine = 0;
+    double spent = 0, engine = 0, spentWall = 0, engineWall = 0;
     for (auto _ : st) {
         engine += seconds([&] {
             AssociationSets sets = countedReleves(t, kAssociationAllReleves);
             markTargetSpecies(t, sets, t.speciesRecords[static_cast<std::size_t>(row)].id);
             benchmark::DoNotOptimize(countAssociations(t, sets));
         });
+        engineWall += lastWall;
         spent += seconds([&] {
             const auto values = iniAssociationValues(t, row, settings);
             benchmark::DoNotOptimize(groups::associationRanking(*values));
         });
+        spentWall += lastWall;
     }
-    st.counters["association_ms"] = 1000 * engine / static_cast<double>(st.iterations());
+    const auto n = static_cast<double>(st.iterations());
+    st.counters["cmd_ms"] = 1000 * spent / n;
+    st.counters["association_ms"] = 1000 * engine / n;
     st.counters["ratio"] = spent / engine;
+    st.counters["wall_ratio"] = spentWall / engineWall;
 }
 
 void ConstancyColumn(benchmark::State& st) {

@@ -1,7 +1,9 @@
 #include "core/groups/cocktail_ranking.h"
 
 #include <algorithm>
+#include <charconv>
 
+#include "core/indicators/fixed_number.h"
 #include "core/sorting/fifo_quicksort.h"
 
 #include "core/util/numtext.h"
@@ -20,18 +22,72 @@ std::vector<std::int32_t> associationRanking(std::span<const double> values) {
     return order;
 }
 
-std::string fidelityCountsText(std::int64_t n, std::int64_t np) {
-    const std::string a = std::to_string(n), b = std::to_string(np);
-    return (a.size() >= 4 ? a : rightAlign(a, 4)) + ":" + (b.size() >= 4 ? b : leftAlign(b, 4));
+namespace {
+
+// Blanks in front of or after text up to width; a longer text whole or cut, as each caller says.
+void appendPadded(std::string& out, std::string_view text, std::size_t width, bool blanksFirst) {
+    if (blanksFirst && text.size() < width) out.append(width - text.size(), ' ');
+    out.append(text);
+    if (!blanksFirst && text.size() < width) out.append(width - text.size(), ' ');
 }
 
-std::string fidelityLayerText(int layer) { return rightAlign("[" + std::to_string(layer) + "]", 4); }
+std::string_view integerText(char (&digits)[24], std::int64_t value) {
+    return {digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)};
+}
+
+// "0.00" as formatNumber writes it, without its decimal expansion where the value allows.
+void appendHundredths(std::string& out, double value) {
+    char text[kFixedNumberRoom];
+    if (value >= 0) {
+        if (const char* end = writeFixedNumber(text, value, 2)) {
+            out.append(text, static_cast<std::size_t>(end - text));
+            return;
+        }
+    } else if (-value >= 0.01) {  // a minus sign before a figure that is not 0.00
+        if (const char* end = writeFixedNumber(text, -value, 2)) {
+            out += '-';
+            out.append(text, static_cast<std::size_t>(end - text));
+            return;
+        }
+    }
+    out += formatNumber(value, "0.00");
+}
+
+}  // namespace
+
+std::string fidelityCountsText(std::int64_t n, std::int64_t np) {
+    char a[24], b[24];
+    std::string out;
+    out.reserve(16);
+    appendPadded(out, integerText(a, n), 4, true);
+    out += ':';
+    appendPadded(out, integerText(b, np), 4, false);
+    return out;
+}
+
+std::string fidelityLayerText(int layer) {
+    char digits[24];
+    std::string text = "[";
+    text += integerText(digits, layer);
+    text += ']';
+    return rightAlign(text, 4);
+}
 
 std::string fidelityListLine(double value, const std::string& name, const std::string& layerText,
                              const std::string& countsText, bool negative) {
-    const std::string v = "(" + formatNumber(value, "0.00") + ")";
-    const std::size_t width = negative ? 9 : 8;
-    return (v.size() >= width ? v : rightAlign(v, width)) + "  " + leftAlign(name, 28) + layerText + " " + countsText;
+    std::string v = "(";
+    appendHundredths(v, value);
+    v += ')';
+    std::string line;
+    line.reserve(48 + layerText.size() + countsText.size());
+    appendPadded(line, v, negative ? 9 : 8, true);
+    line += "  ";
+    // The name in 28 characters, cut where it is longer.
+    appendPadded(line, std::string_view(name).substr(0, 28), 28, false);
+    line += layerText;
+    line += ' ';
+    line += countsText;
+    return line;
 }
 
 }  // namespace kavro::groups

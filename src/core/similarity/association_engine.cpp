@@ -170,6 +170,68 @@ const AssociationCounts& SpeciesPairCounter::countWith(std::int32_t speciesId) {
     return counts_;
 }
 
+std::optional<AssociationCounts> countTargetAssociations(const Table& t, const AssociationSets& sets,
+                                                         const ProgressReport& progress) {
+    if (!sets.all) return countAssociations(t, sets, progress);
+    std::int64_t countedCells = 0, releveCells = 0, speciesCells = 0;
+    for (std::size_t id = 1; id < t.releveOccurrences.size(); ++id) {
+        const auto cells = static_cast<std::int64_t>(t.releveOccurrences[id].size() / kCellSize);
+        releveCells += cells;
+        if (id < sets.byId.size() && (sets.byId[id] & AssociationSets::kCounted)) countedCells += cells;
+    }
+    for (std::size_t id = 1; id < t.speciesOccurrences.size(); ++id)
+        speciesCells += static_cast<std::int64_t>(t.speciesOccurrences[id].size() / kCellSize);
+    if (countedCells != releveCells || releveCells != speciesCells) return countAssociations(t, sets, progress);
+
+    AssociationCounts counts;
+    counts.N = sets.counted;
+    counts.Np = sets.target;
+    const std::int32_t rows = t.shownSpeciesCount;
+    counts.n.assign(at(rows) + 1, 0);
+    counts.np.assign(at(rows) + 1, 0);
+    // Counted by species ID in the pass, then given to the rows as the full count takes them.
+    std::vector<std::int32_t> npById(t.speciesOccurrences.size(), 0);
+    const std::size_t ids = npById.size();
+    std::vector<std::uint32_t> targets;
+    targets.reserve(at(sets.target));
+    for (std::size_t releve = 1; releve < sets.byId.size() && releve < t.releveOccurrences.size(); ++releve)
+        if (sets.byId[releve] & AssociationSets::kTarget) targets.push_back(static_cast<std::uint32_t>(releve));
+    // The target relevés' cells lie apart in memory: each string is asked for a few relevés ahead.
+    constexpr std::size_t kAhead = 4;
+    const auto prefetch = [&](std::size_t i) {
+        if (i >= targets.size()) return;
+        const std::string& s = t.releveOccurrences[targets[i]];
+        for (std::size_t b = 0; b < s.size(); b += 64) __builtin_prefetch(s.data() + b);
+    };
+    for (std::size_t i = 0; i < kAhead; ++i) prefetch(i);
+    std::int64_t cellsSinceReport = 0;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        prefetch(i + kAhead);
+        const std::uint32_t releve = targets[i];
+        const std::string& s = t.releveOccurrences[releve];
+        const auto* cell = reinterpret_cast<const unsigned char*>(s.data());
+        const std::size_t cells = s.size() / kCellSize;
+        for (std::size_t k = 0; k < cells; ++k, cell += kCellSize) {
+            const int high = 255 - cell[0];
+            const std::size_t id = high >= 128 ? 0 : static_cast<std::size_t>(high * 65536 + cell[1] * 256 + cell[2]);
+            if (id < ids) ++npById[id];
+        }
+        cellsSinceReport += static_cast<std::int64_t>(cells) + 1;
+        if (cellsSinceReport > 65536) {
+            cellsSinceReport = 0;
+            if (!reportProgress(progress, static_cast<std::int64_t>(releve), static_cast<std::int64_t>(sets.byId.size())))
+                return std::nullopt;
+        }
+    }
+    for (std::int32_t r = 1; r <= rows && at(r) < t.speciesRecords.size(); ++r) {
+        const std::int32_t id = t.speciesRecords[at(r)].id;
+        if (id < 1 || at(id) >= t.speciesOccurrences.size()) continue;
+        counts.n[at(r)] = static_cast<std::int32_t>(t.speciesOccurrences[at(id)].size() / kCellSize);
+        counts.np[at(r)] = npById[at(id)];
+    }
+    return counts;
+}
+
 double associationValue(double N, double Np, double n, double np, const FidelitySettings& settings,
                         FidelityWork& work, LogFactorials* logFactorials) {
     if (!(n > 0) || N <= 0 || !(n * (Np / N) * ((N - Np) / N) > 0)) return 0;

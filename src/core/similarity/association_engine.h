@@ -88,6 +88,13 @@ private:
     std::vector<std::int32_t> filledRows_;  // rows whose np is not 0
 };
 
+// countAssociations for sets that count every relevé, from one pass over the
+// cells of the target relevés and the lengths of the species' strings: each
+// species cell lies in a counted relevé when the counted relevés hold all the
+// cells the species strings hold. The full count where they do not.
+std::optional<AssociationCounts> countTargetAssociations(const Table& table, const AssociationSets& sets,
+                                                         const ProgressReport& progress = {});
+
 // The association value: the measure of the settings, no group-size
 // standardisation, no Fisher filter; 0 when n is 0, when the target set is
 // empty or takes every relevé, and where the measure gives no value.

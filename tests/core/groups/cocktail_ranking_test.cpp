@@ -7,6 +7,7 @@
 #include <random>
 
 #include "core/groups/cocktail_ranking.h"
+#include "core/util/numtext.h"
 
 namespace kavro {
 namespace {
@@ -48,6 +49,18 @@ TEST(CocktailRanking, ListLines) {
     EXPECT_EQ(groups::fidelityListLine(-0.4, "A name that is longer than twenty-eight", " [1]", "   5:0   ", true),
               "  (-0.40)  A name that is longer than t [1]    5:0   ");
     EXPECT_EQ(groups::fidelityListLine(123.456, "B", " [0]", "   1:1   ", false).substr(0, 10), "(123.46)  ");
+}
+
+// The value's figure is "0.00" as formatNumber writes it, for either sign,
+// halves and values that round to 0 included.
+TEST(CocktailRanking, ListLineFigureAsThePatternWritesIt) {
+    std::vector<double> values = {0.0, -0.0, 0.004, -0.004, 0.005, -0.005, -0.01, 2.125, -2.125, -0.015, 99.995, -99.995};
+    for (int i = -12000; i <= 12000; i += 7) values.push_back(i / 1000.0 + i / 3e6);
+    for (const double v : values) {
+        const std::string figure = "(" + formatNumber(v, "0.00") + ")";
+        EXPECT_EQ(groups::fidelityListLine(v, "B", " [0]", "   1:1   ", true), rightAlign(figure, 9) + "  B" + std::string(27, ' ') + " [0]    1:1   ")
+            << v;
+    }
 }
 
 }  // namespace

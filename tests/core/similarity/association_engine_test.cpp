@@ -101,6 +101,31 @@ TEST(AssociationEngine, PairCounterGivesTheCountsOfEachSpeciesAsTarget) {
     }
 }
 
+// The count from the target relevés' cells gives what the full count gives:
+// with the columns reordered, and where the two strings of the table do not
+// agree (a relevé outside the columns holds cells), through the full count.
+TEST(AssociationEngine, TargetCountsAreTheFullCounts) {
+    for (const char* what : {"as built", "reordered", "a relevé beyond the columns"}) {
+        AppState state;
+        test::buildAssociationTable(state);
+        Table& t = state.table;
+        if (std::string(what) == "reordered")
+            for (std::int32_t c = 1; c <= 12; ++c) t.releveNumbers[static_cast<std::size_t>(c)].id = 13 - c;
+        if (std::string(what) == "a relevé beyond the columns") t.releveCount = 10;  // relevés 11 and 12 hold cells
+        for (const int colour : {0, 1}) {
+            AssociationSets sets = countedReleves(t, kAssociationAllReleves);
+            markTargetColour(t, sets, colour);
+            const auto full = countAssociations(t, sets);
+            const auto fromTargets = countTargetAssociations(t, sets);
+            ASSERT_TRUE(full && fromTargets) << what;
+            EXPECT_EQ(fromTargets->N, full->N) << what;
+            EXPECT_EQ(fromTargets->Np, full->Np) << what;
+            EXPECT_EQ(fromTargets->n, full->n) << what << " colour " << colour;
+            EXPECT_EQ(fromTargets->np, full->np) << what << " colour " << colour;
+        }
+    }
+}
+
 TEST(AssociationEngine, CancelGivesNoCounts) {
     AppState state;
     test::buildAssociationTable(state);

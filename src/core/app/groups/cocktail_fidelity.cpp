@@ -18,6 +18,12 @@ namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
+std::string_view trimmedView(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
 void tell(Platform& platform, const std::string& text) {
     platform.ui.setTopmost(kCocktailWindow, false);
     platform.ui.messageBox(text, MsgButtons::Ok, MsgIcon::Information, "KAVRO");
@@ -55,7 +61,7 @@ std::optional<AssociationResult> groupFidelity(AppState& state, CocktailWindowSt
     std::optional<AssociationCounts> counts;
     {
         ProgressScope scope(platform.ui, "Fidelity calculation");
-        counts = countAssociations(t, sets, scope.callback());
+        counts = countTargetAssociations(t, sets, scope.callback());
     }
     if (!counts) {
         restoreUndoBackup(state);
@@ -78,6 +84,7 @@ std::optional<AssociationResult> groupFidelity(AppState& state, CocktailWindowSt
     result.measureName = state.fidelityButtonCaption;
     result.listedSpeciesCount = static_cast<std::int32_t>(w.list.size());
     result.groupMinSpecies = w.minimumSpecies;
+    result.rows.reserve(at(std::max(t.shownSpeciesCount, 0)));
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
         const SpeciesRecord& record = t.speciesRecords[at(r)];
         // Group rows are no species: never measured or listed.
@@ -105,13 +112,12 @@ std::optional<AssociationResult> groupFidelity(AppState& state, CocktailWindowSt
                 {groups::fidelityListLine(bottom.value, bottom.name, bottom.layerText, bottom.countText, true), S - 1 - i});
     }
     // The lines of the listed species come up selected (by name, as listed).
-    for (const SpeciesGroupMember& m : w.list) {
-        const std::string name = trim(m.name);
-        for (std::size_t k = 0; k < result.positive.size(); ++k)
-            if (trim(result.rows[result.positive[k].row].name) == name) result.preselected.push_back(k);
-    }
-    std::sort(result.preselected.begin(), result.preselected.end());
-    result.preselected.erase(std::unique(result.preselected.begin(), result.preselected.end()), result.preselected.end());
+    std::vector<std::string_view> listed;
+    for (const SpeciesGroupMember& m : w.list) listed.push_back(trimmedView(m.name));
+    std::sort(listed.begin(), listed.end());
+    for (std::size_t k = 0; k < result.positive.size(); ++k)
+        if (std::binary_search(listed.begin(), listed.end(), trimmedView(result.rows[result.positive[k].row].name)))
+            result.preselected.push_back(k);
 
     w.sliderMaximum = std::max<std::int32_t>(1, static_cast<std::int32_t>(w.list.size()));
     if (w.list.empty()) w.sliderPosition = 1;
