@@ -90,12 +90,6 @@ enum class SumKinds { Plain = 1, Weighted = 2, Both = 3 };
 
 namespace detail {
 
-// The species ID of the cell at pos, as unpackNumber reads it, without a call per cell.
-inline std::int32_t cellSpeciesId(const unsigned char* cell) {
-    const int high = 255 - cell[0];
-    return high >= 128 ? 0 : high * 65536 + cell[1] * 256 + cell[2];
-}
-
 // Writes every field of s but those of index 0.
 template <bool kPlain, bool kWeighted, bool kWhole, class OnCell>
 void releveSums(IndicatorSums& s, const Table& t, const IndicatorInputs& in, std::int32_t releveId, OnCell&& onCell) {
@@ -126,7 +120,7 @@ void releveSums(IndicatorSums& s, const Table& t, const IndicatorInputs& in, std
         inFields = 0;
     };
     for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
-        const std::int32_t id = cellSpeciesId(bytes + pos);
+        const std::int32_t id = packedNumberAt(bytes + pos);
         if (id < 1 || static_cast<std::size_t>(id) >= ids) continue;
         const std::uint64_t sp = in.byId[static_cast<std::size_t>(id)];
         if (!(sp & In::kShown)) continue;

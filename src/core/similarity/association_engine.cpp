@@ -212,8 +212,7 @@ std::optional<AssociationCounts> countTargetAssociations(const Table& t, const A
         const auto* cell = reinterpret_cast<const unsigned char*>(s.data());
         const std::size_t cells = s.size() / kCellSize;
         for (std::size_t k = 0; k < cells; ++k, cell += kCellSize) {
-            const int high = 255 - cell[0];
-            const std::size_t id = high >= 128 ? 0 : static_cast<std::size_t>(high * 65536 + cell[1] * 256 + cell[2]);
+            const auto id = static_cast<std::size_t>(packedNumberAt(cell));
             if (id < ids) ++npById[id];
         }
         cellsSinceReport += static_cast<std::int64_t>(cells) + 1;
