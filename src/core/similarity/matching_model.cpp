@@ -17,73 +17,77 @@ namespace {
 
 std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
-// sums[j] += row[j] for the G pairs of a species' row; inlined into each
-// build of the loop below, so each uses its own registers.
+// The relevé sums' room, one per thread (the export evaluates on several).
+std::vector<double>& sumsBuffer() {
+    thread_local std::vector<double> buffer;
+    return buffer;
+}
+
+// to[j] += from[j] for n doubles; inlined into each build of the loop
+// below, so each uses its own registers.
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline void addRow(MatchingTerms* __restrict sums, const MatchingTerms* __restrict row, std::size_t G) {
-    char* const to = reinterpret_cast<char*>(sums);
-    const char* const from = reinterpret_cast<const char*>(row);
-    const std::size_t doubles = 2 * G;
+inline void addRow(double* __restrict to, const double* __restrict from, std::size_t n) {
     std::size_t k = 0;
 #if defined(__GNUC__)
-    // Four doubles (two pairs) at a time; memcpy keeps the loads and stores
-    // free of alignment and aliasing assumptions.
+    // Four doubles at a time; memcpy keeps the loads and stores free of
+    // alignment assumptions.
     typedef double Four __attribute__((vector_size(32)));
-    for (; k + 4 <= doubles; k += 4) {
+    for (; k + 4 <= n; k += 4) {
         Four x, y;
-        __builtin_memcpy(&x, to + k * sizeof(double), sizeof x);
-        __builtin_memcpy(&y, from + k * sizeof(double), sizeof y);
+        __builtin_memcpy(&x, to + k, sizeof x);
+        __builtin_memcpy(&y, from + k, sizeof y);
         x += y;
-        __builtin_memcpy(to + k * sizeof(double), &x, sizeof x);
+        __builtin_memcpy(to + k, &x, sizeof x);
     }
 #endif
-    for (; k < doubles; ++k) {
-        double x, y;
-        std::memcpy(&x, to + k * sizeof(double), sizeof x);
-        std::memcpy(&y, from + k * sizeof(double), sizeof y);
-        x += y;
-        std::memcpy(to + k * sizeof(double), &x, sizeof x);
-    }
+    for (; k < n; ++k) to[k] += from[k];
 }
-static_assert(sizeof(MatchingTerms) == 2 * sizeof(double), "the terms are read as doubles");
 
-// Adds each counted species' pair of terms of every group, in the order of
-// the relevé's cells: the loop the export's cost lies in. Where the compiler
-// can, it is also built for wider vector registers and chosen at run time;
-// those do the same additions one by one (no fused operations), so the sums
-// are the same bits.
+// Adds each counted species' constancies of every group, and its positive
+// fidelities, in the order of the relevé's cells: the loop the export's
+// cost lies in. Where the compiler can, it is also built for wider vector
+// registers and chosen at run time; those do the same additions one by one
+// (no fused operations), so the sums are the same bits.
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
 __attribute__((target_clones("avx2", "default")))
 #endif
 #endif
-void sumReleveTerms(MatchingTerms* __restrict sums, const MatchingTerms* __restrict terms, std::size_t G,
-                    const unsigned char* cells, std::size_t bytes, const std::uint8_t* counted, std::int32_t idLimit) {
+void sumReleveTerms(double* __restrict constancy, double* __restrict positive, const MatchingModel& m,
+                    std::size_t G, const unsigned char* cells, std::size_t bytes) {
+    const SpeciesGroupCounts& c = m.counts;
+    const std::uint8_t* const counted = c.counted.data();
+    const double* const rows = m.constancyRows.data();
+    const std::int32_t* const start = m.positiveStart.data();
+    const std::int32_t* const group = m.positiveGroup.data();
+    const double* const value = m.positiveValue.data();
     // The species are found first, a chunk at a time, so that the row two
     // species ahead can be fetched while this one is added (the rows lie
     // far apart, and waiting for them costs more than the additions).
     constexpr std::size_t kChunk = 64;
     std::int32_t ids[kChunk];
-    const std::size_t rowBytes = G * sizeof(MatchingTerms);
+    const std::size_t rowBytes = G * sizeof(double);
     std::size_t pos = 0;
     while (pos + kCellSize <= bytes) {
         std::size_t n = 0;
         for (; n < kChunk && pos + kCellSize <= bytes; pos += kCellSize) {
             const int high = 255 - cells[pos];
             const std::int32_t sp = high >= 128 ? 0 : high * 65536 + cells[pos + 1] * 256 + cells[pos + 2];
-            if (sp < 1 || sp >= idLimit || counted[at(sp)] == 0) continue;
+            if (sp < 1 || sp >= c.idLimit || counted[at(sp)] == 0) continue;
             ids[n++] = sp;
         }
         for (std::size_t i = 0; i < n; ++i) {
 #if defined(__GNUC__)
             if (i + 2 < n) {
-                const char* const ahead = reinterpret_cast<const char*>(terms + at(ids[i + 2]) * G);
+                const char* const ahead = reinterpret_cast<const char*>(rows + at(ids[i + 2]) * G);
                 for (std::size_t b = 0; b < rowBytes; b += 64) __builtin_prefetch(ahead + b);
             }
 #endif
-            addRow(sums, terms + at(ids[i]) * G, G);
+            const std::size_t sp = at(ids[i]);
+            addRow(constancy, rows + sp * G, G);
+            for (std::int32_t k = start[sp]; k < start[sp + 1]; ++k) positive[at(group[at(k)])] += value[at(k)];
         }
     }
 }
@@ -246,7 +250,31 @@ std::optional<MatchingModel> buildMatchingModel(const Table& table, std::vector<
             if (F >= 0) m.positiveTotals[at(g)] += F;
         }
     }
+    layOutReleveSums(m);
     return m;
+}
+
+void layOutReleveSums(MatchingModel& m) {
+    const SpeciesGroupCounts& c = m.counts;
+    const std::int32_t G = c.groupCount;
+    // A zero term adds nothing to a sum (+0), so only the positive
+    // fidelities are kept for the relevé sums.
+    m.positiveGroup.clear();
+    m.positiveValue.clear();
+    m.constancyRows.resize(m.terms.size());
+    m.positiveStart.assign(at(c.idLimit) + 1, 0);
+    for (std::size_t k = 0; k < m.terms.size(); ++k) m.constancyRows[k] = m.terms[k].constancy;
+    for (std::int32_t id = 0; id < c.idLimit; ++id) {
+        m.positiveStart[at(id)] = static_cast<std::int32_t>(m.positiveGroup.size());
+        for (std::int32_t g = 0; g < G; ++g) {
+            const std::size_t k = at(id) * at(G) + at(g);
+            const double v = k < m.terms.size() ? m.terms[k].positive : 0.0;
+            if (v == 0) continue;
+            m.positiveGroup.push_back(g);
+            m.positiveValue.push_back(v);
+        }
+    }
+    m.positiveStart[at(c.idLimit)] = static_cast<std::int32_t>(m.positiveGroup.size());
 }
 
 bool modelDescribes(const MatchingModel& m, const Table& t, std::span<const std::int32_t> groupOfColumn,
@@ -274,10 +302,14 @@ void evaluateReleve(const MatchingModel& model, std::string_view s, MatchingInde
                     std::vector<MatchingTerms>& scratch) {
     const SpeciesGroupCounts& c = model.counts;
     const std::size_t G = at(c.groupCount);
+    // Constancy and positive sums apart, so each is one run of doubles.
     scratch.assign(G, MatchingTerms{});
+    std::vector<double>& sumsApart = sumsBuffer();
+    sumsApart.assign(2 * G, 0.0);
+    sumReleveTerms(sumsApart.data(), sumsApart.data() + G, model, G, reinterpret_cast<const unsigned char*>(s.data()),
+                   s.size());
+    for (std::size_t j = 0; j < G; ++j) scratch[j] = {sumsApart[j], sumsApart[G + j]};
     MatchingTerms* const sums = scratch.data();
-    sumReleveTerms(sums, model.terms.data(), G, reinterpret_cast<const unsigned char*>(s.data()), s.size(),
-                   c.counted.data(), c.idLimit);
     out.values.resize(G);
     out.bestGroup = 0;
     double best = 0, positiveSum = 0;

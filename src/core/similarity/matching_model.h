@@ -89,6 +89,13 @@ struct MatchingModel {
     // Per (species, group), laid out as counts.counts: 100 np / Np, and the
     // relevé evaluation's fidelity when above 0 (else 0).
     std::vector<MatchingTerms> terms;
+    // The same for the relevé sums: the constancies of each species' row,
+    // and only its positive fidelities (few groups per species), by species
+    // ID from positiveStart[id] to positiveStart[id + 1].
+    std::vector<double> constancyRows;
+    std::vector<std::int32_t> positiveStart;
+    std::vector<std::int32_t> positiveGroup;  // g - 1
+    std::vector<double> positiveValue;
     std::vector<double> constancyTotals;  // TC [g]
     std::vector<double> positiveTotals;   // TP [g]
 
@@ -100,6 +107,10 @@ struct MatchingModel {
 std::optional<MatchingModel> buildMatchingModel(const Table& table, std::vector<std::int32_t> groupOfColumn,
                                                 std::int32_t groupCount, const MatchingOptions& options,
                                                 const ProgressReport& progress = {});
+
+// Fills constancyRows and the positive lists from terms (buildMatchingModel
+// does; a model put together by hand calls it once its terms are set).
+void layOutReleveSums(MatchingModel& model);
 
 // Whether the model still describes the table, grouping and options: the
 // same relevés in the same columns and groups, the same shown species with

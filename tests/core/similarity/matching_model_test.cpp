@@ -146,6 +146,7 @@ MatchingModel handMadeModel(std::vector<double> fqi) {
     m.terms = {{}, {}, {}, {fqi[0], 0}, {fqi[1], 0}, {fqi[2], 0}};
     m.constancyTotals = {0, 100, 100, 100};
     m.positiveTotals = {0, 0, 0, 0};
+    layOutReleveSums(m);
     return m;
 }
 

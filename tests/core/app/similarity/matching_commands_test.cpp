@@ -151,6 +151,7 @@ TEST(MatchingExportLines, FollowTheFixedLayout) {
     m.terms = {{}, {}, {35.5, 0}, {4, 0}};
     m.constancyTotals = {0, 100, 100};
     m.positiveTotals = {0, 0, 0};
+    layOutReleveSums(m);
     TextSink out;
     ASSERT_TRUE(writeMatchingExport(t, m, MatchingIndex::FQI, out));
     EXPECT_EQ(out.text(),
