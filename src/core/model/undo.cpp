@@ -24,6 +24,7 @@ void UndoBackup::dropOccurrences() {
 }
 
 void takeUndoBackup(const Table& t, UndoBackup& u, UndoScope scope) {
+    u.holdsReleveColoursOnly = false;
     u.undoReleveSeparatorLevels = t.releveSeparatorLevels;
     u.undoReleveColours = t.releveColours;
     u.undoShortHeaderValues = t.shortHeaderValues;
@@ -45,7 +46,21 @@ void takeUndoBackup(const Table& t, UndoBackup& u, UndoScope scope) {
     u.undoSpeciesOccurrences = t.speciesOccurrences;
 }
 
+void takeReleveColourBackup(const Table& t, std::span<const std::int32_t> columns, UndoBackup& u) {
+    u.dropOccurrences();
+    u.holdsReleveColoursOnly = true;
+    u.undoColouredColumns.assign(columns.begin(), columns.end());
+    u.undoColumnColours.resize(columns.size());
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        u.undoColumnColours[k] = t.releveColours[static_cast<std::size_t>(columns[k])];
+}
+
 void restoreUndoBackup(const UndoBackup& u, Table& t) {
+    if (u.holdsReleveColoursOnly) {
+        for (std::size_t k = 0; k < u.undoColouredColumns.size(); ++k)
+            t.releveColours[static_cast<std::size_t>(u.undoColouredColumns[k])] = u.undoColumnColours[k];
+        return;
+    }
     t.releveSeparatorLevels = u.undoReleveSeparatorLevels;
     t.releveColours = u.undoReleveColours;
     t.shortHeaderValues = u.undoShortHeaderValues;

@@ -79,15 +79,21 @@ std::string levelTableList(const QueryTokens& tokens) {
     return list;
 }
 
+// Only the colours of the marked columns change: their old colours are the
+// whole undo backup, taken before any changes.
 void colourReleves(AppState& state, const ReleveMarks& marks, int colourIndex) {
     Table& t = state.table;
     const ColourEntry colour{colourPalette()[static_cast<std::size_t>(colourIndex)].releveColour, colourIndex};
+    std::vector<std::int32_t> columns;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(c)].id;
         if (id < 1 || static_cast<std::size_t>(id) >= t.releveColumnById.size()) continue;
-        t.releveColumnById[static_cast<std::size_t>(id)] = c;
-        if (marks.test(id)) t.releveColours[static_cast<std::size_t>(c)] = colour;
+        // Written only where it differs: a million columns mostly agree already.
+        if (t.releveColumnById[static_cast<std::size_t>(id)] != c) t.releveColumnById[static_cast<std::size_t>(id)] = c;
+        if (marks.test(id) && t.releveColours[static_cast<std::size_t>(c)] != colour) columns.push_back(c);
     }
+    takeReleveColourBackup(state, columns);
+    for (const std::int32_t c : columns) t.releveColours[static_cast<std::size_t>(c)] = colour;
 }
 
 }  // namespace
@@ -154,7 +160,6 @@ bool makeReleveSelection(AppState& state, Platform& platform, const ReleveSelect
             return false;
     }
     const ReleveMarks marks = selectReleves(t, tokens, query, rows);
-    takeUndoBackup(state);
     colourReleves(state, marks, std::clamp(params.colourIndex, 0, 7));
     state.tableModified = true;
     return true;

@@ -10,6 +10,11 @@ void takeUndoBackup(AppState& state, UndoScope scope) {
     state.menus.undoEnabled = true;
 }
 
+void takeReleveColourBackup(AppState& state, std::span<const std::int32_t> columns) {
+    takeReleveColourBackup(state.table, columns, state.undo);
+    state.menus.undoEnabled = true;
+}
+
 void restoreUndoBackup(AppState& state) {
     if (!state.menus.undoEnabled) return;
     restoreUndoBackup(state.undo, state.table);

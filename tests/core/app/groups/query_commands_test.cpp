@@ -5,6 +5,7 @@
 #include "core/app/app_state.h"
 #include "core/app/command_table.h"
 #include "core/app/shell/palette.h"
+#include "core/app/table/undo_commands.h"
 #include "core/groups/query_selection.h"
 #include "query_fixture.h"
 #include "support/scripted_platform.h"
@@ -76,6 +77,30 @@ TEST_F(ReleveSelection, SelectionsAddUpAndUndoRestoresTheColoursBefore) {
     EXPECT_EQ(colours(), "111002");
     runMenuEntry("display(0)", state, platform);
     EXPECT_EQ(colours(), "111000");
+}
+
+TEST_F(ReleveSelection, UndoRestoresTheColoursAndLeavesEarlierChangesStanding) {
+    // A relabelling with its own backup before the selection: Undo takes back
+    // the selection only, never the older backup's order or labels.
+    runMenuEntry("display(0)", state, platform);
+    takeUndoBackup(state);
+    Table& t = state.table;
+    t.shortHeaderValues[2] = "NEW";
+    t.releveSeparatorLevels[3] = 2;
+    std::swap(t.releveNumbers[1], t.releveNumbers[2]);
+    t.releveColumnById[1] = 2;
+    t.releveColumnById[2] = 1;
+    t.releveColours[6] = {0x123456, 5};
+    const Table before = t;
+    ASSERT_TRUE(select("<### A>", 1));
+    EXPECT_NE(t.releveColours, before.releveColours);
+    runMenuEntry("display(0)", state, platform);
+    EXPECT_EQ(t.releveColours, before.releveColours);
+    EXPECT_EQ(t.shortHeaderValues, before.shortHeaderValues);
+    EXPECT_EQ(t.releveSeparatorLevels, before.releveSeparatorLevels);
+    EXPECT_EQ(t.releveNumbers, before.releveNumbers);
+    EXPECT_EQ(t.releveColumnById, before.releveColumnById);
+    EXPECT_FALSE(state.menus.undoEnabled);
 }
 
 TEST_F(ReleveSelection, RefusedQueriesChangeNothingAndTakeNoBackup) {
