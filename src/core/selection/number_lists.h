@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kavro {
@@ -24,15 +24,29 @@ std::vector<MarkEntry> readNumberListFile(std::string_view text);
 // Clipboard form: every line that is not empty, the first included.
 std::vector<double> readNumberListClipboard(std::string_view text);
 
-// The first display column of each source number.
+// The first display column of each wanted source number. Built from the
+// wanted numbers and one read of every column's number, so that a long
+// table costs a pass over its columns, not a map of all of them.
 class SourceNumberColumns {
 public:
-    explicit SourceNumberColumns(const Table& table);
-    // 0 when no column has the number (a fraction names none).
+    SourceNumberColumns(const Table& table, std::span<const double> wanted);
+    // 0 when no column has the number, or it was not wanted (a fraction names none).
     std::int32_t columnOf(double number) const;
 
 private:
-    std::unordered_map<std::int32_t, std::int32_t> first_;
+    struct Slot {
+        std::int32_t number;
+        std::int32_t column;
+    };
+    static constexpr std::size_t kNoSlot = ~std::size_t{0};
+    std::size_t slotOf(std::int32_t number) const;
+
+    // One bit per hash of a wanted number: most columns are passed over
+    // after one look into a table small enough for the cache.
+    std::vector<std::uint64_t> filter_;
+    unsigned filterShift_ = 0;
+    std::vector<Slot> slots_;  // open addressing; kNoNumber marks an empty slot
+    unsigned slotShift_ = 0;
 };
 
 }  // namespace kavro

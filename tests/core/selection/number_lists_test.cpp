@@ -31,13 +31,39 @@ TEST(NumberList, ASourceNumberNamesItsFirstColumn) {
     t.releveCount = 4;
     const std::int32_t sources[] = {0, 500, 317, 500, 9};
     for (std::size_t c = 1; c <= 4; ++c) t.releveNumbers[c] = {static_cast<std::int32_t>(c), sources[c]};
-    const SourceNumberColumns columns(t);
+    const std::vector<double> wanted = {500, 317, 9, 12, 316.5, 1e12, 500};
+    const SourceNumberColumns columns(t, wanted);
     EXPECT_EQ(columns.columnOf(500), 1);
     EXPECT_EQ(columns.columnOf(317), 2);
     EXPECT_EQ(columns.columnOf(9), 4);
     EXPECT_EQ(columns.columnOf(12), 0);
     EXPECT_EQ(columns.columnOf(316.5), 0);
     EXPECT_EQ(columns.columnOf(1e12), 0);
+    // Only wanted numbers are looked up.
+    EXPECT_EQ(columns.columnOf(0), 0);
+}
+
+TEST(NumberList, ManyWantedNumbersFindTheColumnsAScanFinds) {
+    // Repeated, negative and unwanted source numbers, more wanted numbers than columns.
+    constexpr std::int32_t kColumns = 3000;
+    Table t(kColumns + 1, 10);
+    t.releveCount = kColumns;
+    std::uint32_t seed = 12345;
+    const auto next = [&](std::int32_t from, std::int32_t to) {
+        seed = seed * 1103515245u + 12345u;
+        return from + static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(to - from + 1));
+    };
+    for (std::int32_t c = 1; c <= kColumns; ++c) t.releveNumbers[static_cast<std::size_t>(c)] = {c, next(-50, 2000)};
+    std::vector<double> wanted;
+    for (int k = 0; k < 4000; ++k) wanted.push_back(next(-60, 2100));
+    wanted.push_back(0.5);
+    const SourceNumberColumns columns(t, wanted);
+    for (const double w : wanted) {
+        std::int32_t first = 0;
+        for (std::int32_t c = kColumns; c >= 1; --c)
+            if (t.releveNumbers[static_cast<std::size_t>(c)].sourceNumber == w) first = c;
+        ASSERT_EQ(columns.columnOf(w), first) << w;
+    }
 }
 
 }  // namespace

@@ -58,39 +58,46 @@ GuiRequest markRelevesFromFile(AppState& state, Platform& platform) {
                                "Program Info");
         return {};
     }
-    takeUndoBackup(state);
     Table& t = state.table;
     const std::vector<MarkEntry> entries = readNumberListFile(*text);
-    const SourceNumberColumns columns(t);
-    const ColourEntry chosen = chosenReleveColour(state);
-    std::int64_t marked = 0;
+    // Halves to the even neighbour (the default rounding mode), without a text round trip.
+    std::vector<double> numbers;
+    numbers.reserve(entries.size());
     for (const MarkEntry& e : entries) {
-        // Halves to the even neighbour (the default rounding mode), without a text round trip.
         const double n = std::nearbyint(e.number);
-        if (n < 1 || n > 999999) continue;
-        const std::int32_t c = columns.columnOf(n);
-        if (c == 0) continue;
-        t.releveColours[ix(c)] = e.colour ? releveColourOfIndex(*e.colour) : chosen;
-        ++marked;
+        numbers.push_back(n >= 1 && n <= 999999 ? n : 0.0);
     }
-    if (marked > 0) state.tableModified = true;
-    platform.ui.messageBox("Total No. of coloured relev\xE9s:  " + std::to_string(marked), MsgButtons::Ok,
+    const SourceNumberColumns columns(t, numbers);
+    // The column of each line (0: none); only their colours change, so they are the backup.
+    std::vector<std::int32_t> lineColumns(entries.size(), 0);
+    std::vector<std::int32_t> marked;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (numbers[k] == 0) continue;
+        lineColumns[k] = columns.columnOf(numbers[k]);
+        if (lineColumns[k] != 0) marked.push_back(lineColumns[k]);
+    }
+    takeReleveColourBackup(state, marked);
+    const ColourEntry chosen = chosenReleveColour(state);
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        if (lineColumns[k] != 0)
+            t.releveColours[ix(lineColumns[k])] = entries[k].colour ? releveColourOfIndex(*entries[k].colour) : chosen;
+    if (!marked.empty()) state.tableModified = true;
+    platform.ui.messageBox("Total No. of coloured relev\xE9s:  " + std::to_string(marked.size()), MsgButtons::Ok,
                            MsgIcon::None, "Program Info");
     return {};
 }
 
 GuiRequest markRelevesFromClipboard(AppState& state, Platform& platform) {
     const std::vector<double> numbers = readNumberListClipboard(platform.ui.clipboardText());
-    takeUndoBackup(state);
     Table& t = state.table;
-    const SourceNumberColumns columns(t);
+    const SourceNumberColumns columns(t, numbers);
+    std::vector<std::int32_t> marked;
+    for (const double n : numbers)
+        if (const std::int32_t c = columns.columnOf(n); c != 0) marked.push_back(c);
+    takeReleveColourBackup(state, marked);
     const ColourEntry chosen = chosenReleveColour(state);
-    for (const double n : numbers) {
-        const std::int32_t c = columns.columnOf(n);
-        if (c == 0) continue;
-        t.releveColours[ix(c)] = chosen;
-        state.tableModified = true;
-    }
+    for (const std::int32_t c : marked) t.releveColours[ix(c)] = chosen;
+    if (!marked.empty()) state.tableModified = true;
     return {};
 }
 
@@ -134,14 +141,22 @@ GuiRequest loadReleveColours(AppState& state, Platform& platform) {
                                "the same file).\rOtherwise the program will use Turboveg number for colour import "
                                "(acceptable for different datasets with same relev\xE9s)!",
                                MsgButtons::YesNo, MsgIcon::Information, "Program Info") == MsgResult::Yes;
-    takeUndoBackup(state);
-    const SourceNumberColumns bySource(t);
+    std::vector<double> sources;
+    if (!byRunningNumber) {
+        sources.reserve(read.records.size());
+        for (const ColourRecord& r : read.records) sources.push_back(r.sourceNumber);
+    }
+    const SourceNumberColumns bySource(t, sources);
     std::vector<std::int32_t> columnOfId(ix(t.releveCount) + 1, 0);
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         const std::int32_t id = t.releveNumbers[ix(c)].id;
         if (id >= 1 && id <= t.releveCount) columnOfId[ix(id)] = c;
     }
-    for (const ColourRecord& r : read.records) {
+    // The column of each record (0: none); only their colours change, so they are the backup.
+    std::vector<std::int32_t> recordColumns(read.records.size(), 0);
+    std::vector<std::int32_t> coloured;
+    for (std::size_t k = 0; k < read.records.size(); ++k) {
+        const ColourRecord& r = read.records[k];
         std::int32_t c = 0;
         if (byRunningNumber) {
             // A running number that names no relevé is passed over.
@@ -150,9 +165,13 @@ GuiRequest loadReleveColours(AppState& state, Platform& platform) {
             c = bySource.columnOf(r.sourceNumber);
         }
         if (c < 1 || c > t.releveCount) continue;
-        t.releveColours[ix(c)] = {r.rgb, r.index};
-        state.tableModified = true;
+        recordColumns[k] = c;
+        coloured.push_back(c);
     }
+    takeReleveColourBackup(state, coloured);
+    for (std::size_t k = 0; k < read.records.size(); ++k)
+        if (recordColumns[k] != 0) t.releveColours[ix(recordColumns[k])] = {read.records[k].rgb, read.records[k].index};
+    if (!coloured.empty()) state.tableModified = true;
     return {};
 }
 
