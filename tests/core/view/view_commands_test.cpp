@@ -90,6 +90,24 @@ TEST(ViewCommands, FirstRowBecomesCurrentAndNamesTheAssociationItem) {
     EXPECT_EQ(state.shell.menuItems["zavidruh"].caption, "&of Species Carex davalliana Sm. var for Relev\xE9s");
 }
 
+TEST(ViewCommands, SourceNumbersShowAsSixCharacters) {
+    const std::vector<std::pair<std::int32_t, std::string>> cases = {
+        {0, "     0"},         {7, "     7"},           {123456, "123456"},     {1234567, "234567"},
+        {10000005, "000005"}, {99999999, "999999"},   {123456789, "345678"}, {-5, "    -5"},
+        {-1234567, "234567"},
+    };
+    AppState state = tableOf(1, static_cast<std::int32_t>(cases.size()));
+    Table& t = state.table;
+    for (std::size_t c = 1; c <= cases.size(); ++c)
+        t.releveNumbers[c] = ReleveNumber{static_cast<std::int32_t>(c), cases[c - 1].first};
+    numberHeadBySourceNumber(state);
+    for (std::size_t c = 1; c <= cases.size(); ++c) EXPECT_EQ(t.shortHeaderValues[c], cases[c - 1].second) << cases[c - 1].first;
+    // The head rows show the six characters of each column, top to bottom.
+    EXPECT_EQ(state.view.headerRows[1], "  12093 2");
+    EXPECT_EQ(state.view.headerRows[5], "  56097-6");
+    EXPECT_EQ(state.view.headerRows[6], "076759857");
+}
+
 TEST(ViewCommands, NumberingRowsStoreTheirValuesAndLabels) {
     AppState state = tableOf(1, 4);
     Table& t = state.table;

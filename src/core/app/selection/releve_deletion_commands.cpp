@@ -1,7 +1,6 @@
 #include "core/app/selection/releve_deletion_commands.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "core/app/app_state.h"
@@ -121,15 +120,16 @@ GuiRequest deleteColourReleves(AppState& state, Platform& platform) {
         platform.ui.messageBox("Save your file first!!!", MsgButtons::Ok, MsgIcon::None, "WARNING!!!");
         return {};
     }
-    std::optional<StagedReleveDeletion> staged;
+    // The new IDs and the header records are made aside; what follows them
+    // cannot fail and changes the table in place.
+    const ReleveDeletionPlan plan = planReleveDeletion(t, colour);
     const std::string headerPath = headerDataWorkFile(state);
     WorkFileUpdate header(headerPath);
     {
         ProgressScope scope(platform.ui, "Deleting relev\xE9s");
-        staged = stageReleveDeletion(t, colour, scope.callback());
-        if (!staged) return {};
+        if (!scope.report(0, 1)) return {};
         std::string error;
-        switch (rewriteHeaderData(headerPath, staged->newIdOfOld, header, scope, error)) {
+        switch (rewriteHeaderData(headerPath, plan.newIdOfOld, header, scope, error)) {
             case HeaderRewrite::Written:
             case HeaderRewrite::NoFile:
                 break;
@@ -142,7 +142,7 @@ GuiRequest deleteColourReleves(AppState& state, Platform& platform) {
         }
     }
     disableUndo(state);
-    installReleveDeletion(t, std::move(*staged));
+    applyReleveDeletion(t, plan);
     header.commit();
     state.tableModified = true;
     setReleveScrollRange(state);

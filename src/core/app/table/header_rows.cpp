@@ -1,5 +1,7 @@
 #include "core/app/table/header_rows.h"
 
+#include <algorithm>
+
 #include "core/app/app_state.h"
 #include "core/util/numtext.h"
 #include "core/synoptic/groups.h"
@@ -11,9 +13,20 @@ namespace {
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // A number as text right-aligned in 6 characters; a longer one keeps its last 6 digits.
-std::string lastSixDigits(std::int32_t n) {
-    const std::string digits = rightAlign(std::to_string(n), 8);
-    return digits.substr(digits.size() - 6);
+void storeLastSixDigits(std::int32_t n, std::string& out) {
+    if (n < 0 || n > 99999999) {
+        const std::string digits = rightAlign(std::to_string(n), 8);
+        out.assign(digits, digits.size() - 6, 6);
+        return;
+    }
+    // Written in place: a head of a million relevés makes no string per relevé.
+    char text[6];
+    std::int32_t rest = n;
+    for (int k = 5; k >= 0; --k) {
+        text[k] = rest > 0 || k == 5 || n >= 1000000 ? static_cast<char>('0' + rest % 10) : ' ';
+        rest /= 10;
+    }
+    out.assign(text, 6);
 }
 
 void setNumbering(AppState& state, HeadNumbering item, const char* label) {
@@ -21,14 +34,14 @@ void setNumbering(AppState& state, HeadNumbering item, const char* label) {
     state.view.headRowLabel = label;
 }
 
-// Stores value(j) as the short header of the relevé in each display column j.
-template <class Value>
-void storeShortHeaders(AppState& state, Value value) {
+// Stores store(j, value) as the short header of the relevé in each display column j.
+template <class Store>
+void storeShortHeaders(AppState& state, Store store) {
     Table& t = state.table;
     for (std::int32_t j = 1; j <= t.releveCount; ++j) {
         const std::int32_t id = t.releveNumbers[at(j)].id;
         if (id < 1 || at(id) >= t.shortHeaderValues.size()) continue;
-        t.shortHeaderValues[at(id)] = value(j);
+        store(j, t.shortHeaderValues[at(id)]);
     }
 }
 
@@ -40,22 +53,27 @@ void rebuildHeaderRows(AppState& state) {
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         const std::int32_t id = t.releveNumbers[at(c)].id;
         if (id < 1 || at(id) >= t.shortHeaderValues.size()) continue;
-        const std::string value = rightAlign(t.shortHeaderValues[at(id)], 6);
-        for (int k = 1; k <= 6; ++k) state.view.headerRows[at(k)][at(c - 1)] = value[at(k - 1)];
+        // Right-aligned in six rows, a longer value keeping its first six characters.
+        const std::string& value = t.shortHeaderValues[at(id)];
+        const std::size_t shown = std::min<std::size_t>(value.size(), 6);
+        const std::size_t blanks = 6 - shown;
+        for (std::size_t k = blanks; k < 6; ++k) state.view.headerRows[k + 1][at(c - 1)] = value[k - blanks];
     }
 }
 
 void numberHeadByReleveId(AppState& state) {
     setNumbering(state, HeadNumbering::Running, "Running number:");
     const Table& t = state.table;
-    storeShortHeaders(state, [&](std::int32_t j) { return lastSixDigits(t.releveNumbers[at(j)].id); });
+    storeShortHeaders(state, [&](std::int32_t j, std::string& out) { storeLastSixDigits(t.releveNumbers[at(j)].id, out); });
     rebuildHeaderRows(state);
 }
 
 void numberHeadBySourceNumber(AppState& state) {
     setNumbering(state, HeadNumbering::SourceNumber, "TURBOVEG number:");
     const Table& t = state.table;
-    storeShortHeaders(state, [&](std::int32_t j) { return lastSixDigits(t.releveNumbers[at(j)].sourceNumber); });
+    storeShortHeaders(state, [&](std::int32_t j, std::string& out) {
+        storeLastSixDigits(t.releveNumbers[at(j)].sourceNumber, out);
+    });
     rebuildHeaderRows(state);
 }
 
@@ -73,7 +91,7 @@ void numberHeadByGroup(AppState& state) {
 
 void numberHeadBySequence(AppState& state) {
     setNumbering(state, HeadNumbering::Sequence, "Sequence number:");
-    storeShortHeaders(state, [](std::int32_t j) { return std::to_string(j); });
+    storeShortHeaders(state, [](std::int32_t j, std::string& out) { out = std::to_string(j); });
     rebuildHeaderRows(state);
 }
 
