@@ -140,27 +140,29 @@ std::optional<ClassificationContext> classificationContext(const Table& t, const
     if (!f || !system.sections.frequencyTableReady || f->referenceReleveCount < 1 || f->unitCount() == 0) return c;
     const std::size_t U = f->unitCount();
     const std::size_t S = f->speciesCount();
-    c.unitRatios.assign(S * U, 0.0);
-    c.unitFidelities.assign(S * U, 0.0);
-    c.unitFrequencySums.assign(U, 0.0);
-    c.unitPositiveFidelitySums.assign(U, 0.0);
-    FidelityWork work;
+    // The file's counts as matching counts: species k + 1, units as groups.
+    SpeciesGroupCounts counts;
+    counts.releveCount = f->referenceReleveCount;
+    counts.groupCount = static_cast<std::int32_t>(U);
+    counts.groupSizes.assign(U + 1, 0);
+    for (std::size_t i = 0; i < U; ++i) counts.groupSizes[i + 1] = f->unitSizes[i];
+    counts.idLimit = static_cast<std::int32_t>(S) + 1;
+    counts.counted.assign(S + 1, 1);
+    counts.counted[0] = 0;
+    counts.totals.assign(S + 1, 0);
+    counts.counts.assign((S + 1) * U, 0);
     for (std::size_t k = 0; k < S; ++k) {
-        if (!reportProgress(report, static_cast<std::int64_t>(k), static_cast<std::int64_t>(S))) return std::nullopt;
-        for (std::size_t i = 0; i < U; ++i) {
-            const double Np = f->unitSizes[i];
-            const double np = f->frequencies[k * U + i];
-            // A unit without relevés adds nothing, as in matching.
-            const double ratio = Np > 0 ? np / Np : 0.0;
-            const FidelityValue v =
-                fidelityValue(f->referenceReleveCount, Np, f->speciesTotals[k], np, kStandardisationA, fidelity, work);
-            const double positive = v && *v > 0 ? *v : 0.0;
-            c.unitRatios[k * U + i] = ratio;
-            c.unitFidelities[k * U + i] = positive;
-            c.unitFrequencySums[i] += ratio;
-            c.unitPositiveFidelitySums[i] += positive;
-        }
+        counts.totals[k + 1] = f->speciesTotals[k];
+        for (std::size_t i = 0; i < U; ++i) counts.counts[(k + 1) * U + i] = f->frequencies[k * U + i];
     }
+    // The similarity's fidelity has no Fisher filter.
+    MatchingOptions options;
+    options.standardisation = kStandardisationA;
+    options.fidelity = fidelity;
+    options.fidelity.fisherFilter = false;
+    std::optional<MatchingModel> model = matchingModelFromCounts(std::move(counts), options, report);
+    if (!model) return std::nullopt;
+    c.similarityModel = std::move(*model);
     for (std::size_t i = 0; i < U; ++i) {
         c.unitLabels.push_back((f->unitNames[i] + std::string(63, ' ')).substr(0, 56));
         c.unitCodes.push_back(c.unitLabels.back().substr(0, 5));
@@ -178,12 +180,11 @@ struct PresentRow {
 };
 
 // The similarity lines of one relevé, sorted by score as the units are exchanged.
-void similarity(const Table& t, const ExpertSystem& system, const ClassificationContext& c, std::int32_t releveId,
+void similarity(const Table& t, const ClassificationContext& c, std::int32_t releveId,
                 std::int32_t sourceNumber, const ClassifyOptions& options, ReleveClassification& out) {
-    const UnitFrequencyTable& f = *system.frequencies;
-    const std::size_t U = f.unitCount();
-    std::vector<double> releveRatios(U, 0.0);
-    std::vector<double> releveFidelities(U, 0.0);
+    const MatchingModel& model = c.similarityModel;
+    const auto U = static_cast<std::size_t>(model.groupCount());
+    std::vector<MatchingTerms> sums(U);
     const std::string& s = t.releveOccurrences[static_cast<std::size_t>(releveId)];
     for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
         const std::int32_t id = cellNumber(s, p);
@@ -193,9 +194,10 @@ void similarity(const Table& t, const ExpertSystem& system, const Classification
         if (coverPercent(cellCover(s, p)) < 1) ++out.coverErrors;
         const std::int32_t k = c.rowUnitSpecies[static_cast<std::size_t>(row)];
         if (k < 0) continue;
+        const MatchingTerms* terms = model.terms.data() + (static_cast<std::size_t>(k) + 1) * U;
         for (std::size_t i = 0; i < U; ++i) {
-            releveRatios[i] += c.unitRatios[static_cast<std::size_t>(k) * U + i];
-            releveFidelities[i] += c.unitFidelities[static_cast<std::size_t>(k) * U + i];
+            sums[i].constancy += terms[i].constancy;
+            sums[i].positive += terms[i].positive;
         }
     }
     if (!options.tableMode) {
@@ -204,22 +206,28 @@ void similarity(const Table& t, const ExpertSystem& system, const Classification
         out.listLines[at + 1] = std::string(74, '-');
         out.listLines[at + 5] = "----- Vegetation unit ---------------------------------  FPFI- PFDI- FQI--";
     }
+    // The indices in percent; the scores compare fractions, a unit whose
+    // formula held one more.
     std::vector<float> scores(U);
     std::vector<double> fpfis(U), pfdis(U), fqis(U);
     for (std::size_t i = 0; i < U; ++i) {
-        fqis[i] = c.unitFrequencySums[i] > 0 ? releveRatios[i] / c.unitFrequencySums[i] : 0.0;
-        pfdis[i] = c.unitPositiveFidelitySums[i] > 0 ? releveFidelities[i] / c.unitPositiveFidelitySums[i] : 0.0;
-        fpfis[i] = (fqis[i] + pfdis[i]) / 2;
-        scores[i] = static_cast<float>(fpfis[i]);
+        const auto index = [&](MatchingIndex which) {
+            return matchingIndexValue(which, sums[i].constancy, model.constancyTotals[i + 1], sums[i].positive,
+                                      model.positiveTotals[i + 1]);
+        };
+        fqis[i] = index(MatchingIndex::FQI);
+        pfdis[i] = index(MatchingIndex::PFDI);
+        fpfis[i] = index(MatchingIndex::FPFI);
+        scores[i] = static_cast<float>(fpfis[i] / 100);
         for (const std::string& code : out.matchedCodes)
             if (code == c.unitCodes[i]) {
                 scores[i] += 1.0f;
-                fpfis[i] += 1.0;
+                fpfis[i] += 100.0;
             }
     }
     auto lineOf = [&](std::size_t i) {
-        return c.unitLabels[i] + rightAlign(oneDecimal(fpfis[i] * 100), 6) + rightAlign(oneDecimal(pfdis[i] * 100), 6) +
-               rightAlign(oneDecimal(fqis[i] * 100), 6) + "   " + rightAlign(std::to_string(sourceNumber), 6);
+        return c.unitLabels[i] + rightAlign(oneDecimal(fpfis[i]), 6) + rightAlign(oneDecimal(pfdis[i]), 6) +
+               rightAlign(oneDecimal(fqis[i]), 6) + "   " + rightAlign(std::to_string(sourceNumber), 6);
     };
     // The units exchanged into descending order of score; the first place
     // ends with the first unit of the highest score.
@@ -351,7 +359,7 @@ ReleveClassification classifyReleve(const Table& t, const ExpertSystem& system, 
         const std::int32_t col = t.releveColumnById[static_cast<std::size_t>(releveId)];
         const std::int32_t source =
             col >= 1 && col <= t.releveCount ? t.releveNumbers[static_cast<std::size_t>(col)].sourceNumber : 0;
-        similarity(t, system, c, releveId, source, options, out);
+        similarity(t, c, releveId, source, options, out);
     }
     return out;
 }

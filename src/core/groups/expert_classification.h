@@ -13,6 +13,7 @@
 #include "core/formats/expert_system_file.h"
 #include "core/groups/query_language.h"
 #include "core/platform/progress.h"
+#include "core/similarity/matching_model.h"
 #include "core/stats/fidelity.h"
 
 namespace kavro {
@@ -75,11 +76,9 @@ struct ClassificationContext {
     std::vector<std::int32_t> groupNameIds;
     // Per section-3 formula line: the name number of each term.
     std::vector<std::vector<std::int32_t>> formulaTermIds;
-    // Similarity: per species and unit np/Np and the positive fidelity; per unit their sums.
-    std::vector<double> unitRatios;
-    std::vector<double> unitFidelities;
-    std::vector<double> unitFrequencySums;
-    std::vector<double> unitPositiveFidelitySums;
+    // Similarity: the matching model of the frequency table (its species
+    // k + 1 are the table's species k, its groups the units).
+    MatchingModel similarityModel;
     // Each unit's name cut or padded to 56 characters, and its first five.
     std::vector<std::string> unitLabels;
     std::vector<std::string> unitCodes;

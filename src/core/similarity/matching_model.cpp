@@ -173,11 +173,19 @@ SpeciesGroupCounts countSpeciesByGroup(const Table& t, std::span<const std::int3
 std::optional<MatchingModel> buildMatchingModel(const Table& table, std::vector<std::int32_t> groupOfColumn,
                                                 std::int32_t groupCount, const MatchingOptions& options,
                                                 const ProgressReport& progress) {
+    std::optional<MatchingModel> m =
+        matchingModelFromCounts(countSpeciesByGroup(table, groupOfColumn, groupCount, options.cover), options, progress);
+    if (!m) return std::nullopt;
+    m->groupOfColumn = std::move(groupOfColumn);
+    m->releveIds = releveIdsByColumn(table);
+    m->speciesStamp = speciesStamp(table);
+    return m;
+}
+
+std::optional<MatchingModel> matchingModelFromCounts(SpeciesGroupCounts counts, const MatchingOptions& options,
+                                                     const ProgressReport& progress) {
     MatchingModel m;
-    m.counts = countSpeciesByGroup(table, groupOfColumn, groupCount, options.cover);
-    m.groupOfColumn = std::move(groupOfColumn);
-    m.releveIds = releveIdsByColumn(table);
-    m.speciesStamp = speciesStamp(table);
+    m.counts = std::move(counts);
     m.options = options;
     const SpeciesGroupCounts& c = m.counts;
     const std::int32_t G = c.groupCount;
@@ -242,7 +250,7 @@ std::optional<MatchingModel> buildMatchingModel(const Table& table, std::vector<
             const std::size_t k = base + at(g - 1);
             const std::int32_t np = c.counts[k];
             MatchingTerms& term = m.terms[k];
-            term.constancy = 100.0 * np / size(g);
+            term.constancy = size(g) > 0 ? 100.0 * np / size(g) : 0.0;
             m.constancyTotals[at(g)] += term.constancy;
             const double f = fidelity(g, total, np, sumC, sumLast, np, total);
             if (f > 0) term.positive = f;

@@ -112,6 +112,13 @@ std::optional<MatchingModel> buildMatchingModel(const Table& table, std::vector<
 // does; a model put together by hand calls it once its terms are set).
 void layOutReleveSums(MatchingModel& model);
 
+// The constancies, fidelities and totals of counts made elsewhere (the
+// expert file's frequency table); the model's table stamps stay empty. A
+// group without relevés adds 0 to every term. Nothing when progress asked
+// to stop.
+std::optional<MatchingModel> matchingModelFromCounts(SpeciesGroupCounts counts, const MatchingOptions& options,
+                                                     const ProgressReport& progress = {});
+
 // Whether the model still describes the table, grouping and options: the
 // same relevés in the same columns and groups, the same shown species with
 // occurrence strings of the same lengths.
