@@ -6,9 +6,10 @@
 //   the first 100 relevés ("speedup" = its cost per relevé / ours);
 // - Make selection with 20 terms at 1,000,000 relevés against one pass over
 //   the terms' rows plus one over the relevés;
-// - the frequency table of Part 4 against one pass over all cells.
+// - the frequency table of the expert file against one pass over all cells.
+// Both sides are timed in the thread's CPU time (the machine is shared); the
+// manual time and the ratios are CPU time, "wall_ms" the wall clock beside it.
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -26,13 +27,13 @@
 #include "core/util/files.h"
 #include "support/scripted_platform.h"
 #include "synthetic_table.h"
+#include "thread_clock.h"
 
 namespace {
 
 using namespace kavro;
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+using bench::Lap;
+using bench::Stopwatch;
 
 constexpr std::int32_t kUnits = 50;
 
@@ -96,7 +97,7 @@ ExpertSetup& expertSetup(std::int32_t releves) {
 // and every member compared with every row, then the relevé itself.
 double naivePerReleve(ExpertSetup& s, std::int32_t sample) {
     const Table& t = s.state.table;
-    const auto start = Clock::now();
+    const Stopwatch watch;
     std::int64_t matches = 0;
     for (std::int32_t id = 1; id <= sample; ++id) {
         const auto context = classificationContext(t, s.dialog.system, fidelitySettings(s.state));
@@ -107,7 +108,7 @@ double naivePerReleve(ExpertSetup& s, std::int32_t sample) {
         benchmark::DoNotOptimize(classifyReleve(t, s.dialog.system, *context, id, {true, 0, ""}));
     }
     benchmark::DoNotOptimize(matches);
-    return seconds(start) / sample;
+    return watch.lap().cpu / sample;
 }
 
 void ClassifyTable(benchmark::State& st) {
@@ -116,9 +117,11 @@ void ClassifyTable(benchmark::State& st) {
     ScriptedPlatform platform;
     double ours = 0;
     for (auto _ : st) {
-        const auto start = Clock::now();
+        const Stopwatch watch;
         classifyExpertTable(s.state, platform, s.dialog);
-        ours = seconds(start);
+        const Lap lap = watch.lap();
+        ours = lap.cpu;
+        st.counters["wall_ms"] = lap.wall * 1e3;
         st.SetIterationTime(ours);
     }
     const double naive = naivePerReleve(s, 100);
@@ -154,13 +157,17 @@ void MakeSelection(benchmark::State& st) {
     ScriptedPlatform platform;
     const Table& t = state.table;
     const std::string query = twentyTerms(t);
-    double ours = 0, yard = 0, backup = 0, selection = 0;
+    double ours = 0, wall = 0, yard = 0, backup = 0, selection = 0;
+    std::vector<std::int32_t> coloured;
     for (auto _ : st) {
-        auto start = Clock::now();
+        // Every run colours the same relevés anew.
+        for (std::int32_t c = 1; c <= t.releveCount; ++c) state.table.releveColours[static_cast<std::size_t>(c)] = {};
+        const Stopwatch command;
         if (!makeReleveSelection(state, platform, {query, 2})) st.SkipWithError((query + " " + platform.lastMessage()).c_str());
-        ours = seconds(start);
+        ours = command.lap().cpu;
+        wall = command.lap().wall;
         // Yardstick: the terms' rows read cell by cell, then the relevés once.
-        start = Clock::now();
+        const Stopwatch yardstick;
         std::vector<std::uint8_t> hit(static_cast<std::size_t>(t.releveCount) + 1, 0);
         for (int k = 0; k < 20; ++k) {
             const std::string& s = t.speciesOccurrences[static_cast<std::size_t>(1 + k * 37)];
@@ -170,23 +177,29 @@ void MakeSelection(benchmark::State& st) {
         for (std::int32_t c = 1; c <= t.releveCount; ++c)
             sum += hit[static_cast<std::size_t>(t.releveNumbers[static_cast<std::size_t>(c)].id)] + t.releveColours[static_cast<std::size_t>(c)].index;
         benchmark::DoNotOptimize(sum);
-        yard = seconds(start);
-        start = Clock::now();
-        takeUndoBackup(state);
-        backup = seconds(start);
+        yard = yardstick.lap().cpu;
+        // The backup: the old colours of the columns the selection coloured.
+        coloured.clear();
+        for (std::int32_t c = 1; c <= t.releveCount; ++c)
+            if (t.releveColours[static_cast<std::size_t>(c)].index == 2) coloured.push_back(c);
+        const Stopwatch backupWatch;
+        takeReleveColourBackup(state, coloured);
+        backup = backupWatch.lap().cpu;
         // The selection itself: read, parse, find the rows, mark the relevés.
-        start = Clock::now();
+        const Stopwatch selectionWatch;
         const QueryTokens tokens = tokenizeQuery(query);
         const ParsedQuery parsed = parseQuery(tokens, {});
         std::vector<std::int32_t> rows;
         for (const QueryTerm& term : tokens.terms) rows.push_back(findTermRow(t, term.name));
         benchmark::DoNotOptimize(selectReleves(t, tokens, parsed, rows));
-        selection = seconds(start);
+        selection = selectionWatch.lap().cpu;
         st.SetIterationTime(ours);
     }
+    st.counters["wall_ms"] = wall * 1e3;
     st.counters["ratio"] = ours / yard;
     st.counters["selection_ratio"] = selection / yard;
     st.counters["backup_ms"] = backup * 1e3;
+    st.counters["coloured"] = static_cast<double>(coloured.size());
     st.counters["yardstick_ms"] = yard * 1e3;
 }
 
@@ -195,17 +208,19 @@ void FrequencyTable(benchmark::State& st) {
     const Table& t = s.state.table;
     double ours = 0, yard = 0;
     for (auto _ : st) {
-        auto start = Clock::now();
+        const Stopwatch watch;
         benchmark::DoNotOptimize(unitFrequencyCounts(t, {}));
-        ours = seconds(start);
-        start = Clock::now();
+        const Lap lap = watch.lap();
+        ours = lap.cpu;
+        st.counters["wall_ms"] = lap.wall * 1e3;
+        const Stopwatch yardstick;
         std::int64_t sum = 0;
         for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
             const std::string& str = t.speciesOccurrences[static_cast<std::size_t>(t.speciesRecords[static_cast<std::size_t>(r)].id)];
             for (std::size_t p = 0; p + kCellSize <= str.size(); p += kCellSize) sum += cellNumber(str, p);
         }
         benchmark::DoNotOptimize(sum);
-        yard = seconds(start);
+        yard = yardstick.lap().cpu;
         st.SetIterationTime(ours);
     }
     st.counters["ratio"] = ours / yard;

@@ -2,10 +2,12 @@
 // relevés in groups of 100: "Proportionally at each group" with N = 10 and
 // Mark Relevés from a file of 100,000 numbers, each next to one pass over
 // the columns timed in the same run, and deleting half of the relevés next
-// to one pass over all occurrence cells. Each reports its time over the
-// pass as "ratio" and its nanoseconds per column (per cell for the deletion).
+// to one pass over all occurrence cells. Both sides are timed in the
+// thread's CPU time (wall time beside it): "ratio" is the command's CPU time
+// over the pass's, "ns_per_unit" its CPU nanoseconds per column (per cell for
+// the deletion). Mark Relevés also reports its ratio to the column pass plus
+// one read of the number file ("ratio_with_file").
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,15 +21,16 @@
 #include "core/app/selection/releve_deletion_commands.h"
 #include "core/app/selection/releve_marking_commands.h"
 #include "core/model/packed.h"
-#include "synthetic_table.h"
+#include "core/util/files.h"
 #include "support/scripted_platform.h"
+#include "synthetic_table.h"
+#include "thread_clock.h"
 
 namespace {
 
 using namespace kavro;
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using bench::Lap;
+using bench::Stopwatch;
 
 // The table of `releves` relevés cut into groups of 100 (kept for the run: building it is slow).
 AppState& table(std::int32_t releves) {
@@ -45,20 +48,20 @@ AppState& table(std::int32_t releves) {
 }
 
 // The yardstick of the column figures: one pass reading every column's attributes.
-double columnPassSeconds(const Table& t) {
-    const auto start = Clock::now();
+Lap columnPass(const Table& t) {
+    const Stopwatch watch;
     std::int64_t sum = 0;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         const auto i = static_cast<std::size_t>(c);
         sum += t.releveColours[i].index + t.releveSeparatorLevels[i] + t.releveNumbers[i].sourceNumber;
     }
     benchmark::DoNotOptimize(sum);
-    return since(start);
+    return watch.lap();
 }
 
 // The yardstick of the deletion: one pass over every occurrence cell.
-double cellPassSeconds(const Table& t, std::int64_t& cells) {
-    const auto start = Clock::now();
+Lap cellPass(const Table& t, std::int64_t& cells) {
+    const Stopwatch watch;
     std::uint64_t sum = 0;
     cells = 0;
     for (std::int32_t r = 1; r <= t.releveCount; ++r) {
@@ -67,27 +70,30 @@ double cellPassSeconds(const Table& t, std::int64_t& cells) {
         cells += static_cast<std::int64_t>(s.size() / kCellSize);
     }
     benchmark::DoNotOptimize(sum);
-    return since(start);
+    return watch.lap();
 }
 
-void report(benchmark::State& st, double seconds, double pass, double units) {
+void report(benchmark::State& st, const Lap& command, const Lap& pass, double units) {
     const double runs = static_cast<double>(st.iterations());
-    st.counters["pass_ms"] = 1000 * pass / runs;
-    st.counters["ratio"] = seconds / pass;
-    st.counters["ns_per_unit"] = 1e9 * seconds / runs / units;
+    st.counters["wall_ms"] = 1000 * command.wall / runs;
+    st.counters["cpu_ms"] = 1000 * command.cpu / runs;
+    st.counters["pass_wall_ms"] = 1000 * pass.wall / runs;
+    st.counters["pass_cpu_ms"] = 1000 * pass.cpu / runs;
+    st.counters["ratio"] = command.cpu / pass.cpu;
+    st.counters["ns_per_unit"] = 1e9 * command.cpu / runs / units;
 }
 
 void ProportionallyAtEachGroup(benchmark::State& st) {
     AppState& state = table(static_cast<std::int32_t>(st.range(0)));
-    double seconds = 0, pass = 0;
+    Lap command, pass;
     for (auto _ : st) {
         ScriptedPlatform platform;
-        pass += columnPassSeconds(state.table);
-        const auto start = Clock::now();
+        pass += columnPass(state.table);
+        const Stopwatch watch;
         selectRandomReleves(state, platform, {.manual = false, .mode = AutomaticMode::AtEachGroup, .number = "10"});
-        seconds += since(start);
+        command += watch.lap();
     }
-    report(st, seconds, pass, state.table.releveCount);
+    report(st, command, pass, state.table.releveCount);
 }
 
 void MarkRelevesFromFile(benchmark::State& st) {
@@ -99,22 +105,33 @@ void MarkRelevesFromFile(benchmark::State& st) {
         std::uniform_int_distribution<std::int32_t> column(1, state.table.releveCount);
         for (int k = 0; k < 100000; ++k) out << 10 * column(random) << (k % 3 == 0 ? " 2" : "") << "\r\n";
     }
-    double seconds = 0, pass = 0;
+    Lap command, pass, file;
     for (auto _ : st) {
         ScriptedPlatform platform;
         platform.fileAnswers.push_back(path);
-        pass += columnPassSeconds(state.table);
-        const auto start = Clock::now();
+        pass += columnPass(state.table);
+        {
+            // The numbers read once: the file's bytes summed.
+            const Stopwatch watch;
+            const auto text = readWholeFile(path);
+            std::uint64_t sum = 0;
+            for (const char c : *text) sum += static_cast<unsigned char>(c);
+            benchmark::DoNotOptimize(sum);
+            file += watch.lap();
+        }
+        const Stopwatch watch;
         markRelevesFromFile(state, platform);
-        seconds += since(start);
+        command += watch.lap();
     }
     std::filesystem::remove(path);
-    report(st, seconds, pass, state.table.releveCount);
+    report(st, command, pass, state.table.releveCount);
+    st.counters["file_cpu_ms"] = 1000 * file.cpu / static_cast<double>(st.iterations());
+    st.counters["ratio_with_file"] = command.cpu / (pass.cpu + file.cpu);
 }
 
 void DeleteHalfOfTheReleves(benchmark::State& st) {
     const auto releves = static_cast<std::int32_t>(st.range(0));
-    double seconds = 0, pass = 0;
+    Lap command, pass;
     std::int64_t cells = 0;
     for (auto _ : st) {
         st.PauseTiming();
@@ -125,16 +142,16 @@ void DeleteHalfOfTheReleves(benchmark::State& st) {
         state.selectors.releveColourIndex = 1;
         ScriptedPlatform platform;
         platform.messageAnswers = {MsgResult::Yes};
-        pass += cellPassSeconds(state.table, cells);
+        pass += cellPass(state.table, cells);
         st.ResumeTiming();
-        const auto start = Clock::now();
+        const Stopwatch watch;
         deleteColourReleves(state, platform);
-        seconds += since(start);
+        command += watch.lap();
         st.PauseTiming();
         st.counters["kept"] = state.table.releveCount;
         st.ResumeTiming();
     }
-    report(st, seconds, pass, static_cast<double>(cells));
+    report(st, command, pass, static_cast<double>(cells));
 }
 
 }  // namespace
