@@ -7,9 +7,9 @@
 // dense matrices) and the writer's time over the buffered write of its own
 // bytes (vs_write), both taken in the same run as processor time.
 //
-// The synoptic Cornell condensed file (1,000 groups) is timed with the
-// synoptic model it needs, against one pass that counts the cells into the
-// species x group matrix (vs_count).
+// The synoptic Cornell condensed file (1,000 groups) is timed as the command
+// writes it, against one pass that counts the cells into the species x
+// group matrix (vs_count).
 
 #include <benchmark/benchmark.h>
 
@@ -164,8 +164,8 @@ void BM_ShortHeaders(benchmark::State& bs) {
     runWriter(bs, t.releveCount, [&](TextSink& out) { writeShortHeaderFile(t, groups, out); });
 }
 
-// The synoptic file of 1,000 groups: the percentage model (on every core,
-// processor time of all of them) and the file.
+// The synoptic file of 1,000 groups as the command writes it (the
+// percentages counted relevé by relevé, group by group, and the file).
 void BM_SynopticCornell(benchmark::State& bs) {
     // The grouped table needs 15 species of a group's own per relevé: 1,000
     // groups are cut into the random table instead.
@@ -182,13 +182,9 @@ void BM_SynopticCornell(benchmark::State& bs) {
     const Table& t = s.table;
     numberSynopticGroups(s.table, {});
     const SynopticSetup setup = prepareSynopticSetup(s.table, {});
-    const SynopticOptions o = synopticOptions(s, kPercentageConstancy);
-    double seconds = 0, fileSeconds = 0;
+    double seconds = 0;
     for (auto _ : bs) {
-        const double start = cpuSeconds();
-        const SynopticModel m = computeSynoptic(t, setup, o, 1, t.shownSpeciesCount, setup.G);
-        fileSeconds += timed([&](TextSink& out) { writeSynopticCornell(t, m, SynopticCornellMode::Percentage, out); }).second;
-        const double run = cpuSeconds() - start;
+        const double run = timed([&](TextSink& out) { writeSynopticCornellPercentages(t, setup, out); }).second;
         seconds += run;
         bs.SetIterationTime(run);
     }
@@ -205,8 +201,6 @@ void BM_SynopticCornell(benchmark::State& bs) {
     const double perRun = seconds / static_cast<double>(bs.iterations());
     bs.counters["ns_per_cell"] = perRun * 1e9 / occurrenceCells(t);
     bs.counters["vs_count"] = perRun / pass;
-    // The file alone, from the finished model.
-    bs.counters["file_vs_count"] = fileSeconds / static_cast<double>(bs.iterations()) / pass;
 }
 
 #define SIZES ->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)

@@ -54,29 +54,31 @@ void CornellWriter::addPair(std::int32_t sample, std::int32_t species, double va
     addPairText(sample, species, valueText(value));
 }
 
-void CornellWriter::addPairText(std::int32_t sample, std::int32_t species, std::string_view value8) {
-    if (pending_ == 0) {
-        putRight(record_.data(), sample, 5);
-        length_ = 5;
-    }
+void CornellWriter::startRecord(std::int32_t sample) {
+    putRight(record_.data(), sample, 5);
+    length_ = 5;
+}
+
+void CornellWriter::putSpecies(char* at, std::int32_t species) {
     // A file has few species numbers and many pairs: each number's text is made once.
     if (species >= 0 && species <= kCornellLargestNumber) {
         const auto n = static_cast<std::size_t>(species);
         if (n >= numberTexts_.size()) numberTexts_.resize(std::max(n + 1, 2 * numberTexts_.size()), std::array<char, 5>{});
         std::array<char, 5>& text = numberTexts_[n];
         if (text[0] == '\0') putRight(text.data(), species, 5);
-        std::memcpy(record_.data() + length_, text.data(), 5);
+        std::memcpy(at, text.data(), 5);
     } else {
-        putRight(record_.data() + length_, species, 5);
+        putRight(at, species, 5);
     }
+}
+
+void CornellWriter::putValue(char* at, std::string_view value8) {
     if (value8.size() >= 8) {
-        std::memcpy(record_.data() + length_ + 5, value8.data(), 8);
+        std::memcpy(at, value8.data(), 8);
     } else {
-        std::memset(record_.data() + length_ + 5, ' ', 8 - value8.size());
-        value8.copy(record_.data() + length_ + 13 - value8.size(), value8.size());
+        std::memset(at, ' ', 8 - value8.size());
+        value8.copy(at + 8 - value8.size(), value8.size());
     }
-    length_ += 13;
-    if (++pending_ == layout_.pairsPerRecord) endSample();
 }
 
 void CornellWriter::endSample() {

@@ -6,6 +6,7 @@
 // then the species names and the sample names, 8 characters each, ten a line.
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,8 +35,19 @@ public:
     // Adds a pair to the record of sample; a record starts with the sample
     // number and is written when it holds pairsPerRecord pairs.
     void addPair(std::int32_t sample, std::int32_t species, double value);
-    // The same with the value already formatted in 8 characters.
-    void addPairText(std::int32_t sample, std::int32_t species, std::string_view value8);
+    // The same with the value already formatted in 8 characters. Inline:
+    // files of millions of pairs go through here.
+    void addPairText(std::int32_t sample, std::int32_t species, std::string_view value8) {
+        if (pending_ == 0) startRecord(sample);
+        char* at = record_.data() + length_;
+        const auto n = static_cast<std::size_t>(species);
+        if (n < numberTexts_.size() && numberTexts_[n][0] != '\0') std::memcpy(at, numberTexts_[n].data(), 5);
+        else putSpecies(at, species);
+        if (value8.size() == 8) std::memcpy(at + 5, value8.data(), 8);
+        else putValue(at + 5, value8);
+        length_ += 13;
+        if (++pending_ == layout_.pairsPerRecord) endSample();
+    }
     // value formatted as the format line says, right-aligned in 8.
     std::string valueText(double value) const;
     // Writes the sample's last, shorter record when pairs are pending.
@@ -46,6 +58,12 @@ public:
     void names(std::span<const std::string> names);
 
 private:
+    void startRecord(std::int32_t sample);
+    // The five characters of a species number, made once per number.
+    void putSpecies(char* at, std::int32_t species);
+    // A value text of other than 8 characters, right-aligned or cut.
+    static void putValue(char* at, std::string_view value);
+
     TextSink& out_;
     CornellLayout layout_;
     // The record being filled: at most 5 + 9 x 13 characters and CR LF.

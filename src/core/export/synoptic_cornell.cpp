@@ -5,13 +5,25 @@
 
 #include "core/export/cornell_condensed_writer.h"
 #include "core/export/species_labels.h"
+#include "core/model/packed.h"
 #include "core/model/table.h"
+#include "core/synoptic/cells.h"
+#include "core/synoptic/columns/column_counting.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
+namespace {
+
+const CornellLayout kLayout{"Kavro synoptic table", "(I5,5(I5,F8.1))", 5, 1};
+
+// The end line, the species codes and the group numbers.
+void writeNames(const Table& t, std::int32_t G, CornellWriter& writer, TextSink& out);
+
+}  // namespace
+
 void writeSynopticCornell(const Table& t, const SynopticModel& m, SynopticCornellMode mode, TextSink& out) {
-    CornellWriter writer(out, {"Kavro synoptic table", "(I5,5(I5,F8.1))", 5, 1});
+    CornellWriter writer(out, kLayout);
     const std::int32_t G = m.lastGroup;
     const std::int32_t lastRow = std::min(m.lastRow, t.shownSpeciesCount);
     // The model keeps a species' groups side by side while the file goes
@@ -42,6 +54,100 @@ void writeSynopticCornell(const Table& t, const SynopticModel& m, SynopticCornel
             writer.endSample();
         }
     }
+    writeNames(t, G, writer, out);
+}
+
+void writeSynopticCornellPercentages(const Table& t, const SynopticSetup& setup, TextSink& out) {
+    CornellWriter writer(out, kLayout);
+    const std::int32_t G = setup.G;
+    const std::int32_t shown = std::max(0, std::min<std::int32_t>(t.shownSpeciesCount, static_cast<std::int32_t>(t.speciesRecords.size()) - 1));
+    // The display row of every species ID (0: no row); the cells of other IDs count nowhere.
+    std::int32_t highest = 0;
+    for (std::int32_t r = 1; r <= shown; ++r) highest = std::max(highest, t.speciesRecords[static_cast<std::size_t>(r)].id);
+    std::vector<std::int32_t> rowById(static_cast<std::size_t>(highest) + 1, 0);
+    for (std::int32_t r = 1; r <= shown; ++r)
+        if (const std::int32_t id = t.speciesRecords[static_cast<std::size_t>(r)].id; id >= 1)
+            rowById[static_cast<std::size_t>(id)] = r;
+    // The columns of each group, in column order.
+    const std::int32_t columns = std::min<std::int32_t>(
+        {t.releveCount, static_cast<std::int32_t>(t.releveNumbers.size()) - 1,
+         static_cast<std::int32_t>(t.releveGroupNumbers.size()) - 1});
+    std::vector<std::int32_t> first(static_cast<std::size_t>(G) + 2, 0), order(static_cast<std::size_t>(std::max(0, columns)));
+    for (std::int32_t c = 1; c <= columns; ++c)
+        if (const std::int32_t g = t.releveGroupNumbers[static_cast<std::size_t>(c)]; g >= 1 && g <= G)
+            ++first[static_cast<std::size_t>(g) + 1];
+    for (std::size_t g = 1; g < first.size(); ++g) first[g] += first[g - 1];
+    std::vector<std::int32_t> fill(first);
+    for (std::int32_t c = 1; c <= columns; ++c)
+        if (const std::int32_t g = t.releveGroupNumbers[static_cast<std::size_t>(c)]; g >= 1 && g <= G)
+            order[static_cast<std::size_t>(fill[static_cast<std::size_t>(g)]++)] = c;
+    // A group's percentages take values 0..100: their texts are made once.
+    std::vector<std::string> texts;
+    for (int p = 0; p <= 100; ++p) texts.push_back(writer.valueText(p));
+
+    std::vector<std::int32_t> counts(static_cast<std::size_t>(shown) + 1, 0), touched;
+    std::vector<std::uint8_t> percentOf;
+    for (std::int32_t g = 1; g <= G; ++g) {
+        const std::int32_t* columnsOfGroup = order.data() + first[static_cast<std::size_t>(g)];
+        const std::int32_t releves = first[static_cast<std::size_t>(g) + 1] - first[static_cast<std::size_t>(g)];
+        auto cellsOf = [&](std::int32_t k) -> std::string_view {
+            const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(columnsOfGroup[k])].id;
+            if (id < 1 || static_cast<std::size_t>(id) >= t.releveOccurrences.size()) return {};
+            return t.releveOccurrences[static_cast<std::size_t>(id)];
+        };
+        // Rows in display order: a group of few cells sorts the rows it met,
+        // any other walks over all rows.
+        std::size_t cells = 0;
+        for (std::int32_t k = 0; k < releves; ++k) cells += cellsOf(k).size() / kCellSize;
+        const bool few = cells * 16 < static_cast<std::size_t>(shown);
+        touched.clear();
+        for (std::int32_t k = 0; k < releves; ++k) {
+            const std::string_view s = cellsOf(k);
+            for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
+                const auto species = static_cast<std::size_t>(cellIdAt(s.data() + p));
+                const std::int32_t r = species < rowById.size() ? rowById[species] : 0;
+                if (few) {
+                    if (r > 0 && counts[static_cast<std::size_t>(r)]++ == 0) touched.push_back(r);
+                } else {
+                    ++counts[static_cast<std::size_t>(r)];
+                }
+            }
+        }
+        // The percentage of every count the group can hold, one division each.
+        const std::int32_t N = setup.groupSizes[static_cast<std::size_t>(g)];
+        auto pair = [&](std::int32_t r) {
+            std::int32_t& n = counts[static_cast<std::size_t>(r)];
+            const std::int32_t percent =
+                n < static_cast<std::int32_t>(percentOf.size()) ? percentOf[static_cast<std::size_t>(n)] : groupPercentage(n, N);
+            writer.addPairText(g, r, texts[static_cast<std::size_t>(std::clamp(percent, 0, 100))]);
+            n = 0;
+        };
+        if (few) {
+            percentOf.clear();
+            std::sort(touched.begin(), touched.end());
+            for (const std::int32_t r : touched) pair(r);
+        } else {
+            percentOf.resize(static_cast<std::size_t>(std::clamp(N, 0, 1 << 20)) + 1);
+            for (std::size_t n = 0; n < percentOf.size(); ++n)
+                percentOf[n] = static_cast<std::uint8_t>(std::clamp(groupPercentage(static_cast<std::int32_t>(n), N), 0, 100));
+            // The rows met, listed without a branch: about half of them are, at random.
+            touched.resize(static_cast<std::size_t>(shown) + 1);
+            std::size_t met = 0;
+            for (std::int32_t r = 1; r <= shown; ++r) {
+                touched[met] = r;
+                met += counts[static_cast<std::size_t>(r)] > 0 ? 1 : 0;
+            }
+            counts[0] = 0;
+            for (std::size_t k = 0; k < met; ++k) pair(touched[k]);
+        }
+        writer.endSample();
+    }
+    writeNames(t, G, writer, out);
+}
+
+namespace {
+
+void writeNames(const Table& t, std::int32_t G, CornellWriter& writer, TextSink& out) {
     writer.endRecords();
     CornellNameLines codes(out);
     for (std::int32_t s = 1; s <= t.shownSpeciesCount; ++s)
@@ -51,5 +157,7 @@ void writeSynopticCornell(const Table& t, const SynopticModel& m, SynopticCornel
     for (std::int32_t g = 1; g <= G; ++g) groups.add(rightAlign(std::to_string(g), 8));
     groups.end();
 }
+
+}  // namespace
 
 }  // namespace kavro

@@ -20,4 +20,9 @@ enum class SynopticCornellMode { Percentage = 0, AverageCover = 1 };
 // has a cover of 1 % or more (AverageCover: the average of those covers).
 void writeSynopticCornell(const Table& table, const SynopticModel& model, SynopticCornellMode mode, TextSink& out);
 
+// The Percentage file straight from the table, without the model: the same
+// file, from one pass over the relevés group by group. Needs
+// releveGroupNumbers as the set-up left them.
+void writeSynopticCornellPercentages(const Table& table, const SynopticSetup& setup, TextSink& out);
+
 }  // namespace kavro

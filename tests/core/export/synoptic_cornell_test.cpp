@@ -2,6 +2,9 @@
 
 #include "../synoptic/synoptic_fixture.h"
 #include "core/app/export/cornell_commands.h"
+#include "core/app/synoptic/synoptic_options.h"
+#include "core/export/synoptic_cornell.h"
+#include "core/synoptic/groups.h"
 #include "core/model/packed.h"
 #include "core/synoptic/synoptic_model.h"
 #include "exchange_fixture.h"
@@ -77,6 +80,32 @@ TEST(SynopticCornell, ElevenGroupsAndSixSpeciesInOneGroup) {
     EXPECT_EQ(lines[4], "0000");
     EXPECT_EQ(lines[6].size(), 80u);
     EXPECT_EQ(lines[7], "      11");
+}
+
+// The percentages counted relevé by relevé give the model's file, both for
+// groups of few cells among many species (rows met sorted) and for groups
+// that meet most rows (a walk over all of them).
+TEST(SynopticCornell, PercentagesFromTheRelevesMatchTheModel) {
+    for (const int species : {60, 3}) {
+        AppState state;
+        std::vector<Occurrence> cells;
+        // Rows met out of order, a row in two groups, one relevé empty.
+        const int rows[][3] = {{30, 2, 17}, {2, 0, 0}, {0, 0, 0}, {60, 1, 17}, {5, 17, 39}, {3, 1, 2}};
+        for (int r = 1; r <= 6; ++r)
+            for (const int s : rows[r - 1])
+                if (s >= 1 && s <= species) cells.push_back({s, r, 5 * r});
+        fillTable(state.table, species, 6, cells);
+        for (const int c : {2, 3, 5}) state.table.releveSeparatorLevels[c] = 1;
+        numberSynopticGroups(state.table, {});
+        const SynopticSetup setup = prepareSynopticSetup(state.table, {});
+        const SynopticModel m = computeSynoptic(state.table, setup, synopticOptions(state, kPercentageConstancy), 1,
+                                                state.table.shownSpeciesCount, setup.G);
+        TextSink fromModel, fromReleves;
+        writeSynopticCornell(state.table, m, SynopticCornellMode::Percentage, fromModel);
+        writeSynopticCornellPercentages(state.table, setup, fromReleves);
+        EXPECT_EQ(fromReleves.text(), fromModel.text()) << species << " species";
+        EXPECT_NE(fromModel.text().find("\r\n    1"), std::string::npos);
+    }
 }
 
 TEST(SynopticCornell, OtherTablesAndNamesWithAStarWriteNothing) {

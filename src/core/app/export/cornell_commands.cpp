@@ -92,11 +92,17 @@ GuiRequest exportSynopticCornellFile(AppState& state, Platform& platform) {
         refuse(platform, "A Cornell condensed file numbers at most 99999 groups in five characters.");
         return {};
     }
+    if (type == kPercentageConstancy) {
+        // The percentages need only the counts: no model of every species and group.
+        writeExportFile(platform, *path, "Synoptic Table Export", [&](TextSink& out, const ProgressReport&) {
+            writeSynopticCornellPercentages(state.table, setup, out);
+            return true;
+        });
+        return {};
+    }
     const SynopticModel model = computeSynoptic(state.table, setup, options, 1, state.table.shownSpeciesCount, setup.G);
-    const SynopticCornellMode mode =
-        type == kPercentageConstancy ? SynopticCornellMode::Percentage : SynopticCornellMode::AverageCover;
     writeExportFile(platform, *path, "Synoptic Table Export", [&](TextSink& out, const ProgressReport&) {
-        writeSynopticCornell(state.table, model, mode, out);
+        writeSynopticCornell(state.table, model, SynopticCornellMode::AverageCover, out);
         return true;
     });
     return {};
