@@ -1,10 +1,11 @@
 // Table exports on the synthetic table: each writer's time per table cell
 // (shown species x exported relevé) at 10,000 and 100,000 relevés, beside one
-// buffered write of the same number of bytes; Table Beals against the plain
+// buffered write of the same number of bytes (both in thread CPU time); Table Beals against the plain
 // loop of searches it replaces; the synoptic fragments beside the synoptic
 // computation they format.
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <algorithm>
@@ -29,13 +30,21 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::int32_t kShown = 500;
 
-// The best of three runs: the machine is shared.
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The best of three runs in processor time of the thread: the machine is
+// shared, and wall-clock time would count the waits for a core. The table
+// writers and the writes run on this thread alone.
 double seconds(const std::function<void()>& f) {
     double best = 1e300;
     for (int run = 0; run < 3; ++run) {
-        const auto start = Clock::now();
+        const double start = threadSeconds();
         f();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        best = std::min(best, threadSeconds() - start);
     }
     return best;
 }
@@ -175,6 +184,27 @@ void tableBeals() {
                 a, b, b / a, fast.text() == slow.text() ? "yes" : "NO", fast.text().size());
 }
 
+// Processor time of the process: computeSynoptic and the fragments share
+// their rows out over the cores, so the time of every thread counts.
+double processSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The best of three runs of f: {wall, processor} seconds.
+std::pair<double, double> wallAndCpu(const std::function<void()>& f) {
+    double wall = 1e300, cpu = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = Clock::now();
+        const double cpuStart = processSeconds();
+        f();
+        cpu = std::min(cpu, processSeconds() - cpuStart);
+        wall = std::min(wall, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return {wall, cpu};
+}
+
 void synopticFragments() {
     AppState state;
     bench::buildGroupedSyntheticTable(state, 100000, 50);
@@ -182,37 +212,34 @@ void synopticFragments() {
     state.standardisationMode = kStandardisationA;
     numberSynopticGroups(state.table, {});
     prepareSynopticSetup(state.table, {});
-    std::printf("\nSynoptic fragments, 100,000 releves, %d species, 50 groups:\n", bench::kSpecies);
+    std::printf("\nSynoptic fragments, 100,000 releves, %d species, 50 groups (wall / process CPU):\n", bench::kSpecies);
     for (std::int32_t type : {kPercentageConstancy, kFidelityTable, kCombinedTable}) {
         state.view.synopticTableType = type;
         const SynopticOptions o = synopticOptions(state, type);
         const SynopticSetup s = synopticSetup(state.table, o.cut);
         SynopticModel m;
-        const double compute =
-            seconds([&] { m = computeSynoptic(state.table, s, o, 1, state.table.shownSpeciesCount, s.G); });
+        const auto compute =
+            wallAndCpu([&] { m = computeSynoptic(state.table, s, o, 1, state.table.shownSpeciesCount, s.G); });
         std::string f;
         const SynopticRtfOptions rtf;
-        const double format = seconds([&] {
+        const auto format = wallAndCpu([&] {
             f = type == kCombinedTable ? combinedSynopticRtf(state.table, m, o, rtf) : simpleSynopticRtf(state.table, m, o, rtf);
         });
-        if (type == kCombinedTable) {
-            std::size_t n = 0;
-            const double fields = seconds([&] {
-                for (std::int32_t r = m.firstRow; r <= m.lastRow; ++r)
-                    for (std::int32_t g = 1; g <= m.lastGroup; ++g) n += combinedFields(m.at(r, g), o).first.size();
-            });
-            std::printf("  combinedFields alone, one thread: %.3f s (%zu)\n", fields, n);
-        }
-        std::printf("  type %2d: computeSynoptic %.3f s, fragment %.3f s, export / compute %.2f (%zu bytes)\n", type,
-                    compute, format, (compute + format) / compute, f.size());
+        std::printf("  type %2d: computeSynoptic %.1f / %.1f ms, fragment %.1f / %.1f ms, (compute + fragment) / compute "
+                    "%.2f / %.2f (%zu bytes)\n",
+                    type, compute.first * 1e3, compute.second * 1e3, format.first * 1e3, format.second * 1e3,
+                    (compute.first + format.first) / compute.first, (compute.second + format.second) / compute.second,
+                    f.size());
     }
 }
 
 }  // namespace
 
-int main() {
-    tableWriters();
-    tableBeals();
-    synopticFragments();
+// An argument names the one part to run: "writers", "beals" or "synoptic".
+int main(int argc, char** argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (only.empty() || only == "writers") tableWriters();
+    if (only.empty() || only == "beals") tableBeals();
+    if (only.empty() || only == "synoptic") synopticFragments();
     std::filesystem::remove(kOut);
 }

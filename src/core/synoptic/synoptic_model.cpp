@@ -569,18 +569,25 @@ CombinedFields combinedFields(const SynopticCell& cell, const SynopticOptions& o
         return f;
     }
     const bool constancyFirst = layout < 4;
-    // Fidelity field.
-    std::string t = formatNumber(roundHalfEven(cell.value, 1), "0.0");
-    if (t.size() > 5) t = formatNumber(cell.value, "0");
-    std::string fidelity = readLeadingNumber(t) <= 0 ? leftSet("  ---") : leftSet(rightAlign(t, 5));
-    if (!constancyFirst) fidelity = (" " + fidelity).substr(0, 6);
-    if (layout == 1 || layout == 3) fidelity = marks(cell.fidelityLevel);
-    // Constancy field.
+    // Fidelity field: layouts 1 and 3 show marks in its place.
+    std::string fidelity;
+    if (layout == 1 || layout == 3) {
+        fidelity = marks(cell.fidelityLevel);
+    } else {
+        std::string t = formatNumber(roundHalfEven(cell.value, 1), "0.0");
+        if (t.size() > 5) t = formatNumber(cell.value, "0");
+        // A formatted number is above 0 when it has no sign and a digit other than 0
+        // ("NaN" and "Inf" read as 0).
+        const bool above0 = !t.empty() && t[0] != '-' && t.find_first_of("123456789") != std::string::npos;
+        fidelity = above0 ? leftSet(rightAlign(t, 5)) : leftSet("  ---");
+        if (!constancyFirst) fidelity = (" " + fidelity).substr(0, 6);
+    }
+    // Constancy field: layout 5 shows marks in its place.
     std::string constancy;
-    if (layout == 2 || layout == 3) constancy = rightSet(constancyClass(P));
+    if (layout == 5) constancy = marks(cell.level);
+    else if (layout == 2 || layout == 3) constancy = rightSet(constancyClass(P));
     else if (constancyFirst) constancy = P == 0 ? rightSet(".") : rightSet(std::to_string(P));
     else constancy = P == 0 ? leftSet("  .") : leftSet(rightAlign(std::to_string(P), 3));
-    if (layout == 5) constancy = marks(cell.level);
     if (constancyFirst) {
         f.first = constancy;
         f.second = fidelity;

@@ -1,11 +1,14 @@
 #include "core/synoptic/synoptic_rtf.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 #include "core/export/rtf_append.h"
 #include "core/model/table.h"
+#include "core/synoptic/cells.h"
 #include "core/util/numtext.h"
 #include "core/util/parallel.h"
 
@@ -26,10 +29,6 @@ std::string fitted(std::string_view text, std::size_t width) {
     std::string s(text.substr(0, width));
     s.resize(width, ' ');
     return s;
-}
-
-std::string field6(std::string_view text) {
-    return text.size() >= 6 ? std::string(text.substr(0, 6)) : rightAlign(text, 6);
 }
 
 std::string colourWord(const Table& table, std::int32_t row, bool on) {
@@ -74,8 +73,9 @@ void appendEscaped(std::string& out, std::string_view text) {
     out.append(text);
 }
 
-// The rows first..last formatted side by side in parts, joined in order.
-void appendRows(std::string& f, std::int32_t first, std::int32_t last,
+// The rows first..last formatted side by side in parts, joined in order;
+// rowBytes, about what a row takes, spares the pieces their regrowing.
+void appendRows(std::string& f, std::int32_t first, std::int32_t last, std::size_t rowBytes,
                 const std::function<void(std::int32_t, std::string&)>& row) {
     const std::int32_t rows = last - first + 1;
     if (rows <= 0) return;
@@ -84,9 +84,93 @@ void appendRows(std::string& f, std::int32_t first, std::int32_t last,
     runParts(parts, [&](std::size_t part) {
         const std::int32_t from = first + static_cast<std::int32_t>(static_cast<std::int64_t>(rows) * part / parts);
         const std::int32_t to = first + static_cast<std::int32_t>(static_cast<std::int64_t>(rows) * (part + 1) / parts);
+        pieces[part].reserve(static_cast<std::size_t>(to - from) * rowBytes);
         for (std::int32_t r = from; r < to; ++r) row(r, pieces[part]);
     });
+    std::size_t total = f.size();
+    for (const std::string& piece : pieces) total += piece.size();
+    f.reserve(total);
     for (const std::string& piece : pieces) f += piece;
+}
+
+// Writes a row's cells into room made at the end of out, without an append
+// call per piece; the room left over is given back by finish().
+class RowWriter {
+public:
+    RowWriter(std::string& out, std::size_t room) : out_(out) {
+        const std::size_t at = out.size();
+        out.resize(at + room);
+        p_ = out.data() + at;
+        end_ = out.data() + out.size();
+    }
+    void put(std::string_view text) {
+        ensure(text.size());
+        std::memcpy(p_, text.data(), text.size());
+        p_ += text.size();
+    }
+    void put(char c) {
+        ensure(1);
+        *p_++ = c;
+    }
+    // text in a field of six: cut, or blanks in front.
+    void field6(std::string_view text) {
+        ensure(6);
+        if (text.size() < 6) {
+            std::memset(p_, ' ', 6 - text.size());
+            p_ += 6 - text.size();
+        }
+        put(text.substr(0, 6));
+    }
+    // text escaped only where it holds something to escape.
+    void escaped(std::string_view text) {
+        for (const char c : text)
+            if (c == '\\' || c == '{' || c == '}' || static_cast<unsigned char>(c) >= 0x80 ||
+                static_cast<unsigned char>(c) < 0x20) {
+                put(rtfEscape(text));
+                return;
+            }
+        put(text);
+    }
+    void finish() { out_.resize(static_cast<std::size_t>(p_ - out_.data())); }
+
+private:
+    void ensure(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) >= n) return;
+        const std::size_t at = static_cast<std::size_t>(p_ - out_.data());
+        out_.resize(out_.size() + n + 1024);
+        p_ = out_.data() + at;
+        end_ = out_.data() + out_.size();
+    }
+
+    std::string& out_;
+    char* p_ = nullptr;
+    char* end_ = nullptr;
+};
+
+// text in a field of six: cut, or blanks in front.
+void appendField6(std::string& out, std::string_view text) {
+    if (text.size() < 6) out.append(6 - text.size(), ' ');
+    out.append(text.substr(0, 6));
+}
+
+// The cell's text as cellText gives it; the common whole-number and class
+// texts without a string of their own. They need no escaping.
+std::string_view cellTextOf(const SynopticModel& m, const SynopticOptions& o, std::int32_t row, std::int32_t g,
+                            char (&digits)[16], std::string& other, bool& plain) {
+    const SynopticCell& cell = m.at(row, g);
+    plain = true;
+    auto whole = [&](std::int32_t n) {
+        return std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+    };
+    switch (m.type) {
+    case kPercentageConstancy: return cell.percent == 0 ? std::string_view(".") : whole(cell.percent);
+    case kCategoricalConstancy: return constancyClass(cell.percent);
+    case kAbsoluteConstancy: return cell.empty ? std::string_view(".") : whole(cell.count);
+    default: break;
+    }
+    plain = false;
+    other = cellText(m, o, row, g);
+    return other;
 }
 
 }  // namespace
@@ -114,24 +198,49 @@ std::string simpleSynopticRtf(const Table& table, const SynopticModel& model, co
     const bool marked = ((options.type >= kPercentageConstancy && options.type <= kAbsoluteConstancy) &&
                          rtf.markConstancy) ||
                         (options.type == kFidelityTable && rtf.markFidelity);
-    appendRows(f, model.firstRow, model.lastRow, [&](std::int32_t row, std::string& out) {
+    const std::size_t cellBytes = 18 + (rtf.originalColours ? 5 : 0) + (rtf.boldValues ? 2 : 0) + (rtf.highlightValues ? 12 : 0);
+    appendRows(f, model.firstRow, model.lastRow, labelWidth + 30 + static_cast<std::size_t>(G) * cellBytes,
+               [&](std::int32_t row, std::string& out) {
         const std::string colour = colourWord(table, row, rtf.originalColours);
         out += "{\\i\\fs12";
         out += colour;
         out += ' ';
         appendEscaped(out, rowLabel(table, row, rtf.nameWidth, rtf.dataWidth));
         out += "  }";
+        // The group of control words before a cell's text depends on its level only.
+        std::string openings[4];
+        auto opening = [&](int level) {
+            std::string o = "{\\fs12" + colour;
+            if (rtf.boldValues && marked && level > 0) o += "\\b";
+            if (rtf.highlightValues && marked) o += level == 1 ? "\\highlight16" : level == 3 ? "\\highlight15" : "";
+            o += ' ';
+            return o;
+        };
+        char digits[16];
+        std::string other;
+        bool plain = true;
+        RowWriter w(out, static_cast<std::size_t>(G) * cellBytes + 16);
         for (std::int32_t g = 1; g <= G; ++g) {
             const int level = model.at(row, g).level;
-            out += "{\\fs12";
-            out += colour;
-            if (rtf.boldValues && marked && level > 0) out += "\\b";
-            if (rtf.highlightValues && marked) out += level == 1 ? "\\highlight16" : level == 3 ? "\\highlight15" : "";
-            out += ' ';
-            appendEscaped(out, field6(cellText(model, options, row, g)));
-            out += '}';
+            if (level >= 0 && level < 4) {
+                std::string& o = openings[level];
+                if (o.empty()) o = opening(level);
+                w.put(o);
+            } else {
+                w.put(opening(level));
+            }
+            const std::string_view text = cellTextOf(model, options, row, g, digits, other, plain);
+            if (plain) {
+                w.field6(text);
+            } else {
+                std::string field;
+                appendField6(field, text);
+                w.escaped(field);
+            }
+            w.put('}');
         }
-        out += "{\\fs12 \\par}";
+        w.put("{\\fs12 \\par}");
+        w.finish();
     });
     f.append(kEmpty14);
     return f;
@@ -153,19 +262,22 @@ std::string combinedSynopticRtf(const Table& table, const SynopticModel& model, 
     f.append(kEmpty14);
     f += headRow("No. of relev\xE9s", [&](std::int32_t g) { return model.setup.groupSizes[static_cast<std::size_t>(g)]; });
     f.append(kEmpty14).append(kEmpty14);
-    appendRows(f, model.firstRow, model.lastRow, [&](std::int32_t row, std::string& out) {
+    appendRows(f, model.firstRow, model.lastRow, labelWidth + 30 + static_cast<std::size_t>(G) * 35,
+               [&](std::int32_t row, std::string& out) {
         out += "{\\i\\fs12 ";
         appendEscaped(out, rowLabel(table, row, rtf.nameWidth, rtf.dataWidth));
         out += "  }";
+        RowWriter w(out, static_cast<std::size_t>(G) * 36 + 16);
         for (std::int32_t g = 1; g <= G; ++g) {
             const CombinedFields cells = combinedFields(model.at(row, g), options);
-            out += "{\\fs12 ";
-            appendEscaped(out, fitted(cells.first, 6));
-            out += "}{\\fs12\\super ";
-            appendEscaped(out, fitted(cells.second, 6));
-            out += '}';
+            w.put("{\\fs12 ");
+            w.escaped(cells.first.size() == 6 ? cells.first : fitted(cells.first, 6));
+            w.put("}{\\fs12\\super ");
+            w.escaped(cells.second.size() == 6 ? cells.second : fitted(cells.second, 6));
+            w.put('}');
         }
-        out += "{\\fs12 \\par}";
+        w.put("{\\fs12 \\par}");
+        w.finish();
     });
     f.append(kEmpty14);
     return f;
