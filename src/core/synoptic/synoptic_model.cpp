@@ -1,6 +1,7 @@
 #include "core/synoptic/synoptic_model.h"
 
 #include <algorithm>
+#include <charconv>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -579,15 +580,29 @@ CombinedFields combinedFields(const SynopticCell& cell, const SynopticOptions& o
         // A formatted number is above 0 when it has no sign and a digit other than 0
         // ("NaN" and "Inf" read as 0).
         const bool above0 = !t.empty() && t[0] != '-' && t.find_first_of("123456789") != std::string::npos;
-        fidelity = above0 ? leftSet(rightAlign(t, 5)) : leftSet("  ---");
-        if (!constancyFirst) fidelity = (" " + fidelity).substr(0, 6);
+        const std::string_view text = above0 ? std::string_view(t) : std::string_view("  ---");
+        // Right-set in five with a blank after; after the constancy field one place further right.
+        const std::size_t n = std::min<std::size_t>(text.size(), 5);
+        fidelity.assign(6, ' ');
+        text.copy(fidelity.data() + (constancyFirst ? 5 - n : 6 - n), n);
     }
     // Constancy field: layout 5 shows marks in its place.
     std::string constancy;
-    if (layout == 5) constancy = marks(cell.level);
-    else if (layout == 2 || layout == 3) constancy = rightSet(constancyClass(P));
-    else if (constancyFirst) constancy = P == 0 ? rightSet(".") : rightSet(std::to_string(P));
-    else constancy = P == 0 ? leftSet("  .") : leftSet(rightAlign(std::to_string(P), 3));
+    if (layout == 5) {
+        constancy = marks(cell.level);
+    } else if (layout == 2 || layout == 3) {
+        constancy = rightSet(constancyClass(P));
+    } else {
+        char digits[16];
+        const std::string_view text =
+            P == 0 ? std::string_view(".")
+                   : std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, P).ptr - digits));
+        // Right-set in six, or in three with three blanks after when it follows the fidelity field.
+        const std::size_t width = constancyFirst ? 6 : 3;
+        const std::size_t n = std::min(text.size(), width);
+        constancy.assign(6, ' ');
+        text.copy(constancy.data() + (width - n), n);
+    }
     if (constancyFirst) {
         f.first = constancy;
         f.second = fidelity;

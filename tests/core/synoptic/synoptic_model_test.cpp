@@ -285,6 +285,18 @@ TEST(SynopticModel, CombinedFieldsInEveryLayout) {
     absent.value = 0.25;
     o.combinedLayout = 0;
     EXPECT_EQ(combinedFields(absent, o).second, "  0.2 ");
+    // A number wider than the field keeps its first five characters; a negative one shows none.
+    SynopticCell wide;
+    wide.value = 123456;
+    wide.percent = 100;
+    EXPECT_EQ(combinedFields(wide, o).first, "   100");
+    EXPECT_EQ(combinedFields(wide, o).second, "12345 ");
+    o.combinedLayout = 4;
+    EXPECT_EQ(combinedFields(wide, o).first, " 12345");
+    EXPECT_EQ(combinedFields(wide, o).second, "100   ");
+    wide.value = -5;
+    EXPECT_EQ(combinedFields(wide, o).first, "   ---");
+    o.combinedLayout = 0;
 
     o.combinedLayout = 6;
     o.displaySymbols[163] = "1";
