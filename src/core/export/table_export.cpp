@@ -42,21 +42,6 @@ void forExportedCells(const Table& table, std::int32_t row, const std::vector<st
     }
 }
 
-// The percent covers of one species row by exported position (1-based, into
-// index k - 1), with `occupied` marking the positions it holds; false when
-// the row has no cell in an exported relevé.
-bool gatherRowCovers(const Table& table, std::int32_t row, const std::vector<std::int32_t>& positionById,
-                     std::vector<int>& cover, std::vector<char>& occupied) {
-    std::fill(occupied.begin(), occupied.end(), 0);
-    bool any = false;
-    forExportedCells(table, row, positionById, [&](std::int32_t k, int percent) {
-        cover[static_cast<std::size_t>(k - 1)] = percent;
-        occupied[static_cast<std::size_t>(k - 1)] = 1;
-        any = true;
-    });
-    return any;
-}
-
 std::string cutName(const Table& table, std::int32_t row, std::int32_t length) {
     const std::string& name = table.speciesRecords[static_cast<std::size_t>(row)].name;
     return trim(std::string_view(name).substr(0, static_cast<std::size_t>(std::max(0, length))));
@@ -79,6 +64,52 @@ std::string joined(const std::vector<std::string>& items, std::string_view separ
         out.append(items[i]);
     }
     return out;
+}
+
+// The cells of a row joined by ";" where most cells hold the same empty
+// text: the row is copied from a ready run of "empty;" texts, and only the
+// occupied cells are written one by one.
+class JoinedCells {
+public:
+    JoinedCells(std::size_t n, std::string_view empty) : n_(n), step_(empty.size() + 1) {
+        run_.reserve(n * step_);
+        for (std::size_t k = 0; k < n; ++k) {
+            run_ += empty;
+            run_ += ';';
+        }
+    }
+    // The exported positions (0-based) and covers of a species row; a
+    // position met twice keeps its last cover, as the row's string lists them.
+    std::vector<std::pair<std::int32_t, int>>& cells() { return cells_; }
+    // Appends the cells 0..n-1, text(cover) for the occupied ones.
+    template <typename Text>
+    void append(std::string& line, Text text) {
+        std::stable_sort(cells_.begin(), cells_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < cells_.size(); ++i) {
+            if (i + 1 < cells_.size() && cells_[i + 1].first == cells_[i].first) continue;
+            const auto k = static_cast<std::size_t>(cells_[i].first);
+            line.append(run_.data(), (k - next) * step_);
+            line += text(cells_[i].second);
+            line += ';';
+            next = k + 1;
+        }
+        line.append(run_.data(), (n_ - next) * step_);
+        if (n_ > 0) line.pop_back();
+    }
+
+private:
+    std::size_t n_, step_;
+    std::string run_;
+    std::vector<std::pair<std::int32_t, int>> cells_;
+};
+
+// The exported cells of a species row gathered for a JoinedCells; false when it has none.
+bool gatherRowCells(const Table& table, std::int32_t row, const std::vector<std::int32_t>& positionById, JoinedCells& joined) {
+    joined.cells().clear();
+    forExportedCells(table, row, positionById,
+                     [&](std::int32_t k, int percent) { joined.cells().push_back({k - 1, percent}); });
+    return !joined.cells().empty();
 }
 
 }  // namespace
@@ -352,20 +383,25 @@ bool writeSpreadsheet(const Table& table, const TableExportOptions& o, const Hea
     out.put("\r\n\r\n\r\n");
 
     const std::vector<std::int32_t> positionById = exportPositionById(table, columns);
-    std::vector<int> cover(columns.size());
-    std::vector<char> occupied(columns.size());
+    // The texts of the covers 0..95, formed once.
+    std::array<std::string, 96> coverText;
+    for (int p = 0; p <= 95; ++p)
+        coverText[static_cast<std::size_t>(p)] =
+            o.coversInPercent ? numberForm(p) : std::string(1, p == 0 ? ' ' : symbolOf(o.symbols, p));
+    std::string other;
+    auto text = [&](int cover) -> std::string_view {
+        if (o.coversInPercent) cover = std::max(0, cover);
+        if (cover >= 0 && cover <= 95) return coverText[static_cast<std::size_t>(cover)];
+        other = o.coversInPercent ? numberForm(cover) : std::string(1, symbolOf(o.symbols, cover));
+        return other;
+    };
+    JoinedCells row(columns.size(), o.coversInPercent ? numberForm(0) : ".");
     std::string line;
     for (std::int32_t i = 1; i <= table.shownSpeciesCount; ++i) {
         if (!reportProgress(progress, i - 1, table.shownSpeciesCount)) return false;
-        if (!gatherRowCovers(table, i, positionById, cover, occupied)) continue;
+        if (!gatherRowCells(table, i, positionById, row)) continue;
         line = cutName(table, i, o.nameLength) + ";" + digits(table.speciesLayers[static_cast<std::size_t>(i)]) + ";";
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            if (k > 0) line += ';';
-            if (o.coversInPercent)
-                line += numberForm(occupied[k] ? std::max(0, cover[k]) : 0);
-            else
-                line += occupied[k] ? symbolOf(o.symbols, cover[k]) : '.';
-        }
+        row.append(line, text);
         out.put(line);
         out.put(kCrLf);
     }
@@ -409,28 +445,27 @@ bool writeSpreadsheetSecond(const Table& table, const TableExportOptions& o, Exp
     }
 
     const std::vector<std::int32_t> positionById = exportPositionById(table, columns);
-    std::vector<int> cover(columns.size());
-    std::vector<char> occupied(columns.size());
     // Percentages as texts, formed once.
     std::array<std::string, 96> percentText;
     for (int p = 0; p <= 95; ++p) percentText[static_cast<std::size_t>(p)] = digits(p);
+    char symbol = ' ';
+    auto text = [&](int cover) -> std::string_view {
+        switch (kind) {
+        case ExportValueKind::Percentage:
+            return cover > 0 ? percentText[static_cast<std::size_t>(std::min(cover, 95))] : percentText[0];
+        case ExportValueKind::CoverCode: symbol = symbolOf(o.symbols, cover); return {&symbol, 1};
+        case ExportValueKind::Presence: break;
+        }
+        return "1";
+    };
+    JoinedCells row(columns.size(), kind == ExportValueKind::Percentage ? "0" : kind == ExportValueKind::CoverCode ? "." : "0");
     std::string line;
     for (std::int32_t i = 1; i <= table.shownSpeciesCount; ++i) {
         if (!reportProgress(progress, i - 1, table.shownSpeciesCount)) return false;
-        if (!gatherRowCovers(table, i, positionById, cover, occupied)) continue;
+        if (!gatherRowCells(table, i, positionById, row)) continue;
         line = cutName(table, i, o.nameLength) + ";";
         if (layerColumn) line += digits(table.speciesLayers[static_cast<std::size_t>(i)]) + ";";
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            if (k > 0) line += ';';
-            switch (kind) {
-            case ExportValueKind::Percentage:
-                line += occupied[k] && cover[k] > 0 ? percentText[static_cast<std::size_t>(std::min(cover[k], 95))]
-                                                    : percentText[0];
-                break;
-            case ExportValueKind::CoverCode: line += occupied[k] ? symbolOf(o.symbols, cover[k]) : '.'; break;
-            case ExportValueKind::Presence: line += occupied[k] ? '1' : '0'; break;
-            }
-        }
+        row.append(line, text);
         out.put(line);
         out.put(kCrLf);
     }

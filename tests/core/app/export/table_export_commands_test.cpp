@@ -231,6 +231,28 @@ TEST_F(TableExport, SecondLayoutValuesByKind) {
     }
 }
 
+// A species' cells lie in relevé ID order; the columns need not.
+TEST_F(TableExport, SpreadsheetCellsFollowTheColumnOrder) {
+    std::swap(state.table.releveNumbers[1], state.table.releveNumbers[4]);
+    const std::string second = folder.file("second.txt");
+    platform.fileAnswers.push_back(second);
+    ASSERT_TRUE(run(TableExportKind::SpreadsheetSecond).closeDialog);
+    const auto lines = crlfLines(readBytes(second));
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "Relev\xE9 number ; ; 104 ; 102 ; 103 ; 101 ");
+    EXPECT_EQ(lines[3], "Carex {nigra};0;0;0;5;5");
+    EXPECT_EQ(lines[4], "Ranunculus aconitifolius B\xECl\xE1;6;80;25;50;1");
+    const std::string first = folder.file("sheet.txt");
+    platform.fileAnswers.push_back(first);
+    TableExportParams p;
+    p.coversInPercent = true;
+    ASSERT_TRUE(run(TableExportKind::Spreadsheet, p).closeDialog);
+    const auto sheet = crlfLines(readBytes(first));
+    ASSERT_GE(sheet.size(), 9u);
+    EXPECT_EQ(sheet[7], "Carex {nigra};0; 0 ; 0 ; 5 ; 5 ");
+    EXPECT_EQ(sheet[8], "Ranunculus aconitifolius B\xECl\xE1;6; 80 ; 25 ; 50 ; 1 ");
+}
+
 TEST_F(TableExport, SecondLayoutReadsInRAsTheCoverMatrix) {
     if (std::system("Rscript --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "R is not installed";
     const std::string path = folder.file("second.txt");
