@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/export/rtf_append.h"
 #include "core/model/packed.h"
@@ -285,7 +286,11 @@ bool writeTableRtf(const Table& table, const TableExportOptions& o, const Header
     std::string rare;
     std::string cells;
     // Occurrences of one species by export position, for the rare note in column order.
-    std::vector<std::pair<std::int32_t, char>> found;
+    std::vector<std::pair<std::int32_t, char>> found, placed;
+    // Without bars and with symbols that need no escaping a row goes straight into the text.
+    const bool plainCells = !anyBar && std::none_of(o.symbols.begin(), o.symbols.end(), [](char c) {
+        return c == '\\' || c == '{' || c == '}' || static_cast<unsigned char>(c) >= 0x80;
+    });
     const std::int32_t rows_ = table.shownSpeciesCount;
     for (std::int32_t i = 1; i <= rows_; ++i) {
         if (!reportProgress(progress, i - 1, rows_)) return false;
@@ -293,11 +298,11 @@ bool writeTableRtf(const Table& table, const TableExportOptions& o, const Header
             out.put(f);
             f.clear();
         }
-        cells.assign(columns.size(), '.');
         found.clear();
+        placed.clear();
         forExportedCells(table, i, positionById, [&](std::int32_t k, int percent) {
             const char symbol = symbolOf(o.symbols, percent);
-            if (percent >= 0) cells[static_cast<std::size_t>(k - 1)] = symbol;
+            if (percent >= 0) placed.emplace_back(k, symbol);
             found.emplace_back(k, symbol);
         });
         const auto count = static_cast<std::int32_t>(found.size());
@@ -324,7 +329,16 @@ bool writeTableRtf(const Table& table, const TableExportOptions& o, const Header
         f += "}{\\fs16\\f4\\ [";
         f += layer;
         f += "]   ";
-        appendCells(f, cells, bars, anyBar);
+        if (plainCells) {
+            // The row of "." written in place, then the symbols of its cells.
+            const std::size_t at = f.size();
+            f.append(columns.size(), '.');
+            for (const auto& [k, symbol] : placed) f[at + static_cast<std::size_t>(k - 1)] = symbol;
+        } else {
+            cells.assign(columns.size(), '.');
+            for (const auto& [k, symbol] : placed) cells[static_cast<std::size_t>(k - 1)] = symbol;
+            appendCells(f, cells, bars, anyBar);
+        }
         if (o.nativeNames) {
             f += ' ';
             if (id >= 1 && static_cast<std::size_t>(id) < table.speciesNativeNames.size())
@@ -530,6 +544,7 @@ bool writeDatabaseOccurrences(const Table& table, const std::array<std::string, 
     for (int code = 161; code < 256; ++code) {
         coverPiece[static_cast<std::size_t>(code)] = numberForm(coverPercent(static_cast<unsigned char>(code)));
     }
+    std::string line;
     for (std::int32_t i = 1; i <= table.releveCount; ++i) {
         if (!reportProgress(progress, i - 1, table.releveCount)) return false;
         const ReleveNumber& rn = table.releveNumbers[static_cast<std::size_t>(i)];
@@ -552,13 +567,20 @@ bool writeDatabaseOccurrences(const Table& table, const std::array<std::string, 
                 piece = numberForm(number) + blanks(10 - static_cast<int>(layer.size())) + layer + blanks(10 - numberWidth);
                 rowGap[static_cast<std::size_t>(row)] = blanks(10 - numberWidth);
             }
-            out.put(releve);
-            out.put(piece);
-            out.put(coverPiece[code]);
-            out.put(rowGap[static_cast<std::size_t>(row)]);
+            // The line put together in place and handed on whole.
+            const std::string& gap = rowGap[static_cast<std::size_t>(row)];
+            const std::string& coverText = coverPiece[code];
+            line.resize(releve.size() + piece.size() + coverText.size() + gap.size() + 3);
+            char* p = line.data();
+            for (const std::string* part : std::initializer_list<const std::string*>{&releve, &piece, &coverText, &gap}) {
+                std::memcpy(p, part->data(), part->size());
+                p += part->size();
+            }
             const std::string& symbol = displaySymbols[code];
-            out.put(symbol.empty() ? ' ' : symbol[0]);
-            out.put(kCrLf);
+            *p++ = symbol.empty() ? ' ' : symbol[0];
+            *p++ = '\r';
+            *p = '\n';
+            out.put(line);
         }
     }
     return true;

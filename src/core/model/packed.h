@@ -2,6 +2,7 @@
 // Packed numbers, cover codes and occurrence strings: the byte form in which
 // the table lists which species grows in which relevé.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -44,7 +45,13 @@ inline std::int32_t packedNumberAt(const unsigned char* p) {
 }
 
 // Number held by the cell starting at byte offset pos (0-based).
-inline std::int32_t cellNumber(std::string_view s, std::size_t pos) { return unpackNumber(s.substr(pos, 3)); }
+// Inline: exports read millions of cells.
+inline std::int32_t cellNumber(std::string_view s, std::size_t pos) {
+    if (pos > s.size() || s.size() - pos < 3) return unpackNumber(s.substr(std::min(pos, s.size())));
+    const int high = 255 - static_cast<unsigned char>(s[pos]);
+    if (high >= 128) return 0;
+    return high * 65536 + static_cast<unsigned char>(s[pos + 1]) * 256 + static_cast<unsigned char>(s[pos + 2]);
+}
 inline unsigned char cellCover(std::string_view s, std::size_t pos) {
     return static_cast<unsigned char>(s[pos + 3]);
 }
