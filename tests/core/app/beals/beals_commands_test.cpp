@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -201,6 +202,31 @@ TEST_F(BealsCommands, ProbabilityTableFileDialogAndColour) {
     const std::string text = read(path + ".TXT");
     for (const std::string& line : splitTextLines(text)) EXPECT_TRUE(line.starts_with("1004;")) << line;
     EXPECT_FALSE(text.empty());
+}
+
+TEST_F(BealsCommands, ProbabilityTableReadsInRAsOneRowPerValue) {
+    if (std::system("Rscript --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "R is not installed";
+    for (std::int32_t c = 1; c <= state.table.releveCount; ++c) colour({c}, 2);
+    state.selectors.releveColourIndex = 2;
+    const std::string path = (folder / "prob").string();
+    ScriptedPlatform p;
+    p.fileAnswers.push_back(path);
+    p.inputAnswers.push_back("0.1");
+    runMenuEntry("cockrele", state, p);
+    const std::string file = path + ".TXT";
+    const std::size_t lines = splitTextLines(read(file)).size();
+    ASSERT_GT(lines, 0u);
+    const std::string command = "Rscript --vanilla -e 'd <- read.table(\"" + file +
+                                "\", sep = \";\"); cat(nrow(d), ncol(d), all(d[[4]] >= 0.1 & d[[4]] <= 2), "
+                                "all(d[[1]] >= 1001 & d[[1]] <= 1020), sep = \" \"); cat(\"\\n\")' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    ::pclose(pipe);
+    // The key is the value, plus 1 where the species is present.
+    EXPECT_EQ(out, std::to_string(lines) + " 4 TRUE TRUE\n");
 }
 
 TEST(BealsLimitAnswer, ReadsDecimalCommaAndRefusesText) {
