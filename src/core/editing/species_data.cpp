@@ -298,20 +298,33 @@ std::string rowText(const RowWork& w, const Captures& c, HeaderStatistic kind) {
     return {};
 }
 
-// The relevé IDs 1..releves in ascending order of their values (a radix sort
-// of the values' bits: a comparison sort of a million pairs cost more than
-// the statistic).
-std::vector<std::pair<double, std::int32_t>> relevesByValue(const Table& t, std::int32_t releves) {
+// A relevé's value and cells, in the order of the values.
+struct ValuedReleve {
+    double value;
+    const unsigned char* cells;
+    std::size_t bytes;
+};
+
+// The relevés 1..releves in ascending order of their values (a radix sort of
+// the values' bits: a comparison sort of a million pairs cost more than the
+// statistic). Each carries where its cells are, so that the walk in this
+// order reads no relevé string object.
+std::vector<ValuedReleve> relevesByValue(const Table& t, std::int32_t releves) {
     const auto count = at(releves);
+    struct Ref {
+        const unsigned char* cells;
+        std::size_t bytes;
+    };
     std::vector<std::uint64_t> keys(count), keysTmp(count);
-    std::vector<std::int32_t> ids(count), idsTmp(count);
+    std::vector<Ref> refs(count), refsTmp(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t id = i + 1;
         const double v = id < t.shortHeaderValues.size() ? headerNumber(t.shortHeaderValues[id]) : 0.0;
         // The bits ordered as the numbers are (negative ones reversed).
         const auto bits = std::bit_cast<std::uint64_t>(v);
         keys[i] = (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
-        ids[i] = static_cast<std::int32_t>(id);
+        const std::string& cells = t.releveOccurrences[id];
+        refs[i] = {reinterpret_cast<const unsigned char*>(cells.data()), cells.size() / kCellSize * kCellSize};
     }
     constexpr int kDigitBits = 11, kDigits = (64 + kDigitBits - 1) / kDigitBits;
     constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
@@ -328,15 +341,16 @@ std::vector<std::pair<double, std::int32_t>> relevesByValue(const Table& t, std:
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint32_t to = c[(keys[i] >> (d * kDigitBits)) & (kBuckets - 1)]++;
             keysTmp[to] = keys[i];
-            idsTmp[to] = ids[i];
+            refsTmp[to] = refs[i];
         }
         keys.swap(keysTmp);
-        ids.swap(idsTmp);
+        refs.swap(refsTmp);
     }
-    std::vector<std::pair<double, std::int32_t>> sorted(count);
+    std::vector<ValuedReleve> sorted(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t k = keys[i];
-        sorted[i] = {std::bit_cast<double>((k >> 63) != 0 ? k & ~(std::uint64_t{1} << 63) : ~k), ids[i]};
+        sorted[i] = {std::bit_cast<double>((k >> 63) != 0 ? k & ~(std::uint64_t{1} << 63) : ~k), refs[i].cells,
+                     refs[i].bytes};
     }
     return sorted;
 }
@@ -355,7 +369,7 @@ std::optional<RowTexts> headerStatisticTexts(const Table& t, HeaderStatistic kin
     // its values sorted: order statistics are taken at their positions and
     // sums accumulate as the values pass, so no list of values is kept,
     // sorted or partitioned per species.
-    const std::vector<std::pair<double, std::int32_t>> byValue = relevesByValue(t, releves);
+    const std::vector<ValuedReleve> byValue = relevesByValue(t, releves);
 
     std::vector<std::int32_t> rowOfId(t.speciesOccurrences.size(), 0);
     std::vector<RowWork> work(at(rows) + 1);
@@ -377,16 +391,13 @@ std::optional<RowTexts> headerStatisticTexts(const Table& t, HeaderStatistic kin
         for (std::size_t i = 0; i < byValue.size(); ++i) {
             if (i % 4096 == 0 && !reportProgress(report, static_cast<std::int64_t>(i), total)) return false;
             // The relevés come in no order of memory: fetch the next ones early, every line of them.
-            if (i + 2 * kAhead < byValue.size())
-                __builtin_prefetch(&t.releveOccurrences[at(byValue[i + 2 * kAhead].second)]);
             if (i + kAhead < byValue.size()) {
-                const std::string& ahead = t.releveOccurrences[at(byValue[i + kAhead].second)];
-                for (std::size_t line = 0; line < ahead.size(); line += 64) __builtin_prefetch(ahead.data() + line);
+                const ValuedReleve& ahead = byValue[i + kAhead];
+                for (std::size_t line = 0; line < ahead.bytes; line += 64) __builtin_prefetch(ahead.cells + line);
             }
-            const double value = byValue[i].first;
-            const std::string& cells = t.releveOccurrences[at(byValue[i].second)];
-            const auto* in = reinterpret_cast<const unsigned char*>(cells.data());
-            const std::size_t end = cells.size() / kCellSize * kCellSize;
+            const double value = byValue[i].value;
+            const unsigned char* in = byValue[i].cells;
+            const std::size_t end = byValue[i].bytes;
             for (std::size_t pos = 0; pos < end; pos += kCellSize) {
                 const auto id = at(packedNumberAt(in + pos));
                 const std::int32_t r = id < rowOfId.size() ? rowOfId[id] : 0;
