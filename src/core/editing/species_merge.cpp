@@ -21,7 +21,11 @@ unsigned char combineCoverCodes(unsigned char mergedCode, unsigned char memberCo
 }
 
 std::string MergeCellIndex::mergedCells(const Table& t, std::span<const std::int32_t> memberIds) {
-    if (cellOf_.size() < t.releveOccurrences.size()) cellOf_.assign(t.releveOccurrences.size(), 0);
+    const std::size_t limit = t.releveOccurrences.size();
+    if (cellOf_.size() < limit) {
+        cellOf_.assign(limit, 0);
+        taken_.assign((limit + 63) / 64, 0);
+    }
     std::size_t most = 0;
     for (std::int32_t id : memberIds) most += t.speciesOccurrences[static_cast<std::size_t>(id)].size();
     // Written in place and cut to length once: an append per cell cost more than the merge.
@@ -32,21 +36,24 @@ std::string MergeCellIndex::mergedCells(const Table& t, std::span<const std::int
         const std::string& cells = t.speciesOccurrences[static_cast<std::size_t>(id)];
         const auto* in = reinterpret_cast<const unsigned char*>(cells.data());
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-            const std::int32_t releve = packedNumberAt(in + pos);
-            if (static_cast<std::size_t>(releve) >= cellOf_.size()) continue;
-            std::int32_t& at = cellOf_[static_cast<std::size_t>(releve)];
-            if (at != 0) {
-                unsigned char& cover = out[static_cast<std::size_t>(at - 1) * kCellSize + 3];
+            const auto releve = static_cast<std::size_t>(packedNumberAt(in + pos));
+            if (releve >= limit) continue;
+            std::uint64_t& word = taken_[releve / 64];
+            const std::uint64_t bit = std::uint64_t{1} << (releve % 64);
+            if ((word & bit) != 0) {
+                unsigned char& cover = out[static_cast<std::size_t>(cellOf_[releve] - 1) * kCellSize + 3];
                 cover = combineCoverCodes(cover, in[pos + 3]);
             } else {
+                word |= bit;
                 std::memcpy(out + static_cast<std::size_t>(used) * kCellSize, in + pos, kCellSize);
-                at = ++used;
+                cellOf_[releve] = ++used;
             }
         }
     }
     merged.resize(static_cast<std::size_t>(used) * kCellSize);
-    // Only the relevés of this merge were marked.
-    for (std::size_t pos = 0; pos < merged.size(); pos += kCellSize) cellOf_[static_cast<std::size_t>(packedNumberAt(out + pos))] = 0;
+    // Only words of this merge's relevés hold bits.
+    for (std::size_t pos = 0; pos < merged.size(); pos += kCellSize)
+        taken_[static_cast<std::size_t>(packedNumberAt(out + pos)) / 64] = 0;
     return merged;
 }
 

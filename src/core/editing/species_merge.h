@@ -25,7 +25,10 @@ public:
     std::string mergedCells(const Table& table, std::span<const std::int32_t> memberIds);
 
 private:
-    std::vector<std::int32_t> cellOf_;  // by relevé ID: 1 + cell number, 0 none
+    // By relevé ID: whether this merge has its cell yet (a bit, read per
+    // cell), and 1 + its cell number (read only when it has).
+    std::vector<std::uint64_t> taken_;
+    std::vector<std::int32_t> cellOf_;
 };
 
 // The mark rule: the new species gets "(S) " and a new number when the
