@@ -14,6 +14,8 @@
 
 #include "core/app/app_state.h"
 #include "core/app/shell/startup.h"
+#include "core/indicators/indicator_codes.h"
+#include "core/model/table.h"
 #include "example_table.h"
 #include "gui/main_window.h"
 #include "support/scripted_platform.h"
@@ -23,6 +25,22 @@ namespace kavro::gui {
 inline void saveShot(QWidget* widget, const char* name) {
     const QByteArray folder = qgetenv("KAVRO_IMPORT_SHOTS");
     if (!folder.isEmpty()) widget->grab().save(QString::fromLocal8Bit(folder) + "/" + name, "PNG");
+}
+
+// A command runner for windows built without the main window's guard.
+inline bool runDirectly(const std::function<void()>& f) {
+    f();
+    return true;
+}
+
+// Made-up indicator codes for every species row (one in five left empty),
+// for the windows that show indicator values.
+inline void giveMadeUpIndicatorCodes(Table& t) {
+    for (std::int32_t id = 1; id <= t.speciesRowCount; ++id)
+        for (int k = 1; k <= 6; ++k)
+            if ((id + k) % 5 != 0)
+                t.speciesIndicatorValues[static_cast<std::size_t>(id)][static_cast<std::size_t>(k)] =
+                    indicatorFromText(std::to_string(1 + (id * 7 + k * 3) % 9));
 }
 
 // Starts a main window in the folder `work`, its program folder below it,

@@ -36,6 +36,16 @@ void addTarget(AssociationSets& sets, std::int32_t id) {
     }
 }
 
+// N and Np of the sets, n and np zero for every shown row.
+AssociationCounts emptyCounts(const Table& t, const AssociationSets& sets) {
+    AssociationCounts counts;
+    counts.N = sets.counted;
+    counts.Np = sets.target;
+    counts.n.assign(at(t.shownSpeciesCount) + 1, 0);
+    counts.np.assign(at(t.shownSpeciesCount) + 1, 0);
+    return counts;
+}
+
 }  // namespace
 
 AssociationSets countedReleves(const Table& t, int colourIndex) {
@@ -71,12 +81,8 @@ void markTargetColumn(const Table& t, AssociationSets& sets, std::int32_t column
 
 std::optional<AssociationCounts> countAssociations(const Table& t, const AssociationSets& sets,
                                                    const ProgressReport& progress) {
-    AssociationCounts counts;
-    counts.N = sets.counted;
-    counts.Np = sets.target;
+    AssociationCounts counts = emptyCounts(t, sets);
     const std::int32_t rows = t.shownSpeciesCount;
-    counts.n.assign(at(rows) + 1, 0);
-    counts.np.assign(at(rows) + 1, 0);
     const std::uint8_t* member = sets.byId.data();
     const std::size_t members = sets.byId.size();
     std::int64_t cellsSinceReport = 0;
@@ -183,12 +189,8 @@ std::optional<AssociationCounts> countTargetAssociations(const Table& t, const A
         speciesCells += static_cast<std::int64_t>(t.speciesOccurrences[id].size() / kCellSize);
     if (countedCells != releveCells || releveCells != speciesCells) return countAssociations(t, sets, progress);
 
-    AssociationCounts counts;
-    counts.N = sets.counted;
-    counts.Np = sets.target;
+    AssociationCounts counts = emptyCounts(t, sets);
     const std::int32_t rows = t.shownSpeciesCount;
-    counts.n.assign(at(rows) + 1, 0);
-    counts.np.assign(at(rows) + 1, 0);
     // Counted by species ID in the pass, then given to the rows as the full count takes them.
     std::vector<std::int32_t> npById(t.speciesOccurrences.size(), 0);
     const std::size_t ids = npById.size();

@@ -22,11 +22,6 @@
 namespace kavro::gui {
 namespace {
 
-bool runDirectly(const std::function<void()>& f) {
-    f();
-    return true;
-}
-
 struct BealsWindow : ::testing::Test {
     BealsWindow() {
         const Occurrence cells[] = {{1, 1, 30}, {2, 1, 10}, {1, 2, 5}, {3, 2, 5}, {2, 3, 5}, {3, 3, 5}};

@@ -23,11 +23,6 @@
 namespace kavro::gui {
 namespace {
 
-bool runDirectly(const std::function<void()>& f) {
-    f();
-    return true;
-}
-
 struct EcologicalAnalysisWindowTest : ::testing::Test {
     EcologicalAnalysisWindowTest() {
         // Moisture: A 2, B 4, C 12. Relevés: 1 = A B, 2 = B C, 3 = A.
@@ -90,11 +85,7 @@ TEST(EcologicalAnalysisScreenshot, OnTheExampleTable) {
     MainWindow form(state, scripted.platform());
     openExampleTableForPictures(form, scripted, dir.path().toStdString());
     ASSERT_GT(state.table.releveCount, 2);
-    for (std::int32_t id = 1; id <= state.table.speciesRowCount; ++id)
-        for (int k = 1; k <= 6; ++k)
-            if ((id + k) % 5 != 0)
-                state.table.speciesIndicatorValues[static_cast<std::size_t>(id)][static_cast<std::size_t>(k)] =
-                    indicatorFromText(std::to_string(1 + (id * 7 + k * 3) % 9));
+    giveMadeUpIndicatorCodes(state.table);
     state.view.currentSpeciesRow = 3;
     state.gesture.pickedReleve = state.table.releveNumbers[2].id;
     EcologicalAnalysisWindow w(state, scripted.platform(), form.runner(), &form);

@@ -26,11 +26,6 @@
 namespace kavro::gui {
 namespace {
 
-bool runDirectly(const std::function<void()>& f) {
-    f();
-    return true;
-}
-
 struct IndicatorCorrectionDialogTest : ::testing::Test {
     IndicatorCorrectionDialogTest() {
         // Six relevés. A holds 1-3; B 1-3 too (fidelity 100), C 1, 4 and 5, D 4-6.
@@ -108,11 +103,7 @@ TEST(IndicatorCorrectionScreenshot, OpenedFromTheMenuOnTheExampleTable) {
     MainWindow form(state, scripted.platform());
     openExampleTableForPictures(form, scripted, dir.path().toStdString());
     ASSERT_GT(state.table.releveCount, 2);
-    for (std::int32_t id = 1; id <= state.table.speciesRowCount; ++id)
-        for (int k = 1; k <= 6; ++k)
-            if ((id + k) % 5 != 0)
-                state.table.speciesIndicatorValues[static_cast<std::size_t>(id)][static_cast<std::size_t>(k)] =
-                    indicatorFromText(std::to_string(1 + (id * 7 + k * 3) % 9));
+    giveMadeUpIndicatorCodes(state.table);
     state.view.currentSpeciesRow = 3;
     form.action(QStringLiteral("corrspec"))->trigger();
     auto* w = form.findChild<IndicatorCorrectionDialog*>(QStringLiteral("IndicatorCorrectionDialog"));

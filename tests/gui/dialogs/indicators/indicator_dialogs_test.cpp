@@ -30,19 +30,6 @@
 namespace kavro::gui {
 namespace {
 
-bool runDirectly(const std::function<void()>& f) {
-    f();
-    return true;
-}
-
-void giveCodes(Table& t) {
-    for (std::int32_t id = 1; id <= t.speciesRowCount; ++id)
-        for (int k = 1; k <= 6; ++k)
-            if ((id + k) % 5 != 0)
-                t.speciesIndicatorValues[static_cast<std::size_t>(id)][static_cast<std::size_t>(k)] =
-                    indicatorFromText(std::to_string(1 + (id * 7 + k * 3) % 9));
-}
-
 struct ReleveIndicatorWindow : ::testing::Test {
     ReleveIndicatorWindow() {
         const Occurrence cells[] = {{1, 1, 30}, {2, 1, 10}, {3, 1, 5}, {1, 2, 5}};
@@ -118,7 +105,7 @@ TEST(ReleveIndicatorScreenshot, OnTheExampleTable) {
     MainWindow form(state, scripted.platform());
     openExampleTableForPictures(form, scripted, dir.path().toStdString());
     ASSERT_GT(state.table.releveCount, 2);
-    giveCodes(state.table);
+    giveMadeUpIndicatorCodes(state.table);
     for (std::int32_t row = 1; row <= state.table.shownSpeciesCount; ++row)
         state.table.speciesDataTexts[static_cast<std::size_t>(row)] = std::to_string(row % 4);
     ReleveIndicatorDialog w(state, scripted.platform(), form.runner(), state.table.releveNumbers[2].id, &form);
