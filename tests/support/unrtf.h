@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kavro::testing {
 
@@ -23,6 +24,21 @@ inline std::optional<std::string> unrtfText(const std::string& path) {
     if (status != 0 || out.find("Error") != std::string::npos || out.find("error") != std::string::npos)
         return std::nullopt;
     return out;
+}
+
+// Whether every brace of an RTF text closes, none before it opens (escaped
+// characters skipped).
+inline bool rtfBracesBalanced(std::string_view rtf) {
+    int depth = 0;
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') {
+            ++i;
+            continue;
+        }
+        depth += rtf[i] == '{' ? 1 : rtf[i] == '}' ? -1 : 0;
+        if (depth < 0) return false;
+    }
+    return depth == 0;
 }
 
 }  // namespace kavro::testing

@@ -5,6 +5,7 @@
 
 #include "core/export/diagnostic_species.h"
 #include "core/export/rtf_append.h"
+#include "support/unrtf.h"
 
 namespace kavro {
 namespace {
@@ -89,16 +90,7 @@ TEST(SpeciesListsFragment, MatchesTheGoldenFragment) {
     // Inserted into a document, the braces stay balanced.
     const auto doc = documentWithFragment("{\\rtf1 x     \\par}", perLine);
     ASSERT_TRUE(doc);
-    int depth = 0;
-    for (std::size_t i = 0; i < doc->size(); ++i) {
-        if ((*doc)[i] == '\\') {
-            ++i;
-            continue;
-        }
-        depth += (*doc)[i] == '{' ? 1 : (*doc)[i] == '}' ? -1 : 0;
-        ASSERT_GE(depth, 0);
-    }
-    EXPECT_EQ(depth, 0);
+    EXPECT_TRUE(testing::rtfBracesBalanced(*doc));
 }
 
 TEST(SpeciesListsPreview, ClusterHeadingsAndTheWholeHeight) {

@@ -7,6 +7,7 @@
 #include "core/export/rtf_append.h"
 #include "core/similarity/association_report.h"
 #include "core/similarity/association_result.h"
+#include "support/unrtf.h"
 
 namespace kavro {
 namespace {
@@ -94,16 +95,7 @@ TEST(AssociationReport, FormsAndLinesFollowTheirRules) {
     // In a document the braces stay balanced.
     const auto doc = documentWithFragment("{\\rtf1 x     \\par}", group);
     ASSERT_TRUE(doc);
-    int depth = 0;
-    for (std::size_t i = 0; i < doc->size(); ++i) {
-        if ((*doc)[i] == '\\') {
-            ++i;
-            continue;
-        }
-        depth += (*doc)[i] == '{' ? 1 : (*doc)[i] == '}' ? -1 : 0;
-        ASSERT_GE(depth, 0);
-    }
-    EXPECT_EQ(depth, 0);
+    EXPECT_TRUE(testing::rtfBracesBalanced(*doc));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +14,7 @@
 #include "core/app/canvas/canvas_commands.h"
 #include "core/app/command_table.h"
 #include "core/beals/beals_tables.h"
+#include "core/export/r_script.h"
 #include "core/util/files.h"
 #include "support/scripted_platform.h"
 
@@ -205,7 +205,7 @@ TEST_F(BealsCommands, ProbabilityTableFileDialogAndColour) {
 }
 
 TEST_F(BealsCommands, ProbabilityTableReadsInRAsOneRowPerValue) {
-    if (std::system("Rscript --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "R is not installed";
+    if (!test::rscriptInstalled()) GTEST_SKIP() << "R is not installed";
     for (std::int32_t c = 1; c <= state.table.releveCount; ++c) colour({c}, 2);
     state.selectors.releveColourIndex = 2;
     const std::string path = (folder / "prob").string();
@@ -216,15 +216,11 @@ TEST_F(BealsCommands, ProbabilityTableReadsInRAsOneRowPerValue) {
     const std::string file = path + ".TXT";
     const std::size_t lines = splitTextLines(read(file)).size();
     ASSERT_GT(lines, 0u);
-    const std::string command = "Rscript --vanilla -e 'd <- read.table(\"" + file +
-                                "\", sep = \";\"); cat(nrow(d), ncol(d), all(d[[4]] >= 0.1 & d[[4]] <= 2), "
-                                "all(d[[1]] >= 1001 & d[[1]] <= 1020), sep = \" \"); cat(\"\\n\")' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    ::pclose(pipe);
+    const auto out = test::runRscript((folder / "read.R").string(),
+                                      "d <- read.table(\"" + file +
+                                          "\", sep = \";\")\n"
+                                          "cat(nrow(d), ncol(d), all(d[[4]] >= 0.1 & d[[4]] <= 2), "
+                                          "all(d[[1]] >= 1001 & d[[1]] <= 1020), sep = \" \"); cat(\"\\n\")\n");
     // The key is the value, plus 1 where the species is present.
     EXPECT_EQ(out, std::to_string(lines) + " 4 TRUE TRUE\n");
 }

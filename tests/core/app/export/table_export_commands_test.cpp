@@ -7,6 +7,7 @@
 
 #include "core/app/import/import_table_commands.h"
 #include "core/app/settings.h"
+#include "core/export/r_script.h"
 #include "core/export/rtf_export_file.h"
 #include "core/import/spreadsheet_table.h"
 #include "core/app/export/export_fixture.h"
@@ -34,15 +35,8 @@ protected:
         return readBytes(state.shell.rtfExportFile);
     }
     // Runs R on a script; its standard output.
-    static std::string rscript(const std::string& script) {
-        const std::string command = "Rscript --vanilla -e '" + script + "' 2>&1";
-        std::FILE* pipe = ::popen(command.c_str(), "r");
-        std::string out;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        ::pclose(pipe);
-        return out;
+    std::string rscript(const std::string& script) {
+        return test::runRscript(folder.file("script.R"), script).value_or("");
     }
 };
 
@@ -254,7 +248,7 @@ TEST_F(TableExport, SpreadsheetCellsFollowTheColumnOrder) {
 }
 
 TEST_F(TableExport, SecondLayoutReadsInRAsTheCoverMatrix) {
-    if (std::system("Rscript --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "R is not installed";
+    if (!test::rscriptInstalled()) GTEST_SKIP() << "R is not installed";
     const std::string path = folder.file("second.txt");
     platform.fileAnswers.push_back(path);
     TableExportParams p;
@@ -301,7 +295,7 @@ TEST_F(TableExport, DatabaseWithoutHeaderDataSaysSoAtTheHeaderStep) {
 }
 
 TEST_F(TableExport, DatabaseTableFileReadsInRAsTheOccurrenceList) {
-    if (std::system("Rscript --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "R is not installed";
+    if (!test::rscriptInstalled()) GTEST_SKIP() << "R is not installed";
     const std::string table = folder.file("table.txt");
     platform.fileAnswers = {folder.file("species.txt"), table};
     run(TableExportKind::Database);
