@@ -1,6 +1,6 @@
 #include "core/indicators/fixed_number.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +8,28 @@
 #include "core/util/numtext.h"
 
 namespace kavro {
+
+namespace {
+
+template <class Unsigned>
+char* writeDigits(char* out, Unsigned n, int decimals) {
+    int digits = 1;
+    for (Unsigned m = n; m >= 10; m /= 10) ++digits;
+    const int length = std::max(digits, decimals + 1) + 1;
+    char* p = out + length;
+    for (int i = 0; i < decimals; ++i) {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return out + length;
+}
+
+}  // namespace
 
 char* writeFixedNumber(char* out, double value, int decimals) {
     const double scaled = value * (decimals == 1 ? 10.0 : 100.0);
@@ -17,22 +39,10 @@ char* writeFixedNumber(char* out, double value, int decimals) {
     const double rest = scaled - static_cast<double>(whole);
     // Near a half the binary value decides which way the pattern rounds: leave those to it.
     if (std::fabs(rest - 0.5) < 1e-6) return nullptr;
-    char digits[20];
-    const char* end = std::to_chars(digits, digits + sizeof digits, whole + (rest > 0.5 ? 1 : 0)).ptr;
-    const auto length = static_cast<std::size_t>(end - digits);
-    const auto places = static_cast<std::size_t>(decimals);
-    if (length <= places) {
-        *out++ = '0';
-        *out++ = '.';
-        for (std::size_t i = length; i < places; ++i) *out++ = '0';
-        std::memcpy(out, digits, length);
-        return out + length;
-    }
-    std::memcpy(out, digits, length - places);
-    out += length - places;
-    *out++ = '.';
-    std::memcpy(out, digits + length - places, places);
-    return out + places;
+    // Digits written from the end backwards, straight into out; in 32 bits
+    // where they fit, as the figures of a table nearly always do.
+    const std::uint64_t n = static_cast<std::uint64_t>(whole) + (rest > 0.5 ? 1 : 0);
+    return n <= 0xFFFFFFFFU ? writeDigits(out, static_cast<std::uint32_t>(n), decimals) : writeDigits(out, n, decimals);
 }
 
 void appendFixedNumber(std::string& out, double value, int decimals) {

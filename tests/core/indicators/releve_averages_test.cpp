@@ -77,9 +77,19 @@ TEST_F(Averages, WithoutSpeciesDataNoWeightedMeanExists) {
 }
 
 TEST_F(Averages, GroupRowsAndDeletedSpeciesAreNotCounted) {
+    // A code with decimals sends the plain sums the other way; the group row's weight adds nothing either.
+    const struct {
+        const char* codeOfC;
+        double mean;
+    } cases[] = {{"2", 5.0}, {"2.5", 5.25}};
+    for (const auto& c : cases) {
+        const IndicatorSums s = sums({{"A", 6, "1", {"8"}}, {"### group", 6, "3", {"9.5"}}, {"C", 6, "1", {c.codeOfC}}});
+        EXPECT_EQ(s.countedRows, 2) << c.codeOfC;
+        EXPECT_EQ(s.count[1], 2) << c.codeOfC;
+        EXPECT_DOUBLE_EQ(*s.unweighted(1), c.mean) << c.codeOfC;
+        EXPECT_DOUBLE_EQ(*s.weighted(1), c.mean) << c.codeOfC;
+    }
     IndicatorSums s = sums({{"A", 6, "", {"8"}}, {"### group", 6, "", {"2"}}, {"C", 6, "", {"2"}}});
-    EXPECT_EQ(s.countedRows, 2);
-    EXPECT_DOUBLE_EQ(*s.unweighted(1), 5.0);
     table.shownSpeciesCount = 2;  // C formally deleted
     s = releveIndicatorSums(table, prepareIndicatorInputs(table), 1);
     EXPECT_EQ(s.countedRows, 1);

@@ -200,18 +200,27 @@ bool storeIndicatorAveragesInHead(AppState& state, Platform& platform, int headI
     const SumKinds kinds = weighting ? SumKinds::Weighted : SumKinds::Plain;
     // Formed for every column first, installed only when all are done.
     std::vector<std::array<std::int32_t, 7>> means(static_cast<std::size_t>(t.releveCount) + 1);
-    std::vector<std::string> heads(means.size());
+    // The shown average of each column, where there is one.
+    std::vector<double> shown(means.size());
+    std::vector<unsigned char> hasShown(means.size());
     {
         ProgressScope scope(platform.ui, "Indicator Values");
         IndicatorSums s;
         for (std::int32_t c = 1; c <= t.releveCount; ++c) {
             // A report per 256 columns: the clock it reads costs as much as a column.
             if ((c & 255) == 1 && !scope.report(c, t.releveCount)) return false;
-            releveIndicatorSumsInto(s, t, inputs, t.releveNumbers[static_cast<std::size_t>(c)].id, [](const ShownCell&) {}, kinds);
+            releveIndicatorSumsInto(s, t, inputs, t.releveNumbers[static_cast<std::size_t>(c)].id, kinds);
             auto& m = means[static_cast<std::size_t>(c)];
-            for (int k = 1; k <= kIndicatorCount; ++k) m[static_cast<std::size_t>(k)] = storedMean(s.average(k, weighting));
-            // Rounded once, as the window shows it; no average, no header.
-            if (const auto avg = s.average(headIndicator, weighting)) appendFixedNumber(heads[static_cast<std::size_t>(c)], *avg, 1);
+            double averages[kIndicatorCount + 1];
+            for (int k = 1; k <= kIndicatorCount; ++k) {
+                const auto i = static_cast<std::size_t>(k);
+                const double over = weighting ? s.weightSum[i] : static_cast<double>(s.count[i]);
+                averages[i] = (weighting ? s.weightedSum[i] : s.sum[i]) / over;
+                m[i] = over > 0 ? storedMean(averages[i]) : 0;
+            }
+            const auto head = static_cast<std::size_t>(headIndicator);
+            hasShown[static_cast<std::size_t>(c)] = weighting ? s.weightSum[head] > 0 : s.count[head] > 0;
+            shown[static_cast<std::size_t>(c)] = averages[head];
         }
     }
     takeUndoBackup(state);
@@ -220,7 +229,10 @@ bool storeIndicatorAveragesInHead(AppState& state, Platform& platform, int headI
         const std::int32_t id = table.releveNumbers[static_cast<std::size_t>(c)].id;
         if (id < 1 || static_cast<std::size_t>(id) >= table.releveIndicatorMeans.size()) continue;
         table.releveIndicatorMeans[static_cast<std::size_t>(id)] = means[static_cast<std::size_t>(c)];
-        table.shortHeaderValues[static_cast<std::size_t>(id)] = std::move(heads[static_cast<std::size_t>(c)]);
+        // Rounded once, as the window shows it; no average, no header.
+        std::string& head = table.shortHeaderValues[static_cast<std::size_t>(id)];
+        head.clear();
+        if (hasShown[static_cast<std::size_t>(c)]) appendFixedNumber(head, shown[static_cast<std::size_t>(c)], 1);
     }
     state.view.headNumbering = HeadNumbering::Stored;
     rebuildHeaderRows(state);
