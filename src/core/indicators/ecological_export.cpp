@@ -1,5 +1,6 @@
 #include "core/indicators/ecological_export.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -148,6 +149,30 @@ void appendShannonIndex(std::string& out, double sTimes100) {
     else out += generalNumber(shannonIndexFromScaledSum(sTimes100));
 }
 
+double scaledShannonSum(std::span<const int> covers) {
+    // c ln c for every percentage a cover code gives.
+    static const std::array<double, 96> cLogC = [] {
+        std::array<double, 96> t{};
+        for (std::size_t c = 1; c < t.size(); ++c) t[c] = static_cast<double>(c) * std::log(static_cast<double>(c));
+        return t;
+    }();
+    const auto exact = [&] { return -shannonWiener(covers) * 100.0; };
+    if (covers.size() < 2) return exact();
+    // sum p ln p = (sum c ln c) / T - ln T for p = c / T. It differs from the
+    // sum of the terms by far less than the margin; only near a half of a
+    // hundredth can the two round apart, and there the terms are summed.
+    double total = 0, sum = 0;
+    for (const int c : covers) {
+        if (c < 0 || static_cast<std::size_t>(c) >= cLogC.size()) return exact();
+        total += c;
+        sum += cLogC[static_cast<std::size_t>(c)];
+    }
+    if (total <= 0) return exact();
+    const double scaled = (sum / total - std::log(total)) * 100.0;
+    if (std::fabs(scaled - std::floor(scaled) - 0.5) < 1e-6) return exact();
+    return scaled;
+}
+
 double roundedShannonWiener(std::span<const int> covers) { return shannonIndexFromScaledSum(-shannonWiener(covers) * 100.0); }
 
 bool writeEcologicalExport(const Table& t, const IndicatorInputs& in, const EcologicalExportInput& input,
@@ -164,9 +189,13 @@ bool writeEcologicalExport(const Table& t, const IndicatorInputs& in, const Ecol
         const auto column = static_cast<std::size_t>(c);
         if (perReleve && t.releveColours[column].index != input.colourIndex) continue;
         covers.clear();
-        releveIndicatorSumsInto(s, t, in, t.releveNumbers[column].id, [&](const ShownCell& cell) {
-            if (perReleve && cell.counted) covers.push_back(coverPercent(cell.cover));
-        }, SumKinds::Plain);
+        const std::int32_t id = t.releveNumbers[column].id;
+        if (perReleve)
+            releveIndicatorSumsInto(s, t, in, id, [&](const ShownCell& cell) {
+                if (cell.counted) covers.push_back(coverPercent(cell.cover));
+            }, SumKinds::Plain);
+        else
+            releveIndicatorSumsInto(s, t, in, id, SumKinds::Plain);
         if (!perReleve) {
             out.integer(t.releveGroupNumbers[column]);
             out.put(';');
@@ -177,7 +206,7 @@ bool writeEcologicalExport(const Table& t, const IndicatorInputs& in, const Ecol
         out.put(';');
         if (perReleve) {
             out.put(' ');
-            out.shannon(-shannonWiener(covers) * 100.0);
+            out.shannon(scaledShannonSum(covers));
             out.put(';');
         }
         writeMeans(out, s);

@@ -25,6 +25,9 @@ double shannonWiener(std::span<const int> covers);
 // to a whole number with halves to even, negated, divided by 100.
 double shannonIndexFromScaledSum(double sTimes100);
 double roundedShannonWiener(std::span<const int> covers);
+// -shannonWiener(covers) x 100 as the export rounds it: the same whole
+// hundredths, from one logarithm per relevé instead of one per cover.
+double scaledShannonSum(std::span<const int> covers);
 // generalNumber(shannonIndexFromScaledSum(sTimes100)) appended to out, or
 // written at out (at most kShannonIndexRoom characters) returning its end,
 // nullptr with nothing written for an index beyond whole hundredths.

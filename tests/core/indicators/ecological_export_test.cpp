@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "core/indicators/indicator_table.h"
@@ -99,6 +101,22 @@ TEST(EcologicalExport, ShannonIndexTextAsGeneralNumberWritesIt) {
         appendShannonIndex(written, s);
         EXPECT_EQ(written, generalNumber(index == 0.0 ? 0.0 : index)) << s;
     }
+}
+
+// The export forms the index from one logarithm per relevé: it must round
+// to the same hundredths as the sum of the terms, also for covers outside
+// the percentages of the cover codes and for a single or no cover.
+TEST(EcologicalExport, ScaledShannonSumRoundsAsTheTermsDo) {
+    std::mt19937 random(33);
+    std::uniform_int_distribution<int> size(0, 80), cover(1, 95), odd(-3, 120);
+    for (int trial = 0; trial < 20000; ++trial) {
+        std::vector<int> covers(static_cast<std::size_t>(size(random)));
+        for (int& c : covers) c = trial % 50 == 0 ? odd(random) : cover(random);
+        const double exact = -shannonWiener(covers) * 100.0;
+        EXPECT_EQ(std::nearbyint(scaledShannonSum(covers)), std::nearbyint(exact)) << trial;
+    }
+    for (const std::vector<int>& covers : {std::vector<int>{}, {40}, {0, 0}, {50, 50}, {1, 1, 1, 1}, {95, 1}})
+        EXPECT_EQ(std::nearbyint(scaledShannonSum(covers)), std::nearbyint(-shannonWiener(covers) * 100.0));
 }
 
 // Lines of references.txt, written by references.R with vegan and stats.
