@@ -45,6 +45,23 @@ const char* lineEnd(const char* p, const char* end) {
     return p;
 }
 
+// Whether the 57 bytes of a full record from p hold no CR or LF: one test
+// per line instead of a search whose end the processor cannot foresee.
+bool noLineEndInRecord(const char* p) {
+    static_assert(kEllenbergLineLength == 57);
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    const auto hits = [&](std::size_t at) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        return _mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr));
+    };
+    // Four blocks, the last overlapping the third, cover the 57 bytes.
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(hits(0), hits(16)), _mm_or_si128(hits(32), hits(41)))) == 0;
+#else
+    return lineEnd(p, p + kEllenbergLineLength) == p + kEllenbergLineLength;
+#endif
+}
+
 std::string_view trimmedView(std::string_view s) {
     std::size_t b = 0, e = s.size();
     while (e - b >= 8 && load8(s.data() + e - 8) == kOnes * ' ') e -= 8;
@@ -95,6 +112,15 @@ const EllenbergRecord* EllenbergTable::findNumber(std::int64_t number) const {
     return record == 0 ? nullptr : &records[record - 1];
 }
 
+namespace {
+
+// The slot key of a trimmed name of at most the 40 characters of its field.
+std::uint32_t nameKey(std::uint32_t hash, std::size_t length) {
+    return hash << 8 | static_cast<std::uint32_t>(length & 0xFF);
+}
+
+}  // namespace
+
 void EllenbergTable::indexNames() const {
     // The first record of a name is the one found.
     byName.assign(slotCount(records.size()), {});
@@ -103,25 +129,29 @@ void EllenbergTable::indexNames() const {
         const auto record = static_cast<std::uint32_t>(index + 1);
         const std::string_view name = trimmedView(records[index].nameField);
         const std::uint32_t hash = nameHash(name);
+        const std::uint32_t key = nameKey(hash, name.size());
         for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             NameSlot& s = byName[slot];
             if (s.record == 0) {
-                s = {hash, record};
+                s = {name.data(), key, record};
                 break;
             }
-            if (s.hash == hash && trimmedView(records[s.record - 1].nameField) == name) break;
+            if (s.key == key && std::string_view(s.name, name.size()) == name) break;
         }
     }
 }
 
 const EllenbergRecord* EllenbergTable::findName(std::string_view trimmedName) const {
     if (byName.empty()) indexNames();
+    // No field holds a longer name.
+    if (trimmedName.size() > kEllenbergNameWidth) return nullptr;
     const std::uint32_t hash = nameHash(trimmedName);
+    const std::uint32_t key = nameKey(hash, trimmedName.size());
     const std::size_t mask = byName.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const NameSlot& s = byName[slot];
         if (s.record == 0) return nullptr;
-        if (s.hash == hash && trimmedView(records[s.record - 1].nameField) == trimmedName) return &records[s.record - 1];
+        if (s.key == key && std::string_view(s.name, trimmedName.size()) == trimmedName) return &records[s.record - 1];
     }
 }
 
@@ -152,7 +182,12 @@ ReadResult<EllenbergTable> readEllenbergTable(std::string bytes, WorkProgress* p
                 stepOrCancel(progress);
                 nextStep += kProgressBytes;
             }
-            const char* e = lineEnd(p, end);
+            // Most lines are full records: their end is where it should be.
+            const char* e = end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength) &&
+                                    (p[kEllenbergLineLength] == '\r' || p[kEllenbergLineLength] == '\n') &&
+                                    noLineEndInRecord(p)
+                                ? p + kEllenbergLineLength
+                                : lineEnd(p, end);
             ++lineNumber;
             const std::string_view line(p, static_cast<std::size_t>(e - p));
             p = e;
@@ -163,12 +198,16 @@ ReadResult<EllenbergTable> readEllenbergTable(std::string bytes, WorkProgress* p
                 std::all_of(p, end, [](char c) { return c == '\r' || c == '\n'; }))
                 break;
             if (line.size() > kEllenbergLineLength) return notARecord(lineNumber);
+            // Digits and blanks in any order, without a branch per character.
             std::int64_t number = 0;
+            bool wrong = false;
             for (const char c : line.substr(0, kEllenbergNumberWidth)) {
-                if (c == ' ') continue;
-                if (c < '0' || c > '9') return notARecord(lineNumber);
-                number = number * 10 + (c - '0');
+                const bool blank = c == ' ';
+                const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+                wrong |= !blank && digit > 9;
+                number = blank ? number : number * 10 + static_cast<std::int64_t>(digit);
             }
+            if (wrong) return notARecord(lineNumber);
             maxNumber = std::max(maxNumber, number);
             EllenbergRecord r;
             r.number = number;

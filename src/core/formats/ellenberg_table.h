@@ -50,8 +50,11 @@ struct EllenbergTable {
     std::vector<std::uint32_t> byNumber;
     // By name, open addressing on a hash of the trimmed name, formed at the
     // first search by name: a fill by number never needs it.
+    // A slot holds where its trimmed name is, so that a search compares
+    // names without reaching into the records.
     struct NameSlot {
-        std::uint32_t hash = 0;
+        const char* name = nullptr;
+        std::uint32_t key = 0;     // the hash's low 24 bits, then the length of the name
         std::uint32_t record = 0;  // index + 1; 0: empty
     };
     mutable std::vector<NameSlot> byName;

@@ -29,6 +29,13 @@ bool byteLess(std::string_view a, std::string_view b) {
 
 void copyEllenbergValues(const EllenbergRecord& record, std::array<IndicatorText, kIndicatorCount + 1>& codes) {
     // Two characters a value, blank-padded to the four of a code.
+    if (record.values.size() == kEllenbergValuesWidth) {
+        for (int k = 1; k <= kIndicatorCount; ++k) {
+            const char* v = record.values.data() + (k - 1) * 2;
+            codes[static_cast<std::size_t>(k)] = {v[0], v[1], ' ', ' '};
+        }
+        return;
+    }
     for (int k = 1; k <= kIndicatorCount; ++k) {
         const std::string_view v = record.value(k);
         codes[static_cast<std::size_t>(k)] = {v.size() > 0 ? v[0] : ' ', v.size() > 1 ? v[1] : ' ', ' ', ' '};
