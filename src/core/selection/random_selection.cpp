@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <optional>
 
@@ -14,7 +15,9 @@ std::size_t ix(std::int32_t i) { return static_cast<std::size_t>(i); }
 // An item of [first, first + size): floor(r * size) kept inside the range
 // even when the source gives a value that rounds up to 1.
 std::int32_t drawIn(std::int32_t first, std::int32_t size, const UniformSource& random) {
-    const auto k = static_cast<std::int32_t>(std::floor(random() * size));
+    // Truncation: it differs from the floor only below 0, where both are clamped to 0.
+    const double x = random() * size;
+    const auto k = x < size ? static_cast<std::int32_t>(x) : size - 1;
     return first + std::clamp(k, 0, size - 1);
 }
 
@@ -29,38 +32,51 @@ void chooseOneIn(std::int32_t first, std::int32_t size, ChosenItems& chosen, con
 
 SeparatorGroups separatorGroups(std::span<const std::int16_t> levels, std::int32_t n, bool hierarchy, int maxLevel) {
     SeparatorGroups g;
-    g.groupOf.assign(ix(n) + 1, 0);
+    g.items = std::max(n, 0);
     g.first = {0, 1};
-    g.size = {0, 0};
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const std::int32_t group = g.count();
-        g.groupOf[ix(i)] = group;
-        ++g.size[ix(group)];
-        const int level = ix(i) < levels.size() ? levels[ix(i)] : 0;
-        const bool closes = level >= 1 && (!hierarchy || level <= maxLevel);
-        if (closes && i < n) {
-            g.first.push_back(i + 1);
-            g.size.push_back(0);
+    // Only the separators are read: a group is the run up to the next closing one.
+    const auto last = static_cast<std::int32_t>(std::min<std::size_t>(levels.size(), ix(g.items) + 1)) - 1;
+    const std::int32_t end = std::min(last + 1, g.items);
+    for (std::int32_t i = 1; i < end;) {
+        // Most items have no separator: four at a time are passed over.
+        if (i + 4 <= end) {
+            std::uint64_t four = 0;
+            std::memcpy(&four, &levels[ix(i)], sizeof four);
+            if (four == 0) {
+                i += 4;
+                continue;
+            }
         }
+        const int level = levels[ix(i)];
+        if (level >= 1 && (!hierarchy || level <= maxLevel)) g.first.push_back(i + 1);
+        ++i;
     }
+    g.size.assign(g.first.size(), 0);
+    for (std::size_t k = 1; k < g.first.size(); ++k)
+        g.size[k] = (k + 1 < g.first.size() ? g.first[k + 1] : g.items + 1) - g.first[k];
     return g;
+}
+
+std::int32_t SeparatorGroups::groupOf(std::int32_t item) const {
+    // The last group whose first item is at most item.
+    return static_cast<std::int32_t>(std::upper_bound(first.begin() + 1, first.end(), item) - first.begin()) - 1;
 }
 
 std::vector<std::int32_t> chooseInGroup(const SeparatorGroups& groups, std::int32_t g, std::int32_t count,
                                         const UniformSource& random) {
     if (g < 1 || g > groups.count()) return {};
     const std::int32_t size = groups.size[ix(g)];
-    ChosenItems chosen(static_cast<std::int32_t>(groups.groupOf.size()) - 1);
+    ChosenItems chosen(groups.items);
     count = std::min(count, size);
     for (std::int32_t k = 0; k < count; ++k) chooseOneIn(groups.first[ix(g)], size, chosen, random);
-    return chosen.items();
+    return chosen.take();
 }
 
 std::optional<std::vector<std::int32_t>> chooseAutomatically(const SeparatorGroups& groups, const AutomaticSelection& s,
                                                              const UniformSource& random,
                                                              const std::function<void()>& reseed,
                                                              const ProgressReport& progress) {
-    const auto n = static_cast<std::int32_t>(groups.groupOf.size()) - 1;
+    const std::int32_t n = groups.items;
     ChosenItems chosen(n);
     const std::int32_t groupCount = groups.count();
     switch (s.mode) {
@@ -70,8 +86,14 @@ std::optional<std::vector<std::int32_t>> chooseAutomatically(const SeparatorGrou
             break;
         }
         case AutomaticMode::AtEachGroup: {
+            std::size_t wanted = 0;
+            for (std::int32_t g = 1; g <= groupCount; ++g)
+                wanted += static_cast<std::size_t>(std::min<double>(std::ceil(s.n), groups.size[ix(g)]));
+            chosen.reserve(wanted);
             for (std::int32_t g = 1; g <= groupCount; ++g) {
-                if (!reportProgress(progress, g, groupCount)) return std::nullopt;
+                // Told when the whole percentage moves, not for each of many small groups.
+                const bool step = g == 1 || std::int64_t{g} * 100 / groupCount != std::int64_t{g - 1} * 100 / groupCount;
+                if (step && !reportProgress(progress, g, groupCount)) return std::nullopt;
                 const std::int32_t size = groups.size[ix(g)];
                 for (std::int32_t c = 0; c < s.n && c < size; ++c) chooseOneIn(groups.first[ix(g)], size, chosen, random);
             }
@@ -103,7 +125,7 @@ std::optional<std::vector<std::int32_t>> chooseAutomatically(const SeparatorGrou
             break;
         }
     }
-    return chosen.items();
+    return chosen.take();
 }
 
 }  // namespace kavro

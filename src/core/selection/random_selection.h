@@ -18,10 +18,13 @@ namespace kavro {
 // of at least 1 closes one when the hierarchy is off, or when the level is
 // at most maxLevel; a separator after the last item closes nothing.
 struct SeparatorGroups {
-    std::vector<std::int32_t> groupOf;  // [item], 1..n
-    std::vector<std::int32_t> first;    // [group], 1..count
-    std::vector<std::int32_t> size;     // [group], 1..count
+    std::int32_t items = 0;
+    std::vector<std::int32_t> first;  // [group], 1..count
+    std::vector<std::int32_t> size;   // [group], 1..count
     std::int32_t count() const { return static_cast<std::int32_t>(first.size()) - 1; }
+    // The group of item 1..items, found among the groups' first items (no
+    // array of the table's length is kept for a few draws).
+    std::int32_t groupOf(std::int32_t item) const;
 };
 // levels[i] is the separator after item i (index 0 unused). No items: one group of size 0.
 SeparatorGroups separatorGroups(std::span<const std::int16_t> levels, std::int32_t n, bool hierarchy, int maxLevel);
@@ -31,19 +34,24 @@ using UniformSource = std::function<double()>;
 
 enum class AutomaticMode { WholeTable, FromAllGroups, AtEachGroup };
 
-// A fresh mark per item: the items chosen by one selection.
+// A fresh mark per item: the items chosen by one selection. A bit each, so
+// that a few draws from a long table clear little memory.
 class ChosenItems {
 public:
-    explicit ChosenItems(std::int32_t n) : marks_(static_cast<std::size_t>(n) + 1, 0) {}
-    bool has(std::int32_t item) const { return marks_[static_cast<std::size_t>(item)] != 0; }
+    explicit ChosenItems(std::int32_t n) : marks_(static_cast<std::size_t>(n) / 64 + 1, 0) {}
+    bool has(std::int32_t item) const { return (marks_[word(item)] >> bit(item) & 1) != 0; }
     void add(std::int32_t item) {
-        marks_[static_cast<std::size_t>(item)] = 1;
+        marks_[word(item)] |= std::uint64_t{1} << bit(item);
         items_.push_back(item);
     }
+    void reserve(std::size_t count) { items_.reserve(count); }
     const std::vector<std::int32_t>& items() const { return items_; }
+    std::vector<std::int32_t> take() { return std::move(items_); }
 
 private:
-    std::vector<char> marks_;
+    static std::size_t word(std::int32_t item) { return static_cast<std::size_t>(item) / 64; }
+    static unsigned bit(std::int32_t item) { return static_cast<unsigned>(item) % 64; }
+    std::vector<std::uint64_t> marks_;
     std::vector<std::int32_t> items_;
 };
 

@@ -25,7 +25,7 @@ UniformSource seeded(std::uint32_t seed) {
 
 std::vector<std::int32_t> perGroup(const SeparatorGroups& g, const std::vector<std::int32_t>& chosen) {
     std::vector<std::int32_t> counts(static_cast<std::size_t>(g.count()) + 1, 0);
-    for (std::int32_t item : chosen) ++counts[static_cast<std::size_t>(g.groupOf[static_cast<std::size_t>(item)])];
+    for (std::int32_t item : chosen) ++counts[static_cast<std::size_t>(g.groupOf(item))];
     return {counts.begin() + 1, counts.end()};
 }
 
@@ -51,7 +51,7 @@ TEST(SeparatorGroups, CountsAndSizesFollowTheClosingSeparators) {
         std::int32_t item = 1;
         for (std::int32_t k = 1; k <= g.count(); ++k)
             for (std::int32_t j = 0; j < g.size[static_cast<std::size_t>(k)]; ++j, ++item) {
-                EXPECT_EQ(g.groupOf[static_cast<std::size_t>(item)], k);
+                EXPECT_EQ(g.groupOf(item), k);
                 if (j == 0) {
                     EXPECT_EQ(g.first[static_cast<std::size_t>(k)], item);
                 }

@@ -72,7 +72,7 @@ void selectRandomReleves(AppState& state, Platform& platform, const RandomReleve
                                                params.mode == AutomaticMode::AtEachGroup ? scope.callback()
                                                                                          : ProgressReport{});
         if (!drawn) return;
-        chosen = *drawn;
+        chosen = std::move(*drawn);
     }
     const int index = std::clamp(state.selectors.releveColourIndex, 0, kPaletteColours - 1);
     const ColourEntry colour{releveSelectorEntries()[ix(index)].colour, index};
