@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/model/table.h"
 
 namespace kavro {
@@ -44,25 +46,37 @@ TEST(NumberList, ASourceNumberNamesItsFirstColumn) {
 }
 
 TEST(NumberList, ManyWantedNumbersFindTheColumnsAScanFinds) {
-    // Repeated, negative and unwanted source numbers, more wanted numbers than columns.
-    constexpr std::int32_t kColumns = 3000;
-    Table t(kColumns + 1, 10);
-    t.releveCount = kColumns;
-    std::uint32_t seed = 12345;
-    const auto next = [&](std::int32_t from, std::int32_t to) {
-        seed = seed * 1103515245u + 12345u;
-        return from + static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(to - from + 1));
-    };
-    for (std::int32_t c = 1; c <= kColumns; ++c) t.releveNumbers[static_cast<std::size_t>(c)] = {c, next(-50, 2000)};
-    std::vector<double> wanted;
-    for (int k = 0; k < 4000; ++k) wanted.push_back(next(-60, 2100));
-    wanted.push_back(0.5);
-    const SourceNumberColumns columns(t, wanted);
-    for (const double w : wanted) {
-        std::int32_t first = 0;
-        for (std::int32_t c = kColumns; c >= 1; --c)
-            if (t.releveNumbers[static_cast<std::size_t>(c)].sourceNumber == w) first = c;
-        ASSERT_EQ(columns.columnOf(w), first) << w;
+    // Repeated, negative and unwanted source numbers, more wanted numbers than
+    // columns; close together and spread over the whole number range.
+    for (const std::int32_t scale : {1, 1000003}) {
+        constexpr std::int32_t kColumns = 3000;
+        Table t(kColumns + 1, 10);
+        t.releveCount = kColumns;
+        std::uint32_t seed = 12345;
+        const auto next = [&](std::int32_t from, std::int32_t to) {
+            seed = seed * 1103515245u + 12345u;
+            return from + static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(to - from + 1));
+        };
+        for (std::int32_t c = 1; c <= kColumns; ++c)
+            t.releveNumbers[static_cast<std::size_t>(c)] = {c, scale * next(-50, 2000)};
+        std::vector<double> wanted;
+        for (int k = 0; k < 4000; ++k) wanted.push_back(scale * next(-60, 2100));
+        wanted.push_back(0.5);
+        const SourceNumberColumns columns(t, wanted);
+        for (const double w : wanted) {
+            std::int32_t first = 0;
+            for (std::int32_t c = kColumns; c >= 1; --c)
+                if (t.releveNumbers[static_cast<std::size_t>(c)].sourceNumber == w) first = c;
+            ASSERT_EQ(columns.columnOf(w), first) << w << " at scale " << scale;
+        }
+        // A column's number that was not wanted finds nothing.
+        std::int32_t unwanted = 0;
+        for (std::int32_t c = 1; c <= kColumns && unwanted == 0; ++c) {
+            const double n = t.releveNumbers[static_cast<std::size_t>(c)].sourceNumber;
+            if (n != 0 && std::find(wanted.begin(), wanted.end(), n) == wanted.end()) unwanted = static_cast<std::int32_t>(n);
+        }
+        ASSERT_NE(unwanted, 0);
+        EXPECT_EQ(columns.columnOf(unwanted), 0);
     }
 }
 
