@@ -1,8 +1,11 @@
 #include "core/selection/releve_deletion.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "core/model/packed.h"
+#include "core/util/bits.h"
 
 namespace kavro {
 
@@ -10,36 +13,82 @@ namespace {
 
 std::size_t ix(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-// Relevé IDs looked up per stretch: the part of the new-ID map a stretch
-// reads stays in the cache while every species string passes it.
-constexpr std::int32_t kIdStretch = 32768;
+// The kept relevé IDs as bits with the number of kept IDs before each word:
+// an eighth of an array of new IDs, so it stays in the cache while every
+// species string streams past it.
+class KeptIds {
+public:
+    explicit KeptIds(const std::vector<std::int32_t>& newIdOfOld)
+        : count_(static_cast<std::int32_t>(newIdOfOld.size()) - 1),
+          bits_(newIdOfOld.size() / 64 + 1, 0),
+          before_(bits_.size(), 0) {
+        for (std::int32_t old = 1; old <= count_; ++old)
+            if (newIdOfOld[ix(old)] != 0) bits_[ix(old / 64)] |= std::uint64_t{1} << (old % 64);
+        std::int32_t kept = 0;
+        for (std::size_t w = 0; w < bits_.size(); ++w) {
+            before_[w] = kept;
+            kept += countBits(bits_[w]);
+        }
+    }
+    std::int32_t count() const { return count_; }
+    const std::uint64_t* bits() const { return bits_.data(); }
+    const std::int32_t* before() const { return before_.data(); }
 
-// The cells of kept relevés, renumbered, moved up in the string itself
-// (to <= from), from `from` up to the first cell of a relevé at or above
-// `limit`. Cells naming no relevé of the table go wherever they stand.
-void closeUpCells(std::string& cells, std::size_t& from, std::size_t& to, std::int32_t limit,
-                  const std::int32_t* newIdOfOld, std::int32_t oldCount) {
+private:
+    std::int32_t count_;
+    std::vector<std::uint64_t> bits_;    // bit old % 64 of word old / 64: relevé old stays
+    std::vector<std::int32_t> before_;  // [word] kept IDs in the words before it
+};
+
+static_assert(std::endian::native == std::endian::little, "cells are read as little-endian words");
+
+// The cells of kept relevés, renumbered, moved up in the string itself;
+// cells naming no relevé of the table go too. Returns the new size.
+template <typename Popcount>
+[[gnu::always_inline]] inline std::size_t closeUpCellsWith(std::string& cells, const KeptIds& kept,
+                                                           Popcount popcount) {
     auto* d = reinterpret_cast<unsigned char*>(cells.data());
     const std::size_t size = cells.size() - cells.size() % kCellSize;
-    std::size_t pos = from, out = to;
-    for (; pos < size; pos += kCellSize) {
-        const int high = 255 - d[pos];
-        const std::int32_t old = high >= 128 ? 0 : high * 65536 + d[pos + 1] * 256 + d[pos + 2];
-        if (old >= limit && old <= oldCount) break;
-        const std::int32_t id = old >= 1 && old <= oldCount ? newIdOfOld[old] : 0;
-        // Written always, kept only by moving on: kept and deleted relevés
-        // alternate without pattern, a branch on them would mostly guess wrong.
-        // The cell was read whole first (out <= pos).
-        const unsigned char cover = d[pos + 3];
-        d[out] = static_cast<unsigned char>(255 - id / 65536);
-        d[out + 1] = static_cast<unsigned char>((id % 65536) / 256);
-        d[out + 2] = static_cast<unsigned char>(id % 256);
-        d[out + 3] = cover;
+    const std::uint64_t* bits = kept.bits();
+    const std::int32_t* before = kept.before();
+    const auto count = static_cast<std::uint32_t>(kept.count());
+    std::size_t out = 0;
+    for (std::size_t pos = 0; pos < size; pos += kCellSize) {
+        // A cell read and written as one word: bytes 255 - n / 65536, n / 256 % 256, n % 256, cover.
+        std::uint32_t cell = 0;
+        std::memcpy(&cell, d + pos, kCellSize);
+        const std::uint32_t high = 255 - (cell & 0xFF);
+        const std::uint32_t old = high << 16 | (cell & 0xFF00) | (cell >> 16 & 0xFF);
+        std::uint32_t id = 0;
+        if (high < 128 && old - 1 < count) {
+            const std::uint64_t word = bits[old / 64];
+            // The kept IDs up to old: its new ID when it is kept itself.
+            const auto rank = static_cast<std::uint32_t>(before[old / 64]) +
+                              static_cast<std::uint32_t>(popcount(word & ((std::uint64_t{2} << (old % 64)) - 1)));
+            // Masked, not branched on: kept and deleted relevés alternate
+            // without pattern, a branch would mostly guess wrong.
+            id = rank & (0u - static_cast<std::uint32_t>(word >> (old % 64) & 1));
+        }
+        // Written always, kept only by moving on (the same reason); the cell
+        // was read first (out <= pos).
+        const std::uint32_t renumbered = (255 - (id >> 16)) | (id & 0xFF00) | (id & 0xFF) << 16 | (cell & 0xFF000000u);
+        std::memcpy(d + out, &renumbered, kCellSize);
         out += id != 0 ? kCellSize : 0;
     }
-    from = pos;
-    to = out;
+    return out;
 }
+
+std::size_t closeUpCells(std::string& cells, const KeptIds& kept) {
+    return closeUpCellsWith(cells, kept, [](std::uint64_t x) { return countBits(x); });
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// With the processor's own bit count where it has one: the generic count
+// costs more than the rest of a cell.
+[[gnu::target("popcnt")]] std::size_t closeUpCellsPopcnt(std::string& cells, const KeptIds& kept) {
+    return closeUpCellsWith(cells, kept, [](std::uint64_t x) { return __builtin_popcountll(x); });
+}
+#endif
 
 }  // namespace
 
@@ -77,19 +126,16 @@ void applyReleveDeletion(Table& t, const ReleveDeletionPlan& plan) {
         t.releveIndicatorMeans[ix(id)] = {};
         t.releveColumnById[ix(id)] = 0;
     }
-    // Species strings hold their cells in relevé order, so each stretch of
-    // IDs is a run of cells in every string.
-    const std::size_t species = ix(std::max(t.speciesRowCount, 0));
-    std::vector<std::size_t> from(species + 1, 0), to(species + 1, 0);
-    for (std::int64_t start = 1; start <= plan.oldCount; start += kIdStretch) {
-        const auto limit = static_cast<std::int32_t>(std::min<std::int64_t>(start + kIdStretch, plan.oldCount + 1));
-        for (std::size_t sp = 1; sp <= species; ++sp)
-            closeUpCells(t.speciesOccurrences[sp], from[sp], to[sp], limit, newIdOfOld.data(), plan.oldCount);
-    }
-    for (std::size_t sp = 1; sp <= species; ++sp) {
-        // What no stretch reached (a table without relevés) is read to its end.
-        closeUpCells(t.speciesOccurrences[sp], from[sp], to[sp], plan.oldCount + 1, newIdOfOld.data(), plan.oldCount);
-        t.speciesOccurrences[sp].resize(to[sp]);
+    // Species strings hold their cells in relevé order; each is closed up in
+    // one pass, every cell's new ID counted from the kept bits.
+    const KeptIds kept(newIdOfOld);
+    auto closeUp = closeUpCells;
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    if (__builtin_cpu_supports("popcnt")) closeUp = closeUpCellsPopcnt;
+#endif
+    for (std::int32_t sp = 1; sp <= t.speciesRowCount; ++sp) {
+        std::string& cells = t.speciesOccurrences[ix(sp)];
+        cells.resize(closeUp(cells, kept));
     }
     // Columns close up from the left: column c moves to k <= c.
     std::int32_t k = 0;

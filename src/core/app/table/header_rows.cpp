@@ -1,6 +1,8 @@
 #include "core/app/table/header_rows.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "core/app/app_state.h"
 #include "core/util/numtext.h"
@@ -26,7 +28,10 @@ void storeLastSixDigits(std::int32_t n, std::string& out) {
         text[k] = rest > 0 || k == 5 || n >= 1000000 ? static_cast<char>('0' + rest % 10) : ' ';
         rest /= 10;
     }
-    out.assign(text, 6);
+    if (out.size() == 6)
+        std::memcpy(out.data(), text, 6);  // mostly so when the head is numbered again
+    else
+        out.assign(text, 6);
 }
 
 void setNumbering(AppState& state, HeadNumbering item, const char* label) {
@@ -49,15 +54,24 @@ void storeShortHeaders(AppState& state, Store store) {
 
 void rebuildHeaderRows(AppState& state) {
     const Table& t = state.table;
-    for (int k = 1; k <= 6; ++k) state.view.headerRows[at(k)].assign(at(t.releveCount), ' ');
+    // Plain pointers: a byte written through a row could otherwise be any
+    // of the table's pointers, and they would be read again for each byte.
+    std::array<char*, 6> rows{};
+    for (std::size_t k = 0; k < 6; ++k) {
+        state.view.headerRows[k + 1].assign(at(t.releveCount), ' ');
+        rows[k] = state.view.headerRows[k + 1].data();
+    }
+    const ReleveNumber* numbers = t.releveNumbers.data();
+    const std::string* values = t.shortHeaderValues.data();
+    const std::size_t valueCount = t.shortHeaderValues.size();
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        const std::int32_t id = t.releveNumbers[at(c)].id;
-        if (id < 1 || at(id) >= t.shortHeaderValues.size()) continue;
+        const std::int32_t id = numbers[at(c)].id;
+        if (id < 1 || at(id) >= valueCount) continue;
         // Right-aligned in six rows, a longer value keeping its first six characters.
-        const std::string& value = t.shortHeaderValues[at(id)];
-        const std::size_t shown = std::min<std::size_t>(value.size(), 6);
+        const char* value = values[at(id)].data();
+        const std::size_t shown = std::min<std::size_t>(values[at(id)].size(), 6);
         const std::size_t blanks = 6 - shown;
-        for (std::size_t k = blanks; k < 6; ++k) state.view.headerRows[k + 1][at(c - 1)] = value[k - blanks];
+        for (std::size_t k = blanks; k < 6; ++k) rows[k][at(c - 1)] = value[k - blanks];
     }
 }
 
