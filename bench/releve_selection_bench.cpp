@@ -6,7 +6,8 @@
 // thread's CPU time (wall time beside it): "ratio" is the command's CPU time
 // over the pass's, "ns_per_unit" its CPU nanoseconds per column (per cell for
 // the deletion). Mark Relevés also reports its ratio to the column pass plus
-// one read of the number file ("ratio_with_file").
+// one read of the number file ("ratio_with_file"). Each command runs once
+// untimed first (see warmUp).
 
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,48 @@ AppState& table(std::int32_t releves) {
     return *slot;
 }
 
+// The state the deletion starts from: every second column in colour 1.
+AppState deletionState(std::int32_t releves) {
+    AppState state = table(releves);
+    state.runFolder = (std::filesystem::temp_directory_path() / "kavro-delete-bench").string();
+    state.currentTableFile = "/bench/table.zmb";
+    for (std::int32_t c = 2; c <= releves; c += 2) state.table.releveColours[static_cast<std::size_t>(c)] = {0, 1};
+    state.selectors.releveColourIndex = 1;
+    return state;
+}
+
+// 100,000 source numbers of random columns, every third with colour 2.
+std::string writeNumberFile(const Table& t) {
+    const std::string path = (std::filesystem::temp_directory_path() / "kavro-mark-bench.txt").string();
+    std::ofstream out(path, std::ios::binary);
+    std::mt19937 random(5);
+    std::uniform_int_distribution<std::int32_t> column(1, t.releveCount);
+    for (int k = 0; k < 100000; ++k) out << 10 * column(random) << (k % 3 == 0 ? " 2" : "") << "\r\n";
+    return path;
+}
+
+// Each command once, untimed, on a small table before the first size, and
+// the selection and the marking once more on each table before they are
+// timed: the first call pages in the code and takes fresh memory from the
+// system (0.4 to 2 ms), a cost of the program's start or of the table just
+// built, not of the command, that would swamp the figures at 10,000 relevés.
+void warmUp() {
+    constexpr std::int32_t kSmall = 1000;
+    {
+        AppState& state = table(kSmall);
+        ScriptedPlatform platform;
+        selectRandomReleves(state, platform, {.manual = false, .mode = AutomaticMode::AtEachGroup, .number = "10"});
+        const std::string path = writeNumberFile(state.table);
+        platform.fileAnswers.push_back(path);
+        markRelevesFromFile(state, platform);
+        std::filesystem::remove(path);
+    }
+    AppState state = deletionState(kSmall);
+    ScriptedPlatform platform;
+    platform.messageAnswers = {MsgResult::Yes};
+    deleteColourReleves(state, platform);
+}
+
 // The yardstick of the column figures: one pass reading every column's attributes.
 Lap columnPass(const Table& t) {
     const Stopwatch watch;
@@ -85,12 +128,18 @@ void report(benchmark::State& st, const Lap& command, const Lap& pass, double un
 
 void ProportionallyAtEachGroup(benchmark::State& st) {
     AppState& state = table(static_cast<std::int32_t>(st.range(0)));
+    const RandomReleveParams params{.manual = false, .mode = AutomaticMode::AtEachGroup, .number = "10"};
+    {
+        // Once untimed on this table first (see warmUp).
+        ScriptedPlatform platform;
+        selectRandomReleves(state, platform, params);
+    }
     Lap command, pass;
     for (auto _ : st) {
         ScriptedPlatform platform;
         pass += columnPass(state.table);
         const Stopwatch watch;
-        selectRandomReleves(state, platform, {.manual = false, .mode = AutomaticMode::AtEachGroup, .number = "10"});
+        selectRandomReleves(state, platform, params);
         command += watch.lap();
     }
     report(st, command, pass, state.table.releveCount);
@@ -98,12 +147,11 @@ void ProportionallyAtEachGroup(benchmark::State& st) {
 
 void MarkRelevesFromFile(benchmark::State& st) {
     AppState& state = table(static_cast<std::int32_t>(st.range(0)));
-    const std::string path = (std::filesystem::temp_directory_path() / "kavro-mark-bench.txt").string();
+    const std::string path = writeNumberFile(state.table);
     {
-        std::ofstream out(path, std::ios::binary);
-        std::mt19937 random(5);
-        std::uniform_int_distribution<std::int32_t> column(1, state.table.releveCount);
-        for (int k = 0; k < 100000; ++k) out << 10 * column(random) << (k % 3 == 0 ? " 2" : "") << "\r\n";
+        ScriptedPlatform platform;
+        platform.fileAnswers.push_back(path);
+        markRelevesFromFile(state, platform);
     }
     Lap command, pass, file;
     for (auto _ : st) {
@@ -135,11 +183,7 @@ void DeleteHalfOfTheReleves(benchmark::State& st) {
     std::int64_t cells = 0;
     for (auto _ : st) {
         st.PauseTiming();
-        AppState state = table(releves);
-        state.runFolder = (std::filesystem::temp_directory_path() / "kavro-delete-bench").string();
-        state.currentTableFile = "/bench/table.zmb";
-        for (std::int32_t c = 2; c <= releves; c += 2) state.table.releveColours[static_cast<std::size_t>(c)] = {0, 1};
-        state.selectors.releveColourIndex = 1;
+        AppState state = deletionState(releves);
         ScriptedPlatform platform;
         platform.messageAnswers = {MsgResult::Yes};
         pass += cellPass(state.table, cells);
@@ -159,6 +203,7 @@ void DeleteHalfOfTheReleves(benchmark::State& st) {
 // Size by size, so that each table is built once.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    warmUp();
     for (const std::int64_t releves : {10000, 100000, 1000000}) {
         const std::string size = "/" + std::to_string(releves);
         benchmark::RegisterBenchmark(("ProportionallyAtEachGroup" + size).c_str(), ProportionallyAtEachGroup)
