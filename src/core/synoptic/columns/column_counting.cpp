@@ -17,6 +17,7 @@ GroupById::GroupById(const Table& t) {
     std::int32_t highest = 0;
     for (std::int32_t c = 1; c <= columns; ++c) highest = std::max(highest, t.releveNumbers[static_cast<std::size_t>(c)].id);
     const std::int32_t G = columns > 0 ? t.releveGroupNumbers[static_cast<std::size_t>(columns)] : 0;
+    highest_ = std::max(G, 0);
     if (G <= 255) small_.assign(static_cast<std::size_t>(highest) + 1, 0);
     else groups_.assign(static_cast<std::size_t>(highest) + 1, 0);
     for (std::int32_t c = 1; c <= columns; ++c) {
@@ -26,6 +27,59 @@ GroupById::GroupById(const Table& t) {
         if (!small_.empty()) small_[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(g);
         else groups_[static_cast<std::size_t>(id)] = g;
     }
+}
+
+namespace {
+
+template <bool Covers, typename Group>
+std::size_t tallyCells(const unsigned char* p, std::size_t cells, const std::vector<Group>& byId, std::int32_t* tally,
+                       std::int32_t* second, std::int32_t only, std::uint8_t* covers) {
+    const Group* groups = byId.data();
+    const std::size_t ids = byId.size();
+    // cellIdAt without its branch: an ID of 2^23 or more (first byte below
+    // 128) is out of reach of the array like any other.
+    auto groupAt = [&](const unsigned char* q) -> std::int32_t {
+        const std::uint32_t high = 255u - q[0];
+        const std::size_t id = high << 16 | static_cast<std::uint32_t>(q[1]) << 8 | q[2];
+        return id < ids ? static_cast<std::int32_t>(groups[id]) : 0;
+    };
+    std::size_t kept = 0;
+    // Each cover is written and kept only when its cell is in group only: no branch on random data.
+    auto keep = [&](std::int32_t g, const unsigned char* q) {
+        const int cover = static_cast<int>(q[3]) - 160;
+        covers[kept] = static_cast<std::uint8_t>(cover);
+        kept += static_cast<std::size_t>((g == only) & (cover >= 1));
+    };
+    std::size_t k = 0;
+    for (; k + 2 <= cells; k += 2, p += 2 * kCellSize) {
+        const std::int32_t a = groupAt(p), b = groupAt(p + kCellSize);
+        ++tally[a];
+        ++second[b];
+        if constexpr (Covers) {
+            keep(a, p);
+            keep(b, p + kCellSize);
+        }
+    }
+    if (k < cells) {
+        const std::int32_t a = groupAt(p);
+        ++tally[a];
+        if constexpr (Covers) keep(a, p);
+    }
+    return kept;
+}
+
+}  // namespace
+
+std::size_t GroupById::tally(std::string_view s, std::int32_t* tally, std::int32_t* second, std::int32_t only,
+                             std::uint8_t* covers) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t cells = s.size() / kCellSize;
+    const bool withCovers = only > 0 && covers != nullptr;
+    if (!small_.empty())
+        return withCovers ? tallyCells<true>(p, cells, small_, tally, second, only, covers)
+                          : tallyCells<false>(p, cells, small_, tally, second, only, covers);
+    return withCovers ? tallyCells<true>(p, cells, groups_, tally, second, only, covers)
+                      : tallyCells<false>(p, cells, groups_, tally, second, only, covers);
 }
 
 double GroupCovers::median() const {

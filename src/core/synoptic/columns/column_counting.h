@@ -40,8 +40,18 @@ public:
         if (!small_.empty()) return i < small_.size() ? small_[i] : 0;
         return i < groups_.size() ? groups_[i] : 0;
     }
+    // The highest group any ID maps to: tallies run over 0..highest().
+    std::int32_t highest() const { return highest_; }
+    // Adds the cells of s to tally[group] (0: in no group) through two
+    // tallies taken in turn, so that neighbouring cells of one group do not
+    // wait on each other's increment; second is left for the caller to add.
+    // When only > 0, the covers above 0 of the cells in group only go to
+    // covers in string order (room for every cell), and their count is returned.
+    std::size_t tally(std::string_view s, std::int32_t* tally, std::int32_t* second, std::int32_t only = 0,
+                      std::uint8_t* covers = nullptr) const;
 
 private:
+    std::int32_t highest_ = 0;
     // A byte per relevé while there are fewer than 256 groups: the look-up stays in cache.
     std::vector<std::uint8_t> small_;
     std::vector<std::int32_t> groups_;
