@@ -68,6 +68,28 @@ std::size_t tallyCells(const unsigned char* p, std::size_t cells, const std::vec
     return kept;
 }
 
+// Puts n covers in ascending order: most runs are a few covers, sorted in
+// place; the long ones (a species' own group) are counted by cover.
+void sortRun(std::uint8_t* run, std::int32_t n) {
+    if (n <= 16) {
+        // Each cover's place is the number of covers before it, counted
+        // without a branch: random covers would mislead any comparison sort.
+        std::array<std::uint8_t, 16> in{};
+        std::copy(run, run + n, in.begin());
+        for (std::int32_t i = 0; i < n; ++i) {
+            std::int32_t place = 0;
+            for (std::int32_t j = 0; j < n; ++j) place += (in[j] < in[i]) | ((in[j] == in[i]) & (j < i));
+            run[place] = in[i];
+        }
+        return;
+    }
+    std::array<std::int32_t, 256> byCover{};
+    for (std::int32_t i = 0; i < n; ++i) ++byCover[run[i]];
+    std::uint8_t* out = run;
+    for (std::size_t v = 0; v < byCover.size(); ++v)
+        for (std::int32_t k = byCover[v]; k > 0; --k) *out++ = static_cast<std::uint8_t>(v);
+}
+
 }  // namespace
 
 std::size_t GroupById::tally(std::string_view s, std::int32_t* tally, std::int32_t* second, std::int32_t only,
@@ -126,7 +148,8 @@ ColumnCounting::ColumnCounting(const Table& table, const SynopticSetup& setup, c
         toUnitMean_[gi] = size > 0 ? counting_.higherUnitMeanGroupSizes[u] / size : 0.0;
         lastOfUnit_[gi] = g == G_ || counting_.groupHigherUnits[gi] < counting_.groupHigherUnits[gi + 1];
     }
-    np_.assign(groups, 0);
+    np_.assign(std::max(groups, static_cast<std::size_t>(groupById_.highest()) + 1), 0);
+    second_.assign(np_.size(), 0);
     w_.assign(groups, 0.0);
     coverCount_.assign(groups, 0);
     coverSum_.assign(groups, 0);
@@ -151,6 +174,38 @@ void ColumnCounting::count(std::string_view s, CoverDetail detail, std::int32_t 
     const bool sorted = detail == CoverDetail::Sorted;
     const std::size_t cells = s.size() / kCellSize;
     const char* p = s.data();
+    // A species in many cells: all groups tallied at once, the covers of one
+    // group picked on the way; one in few cells goes through the groups it touches.
+    if (!weighted_ && (!sums || onlyGroup > 0) && cells * 4 >= static_cast<std::size_t>(G_)) {
+        if (sums && coverBuffer_.size() < cells + 1) coverBuffer_.resize(cells + 1);
+        const std::size_t kept =
+            groupById_.tally(s, np_.data(), second_.data(), sums ? onlyGroup : 0, sums ? coverBuffer_.data() : nullptr);
+        for (std::size_t g = 0; g < np_.size(); ++g) {
+            const std::int32_t n = np_[g] + second_[g];
+            second_[g] = 0;
+            np_[g] = 0;
+            if (n == 0 || g == 0 || g > static_cast<std::size_t>(G_)) continue;
+            np_[g] = n;
+            touched_.push_back(static_cast<std::int32_t>(g));
+            total_ += n;
+        }
+        if (!sums || onlyGroup > G_) return;
+        const auto gi = static_cast<std::size_t>(onlyGroup);
+        const std::uint8_t* covers = coverBuffer_.data();
+        std::int32_t sum = 0, maximum = 0;
+        for (std::size_t i = 0; i < kept; ++i) {
+            sum += covers[i];
+            maximum = std::max<std::int32_t>(maximum, covers[i]);
+        }
+        coverCount_[gi] = static_cast<std::int32_t>(kept);
+        coverSum_[gi] = sum;
+        coverMax_[gi] = maximum;
+        if (!sorted) return;
+        sortedCovers_.assign(covers, covers + kept);
+        sortedStart_[gi] = 0;
+        sortRun(sortedCovers_.data(), static_cast<std::int32_t>(kept));
+        return;
+    }
     if (!sums && !weighted_) {
         // Only the occurrences: the common case, kept tight.
         for (std::size_t k = 0; k < cells; ++k, p += kCellSize) {
@@ -179,9 +234,7 @@ void ColumnCounting::count(std::string_view s, CoverDetail detail, std::int32_t 
             cellsWithCover_.push_back(static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(cover));
     }
     if (!sorted) return;
-    // Each group's covers side by side in string order, then each run put in
-    // order on its own: most runs are a few covers, sorted in place; the long
-    // ones (a species' own group) are counted by cover.
+    // Each group's covers side by side in string order, then each run put in order on its own.
     std::int32_t at = 0;
     for (const std::int32_t g : touched_) {
         if (onlyGroup != 0 && g != onlyGroup) continue;
@@ -197,24 +250,7 @@ void ColumnCounting::count(std::string_view s, CoverDetail detail, std::int32_t 
         const auto gi = static_cast<std::size_t>(g);
         const std::int32_t n = coverCount_[gi];
         sortedStart_[gi] -= n;
-        std::uint8_t* run = covers + sortedStart_[gi];
-        if (n <= 16) {
-            // Each cover's place is the number of covers before it, counted
-            // without a branch: random covers would mislead any comparison sort.
-            std::array<std::uint8_t, 16> in{};
-            std::copy(run, run + n, in.begin());
-            for (std::int32_t i = 0; i < n; ++i) {
-                std::int32_t place = 0;
-                for (std::int32_t j = 0; j < n; ++j) place += (in[j] < in[i]) | ((in[j] == in[i]) & (j < i));
-                run[place] = in[i];
-            }
-        } else {
-            std::array<std::int32_t, 256> byCover{};
-            for (std::int32_t i = 0; i < n; ++i) ++byCover[run[i]];
-            std::uint8_t* out = run;
-            for (std::size_t v = 0; v < byCover.size(); ++v)
-                for (std::int32_t k = byCover[v]; k > 0; --k) *out++ = static_cast<std::uint8_t>(v);
-        }
+        sortRun(covers + sortedStart_[gi], n);
     }
 }
 

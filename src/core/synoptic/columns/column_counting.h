@@ -116,7 +116,9 @@ private:
     std::int32_t sortedGroup_ = -1;  // the group whose covers are in order, 0 all, -1 none
     std::vector<std::int32_t> touched_;
     std::vector<std::int32_t> formedGroups_, formedUnits_;
-    std::vector<std::int32_t> np_;
+    std::vector<std::int32_t> np_;      // 0..highest group of any ID; only 1..G hold counts
+    std::vector<std::int32_t> second_;  // the other tally, left zero
+    std::vector<std::uint8_t> coverBuffer_;
     std::vector<double> w_;
     std::vector<std::int32_t> coverCount_, coverSum_, coverMax_;
     std::vector<std::int32_t> sortedStart_;      // per group: first of its covers in sortedCovers_
