@@ -30,6 +30,124 @@ std::string columnAveragesTitle(std::int32_t type) {
     }
 }
 
+namespace {
+
+// One species' covers counted by value per group (slot 0 of a group takes
+// the covers of 0 and below, group 0 the cells in no group), with a mask of
+// the values met per group. Two masks taken in turn keep neighbouring cells
+// of one group from waiting on each other's update.
+class CoverHistograms {
+public:
+    static constexpr std::size_t kCovers = 96;
+
+    explicit CoverHistograms(std::size_t slots)
+        : slots_(slots), counts_(slots * kCovers, 0), metA_(2 * slots, 0), metB_(2 * slots, 0) {}
+
+    void add(std::string_view cells, const GroupById& groupOf) {
+        if (!groupOf.bytes().empty()) addCells(cells, groupOf.bytes());
+        else addCells(cells, groupOf.wide());
+    }
+
+    // The median of group g's covers above 0 (the mean of the two middle ones
+    // for an even count), 0 without any; leaves the group empty.
+    double takeMedian(std::size_t g) {
+        std::uint64_t words[2];
+        std::int32_t* h = take(g, words);
+        std::int32_t n = 0;
+        for (std::size_t w = 0; w < 2; ++w)
+            for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1) n += h[64 * w + static_cast<std::size_t>(std::countr_zero(bits))];
+        if (n == 0) return 0;
+        const std::int32_t upper = n / 2, lower = n % 2 == 1 ? upper : upper - 1;
+        std::int32_t below = 0, low = 0, high = -1;
+        for (std::size_t w = 0; w < 2; ++w) {
+            for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
+                const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+                const std::int32_t k = h[c];
+                h[c] = 0;
+                if (high >= 0) continue;  // found: the rest is only cleared
+                if (below <= lower && below + k > lower) low = static_cast<std::int32_t>(c);
+                if (below + k > upper) high = static_cast<std::int32_t>(c);
+                below += k;
+            }
+        }
+        return n % 2 == 1 ? high : (low + high) / 2.0;
+    }
+
+    // The most frequent of group g's covers above 0, the smallest on a tie, 0
+    // without any; leaves the group empty.
+    double takeModus(std::size_t g) {
+        std::uint64_t words[2];
+        std::int32_t* h = take(g, words);
+        std::int32_t best = 0, bestCount = 0;
+        for (std::size_t w = 0; w < 2; ++w) {
+            for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
+                const std::size_t c = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+                const std::int32_t k = h[c];
+                h[c] = 0;
+                if (k > bestCount) {
+                    bestCount = k;
+                    best = static_cast<std::int32_t>(c);
+                }
+            }
+        }
+        return best;
+    }
+
+    // Empties group 0 and the groups from `from` on, which are not taken.
+    void clear(std::size_t from) {
+        std::fill(counts_.begin(), counts_.begin() + kCovers, 0);
+        metA_[0] = metA_[1] = metB_[0] = metB_[1] = 0;
+        for (std::size_t g = from; g < slots_; ++g) {
+            std::fill(counts_.begin() + static_cast<std::ptrdiff_t>(g * kCovers),
+                      counts_.begin() + static_cast<std::ptrdiff_t>((g + 1) * kCovers), 0);
+            metA_[2 * g] = metA_[2 * g + 1] = metB_[2 * g] = metB_[2 * g + 1] = 0;
+        }
+    }
+
+private:
+    template <typename Group>
+    void addCells(std::string_view cells, std::span<const Group> byId) {
+        const auto* p = reinterpret_cast<const unsigned char*>(cells.data());
+        const std::size_t n = cells.size() / kCellSize;
+        const std::size_t ids = byId.size();
+        std::int32_t* counts = counts_.data();
+        auto put = [&](const unsigned char* q, std::uint64_t* met) {
+            // cellIdAt without its branch: an ID of 2^23 or more is out of reach like any other.
+            const std::size_t id = static_cast<std::size_t>(255u - q[0]) << 16 | static_cast<std::size_t>(q[1]) << 8 | q[2];
+            const std::size_t g = id < ids ? static_cast<std::size_t>(byId[id]) : 0;
+            const int cover = static_cast<int>(q[3]) - 160;
+            const auto c = static_cast<std::size_t>(cover > 0 ? cover : 0);
+            ++counts[g * kCovers + c];
+            met[2 * g + (c >> 6)] |= std::uint64_t{1} << (c & 63);
+        };
+        std::size_t k = 0;
+        for (; k + 2 <= n; k += 2, p += 2 * kCellSize) {
+            put(p, metA_.data());
+            put(p + kCellSize, metB_.data());
+        }
+        if (k < n) put(p, metA_.data());
+    }
+
+    // Group g's counts, with the covers met above 0 in words; its masks are emptied.
+    std::int32_t* take(std::size_t g, std::uint64_t* words) {
+        words[0] = metA_[2 * g] | metB_[2 * g];
+        words[1] = metA_[2 * g + 1] | metB_[2 * g + 1];
+        metA_[2 * g] = metA_[2 * g + 1] = metB_[2 * g] = metB_[2 * g + 1] = 0;
+        std::int32_t* h = counts_.data() + g * kCovers;
+        if (words[0] & 1) {
+            h[0] = 0;
+            words[0] &= ~std::uint64_t{1};
+        }
+        return h;
+    }
+
+    std::size_t slots_;
+    std::vector<std::int32_t> counts_;
+    std::vector<std::uint64_t> metA_, metB_;
+};
+
+}  // namespace
+
 std::optional<ColumnAverages> averageColumnValues(const Table& t, const SynopticSetup& setup,
                                                   const GroupCountingOptions& options, std::int32_t type,
                                                   double fidelityLimit, const ProgressReport& report) {
@@ -62,14 +180,12 @@ std::optional<ColumnAverages> averageColumnValues(const Table& t, const Synoptic
         for (std::int32_t j = 1; j <= G; ++j) sizes[static_cast<std::size_t>(j - 1)] = counting.groupSize(j);
     }
 
-    // Median and modus need each group's covers in order. Covers above 0 lie
-    // in 1..95: they are counted by value per group, with a mask of the
-    // values met, so a group costs its distinct covers, not all 95.
-    constexpr std::size_t kCovers = 96;
+    // Median and modus need each group's covers in order. Covers lie in
+    // 1..95: they are counted by value per group, with a mask of the values
+    // met, so a group costs its distinct covers, not all 95.
     const bool byValue = detail == CoverDetail::Sorted;
     const GroupById groupOf(t);
-    std::vector<std::int32_t> coverCounts(byValue ? groups * kCovers : 0);
-    std::vector<std::uint64_t> met(byValue ? 2 * groups : 0);
+    CoverHistograms histograms(byValue ? static_cast<std::size_t>(std::max(G, groupOf.highest())) + 1 : 0);
 
     for (std::int32_t r = 1; r <= shown && counted; ++r) {
         if ((r & 255) == 0 && !reportProgress(report, r, shown)) return std::nullopt;
@@ -80,48 +196,16 @@ std::optional<ColumnAverages> averageColumnValues(const Table& t, const Synoptic
         const std::string_view cells =
             id < t.speciesOccurrences.size() ? std::string_view(t.speciesOccurrences[id]) : std::string_view();
         if (byValue) {
-            for (std::size_t p = 0; p + kCellSize <= cells.size(); p += kCellSize) {
-                const std::int32_t g = groupOf(cellIdAt(cells.data() + p));
-                const int cover = coverPercent(static_cast<unsigned char>(cells[p + 3]));
-                if (g < 1 || g > G || cover < 1) continue;
-                const auto c = static_cast<std::size_t>(cover);
-                ++coverCounts[static_cast<std::size_t>(g) * kCovers + c];
-                met[2 * static_cast<std::size_t>(g) + (c >> 6)] |= std::uint64_t{1} << (c & 63);
-            }
-            // Groups without a cover have the value 0, which never counts. The
-            // walk over the covers met, in ascending order, leaves the counts 0.
+            histograms.add(cells, groupOf);
+            // Groups without a cover have the value 0, which never counts.
             for (std::size_t gi = 1; gi < groups; ++gi) {
-                if ((met[2 * gi] | met[2 * gi + 1]) == 0) continue;
-                std::int32_t* h = coverCounts.data() + gi * kCovers;
-                std::int32_t n = 0;
-                for (std::size_t word = 0; word < 2; ++word)
-                    for (std::uint64_t bits = met[2 * gi + word]; bits != 0; bits &= bits - 1)
-                        n += h[64 * word + static_cast<std::size_t>(std::countr_zero(bits))];
-                // Median: the covers at the middle ranks (one for an odd count, two
-                // for an even). Modus: the most frequent, the smallest on a tie.
-                const std::int32_t upper = n / 2, lower = n % 2 == 1 ? upper : upper - 1;
-                std::int32_t below = 0, low = 0, high = 0, best = 0, bestCount = 0;
-                for (std::size_t word = 0; word < 2; ++word) {
-                    for (std::uint64_t bits = met[2 * gi + word]; bits != 0; bits &= bits - 1) {
-                        const std::size_t c = 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
-                        const std::int32_t k = h[c];
-                        h[c] = 0;
-                        if (below <= lower && below + k > lower) low = static_cast<std::int32_t>(c);
-                        if (below <= upper && below + k > upper) high = static_cast<std::int32_t>(c);
-                        below += k;
-                        if (k > bestCount) {
-                            bestCount = k;
-                            best = static_cast<std::int32_t>(c);
-                        }
-                    }
-                    met[2 * gi + word] = 0;
-                }
-                const double v = type == kMedianCover ? (n % 2 == 1 ? high : (low + high) / 2.0) : best;
+                const double v = type == kMedianCover ? histograms.takeMedian(gi) : histograms.takeModus(gi);
                 if (v > 0) {
                     S[gi] += v;
                     ++K[gi];
                 }
             }
+            histograms.clear(groups);
             continue;
         }
         counting.count(cells, detail);

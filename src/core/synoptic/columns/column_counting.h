@@ -40,6 +40,9 @@ public:
         if (!small_.empty()) return i < small_.size() ? small_[i] : 0;
         return i < groups_.size() ? groups_[i] : 0;
     }
+    // The group of every ID, a byte each below 256 groups (then wide() is empty).
+    std::span<const std::uint8_t> bytes() const { return small_; }
+    std::span<const std::int32_t> wide() const { return groups_; }
     // The highest group any ID maps to: tallies run over 0..highest().
     std::int32_t highest() const { return highest_; }
     // Adds the cells of s to tally[group] (0: in no group) through two
