@@ -37,15 +37,33 @@ KeptFidelity keepAtCut(const FidelityTable& ft, double cut) {
     KeptFidelity k;
     k.G = ft.G;
     k.speciesAverage = ft.speciesAverage;
-    k.byRow.resize(static_cast<std::size_t>(ft.rows) + 1);
-    k.byColumn.resize(static_cast<std::size_t>(ft.G) + 1);
-    for (std::int32_t s = 1; s <= ft.rows; ++s)
-        for (std::int32_t j = 1; j <= ft.G; ++j) {
-            const double v = ft.at(s, j);
+    k.speciesAverageTexts.reserve(k.speciesAverage.size());
+    for (const double a : k.speciesAverage) k.speciesAverageTexts.push_back(formatNumber(a, "0.0"));
+    const auto rows = static_cast<std::size_t>(std::max(ft.rows, 0));
+    const auto G = static_cast<std::size_t>(std::max(ft.G, 0));
+    k.rowStart.assign(rows + 2, 0);
+    k.columnStart.assign(G + 2, 0);
+    for (std::size_t s = 1; s <= rows; ++s) {
+        k.rowStart[s] = k.rowColumn.size();
+        for (std::size_t j = 1; j <= G; ++j) {
+            const double v = ft.at(static_cast<std::int32_t>(s), static_cast<std::int32_t>(j));
             // A value below the cut becomes 0, and a 0 adds nothing to any sum.
             if (!(v >= cut) || v == 0) continue;
-            k.byRow[static_cast<std::size_t>(s)].push_back({j, v});
-            k.byColumn[static_cast<std::size_t>(j)].push_back({s, v});
+            k.rowColumn.push_back(static_cast<std::int32_t>(j));
+            k.rowValue.push_back(v);
+            ++k.columnStart[j + 1];
+        }
+    }
+    k.rowStart[rows + 1] = k.rowColumn.size();
+    for (std::size_t j = 1; j <= G; ++j) k.columnStart[j + 1] += k.columnStart[j];
+    k.columnRow.resize(k.rowColumn.size());
+    k.columnValue.resize(k.rowValue.size());
+    std::vector<std::size_t> next(k.columnStart.begin(), k.columnStart.end());
+    for (std::size_t s = 1; s <= rows; ++s)
+        for (std::size_t i = k.rowStart[s]; i < k.rowStart[s + 1]; ++i) {
+            const std::size_t at = next[static_cast<std::size_t>(k.rowColumn[i])]++;
+            k.columnRow[at] = static_cast<std::int32_t>(s);
+            k.columnValue[at] = k.rowValue[i];
         }
     return k;
 }
@@ -60,9 +78,13 @@ Uniqueness columnUniqueness(const KeptFidelity& kept, std::int32_t F, const std:
     double Q = 0;
     if (F >= 1 && F <= G) {
         // Only the species F keeps add to the sums, each through the columns it keeps.
-        for (const auto& [s, fF] : kept.byColumn[static_cast<std::size_t>(F)]) {
+        const auto f = static_cast<std::size_t>(F);
+        for (std::size_t e = kept.columnStart[f]; e < kept.columnStart[f + 1]; ++e) {
+            const double fF = kept.columnValue[e];
+            const auto s = static_cast<std::size_t>(kept.columnRow[e]);
             Q += fF * fF;
-            for (const auto& [j, v] : kept.byRow[static_cast<std::size_t>(s)]) P[static_cast<std::size_t>(j)] += fF * v;
+            for (std::size_t i = kept.rowStart[s]; i < kept.rowStart[s + 1]; ++i)
+                P[static_cast<std::size_t>(kept.rowColumn[i])] += fF * kept.rowValue[i];
         }
     }
     double T = 0;
@@ -76,15 +98,28 @@ Uniqueness columnUniqueness(const KeptFidelity& kept, std::int32_t F, const std:
     const std::string group = "Group No. " + std::to_string(F);
     u.lines = {group, "", "Uniqueness for the fidelity cut level: " + trimmedCut, U, "", "Assymetric simil. index ", "",
                header};
+    u.lines.reserve(u.lines.size() + static_cast<std::size_t>(std::max(G, 0)));
     u.block = group + "\n\nUniqueness for the fidelity cut level: " + trimmedCut + "\n" + U +
               "\nAssymetric simil. index\n" + header;
+    // Every column adds a line of about 40 characters: the block grows once.
+    u.block.reserve(u.block.size() + static_cast<std::size_t>(std::max(G, 0)) * 48 + 2);
+    std::string line;
     for (std::int32_t j = 1; j <= G; ++j) {
-        std::string line = "  Group No. " + std::to_string(j);
-        if (Q > 0) line += ":  " + std::string("   ") + formatNumber(100 * P[static_cast<std::size_t>(j)] / Q, "0.0");
-        else line += ":  undef. ";
-        line += std::string(10, ' ') + formatNumber(kept.speciesAverage[static_cast<std::size_t>(j)], "0.0");
+        line.assign("  Group No. ");
+        line += std::to_string(j);
+        if (Q > 0) {
+            line += ":     ";
+            line += formatNumber(100 * P[static_cast<std::size_t>(j)] / Q, "0.0");
+        } else {
+            line += ":  undef. ";
+        }
+        line.append(10, ' ');
+        const auto ji = static_cast<std::size_t>(j);
+        if (ji < kept.speciesAverageTexts.size()) line += kept.speciesAverageTexts[ji];
+        else line += formatNumber(kept.speciesAverage[ji], "0.0");
+        u.block += '\n';
+        u.block += line;
         u.lines.push_back(line);
-        u.block += "\n" + line;
     }
     u.block += "\n\n";
     u.shortLine = group + ":         " + U + "\n";

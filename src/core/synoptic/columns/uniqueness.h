@@ -41,8 +41,17 @@ struct Uniqueness {
 struct KeptFidelity {
     std::int32_t G = 0;
     std::vector<double> speciesAverage;
-    std::vector<std::vector<std::pair<std::int32_t, double>>> byRow;     // (column, value)
-    std::vector<std::vector<std::pair<std::int32_t, double>>> byColumn;  // (row, value), 1..G
+    std::vector<std::string> speciesAverageTexts;  // as every column's list shows them
+    // Row s (1..rows) keeps rowColumn and rowValue [rowStart[s], rowStart[s + 1]),
+    // columns ascending; column j (1..G) keeps columnRow and columnValue
+    // [columnStart[j], columnStart[j + 1]), rows ascending. One array each:
+    // every column's pass reads them in order.
+    std::vector<std::size_t> rowStart;
+    std::vector<std::int32_t> rowColumn;
+    std::vector<double> rowValue;
+    std::vector<std::size_t> columnStart;
+    std::vector<std::int32_t> columnRow;
+    std::vector<double> columnValue;
 };
 KeptFidelity keepAtCut(const FidelityTable& table, double cut);
 
