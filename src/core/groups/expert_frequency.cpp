@@ -1,5 +1,7 @@
 #include "core/groups/expert_frequency.h"
 
+#include <algorithm>
+
 #include "core/model/table.h"
 #include "core/similarity/matching_model.h"
 
@@ -30,12 +32,21 @@ std::optional<UnitCounts> unitFrequencyCounts(const Table& t, const UnitCut& cut
     const SpeciesGroupCounts counts = countSpeciesByGroup(t, unitOfColumn, units);
     if (!reportProgress(report, 1, 2)) return std::nullopt;
     out.unitSizes.assign(counts.groupSizes.begin() + 1, counts.groupSizes.end());
-    // Rows in table order; group rows ("###") are no species.
+    // Rows in table order; group rows ("###") are no species. A row's counts
+    // lie side by side in the matching counts and are copied whole.
+    const auto shown = static_cast<std::size_t>(std::max(t.shownSpeciesCount, 0));
+    out.speciesNames.reserve(shown);
+    out.counts.reserve(shown * static_cast<std::size_t>(units));
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
         const SpeciesRecord& rec = t.speciesRecords[static_cast<std::size_t>(r)];
         if (rec.name.compare(0, 3, "###") == 0) continue;
         out.speciesNames.push_back(rec.name);
-        for (std::int32_t u = 1; u <= units; ++u) out.counts.push_back(counts.takesPart(rec.id) ? counts.count(rec.id, u) : 0);
+        if (!counts.takesPart(rec.id) || units == 0) {
+            out.counts.resize(out.counts.size() + static_cast<std::size_t>(units), 0);
+            continue;
+        }
+        const auto row = counts.counts.begin() + static_cast<std::ptrdiff_t>(rec.id) * units;
+        out.counts.insert(out.counts.end(), row, row + units);
     }
     return out;
 }

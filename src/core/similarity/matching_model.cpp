@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "core/model/packed.h"
 #include "core/model/table.h"
@@ -16,6 +17,9 @@ namespace kavro {
 namespace {
 
 std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
+
+// Species x group counts up to this many are counted a group at a time (64 MB held twice).
+constexpr std::size_t kCountedInRows = std::size_t{1} << 24;
 
 // The relevé sums' room, one per thread (the export evaluates on several).
 std::vector<double>& sumsBuffer() {
@@ -147,25 +151,65 @@ SpeciesGroupCounts countSpeciesByGroup(const Table& t, std::span<const std::int3
     }
     if (G == 0) return c;
 
-    for (std::int32_t column = 1; column <= t.releveCount; ++column) {
-        const std::int32_t g = groupOfColumn[at(column)];
-        if (g < 1 || g > c.groupCount) continue;
-        ++c.groupSizes[at(g)];
-        const std::int32_t id = t.releveNumbers[at(column)].id;
-        if (id < 1 || at(id) >= t.releveOccurrences.size()) continue;
-        const std::string& s = t.releveOccurrences[at(id)];
-        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const std::int32_t sp = cellNumber(s, pos);
-            if (!c.takesPart(sp)) continue;
-            const std::size_t k = at(sp) * G + at(g - 1);
-            ++c.counts[k];
-            ++c.totals[at(sp)];
-            if (!weighting.on) continue;
-            const int cover = static_cast<unsigned char>(s[pos + 3]) - 160;
-            const double w = cover < 1 ? 1.0 : coverWeight(cover, weighting.transformation);
-            c.weighted[k] += w;
-            c.weightedTotals[at(sp)] += w;
+    // Counted into a row per group: a group's relevés all add into one row
+    // of the species, which stays in cache, instead of all over the species x
+    // group table; the rows are turned into the table at the end. A table too
+    // large to hold twice is counted in place.
+    const std::size_t ids = at(c.idLimit);
+    const bool byRows = G * ids <= kCountedInRows;
+    std::vector<std::int32_t> rows(byRows ? G * ids : 0, 0);
+    std::int32_t* const table = byRows ? rows.data() : c.counts.data();
+    const std::size_t groupStep = byRows ? ids : 1;
+    const std::uint8_t* const counted = c.counted.data();
+    const auto limit = static_cast<std::uint32_t>(c.idLimit);
+    // Plain counts into the rows add every cell without a test: a species
+    // that is not counted, or an ID out of reach (slot 0), is left out when
+    // the rows are turned. Otherwise speciesStep is 1 for the rows, G in place.
+    const auto countColumns = [&](auto plainRows, auto speciesStep) {
+        for (std::int32_t column = 1; column <= t.releveCount; ++column) {
+            const std::int32_t g = groupOfColumn[at(column)];
+            if (g < 1 || g > c.groupCount) continue;
+            ++c.groupSizes[at(g)];
+            const std::int32_t id = t.releveNumbers[at(column)].id;
+            if (id < 1 || at(id) >= t.releveOccurrences.size()) continue;
+            const std::string& s = t.releveOccurrences[at(id)];
+            const auto* cells = reinterpret_cast<const unsigned char*>(s.data());
+            std::int32_t* const row = table + at(g - 1) * groupStep;
+            if constexpr (decltype(plainRows)::value) {
+                for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+                    // A first byte below 128 reads as an ID of 2^23 or more: out of reach.
+                    const std::uint32_t sp = (255u - cells[pos]) << 16 | static_cast<std::uint32_t>(cells[pos + 1]) << 8 |
+                                             cells[pos + 2];
+                    ++row[sp < limit ? sp : 0];
+                }
+                continue;
+            }
+            for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+                const int high = 255 - cells[pos];
+                const std::int32_t sp = high >= 128 ? 0 : high * 65536 + cells[pos + 1] * 256 + cells[pos + 2];
+                if (sp < 1 || sp >= c.idLimit || counted[at(sp)] == 0) continue;
+                ++row[at(sp) * speciesStep];
+                if (!weighting.on) continue;
+                const int cover = cells[pos + 3] - 160;
+                const double w = cover < 1 ? 1.0 : coverWeight(cover, weighting.transformation);
+                c.weighted[at(sp) * G + at(g - 1)] += w;
+                c.weightedTotals[at(sp)] += w;
+            }
         }
+    };
+    using One = std::integral_constant<std::size_t, 1>;
+    if (byRows && !weighting.on) countColumns(std::true_type{}, One{});
+    else if (byRows) countColumns(std::false_type{}, One{});
+    else countColumns(std::false_type{}, G);
+    for (std::size_t sp = 1; sp < ids; ++sp) {
+        if (counted[sp] == 0) continue;
+        std::int32_t* const counts = c.counts.data() + sp * G;
+        std::int32_t total = 0;
+        for (std::size_t g = 0; g < G; ++g) {
+            if (byRows) counts[g] = rows[g * ids + sp];
+            total += counts[g];
+        }
+        c.totals[sp] = total;
     }
     return c;
 }
