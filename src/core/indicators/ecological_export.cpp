@@ -1,5 +1,6 @@
 #include "core/indicators/ecological_export.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -75,11 +76,16 @@ private:
 };
 
 void writeMeans(ExportText& out, const IndicatorSums& s) {
+    // The divisions first, side by side, before the text is written.
+    double means[kIndicatorCount + 1];
+    for (int k = 1; k <= kIndicatorCount; ++k)
+        means[k] = s.sum[static_cast<std::size_t>(k)] / std::max(s.count[static_cast<std::size_t>(k)], 1);
     for (int k = 1; k <= kIndicatorCount; ++k) {
+        const std::int32_t count = s.count[static_cast<std::size_t>(k)];
         // No value: an empty mean and the count 0, which R reads as NA and 0.
-        if (const auto mean = s.unweighted(k)) out.mean(*mean);
+        if (count > 0) out.mean(means[k]);
         out.put(';');
-        out.integer(s.count[static_cast<std::size_t>(k)]);
+        out.integer(count);
         out.put(';');
     }
 }

@@ -215,7 +215,7 @@ bool storeIndicatorAveragesInHead(AppState& state, Platform& platform, int headI
             for (int k = 1; k <= kIndicatorCount; ++k) {
                 const auto i = static_cast<std::size_t>(k);
                 const double over = weighting ? s.weightSum[i] : static_cast<double>(s.count[i]);
-                averages[i] = (weighting ? s.weightedSum[i] : s.sum[i]) / over;
+                averages[i] = (weighting ? s.weightedSum[i] : s.sum[i]) / (over > 0 ? over : 1.0);
                 m[i] = over > 0 ? storedMean(averages[i]) : 0;
             }
             const auto head = static_cast<std::size_t>(headIndicator);
