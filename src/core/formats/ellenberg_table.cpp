@@ -70,20 +70,23 @@ std::string_view trimmedView(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-std::uint32_t nameHash(std::string_view name) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ name.size();
-    std::size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) h = (h ^ load8(name.data() + i)) * 0xBF58476D1CE4E5B9ULL, h ^= h >> 29;
-    if (i < name.size()) {
-        // The last eight bytes again where there are eight, else byte by byte.
-        std::uint64_t tail = 0;
-        if (name.size() >= 8) tail = load8(name.data() + name.size() - 8);
-        else
-            for (; i < name.size(); ++i) tail = tail << 8 | static_cast<unsigned char>(name[i]);
-        h = (h ^ tail) * 0xBF58476D1CE4E5B9ULL;
+// The first, middle and last eight bytes, multiplied side by side: names of
+// up to 24 characters are hashed whole; longer ones that differ only between
+// those bytes meet in the comparison.
+std::uint32_t hashOfName(std::string_view name) {
+    const std::size_t n = name.size();
+    std::uint64_t first = 0, middle = 0, last = 0;
+    if (n >= 8) {
+        first = load8(name.data());
+        middle = load8(name.data() + (n - 8) / 2);
+        last = load8(name.data() + n - 8);
+    } else {
+        for (const char c : name) first = first << 8 | static_cast<unsigned char>(c);
     }
-    h ^= h >> 32;
-    h *= 0x94D049BB133111EBULL;
+    std::uint64_t h = (first * 0x9E3779B97F4A7C15ULL) ^ (middle * 0xBF58476D1CE4E5B9ULL) ^
+                      (last * 0x94D049BB133111EBULL) ^ n;
+    h ^= h >> 31;
+    h *= 0xD6E8FEB86659FD93ULL;
     return static_cast<std::uint32_t>(h >> 32);
 }
 
@@ -121,31 +124,61 @@ std::uint32_t nameKey(std::uint32_t hash, std::size_t length) {
 
 }  // namespace
 
+std::uint32_t EllenbergTable::nameHash(std::string_view trimmedName) { return hashOfName(trimmedName); }
+
 void EllenbergTable::indexNames() const {
-    // The first record of a name is the one found.
+    // The names and their hashes first, read in order; then the slots, each
+    // asked for some records ahead. The first record of a name is the one found.
+    struct Name {
+        const char* at;
+        std::uint32_t length;
+        std::uint32_t hash;
+    };
+    std::vector<Name> names(records.size());
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        const std::string_view name = trimmedView(records[index].nameField);
+        names[index] = {name.data(), static_cast<std::uint32_t>(name.size()), hashOfName(name)};
+    }
     byName.assign(slotCount(records.size()), {});
     const std::size_t mask = byName.size() - 1;
-    for (std::size_t index = 0; index < records.size(); ++index) {
-        const auto record = static_cast<std::uint32_t>(index + 1);
-        const std::string_view name = trimmedView(records[index].nameField);
-        const std::uint32_t hash = nameHash(name);
-        const std::uint32_t key = nameKey(hash, name.size());
-        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        if (index + kAhead < names.size()) __builtin_prefetch(&byName[names[index + kAhead].hash & mask], 1);
+        const Name& n = names[index];
+        const std::string_view name(n.at, n.length);
+        const std::uint32_t key = nameKey(n.hash, n.length);
+        for (std::size_t slot = n.hash & mask;; slot = (slot + 1) & mask) {
             NameSlot& s = byName[slot];
             if (s.record == 0) {
-                s = {name.data(), key, record};
+                s = {n.at, key, static_cast<std::uint32_t>(index + 1)};
                 break;
             }
-            if (s.key == key && std::string_view(s.name, name.size()) == name) break;
+            if (s.key == key && std::string_view(s.name, n.length) == name) break;
         }
     }
 }
 
+void EllenbergTable::prefetchNameSlot(std::uint32_t hash) const {
+    if (byName.empty()) indexNames();
+    __builtin_prefetch(&byName[hash & (byName.size() - 1)]);
+}
+
+void EllenbergTable::prefetchNameRecord(std::uint32_t hash) const {
+    if (byName.empty()) indexNames();
+    const NameSlot& s = byName[hash & (byName.size() - 1)];
+    if (s.record == 0) return;
+    __builtin_prefetch(s.name);
+    __builtin_prefetch(&records[s.record - 1]);
+}
+
 const EllenbergRecord* EllenbergTable::findName(std::string_view trimmedName) const {
+    return findName(trimmedName, hashOfName(trimmedName));
+}
+
+const EllenbergRecord* EllenbergTable::findName(std::string_view trimmedName, std::uint32_t hash) const {
     if (byName.empty()) indexNames();
     // No field holds a longer name.
     if (trimmedName.size() > kEllenbergNameWidth) return nullptr;
-    const std::uint32_t hash = nameHash(trimmedName);
     const std::uint32_t key = nameKey(hash, trimmedName.size());
     const std::size_t mask = byName.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {

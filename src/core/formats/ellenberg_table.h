@@ -41,6 +41,14 @@ struct EllenbergTable {
     const EllenbergRecord* findNumber(std::int64_t number) const;
     const EllenbergRecord* findName(std::string_view trimmedName) const;
 
+    // Many searches by name: each takes its hash first and asks for its
+    // slot, then its record, some searches ahead, so that the memory of
+    // several is on its way at once.
+    static std::uint32_t nameHash(std::string_view trimmedName);
+    void prefetchNameSlot(std::uint32_t hash) const;
+    void prefetchNameRecord(std::uint32_t hash) const;
+    const EllenbergRecord* findName(std::string_view trimmedName, std::uint32_t hash) const;
+
     // The file's bytes, and the short lines blank-padded to full records.
     // Held on the heap, so that the views stay where they are when the table moves.
     std::unique_ptr<const std::string> text;

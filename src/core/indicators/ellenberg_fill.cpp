@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "core/editing/species_marks.h"
 #include "core/util/numtext.h"
@@ -44,15 +45,41 @@ void copyEllenbergValues(const EllenbergRecord& record, std::array<IndicatorText
 
 std::int32_t fillIndicatorCodes(const Table& t, const EllenbergTable& file, EllenbergMatch match, IndicatorCodes& codes) {
     std::int32_t filled = 0;
-    for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
-        const SpeciesRecord& species = t.speciesRecords[static_cast<std::size_t>(row)];
-        if (species.id < 1 || static_cast<std::size_t>(species.id) >= codes.size()) continue;
-        const EllenbergRecord* record = match == EllenbergMatch::ByNumber
-                                            ? file.findNumber(species.number)
-                                            : file.findName(trimmedView(withoutMarkPrefix(trimmedView(species.name))));
-        if (!record) continue;
-        copyEllenbergValues(*record, codes[static_cast<std::size_t>(species.id)]);
+    const auto fill = [&](std::int32_t id, const EllenbergRecord* record) {
+        if (!record) return;
+        copyEllenbergValues(*record, codes[static_cast<std::size_t>(id)]);
         ++filled;
+    };
+    const auto idOfRow = [&](std::int32_t row) {
+        const std::int32_t id = t.speciesRecords[static_cast<std::size_t>(row)].id;
+        return id >= 1 && static_cast<std::size_t>(id) < codes.size() ? id : 0;
+    };
+    if (match == EllenbergMatch::ByNumber) {
+        for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row)
+            if (const std::int32_t id = idOfRow(row))
+                fill(id, file.findNumber(t.speciesRecords[static_cast<std::size_t>(row)].number));
+        return filled;
+    }
+    // By name: the names and their hashes first, then the searches, each
+    // asking ahead for the slot and the record of a later one.
+    struct Wanted {
+        std::int32_t id;
+        std::uint32_t hash;
+        std::string_view name;
+    };
+    std::vector<Wanted> wanted;
+    wanted.reserve(static_cast<std::size_t>(std::max(t.shownSpeciesCount, 0)));
+    for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
+        const std::int32_t id = idOfRow(row);
+        if (id == 0) continue;
+        const std::string_view name = trimmedView(withoutMarkPrefix(trimmedView(t.speciesRecords[static_cast<std::size_t>(row)].name)));
+        wanted.push_back({id, EllenbergTable::nameHash(name), name});
+    }
+    constexpr std::size_t kSlotAhead = 16, kRecordAhead = 8;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (i + kSlotAhead < wanted.size()) file.prefetchNameSlot(wanted[i + kSlotAhead].hash);
+        if (i + kRecordAhead < wanted.size()) file.prefetchNameRecord(wanted[i + kRecordAhead].hash);
+        fill(wanted[i].id, file.findName(wanted[i].name, wanted[i].hash));
     }
     return filled;
 }

@@ -74,6 +74,29 @@ TEST_F(Fill, OnlyTheOneMarkPrefixComesOff) {
     EXPECT_EQ(codesOf(codes, 2), "||||||");
 }
 
+// Long names alike but for two characters, in the reverse order of the
+// file, and enough of them that each search is prepared ahead of its turn.
+TEST(FillByName, LongNamesAlikeButForTwoCharacters) {
+    const auto nameOf = [](int i) {
+        std::string name = "Taraxacum sect. Ruderalia aggregate x";
+        name[10] = static_cast<char>('A' + i % 26);
+        name[25] = static_cast<char>('a' + i / 26);
+        return name;
+    };
+    constexpr int kNames = 40;
+    std::vector<std::string> records;
+    for (int i = 0; i < kNames; ++i) records.push_back(ellenbergRecord(i + 1, nameOf(i), std::to_string(i % 9 + 1)));
+    const EllenbergTable ellenberg = file(records);
+    std::vector<test::TestSpecies> species;
+    for (int i = kNames; i >= 0; --i) species.push_back({nameOf(i), 6, "", {}});  // the first has no record
+    Table table = test::indicatorTable(species, 2, {});
+    IndicatorCodes codes = table.speciesIndicatorValues;
+    EXPECT_EQ(fillIndicatorCodes(table, ellenberg, EllenbergMatch::ByName, codes), kNames);
+    EXPECT_EQ(codesOf(codes, 1), "||||||");
+    for (int i = 0; i < kNames; ++i)
+        EXPECT_EQ(codesOf(codes, kNames + 1 - i), std::to_string(i % 9 + 1) + "   |    |    |    |    |    |") << nameOf(i);
+}
+
 TEST(EllenbergFind, KeyRangeFromTheTypedText) {
     const EllenbergTable e = file({
         ellenbergRecord(1, "Abbreviata", ""),
