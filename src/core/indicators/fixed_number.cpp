@@ -42,6 +42,23 @@ char* writeFixedNumber(char* out, double value, int decimals) {
     // Digits written from the end backwards, straight into out; in 32 bits
     // where they fit, as the figures of a table nearly always do.
     const std::uint64_t n = static_cast<std::uint64_t>(whole) + (rest > 0.5 ? 1 : 0);
+    // The usual figure, below 10 with two decimals or below 100 with one,
+    // without a loop.
+    if (n < 1000) {
+        const auto d = static_cast<unsigned>(n);
+        const char hundreds = static_cast<char>('0' + d / 100), tens = static_cast<char>('0' + d / 10 % 10),
+                   ones = static_cast<char>('0' + d % 10);
+        if (decimals == 2) {
+            out[0] = hundreds, out[1] = '.', out[2] = tens, out[3] = ones;
+            return out + 4;
+        }
+        if (d < 100) {
+            out[0] = tens, out[1] = '.', out[2] = ones;
+            return out + 3;
+        }
+        out[0] = hundreds, out[1] = tens, out[2] = '.', out[3] = ones;
+        return out + 4;
+    }
     return n <= 0xFFFFFFFFU ? writeDigits(out, static_cast<std::uint32_t>(n), decimals) : writeDigits(out, n, decimals);
 }
 
