@@ -41,7 +41,12 @@ public:
     static constexpr std::size_t kCovers = 96;
 
     explicit CoverHistograms(std::size_t slots)
-        : slots_(slots), counts_(slots * kCovers, 0), metA_(2 * slots, 0), metB_(2 * slots, 0) {}
+        : slots_(slots),
+          counts_(slots * kCovers, 0),
+          metA_(2 * slots, 0),
+          metB_(2 * slots, 0),
+          cellsA_(slots, 0),
+          cellsB_(slots, 0) {}
 
     void add(std::string_view cells, const GroupById& groupOf) {
         if (!groupOf.bytes().empty()) addCells(cells, groupOf.bytes());
@@ -52,10 +57,8 @@ public:
     // for an even count), 0 without any; leaves the group empty.
     double takeMedian(std::size_t g) {
         std::uint64_t words[2];
-        std::int32_t* h = take(g, words);
         std::int32_t n = 0;
-        for (std::size_t w = 0; w < 2; ++w)
-            for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1) n += h[64 * w + static_cast<std::size_t>(std::countr_zero(bits))];
+        std::int32_t* h = take(g, words, n);
         if (n == 0) return 0;
         const std::int32_t upper = n / 2, lower = n % 2 == 1 ? upper : upper - 1;
         std::int32_t below = 0, low = 0, high = -1;
@@ -77,7 +80,8 @@ public:
     // without any; leaves the group empty.
     double takeModus(std::size_t g) {
         std::uint64_t words[2];
-        std::int32_t* h = take(g, words);
+        std::int32_t n = 0;
+        std::int32_t* h = take(g, words, n);
         std::int32_t best = 0, bestCount = 0;
         for (std::size_t w = 0; w < 2; ++w) {
             for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
@@ -97,10 +101,12 @@ public:
     void clear(std::size_t from) {
         std::fill(counts_.begin(), counts_.begin() + kCovers, 0);
         metA_[0] = metA_[1] = metB_[0] = metB_[1] = 0;
+        cellsA_[0] = cellsB_[0] = 0;
         for (std::size_t g = from; g < slots_; ++g) {
             std::fill(counts_.begin() + static_cast<std::ptrdiff_t>(g * kCovers),
                       counts_.begin() + static_cast<std::ptrdiff_t>((g + 1) * kCovers), 0);
             metA_[2 * g] = metA_[2 * g + 1] = metB_[2 * g] = metB_[2 * g + 1] = 0;
+            cellsA_[g] = cellsB_[g] = 0;
         }
     }
 
@@ -111,7 +117,7 @@ private:
         const std::size_t n = cells.size() / kCellSize;
         const std::size_t ids = byId.size();
         std::int32_t* counts = counts_.data();
-        auto put = [&](const unsigned char* q, std::uint64_t* met) {
+        auto put = [&](const unsigned char* q, std::uint64_t* met, std::int32_t* groupCells) {
             // cellIdAt without its branch: an ID of 2^23 or more is out of reach like any other.
             const std::size_t id = static_cast<std::size_t>(255u - q[0]) << 16 | static_cast<std::size_t>(q[1]) << 8 | q[2];
             const std::size_t g = id < ids ? static_cast<std::size_t>(byId[id]) : 0;
@@ -119,21 +125,25 @@ private:
             const auto c = static_cast<std::size_t>(cover > 0 ? cover : 0);
             ++counts[g * kCovers + c];
             met[2 * g + (c >> 6)] |= std::uint64_t{1} << (c & 63);
+            ++groupCells[g];
         };
         std::size_t k = 0;
         for (; k + 2 <= n; k += 2, p += 2 * kCellSize) {
-            put(p, metA_.data());
-            put(p + kCellSize, metB_.data());
+            put(p, metA_.data(), cellsA_.data());
+            put(p + kCellSize, metB_.data(), cellsB_.data());
         }
-        if (k < n) put(p, metA_.data());
+        if (k < n) put(p, metA_.data(), cellsA_.data());
     }
 
-    // Group g's counts, with the covers met above 0 in words; its masks are emptied.
-    std::int32_t* take(std::size_t g, std::uint64_t* words) {
+    // Group g's counts, with the covers met above 0 in words and their
+    // number in n; its masks and cell counts are emptied.
+    std::int32_t* take(std::size_t g, std::uint64_t* words, std::int32_t& n) {
         words[0] = metA_[2 * g] | metB_[2 * g];
         words[1] = metA_[2 * g + 1] | metB_[2 * g + 1];
         metA_[2 * g] = metA_[2 * g + 1] = metB_[2 * g] = metB_[2 * g + 1] = 0;
         std::int32_t* h = counts_.data() + g * kCovers;
+        n = cellsA_[g] + cellsB_[g] - h[0];
+        cellsA_[g] = cellsB_[g] = 0;
         if (words[0] & 1) {
             h[0] = 0;
             words[0] &= ~std::uint64_t{1};
@@ -144,6 +154,7 @@ private:
     std::size_t slots_;
     std::vector<std::int32_t> counts_;
     std::vector<std::uint64_t> metA_, metB_;
+    std::vector<std::int32_t> cellsA_, cellsB_;  // cells per group
 };
 
 }  // namespace
