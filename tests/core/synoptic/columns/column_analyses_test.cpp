@@ -71,6 +71,36 @@ TEST(SynopticCriteria, OneColumnOfEightReleves) {
     EXPECT_GT(other.fidelity[5], 0);
 }
 
+// Twelve groups of two relevés: a species in a few relevés is counted
+// through the groups it touches, one in many over all groups at once.
+TEST(SynopticCriteria, CoversOfZeroAmongManyGroups) {
+    ColumnsTable f;
+    f.add(1, {3, 4}, 10);
+    for (int r = 1; r <= 24; ++r) f.cells.push_back({2, r, 20});
+    const SynopticSetup setup = f.build(2, 24, {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22});
+    f.zeroCover(1, 4);
+    f.zeroCover(2, 4);
+    struct Case {
+        int column, species;
+        double frequency, cover, averageTenths;  // cover: maximum, median and modus
+    };
+    // Column 2 holds relevés 3 and 4, the latter at 0 %: present, without a cover.
+    const Case cases[] = {
+        {1, 1, 0, 0, 0},     {1, 2, 100, 20, 200},
+        {2, 1, 100, 10, 100}, {2, 2, 100, 20, 200},
+        {3, 1, 0, 0, 0},     {3, 2, 100, 20, 200},
+    };
+    for (const Case& k : cases) {
+        const ColumnCriteria c = columnCriteria(f.state.table, setup, f.counting(), k.column);
+        const auto r = static_cast<std::size_t>(k.species);
+        EXPECT_EQ(c.frequency[r], k.frequency) << k.column << " " << k.species;
+        EXPECT_EQ(c.maximumCover[r], k.cover) << k.column << " " << k.species;
+        EXPECT_EQ(c.median[r], k.cover) << k.column << " " << k.species;
+        EXPECT_EQ(c.modus[r], k.cover) << k.column << " " << k.species;
+        EXPECT_EQ(c.averageTenths[r], k.averageTenths) << k.column << " " << k.species;
+    }
+}
+
 TEST(SynopticCriteria, ZlatnikClassLimits) {
     struct Case {
         double frequency, tenths, key;
@@ -305,6 +335,27 @@ TEST(ColumnAverages, ValueOfEachTableType) {
     EXPECT_FALSE(none->pooledAverage);
 }
 
+TEST(ColumnAverages, MedianAndModusLeaveCoversOfZeroOut) {
+    ColumnsTable f;
+    f.add(1, {1}, 4);
+    f.add(1, {2}, 20);
+    f.add(1, {3}, 30);
+    f.add(1, {4}, 7);
+    f.add(1, {5}, 9);
+    f.add(1, {6}, 30);
+    const SynopticSetup setup = f.build(1, 6, {3});
+    f.zeroCover(1, 3);
+    f.zeroCover(1, 6);
+    auto groupLines = [&](std::int32_t type) {
+        const auto r = averageColumnValues(f.state.table, setup, f.counting(), type, 0);
+        return std::vector<std::string>(r->lines.end() - 2, r->lines.end());
+    };
+    // Covers 4, 20 and 7, 9: with the zeros the medians would be 4 and 7.
+    EXPECT_EQ(groupLines(kMedianCover), (std::vector<std::string>{"Group 1:       12.00", "Group 2:        8.00"}));
+    // Ties go to the smaller cover; a zero would win them.
+    EXPECT_EQ(groupLines(kModusCover), (std::vector<std::string>{"Group 1:        4.00", "Group 2:        7.00"}));
+}
+
 TEST(ColumnAverages, SummaryOfTheFidelityTable) {
     ColumnAverages out;
     // Column 1 averages 4, column 2 has no counted value.
@@ -426,6 +477,23 @@ TEST(Crispness, ThreeGroupsAgainstBaseR) {
     EXPECT_NEAR(readLeadingNumber(c.speciesLines[0].substr(10)), 5.728627514653315, 1e-12);
     EXPECT_NEAR(*c.value, -0.151573421483084, 1e-12);
     EXPECT_EQ(c.listLine, "    3   -0.152");
+}
+
+// Each relevé its own group: a species in few relevés goes through the
+// groups it touches, one in many is tallied over all groups; the score is
+// the same sum either way.
+TEST(Crispness, ScoresOfFewAndManyOccurrencesAmongManyGroups) {
+    ColumnsTable f;
+    f.add(1, {1});
+    f.add(2, {1, 2, 3, 4, 5, 6});
+    f.add(3, {7, 12});
+    f.build(3, 12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {"A", "B", "C"});
+    const Crispness c = classificationCrispness(f.state.table, 0);
+    ASSERT_EQ(c.speciesLines.size(), 3u);
+    const double expected[] = {std::log(12.0) + 11 * std::log(12.0 / 11), 12 * std::log(2.0),
+                               2 * std::log(6.0) + 10 * std::log(12.0 / 10)};
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_NEAR(readLeadingNumber(c.speciesLines[k].substr(2)), expected[k], 1e-12) << c.speciesLines[k];
 }
 
 TEST(Crispness, OneGroupGivesScoresButNoValue) {
