@@ -5,6 +5,7 @@
 // that the model still describes the table).
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -87,14 +88,16 @@ void exportAgainstPass() {
         exportToFile(t, m, 0);
     });
     const MatchingModel m = modelOf(state);
+    // The export's evaluation alone: the runs laid out and every relevé's
+    // values, without their text.
     const Timing evaluation = timed([&] {
-        ReleveMatching out;
-        std::vector<MatchingTerms> scratch;
+        const MatchingRuns runs = layOutRuns(m);
+        std::vector<std::string_view> releves;
+        for (std::int32_t c = 1; c <= t.releveCount; ++c) releves.push_back(t.releveOccurrences[t.releveNumbers[c].id]);
+        MatchingBlockWork work;
         double sum = 0;
-        for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-            evaluateReleve(m, t.releveOccurrences[t.releveNumbers[c].id], MatchingIndex::FPFI, out, scratch);
-            sum += out.quality;
-        }
+        evaluateReleves(m, runs, releves, MatchingIndex::FPFI, work,
+                        [&](std::size_t, const ReleveMatching& out) { sum += out.quality; });
         std::printf("%s", sum < 0 ? "!" : "");
     });
     const std::string data(bytes, 'x');
@@ -113,6 +116,33 @@ void exportAgainstPass() {
                 exported.cpu * 1e3, exported.wall * 1e3, exported.cpu / reference);
     std::printf("  export, every thread     wall %8.1f ms   %.2fx of pass + table + write (wall)\n",
                 exportedThreads.wall * 1e3, exportedThreads.wall / (model.wall + write.wall));
+}
+
+// A digest of the export's bytes for each index on 1 and 4 threads, on
+// tables whose group counts fill the evaluation's runs of groups in
+// different ways: a change to the export must leave these lines as they were.
+void exportDigests() {
+    struct Size {
+        std::int32_t releves, groups;
+    };
+    for (const Size size : {Size{100000, 50}, Size{20000, 20}, Size{7000, 13}, Size{3000, 8}}) {
+        AppState state;
+        bench::buildGroupedSyntheticTable(state, size.releves, size.groups);
+        const MatchingModel m = modelOf(state);
+        std::printf("Export digests, %d releves x %d groups:", size.releves, size.groups);
+        for (const MatchingIndex index : {MatchingIndex::FPFI, MatchingIndex::PFDI, MatchingIndex::FQI})
+            for (const std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
+                std::uint64_t h = 1469598103934665603ull;
+                TextSink sink([&](std::string_view b) {
+                    for (const char c : b) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+                    return true;
+                });
+                writeMatchingExport(state.table, m, index, sink, {}, threads);
+                sink.flush();
+                std::printf(" %016llx", static_cast<unsigned long long>(h));
+            }
+        std::printf("\n");
+    }
 }
 
 void viewPage() {
@@ -139,8 +169,14 @@ void viewPage() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "digests": only the identity lines.
+    if (argc > 1 && std::string(argv[1]) == "digests") {
+        exportDigests();
+        return 0;
+    }
     exportAgainstPass();
     viewPage();
+    exportDigests();
     std::filesystem::remove(kOut);
 }

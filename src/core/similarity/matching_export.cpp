@@ -3,10 +3,14 @@
 #include <charconv>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "core/model/table.h"
 #include "core/util/numtext.h"
 #include "core/util/parallel.h"
+#include "core/util/vector_clones.h"
 
 namespace kavro {
 
@@ -39,6 +43,17 @@ char* putDigits(char* p, const char* digits, const char* end, std::size_t width)
 }
 
 char* putWhole(char* p, std::int64_t v, std::size_t width) {
+    // The usual case, a number that fits: blanks, then digits from the right.
+    constexpr std::int64_t kFits[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    if (width >= 1 && width < std::size(kFits) && v >= 0 && v < kFits[width]) {
+        std::memset(p, ' ', width);
+        char* q = p + width;
+        do {
+            *--q = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        return p + width;
+    }
     char buffer[kFieldRoom];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
     return putDigits(p, buffer, r.ptr, width);
@@ -72,6 +87,53 @@ std::int64_t tenthsHalfEven(double v) {
     return static_cast<std::int64_t>(std::nearbyint(x));
 }
 
+// The fields of 0.0 to 999.9, six characters each, eight apart; nearly
+// every value is one of them.
+constexpr std::int64_t kTabledTenths = 10000;
+
+const char* tenthsFields() {
+    static const std::vector<char> fields = [] {
+        std::vector<char> f(at(kTabledTenths) * 8, ' ');
+        for (std::int64_t t = 0; t < kTabledTenths; ++t) putTenths(f.data() + at(t) * 8, t, 6);
+        return f;
+    }();
+    return fields.data();
+}
+
+// Each value's tenths as tenthsHalfEven makes them where they are a field
+// of the table (0 <= 10 v < 9999.5), else -1; four values at a time.
+KAVRO_VECTOR_CLONES
+void tabledTenths(const double* values, std::size_t n, std::int64_t* tenths) {
+    std::size_t j = 0;
+#if defined(__GNUC__)
+    typedef double Four __attribute__((vector_size(32)));
+    typedef std::int64_t Whole __attribute__((vector_size(32)));
+    constexpr double kTwo52 = 4503599627370496.0;
+    const Four two52 = {kTwo52, kTwo52, kTwo52, kTwo52};
+    const Whole bias = (Whole)two52;
+    for (; j + 4 <= n; j += 4) {
+        Four v;
+        __builtin_memcpy(&v, values + j, sizeof v);
+        const Four x = v * 10.0;
+        // Below 2^52 the sum's low bits are the rounded whole number.
+        const Whole rounded = (Whole)(x + two52) - bias;
+        const Whole t = (x >= 0.0 && x < 9999.5) ? rounded : Whole{} - 1;
+        __builtin_memcpy(tenths + j, &t, sizeof t);
+    }
+#endif
+    for (; j < n; ++j) {
+        const double x = values[j] * 10.0;
+        tenths[j] = x >= 0.0 && x < 9999.5 ? tenthsHalfEven(values[j]) : -1;
+    }
+}
+
+// Writes eight bytes where six belong: the line's room reaches past them.
+char* putValue(char* p, const char* fields, std::int64_t tabled, double v) {
+    if (tabled < 0) return putTenths(p, tenthsHalfEven(v), 6);
+    std::memcpy(p, fields + at(tabled) * 8, 8);
+    return p + 6;
+}
+
 }  // namespace
 
 bool writeMatchingExport(const Table& t, const MatchingModel& model, MatchingIndex index, TextSink& out,
@@ -85,18 +147,33 @@ bool writeMatchingExport(const Table& t, const MatchingModel& model, MatchingInd
     for (std::int32_t j = 1; j <= G; ++j) wholeField(line, j, 6);
     out.line(line);
 
-    // Lines of columns from..to, one after another, into text.
+    // What each thread keeps from block to block. Its text is written into
+    // room that only grows, so that room is not cleared for every block.
+    struct Part {
+        std::string text;
+        std::size_t length = 0;
+        MatchingBlockWork work;
+        std::vector<std::string_view> releves;
+        std::vector<std::int64_t> tenths;
+    };
     const std::size_t lineRoom = (at(G) + 5) * kFieldRoom + 8;
-    const auto block = [&](std::int32_t from, std::int32_t to, std::string& text) {
-        ReleveMatching values;
-        std::vector<MatchingTerms> scratch;
-        std::size_t used = 0;
+    const MatchingRuns runs = layOutRuns(model);
+    const char* const fields = tenthsFields();
+    // The lines of columns from..to, one after another, into the part's text.
+    const auto block = [&](std::int32_t from, std::int32_t to, Part& part) {
+        part.releves.clear();
         for (std::int32_t c = from; c <= to; ++c) {
+            const std::int32_t id = t.releveNumbers[at(c)].id;
+            part.releves.push_back(id >= 1 && at(id) < t.releveOccurrences.size()
+                                       ? std::string_view(t.releveOccurrences[at(id)])
+                                       : std::string_view());
+        }
+        std::string& text = part.text;
+        std::size_t used = 0;
+        part.tenths.resize(at(G));
+        evaluateReleves(model, runs, part.releves, index, part.work, [&](std::size_t i, const ReleveMatching& values) {
+            const std::int32_t c = from + static_cast<std::int32_t>(i);
             const ReleveNumber& numbers = t.releveNumbers[at(c)];
-            const std::string_view releve = numbers.id >= 1 && at(numbers.id) < t.releveOccurrences.size()
-                                                ? t.releveOccurrences[at(numbers.id)]
-                                                : std::string_view();
-            evaluateReleve(model, releve, index, values, scratch);
             if (text.size() < used + lineRoom) text.resize(std::max(2 * text.size(), used + lineRoom));
             char* const begin = text.data() + used;
             char* p = begin;
@@ -104,27 +181,32 @@ bool writeMatchingExport(const Table& t, const MatchingModel& model, MatchingInd
             p = putWhole(p, numbers.sourceNumber, 8);
             p = putWhole(p, model.groupOfColumn[at(c)], 5);
             for (int k = 0; k < 4; ++k) *p++ = ' ';
-            for (const double v : values.values) p = putTenths(p, tenthsHalfEven(v), 6);
+            // Held in locals: the text written through p could alias them.
+            const std::size_t n = values.values.size();
+            const double* const v = values.values.data();
+            std::int64_t* const tenths = part.tenths.data();
+            tabledTenths(v, n, tenths);
+            for (std::size_t j = 0; j < n; ++j) p = putValue(p, fields, tenths[j], v[j]);
             p = putWhole(p, values.bestGroup, 6);
             p = putTenths(p, tenthsHalfEven(roundedQuality(values.quality)), 6);
             *p++ = '\r';
             *p++ = '\n';
             used += static_cast<std::size_t>(p - begin);
-        }
-        text.resize(used);
+        });
+        part.length = used;
     };
     constexpr std::int32_t kBlock = 2048;
-    const std::size_t parts = workerCount(threads);
-    std::vector<std::string> texts(parts);
-    const std::int64_t round = static_cast<std::int64_t>(parts) * kBlock;
+    const std::size_t count = workerCount(threads);
+    std::vector<Part> parts(count);
+    const std::int64_t round = static_cast<std::int64_t>(count) * kBlock;
     for (std::int64_t start = 1; start <= t.releveCount; start += round) {
-        runParts(parts, [&](std::size_t part) {
-            const std::int64_t from = start + static_cast<std::int64_t>(part) * kBlock;
+        runParts(count, [&](std::size_t k) {
+            const std::int64_t from = start + static_cast<std::int64_t>(k) * kBlock;
             const std::int64_t to = std::min<std::int64_t>(t.releveCount, from + kBlock - 1);
-            texts[part].clear();
-            if (from <= to) block(static_cast<std::int32_t>(from), static_cast<std::int32_t>(to), texts[part]);
+            parts[k].length = 0;
+            if (from <= to) block(static_cast<std::int32_t>(from), static_cast<std::int32_t>(to), parts[k]);
         });
-        for (const std::string& text : texts) out.put(text);
+        for (const Part& part : parts) out.put(std::string_view(part.text.data(), part.length));
         // A failed write shows at the sink's last flush; a cancel ends here.
         out.flush();
         if (!reportProgress(progress, std::min<std::int64_t>(start + round - 1, t.releveCount), t.releveCount))

@@ -11,6 +11,7 @@
 #include "core/stats/column_fidelity.h"
 #include "core/stats/hypergeometric.h"
 #include "core/util/numtext.h"
+#include "core/util/vector_clones.h"
 
 namespace kavro {
 
@@ -50,15 +51,10 @@ inline void addRow(double* __restrict to, const double* __restrict from, std::si
 }
 
 // Adds each counted species' constancies of every group, and its positive
-// fidelities, in the order of the relevé's cells: the loop the export's
-// cost lies in. Where the compiler can, it is also built for wider vector
-// registers and chosen at run time; those do the same additions one by one
-// (no fused operations), so the sums are the same bits.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-__attribute__((target_clones("avx2", "default")))
-#endif
-#endif
+// fidelities, in the order of the relevé's cells (one relevé; the export
+// sums many at once below). The AVX2 build does the same additions one by
+// one (no fused operations), so the sums are the same bits.
+KAVRO_VECTOR_CLONES
 void sumReleveTerms(double* __restrict constancy, double* __restrict positive, const MatchingModel& m,
                     std::size_t G, const unsigned char* cells, std::size_t bytes) {
     const SpeciesGroupCounts& c = m.counts;
@@ -376,6 +372,245 @@ void evaluateReleve(const MatchingModel& model, std::string_view s, MatchingInde
         }
     }
     out.quality = best > 0 ? positiveSum / best : 0.0;
+}
+
+MatchingRuns layOutRuns(const MatchingModel& m) {
+    constexpr std::size_t W = MatchingRuns::kWidth, E = MatchingRuns::kEntry;
+    const SpeciesGroupCounts& c = m.counts;
+    const std::size_t G = at(std::max(c.groupCount, 0));
+    MatchingRuns r;
+    r.runCount = (G + W - 1) / W;
+    r.rowCount = at(std::max(c.idLimit, 0));
+    r.storage.assign(r.runCount * r.rowCount * E + 8, 0.0);
+    const auto address = reinterpret_cast<std::uintptr_t>(r.storage.data());
+    r.offset = (64 - address % 64) % 64 / sizeof(double);
+    double* const rows = r.storage.data() + r.offset;
+    for (std::size_t id = 0; id < r.rowCount && (id + 1) * G <= m.terms.size(); ++id)
+        for (std::size_t g = 0; g < G; ++g) {
+            double* const entry = rows + ((g / W) * r.rowCount + id) * E;
+            entry[g % W] = m.terms[id * G + g].constancy;
+            entry[W + g % W] = m.terms[id * G + g].positive;
+        }
+    r.entryOf.assign(std::max<std::size_t>(r.rowCount, 1), MatchingRuns::kNoEntry);
+    for (std::size_t id = 1; id < r.rowCount; ++id)
+        if (c.counted[id] != 0) r.entryOf[id] = static_cast<std::uint32_t>(id * E);
+    const std::size_t padded = r.runCount * W;
+    r.constancyDivisors.assign(padded, 1.0);
+    r.positiveDivisors.assign(padded, 1.0);
+    r.constancyUsed.assign(padded, 0);
+    r.positiveUsed.assign(padded, 0);
+    for (std::size_t j = 0; j < G; ++j) {
+        const double tc = m.constancyTotals[j + 1], tp = m.positiveTotals[j + 1];
+        if (tc != 0) r.constancyDivisors[j] = tc, r.constancyUsed[j] = -1;
+        if (tp != 0) r.positiveDivisors[j] = tp, r.positiveUsed[j] = -1;
+    }
+    return r;
+}
+
+namespace {
+
+#if defined(__GNUC__)
+typedef double Four __attribute__((vector_size(32)));
+typedef std::int64_t FourMask __attribute__((vector_size(32)));
+#else
+struct Four {
+    double v[4];
+};
+#endif
+// One relevé's sums of a run (its constancies, then its fidelities), kept
+// in registers while its entries are added: the loops over the parts are
+// unrolled, so the compiler keeps each part in a register of its own.
+constexpr std::size_t kParts = MatchingRuns::kEntry / 4;
+struct RunSums {
+    Four part[kParts]{};
+};
+
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void add(RunSums& s, const double* entry) {
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < kParts; ++k) {
+#if defined(__GNUC__)
+        Four x;
+        __builtin_memcpy(&x, entry + 4 * k, sizeof x);
+        s.part[k] += x;
+#else
+        for (std::size_t l = 0; l < 4; ++l) s.part[k].v[l] += entry[4 * k + l];
+#endif
+    }
+}
+
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void store(double* to, const RunSums& s) {
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < kParts; ++k) std::memcpy(to + 4 * k, &s.part[k], sizeof s.part[k]);
+}
+
+// Each relevé's sums, run by run: the relevés of the block add their
+// species' entries of one run before the next run is read. Four relevés
+// are summed side by side, so that none waits on its own additions. Per
+// group the additions are those of evaluateReleve, in the same order (a
+// zero fidelity adds +0, which changes no sum). `entries` holds where each
+// species' entry lies in a run.
+KAVRO_VECTOR_CLONES
+void sumRuns(double* __restrict sums, const MatchingRuns& runs, const std::uint32_t* entries,
+             const std::size_t* starts, std::size_t count) {
+    constexpr std::size_t E = MatchingRuns::kEntry;
+    const std::size_t stride = runs.runCount * E;
+    for (std::size_t r = 0; r < runs.runCount; ++r) {
+        const double* const rows = runs.run(r);
+        std::size_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            RunSums a, b, c, d;
+            const std::uint32_t* pa = entries + starts[i];
+            const std::uint32_t* pb = entries + starts[i + 1];
+            const std::uint32_t* pc = entries + starts[i + 2];
+            const std::uint32_t* pd = entries + starts[i + 3];
+            const std::uint32_t* const ea = pb;
+            const std::uint32_t* const eb = pc;
+            const std::uint32_t* const ec = pd;
+            const std::uint32_t* const ed = entries + starts[i + 4];
+            const auto common = std::min(std::min(ea - pa, eb - pb), std::min(ec - pc, ed - pd));
+            for (std::ptrdiff_t k = 0; k < common; ++k) {
+                add(a, rows + pa[k]);
+                add(b, rows + pb[k]);
+                add(c, rows + pc[k]);
+                add(d, rows + pd[k]);
+            }
+            for (pa += common; pa != ea; ++pa) add(a, rows + *pa);
+            for (pb += common; pb != eb; ++pb) add(b, rows + *pb);
+            for (pc += common; pc != ec; ++pc) add(c, rows + *pc);
+            for (pd += common; pd != ed; ++pd) add(d, rows + *pd);
+            store(sums + i * stride + r * E, a);
+            store(sums + (i + 1) * stride + r * E, b);
+            store(sums + (i + 2) * stride + r * E, c);
+            store(sums + (i + 3) * stride + r * E, d);
+        }
+        for (; i < count; ++i) {
+            RunSums a;
+            for (std::size_t k = starts[i]; k < starts[i + 1]; ++k) add(a, rows + entries[k]);
+            store(sums + i * stride + r * E, a);
+        }
+    }
+}
+
+// The index values of one relevé from its sums, as matchingIndexValue
+// makes them: a total of 0 divides by 1 and the quotient is dropped.
+KAVRO_VECTOR_CLONES
+void valuesOfSums(double* __restrict values, const double* sums, const MatchingRuns& runs, MatchingIndex index) {
+    constexpr std::size_t W = MatchingRuns::kWidth, E = MatchingRuns::kEntry;
+    const double* const tc = runs.constancyDivisors.data();
+    const double* const tp = runs.positiveDivisors.data();
+    const std::int64_t* const cu = runs.constancyUsed.data();
+    const std::int64_t* const pu = runs.positiveUsed.data();
+    for (std::size_t r = 0; r < runs.runCount; ++r) {
+        const double* const constancy = sums + r * E;
+        const double* const positive = constancy + W;
+        for (std::size_t k = 0; k < W; k += 4) {
+            const std::size_t j = r * W + k;
+#if defined(__GNUC__)
+            Four rc, c, rp, p, v;
+            FourMask cm, pm;
+            __builtin_memcpy(&rc, constancy + k, sizeof rc);
+            __builtin_memcpy(&rp, positive + k, sizeof rp);
+            __builtin_memcpy(&c, tc + j, sizeof c);
+            __builtin_memcpy(&p, tp + j, sizeof p);
+            __builtin_memcpy(&cm, cu + j, sizeof cm);
+            __builtin_memcpy(&pm, pu + j, sizeof pm);
+            const Four zero = {0, 0, 0, 0};
+            const Four frequency = cm ? rc / c : zero;
+            const Four fidelity = pm ? rp / p : zero;
+            switch (index) {
+                case MatchingIndex::FPFI: v = 50.0 * frequency + 50.0 * fidelity; break;
+                case MatchingIndex::PFDI: v = 100.0 * fidelity; break;
+                default: v = 100.0 * frequency; break;
+            }
+            __builtin_memcpy(values + j, &v, sizeof v);
+#else
+            for (std::size_t l = 0; l < 4; ++l)
+                values[j + l] = matchingIndexValue(index, constancy[k + l], cu[j + l] ? tc[j + l] : 0.0,
+                                                   positive[k + l], pu[j + l] ? tp[j + l] : 0.0);
+#endif
+        }
+    }
+}
+
+}  // namespace
+
+void evaluateReleves(const MatchingModel& m, const MatchingRuns& runs, std::span<const std::string_view> releves,
+                     MatchingIndex index, MatchingBlockWork& work,
+                     const std::function<void(std::size_t, const ReleveMatching&)>& each) {
+    const std::size_t G = at(std::max(m.counts.groupCount, 0));
+    const std::size_t stride = runs.runCount * MatchingRuns::kEntry;
+    const std::size_t padded = runs.runCount * MatchingRuns::kWidth;
+    const std::uint32_t* const entryOf = runs.entryOf.data();
+    const std::size_t rowCount = runs.rowCount;
+    // Enough relevés that a run's entries are read many times over before
+    // the next run, few enough that their sums stay near the core.
+    constexpr std::size_t kBlock = 1024;
+    for (std::size_t first = 0; first < releves.size(); first += kBlock) {
+        const std::size_t count = std::min(kBlock, releves.size() - first);
+        std::size_t cells = 0;
+        for (std::size_t i = first; i < first + count; ++i) cells += releves[i].size() / kCellSize;
+        if (work.entries.size() < cells + 1) work.entries.resize(cells + 1);
+        std::uint32_t* const entries = work.entries.data();
+        std::size_t n = 0;
+        work.starts.assign(1, 0);
+        for (std::size_t i = first; i < first + count; ++i) {
+            const auto* const bytes = reinterpret_cast<const unsigned char*>(releves[i].data());
+            const std::size_t size = releves[i].size();
+            // Without branches: a cell that is no counted species reads the
+            // entry of ID 0 (none), is written and not kept.
+            for (std::size_t pos = 0; pos + kCellSize <= size; pos += kCellSize) {
+                const int high = 255 - bytes[pos];
+                const auto sp = at(high * 65536 + bytes[pos + 1] * 256 + bytes[pos + 2]);
+                const std::uint32_t entry = entryOf[high < 128 && sp < rowCount ? sp : 0];
+                entries[n] = entry;
+                n += entry != MatchingRuns::kNoEntry ? 1 : 0;
+            }
+            work.starts.push_back(n);
+        }
+        work.sums.resize(count * stride);
+        sumRuns(work.sums.data(), runs, entries, work.starts.data(), count);
+        // Four relevés at a time, so that their sums of the positive values
+        // (additions in group order, one after another) run side by side.
+        for (std::size_t i = 0; i < count; i += 4) {
+            const std::size_t here = std::min<std::size_t>(4, count - i);
+            double best[4] = {}, positiveSum[4] = {};
+            const double* values[4];
+            for (std::size_t q = 0; q < 4; ++q) {
+                std::vector<double>& v = work.releves[q].values;
+                v.resize(padded);
+                if (q < here) valuesOfSums(v.data(), work.sums.data() + (i + q) * stride, runs, index);
+                values[q] = v.data();
+            }
+            // +0 for a value that is not positive leaves a sum as it is.
+            for (std::size_t j = 0; j < G; ++j) {
+#pragma GCC unroll 4
+                for (std::size_t q = 0; q < 4; ++q) {
+                    const double v = values[q][j];
+                    positiveSum[q] += v > 0 ? v : 0.0;
+                    best[q] = v > best[q] ? v : best[q];
+                }
+            }
+            for (std::size_t q = 0; q < here; ++q) {
+                ReleveMatching& out = work.releves[q];
+                out.values.resize(G);
+                out.bestGroup = 0;
+                if (best[q] > 0)
+                    for (std::size_t j = 0; j < G; ++j)
+                        if (out.values[j] == best[q]) {
+                            out.bestGroup = static_cast<std::int32_t>(j + 1);
+                            break;
+                        }
+                out.quality = best[q] > 0 ? positiveSum[q] / best[q] : 0.0;
+                each(first + i + q, out);
+            }
+        }
+    }
 }
 
 double roundedQuality(double quality) { return std::nearbyint(quality * 10.0) / 10.0; }

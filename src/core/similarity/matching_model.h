@@ -7,10 +7,12 @@
 //   2. MatchingModel: for every (species, group) its constancy and its
 //      positive fidelity, computed once, and the group totals TC and TP;
 //   3. evaluateReleve: one relevé's index values, best group and quality,
-//      from the model alone (its species' precomputed values summed).
+//      from the model alone (its species' precomputed values summed);
+//      evaluateReleves the same for many relevés at once (the export).
 // Rows of species groups ("###") and formally deleted rows are no species here.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -140,6 +142,47 @@ struct ReleveMatching {
 // scratch's storage, so a loop over many relevés allocates nothing.
 void evaluateReleve(const MatchingModel& model, std::string_view releveString, MatchingIndex index,
                     ReleveMatching& out, std::vector<MatchingTerms>& scratch);
+
+// The terms once more, laid out for evaluating many relevés at once: the
+// groups in runs of kWidth, run after run, each species holding a run's
+// constancies and then its positive fidelities in one cache line, so that
+// one run of every species (a few hundred KB) stays in the core's cache
+// while a block of relevés adds its rows. Then come the group totals
+// as the values' divisions take them.
+struct MatchingRuns {
+    static constexpr std::size_t kWidth = 4;
+    static constexpr std::size_t kEntry = 2 * kWidth;
+    std::size_t runCount = 0;        // ceil(G / kWidth)
+    std::size_t rowCount = 0;        // species IDs 0..idLimit - 1
+    std::vector<double> storage;     // [run][id][kEntry] from `offset`; groups past G hold 0
+    std::size_t offset = 0;          // where the cache-line-aligned rows begin
+    // Per group j = 0..runCount * kWidth - 1: the totals, 1 in place of a 0
+    // (and past G), and whether the total is not 0.
+    std::vector<double> constancyDivisors, positiveDivisors;
+    std::vector<std::int64_t> constancyUsed, positiveUsed;
+    // [id]: where the species' entry begins in a run; kNoEntry for an ID
+    // that does not count (and for 0, which is never a species).
+    static constexpr std::uint32_t kNoEntry = 0xffffffffu;
+    std::vector<std::uint32_t> entryOf;
+
+    const double* run(std::size_t r) const { return storage.data() + offset + r * rowCount * kEntry; }
+};
+
+MatchingRuns layOutRuns(const MatchingModel& model);
+
+// Room reused from block to block (one per thread).
+struct MatchingBlockWork {
+    std::vector<std::uint32_t> entries;  // where each relevé's counted species lie in a run, relevé after relevé
+    std::vector<std::size_t> starts;
+    std::vector<double> sums;           // [relevé][run][kEntry], as the runs
+    ReleveMatching releves[4];          // finished four at a time
+};
+
+// What evaluateReleve gives for each relevé, bit for bit, handed to
+// each(i, result) in order.
+void evaluateReleves(const MatchingModel& model, const MatchingRuns& runs, std::span<const std::string_view> releves,
+                     MatchingIndex index, MatchingBlockWork& work,
+                     const std::function<void(std::size_t, const ReleveMatching&)>& each);
 
 // The quality to one decimal, halves to the even neighbour (view and export).
 double roundedQuality(double quality);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 
 #include "core/model/packed.h"
@@ -264,6 +265,75 @@ TEST(MatchingModel, DescribesTheTableUntilGroupsOrRelevésChange) {
     std::swap(t.releveNumbers[1], t.releveNumbers[9]);
     t.shownSpeciesCount = 5;
     EXPECT_FALSE(modelDescribes(m, t, groups(), {}));
+}
+
+// Many relevés evaluated at once give the same bits as one at a time: group
+// counts that fill the runs of four evenly or not, an empty group, relevés
+// of different lengths with their cells out of ID order, a group row, a
+// deleted species, an ID past the species and a cell that is no species;
+// more relevés than one block, and not a multiple of four.
+TEST(MatchingModel, BlocksOfRelevésGiveTheValuesOfOneAtATime) {
+    constexpr int kSpecies = 40, kReleves = 2603;
+    std::vector<Occurrence> cells;
+    std::uint32_t state = 12345;
+    const auto next = [&] { return state = state * 1103515245u + 12345u, (state >> 8) % 1000; };
+    for (int r = 1; r <= kReleves; ++r)
+        for (int sp = 1; sp <= kSpecies; ++sp)
+            if (static_cast<int>(next()) < 40 + 25 * ((sp + r / 300) % 7)) cells.push_back({sp, r, 1 + sp % 90});
+    Table t(kReleves + 10, kSpecies + 10);
+    std::vector<std::string> names(kSpecies);
+    for (int sp = 0; sp < kSpecies; ++sp) names[static_cast<std::size_t>(sp)] = "Sp " + std::to_string(sp + 1);
+    names[4] = "### Group";
+    fillTable(t, kSpecies, kReleves, cells, names);
+    t.shownSpeciesCount = kSpecies - 1;  // species 40 is formally deleted
+    for (int r = 1; r <= kReleves; ++r) {
+        std::string& s = t.releveOccurrences[static_cast<std::size_t>(r)];
+        // Reverse every other relevé's cells; add a stray ID and a cell of no species.
+        if (r % 2 == 0) {
+            std::string reversed;
+            for (std::size_t p = s.size(); p >= 4; p -= 4) reversed += s.substr(p - 4, 4);
+            s = reversed;
+        }
+        if (r % 5 == 0) s += cell(kSpecies + 3, 165);
+        if (r % 7 == 0) s += std::string("\x10\x01\x02\xa5", 4);
+    }
+    for (const std::int32_t G : {1, 3, 4, 9}) {
+        std::vector<std::int32_t> groups(static_cast<std::size_t>(kReleves) + 1, 0);
+        for (int c = 1; c <= kReleves; ++c) {
+            std::int32_t g = 1 + (c * 7 / 3) % G;
+            if (G == 9 && g == 6) g = 7;  // group 6 stays empty
+            groups[static_cast<std::size_t>(c)] = g;
+        }
+        for (const bool weighted : {false, true}) {
+            MatchingOptions options;
+            options.cover.on = weighted;
+            options.cover.transformation = 2;
+            const MatchingModel m = *buildMatchingModel(t, groups, G, options);
+            const MatchingRuns runs = layOutRuns(m);
+            std::vector<std::string_view> releves;
+            for (int c = 1; c <= kReleves; ++c)
+                releves.push_back(t.releveOccurrences[static_cast<std::size_t>(t.releveNumbers[c].id)]);
+            releves.push_back({});
+            for (const MatchingIndex index : {MatchingIndex::FPFI, MatchingIndex::PFDI, MatchingIndex::FQI}) {
+                MatchingBlockWork work;
+                std::vector<MatchingTerms> scratch;
+                ReleveMatching one;
+                std::size_t seen = 0, differ = 0;
+                evaluateReleves(m, runs, releves, index, work, [&](std::size_t i, const ReleveMatching& block) {
+                    evaluateReleve(m, releves[i], index, one, scratch);
+                    const bool same = block.values.size() == one.values.size() &&
+                                      std::memcmp(block.values.data(), one.values.data(),
+                                                  one.values.size() * sizeof(double)) == 0 &&
+                                      block.bestGroup == one.bestGroup &&
+                                      std::memcmp(&block.quality, &one.quality, sizeof(double)) == 0;
+                    differ += same ? 0 : 1;
+                    seen += i == seen ? 1 : 0;
+                });
+                EXPECT_EQ(seen, releves.size()) << "G " << G;
+                EXPECT_EQ(differ, 0u) << "G " << G << " index " << static_cast<int>(index) << " weighted " << weighted;
+            }
+        }
+    }
 }
 
 }  // namespace

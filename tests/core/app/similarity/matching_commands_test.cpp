@@ -160,6 +160,47 @@ TEST(MatchingExportLines, FollowTheFixedLayout) {
               "     1     471    1      35.5   4.0     1   1.1\r\n");
 }
 
+// Every value's field is its export text, whether the value is one of the
+// usual ones or not: near 1000, above it, negative, and a group whose total
+// is 0 (the value is 0); nine groups, so the last run of groups is short.
+TEST(MatchingExportLines, WriteEveryValueAsItsExportText) {
+    Table t(10, 10);
+    fillTable(t, 1, 1, std::vector<Occurrence>{{1, 1, 5}});
+    t.releveNumbers[1] = {1, 2};
+    const double constancy[] = {0.25, 999.94, 999.96, 2000, 5, 7, 12.25, 0.05, 100};
+    const double total[] = {100, 100, 100, 100, -100, 0, 100, 100, 100};
+    MatchingModel m;
+    m.counts.groupCount = 9;
+    m.counts.groupSizes.assign(10, 1);
+    m.counts.idLimit = 2;
+    m.counts.counted = {0, 1};
+    m.groupOfColumn = {0, 4};
+    m.terms.assign(18, {});
+    m.constancyTotals = {0};
+    m.positiveTotals.assign(10, 0);
+    for (std::size_t g = 0; g < 9; ++g) {
+        m.terms[9 + g].constancy = constancy[g];
+        m.constancyTotals.push_back(total[g]);
+    }
+    layOutReleveSums(m);
+    ReleveMatching values;
+    std::vector<MatchingTerms> scratch;
+    evaluateReleve(m, t.releveOccurrences[1], MatchingIndex::FQI, values, scratch);
+    const auto field = [](const std::string& text, std::size_t width) {
+        return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
+    };
+    std::string expected = "     1       2    4    ";
+    for (const double v : values.values) expected += field(exportValueText(v), 6);
+    expected += field(std::to_string(values.bestGroup), 6) + field(exportValueText(roundedQuality(values.quality)), 6);
+    TextSink out;
+    ASSERT_TRUE(writeMatchingExport(t, m, MatchingIndex::FQI, out));
+    const std::string& text = out.text();
+    const std::size_t last = text.rfind("\r\n", text.size() - 3);
+    EXPECT_EQ(text.substr(last + 2), expected + "\r\n");
+    EXPECT_NE(expected.find("2000.0"), std::string::npos);
+    EXPECT_NE(expected.find("  -5.0"), std::string::npos);
+}
+
 TEST(MatchingExportLines, AreTheSameOnOneThreadAndOnSeveral) {
     // Enough relevés for several blocks of lines, in five groups.
     Table t(6000, 10);
