@@ -92,8 +92,9 @@ std::optional<std::vector<std::int32_t>> chooseAutomatically(const SeparatorGrou
             chosen.reserve(wanted);
             for (std::int32_t g = 1; g <= groupCount; ++g) {
                 // Told when the whole percentage moves, not for each of many small groups.
-                const bool step = g == 1 || std::int64_t{g} * 100 / groupCount != std::int64_t{g - 1} * 100 / groupCount;
-                if (step && !reportProgress(progress, g, groupCount)) return std::nullopt;
+                const auto percent = [&](std::int32_t k) { return std::int64_t{k} * 100 / groupCount; };
+                if ((g == 1 || percent(g) != percent(g - 1)) && !reportProgress(progress, g, groupCount))
+                    return std::nullopt;
                 const std::int32_t size = groups.size[ix(g)];
                 for (std::int32_t c = 0; c < s.n && c < size; ++c) chooseOneIn(groups.first[ix(g)], size, chosen, random);
             }

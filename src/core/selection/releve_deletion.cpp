@@ -51,16 +51,17 @@ template <typename Popcount>
     const std::size_t size = cells.size() - cells.size() % kCellSize;
     const std::uint64_t* bits = kept.bits();
     const std::int32_t* before = kept.before();
-    const auto count = static_cast<std::uint32_t>(kept.count());
+    // No cell holds an ID past kMaxPackable.
+    const auto count = static_cast<std::uint32_t>(std::min(kept.count(), kMaxPackable));
     std::size_t out = 0;
     for (std::size_t pos = 0; pos < size; pos += kCellSize) {
         // A cell read and written as one word: bytes 255 - n / 65536, n / 256 % 256, n % 256, cover.
         std::uint32_t cell = 0;
         std::memcpy(&cell, d + pos, kCellSize);
-        const std::uint32_t high = 255 - (cell & 0xFF);
-        const std::uint32_t old = high << 16 | (cell & 0xFF00) | (cell >> 16 & 0xFF);
+        // A first byte below 128 (no number) gives 128 * 65536 or more, past any relevé.
+        const std::uint32_t old = (255 - (cell & 0xFF)) << 16 | (cell & 0xFF00) | (cell >> 16 & 0xFF);
         std::uint32_t id = 0;
-        if (high < 128 && old - 1 < count) {
+        if (old - 1 < count) {
             const std::uint64_t word = bits[old / 64];
             // The kept IDs up to old: its new ID when it is kept itself.
             const auto rank = static_cast<std::uint32_t>(before[old / 64]) +

@@ -11,8 +11,9 @@
 namespace kavro {
 namespace {
 
-// The relevés of even ID go from 70,000: the new IDs cross several stretches
-// of the work, and one species string holds its cells backwards.
+// The relevés of even ID go from 70,000: the new IDs are counted across the
+// whole range, one species string holds its cells backwards, and cells that
+// name no relevé (past the table, 0, a first byte that reads as no number) go.
 TEST(ReleveDeletion, SpeciesStringsKeepTheirOrderAndRenumberAcrossTheWholeIdRange) {
     constexpr std::int32_t kReleves = 70000;
     Table t(kReleves + 1, 5);
@@ -25,13 +26,15 @@ TEST(ReleveDeletion, SpeciesStringsKeepTheirOrderAndRenumberAcrossTheWholeIdRang
     for (const std::int32_t r : {1, 32767, 32768, 32769, 65535, 65536, 65537, 69999, 70000})
         cells.push_back({3, r, 50});
     fillTable(t, 3, kReleves, cells);
-    // Species 1 backwards; a cell naming no relevé at the end of species 2.
+    // Species 1 backwards; cells naming no relevé in species 2 and 3.
     std::string& backwards = t.speciesOccurrences[1];
     std::string reversed;
     for (std::size_t p = backwards.size(); p >= kCellSize; p -= kCellSize) reversed += backwards.substr(p - kCellSize, kCellSize);
     backwards = reversed;
     const std::string stray = cell(kReleves + 5, coverCode(1));
     t.speciesOccurrences[2] += stray;
+    const std::string noNumber = std::string("\x05\x00\x01", 3) + static_cast<char>(coverCode(1));
+    t.speciesOccurrences[3].insert(kCellSize, cell(0, coverCode(1)) + noNumber);
     for (std::int32_t c = 2; c <= kReleves; c += 2) t.releveColours[static_cast<std::size_t>(c)] = {0x9999FF, 1};
     std::vector<std::string> expected(4);
     for (std::int32_t sp = 1; sp <= 3; ++sp) {
