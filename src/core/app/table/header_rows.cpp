@@ -15,19 +15,38 @@ namespace {
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // A number as text right-aligned in 6 characters; a longer one keeps its last 6 digits.
-void storeLastSixDigits(std::int32_t n, std::string& out) {
+void lastSixDigits(std::int32_t n, char (&text)[6]) {
     if (n < 0 || n > 99999999) {
         const std::string digits = rightAlign(std::to_string(n), 8);
-        out.assign(digits, digits.size() - 6, 6);
+        digits.copy(text, 6, digits.size() - 6);
         return;
     }
-    // Written in place: a head of a million relevés makes no string per relevé.
-    char text[6];
-    std::int32_t rest = n;
-    for (int k = 5; k >= 0; --k) {
-        text[k] = rest > 0 || k == 5 || n >= 1000000 ? static_cast<char>('0' + rest % 10) : ' ';
-        rest /= 10;
+    // Written in place, two digits a step: a head of a million relevés makes
+    // no string per relevé.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::memset(text, ' ', 6);
+    std::int32_t rest = n % 1000000;
+    int k = 6;
+    // Seven or eight digits keep their last six, zeros included.
+    const int atLeast = n >= 1000000 ? 6 : 1;
+    while (6 - k < atLeast || rest > 0) {
+        if (rest >= 10 || 6 - k + 1 < atLeast) {
+            k -= 2;
+            std::memcpy(text + k, kPairs + 2 * (rest % 100), 2);
+            rest /= 100;
+        } else {
+            text[--k] = static_cast<char>('0' + rest);
+            rest = 0;
+        }
     }
+}
+
+void storeLastSixDigits(std::int32_t n, std::string& out) {
+    char text[6];
+    lastSixDigits(n, text);
     if (out.size() == 6)
         std::memcpy(out.data(), text, 6);  // mostly so when the head is numbered again
     else
@@ -50,17 +69,23 @@ void storeShortHeaders(AppState& state, Store store) {
     }
 }
 
+// The six head rows blank over every column, as plain pointers: a byte
+// written through a row could otherwise be any of the table's pointers, and
+// they would be read again for each byte.
+std::array<char*, 6> blankHeaderRows(AppState& state) {
+    std::array<char*, 6> rows{};
+    for (std::size_t k = 0; k < 6; ++k) {
+        state.view.headerRows[k + 1].assign(at(state.table.releveCount), ' ');
+        rows[k] = state.view.headerRows[k + 1].data();
+    }
+    return rows;
+}
+
 }  // namespace
 
 void rebuildHeaderRows(AppState& state) {
     const Table& t = state.table;
-    // Plain pointers: a byte written through a row could otherwise be any
-    // of the table's pointers, and they would be read again for each byte.
-    std::array<char*, 6> rows{};
-    for (std::size_t k = 0; k < 6; ++k) {
-        state.view.headerRows[k + 1].assign(at(t.releveCount), ' ');
-        rows[k] = state.view.headerRows[k + 1].data();
-    }
+    const std::array<char*, 6> rows = blankHeaderRows(state);
     const ReleveNumber* numbers = t.releveNumbers.data();
     const std::string* values = t.shortHeaderValues.data();
     const std::size_t valueCount = t.shortHeaderValues.size();
@@ -77,9 +102,22 @@ void rebuildHeaderRows(AppState& state) {
 
 void numberHeadByReleveId(AppState& state) {
     setNumbering(state, HeadNumbering::Running, "Running number:");
-    const Table& t = state.table;
-    storeShortHeaders(state, [&](std::int32_t j, std::string& out) { storeLastSixDigits(t.releveNumbers[at(j)].id, out); });
-    rebuildHeaderRows(state);
+    Table& t = state.table;
+    // Short headers and head rows in one pass: the text depends on the ID
+    // alone, so each column shows what its relevé's short header holds.
+    const std::array<char*, 6> rows = blankHeaderRows(state);
+    for (std::int32_t j = 1; j <= t.releveCount; ++j) {
+        const std::int32_t id = t.releveNumbers[at(j)].id;
+        if (id < 1 || at(id) >= t.shortHeaderValues.size()) continue;
+        char text[6];
+        lastSixDigits(id, text);
+        std::string& value = t.shortHeaderValues[at(id)];
+        if (value.size() == 6)
+            std::memcpy(value.data(), text, 6);
+        else
+            value.assign(text, 6);
+        for (std::size_t k = 0; k < 6; ++k) rows[k][at(j - 1)] = text[k];
+    }
 }
 
 void numberHeadBySourceNumber(AppState& state) {
