@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "core/model/packed.h"
 #include "core/model/table.h"
+#include "core/platform/work_memory.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -39,9 +41,80 @@ bool step(const ProgressReport& report, std::int32_t row, std::int32_t rows) {
     return reportProgress(report, row, rows);
 }
 
+
+// The 15 significant digits of |value| as a whole number n (10^14 <= n <
+// 10^15) and the power of ten of its first digit, from the exact product
+// of the value and a power of ten (product and its rounding error). Nothing
+// where that product lies on a half or an edge, or the power is beyond the
+// plain range: the exact text decides there.
+std::optional<std::pair<std::uint64_t, int>> fifteenDigits(double value) {
+    static constexpr std::array<double, 23> kPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double a = std::fabs(value);
+    // log10(2) ~ 1233 / 4096; the loop mends an estimate one off.
+    int exp = (std::ilogb(a) * 1233) >> 12;
+    for (int tries = 0; tries < 3; ++tries) {
+        const int k = 14 - exp;
+        if (k < 0 || k >= static_cast<int>(kPowers.size())) return std::nullopt;
+        const double product = a * kPowers[at(k)];
+        const double error = std::fma(a, kPowers[at(k)], -product);
+        const double whole = std::floor(product);
+        // The exact product is whole + part; rounding part keeps its order to
+        // whole numbers and halves, so only equality is undecided.
+        const double part = (product - whole) + error;
+        const double low = 1e14 - whole, high = 1e15 - whole;
+        if (part == low || part == high || part == 0.5) return std::nullopt;
+        if (part < low) {
+            --exp;
+        } else if (part > high) {
+            ++exp;
+        } else {
+            const double n = part > 0.5 ? whole + 1 : whole;
+            if (n == 1e15) exp += 1;
+            if (exp >= 15 || exp < -5) return std::nullopt;
+            return std::pair{static_cast<std::uint64_t>(n == 1e15 ? 1e14 : n), exp};
+        }
+    }
+    return std::nullopt;
+}
+
+// The plain text of the value's 15 significant digits, as the general
+// number text writes them with a zero before the point.
+std::optional<std::string> plainTextOfFifteenDigits(double value) {
+    const auto digitsAndPower = fifteenDigits(value);
+    if (!digitsAndPower) return std::nullopt;
+    const auto [n, exp] = *digitsAndPower;
+    char digits[24];
+    const int size = static_cast<int>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+    int kept = size;
+    while (kept > 1 && digits[kept - 1] == '0') --kept;
+    std::string out;
+    out.reserve(static_cast<std::size_t>(kept) + 8);
+    if (value < 0) out += '-';
+    if (exp >= 0) {
+        const int whole = exp + 1;
+        out.append(digits, static_cast<std::size_t>(std::min(kept, whole)));
+        if (kept <= whole) {
+            out.append(static_cast<std::size_t>(whole - kept), '0');
+        } else {
+            out += '.';
+            out.append(digits + whole, static_cast<std::size_t>(kept - whole));
+        }
+    } else {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-exp - 1), '0');
+        out.append(digits, static_cast<std::size_t>(kept));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string plainNumberText(double value) {
+    // Columns hold thousands of numbers: most take the short way.
+    if (std::isfinite(value) && value != 0.0)
+        if (auto text = plainTextOfFifteenDigits(value)) return *std::move(text);
     std::string s = generalNumber(value);
     if (!s.empty() && s[0] == '.') s.insert(s.begin(), '0');
     if (s.size() > 1 && s[0] == '-' && s[1] == '.') s.insert(s.begin() + 1, '0');
@@ -200,20 +273,23 @@ double headerNumber(std::string_view text) {
 }
 
 // What one row needs from its values taken in ascending order: the sums of
-// the values of the band [lo, hi) less the band's first value (the anchor,
-// so that the squares lose no digits to a large mean), and the values at up
-// to four positions (order statistics). Kept small: it is reached once per
-// cell, in no order.
-struct RowWork {
-    std::uint32_t seen = 0;  // values met so far
-    std::uint32_t lo = 0, hi = 0;
-    std::uint32_t next = kNoPosition;  // the next position to take
+// the values of a band of positions less the band's first value (the anchor,
+// so that the squares lose no digits to a large mean), or the values at up
+// to four positions (order statistics). Kept to half a cache line: it is
+// reached once per cell, in no order.
+struct alignas(32) RowWork {
+    // Sums: the values met, counted from the band's first position (wrapping
+    // below it), and the band's width. Positions: the values met and the next
+    // position to take.
+    std::uint32_t seen = 0;
+    std::uint32_t limit = kNoPosition;
     double anchor = 0, sum = 0, squares = 0;
     static constexpr std::uint32_t kNoPosition = 0xFFFFFFFF;
 };
 
 struct Captures {
     std::uint32_t n = 0;
+    std::uint32_t lo = 0;  // the band's first position
     std::uint32_t count = 0, taken = 0;
     std::array<std::uint32_t, 4> at{};
     std::array<double, 4> value{};
@@ -232,7 +308,7 @@ void planRow(RowWork& w, Captures& c, HeaderStatistic kind) {
         case HeaderStatistic::Minimum: s(n); break;
         case HeaderStatistic::Maximum: s(1); break;
         case HeaderStatistic::Average:
-        case HeaderStatistic::StandardDeviation: w.hi = n; break;
+        case HeaderStatistic::StandardDeviation: w.limit = n; break;
         case HeaderStatistic::Median:
             if (n % 2 == 1) {
                 s((n + 1) / 2);
@@ -254,18 +330,21 @@ void planRow(RowWork& w, Captures& c, HeaderStatistic kind) {
             }
             break;
         case HeaderStatistic::CentralBandDeviation: {
-            auto first = static_cast<std::uint32_t>(roundHalfEven(static_cast<double>(n) / 10.0));
+            // n / 10 rounded half to even, in whole numbers: this runs once per row.
+            std::uint32_t first = n / 10 + (n % 10 > 5 || (n % 10 == 5 && (n / 10) % 2 == 1) ? 1 : 0);
             if (first == 0) first = 1;
             const std::uint32_t last = 9 * n / 10;
             // s(first) .. s(last) lie at n - last .. n - first.
+            w.limit = 0;
             if (first <= last) {
-                w.lo = n - last;
-                w.hi = n - first + 1;
+                c.lo = n - last;
+                w.limit = last - first + 1;
             }
             break;
         }
     }
-    if (c.count > 0) w.next = c.at[0];
+    if (c.count > 0) w.limit = c.at[0];
+    w.seen = 0 - c.lo;
 }
 
 double largest(const Captures& c, std::uint32_t k) {
@@ -281,7 +360,7 @@ std::string rowText(const RowWork& w, const Captures& c, HeaderStatistic kind) {
     const auto upper = [&] { return n % 4 == 0 ? (s(n / 4) + s(n / 4 + 1)) / 2 : s(n / 4 + 1); };
     const auto lower = [&] { return n % 4 == 0 ? (s(3 * n / 4) + s(3 * n / 4 + 1)) / 2 : s(3 * n / 4 + 1); };
     const auto deviation = [&] {
-        const auto k = static_cast<double>(w.hi - w.lo);
+        const auto k = static_cast<double>(w.limit);
         return std::sqrt(std::max(0.0, (w.squares - w.sum * w.sum / k) / k));
     };
     switch (kind) {
@@ -293,66 +372,152 @@ std::string rowText(const RowWork& w, const Captures& c, HeaderStatistic kind) {
         case HeaderStatistic::UpperQuartile: return plainNumberText(upper());
         case HeaderStatistic::QuartileRange: return formatNumber(upper() - lower(), "0.000");
         case HeaderStatistic::StandardDeviation: return formatNumber(deviation(), "0.000");
-        case HeaderStatistic::CentralBandDeviation: return plainNumberText(w.hi > w.lo ? deviation() : 0.0);
+        case HeaderStatistic::CentralBandDeviation: return plainNumberText(w.limit > 0 ? deviation() : 0.0);
     }
     return {};
 }
 
-// A relevé's value and cells, in the order of the values.
-struct ValuedReleve {
-    double value;
-    const unsigned char* cells;
-    std::size_t bytes;
+// Sorts items stably by the bits [low, high) of key(item): a radix sort of
+// 11-bit digits, skipping digits all items share (a comparison sort of a
+// million values cost more than the statistic).
+template <class T, class Key>
+void radixSort(std::vector<T>& items, Key key, unsigned low, unsigned high) {
+    constexpr unsigned kDigitBits = 11;
+    std::vector<T> moved(items.size());
+    std::array<std::uint32_t, std::size_t{1} << kDigitBits> counts{};
+    for (unsigned shift = low; shift < high; shift += kDigitBits) {
+        const std::uint64_t mask = (std::uint64_t{1} << std::min(kDigitBits, high - shift)) - 1;
+        counts.fill(0);
+        for (const T& item : items) ++counts[(key(item) >> shift) & mask];
+        if (std::find(counts.begin(), counts.end(), items.size()) != counts.end()) continue;
+        std::uint32_t sum = 0;
+        for (auto& c : counts) sum += std::exchange(c, sum);
+        for (const T& item : items) moved[counts[(key(item) >> shift) & mask]++] = item;
+        items.swap(moved);
+    }
+}
+
+// A value's bits ordered as the numbers are (negative ones reversed), and back.
+std::uint64_t orderedBits(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+double fromOrderedBits(std::uint64_t k) {
+    return std::bit_cast<double>((k >> 63) != 0 ? k & ~(std::uint64_t{1} << 63) : ~k);
+}
+
+std::uint64_t lowBits(unsigned n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
+
+// The places of the relevés 1..releves in ascending order of their values:
+// placeOf[id - 1] is a relevé's place, valueAt(place) its value.
+struct ValueOrder {
+    std::vector<std::uint32_t> placeOf;
+    std::vector<std::uint64_t> bitsAt;  // ordered bits by place
+    std::size_t mostCells = 0;          // in one relevé
+    double valueAt(std::size_t place) const { return fromOrderedBits(bitsAt[place]); }
 };
 
-// The relevés 1..releves in ascending order of their values (a radix sort of
-// the values' bits: a comparison sort of a million pairs cost more than the
-// statistic). Each carries where its cells are, so that the walk in this
-// order reads no relevé string object.
-std::vector<ValuedReleve> relevesByValue(const Table& t, std::int32_t releves) {
+ValueOrder valueOrder(const Table& t, std::int32_t releves) {
     const auto count = at(releves);
-    struct Ref {
-        const unsigned char* cells;
-        std::size_t bytes;
-    };
-    std::vector<std::uint64_t> keys(count), keysTmp(count);
-    std::vector<Ref> refs(count), refsTmp(count);
+    ValueOrder order;
+    if (count == 0) return order;
+    order.placeOf.resize(count);
+    std::vector<std::uint64_t> keys(count);
+    std::uint64_t all = ~std::uint64_t{0}, any = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t id = i + 1;
-        const double v = id < t.shortHeaderValues.size() ? headerNumber(t.shortHeaderValues[id]) : 0.0;
-        // The bits ordered as the numbers are (negative ones reversed).
-        const auto bits = std::bit_cast<std::uint64_t>(v);
-        keys[i] = (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
-        const std::string& cells = t.releveOccurrences[id];
-        refs[i] = {reinterpret_cast<const unsigned char*>(cells.data()), cells.size() / kCellSize * kCellSize};
+        keys[i] = orderedBits(id < t.shortHeaderValues.size() ? headerNumber(t.shortHeaderValues[id]) : 0.0);
+        all &= keys[i];
+        any |= keys[i];
+        order.mostCells = std::max(order.mostCells, t.releveOccurrences[id].size() / kCellSize);
     }
-    constexpr int kDigitBits = 11, kDigits = (64 + kDigitBits - 1) / kDigitBits;
-    constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
-    std::vector<std::array<std::uint32_t, kBuckets>> counts(kDigits);
-    for (auto& c : counts) c.fill(0);
-    for (const std::uint64_t k : keys)
-        for (int d = 0; d < kDigits; ++d) ++counts[at(d)][(k >> (d * kDigitBits)) & (kBuckets - 1)];
-    for (int d = 0; d < kDigits; ++d) {
-        auto& c = counts[at(d)];
-        // A digit all keys share moves nothing.
-        if (std::find(c.begin(), c.end(), static_cast<std::uint32_t>(count)) != c.end()) continue;
-        std::uint32_t sum = 0;
-        for (auto& bucket : c) sum += std::exchange(bucket, sum);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint32_t to = c[(keys[i] >> (d * kDigitBits)) & (kBuckets - 1)]++;
-            keysTmp[to] = keys[i];
-            refsTmp[to] = refs[i];
+    // Only the bits [low, high) differ between the values.
+    const std::uint64_t differing = all ^ any;
+    const unsigned low = differing == 0 ? 0 : static_cast<unsigned>(std::countr_zero(differing));
+    const unsigned high = differing == 0 ? 0 : 64 - static_cast<unsigned>(std::countl_zero(differing));
+    const auto idBits = static_cast<unsigned>(std::bit_width(count - 1));
+    if (high - low + idBits <= 64) {
+        // The index rides below the differing bits: one word per relevé to sort.
+        const std::uint64_t kept = all & ~(lowBits(high - low) << low);
+        for (std::size_t i = 0; i < count; ++i) keys[i] = ((keys[i] >> low) & lowBits(high - low)) << idBits | i;
+        radixSort(keys, std::identity{}, idBits, idBits + high - low);
+        for (std::size_t place = 0; place < count; ++place) {
+            order.placeOf[keys[place] & lowBits(idBits)] = static_cast<std::uint32_t>(place);
+            keys[place] = kept | (keys[place] >> idBits) << low;
         }
-        keys.swap(keysTmp);
-        refs.swap(refsTmp);
+    } else {
+        struct Keyed {
+            std::uint64_t key;
+            std::uint32_t index;
+        };
+        std::vector<Keyed> keyed(count);
+        for (std::size_t i = 0; i < count; ++i) keyed[i] = {keys[i], static_cast<std::uint32_t>(i)};
+        radixSort(keyed, [](const Keyed& k) { return k.key; }, low, high);
+        for (std::size_t place = 0; place < count; ++place) {
+            order.placeOf[keyed[place].index] = static_cast<std::uint32_t>(place);
+            keys[place] = keyed[place].key;
+        }
     }
-    std::vector<ValuedReleve> sorted(count);
+    order.bitsAt = std::move(keys);
+    return order;
+}
+
+// Calls visit(row, value) for every cell of a shown row, the relevés taken in
+// ascending order of their values. Reaching each relevé's cells in that order
+// is a random access per relevé (the bound at a million relevés), so the
+// cells are read once in memory order and their rows appended to blocks of
+// 2^kBlockBits consecutive places, each relevé as [place in block, count,
+// rows...]. A block, about a hundred kilobytes, is then read in memory order
+// to index it and walked in value order from the cache.
+template <class Row, unsigned kBlockBits, class Visit>
+bool visitInValueOrder(const Table& t, std::int32_t releves, const std::vector<std::int32_t>& rowOfId,
+                       const ValueOrder& order, const ProgressReport& report, std::int64_t total, Visit visit) {
+    constexpr std::size_t kBlock = std::size_t{1} << kBlockBits;
+    const auto count = at(releves);
+    const std::size_t blocks = (count + kBlock - 1) >> kBlockBits;
+    // Room per block: its relevés' cells and two header entries each.
+    std::vector<std::size_t> cursor(blocks + 1, 0);
+    for (std::size_t i = 0; i < count; ++i)
+        cursor[(order.placeOf[i] >> kBlockBits) + 1] += t.releveOccurrences[i + 1].size() / kCellSize + 2;
+    for (std::size_t b = 1; b <= blocks; ++b) cursor[b] += cursor[b - 1];
+    const std::vector<std::size_t> blockStart(cursor.begin(), cursor.end());
+    WorkArray<Row> rowsBuffer(cursor[blocks]);
+    Row* const rows = rowsBuffer.data();
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t k = keys[i];
-        sorted[i] = {std::bit_cast<double>((k >> 63) != 0 ? k & ~(std::uint64_t{1} << 63) : ~k), refs[i].cells,
-                     refs[i].bytes};
+        if (i % 4096 == 0 && !reportProgress(report, static_cast<std::int64_t>(i), total)) return false;
+        const std::uint32_t place = order.placeOf[i];
+        std::size_t& cur = cursor[place >> kBlockBits];
+        const std::size_t head = cur;
+        std::size_t pos = head + 2;
+        const std::string& cells = t.releveOccurrences[i + 1];
+        const auto* in = reinterpret_cast<const unsigned char*>(cells.data());
+        const std::size_t end = cells.size() / kCellSize * kCellSize;
+        for (std::size_t p = 0; p < end; p += kCellSize) {
+            const auto id = at(packedNumberAt(in + p));
+            const std::int32_t r = id < rowOfId.size() ? rowOfId[id] : 0;
+            // Written always, kept only for a shown row: the room is the relevé's cells.
+            rows[pos] = static_cast<Row>(r);
+            pos += r != 0;
+        }
+        rows[head] = static_cast<Row>(place & (kBlock - 1));
+        rows[head + 1] = static_cast<Row>(pos - head - 2);
+        cur = pos;
     }
-    return sorted;
+    std::array<std::size_t, kBlock> firstRow{};
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::size_t from = b << kBlockBits;
+        const std::size_t places = std::min(kBlock, count - from);
+        if (!reportProgress(report, static_cast<std::int64_t>(count + from), total)) return false;
+        for (std::size_t pos = blockStart[b]; pos < cursor[b]; pos += 2 + rows[pos + 1]) firstRow[rows[pos]] = pos;
+        for (std::size_t k = 0; k < places; ++k) {
+            const double value = order.valueAt(from + k);
+            const Row* r = rows + firstRow[k];
+            const Row* last = r + 2 + r[1];
+            for (r += 2; r != last; ++r) visit(*r, value);
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -362,14 +527,8 @@ std::optional<RowTexts> headerStatisticTexts(const Table& t, HeaderStatistic kin
     const auto rows = static_cast<std::int32_t>(texts.size()) - 1;
     const std::int32_t releves =
         std::clamp<std::int32_t>(t.releveCount, 0, static_cast<std::int32_t>(t.releveOccurrences.size()) - 1);
-    const std::int64_t total = static_cast<std::int64_t>(releves) + rows;
+    const std::int64_t total = 2 * static_cast<std::int64_t>(releves) + rows;
     if (!reportProgress(report, 0, total)) return std::nullopt;
-
-    // Walking the relevés in the order of their values hands each species
-    // its values sorted: order statistics are taken at their positions and
-    // sums accumulate as the values pass, so no list of values is kept,
-    // sorted or partitioned per species.
-    const std::vector<ValuedReleve> byValue = relevesByValue(t, releves);
 
     std::vector<std::int32_t> rowOfId(t.speciesOccurrences.size(), 0);
     std::vector<RowWork> work(at(rows) + 1);
@@ -385,47 +544,44 @@ std::optional<RowTexts> headerStatisticTexts(const Table& t, HeaderStatistic kin
     // The average is a plain sum of the values.
     const bool anchored = kind != HeaderStatistic::Average;
 
-    constexpr std::size_t kAhead = 16;
-    // Sums and positions are walked apart: each cell then does only what its statistic reads.
-    const auto walk = [&]<bool kSums>() {
-        for (std::size_t i = 0; i < byValue.size(); ++i) {
-            if (i % 4096 == 0 && !reportProgress(report, static_cast<std::int64_t>(i), total)) return false;
-            // The relevés come in no order of memory: fetch the next ones early, every line of them.
-            if (i + kAhead < byValue.size()) {
-                const ValuedReleve& ahead = byValue[i + kAhead];
-                for (std::size_t line = 0; line < ahead.bytes; line += 64) __builtin_prefetch(ahead.cells + line);
-            }
-            const double value = byValue[i].value;
-            const unsigned char* in = byValue[i].cells;
-            const std::size_t end = byValue[i].bytes;
-            for (std::size_t pos = 0; pos < end; pos += kCellSize) {
-                const auto id = at(packedNumberAt(in + pos));
-                const std::int32_t r = id < rowOfId.size() ? rowOfId[id] : 0;
-                if (r == 0) continue;
-                RowWork& w = work[at(r)];
-                const std::uint32_t p = w.seen++;
-                if constexpr (kSums) {
-                    if (p == w.lo && anchored) w.anchor = value;
-                    const bool inBand = p - w.lo < w.hi - w.lo;
-                    const double d = value - w.anchor;
-                    w.sum += inBand ? d : 0.0;
-                    w.squares += inBand ? d * d : 0.0;
-                } else if (p == w.next) {
-                    Captures& c = captures[at(r)];
-                    c.value[c.taken++] = value;
-                    w.next = c.taken < c.count ? c.at[c.taken] : RowWork::kNoPosition;
-                }
-            }
-        }
-        return true;
+    // Walking the relevés in the order of their values hands each species
+    // its values sorted: order statistics are taken at their positions and
+    // sums accumulate as the values pass, so no list of values is kept,
+    // sorted or partitioned per species. Sums and positions are walked apart:
+    // each cell then does only what its statistic reads.
+    const auto sum = [&](std::uint32_t r, double value) {
+        RowWork& w = work[r];
+        const std::uint32_t p = w.seen++;
+        if (p == 0 && anchored) w.anchor = value;
+        const bool inBand = p < w.limit;
+        const double d = value - w.anchor;
+        w.sum += inBand ? d : 0.0;
+        w.squares += inBand ? d * d : 0.0;
+    };
+    const auto take = [&](std::uint32_t r, double value) {
+        RowWork& w = work[r];
+        if (w.seen++ != w.limit) return;
+        Captures& c = captures[r];
+        c.value[c.taken++] = value;
+        w.limit = c.taken < c.count ? c.at[c.taken] : RowWork::kNoPosition;
     };
     const bool sums = kind == HeaderStatistic::Average || kind == HeaderStatistic::StandardDeviation ||
                       kind == HeaderStatistic::CentralBandDeviation;
-    if (!(sums ? walk.template operator()<true>() : walk.template operator()<false>())) return std::nullopt;
+    const ValueOrder order = valueOrder(t, releves);
+    const auto walk = [&]<class Row>() {
+        return sums ? visitInValueOrder<Row, 11>(t, releves, rowOfId, order, report, total, sum)
+                    : visitInValueOrder<Row, 11>(t, releves, rowOfId, order, report, total, take);
+    };
+    // Two-byte entries halve the blocks where every row and every relevé's count fit.
+    const bool narrow = rows <= 0xFFFF && order.mostCells <= 0xFFFF;
+    if (!(narrow ? walk.template operator()<std::uint16_t>() : walk.template operator()<std::uint32_t>()))
+        return std::nullopt;
     for (std::int32_t r = 1; r <= rows; ++r) {
-        if (!reportProgress(report, static_cast<std::int64_t>(releves) + r, total)) return std::nullopt;
+        if (!reportProgress(report, 2 * static_cast<std::int64_t>(releves) + r, total)) return std::nullopt;
         const RowWork& w = work[at(r)];
-        if (captures[at(r)].n > 0 && w.seen > 0) texts[at(r)] = rowText(w, captures[at(r)], kind);
+        const Captures& c = captures[at(r)];
+        // Met: the walk found the row's relevés (their count is the species' own).
+        if (c.n > 0 && w.seen + c.lo > 0) texts[at(r)] = rowText(w, c, kind);
     }
     return texts;
 }

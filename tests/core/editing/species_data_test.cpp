@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
+#include <utility>
 
 #include "core/editing/layer_colours.h"
 #include "core/model/table.h"
@@ -147,6 +150,56 @@ TEST(SpeciesDataTexts, TransformationsReadTheLeadingNumber) {
         const auto texts = transformedTexts(t, c.kind);
         ASSERT_TRUE(texts) << c.text;
         EXPECT_EQ((*texts)[1], c.result) << c.text;
+    }
+}
+
+// Where plain digits end and the exponent form begins, and the rounding to
+// 15 significant digits that may carry into a new digit.
+TEST(SpeciesDataTexts, NumberTextsKeepTheirFormAtTheEdges) {
+    const std::pair<double, const char*> cases[] = {
+        {0.5, "0.5"},
+        {-0.25, "-0.25"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {0.1 + 0.2, "0.3"},
+        {2.0 / 3.0, "0.666666666666667"},
+        {-2.0 / 3.0, "-0.666666666666667"},
+        {0.0001, "0.0001"},
+        {0.00001234, "0.00001234"},
+        {-0.00001234, "-0.00001234"},
+        {0.0000012, "1.2E-06"},
+        {0.00000999999999999999999, "0.00001"},
+        {123456789012345.0, "123456789012345"},
+        {999999999999999.4, "999999999999999"},
+        {999999999999999.6, "1E+15"},
+        {1e15, "1E+15"},
+        {1234567890123456.0, "1.23456789012346E+15"},
+        {28744.65572371642, "28744.6557237164"},
+        {12345678901234.25, "12345678901234.2"},
+        {12345678901234.75, "12345678901234.8"},
+        {-12345678901234.25, "-12345678901234.2"},
+        {9.9999999999999995, "10"},
+        {99999999999999.99, "100000000000000"},
+        {0.000099999999999999999, "0.0001"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(plainNumberText(value), text) << value;
+}
+
+// Values of every magnitude and all their digits read as the general number
+// text writes them (with the zero before the point).
+TEST(SpeciesDataTexts, NumberTextsAgreeWithTheGeneralTextOfAnyValue) {
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-8, 17);
+    for (int i = 0; i < 200000; ++i) {
+        double value = mantissa(random) * std::pow(10.0, exponent(random));
+        if (i % 3 == 0) value = -value;
+        // Few digits as well as all of them.
+        if (i % 4 == 1) value = std::round(value * 1000.0) / 1000.0;
+        std::string expected = generalNumber(value);
+        if (expected[0] == '.') expected.insert(expected.begin(), '0');
+        if (expected.size() > 1 && expected[0] == '-' && expected[1] == '.') expected.insert(expected.begin() + 1, '0');
+        ASSERT_EQ(plainNumberText(value), expected) << std::hexfloat << value;
     }
 }
 
