@@ -287,9 +287,14 @@ struct alignas(32) RowWork {
     static constexpr std::uint32_t kNoPosition = 0xFFFFFFFF;
 };
 
-struct Captures {
-    std::uint32_t n = 0;
+struct RowPlan {
+    std::uint32_t n = 0;   // values
     std::uint32_t lo = 0;  // the band's first position
+};
+
+// The positions a row takes and their values; kept only for the statistics
+// that read positions.
+struct Captures {
     std::uint32_t count = 0, taken = 0;
     std::array<std::uint32_t, 4> at{};
     std::array<double, 4> value{};
@@ -297,8 +302,8 @@ struct Captures {
 
 // The band and the positions (ascending, 0-based) a statistic reads; s(k),
 // the k-th largest of n values, is at position n - k.
-void planRow(RowWork& w, Captures& c, HeaderStatistic kind) {
-    const std::uint32_t n = c.n;
+void planRow(RowWork& w, RowPlan& p, Captures& c, HeaderStatistic kind) {
+    const std::uint32_t n = p.n;
     // The plans below name their positions in ascending order, or repeat one.
     const auto s = [&](std::uint32_t k) {
         const std::uint32_t pos = n - k;
@@ -337,25 +342,24 @@ void planRow(RowWork& w, Captures& c, HeaderStatistic kind) {
             // s(first) .. s(last) lie at n - last .. n - first.
             w.limit = 0;
             if (first <= last) {
-                c.lo = n - last;
+                p.lo = n - last;
                 w.limit = last - first + 1;
             }
             break;
         }
     }
     if (c.count > 0) w.limit = c.at[0];
-    w.seen = 0 - c.lo;
+    w.seen = 0 - p.lo;
 }
 
-double largest(const Captures& c, std::uint32_t k) {
-    for (std::uint32_t i = 0; i < c.count; ++i)
-        if (c.at[i] == c.n - k) return c.value[i];
-    return 0;
-}
-
-std::string rowText(const RowWork& w, const Captures& c, HeaderStatistic kind) {
-    const std::uint32_t n = c.n;
-    const auto s = [&](std::uint32_t k) { return largest(c, k); };
+std::string rowText(const RowWork& w, const RowPlan& p, const Captures& c, HeaderStatistic kind) {
+    const std::uint32_t n = p.n;
+    // s(k), the k-th largest value, was taken at position n - k.
+    const auto s = [&](std::uint32_t k) {
+        for (std::uint32_t i = 0; i < c.count; ++i)
+            if (c.at[i] == n - k) return c.value[i];
+        return 0.0;
+    };
     const auto median = [&] { return n % 2 == 1 ? s((n + 1) / 2) : (s(n / 2) + s(n / 2 + 1)) / 2; };
     const auto upper = [&] { return n % 4 == 0 ? (s(n / 4) + s(n / 4 + 1)) / 2 : s(n / 4 + 1); };
     const auto lower = [&] { return n % 4 == 0 ? (s(3 * n / 4) + s(3 * n / 4 + 1)) / 2 : s(3 * n / 4 + 1); };
@@ -531,15 +535,20 @@ std::optional<RowTexts> headerStatisticTexts(const Table& t, HeaderStatistic kin
     if (!reportProgress(report, 0, total)) return std::nullopt;
 
     std::vector<std::int32_t> rowOfId(t.speciesOccurrences.size(), 0);
+    const bool sums = kind == HeaderStatistic::Average || kind == HeaderStatistic::StandardDeviation ||
+                      kind == HeaderStatistic::CentralBandDeviation;
     std::vector<RowWork> work(at(rows) + 1);
-    std::vector<Captures> captures(at(rows) + 1);
+    std::vector<RowPlan> plans(at(rows) + 1);
+    // Sums take no positions: their rows share one empty set.
+    std::vector<Captures> captures(sums ? 1 : at(rows) + 1);
+    const auto capturesOf = [&](std::int32_t r) -> Captures& { return captures[sums ? 0 : at(r)]; };
     for (std::int32_t r = 1; r <= rows; ++r) {
         const std::int32_t id = t.speciesRecords[at(r)].id;
         if (id < 1 || at(id) >= rowOfId.size() || rowOfId[at(id)] != 0) continue;
         rowOfId[at(id)] = r;
-        Captures& c = captures[at(r)];
-        c.n = static_cast<std::uint32_t>(t.speciesOccurrences[at(id)].size() / kCellSize);
-        if (c.n > 0) planRow(work[at(r)], c, kind);
+        RowPlan& p = plans[at(r)];
+        p.n = static_cast<std::uint32_t>(t.speciesOccurrences[at(id)].size() / kCellSize);
+        if (p.n > 0) planRow(work[at(r)], p, capturesOf(r), kind);
     }
     // The average is a plain sum of the values.
     const bool anchored = kind != HeaderStatistic::Average;
@@ -565,8 +574,6 @@ std::optional<RowTexts> headerStatisticTexts(const Table& t, HeaderStatistic kin
         c.value[c.taken++] = value;
         w.limit = c.taken < c.count ? c.at[c.taken] : RowWork::kNoPosition;
     };
-    const bool sums = kind == HeaderStatistic::Average || kind == HeaderStatistic::StandardDeviation ||
-                      kind == HeaderStatistic::CentralBandDeviation;
     const ValueOrder order = valueOrder(t, releves);
     const auto walk = [&]<class Row>() {
         return sums ? visitInValueOrder<Row, 11>(t, releves, rowOfId, order, report, total, sum)
@@ -579,9 +586,9 @@ std::optional<RowTexts> headerStatisticTexts(const Table& t, HeaderStatistic kin
     for (std::int32_t r = 1; r <= rows; ++r) {
         if (!reportProgress(report, 2 * static_cast<std::int64_t>(releves) + r, total)) return std::nullopt;
         const RowWork& w = work[at(r)];
-        const Captures& c = captures[at(r)];
+        const RowPlan& p = plans[at(r)];
         // Met: the walk found the row's relevés (their count is the species' own).
-        if (c.n > 0 && w.seen + c.lo > 0) texts[at(r)] = rowText(w, c, kind);
+        if (p.n > 0 && w.seen + p.lo > 0) texts[at(r)] = rowText(w, p, capturesOf(r), kind);
     }
     return texts;
 }
