@@ -334,14 +334,19 @@ bool markGroupReleves(AppState& state, CocktailWindowState& w, Platform& platfor
     w.frequencyLines.clear();
     refreshFrequencies(state, w, platform);
     if (w.minimumSpecies <= 0) {
+        // Undo is armed as after any marking, with nothing to give back.
+        takeReleveColourBackup(state, {});
         ask(platform, "Minimum number of species must be higher than 0!!!", MsgButtons::Ok, MsgIcon::Information,
             "Program Info");
         return false;
     }
     // The entries stand for the species of the table as it is now.
     const std::vector<groups::ResolvedEntry> entries = groups::resolveEntries(t, w.list);
+    const std::vector<std::int32_t> columns = groups::groupColumns(t, entries, w.minimumSpecies);
+    // The marking changes these columns' colours alone: only they are backed up.
+    takeReleveColourBackup(state, columns);
     const ColourEntry colour = releveColourEntry(w.releveColour);
-    for (std::int32_t c : groups::groupColumns(t, entries, w.minimumSpecies)) {
+    for (std::int32_t c : columns) {
         if (t.releveColours[at(c)] != colour) state.tableModified = true;
         t.releveColours[at(c)] = colour;
     }
@@ -350,7 +355,6 @@ bool markGroupReleves(AppState& state, CocktailWindowState& w, Platform& platfor
 
 void selectGroupReleves(AppState& state, CocktailWindowState& w, Platform& platform) {
     if (state.table.releveCount < 1) return;
-    takeUndoBackup(state);
     markGroupReleves(state, w, platform);
     narrowCocktailWindow(w);
 }

@@ -63,11 +63,12 @@ void moveMinimumSlider(CocktailWindowState& w, std::int32_t position);
 void computeAutomaticMinimum(AppState& state, CocktailWindowState& w, Platform& platform);
 void moveCoverLimit(CocktailWindowState& w, int percent);
 
-// "Select relevés as": backup, then the relevés holding the group get the relevé colour.
+// "Select relevés as": the relevés holding the group get the relevé colour.
 void selectGroupReleves(AppState& state, CocktailWindowState& w, Platform& platform);
 // The observed and expected list (only while it is not up to date).
 void refreshFrequencies(AppState& state, CocktailWindowState& w, Platform& platform);
-// The marking itself, without backup: false when the minimum is not above 0.
+// The marking, after the undo backup of the colours it changes: false when
+// the minimum is not above 0.
 bool markGroupReleves(AppState& state, CocktailWindowState& w, Platform& platform);
 
 // "Add group into the table": the group row.

@@ -33,7 +33,11 @@ void tell(Platform& platform, const std::string& text) {
 // The value as the list shows and sorts it: 15 significant digits.
 double significant15(double v) {
     if (v == 0 || !std::isfinite(v)) return v;
-    const double scale = std::pow(10.0, 14 - static_cast<int>(std::floor(std::log10(std::fabs(v)))));
+    // Powers of ten up to 1e22 are exact doubles, as pow gives them.
+    static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int exponent = 14 - static_cast<int>(std::floor(std::log10(std::fabs(v))));
+    const double scale = exponent >= 0 && exponent <= 22 ? kExact[exponent] : std::pow(10.0, exponent);
     return std::round(v * scale) / scale;
 }
 
@@ -42,8 +46,7 @@ double significant15(double v) {
 std::optional<AssociationResult> groupFidelity(AppState& state, CocktailWindowState& w, Platform& platform) {
     Table& t = state.table;
     if (t.releveCount < 1) return std::nullopt;
-    // The marking recolours relevés: Undo gives the colours of before it back.
-    takeUndoBackup(state);
+    // The marking backs up the colours it changes: Undo (and Cancel) give them back.
     if (!markGroupReleves(state, w, platform)) return std::nullopt;
     narrowCocktailWindow(w);
 

@@ -60,6 +60,15 @@ TEST_F(GroupFidelity, MarksTheGroupAndMeasuresEverySpeciesAgainstItsColour) {
     EXPECT_EQ(groupFidelity(state, w, ui)->positive.size(), 4u);
 }
 
+TEST_F(GroupFidelity, UndoGivesTheColoursOfBeforeTheMarkingBack) {
+    const std::vector<ColourEntry> before = t.releveColours;
+    ASSERT_TRUE(groupFidelity(state, w, ui));
+    ASSERT_NE(t.releveColours, before);
+    restoreUndoBackup(state);
+    EXPECT_EQ(t.releveColours, before);
+    EXPECT_FALSE(state.menus.undoEnabled);
+}
+
 TEST_F(GroupFidelity, GroupRowsAreNoSpecies) {
     t.speciesRecords[4].name = "### Caricion";
     const auto result = groupFidelity(state, w, ui);
