@@ -237,49 +237,78 @@ std::vector<std::string> constancyLines(const Table& table, std::int32_t releveC
     std::vector<std::int32_t> countById(table.speciesOccurrences.size(), 0);
     std::int32_t n = 0;
     const int limitCode = 160 + coverLimit;
+    std::vector<std::uint32_t> releves;
     for (std::int32_t c = 1; c <= table.releveCount; ++c) {
-        if ((c & 1023) == 0 && !reportProgress(progress, c, table.releveCount)) return {};
         if (table.releveColours[at(c)].index != releveColour) continue;
         ++n;
         const std::int32_t releve = table.releveNumbers[at(c)].id;
         if (releve < 1 || at(releve) >= table.releveOccurrences.size()) continue;
-        const std::string& s = table.releveOccurrences[at(releve)];
-        const std::size_t ids = countById.size();
-        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            if (cellCover(s, pos) <= limitCode) continue;
-            const auto id = static_cast<std::size_t>(numberAt(s, pos));
-            if (id >= 1 && id < ids) ++countById[id];
-        }
+        releves.push_back(static_cast<std::uint32_t>(releve));
     }
     if (n == 0) return {};
+    // The relevés' strings lie apart in memory: each is asked for kAhead
+    // relevés before it is read (first, second and last line). Written out
+    // here: in a lambda the compiler drops the prefetches as dead code.
+    constexpr std::size_t kAhead = 16;
+    const std::string* strings = table.releveOccurrences.data();
+    // A cell that reads as no number lands past the counters.
+    const std::size_t counters = std::min<std::size_t>(countById.size(), 0x800000);
+    std::int32_t* count = countById.data();
+    for (std::size_t k = 0; k < releves.size(); ++k) {
+        if ((k & 1023) == 1023 && !reportProgress(progress, static_cast<std::int64_t>(k), static_cast<std::int64_t>(releves.size())))
+            return {};
+        if (k + kAhead < releves.size()) {
+            const std::string& ahead = strings[releves[k + kAhead]];
+            if (!ahead.empty()) {
+                __builtin_prefetch(ahead.data());
+                __builtin_prefetch(ahead.data() + std::min<std::size_t>(64, ahead.size() - 1));
+                __builtin_prefetch(ahead.data() + ahead.size() - 1);
+            }
+        }
+        const std::string& s = strings[releves[k]];
+        const auto* cell = reinterpret_cast<const unsigned char*>(s.data());
+        const std::size_t cells = s.size() / kCellSize;
+        for (std::size_t j = 0; j < cells; ++j, cell += kCellSize) {
+            const CellWord w = cellWordAt(cell);
+            if (w.number < counters) count[w.number] += w.cover > limitCode ? 1 : 0;
+        }
+    }
     const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; };
     struct Listed {
-        std::int16_t layer;
-        std::int32_t value;
-        std::uint64_t prefix;  // the first eight letters in capitals, for a quick comparison
+        std::uint64_t order;    // layer ascending, then constancy descending
+        std::uint64_t prefix;   // the first eight letters in capitals, for a quick comparison
+        std::uint64_t prefix2;  // and the next eight
         std::string_view name;
+        std::int32_t value;
         std::int32_t row;
     };
+    const auto capitals = [&](std::string_view name, std::size_t from) {
+        std::uint64_t eight = 0;
+        for (std::size_t i = from; i < from + 8; ++i)
+            eight = eight << 8 | (i < name.size() ? upper(static_cast<unsigned char>(name[i])) : 0u);
+        return eight;
+    };
     std::vector<Listed> listed;
+    listed.reserve(at(std::max(table.shownSpeciesCount, 0)));
     for (std::int32_t r = 1; r <= table.shownSpeciesCount; ++r) {
         const SpeciesRecord& record = table.speciesRecords[at(r)];
         const std::int32_t count = record.id >= 1 && at(record.id) < countById.size() ? countById[at(record.id)] : 0;
         if (count <= 0) continue;
         std::string_view name = record.name;
         while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-        std::uint64_t prefix = 0;
-        for (std::size_t i = 0; i < 8; ++i)
-            prefix = prefix << 8 | (i < name.size() ? upper(static_cast<unsigned char>(name[i])) : 0u);
-        listed.push_back(
-            {table.speciesLayers[at(r)], percentHalfEven(count, n), prefix, name, r});
+        const std::int32_t value = percentHalfEven(count, n);
+        const auto layer = static_cast<std::uint64_t>(table.speciesLayers[at(r)] + 32768);
+        listed.push_back({layer << 32 | (0xFFFFFFFFu - static_cast<std::uint32_t>(value)), capitals(name, 0),
+                          capitals(name, 8), name, value, r});
     }
-    // Names of equal layer and constancy: descending, letter case ignored.
+    // Names of equal layer and constancy: descending, letter case ignored
+    // (a name that begins another one after it).
     std::sort(listed.begin(), listed.end(), [&](const Listed& a, const Listed& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.value != b.value) return a.value > b.value;
+        if (a.order != b.order) return a.order < b.order;
         if (a.prefix != b.prefix) return a.prefix > b.prefix;
+        if (a.prefix2 != b.prefix2) return a.prefix2 > b.prefix2;
         const std::size_t common = std::min(a.name.size(), b.name.size());
-        for (std::size_t i = 8; i < common; ++i) {
+        for (std::size_t i = 16; i < common; ++i) {
             const unsigned char x = upper(static_cast<unsigned char>(a.name[i]));
             const unsigned char y = upper(static_cast<unsigned char>(b.name[i]));
             if (x != y) return x > y;

@@ -3,7 +3,9 @@
 // the table lists which species grows in which relevé.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,6 +44,22 @@ inline std::int32_t packedNumberAt(const unsigned char* p) {
     const int high = 255 - p[0];
     if (high >= 128) return 0;
     return high * 65536 + p[1] * 256 + p[2];
+}
+
+// A cell's four bytes read at once, for the counting loops over millions of
+// cells: the number as packedNumberAt gives it, except that a first byte
+// below 128 gives 0x800000 or more (never a species or relevé) instead of 0,
+// and the cover code.
+struct CellWord {
+    std::uint32_t number;
+    unsigned char cover;
+};
+inline CellWord cellWordAt(const unsigned char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap32(w);
+    // 255 - b for a byte is b ^ 255.
+    return {(w >> 8) ^ 0xFF0000u, static_cast<unsigned char>(w)};
 }
 
 // Number held by the cell starting at byte offset pos (0-based).

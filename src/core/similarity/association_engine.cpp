@@ -198,24 +198,32 @@ std::optional<AssociationCounts> countTargetAssociations(const Table& t, const A
     targets.reserve(at(sets.target));
     for (std::size_t releve = 1; releve < sets.byId.size() && releve < t.releveOccurrences.size(); ++releve)
         if (sets.byId[releve] & AssociationSets::kTarget) targets.push_back(static_cast<std::uint32_t>(releve));
-    // The target relevés' cells lie apart in memory: each string is asked for a few relevés ahead.
-    constexpr std::size_t kAhead = 4;
-    const auto prefetch = [&](std::size_t i) {
-        if (i >= targets.size()) return;
-        const std::string& s = t.releveOccurrences[targets[i]];
-        for (std::size_t b = 0; b < s.size(); b += 64) __builtin_prefetch(s.data() + b);
-    };
-    for (std::size_t i = 0; i < kAhead; ++i) prefetch(i);
+    // The target relevés' cells lie apart in memory: each string is asked
+    // for kAhead relevés ahead, its first, second and last line (a string of
+    // 30 cells spans three lines where it starts late in one). Written out
+    // in the loop: in a lambda the compiler drops the prefetches as dead code.
+    constexpr std::size_t kAhead = 16;
+    const std::string* strings = t.releveOccurrences.data();
+    // A cell that reads as no number lands past the counters.
+    const std::size_t counters = std::min<std::size_t>(ids, 0x800000);
+    std::int32_t* np = npById.data();
     std::int64_t cellsSinceReport = 0;
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        prefetch(i + kAhead);
+        if (i + kAhead < targets.size()) {
+            const std::string& ahead = strings[targets[i + kAhead]];
+            if (!ahead.empty()) {
+                __builtin_prefetch(ahead.data());
+                __builtin_prefetch(ahead.data() + std::min<std::size_t>(64, ahead.size() - 1));
+                __builtin_prefetch(ahead.data() + ahead.size() - 1);
+            }
+        }
         const std::uint32_t releve = targets[i];
-        const std::string& s = t.releveOccurrences[releve];
+        const std::string& s = strings[releve];
         const auto* cell = reinterpret_cast<const unsigned char*>(s.data());
         const std::size_t cells = s.size() / kCellSize;
         for (std::size_t k = 0; k < cells; ++k, cell += kCellSize) {
-            const auto id = static_cast<std::size_t>(packedNumberAt(cell));
-            if (id < ids) ++npById[id];
+            const std::uint32_t id = cellWordAt(cell).number;
+            if (id < counters) ++np[id];
         }
         cellsSinceReport += static_cast<std::int64_t>(cells) + 1;
         if (cellsSinceReport > 65536) {

@@ -201,6 +201,20 @@ TEST(CocktailConstancy, HalvesRoundToEven) {
     }
 }
 
+TEST(CocktailConstancy, EqualConstancyOrdersNamesDescendingWithoutLetterCase) {
+    // Names alike in their first 8 and 16 letters; one the beginning of another.
+    const std::vector<std::string> names = {"Festuca rubra", "Festuca ovina", "festuca RUBRA subsp. x",
+                                            "Festuca rubra agg.", "Festuca rupicola", "Festuca rubra subsp. y"};
+    Table t;
+    std::vector<Occurrence> cells;
+    for (int s = 1; s <= 6; ++s) cells.push_back({s, 1, 10});
+    fillTable(t, 6, 1, cells, names);
+    EXPECT_EQ(groups::constancyLines(t, 0, 0),
+              (std::vector<std::string>{"100 Festuca rupicola", "100 Festuca rubra subsp. y",
+                                        "100 festuca RUBRA subsp. x", "100 Festuca rubra agg.", "100 Festuca rubra",
+                                        "100 Festuca ovina"}));
+}
+
 TEST(CocktailConstancy, GroupRowsAreNeverCounted) {
     Table t;
     fillTable(t, 2, 2, std::vector<Occurrence>{{1, 1, 10}, {2, 1, 10}}, {"Abies alba", "### Alnion"});
