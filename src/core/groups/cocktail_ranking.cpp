@@ -57,8 +57,7 @@ void appendHundredths(std::string& out, double value) {
 
 std::string fidelityCountsText(std::int64_t n, std::int64_t np) {
     char a[24], b[24];
-    std::string out;
-    out.reserve(16);
+    std::string out;  // fits the string's own room: no allocation
     appendPadded(out, integerText(a, n), 4, true);
     out += ':';
     appendPadded(out, integerText(b, np), 4, false);

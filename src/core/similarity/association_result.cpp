@@ -19,15 +19,19 @@ std::string padRight(const std::string& text, std::size_t width) {
 
 void orderAssociationRows(std::vector<AssociationRow>& rows) {
     const auto n = static_cast<std::int32_t>(rows.size());
-    // Positions 1..n hold the row numbers; the rows move once, at the end.
-    std::vector<std::int32_t> order = sorting::identityOrder(n);
-    const auto before = [&](std::int32_t a, std::int32_t b) {
-        return rows[static_cast<std::size_t>(a - 1)].value > rows[static_cast<std::size_t>(b - 1)].value;
+    // Positions 1..n hold the row numbers with their values beside them (the
+    // scans then read no row); the rows move once, at the end.
+    struct Keyed {
+        double value = 0;
+        std::int32_t row = 0;
     };
+    std::vector<Keyed> order(rows.size() + 1);
+    for (std::int32_t p = 1; p <= n; ++p) order[static_cast<std::size_t>(p)] = {rows[static_cast<std::size_t>(p - 1)].value, p};
+    const auto before = [](const Keyed& a, const Keyed& b) { return a.value > b.value; };
     sorting::fifoQuicksort(order, n, before, sorting::AllTaking{}, sorting::QuicksortRules{});
     std::vector<AssociationRow> sorted;
     sorted.reserve(rows.size());
-    for (std::int32_t p = 1; p <= n; ++p) sorted.push_back(std::move(rows[static_cast<std::size_t>(order[static_cast<std::size_t>(p)] - 1)]));
+    for (std::int32_t p = 1; p <= n; ++p) sorted.push_back(std::move(rows[static_cast<std::size_t>(order[static_cast<std::size_t>(p)].row - 1)]));
     rows = std::move(sorted);
 }
 
