@@ -95,14 +95,25 @@ std::vector<std::int32_t> presentEntriesByReleve(const Table& table, std::span<c
 
 FrequencyTest frequencyTest(const Table& table, std::span<const ResolvedEntry> entries,
                             const ProgressReport& progress) {
+    return frequencyTest(table, entries, presentEntriesByReleve(table, entries), progress);
+}
+
+FrequencyTest frequencyTest(const Table& table, std::span<const ResolvedEntry> entries,
+                            std::span<const std::int32_t> present, const ProgressReport& progress) {
     FrequencyTest test;
     const std::size_t n = entries.size();
     const std::int32_t N = table.releveCount;
     test.relevesN = N;
     test.observed.assign(n + 1, 0);
-    const std::vector<std::int32_t> present = presentEntriesByReleve(table, entries);
+    // Four tallies taken in turn: most relevés hold none of the entries, and
+    // one tally would wait on its own count at every relevé.
+    std::vector<std::int64_t> tallies(4 * (n + 1), 0);
+    const auto most = static_cast<std::int32_t>(n);
+    for (std::int32_t v = 1; v <= N; ++v)
+        ++tallies[at(v & 3) * (n + 1) + at(std::min<std::int32_t>(present[at(v)], most))];
     std::vector<std::int64_t> exactly(n + 1, 0);
-    for (std::int32_t v = 1; v <= N; ++v) ++exactly[at(std::min<std::int32_t>(present[at(v)], static_cast<std::int32_t>(n)))];
+    for (std::size_t k = 0; k <= n; ++k)
+        exactly[k] = tallies[k] + tallies[n + 1 + k] + tallies[2 * (n + 1) + k] + tallies[3 * (n + 1) + k];
     std::int64_t running = 0;
     for (std::size_t k = n + 1; k-- > 0;) {
         running += exactly[k];
@@ -155,9 +166,14 @@ std::vector<std::string> frequencyLines(const FrequencyTest& test) {
 
 std::vector<std::int32_t> groupColumns(const Table& table, std::span<const ResolvedEntry> entries,
                                        std::int32_t minimum) {
+    if (minimum < 1) return {};
+    return columnsHoldingAtLeast(table, presentEntriesByReleve(table, entries), minimum);
+}
+
+std::vector<std::int32_t> columnsHoldingAtLeast(const Table& table, std::span<const std::int32_t> present,
+                                                std::int32_t minimum) {
     std::vector<std::int32_t> columns;
     if (minimum < 1) return columns;
-    const std::vector<std::int32_t> present = presentEntriesByReleve(table, entries);
     for (std::int32_t c = 1; c <= table.releveCount; ++c) {
         const std::int32_t id = table.releveNumbers[at(c)].id;
         if (id >= 1 && id <= table.releveCount && present[at(id)] >= minimum) columns.push_back(c);

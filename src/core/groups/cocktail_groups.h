@@ -57,6 +57,9 @@ struct FrequencyTest {
 };
 FrequencyTest frequencyTest(const Table& table, std::span<const ResolvedEntry> entries,
                             const ProgressReport& progress = {});
+// The same from the entries' presentEntriesByReleve, where the caller has it.
+FrequencyTest frequencyTest(const Table& table, std::span<const ResolvedEntry> entries,
+                            std::span<const std::int32_t> present, const ProgressReport& progress = {});
 
 // The lines of the observed/expected list, with the dashed separator
 // before the first k whose ratio exceeds 1.
@@ -68,6 +71,9 @@ std::vector<std::string> frequencyLines(const FrequencyTest& test);
 // (column numbers in table order); none when minimum is below 1.
 std::vector<std::int32_t> groupColumns(const Table& table, std::span<const ResolvedEntry> entries,
                                        std::int32_t minimum);
+// The same from the entries' presentEntriesByReleve.
+std::vector<std::int32_t> columnsHoldingAtLeast(const Table& table, std::span<const std::int32_t> present,
+                                                std::int32_t minimum);
 
 // Group-share code of a group cell: c of n listed species at their
 // reference cover, in steps of five per cent (130..140, 145..154).

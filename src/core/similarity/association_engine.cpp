@@ -63,6 +63,27 @@ AssociationSets countedReleves(const Table& t, int colourIndex) {
     return sets;
 }
 
+AssociationSets colourTargets(const Table& t, int colourIndex) {
+    AssociationSets sets;
+    sets.byId.assign(t.releveOccurrences.size(), 0);
+    sets.all = true;
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        const std::int32_t id = releveIdOfColumn(t, c);
+        if (id == 0) continue;
+        std::uint8_t& m = sets.byId[at(id)];
+        if (!(m & AssociationSets::kCounted)) {
+            m |= AssociationSets::kCounted;
+            ++sets.counted;
+        }
+        if (!(m & AssociationSets::kTarget) && at(c) < t.releveColours.size() &&
+            t.releveColours[at(c)].index == colourIndex) {
+            m |= AssociationSets::kTarget;
+            ++sets.target;
+        }
+    }
+    return sets;
+}
+
 void markTargetSpecies(const Table& t, AssociationSets& sets, std::int32_t speciesId, int coverCodeAbove) {
     if (speciesId < 1 || at(speciesId) >= t.speciesOccurrences.size()) return;
     const std::string& s = t.speciesOccurrences[at(speciesId)];

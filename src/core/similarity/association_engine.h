@@ -40,6 +40,9 @@ struct AssociationSets {
 
 // The relevés of display columns of one colour index (0..7), or all of them (kAssociationAllReleves).
 AssociationSets countedReleves(const Table& table, int colourIndex);
+// Every relevé counted, those of display columns of a colour index the
+// targets: countedReleves(kAssociationAllReleves) and markTargetColour in one pass.
+AssociationSets colourTargets(const Table& table, int colourIndex);
 // Adds to the target set the counted relevés that hold the species (a cell
 // whose cover code is above coverCodeAbove: 0 takes every cell).
 void markTargetSpecies(const Table& table, AssociationSets& sets, std::int32_t speciesId, int coverCodeAbove = 0);

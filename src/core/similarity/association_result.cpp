@@ -29,10 +29,24 @@ void orderAssociationRows(std::vector<AssociationRow>& rows) {
     for (std::int32_t p = 1; p <= n; ++p) order[static_cast<std::size_t>(p)] = {rows[static_cast<std::size_t>(p - 1)].value, p};
     const auto before = [](const Keyed& a, const Keyed& b) { return a.value > b.value; };
     sorting::fifoQuicksort(order, n, before, sorting::AllTaking{}, sorting::QuicksortRules{});
-    std::vector<AssociationRow> sorted;
-    sorted.reserve(rows.size());
-    for (std::int32_t p = 1; p <= n; ++p) sorted.push_back(std::move(rows[static_cast<std::size_t>(order[static_cast<std::size_t>(p)].row - 1)]));
-    rows = std::move(sorted);
+    // Each row moves into its place along the cycles of the order, without a second array of rows.
+    std::vector<std::int32_t> from(rows.size());
+    for (std::size_t p = 0; p < rows.size(); ++p) from[p] = order[p + 1].row - 1;
+    for (std::size_t start = 0; start < rows.size(); ++start) {
+        if (from[start] == static_cast<std::int32_t>(start)) continue;
+        AssociationRow held = std::move(rows[start]);
+        std::size_t place = start;
+        while (true) {
+            const auto source = static_cast<std::size_t>(from[place]);
+            from[place] = static_cast<std::int32_t>(place);
+            if (source == start) {
+                rows[place] = std::move(held);
+                break;
+            }
+            rows[place] = std::move(rows[source]);
+            place = source;
+        }
+    }
 }
 
 std::string associationCountText(std::int32_t n, std::int32_t np) {

@@ -115,6 +115,11 @@ TEST(AssociationEngine, TargetCountsAreTheFullCounts) {
         for (const int colour : {0, 1}) {
             AssociationSets sets = countedReleves(t, kAssociationAllReleves);
             markTargetColour(t, sets, colour);
+            const AssociationSets onePass = colourTargets(t, colour);
+            EXPECT_EQ(onePass.byId, sets.byId) << what << " colour " << colour;
+            EXPECT_EQ(onePass.counted, sets.counted) << what;
+            EXPECT_EQ(onePass.target, sets.target) << what << " colour " << colour;
+            EXPECT_TRUE(onePass.all);
             const auto full = countAssociations(t, sets);
             const auto fromTargets = countTargetAssociations(t, sets);
             ASSERT_TRUE(full && fromTargets) << what;

@@ -311,15 +311,18 @@ void moveCoverLimit(CocktailWindowState& w, int percent) { w.coverLimit = std::c
 
 // ---- Observed and expected frequencies, marking ----
 
-void refreshFrequencies(AppState& state, CocktailWindowState& w, Platform& platform) {
+namespace {
+
+// The list from the entries as resolved now and their counts by relevé.
+void refreshFrequenciesFrom(CocktailWindowState& w, Platform& platform, const Table& t,
+                            std::span<const groups::ResolvedEntry> entries, std::span<const std::int32_t> present) {
     if (w.frequenciesUpToDate) return;
     w.frequencyLines.clear();
     if (!w.manualSetting) {
-        const std::vector<groups::ResolvedEntry> entries = groups::resolveEntries(state.table, w.list);
         groups::FrequencyTest test;
         {
             ProgressScope scope(platform.ui, "Observed/Expected frequency");
-            test = groups::frequencyTest(state.table, entries, scope.callback());
+            test = groups::frequencyTest(t, entries, present, scope.callback());
             if (scope.cancelled()) return;
         }
         w.frequencyLines = groups::frequencyLines(test);
@@ -329,10 +332,26 @@ void refreshFrequencies(AppState& state, CocktailWindowState& w, Platform& platf
     putSliderAtMinimum(w);
 }
 
+}  // namespace
+
+void refreshFrequencies(AppState& state, CocktailWindowState& w, Platform& platform) {
+    if (w.frequenciesUpToDate) return;
+    if (w.manualSetting) {
+        refreshFrequenciesFrom(w, platform, state.table, {}, {});
+        return;
+    }
+    const std::vector<groups::ResolvedEntry> entries = groups::resolveEntries(state.table, w.list);
+    refreshFrequenciesFrom(w, platform, state.table, entries, groups::presentEntriesByReleve(state.table, entries));
+}
+
 bool markGroupReleves(AppState& state, CocktailWindowState& w, Platform& platform) {
     Table& t = state.table;
     w.frequencyLines.clear();
-    refreshFrequencies(state, w, platform);
+    // The entries stand for the species of the table as it is now; the
+    // list and the marking share their counts by relevé.
+    const std::vector<groups::ResolvedEntry> entries = groups::resolveEntries(t, w.list);
+    const std::vector<std::int32_t> present = groups::presentEntriesByReleve(t, entries);
+    refreshFrequenciesFrom(w, platform, t, entries, present);
     if (w.minimumSpecies <= 0) {
         // Undo is armed as after any marking, with nothing to give back.
         takeReleveColourBackup(state, {});
@@ -340,9 +359,7 @@ bool markGroupReleves(AppState& state, CocktailWindowState& w, Platform& platfor
             "Program Info");
         return false;
     }
-    // The entries stand for the species of the table as it is now.
-    const std::vector<groups::ResolvedEntry> entries = groups::resolveEntries(t, w.list);
-    const std::vector<std::int32_t> columns = groups::groupColumns(t, entries, w.minimumSpecies);
+    const std::vector<std::int32_t> columns = groups::columnsHoldingAtLeast(t, present, w.minimumSpecies);
     // The marking changes these columns' colours alone: only they are backed up.
     takeReleveColourBackup(state, columns);
     const ColourEntry colour = releveColourEntry(w.releveColour);

@@ -50,8 +50,7 @@ std::optional<AssociationResult> groupFidelity(AppState& state, CocktailWindowSt
     if (!markGroupReleves(state, w, platform)) return std::nullopt;
     narrowCocktailWindow(w);
 
-    AssociationSets sets = countedReleves(t, kAssociationAllReleves);
-    markTargetColour(t, sets, w.releveColour);
+    const AssociationSets sets = colourTargets(t, w.releveColour);
     const std::int32_t N = sets.counted, Np = sets.target;
     if (Np < 1) {
         tell(platform, "Minimum number of relev\xE9s in selected group must be higher than 0!!!");
