@@ -17,21 +17,28 @@ std::string padRight(const std::string& text, std::size_t width) {
 
 }  // namespace
 
-void orderAssociationRows(std::vector<AssociationRow>& rows) {
-    const auto n = static_cast<std::int32_t>(rows.size());
-    // Positions 1..n hold the row numbers with their values beside them (the
-    // scans then read no row); the rows move once, at the end.
+std::vector<std::int32_t> associationOrder(std::span<const double> values) {
+    const auto n = static_cast<std::int32_t>(values.size());
+    // Positions 1..n hold the item numbers with their values beside them:
+    // the scans read nothing else.
     struct Keyed {
         double value = 0;
-        std::int32_t row = 0;
+        std::int32_t item = 0;
     };
-    std::vector<Keyed> order(rows.size() + 1);
-    for (std::int32_t p = 1; p <= n; ++p) order[static_cast<std::size_t>(p)] = {rows[static_cast<std::size_t>(p - 1)].value, p};
+    std::vector<Keyed> order(values.size() + 1);
+    for (std::int32_t p = 1; p <= n; ++p) order[static_cast<std::size_t>(p)] = {values[static_cast<std::size_t>(p - 1)], p};
     const auto before = [](const Keyed& a, const Keyed& b) { return a.value > b.value; };
     sorting::fifoQuicksort(order, n, before, sorting::AllTaking{}, sorting::QuicksortRules{});
+    std::vector<std::int32_t> items(values.size());
+    for (std::size_t p = 0; p < values.size(); ++p) items[p] = order[p + 1].item - 1;
+    return items;
+}
+
+void orderAssociationRows(std::vector<AssociationRow>& rows) {
+    std::vector<double> values(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) values[i] = rows[i].value;
     // Each row moves into its place along the cycles of the order, without a second array of rows.
-    std::vector<std::int32_t> from(rows.size());
-    for (std::size_t p = 0; p < rows.size(); ++p) from[p] = order[p + 1].row - 1;
+    std::vector<std::int32_t> from = associationOrder(values);
     for (std::size_t start = 0; start < rows.size(); ++start) {
         if (from[start] == static_cast<std::int32_t>(start)) continue;
         AssociationRow held = std::move(rows[start]);

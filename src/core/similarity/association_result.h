@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,9 @@ struct AssociationResult {
 // Orders the rows by value, largest first, through the program's quicksort
 // with a middle pivot, equal values exchanged across the split (not stable).
 void orderAssociationRows(std::vector<AssociationRow>& rows);
+// The same order of values (indexes 0..size-1, largest value first), for a
+// caller that forms its rows in order.
+std::vector<std::int32_t> associationOrder(std::span<const double> values);
 
 // Count text: n right-aligned in 5, ":", np left-aligned in 4 ("   12:3   ").
 // A number longer than its field is written whole.

@@ -1,6 +1,7 @@
 #include "core/app/groups/cocktail_fidelity.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/app/app_state.h"
@@ -86,22 +87,40 @@ std::optional<AssociationResult> groupFidelity(AppState& state, CocktailWindowSt
     result.measureName = state.fidelityButtonCaption;
     result.listedSpeciesCount = static_cast<std::int32_t>(w.list.size());
     result.groupMinSpecies = w.minimumSpecies;
-    result.rows.reserve(at(std::max(t.shownSpeciesCount, 0)));
+    // The values first; the rows are then formed in their order.
+    std::vector<std::int32_t> measured;  // species rows, group rows left out
+    std::vector<double> values;
+    measured.reserve(at(std::max(t.shownSpeciesCount, 0)));
+    values.reserve(measured.capacity());
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        const SpeciesRecord& record = t.speciesRecords[at(r)];
         // Group rows are no species: never measured or listed.
-        if (isSpeciesGroupName(record.name)) continue;
-        AssociationRow row;
+        if (isSpeciesGroupName(t.speciesRecords[at(r)].name)) continue;
+        const std::int32_t n = counts->n[at(r)], np = counts->np[at(r)];
+        measured.push_back(r);
+        values.push_back(n > 0 ? significant15(associationValue(N, Np, n, np, settings, work)) : 0);
+    }
+    // Few layers occur: each one's text is formed once.
+    std::array<std::string, 16> layerTexts;
+    result.rows.resize(measured.size());
+    const std::vector<std::int32_t> order = associationOrder(values);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::int32_t r = measured[at(order[k])];
+        const SpeciesRecord& record = t.speciesRecords[at(r)];
+        AssociationRow& row = result.rows[k];
         row.name = record.name;
         row.speciesId = record.id;
-        const std::int32_t n = counts->n[at(r)], np = counts->np[at(r)];
-        row.countText = groups::fidelityCountsText(n, np);
-        row.layerText = groups::fidelityLayerText(t.speciesLayers[at(r)]);
-        row.value = n > 0 ? significant15(associationValue(N, Np, n, np, settings, work)) : 0;
+        row.countText = groups::fidelityCountsText(counts->n[at(r)], counts->np[at(r)]);
+        const int layer = t.speciesLayers[at(r)];
+        if (layer >= 0 && at(layer) < layerTexts.size()) {
+            std::string& text = layerTexts[at(layer)];
+            if (text.empty()) text = groups::fidelityLayerText(layer);
+            row.layerText = text;
+        } else {
+            row.layerText = groups::fidelityLayerText(layer);
+        }
+        row.value = values[at(order[k])];
         row.mark = own[at(r)] ? 1 : 0;
-        result.rows.push_back(std::move(row));
     }
-    orderAssociationRows(result.rows);
     const std::size_t S = result.rows.size();
     for (std::size_t i = 0; i < S; ++i) {
         const AssociationRow& top = result.rows[i];
