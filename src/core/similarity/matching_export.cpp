@@ -42,7 +42,10 @@ char* putDigits(char* p, const char* digits, const char* end, std::size_t width)
     return p;
 }
 
-char* putWhole(char* p, std::int64_t v, std::size_t width) {
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline char* putWhole(char* p, std::int64_t v, std::size_t width) {
     // The usual case, a number that fits: blanks, then digits from the right.
     constexpr std::int64_t kFits[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     if (width >= 1 && width < std::size(kFits) && v >= 0 && v < kFits[width]) {
@@ -127,11 +130,17 @@ void tabledTenths(const double* values, std::size_t n, std::int64_t* tenths) {
     }
 }
 
-// Writes eight bytes where six belong: the line's room reaches past them.
-char* putValue(char* p, const char* fields, std::int64_t tabled, double v) {
-    if (tabled < 0) return putTenths(p, tenthsHalfEven(v), 6);
-    std::memcpy(p, fields + at(tabled) * 8, 8);
+// Tenths in a field of six. Writes eight bytes where six belong: the
+// line's room reaches past them.
+char* putField(char* p, const char* fields, std::int64_t tenths) {
+    if (tenths < 0 || tenths >= kTabledTenths) return putTenths(p, tenths, 6);
+    std::memcpy(p, fields + at(tenths) * 8, 8);
     return p + 6;
+}
+
+// A value whose tenths tabledTenths made (-1: made here).
+char* putValue(char* p, const char* fields, std::int64_t tabled, double v) {
+    return putField(p, fields, tabled >= 0 ? tabled : tenthsHalfEven(v));
 }
 
 }  // namespace
@@ -188,7 +197,7 @@ bool writeMatchingExport(const Table& t, const MatchingModel& model, MatchingInd
             tabledTenths(v, n, tenths);
             for (std::size_t j = 0; j < n; ++j) p = putValue(p, fields, tenths[j], v[j]);
             p = putWhole(p, values.bestGroup, 6);
-            p = putTenths(p, tenthsHalfEven(roundedQuality(values.quality)), 6);
+            p = putField(p, fields, tenthsHalfEven(roundedQuality(values.quality)));
             *p++ = '\r';
             *p++ = '\n';
             used += static_cast<std::size_t>(p - begin);
