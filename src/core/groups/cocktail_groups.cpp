@@ -254,6 +254,7 @@ std::vector<std::string> constancyLines(const Table& table, std::int32_t releveC
     std::int32_t n = 0;
     const int limitCode = 160 + coverLimit;
     std::vector<std::uint32_t> releves;
+    releves.reserve(at(std::max(table.releveCount, 0)));  // pages are only taken as it fills
     for (std::int32_t c = 1; c <= table.releveCount; ++c) {
         if (table.releveColours[at(c)].index != releveColour) continue;
         ++n;
