@@ -52,14 +52,16 @@ std::optional<std::pair<std::uint64_t, int>> fifteenDigits(double value) {
                                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const double a = std::fabs(value);
-    // log10(2) ~ 1233 / 4096; the loop mends an estimate one off.
-    int exp = (std::ilogb(a) * 1233) >> 12;
+    // The binary exponent times log10(2) ~ 1233 / 4096; the loop mends an
+    // estimate one off (and gives up on the tiny numbers it misjudges).
+    int exp = ((static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7FF) - 1023) * 1233) >> 12;
     for (int tries = 0; tries < 3; ++tries) {
         const int k = 14 - exp;
         if (k < 0 || k >= static_cast<int>(kPowers.size())) return std::nullopt;
         const double product = a * kPowers[at(k)];
+        if (!(product < 1e17)) return std::nullopt;
         const double error = std::fma(a, kPowers[at(k)], -product);
-        const double whole = std::floor(product);
+        const double whole = static_cast<double>(static_cast<std::int64_t>(product));
         // The exact product is whole + part; rounding part keeps its order to
         // whole numbers and halves, so only equality is undecided.
         const double part = (product - whole) + error;
@@ -89,24 +91,26 @@ std::optional<std::string> plainTextOfFifteenDigits(double value) {
     const int size = static_cast<int>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
     int kept = size;
     while (kept > 1 && digits[kept - 1] == '0') --kept;
-    std::string out;
-    out.reserve(static_cast<std::size_t>(kept) + 8);
-    if (value < 0) out += '-';
+    // At most a sign, "0.", four zeros and 15 digits, or 15 digits and a point.
+    char text[32];
+    char* out = text;
+    if (value < 0) *out++ = '-';
     if (exp >= 0) {
         const int whole = exp + 1;
-        out.append(digits, static_cast<std::size_t>(std::min(kept, whole)));
+        out = std::copy_n(digits, std::min(kept, whole), out);
         if (kept <= whole) {
-            out.append(static_cast<std::size_t>(whole - kept), '0');
+            out = std::fill_n(out, whole - kept, '0');
         } else {
-            out += '.';
-            out.append(digits + whole, static_cast<std::size_t>(kept - whole));
+            *out++ = '.';
+            out = std::copy_n(digits + whole, kept - whole, out);
         }
     } else {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-exp - 1), '0');
-        out.append(digits, static_cast<std::size_t>(kept));
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exp - 1, '0');
+        out = std::copy_n(digits, kept, out);
     }
-    return out;
+    return std::string(text, out);
 }
 
 }  // namespace
