@@ -63,23 +63,9 @@ Table table(std::int32_t species, std::int32_t releves, std::vector<Occurrence> 
     return t;
 }
 
-// Every short-header statistic of species of 0 to 24 relevés whose headers
-// hold negative, fractional, equal, exponent and non-number texts, against
-// the order statistics of each species' own list of values.
-TEST(SpeciesDataTexts, HeaderStatisticsAgreeWithTheOrderStatisticsOfEachList) {
-    const char* headers[] = {"12",  "-3.5", "7",     "0.125", "12",   "1E3", "-12",   "abc", "7",    "99999",
-                             "-0.25", "3",  "2.5",   "12",    "-3.5", "40",  "0",     "5 m", "-7",   "8.75",
-                             "1e-2", "64",  "-100",  "12"};
-    constexpr std::int32_t kReleves = 24;
-    constexpr std::int32_t kSpecies = 9;
-    std::vector<Occurrence> cells;
-    // Species s in every relevé j with (j * s) % 11 < s - 1: from none to all.
-    for (std::int32_t s = 1; s <= kSpecies; ++s)
-        for (std::int32_t j = 1; j <= kReleves; ++j)
-            if (s == kSpecies || (j * s) % 11 < s - 1) cells.push_back({s, j, 10});
-    Table t = table(kSpecies, kReleves, cells);
-    for (std::int32_t j = 1; j <= kReleves; ++j) t.shortHeaderValues[static_cast<std::size_t>(j)] = headers[j - 1];
-
+// Every short-header statistic of each species against the order statistics
+// of its own list of values (the headers read as numbers).
+void expectStatisticsOfEachList(const Table& t, const std::vector<Occurrence>& cells, std::int32_t species) {
     const HeaderStatistic kinds[] = {HeaderStatistic::Minimum,        HeaderStatistic::Maximum,
                                      HeaderStatistic::Average,        HeaderStatistic::Median,
                                      HeaderStatistic::LowerQuartile,  HeaderStatistic::UpperQuartile,
@@ -88,10 +74,10 @@ TEST(SpeciesDataTexts, HeaderStatisticsAgreeWithTheOrderStatisticsOfEachList) {
     for (const HeaderStatistic kind : kinds) {
         const auto texts = headerStatisticTexts(t, kind);
         ASSERT_TRUE(texts);
-        for (std::int32_t s = 1; s <= kSpecies; ++s) {
+        for (std::int32_t s = 1; s <= species; ++s) {
             std::vector<double> v;
             for (const Occurrence& o : cells)
-                if (o.species == s) v.push_back(readLeadingNumber(headers[o.releve - 1]));
+                if (o.species == s) v.push_back(readLeadingNumber(t.shortHeaderValues[static_cast<std::size_t>(o.releve)]));
             const std::string& text = (*texts)[static_cast<std::size_t>(s)];
             const auto what = "kind " + std::to_string(static_cast<int>(kind)) + ", " + std::to_string(v.size()) + " values";
             if (v.empty()) {
@@ -118,6 +104,43 @@ TEST(SpeciesDataTexts, HeaderStatisticsAgreeWithTheOrderStatisticsOfEachList) {
             EXPECT_NEAR(readLeadingNumber(text), expected, 5e-4 + 1e-12 * std::abs(expected)) << what << ": " << text;
         }
     }
+}
+
+// Species of 0 to 24 relevés whose headers hold negative, fractional,
+// equal, exponent and non-number texts.
+TEST(SpeciesDataTexts, HeaderStatisticsAgreeWithTheOrderStatisticsOfEachList) {
+    const char* headers[] = {"12",  "-3.5", "7",     "0.125", "12",   "1E3", "-12",   "abc", "7",    "99999",
+                             "-0.25", "3",  "2.5",   "12",    "-3.5", "40",  "0",     "5 m", "-7",   "8.75",
+                             "1e-2", "64",  "-100",  "12"};
+    constexpr std::int32_t kReleves = 24;
+    constexpr std::int32_t kSpecies = 9;
+    std::vector<Occurrence> cells;
+    // Species s in every relevé j with (j * s) % 11 < s - 1: from none to all.
+    for (std::int32_t s = 1; s <= kSpecies; ++s)
+        for (std::int32_t j = 1; j <= kReleves; ++j)
+            if (s == kSpecies || (j * s) % 11 < s - 1) cells.push_back({s, j, 10});
+    Table t = table(kSpecies, kReleves, cells);
+    for (std::int32_t j = 1; j <= kReleves; ++j) t.shortHeaderValues[static_cast<std::size_t>(j)] = headers[j - 1];
+    expectStatisticsOfEachList(t, cells, kSpecies);
+}
+
+// Thousands of relevés, so that their values fall into several blocks of
+// the walk, with many equal values, and species from a handful of relevés
+// to nearly all of them.
+TEST(SpeciesDataTexts, HeaderStatisticsAgreeAcrossThousandsOfReleves) {
+    constexpr std::int32_t kReleves = 6000;
+    constexpr std::int32_t kSpecies = 7;
+    std::mt19937 random(3);
+    std::vector<Occurrence> cells;
+    for (std::int32_t j = 1; j <= kReleves; ++j)
+        for (std::int32_t s = 1; s <= kSpecies; ++s)
+            if (static_cast<std::int32_t>(random() % 1000) < (s * s * s) * 2 + 1) cells.push_back({s, j, 10});
+    Table t(kReleves, kSpecies);
+    fillTable(t, kSpecies, kReleves, cells);
+    for (std::int32_t j = 1; j <= kReleves; ++j)
+        t.shortHeaderValues[static_cast<std::size_t>(j)] =
+            j % 5 == 0 ? std::to_string(-static_cast<int>(random() % 300)) + ".5" : std::to_string(random() % 900);
+    expectStatisticsOfEachList(t, cells, kSpecies);
 }
 
 TEST(SpeciesDataTexts, DeviationsKeepTheirDigitsBesideALargeMean) {
