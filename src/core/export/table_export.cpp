@@ -1,6 +1,7 @@
 #include "core/export/table_export.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -534,55 +535,119 @@ void writeDatabaseSpecies(const Table& table, TextSink& out) {
     }
 }
 
+namespace {
+
+// A piece of a database line in room of a fixed size, so that a line is put
+// together from whole-room copies the compiler unrolls.
+template <std::size_t N>
+struct LinePiece {
+    char text[N];
+    std::uint8_t size = 0;  // 0: not formed yet
+    void set(std::string_view t) {
+        std::memset(text, ' ', N);
+        size = static_cast<std::uint8_t>(std::min(t.size(), N));
+        std::memcpy(text, t.data(), size);
+    }
+};
+
+// The number as numberForm writes it, filled with blanks to ten characters
+// after its sign place and digits ("12" gives " 12 " and eight blanks).
+void setNumberPiece(LinePiece<16>& piece, std::int32_t number) {
+    std::memset(piece.text, ' ', sizeof piece.text);
+    const std::int64_t v = number;
+    char* p = piece.text;
+    *p++ = v < 0 ? '-' : ' ';
+    p = std::to_chars(p, piece.text + sizeof piece.text, v < 0 ? -v : v).ptr;
+    const auto width = static_cast<std::size_t>(p - piece.text) - (v < 0 ? 0 : 1);
+    piece.size = static_cast<std::uint8_t>(p - piece.text + 1 + static_cast<std::ptrdiff_t>(width < 10 ? 10 - width : 0));
+}
+
+}  // namespace
+
 bool writeDatabaseOccurrences(const Table& table, const std::array<std::string, 256>& displaySymbols, TextSink& out,
                               const ProgressReport& progress) {
-    // Each line is the relevé's piece, the row's piece, the cover's piece and
-    // the row's gap before the symbol: the pieces are formed once each.
-    std::vector<std::string> rowPiece(static_cast<std::size_t>(std::max(0, table.shownSpeciesCount)) + 1);
-    std::vector<std::string> rowGap(rowPiece.size());
-    std::array<std::string, 256> coverPiece;
-    for (int code = 161; code < 256; ++code) {
-        coverPiece[static_cast<std::size_t>(code)] = numberForm(coverPercent(static_cast<unsigned char>(code)));
+    // A line is the relevé's piece, the row's piece, then the cover's text,
+    // the row's gap before the symbol, the symbol and CR LF. The gap depends
+    // on the row's number width only, so that tail is formed once per cover
+    // code and gap width. The rooms hold the longest pieces: 32-bit numbers
+    // (12 characters with their blanks) and 16-bit layers.
+    constexpr std::size_t kReleveRoom = 16, kRowRoom = 32, kTailRoom = 32;
+    constexpr int kGaps = 10;  // gap widths 0..9
+    const std::size_t rows = static_cast<std::size_t>(std::max(0, table.shownSpeciesCount)) + 1;
+    std::vector<LinePiece<kRowRoom>> rowPiece(rows);
+    std::vector<std::uint8_t> rowGap(rows);
+    for (std::size_t row = 1; row < rows; ++row) {
+        const std::int32_t number = table.speciesRecords[row].number;
+        const int numberWidth = static_cast<int>(std::to_string(number).size());
+        const std::string layer = std::to_string(table.speciesLayers[row]);
+        rowPiece[row].set(numberForm(number) + blanks(10 - static_cast<int>(layer.size())) + layer +
+                          blanks(10 - numberWidth));
+        rowGap[row] = static_cast<std::uint8_t>(std::max(0, 10 - numberWidth));
     }
-    std::string line;
+    // The shown row of each species ID, 0 for none.
+    std::vector<std::int32_t> shownRowOf(table.speciesRowById.size(), 0);
+    for (std::size_t species = 1; species < shownRowOf.size(); ++species) {
+        const std::int32_t row = table.speciesRowById[species];
+        if (row >= 1 && row <= table.shownSpeciesCount) shownRowOf[species] = row;
+    }
+    std::vector<LinePiece<kTailRoom>> tail(static_cast<std::size_t>(256 * kGaps));
+    for (int code = 161; code < 256; ++code) {
+        std::string text = numberForm(coverPercent(static_cast<unsigned char>(code)));
+        const std::size_t coverSize = text.size();
+        const std::string& symbol = displaySymbols[static_cast<std::size_t>(code)];
+        for (int gap = 0; gap < kGaps; ++gap) {
+            text.resize(coverSize + static_cast<std::size_t>(gap), ' ');
+            text += symbol.empty() ? ' ' : symbol[0];
+            text += "\r\n";
+            tail[static_cast<std::size_t>(code * kGaps + gap)].set(text);
+            text.resize(coverSize);
+        }
+    }
+    // Lines go into a block handed on whole; it has room for one more line.
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    std::string block(kBlock + kReleveRoom + kRowRoom + kTailRoom, ' ');
+    char* const begin = block.data();
+    char* p = begin;
+    std::vector<std::uint32_t> kept;  // row << 8 | cover code
     for (std::int32_t i = 1; i <= table.releveCount; ++i) {
         if (!reportProgress(progress, i - 1, table.releveCount)) return false;
         const ReleveNumber& rn = table.releveNumbers[static_cast<std::size_t>(i)];
         if (rn.id < 1 || static_cast<std::size_t>(rn.id) >= table.releveOccurrences.size()) continue;
         const std::string& s = table.releveOccurrences[static_cast<std::size_t>(rn.id)];
-        const std::string releve =
-            numberForm(rn.sourceNumber) + blanks(10 - static_cast<int>(std::to_string(rn.sourceNumber).size()));
-        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const unsigned char code = cellCover(s, pos);
-            if (code <= 160) continue;
-            const std::int32_t species = cellNumber(s, pos);
-            if (species < 1 || static_cast<std::size_t>(species) >= table.speciesRowById.size()) continue;
-            const std::int32_t row = table.speciesRowById[static_cast<std::size_t>(species)];
-            if (row < 1 || row > table.shownSpeciesCount) continue;
-            std::string& piece = rowPiece[static_cast<std::size_t>(row)];
-            if (piece.empty()) {
-                const std::int32_t number = table.speciesRecords[static_cast<std::size_t>(row)].number;
-                const int numberWidth = static_cast<int>(std::to_string(number).size());
-                const std::string layer = std::to_string(table.speciesLayers[static_cast<std::size_t>(row)]);
-                piece = numberForm(number) + blanks(10 - static_cast<int>(layer.size())) + layer + blanks(10 - numberWidth);
-                rowGap[static_cast<std::size_t>(row)] = blanks(10 - numberWidth);
+        LinePiece<kReleveRoom> releve;
+        setNumberPiece(releve, rn.sourceNumber);
+        // The shown cells with a cover are gathered first without a branch:
+        // among many unshown rows they follow no pattern a branch could learn.
+        const auto* cells = reinterpret_cast<const unsigned char*>(s.data());
+        const std::size_t cellCount = s.size() / kCellSize;
+        if (kept.size() < cellCount) kept.resize(cellCount);
+        std::size_t keptCount = 0;
+        for (std::size_t k = 0; k < cellCount; ++k) {
+            const unsigned char* c = cells + k * kCellSize;
+            // A first byte below 128 reads as no species: its number lies past every table.
+            auto species = static_cast<std::size_t>(((255 - c[0]) << 16) | (c[1] << 8) | c[2]);
+            species = species < shownRowOf.size() ? species : 0;
+            const auto row = static_cast<std::uint32_t>(shownRowOf[species]);
+            kept[keptCount] = row << 8 | c[3];
+            keptCount += (row != 0) & (c[3] > 160);
+        }
+        for (std::size_t k = 0; k < keptCount; ++k) {
+            const std::size_t row = kept[k] >> 8;
+            const LinePiece<kRowRoom>& piece = rowPiece[row];
+            const LinePiece<kTailRoom>& end = tail[(kept[k] & 255) * kGaps + rowGap[row]];
+            std::memcpy(p, releve.text, kReleveRoom);
+            p += releve.size;
+            std::memcpy(p, piece.text, kRowRoom);
+            p += piece.size;
+            std::memcpy(p, end.text, kTailRoom);
+            p += end.size;
+            if (p - begin >= static_cast<std::ptrdiff_t>(kBlock)) {
+                out.put(std::string_view(begin, static_cast<std::size_t>(p - begin)));
+                p = begin;
             }
-            // The line put together in place and handed on whole.
-            const std::string& gap = rowGap[static_cast<std::size_t>(row)];
-            const std::string& coverText = coverPiece[code];
-            line.resize(releve.size() + piece.size() + coverText.size() + gap.size() + 3);
-            char* p = line.data();
-            for (const std::string* part : std::initializer_list<const std::string*>{&releve, &piece, &coverText, &gap}) {
-                std::memcpy(p, part->data(), part->size());
-                p += part->size();
-            }
-            const std::string& symbol = displaySymbols[code];
-            *p++ = symbol.empty() ? ' ' : symbol[0];
-            *p++ = '\r';
-            *p = '\n';
-            out.put(line);
         }
     }
+    out.put(std::string_view(begin, static_cast<std::size_t>(p - begin)));
     return true;
 }
 
