@@ -4,6 +4,7 @@
 #include <charconv>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "core/model/packed.h"
@@ -541,18 +542,66 @@ namespace {
 std::string leftSet(std::string_view text) { return leftAlign(text, 6); }
 std::string rightSet(std::string_view text) { return rightAlign(text, 6); }
 
-std::string marks(std::int8_t level) {
-    if (level >= 2) return leftSet(" **");
-    if (level == 1) return leftSet(" *");
-    return std::string(6, ' ');
-}
-
 std::string symbolOf(const SynopticOptions& o, std::uint8_t code) {
     const std::string& s = o.displaySymbols[code];
     return s.empty() ? std::to_string(coverPercent(code)) : s;
 }
 
 }  // namespace
+
+int combinedFieldChars(const SynopticCell& cell, const SynopticOptions& o, char* first, char* second) {
+    const std::int32_t layout = o.combinedLayout;
+    const std::int32_t P = cell.percent;
+    const bool constancyFirst = layout < 4;
+    char* const fidelity = constancyFirst ? second : first;
+    char* const constancy = constancyFirst ? first : second;
+    std::memset(first, ' ', 6);
+    std::memset(second, ' ', 6);
+    // Marks: " *" or " **" left-set, or blanks.
+    auto setMarks = [](char* field, std::int8_t level) {
+        if (level >= 1) std::memcpy(field, level >= 2 ? " **" : " * ", 3);
+    };
+    // Fidelity field: layouts 1 and 3 show marks in its place.
+    if (layout == 1 || layout == 3) {
+        setMarks(fidelity, cell.fidelityLevel);
+    } else {
+        // Rounding to one place first changes nothing where the value lies clear of a half.
+        char digits[24];
+        const std::size_t length = formatOneDecimal(cell.value, digits);
+        std::string other;
+        std::string_view t(digits, length);
+        if (length == 0 || length > 5) {
+            other = formatNumber(roundHalfEven(cell.value, 1), "0.0");
+            if (other.size() > 5) other = formatNumber(cell.value, "0");
+            t = other;
+        }
+        // A formatted number is above 0 when it has no sign and a digit other than 0
+        // ("NaN" and "Inf" read as 0).
+        const bool above0 = !t.empty() && t[0] != '-' && t.find_first_of("123456789") != std::string_view::npos;
+        const std::string_view text = above0 ? t : std::string_view("  ---");
+        // Right-set in five with a blank after; after the constancy field one place further right.
+        const std::size_t n = std::min<std::size_t>(text.size(), 5);
+        text.copy(fidelity + (constancyFirst ? 5 - n : 6 - n), n);
+    }
+    // Constancy field: layout 5 shows marks in its place.
+    if (layout == 5) {
+        setMarks(constancy, cell.level);
+    } else if (layout == 2 || layout == 3) {
+        const std::string_view text = constancyClass(P);
+        const std::size_t n = std::min<std::size_t>(text.size(), 6);
+        text.copy(constancy + (6 - n), n);
+    } else {
+        char digits[16];
+        const std::string_view text =
+            P == 0 ? std::string_view(".")
+                   : std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, P).ptr - digits));
+        // Right-set in six, or in three with three blanks after when it follows the fidelity field.
+        const std::size_t width = constancyFirst ? 6 : 3;
+        const std::size_t n = std::min(text.size(), width);
+        text.copy(constancy + (width - n), n);
+    }
+    return constancyFirst ? 1 : 0;
+}
 
 CombinedFields combinedFields(const SynopticCell& cell, const SynopticOptions& o) {
     const std::int32_t layout = o.combinedLayout;
@@ -569,49 +618,9 @@ CombinedFields combinedFields(const SynopticCell& cell, const SynopticOptions& o
             f.second = std::string(6, ' ');
         return f;
     }
-    const bool constancyFirst = layout < 4;
-    // Fidelity field: layouts 1 and 3 show marks in its place.
-    std::string fidelity;
-    if (layout == 1 || layout == 3) {
-        fidelity = marks(cell.fidelityLevel);
-    } else {
-        std::string t = formatNumber(roundHalfEven(cell.value, 1), "0.0");
-        if (t.size() > 5) t = formatNumber(cell.value, "0");
-        // A formatted number is above 0 when it has no sign and a digit other than 0
-        // ("NaN" and "Inf" read as 0).
-        const bool above0 = !t.empty() && t[0] != '-' && t.find_first_of("123456789") != std::string::npos;
-        const std::string_view text = above0 ? std::string_view(t) : std::string_view("  ---");
-        // Right-set in five with a blank after; after the constancy field one place further right.
-        const std::size_t n = std::min<std::size_t>(text.size(), 5);
-        fidelity.assign(6, ' ');
-        text.copy(fidelity.data() + (constancyFirst ? 5 - n : 6 - n), n);
-    }
-    // Constancy field: layout 5 shows marks in its place.
-    std::string constancy;
-    if (layout == 5) {
-        constancy = marks(cell.level);
-    } else if (layout == 2 || layout == 3) {
-        constancy = rightSet(constancyClass(P));
-    } else {
-        char digits[16];
-        const std::string_view text =
-            P == 0 ? std::string_view(".")
-                   : std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, P).ptr - digits));
-        // Right-set in six, or in three with three blanks after when it follows the fidelity field.
-        const std::size_t width = constancyFirst ? 6 : 3;
-        const std::size_t n = std::min(text.size(), width);
-        constancy.assign(6, ' ');
-        text.copy(constancy.data() + (width - n), n);
-    }
-    if (constancyFirst) {
-        f.first = constancy;
-        f.second = fidelity;
-        f.fidelityField = 1;
-    } else {
-        f.first = fidelity;
-        f.second = constancy;
-        f.fidelityField = 0;
-    }
+    f.first.assign(6, ' ');
+    f.second.assign(6, ' ');
+    f.fidelityField = combinedFieldChars(cell, o, f.first.data(), f.second.data());
     return f;
 }
 

@@ -110,6 +110,10 @@ struct CombinedFields {
     int fidelityField = 1;
 };
 CombinedFields combinedFields(const SynopticCell& cell, const SynopticOptions& options);
+// The same two fields outside layout 6, six characters each into first and
+// second, without strings (files form them by the million); gives
+// fidelityField.
+int combinedFieldChars(const SynopticCell& cell, const SynopticOptions& options, char* first, char* second);
 
 // Title line of the simple table (types 1..12) and of the combined table.
 // Measures other than phi have no title; Fisher's exact test on rescaled or

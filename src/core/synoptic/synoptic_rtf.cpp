@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -93,6 +94,28 @@ void appendRows(std::string& f, std::int32_t first, std::int32_t last, std::size
     for (const std::string& piece : pieces) f += piece;
 }
 
+// Copies the short pieces of a row (control words, fields) without a call
+// of memcpy each: two overlapping loads of a fixed size.
+[[gnu::always_inline]] inline void copy(char* to, const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else if (n < 4) {
+        for (std::size_t k = 0; k < n; ++k) to[k] = from[k];
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
 // Writes a row's cells into room made at the end of out, without an append
 // call per piece; the room left over is given back by finish().
 class RowWriter {
@@ -103,17 +126,17 @@ public:
         p_ = out.data() + at;
         end_ = out.data() + out.size();
     }
-    void put(std::string_view text) {
+    [[gnu::always_inline]] void put(std::string_view text) {
         ensure(text.size());
-        std::memcpy(p_, text.data(), text.size());
+        copy(p_, text.data(), text.size());
         p_ += text.size();
     }
-    void put(char c) {
+    [[gnu::always_inline]] void put(char c) {
         ensure(1);
         *p_++ = c;
     }
     // text in a field of six: cut, or blanks in front.
-    void field6(std::string_view text) {
+    [[gnu::always_inline]] void field6(std::string_view text) {
         ensure(6);
         if (text.size() < 6) {
             std::memset(p_, ' ', 6 - text.size());
@@ -135,7 +158,11 @@ public:
 
 private:
     void ensure(std::size_t n) {
-        if (static_cast<std::size_t>(end_ - p_) >= n) return;
+        if (static_cast<std::size_t>(end_ - p_) < n) [[unlikely]]
+            grow(n);
+    }
+    // Out of line: the room made up front is nearly always enough.
+    [[gnu::noinline]] void grow(std::size_t n) {
         const std::size_t at = static_cast<std::size_t>(p_ - out_.data());
         out_.resize(out_.size() + n + 1024);
         p_ = out_.data() + at;
@@ -156,7 +183,7 @@ void appendField6(std::string& out, std::string_view text) {
 // The cell's text as cellText gives it; the common whole-number and class
 // texts without a string of their own. They need no escaping.
 std::string_view cellTextOf(const SynopticModel& m, const SynopticOptions& o, std::int32_t row, std::int32_t g,
-                            char (&digits)[16], std::string& other, bool& plain) {
+                            char (&digits)[24], std::string& other, bool& plain) {
     const SynopticCell& cell = m.at(row, g);
     plain = true;
     auto whole = [&](std::int32_t n) {
@@ -166,11 +193,68 @@ std::string_view cellTextOf(const SynopticModel& m, const SynopticOptions& o, st
     case kPercentageConstancy: return cell.percent == 0 ? std::string_view(".") : whole(cell.percent);
     case kCategoricalConstancy: return constancyClass(cell.percent);
     case kAbsoluteConstancy: return cell.empty ? std::string_view(".") : whole(cell.count);
+    case kFidelityTable: {
+        // fidelityText without a string of its own where the value takes the common way.
+        if (!(cell.value > 0)) return "  ---";
+        const std::size_t n = formatOneDecimal(cell.value, digits);
+        if (n > 0 && n <= 6) return std::string_view(digits, n);
+        break;
+    }
     default: break;
     }
     plain = false;
     other = cellText(m, o, row, g);
     return other;
+}
+
+constexpr std::string_view kCombinedOpen = "{\\fs12 ";
+constexpr std::string_view kCombinedSuper = "}{\\fs12\\super ";
+constexpr std::string_view kRowEnd = "{\\fs12 \\par}";
+
+// The combined rows of fields that need no escaping: every cell takes the
+// same bytes, so each row's place in the text is known before it is formed
+// and the parts write straight into it, with no pieces to join.
+void appendFixedCellRows(const Table& table, const SynopticModel& model, const SynopticOptions& options,
+                         const SynopticRtfOptions& rtf, std::string& f) {
+    const std::int32_t first = model.firstRow;
+    const std::int32_t rows = model.lastRow - first + 1;
+    if (rows <= 0) return;
+    const auto G = static_cast<std::size_t>(std::max(0, model.lastGroup));
+    const std::size_t cellBytes = kCombinedOpen.size() + 6 + kCombinedSuper.size() + 6 + 1;
+    std::vector<std::string> heads(static_cast<std::size_t>(rows));
+    std::vector<std::size_t> at(static_cast<std::size_t>(rows) + 1);
+    at[0] = f.size();
+    for (std::size_t k = 0; k < heads.size(); ++k) {
+        std::string& head = heads[k];
+        head = "{\\i\\fs12 ";
+        appendEscaped(head, rowLabel(table, first + static_cast<std::int32_t>(k), rtf.nameWidth, rtf.dataWidth));
+        head += "  }";
+        at[k + 1] = at[k] + head.size() + G * cellBytes + kRowEnd.size();
+    }
+    f.resize(at.back());
+    const std::size_t parts = std::min<std::size_t>(workerCount(), static_cast<std::size_t>(rows + 63) / 64);
+    runParts(parts, [&](std::size_t part) {
+        const std::size_t from = heads.size() * part / parts, to = heads.size() * (part + 1) / parts;
+        for (std::size_t k = from; k < to; ++k) {
+            char* p = f.data() + at[k];
+            auto put = [&p](std::string_view text) {
+                copy(p, text.data(), text.size());
+                p += text.size();
+            };
+            put(heads[k]);
+            const std::int32_t row = first + static_cast<std::int32_t>(k);
+            for (std::size_t g = 1; g <= G; ++g) {
+                char fields[12];
+                combinedFieldChars(model.at(row, static_cast<std::int32_t>(g)), options, fields, fields + 6);
+                put(kCombinedOpen);
+                put(std::string_view(fields, 6));
+                put(kCombinedSuper);
+                put(std::string_view(fields + 6, 6));
+                *p++ = '}';
+            }
+            put(kRowEnd);
+        }
+    });
 }
 
 }  // namespace
@@ -216,7 +300,7 @@ std::string simpleSynopticRtf(const Table& table, const SynopticModel& model, co
             o += ' ';
             return o;
         };
-        char digits[16];
+        char digits[24];
         std::string other;
         bool plain = true;
         RowWriter w(out, static_cast<std::size_t>(G) * cellBytes + 16);
@@ -262,6 +346,16 @@ std::string combinedSynopticRtf(const Table& table, const SynopticModel& model, 
     f.append(kEmpty14);
     f += headRow("No. of relev\xE9s", [&](std::int32_t g) { return model.setup.groupSizes[static_cast<std::size_t>(g)]; });
     f.append(kEmpty14).append(kEmpty14);
+    // Only the symbols of layout 6 can hold what needs escaping: the other
+    // fields are digits, marks and classes, six characters each.
+    if (options.combinedLayout != 6) {
+        appendFixedCellRows(table, model, options, rtf, f);
+        f.append(kEmpty14);
+        return f;
+    }
+    auto putField = [&](RowWriter& w, const std::string& text) {
+        w.escaped(text.size() == 6 ? text : fitted(text, 6));
+    };
     appendRows(f, model.firstRow, model.lastRow, labelWidth + 30 + static_cast<std::size_t>(G) * 35,
                [&](std::int32_t row, std::string& out) {
         out += "{\\i\\fs12 ";
@@ -271,9 +365,9 @@ std::string combinedSynopticRtf(const Table& table, const SynopticModel& model, 
         for (std::int32_t g = 1; g <= G; ++g) {
             const CombinedFields cells = combinedFields(model.at(row, g), options);
             w.put("{\\fs12 ");
-            w.escaped(cells.first.size() == 6 ? cells.first : fitted(cells.first, 6));
+            putField(w, cells.first);
             w.put("}{\\fs12\\super ");
-            w.escaped(cells.second.size() == 6 ? cells.second : fitted(cells.second, 6));
+            putField(w, cells.second);
             w.put('}');
         }
         w.put("{\\fs12 \\par}");

@@ -394,6 +394,17 @@ std::string formatNumber(double value, std::string_view pattern) {
     return out;
 }
 
+std::size_t formatOneDecimal(double value, char (&out)[24]) {
+    const auto n = scaledClearOfHalf(value, 1);
+    if (!n) return 0;
+    char* p = out;
+    if (value < 0 && *n > 0) *p++ = '-';
+    p = std::to_chars(p, out + sizeof out, *n / 10).ptr;
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + *n % 10);
+    return static_cast<std::size_t>(p - out);
+}
+
 double roundHalfEven(double value, int decimals) {
     if (!std::isfinite(value) || value == 0.0) return value;
     if (const auto n = scaledClearOfHalf(value, decimals)) {

@@ -27,6 +27,11 @@ std::string printNumber(double value);
 // Halves round away from zero, as display patterns do.
 std::string formatNumber(double value, std::string_view pattern);
 
+// formatNumber(value, "0.0") written into out without a string, for cells
+// formatted by the million: its length, or 0 when the value lies too near a
+// half or is too large to take this way (then formatNumber gives it).
+std::size_t formatOneDecimal(double value, char (&out)[24]);
+
 // Rounding of computed values: halves to the even neighbour.
 double roundHalfEven(double value, int decimals = 0);
 std::int64_t roundToInt(double value);

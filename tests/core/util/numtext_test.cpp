@@ -127,6 +127,34 @@ TEST(NumText, FormatNumberPatterns) {
             << r.value << " with \"" << r.pattern << "\"";
 }
 
+// The short way takes the common values and agrees with the pattern to the
+// character; values on or near a half, and the too large, are left to it.
+TEST(NumText, OneDecimalAgreesWithThePattern) {
+    const std::vector<double> values = {0,     -0.0,  0.04, -0.04, 0.05,  -0.05, 0.25,  1.05,   2.45,  0.15,
+                                        99.95, 99.96, -3.7, 12.34, 1e14,  1e15,  1e300, -1e-300};
+    for (const double v : values) {
+        char out[24];
+        const std::size_t n = formatOneDecimal(v, out);
+        if (n > 0) {
+            EXPECT_EQ(std::string(out, n), formatNumber(v, "0.0")) << v;
+        }
+    }
+    char out[24];
+    EXPECT_EQ(formatOneDecimal(0.25, out), 0u);  // 2.5 tenths: a half, left to the pattern
+    EXPECT_EQ(formatOneDecimal(std::nan(""), out), 0u);
+    EXPECT_EQ(formatOneDecimal(1e300, out), 0u);
+    ASSERT_EQ(formatOneDecimal(-3.74, out), 4u);
+    EXPECT_EQ(std::string(out, 4), "-3.7");
+    // Every tenth and a point between tenths over a range, both signs.
+    for (int k = -2000; k <= 2000; ++k)
+        for (const double v : {k / 10.0, k / 10.0 + 0.037, k * 0.7 / 3}) {
+            const std::size_t m = formatOneDecimal(v, out);
+            if (m > 0) {
+                ASSERT_EQ(std::string(out, m), formatNumber(v, "0.0")) << v;
+            }
+        }
+}
+
 TEST(NumText, FormatIgnoresTheProcessLocale) {
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
