@@ -54,9 +54,44 @@ void CornellWriter::addPair(std::int32_t sample, std::int32_t species, double va
     addPairText(sample, species, valueText(value));
 }
 
+void CornellWriter::numberText(char* out5, std::int32_t number) { putRight(out5, number, 5); }
+
+void CornellWriter::addSampleTexts(std::int32_t sample, std::span<const PairTexts> pairs) {
+    if (pairs.empty()) return;
+    const auto perRecord = static_cast<std::size_t>(layout_.pairsPerRecord);
+    // Room for the pending record's rest and every new record whole.
+    const std::size_t records = pairs.size() / perRecord + 2;
+    if (records_.size() < length_ + records * (5 + 9 * 13 + 2))
+        records_.resize(std::max(2 * records_.size(), length_ + records * (5 + 9 * 13 + 2)));
+    char sampleText[5];
+    putRight(sampleText, sample, 5);
+    char* p = records_.data() + length_;
+    std::size_t pending = static_cast<std::size_t>(pending_);
+    for (const PairTexts& pair : pairs) {
+        if (pending == 0) {
+            std::memcpy(p, sampleText, 5);
+            p += 5;
+        }
+        std::memcpy(p, pair.species5, 5);
+        std::memcpy(p + 5, pair.value8, 8);
+        p += 13;
+        if (++pending == perRecord) {
+            p[0] = '\r';
+            p[1] = '\n';
+            p += 2;
+            pending = 0;
+        }
+    }
+    length_ = static_cast<std::size_t>(p - records_.data());
+    pending_ = static_cast<int>(pending);
+}
+
 void CornellWriter::startRecord(std::int32_t sample) {
-    putRight(record_.data(), sample, 5);
-    length_ = 5;
+    // Room for a whole record: at most 5 + 9 x 13 characters and CR LF.
+    constexpr std::size_t kRecord = 5 + 9 * 13 + 2;
+    if (records_.size() < length_ + kRecord) records_.resize(std::max<std::size_t>(2 * records_.size(), 4096) + kRecord);
+    putRight(records_.data() + length_, sample, 5);
+    length_ += 5;
 }
 
 void CornellWriter::putSpecies(char* at, std::int32_t species) {
@@ -82,12 +117,9 @@ void CornellWriter::putValue(char* at, std::string_view value8) {
 }
 
 void CornellWriter::endSample() {
-    if (pending_ > 0) {
-        record_[length_] = '\r';
-        record_[length_ + 1] = '\n';
-        out_.put(std::string_view(record_.data(), length_ + 2));
-    }
-    pending_ = 0;
+    if (pending_ > 0) endRecord();
+    if (length_ > 0) out_.put(std::string_view(records_.data(), length_));
+    length_ = 0;
 }
 
 void CornellWriter::endRecords() {

@@ -39,18 +39,39 @@ public:
     // files of millions of pairs go through here.
     void addPairText(std::int32_t sample, std::int32_t species, std::string_view value8) {
         if (pending_ == 0) startRecord(sample);
-        char* at = record_.data() + length_;
+        char* at = records_.data() + length_;
         const auto n = static_cast<std::size_t>(species);
         if (n < numberTexts_.size() && numberTexts_[n][0] != '\0') std::memcpy(at, numberTexts_[n].data(), 5);
         else putSpecies(at, species);
         if (value8.size() == 8) std::memcpy(at + 5, value8.data(), 8);
         else putValue(at + 5, value8);
         length_ += 13;
-        if (++pending_ == layout_.pairsPerRecord) endSample();
+        if (++pending_ == layout_.pairsPerRecord) endRecord();
     }
+    // The same with the species number's five characters made by numberText
+    // and the value's eight: for writers that number the species themselves.
+    void addPairTexts(std::int32_t sample, const char* species5, const char* value8) {
+        if (pending_ == 0) startRecord(sample);
+        char* at = records_.data() + length_;
+        std::memcpy(at, species5, 5);
+        std::memcpy(at + 5, value8, 8);
+        length_ += 13;
+        if (++pending_ == layout_.pairsPerRecord) endRecord();
+    }
+    // A sample's pairs at once: the species number's five characters and
+    // the value's eight of each. Calls addPairTexts for every pair, without
+    // going through the writer's fields at each.
+    struct PairTexts {
+        const char* species5;
+        const char* value8;
+    };
+    void addSampleTexts(std::int32_t sample, std::span<const PairTexts> pairs);
+    // A number's five characters as a record holds it.
+    static void numberText(char* out5, std::int32_t number);
     // value formatted as the format line says, right-aligned in 8.
     std::string valueText(double value) const;
-    // Writes the sample's last, shorter record when pairs are pending.
+    // Ends the sample's last, shorter record when pairs are pending, and
+    // hands on the sample's records.
     void endSample();
     // "0000".
     void endRecords();
@@ -59,6 +80,12 @@ public:
 
 private:
     void startRecord(std::int32_t sample);
+    void endRecord() {
+        records_[length_] = '\r';
+        records_[length_ + 1] = '\n';
+        length_ += 2;
+        pending_ = 0;
+    }
     // The five characters of a species number, made once per number.
     void putSpecies(char* at, std::int32_t species);
     // A value text of other than 8 characters, right-aligned or cut.
@@ -66,8 +93,9 @@ private:
 
     TextSink& out_;
     CornellLayout layout_;
-    // The record being filled: at most 5 + 9 x 13 characters and CR LF.
-    std::array<char, 5 + 9 * 13 + 2> record_{};
+    // The sample's records, handed on whole at its end (not one call per
+    // record); length_ characters are filled.
+    std::string records_;
     std::size_t length_ = 0;
     int pending_ = 0;
     std::vector<std::string> wholeTexts_;  // texts of the whole values 0..1000, formatted once

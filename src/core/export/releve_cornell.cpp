@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "core/export/cornell_condensed_writer.h"
 #include "core/export/species_labels.h"
@@ -50,16 +51,22 @@ ReleveCornellResult writeReleveCornell(const Table& t, const ReleveCornellOption
         return {fits, {}, {}};
 
     const std::vector<std::int32_t> rowById = exportedRowById(t);
-    std::vector<std::int32_t> numberOfRow(static_cast<std::size_t>(t.shownSpeciesCount) + 1, 0);
     const std::int64_t total = 2 * static_cast<std::int64_t>(t.releveCount) + t.shownSpeciesCount;
     std::int64_t done = 0;
     CornellWriter writer(out, {"Temporary source file", "(I5,5(I5,F8.3))", 5, 3});
     // Each cover code's value text once: the power and the formatting are the slow part.
-    std::array<std::string, 256> valueOfCode{};
-    for (int code = 0; code < 256; ++code)
-        valueOfCode[static_cast<std::size_t>(code)] =
+    std::array<std::array<char, 8>, 256> valueOfCode{};
+    for (int code = 0; code < 256; ++code) {
+        const std::string text =
             writer.valueText(cornellCoverValue(coverPercent(static_cast<unsigned char>(code)), options.power));
+        std::memcpy(valueOfCode[static_cast<std::size_t>(code)].data(), text.data(), 8);
+    }
+    // Per species ID, the five characters of its number in the file, given
+    // at its first cell; the last byte says: 0 not met yet, 1 numbered, 2 not
+    // exported. One look per cell instead of a row and then a number.
+    std::vector<std::array<char, 8>> numberOfSpecies(rowById.size(), std::array<char, 8>{});
 
+    std::vector<CornellWriter::PairTexts> pairs;
     std::int32_t m = 0;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         if ((++done & 1023) == 0 && !reportProgress(progress, done, total)) return {ReleveCornellStatus::Cancelled, {}, {}};
@@ -68,18 +75,29 @@ ReleveCornellResult writeReleveCornell(const Table& t, const ReleveCornellOption
         const std::int32_t id = t.releveNumbers[c].id;
         if (id < 1 || id >= static_cast<std::int32_t>(t.releveOccurrences.size())) continue;
         const std::string& s = t.releveOccurrences[static_cast<std::size_t>(id)];
+        const auto* cells = reinterpret_cast<const unsigned char*>(s.data());
+        // The relevé's pairs are gathered, then written together.
+        if (pairs.size() < s.size() / kCellSize) pairs.resize(s.size() / kCellSize);
+        std::size_t count = 0;
         for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-            const std::int32_t species = cellNumber(s, p);
-            if (species < 1 || species > t.maxSpecies) continue;
-            const std::int32_t r = rowById[static_cast<std::size_t>(species)];
-            if (r == 0) continue;
-            std::int32_t& number = numberOfRow[static_cast<std::size_t>(r)];
-            if (number == 0) {
-                result.rows.push_back(r);
-                number = static_cast<std::int32_t>(result.rows.size());
+            // A first byte below 128 reads as no species: its number lies past every table.
+            const auto species = static_cast<std::size_t>(((255 - cells[p]) << 16) | (cells[p + 1] << 8) | cells[p + 2]);
+            if (species < 1 || species >= numberOfSpecies.size()) continue;
+            std::array<char, 8>& number = numberOfSpecies[species];
+            if (number[7] == 0) {
+                const std::int32_t r = rowById[species];
+                if (r == 0) {
+                    number[7] = 2;
+                } else {
+                    result.rows.push_back(r);
+                    CornellWriter::numberText(number.data(), static_cast<std::int32_t>(result.rows.size()));
+                    number[7] = 1;
+                }
             }
-            writer.addPairText(m, number, valueOfCode[cellCover(s, p)]);
+            pairs[count] = {number.data(), valueOfCode[cells[p + 3]].data()};
+            count += number[7] == 1 ? 1 : 0;
         }
+        writer.addSampleTexts(m, std::span(pairs.data(), count));
         writer.endSample();
         if (!out.ok()) return result;
     }
