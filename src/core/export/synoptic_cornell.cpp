@@ -1,6 +1,9 @@
 #include "core/export/synoptic_cornell.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "core/export/cornell_condensed_writer.h"
@@ -81,11 +84,16 @@ void writeSynopticCornellPercentages(const Table& t, const SynopticSetup& setup,
     for (std::int32_t c = 1; c <= columns; ++c)
         if (const std::int32_t g = t.releveGroupNumbers[static_cast<std::size_t>(c)]; g >= 1 && g <= G)
             order[static_cast<std::size_t>(fill[static_cast<std::size_t>(g)]++)] = c;
-    // A group's percentages take values 0..100: their texts are made once.
-    std::vector<std::string> texts;
-    for (int p = 0; p <= 100; ++p) texts.push_back(writer.valueText(p));
+    // A group's percentages take values 0..100 and the rows' numbers are
+    // the same in every group: their texts are made once.
+    std::vector<std::array<char, 8>> texts(101);
+    for (int p = 0; p <= 100; ++p) writer.valueText(p).copy(texts[static_cast<std::size_t>(p)].data(), 8);
+    std::vector<std::array<char, 5>> rowTexts(static_cast<std::size_t>(shown) + 1);
+    for (std::int32_t r = 1; r <= shown; ++r) CornellWriter::numberText(rowTexts[static_cast<std::size_t>(r)].data(), r);
+    std::vector<CornellWriter::PairTexts> pairs;
 
     std::vector<std::int32_t> counts(static_cast<std::size_t>(shown) + 1, 0), touched;
+    std::vector<std::uint64_t> metBits(static_cast<std::size_t>(shown) / 64 + 1, 0);
     std::vector<std::uint8_t> percentOf;
     for (std::int32_t g = 1; g <= G; ++g) {
         const std::int32_t* columnsOfGroup = order.data() + first[static_cast<std::size_t>(g)];
@@ -95,31 +103,34 @@ void writeSynopticCornellPercentages(const Table& t, const SynopticSetup& setup,
             if (id < 1 || static_cast<std::size_t>(id) >= t.releveOccurrences.size()) return {};
             return t.releveOccurrences[static_cast<std::size_t>(id)];
         };
-        // Rows in display order: a group of few cells sorts the rows it met,
-        // any other walks over all rows.
+        // Rows in display order: a group of very few cells sorts the rows it
+        // met, any other marks them in a bit per row and reads the marks in order.
         std::size_t cells = 0;
         for (std::int32_t k = 0; k < releves; ++k) cells += cellsOf(k).size() / kCellSize;
-        const bool few = cells * 16 < static_cast<std::size_t>(shown);
+        const bool few = cells * 8 < metBits.size();
         touched.clear();
         for (std::int32_t k = 0; k < releves; ++k) {
             const std::string_view s = cellsOf(k);
             for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
                 const auto species = static_cast<std::size_t>(cellIdAt(s.data() + p));
-                const std::int32_t r = species < rowById.size() ? rowById[species] : 0;
+                const auto r = static_cast<std::size_t>(species < rowById.size() ? rowById[species] : 0);
                 if (few) {
-                    if (r > 0 && counts[static_cast<std::size_t>(r)]++ == 0) touched.push_back(r);
+                    if (r > 0 && counts[r]++ == 0) touched.push_back(static_cast<std::int32_t>(r));
                 } else {
-                    ++counts[static_cast<std::size_t>(r)];
+                    ++counts[r];
+                    metBits[r >> 6] |= std::uint64_t{1} << (r & 63);
                 }
             }
         }
         // The percentage of every count the group can hold, one division each.
         const std::int32_t N = setup.groupSizes[static_cast<std::size_t>(g)];
+        pairs.clear();
         auto pair = [&](std::int32_t r) {
             std::int32_t& n = counts[static_cast<std::size_t>(r)];
             const std::int32_t percent =
                 n < static_cast<std::int32_t>(percentOf.size()) ? percentOf[static_cast<std::size_t>(n)] : groupPercentage(n, N);
-            writer.addPairText(g, r, texts[static_cast<std::size_t>(std::clamp(percent, 0, 100))]);
+            pairs.push_back({rowTexts[static_cast<std::size_t>(r)].data(),
+                             texts[static_cast<std::size_t>(std::clamp(percent, 0, 100))].data()});
             n = 0;
         };
         if (few) {
@@ -130,16 +141,16 @@ void writeSynopticCornellPercentages(const Table& t, const SynopticSetup& setup,
             percentOf.resize(static_cast<std::size_t>(std::clamp(N, 0, 1 << 20)) + 1);
             for (std::size_t n = 0; n < percentOf.size(); ++n)
                 percentOf[n] = static_cast<std::uint8_t>(std::clamp(groupPercentage(static_cast<std::int32_t>(n), N), 0, 100));
-            // The rows met, listed without a branch: about half of them are, at random.
-            touched.resize(static_cast<std::size_t>(shown) + 1);
-            std::size_t met = 0;
-            for (std::int32_t r = 1; r <= shown; ++r) {
-                touched[met] = r;
-                met += counts[static_cast<std::size_t>(r)] > 0 ? 1 : 0;
-            }
+            // Row 0 gathers the cells of species without a row.
             counts[0] = 0;
-            for (std::size_t k = 0; k < met; ++k) pair(touched[k]);
+            metBits[0] &= ~std::uint64_t{1};
+            for (std::size_t w = 0; w < metBits.size(); ++w) {
+                for (std::uint64_t bits = metBits[w]; bits != 0; bits &= bits - 1)
+                    pair(static_cast<std::int32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+                metBits[w] = 0;
+            }
         }
+        writer.addSampleTexts(g, pairs);
         writer.endSample();
     }
     writeNames(t, G, writer, out);

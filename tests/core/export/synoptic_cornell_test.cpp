@@ -83,10 +83,11 @@ TEST(SynopticCornell, ElevenGroupsAndSixSpeciesInOneGroup) {
 }
 
 // The percentages counted relevé by relevé give the model's file, both for
-// groups of few cells among many species (rows met sorted) and for groups
-// that meet most rows (a walk over all of them).
+// groups of very few cells among many species (rows met sorted: the last
+// group meets rows 3, 1, 2) and for the others (rows met marked and read in
+// order).
 TEST(SynopticCornell, PercentagesFromTheRelevesMatchTheModel) {
-    for (const int species : {60, 3}) {
+    for (const int species : {60, 3, 2000}) {
         AppState state;
         std::vector<Occurrence> cells;
         // Rows met out of order, a row in two groups, one relevé empty.
