@@ -34,19 +34,15 @@ namespace {
 
 // One species' covers counted by value per group (slot 0 of a group takes
 // the covers of 0 and below, group 0 the cells in no group), with a mask of
-// the values met per group. Two masks taken in turn keep neighbouring cells
-// of one group from waiting on each other's update.
+// the values met and the cells per group. Cells are taken in pairs, each of a
+// pair with its own mask and cell count, so that neighbouring cells of one
+// group do not wait on each other's update; a group's counts, masks and cell
+// counts lie together, found from one address.
 class CoverHistograms {
 public:
     static constexpr std::size_t kCovers = 96;
 
-    explicit CoverHistograms(std::size_t slots)
-        : slots_(slots),
-          counts_(slots * kCovers, 0),
-          metA_(2 * slots, 0),
-          metB_(2 * slots, 0),
-          cellsA_(slots, 0),
-          cellsB_(slots, 0) {}
+    explicit CoverHistograms(std::size_t slots) : groups_(slots) {}
 
     void add(std::string_view cells, const GroupById& groupOf) {
         if (!groupOf.bytes().empty()) addCells(cells, groupOf.bytes());
@@ -99,51 +95,51 @@ public:
 
     // Empties group 0 and the groups from `from` on, which are not taken.
     void clear(std::size_t from) {
-        std::fill(counts_.begin(), counts_.begin() + kCovers, 0);
-        metA_[0] = metA_[1] = metB_[0] = metB_[1] = 0;
-        cellsA_[0] = cellsB_[0] = 0;
-        for (std::size_t g = from; g < slots_; ++g) {
-            std::fill(counts_.begin() + static_cast<std::ptrdiff_t>(g * kCovers),
-                      counts_.begin() + static_cast<std::ptrdiff_t>((g + 1) * kCovers), 0);
-            metA_[2 * g] = metA_[2 * g + 1] = metB_[2 * g] = metB_[2 * g + 1] = 0;
-            cellsA_[g] = cellsB_[g] = 0;
-        }
+        groups_[0] = Group{};
+        for (std::size_t g = from; g < groups_.size(); ++g) groups_[g] = Group{};
     }
 
 private:
-    template <typename Group>
-    void addCells(std::string_view cells, std::span<const Group> byId) {
+    struct Group {
+        std::int32_t counts[kCovers] = {};
+        std::uint64_t met[2][2] = {};  // [one of a pair][covers 0..63, 64..95]
+        std::int32_t cells[2] = {};
+    };
+
+    template <typename GroupNumber>
+    void addCells(std::string_view cells, std::span<const GroupNumber> byId) {
         const auto* p = reinterpret_cast<const unsigned char*>(cells.data());
         const std::size_t n = cells.size() / kCellSize;
         const std::size_t ids = byId.size();
-        std::int32_t* counts = counts_.data();
-        auto put = [&](const unsigned char* q, std::uint64_t* met, std::int32_t* groupCells) {
+        Group* const groups = groups_.data();
+        auto put = [&](const unsigned char* q, std::size_t one) {
             // cellIdAt without its branch: an ID of 2^23 or more is out of reach like any other.
             const std::size_t id = static_cast<std::size_t>(255u - q[0]) << 16 | static_cast<std::size_t>(q[1]) << 8 | q[2];
-            const std::size_t g = id < ids ? static_cast<std::size_t>(byId[id]) : 0;
+            Group& group = groups[id < ids ? static_cast<std::size_t>(byId[id]) : 0];
             const int cover = static_cast<int>(q[3]) - 160;
             const auto c = static_cast<std::size_t>(cover > 0 ? cover : 0);
-            ++counts[g * kCovers + c];
-            met[2 * g + (c >> 6)] |= std::uint64_t{1} << (c & 63);
-            ++groupCells[g];
+            ++group.counts[c];
+            group.met[one][c >> 6] |= std::uint64_t{1} << (c & 63);
+            ++group.cells[one];
         };
         std::size_t k = 0;
         for (; k + 2 <= n; k += 2, p += 2 * kCellSize) {
-            put(p, metA_.data(), cellsA_.data());
-            put(p + kCellSize, metB_.data(), cellsB_.data());
+            put(p, 0);
+            put(p + kCellSize, 1);
         }
-        if (k < n) put(p, metA_.data(), cellsA_.data());
+        if (k < n) put(p, 0);
     }
 
     // Group g's counts, with the covers met above 0 in words and their
     // number in n; its masks and cell counts are emptied.
     std::int32_t* take(std::size_t g, std::uint64_t* words, std::int32_t& n) {
-        words[0] = metA_[2 * g] | metB_[2 * g];
-        words[1] = metA_[2 * g + 1] | metB_[2 * g + 1];
-        metA_[2 * g] = metA_[2 * g + 1] = metB_[2 * g] = metB_[2 * g + 1] = 0;
-        std::int32_t* h = counts_.data() + g * kCovers;
-        n = cellsA_[g] + cellsB_[g] - h[0];
-        cellsA_[g] = cellsB_[g] = 0;
+        Group& group = groups_[g];
+        words[0] = group.met[0][0] | group.met[1][0];
+        words[1] = group.met[0][1] | group.met[1][1];
+        group.met[0][0] = group.met[0][1] = group.met[1][0] = group.met[1][1] = 0;
+        std::int32_t* h = group.counts;
+        n = group.cells[0] + group.cells[1] - h[0];
+        group.cells[0] = group.cells[1] = 0;
         if (words[0] & 1) {
             h[0] = 0;
             words[0] &= ~std::uint64_t{1};
@@ -151,10 +147,7 @@ private:
         return h;
     }
 
-    std::size_t slots_;
-    std::vector<std::int32_t> counts_;
-    std::vector<std::uint64_t> metA_, metB_;
-    std::vector<std::int32_t> cellsA_, cellsB_;  // cells per group
+    std::vector<Group> groups_;
 };
 
 }  // namespace
