@@ -68,5 +68,20 @@ TEST(SideDataFiles, ShortHeadersComeBackThroughTheImport) {
     }
 }
 
+// The source number field is seven characters: six digits and ";" where it
+// fits, else cut, the sign in front.
+TEST(SideDataFiles, ShortHeaderSourceNumbersAtTheEdgesOfTheirField) {
+    ExchangeTable f;
+    Table& t = f.state.table;
+    const std::int32_t numbers[] = {-5, 999999, 1000000, 0};
+    for (std::int32_t c = 1; c <= 4; ++c) t.releveNumbers[c].sourceNumber = numbers[c - 1];
+    const auto groups = numberReleveGroups(t.releveSeparatorLevels, t.releveCount, {});
+    const std::vector<std::string> lines =
+        splitTextLines(written([&](TextSink& o) { writeShortHeaderFile(t, groups, o); }));
+    ASSERT_GE(lines.size(), 4u);
+    const char* fields[] = {"-000005", "999999;", "1000000", "000000;"};
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(lines[k].substr(0, 7), fields[k]) << numbers[k];
+}
+
 }  // namespace
 }  // namespace kavro
