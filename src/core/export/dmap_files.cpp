@@ -12,9 +12,16 @@ std::string_view part(std::string_view s, std::size_t from, std::size_t n) {
     return from >= s.size() ? std::string_view{} : s.substr(from, n);
 }
 
-// Degrees, minutes and seconds of one coordinate text joined by ";". A text
-// without digits (a relevé without coordinates) keeps its blanks.
-void appendCutCoordinate(std::string& out, std::string_view raw) {
+// Pieces are at most two or three characters: copied a character at a time.
+char* putText(char* out, std::string_view text) {
+    for (const char c : text) *out++ = c;
+    return out;
+}
+
+// Degrees, minutes and seconds of one coordinate text joined by ";", written
+// at out (at most the text's length and two characters). A text without
+// digits (a relevé without coordinates) keeps its blanks.
+char* putCutCoordinate(char* out, std::string_view raw) {
     std::size_t b = 0, e = raw.size();
     while (b < e && raw[b] == ' ') ++b;
     while (e > b && raw[e - 1] == ' ') --e;
@@ -22,20 +29,25 @@ void appendCutCoordinate(std::string& out, std::string_view raw) {
     const std::string_view text = trimmed.empty() ? raw : trimmed;
     const std::size_t before = trimmed.empty() ? raw.size() : trimmed.substr(0, trimmed.find('.')).size();
     const std::size_t d = before <= 6 ? 2 : 3;
-    out += part(text, 0, d);
-    out += ';';
-    out += part(text, d, 2);
-    out += ';';
-    out += part(text, d + 2, 2);
+    out = putText(out, part(text, 0, d));
+    *out++ = ';';
+    out = putText(out, part(text, d, 2));
+    *out++ = ';';
+    return putText(out, part(text, d + 2, 2));
 }
 
-void appendPointLine(std::string& out, std::string_view record, const CoordinateFields& f) {
+// The point line written at out, which has room for pointLineRoom(f) characters.
+char* putPointLine(char* out, std::string_view record, const CoordinateFields& f) {
     auto text = [&](std::int32_t start, std::int32_t width) {
         return part(record, static_cast<std::size_t>(std::max(start - 1, 0)), static_cast<std::size_t>(std::max(width, 0)));
     };
-    appendCutCoordinate(out, text(f.latitudeStart, f.latitudeWidth));
-    out += '+';
-    appendCutCoordinate(out, text(f.longitudeStart, f.longitudeWidth));
+    out = putCutCoordinate(out, text(f.latitudeStart, f.latitudeWidth));
+    *out++ = '+';
+    return putCutCoordinate(out, text(f.longitudeStart, f.longitudeWidth));
+}
+
+std::size_t pointLineRoom(const CoordinateFields& f) {
+    return static_cast<std::size_t>(std::max(f.latitudeWidth, 0) + std::max(f.longitudeWidth, 0)) + 8;
 }
 
 class DmapGroups {
@@ -81,19 +93,18 @@ std::optional<CoordinateFields> findCoordinateFields(const HeaderFieldTable& lay
 }
 
 std::string dmapPointLine(std::string_view record, const CoordinateFields& f) {
-    std::string line;
-    appendPointLine(line, record, f);
+    std::string line(pointLineRoom(f), ' ');
+    line.resize(static_cast<std::size_t>(putPointLine(line.data(), record, f) - line.data()));
     return line;
 }
 
 bool writeDmapFiles(const Table& t, const CoordinateFields& fields, const HeaderRecordSource& records,
                     const DmapOptions& o, TextSink& distribution, TextSink& names, const ProgressReport& progress) {
     DmapGroups out(distribution, names);
-    std::string line;
+    std::string line(pointLineRoom(fields), ' ');
     auto point = [&](std::int32_t releveId) {
-        line.clear();
-        appendPointLine(line, records(releveId), fields);
-        out.point(line);
+        const char* end = putPointLine(line.data(), records(releveId), fields);
+        out.point(std::string_view(line.data(), static_cast<std::size_t>(end - line.data())));
     };
     switch (o.grouping) {
     case DmapGrouping::ByReleves:
