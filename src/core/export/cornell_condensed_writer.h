@@ -48,19 +48,10 @@ public:
         length_ += 13;
         if (++pending_ == layout_.pairsPerRecord) endRecord();
     }
-    // The same with the species number's five characters made by numberText
-    // and the value's eight: for writers that number the species themselves.
-    void addPairTexts(std::int32_t sample, const char* species5, const char* value8) {
-        if (pending_ == 0) startRecord(sample);
-        char* at = records_.data() + length_;
-        std::memcpy(at, species5, 5);
-        std::memcpy(at + 5, value8, 8);
-        length_ += 13;
-        if (++pending_ == layout_.pairsPerRecord) endRecord();
-    }
-    // A sample's pairs at once: the species number's five characters and
-    // the value's eight of each. Calls addPairTexts for every pair, without
-    // going through the writer's fields at each.
+    // A sample's pairs at once, for writers that number the species
+    // themselves: the species number's five characters (numberText) and the
+    // value's eight of each, without going through the writer's fields at
+    // each pair.
     struct PairTexts {
         const char* species5;
         const char* value8;
