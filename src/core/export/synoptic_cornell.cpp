@@ -125,7 +125,8 @@ void writeSynopticCornellPercentages(const Table& t, const SynopticSetup& setup,
         // The percentage of every count the group can hold, one division each.
         const std::int32_t N = setup.groupSizes[static_cast<std::size_t>(g)];
         pairs.clear();
-        auto pair = [&](std::int32_t r) {
+        // Inline: it runs once per pair, millions of times in a large table.
+        auto pair = [&](std::int32_t r) __attribute__((always_inline)) {
             std::int32_t& n = counts[static_cast<std::size_t>(r)];
             const std::int32_t percent =
                 n < static_cast<std::int32_t>(percentOf.size()) ? percentOf[static_cast<std::size_t>(n)] : groupPercentage(n, N);
