@@ -16,17 +16,14 @@
 #include "core/similarity/association_engine.h"
 #include "core/similarity/association_export.h"
 #include "synthetic_table.h"
+#include "thread_clock.h"
 
 namespace {
 
 using namespace kavro;
 // Both sides are timed in this thread's CPU time (the machine is shared);
 // Google Benchmark's own columns give wall and CPU time beside.
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
+using bench::threadCpuSeconds;
 
 struct Clock {
     using time_point = double;

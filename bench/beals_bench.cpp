@@ -31,6 +31,7 @@
 #include "core/similarity/association_engine.h"
 #include "core/util/files.h"
 #include "synthetic_table.h"
+#include "thread_clock.h"
 
 namespace kavro::bench {
 namespace {
@@ -50,12 +51,6 @@ double best(int runs, F&& f) {
     double b = 1e300;
     for (int i = 0; i < runs; ++i) b = std::min(b, seconds(f));
     return b;
-}
-
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
 }
 
 // The best of a few runs in this thread's CPU time, and in wall time.

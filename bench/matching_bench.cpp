@@ -17,17 +17,14 @@
 #include "core/similarity/matching_painter.h"
 #include "core/synoptic/groups.h"
 #include "synthetic_table.h"
+#include "thread_clock.h"
 
 namespace {
 
 using namespace kavro;
 using Clock = std::chrono::steady_clock;
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
+using bench::threadCpuSeconds;
 
 // Best of `runs`: this thread's CPU time, and wall time beside it.
 struct Timing {

@@ -15,6 +15,7 @@
 
 #include "core/editing/species_data.h"
 #include "synthetic_table.h"
+#include "thread_clock.h"
 
 namespace {
 
@@ -33,11 +34,7 @@ AppState& tableOf(std::int32_t releves) {
     return *slot;
 }
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
+using bench::threadCpuSeconds;
 
 // Thread CPU seconds of one pass over the cells, the best of three.
 double cellPassSeconds(const Table& t, std::int32_t releves) {

@@ -16,6 +16,7 @@
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
 #include "support/scripted_platform.h"
+#include "thread_clock.h"
 
 namespace {
 
@@ -68,11 +69,7 @@ const AppState& original() {
     return state;
 }
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
+using bench::threadCpuSeconds;
 
 double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
