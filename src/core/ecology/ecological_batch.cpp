@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/indicators/fixed_number.h"
+#include "core/util/fixed_number.h"
 #include "core/model/packed.h"
 
 #include "core/util/numtext.h"

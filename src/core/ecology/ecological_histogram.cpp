@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "core/indicators/fixed_number.h"
+#include "core/util/fixed_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro::ecology {

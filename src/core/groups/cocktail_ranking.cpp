@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/indicators/fixed_number.h"
+#include "core/util/fixed_number.h"
 #include "core/sorting/fifo_quicksort.h"
 
 #include "core/util/numtext.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/indicators/fixed_number.h"
+#include "core/util/fixed_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/indicators/fixed_number.h"
+#include "core/util/fixed_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {

@@ -11,7 +11,7 @@
 #include "core/platform/progress.h"
 #include "core/synoptic/groups.h"
 #include "core/util/files.h"
-#include "core/indicators/fixed_number.h"
+#include "core/util/fixed_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {

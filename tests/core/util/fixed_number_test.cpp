@@ -1,7 +1,7 @@
 // The fast "0.0" and "0.00" of the whole-table passes write what the
 // display patterns write, halves and near-halves included.
 
-#include "core/indicators/fixed_number.h"
+#include "core/util/fixed_number.h"
 
 #include <gtest/gtest.h>
 

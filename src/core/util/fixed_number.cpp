@@ -1,4 +1,4 @@
-#include "core/indicators/fixed_number.h"
+#include "core/util/fixed_number.h"
 
 #include <algorithm>
 #include <cmath>
