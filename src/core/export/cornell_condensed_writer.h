@@ -29,7 +29,9 @@ inline constexpr std::int64_t kCornellLargestNumber = 99999;
 
 class CornellWriter {
 public:
-    // Writes the title and the format line.
+    // Writes the title and the format line. The records that follow go on
+    // to out in large blocks: nothing else may be written to out until
+    // endRecords.
     CornellWriter(TextSink& out, const CornellLayout& layout);
 
     // Adds a pair to the record of sample; a record starts with the sample
@@ -49,27 +51,30 @@ public:
         if (++pending_ == layout_.pairsPerRecord) endRecord();
     }
     // A sample's pairs at once, for writers that number the species
-    // themselves: the species number's five characters (numberText) and the
-    // value's eight of each, without going through the writer's fields at
-    // each pair.
-    struct PairTexts {
-        const char* species5;
-        const char* value8;
+    // themselves and make each text once: the species number's five
+    // characters (numberWord) and the value's eight (valueWord) as 8-byte
+    // words, so that a pair is two stores.
+    struct PairWords {
+        std::uint64_t species;
+        std::uint64_t value;
     };
-    void addSampleTexts(std::int32_t sample, std::span<const PairTexts> pairs);
-    // A number's five characters as a record holds it.
-    static void numberText(char* out5, std::int32_t number);
+    void addSampleWords(std::int32_t sample, std::span<const PairWords> pairs);
+    // A number's five characters as a record holds it, in the first bytes of a word.
+    static std::uint64_t numberWord(std::int32_t number);
     // value formatted as the format line says, right-aligned in 8.
     std::string valueText(double value) const;
-    // Ends the sample's last, shorter record when pairs are pending, and
-    // hands on the sample's records.
+    static std::uint64_t valueWord(std::string_view value8);
+    // Ends the sample's last, shorter record when pairs are pending.
     void endSample();
-    // "0000".
+    // Hands on the records, then "0000".
     void endRecords();
     // Names, each already 8 characters, ten to a line.
     void names(std::span<const std::string> names);
 
 private:
+    // Room for bytes more characters and the stores' overhang; a full block
+    // is handed on first.
+    char* room(std::size_t bytes);
     void startRecord(std::int32_t sample);
     void endRecord() {
         records_[length_] = '\r';
@@ -84,8 +89,9 @@ private:
 
     TextSink& out_;
     CornellLayout layout_;
-    // The sample's records, handed on whole at its end (not one call per
-    // record); length_ characters are filled.
+    // Records not yet handed on; length_ characters are filled. They go on
+    // in blocks of at least the sink's usual size, so the sink passes them
+    // to the file without copying them.
     std::string records_;
     std::size_t length_ = 0;
     int pending_ = 0;
@@ -104,7 +110,8 @@ public:
 
 private:
     TextSink& out_;
-    std::string line_;
+    std::string line_;  // length_ characters filled
+    std::size_t length_ = 0;
     int count_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "core/export/releve_cornell.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -27,6 +28,60 @@ std::vector<std::int32_t> exportedRowById(const Table& t) {
     return rowById;
 }
 
+// The number of each exported species in the file, given in the order the
+// species are first met, kept as the word its pairs start with. One look
+// per cell, in a table small enough to stay in the core's cache.
+class SpeciesNumbering {
+public:
+    explicit SpeciesNumbering(std::vector<std::int32_t> rowById)
+        : rowById_(std::move(rowById)), words_(rowById_.size(), 0) {
+        words_[0] = kNotExported;
+    }
+
+    // The pairs of a relevé's cells, written from pair on; returns their end.
+    CornellWriter::PairWords* gather(const unsigned char* cells, std::size_t count, const std::uint64_t* valueOfCode,
+                                     CornellWriter::PairWords* pair) {
+        const std::uint64_t* const words = words_.data();
+        const std::size_t known = words_.size();
+        for (const unsigned char* const end = cells + count * kCellSize; cells != end; cells += kCellSize) {
+            // A first byte below 128 reads as a number past every table.
+            const CellWord cell = cellWordAt(cells);
+            if (cell.number >= known) continue;
+            std::uint64_t word = words[cell.number];
+            // A branch, not a count that adds the test's result: the next
+            // pair's place then waits for no look into the table.
+            if (word + 1 <= 1) [[unlikely]] {
+                word = first(cell.number);
+                if (word == kNotExported) continue;
+            }
+            *pair++ = {word, valueOfCode[cell.cover]};
+        }
+        return pair;
+    }
+
+    // The exported rows in the order of their numbers.
+    std::vector<std::int32_t> rows;
+
+private:
+    static constexpr std::uint64_t kNotExported = ~std::uint64_t{0};
+
+    // Out of the loop: the species' first cell numbers it, or marks it as not exported.
+    [[gnu::noinline]] std::uint64_t first(std::uint32_t species) {
+        std::uint64_t& word = words_[species];
+        if (word == kNotExported) return word;
+        if (const std::int32_t r = rowById_[species]; r == 0) {
+            word = kNotExported;
+        } else {
+            rows.push_back(r);
+            word = CornellWriter::numberWord(static_cast<std::int32_t>(rows.size()));
+        }
+        return word;
+    }
+
+    std::vector<std::int32_t> rowById_;
+    std::vector<std::uint64_t> words_;  // 0: not met yet
+};
+
 }  // namespace
 
 double cornellCoverValue(int cover, double power) {
@@ -39,7 +94,9 @@ ReleveCornellStatus checkReleveCornell(const Table& t, const ReleveCornellOption
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         if (t.releveColours[c].index != options.colourIndex) continue;
         ++chosen;
-        if (std::to_string(t.releveNumbers[c].sourceNumber).size() > 8) return ReleveCornellStatus::SourceNumberTooLong;
+        // More than eight characters in print.
+        if (const std::int32_t n = t.releveNumbers[c].sourceNumber; n > 99999999 || n < -9999999)
+            return ReleveCornellStatus::SourceNumberTooLong;
     }
     return chosen > kCornellLargestNumber ? ReleveCornellStatus::TooManyReleves : ReleveCornellStatus::Written;
 }
@@ -50,23 +107,17 @@ ReleveCornellResult writeReleveCornell(const Table& t, const ReleveCornellOption
     if (const ReleveCornellStatus fits = checkReleveCornell(t, options); fits != ReleveCornellStatus::Written)
         return {fits, {}, {}};
 
-    const std::vector<std::int32_t> rowById = exportedRowById(t);
     const std::int64_t total = 2 * static_cast<std::int64_t>(t.releveCount) + t.shownSpeciesCount;
     std::int64_t done = 0;
     CornellWriter writer(out, {"Temporary source file", "(I5,5(I5,F8.3))", 5, 3});
     // Each cover code's value text once: the power and the formatting are the slow part.
-    std::array<std::array<char, 8>, 256> valueOfCode{};
-    for (int code = 0; code < 256; ++code) {
-        const std::string text =
-            writer.valueText(cornellCoverValue(coverPercent(static_cast<unsigned char>(code)), options.power));
-        std::memcpy(valueOfCode[static_cast<std::size_t>(code)].data(), text.data(), 8);
-    }
-    // Per species ID, the five characters of its number in the file, given
-    // at its first cell; the last byte says: 0 not met yet, 1 numbered, 2 not
-    // exported. One look per cell instead of a row and then a number.
-    std::vector<std::array<char, 8>> numberOfSpecies(rowById.size(), std::array<char, 8>{});
+    std::array<std::uint64_t, 256> valueOfCode{};
+    for (int code = 0; code < 256; ++code)
+        valueOfCode[static_cast<std::size_t>(code)] = CornellWriter::valueWord(
+            writer.valueText(cornellCoverValue(coverPercent(static_cast<unsigned char>(code)), options.power)));
+    SpeciesNumbering numbering(exportedRowById(t));
 
-    std::vector<CornellWriter::PairTexts> pairs;
+    std::vector<CornellWriter::PairWords> pairs;
     std::int32_t m = 0;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         if ((++done & 1023) == 0 && !reportProgress(progress, done, total)) return {ReleveCornellStatus::Cancelled, {}, {}};
@@ -75,33 +126,20 @@ ReleveCornellResult writeReleveCornell(const Table& t, const ReleveCornellOption
         const std::int32_t id = t.releveNumbers[c].id;
         if (id < 1 || id >= static_cast<std::int32_t>(t.releveOccurrences.size())) continue;
         const std::string& s = t.releveOccurrences[static_cast<std::size_t>(id)];
-        const auto* cells = reinterpret_cast<const unsigned char*>(s.data());
+        const std::size_t cellCount = s.size() / kCellSize;
         // The relevé's pairs are gathered, then written together.
-        if (pairs.size() < s.size() / kCellSize) pairs.resize(s.size() / kCellSize);
-        std::size_t count = 0;
-        for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-            // A first byte below 128 reads as no species: its number lies past every table.
-            const auto species = static_cast<std::size_t>(((255 - cells[p]) << 16) | (cells[p + 1] << 8) | cells[p + 2]);
-            if (species < 1 || species >= numberOfSpecies.size()) continue;
-            std::array<char, 8>& number = numberOfSpecies[species];
-            if (number[7] == 0) {
-                const std::int32_t r = rowById[species];
-                if (r == 0) {
-                    number[7] = 2;
-                } else {
-                    result.rows.push_back(r);
-                    CornellWriter::numberText(number.data(), static_cast<std::int32_t>(result.rows.size()));
-                    number[7] = 1;
-                }
-            }
-            pairs[count] = {number.data(), valueOfCode[cells[p + 3]].data()};
-            count += number[7] == 1 ? 1 : 0;
-        }
-        writer.addSampleTexts(m, std::span(pairs.data(), count));
+        if (pairs.size() < cellCount) pairs.resize(cellCount);
+        const CornellWriter::PairWords* const end = numbering.gather(
+            reinterpret_cast<const unsigned char*>(s.data()), cellCount, valueOfCode.data(), pairs.data());
+        writer.addSampleWords(m, std::span<const CornellWriter::PairWords>(pairs.data(), end));
         writer.endSample();
-        if (!out.ok()) return result;
+        if (!out.ok()) {
+            result.rows = std::move(numbering.rows);
+            return result;
+        }
     }
     writer.endRecords();
+    result.rows = std::move(numbering.rows);
 
     CornellNameLines speciesNames(out);
     result.shortNames.reserve(result.rows.size());
@@ -115,8 +153,11 @@ ReleveCornellResult writeReleveCornell(const Table& t, const ReleveCornellOption
     CornellNameLines releveNames(out);
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         if ((++done & 1023) == 0 && !reportProgress(progress, done, total)) return {ReleveCornellStatus::Cancelled, {}, {}};
-        if (t.releveColours[c].index == options.colourIndex)
-            releveNames.add(leftAlign(std::to_string(t.releveNumbers[c].sourceNumber), 8));
+        if (t.releveColours[c].index != options.colourIndex) continue;
+        // Left-aligned in eight; the check above keeps every number within them.
+        char name[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+        std::to_chars(name, name + 8, t.releveNumbers[c].sourceNumber);
+        releveNames.add(std::string_view(name, 8));
     }
     releveNames.end();
     if (!reportProgress(progress, total, total)) return {ReleveCornellStatus::Cancelled, {}, {}};

@@ -1,5 +1,7 @@
 #include "core/export/species_labels.h"
 
+#include <charconv>
+
 #include "core/util/numtext.h"
 #include "core/util/text_case.h"
 
@@ -22,10 +24,22 @@ std::string layerDigit(std::int32_t layer) { return std::to_string(layer); }
 }  // namespace
 
 std::string cornellShortName(std::string_view name, std::int32_t layer) {
-    std::string n = trim(name);
-    if (!n.empty() && n[0] == '(') n = std::string(cut(n, 1, 1)) + "/" + std::string(cut(n, 4, std::string::npos));
-    std::string shortName = std::string(cut(n, 0, 4)) + std::string(afterFirstBlank(n, 3)) + layerDigit(layer);
-    return rightAlign(shortName, 8);
+    // Put together in a few characters of room: the export names every species.
+    std::size_t b = 0, e = name.size();
+    while (b < e && name[b] == ' ') ++b;
+    while (e > b && name[e - 1] == ' ') --e;
+    std::string_view n = name.substr(b, e - b);
+    std::string joined;
+    if (!n.empty() && n[0] == '(') {
+        joined = std::string(cut(n, 1, 1)) + "/" + std::string(cut(n, 4, std::string::npos));
+        n = joined;
+    }
+    char text[32];
+    const std::string_view first = cut(n, 0, 4), after = afterFirstBlank(n, 3);
+    first.copy(text, first.size());
+    after.copy(text + first.size(), after.size());
+    char* const end = std::to_chars(text + first.size() + after.size(), text + sizeof text, layer).ptr;
+    return rightAlign(std::string_view(text, static_cast<std::size_t>(end - text)), 8);
 }
 
 std::string syntaxSpeciesLabel(std::string_view name, std::int32_t layer) {

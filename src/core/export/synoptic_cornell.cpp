@@ -86,11 +86,11 @@ void writeSynopticCornellPercentages(const Table& t, const SynopticSetup& setup,
             order[static_cast<std::size_t>(fill[static_cast<std::size_t>(g)]++)] = c;
     // A group's percentages take values 0..100 and the rows' numbers are
     // the same in every group: their texts are made once.
-    std::vector<std::array<char, 8>> texts(101);
-    for (int p = 0; p <= 100; ++p) writer.valueText(p).copy(texts[static_cast<std::size_t>(p)].data(), 8);
-    std::vector<std::array<char, 5>> rowTexts(static_cast<std::size_t>(shown) + 1);
-    for (std::int32_t r = 1; r <= shown; ++r) CornellWriter::numberText(rowTexts[static_cast<std::size_t>(r)].data(), r);
-    std::vector<CornellWriter::PairTexts> pairs;
+    std::array<std::uint64_t, 101> texts{};
+    for (int p = 0; p <= 100; ++p) texts[static_cast<std::size_t>(p)] = CornellWriter::valueWord(writer.valueText(p));
+    std::vector<std::uint64_t> rowTexts(static_cast<std::size_t>(shown) + 1);
+    for (std::int32_t r = 1; r <= shown; ++r) rowTexts[static_cast<std::size_t>(r)] = CornellWriter::numberWord(r);
+    std::vector<CornellWriter::PairWords> pairs;
 
     std::vector<std::int32_t> counts(static_cast<std::size_t>(shown) + 1, 0), touched;
     std::vector<std::uint64_t> metBits(static_cast<std::size_t>(shown) / 64 + 1, 0);
@@ -130,8 +130,7 @@ void writeSynopticCornellPercentages(const Table& t, const SynopticSetup& setup,
             std::int32_t& n = counts[static_cast<std::size_t>(r)];
             const std::int32_t percent =
                 n < static_cast<std::int32_t>(percentOf.size()) ? percentOf[static_cast<std::size_t>(n)] : groupPercentage(n, N);
-            pairs.push_back({rowTexts[static_cast<std::size_t>(r)].data(),
-                             texts[static_cast<std::size_t>(std::clamp(percent, 0, 100))].data()});
+            pairs.push_back({rowTexts[static_cast<std::size_t>(r)], texts[static_cast<std::size_t>(std::clamp(percent, 0, 100))]});
             n = 0;
         };
         if (few) {
@@ -151,7 +150,7 @@ void writeSynopticCornellPercentages(const Table& t, const SynopticSetup& setup,
                 metBits[w] = 0;
             }
         }
-        writer.addSampleTexts(g, pairs);
+        writer.addSampleWords(g, pairs);
         writer.endSample();
     }
     writeNames(t, G, writer, out);

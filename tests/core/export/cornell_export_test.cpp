@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/export/cornell_condensed_writer.h"
 #include "core/export/releve_cornell.h"
 #include "core/export/species_labels.h"
@@ -70,8 +72,9 @@ TEST(ReleveCornell, PowerValues) {
         TextSink out;
         CornellWriter w(out, {"t", "(I5,5(I5,F8.3))", 5, 3});
         w.addPair(1, 1, cornellCoverValue(c.cover, c.power));
-        w.endSample();
-        EXPECT_EQ(out.text().substr(out.text().size() - 10, 8), c.text) << c.cover << " ^ " << c.power;
+        w.endRecords();
+        // The record's value, before CR LF and the end line "0000".
+        EXPECT_EQ(out.text().substr(out.text().size() - 16, 8), c.text) << c.cover << " ^ " << c.power;
     }
 }
 
@@ -139,9 +142,29 @@ TEST(ReleveCornell, NumbersThatDoNotFitAreRefusedBeforeWriting) {
     big.releveColours[1].index = 1;  // 99999 white relevés fit
     EXPECT_EQ(checkReleveCornell(big, {0, 1.0}), ReleveCornellStatus::Written);
 
-    ExchangeTable f;
-    f.state.table.releveNumbers[2].sourceNumber = 123456789;
-    EXPECT_EQ(checkReleveCornell(f.state.table, {1, 1.0}), ReleveCornellStatus::SourceNumberTooLong);
+    // A name holds eight characters of the source number, a sign included.
+    const std::pair<std::int32_t, ReleveCornellStatus> sources[] = {
+        {99999999, ReleveCornellStatus::Written},           {100000000, ReleveCornellStatus::SourceNumberTooLong},
+        {-9999999, ReleveCornellStatus::Written},           {-10000000, ReleveCornellStatus::SourceNumberTooLong},
+        {123456789, ReleveCornellStatus::SourceNumberTooLong}};
+    for (const auto& [source, status] : sources) {
+        ExchangeTable f;
+        f.state.table.releveNumbers[2].sourceNumber = source;
+        EXPECT_EQ(checkReleveCornell(f.state.table, {1, 1.0}), status) << source;
+    }
+}
+
+TEST(CornellWriter, NumbersRightAlignedInFiveCharacters) {
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {0, "    0"},     {7, "    7"},     {10, "   10"},    {99, "   99"},   {100, "  100"},
+        {999, "  999"},   {1000, " 1000"},  {9999, " 9999"},  {10000, "10000"}, {99999, "99999"},
+        {100000, "10000"}, {-5, "   -5"}};
+    for (const auto& [number, text] : cases) {
+        const std::uint64_t word = CornellWriter::numberWord(number);
+        char chars[8];
+        std::memcpy(chars, &word, 8);
+        EXPECT_EQ(std::string(chars, 5), text) << number;
+    }
 }
 
 TEST(ReleveCornell, ReadBackByTheCornellImport) {
