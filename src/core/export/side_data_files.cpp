@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -33,11 +34,28 @@ namespace {
 
 // The number with leading zeros up to six digits, as the pattern "000000"
 // writes it, then ";", left-aligned in seven characters.
+// Writes up to 8 characters at out.
 char* putSourceNumber(char* out, std::int64_t n) {
     if (n >= 0 && n <= 999999) {
-        // Six digits and ";" exactly: the common case, without a library call.
-        for (int k = 5; k >= 0; --k, n /= 10) out[k] = static_cast<char>('0' + n % 10);
-        out[6] = ';';
+        // Six digits and ";" exactly: three digit pairs, not a division per
+        // digit, put together in a register and stored at once.
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        const auto u = static_cast<std::uint32_t>(n);
+        const std::uint32_t rest = u % 10000;
+        const char* const pairs[3] = {kPairs + 2 * (u / 10000), kPairs + 2 * (rest / 100), kPairs + 2 * (rest % 100)};
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint16_t digits[3];
+            for (int k = 0; k < 3; ++k) std::memcpy(&digits[k], pairs[k], 2);
+            const std::uint64_t word = digits[0] | std::uint64_t{digits[1]} << 16 | std::uint64_t{digits[2]} << 32 |
+                                       std::uint64_t{';'} << 48 | std::uint64_t{' '} << 56;
+            std::memcpy(out, &word, 8);
+        } else {
+            for (int k = 0; k < 3; ++k) std::memcpy(out + 2 * k, pairs[k], 2);
+            out[6] = ';';
+        }
         return out + 7;
     }
     char text[32];
@@ -63,20 +81,55 @@ char* putPrintNumber(char* out, std::int64_t n) {
     return out;
 }
 
+// Print forms of 0..kSmallPrint-1 followed by after, as putPrintNumber
+// writes them; the length in the last character.
+constexpr std::int64_t kSmallPrint = 1000;
+using SmallTexts = std::array<std::array<char, 8>, kSmallPrint>;
+constexpr SmallTexts smallPrintTexts(std::string_view after) {
+    SmallTexts texts{};
+    for (std::int64_t n = 0; n < kSmallPrint; ++n) {
+        auto& text = texts[static_cast<std::size_t>(n)];
+        std::size_t length = 0;
+        text[length++] = ' ';
+        const int digits = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+        for (int k = digits - 1, rest = static_cast<int>(n); k >= 0; --k, rest /= 10)
+            text[length + static_cast<std::size_t>(k)] = static_cast<char>('0' + rest % 10);
+        length += static_cast<std::size_t>(digits);
+        text[length++] = ' ';
+        for (const char c : after) text[length++] = c;
+        text[7] = static_cast<char>(length);
+    }
+    return texts;
+}
+
+// The line's end for a separator level and a colour index both in 0..7
+// (level * 8 + colour): " 2 ; 5 \r\n", nine characters.
+constexpr std::array<std::array<char, 16>, 64> levelAndColourTexts() {
+    std::array<std::array<char, 16>, 64> texts{};
+    for (int level = 0; level < 8; ++level)
+        for (int colour = 0; colour < 8; ++colour) {
+            auto& text = texts[static_cast<std::size_t>(level * 8 + colour)];
+            const char chars[] = {' ', static_cast<char>('0' + level), ' ', ';', ' ', static_cast<char>('0' + colour), ' ', '\r', '\n'};
+            for (std::size_t k = 0; k < sizeof chars; ++k) text[k] = chars[k];
+        }
+    return texts;
+}
+
 }  // namespace
 
 void writeShortHeaderFile(const Table& t, const std::vector<std::int32_t>& groups, TextSink& out) {
     // Groups, separator levels and colours are mostly small: their print
-    // forms are made once, eight characters of room each, the length last.
-    constexpr std::int64_t kSmall = 1000;
-    std::array<std::array<char, 8>, kSmall> small{};
-    for (std::int64_t n = 0; n < kSmall; ++n) {
-        auto& text = small[static_cast<std::size_t>(n)];
-        text[7] = static_cast<char>(putPrintNumber(text.data(), n) - text.data());
-    }
-    auto putNumber = [&](char* p, std::int64_t n) {
-        if (n < 0 || n >= kSmall) return putPrintNumber(p, n);
-        const auto& text = small[static_cast<std::size_t>(n)];
+    // forms, with the character that follows them (";" or CR LF), are made
+    // when the program is built, eight characters of room each, the length last.
+    static constexpr SmallTexts beforeSemicolon = smallPrintTexts(";"), atLineEnd = smallPrintTexts("\r\n");
+    using Texts = SmallTexts;
+    static constexpr auto levelAndColour = levelAndColourTexts();
+    auto putNumber = [](char* p, std::int64_t n, const Texts& texts, std::string_view after) {
+        if (n < 0 || n >= kSmallPrint) [[unlikely]] {
+            p = putPrintNumber(p, n);
+            return std::copy(after.begin(), after.end(), p);
+        }
+        const auto& text = texts[static_cast<std::size_t>(n)];
         std::memcpy(p, text.data(), 8);
         return p + text[7];
     };
@@ -87,24 +140,36 @@ void writeShortHeaderFile(const Table& t, const std::vector<std::int32_t>& group
     std::string block(kBlock + kLine, ' ');
     char* const begin = block.data();
     char* p = begin;
-    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        p = putSourceNumber(p, t.releveNumbers[c].sourceNumber);
-        const std::int32_t id = t.releveNumbers[c].id;
-        const std::string_view value = id >= 1 && id < static_cast<std::int32_t>(t.shortHeaderValues.size())
-                                           ? std::string_view(t.shortHeaderValues[static_cast<std::size_t>(id)]).substr(0, 6)
-                                           : std::string_view();
-        // Right-set in six, a character at a time: a call per copy costs more here.
-        const std::size_t lead = 6 - value.size();
-        for (std::size_t k = 0; k < 6; ++k) p[k] = k < lead ? ' ' : value[k - lead];
-        p += 6;
-        *p++ = ';';
-        p = putNumber(p, c < static_cast<std::int32_t>(groups.size()) ? groups[static_cast<std::size_t>(c)] : 0);
-        *p++ = ';';
-        p = putNumber(p, t.releveSeparatorLevels[c]);
-        *p++ = ';';
-        p = putNumber(p, t.releveColours[c].index);
-        *p++ = '\r';
-        *p++ = '\n';
+    // The columns' arrays as plain pointers: the characters stored into the
+    // block could otherwise be taken to change them, and every one of them
+    // would be read again for each line.
+    const ReleveNumber* const numbers = t.releveNumbers.data();
+    const std::string* const shortHeaders = t.shortHeaderValues.data();
+    const auto shortHeaderCount = static_cast<std::int64_t>(t.shortHeaderValues.size());
+    const std::int32_t* const groupOf = groups.data();
+    const auto groupCount = static_cast<std::int64_t>(groups.size());
+    const std::int16_t* const levels = t.releveSeparatorLevels.data();
+    const ColourEntry* const colours = t.releveColours.data();
+    const std::int32_t columns = t.releveCount;
+    for (std::int32_t c = 1; c <= columns; ++c) {
+        p = putSourceNumber(p, numbers[c].sourceNumber);
+        const std::int32_t id = numbers[c].id;
+        const std::string_view value =
+            id >= 1 && id < shortHeaderCount ? std::string_view(shortHeaders[id]).substr(0, 6) : std::string_view();
+        // Right-set in six, then ";": blanks as one word, then the text's characters.
+        std::memcpy(p, "      ; ", 8);
+        for (std::size_t k = 0, lead = 6 - value.size(); k < value.size(); ++k) p[lead + k] = value[k];
+        p += 7;
+        p = putNumber(p, c < groupCount ? groupOf[c] : 0, beforeSemicolon, ";");
+        // Levels and colours mostly lie in 0..7: both at once then.
+        const std::int32_t level = levels[c], colour = colours[c].index;
+        if (static_cast<std::uint32_t>(level | colour) < 8) [[likely]] {
+            std::memcpy(p, levelAndColour[static_cast<std::size_t>(level * 8 + colour)].data(), 16);
+            p += 9;
+        } else {
+            p = putNumber(p, level, beforeSemicolon, ";");
+            p = putNumber(p, colour, atLineEnd, "\r\n");
+        }
         if (p - begin >= static_cast<std::ptrdiff_t>(kBlock)) {
             out.put(std::string_view(begin, static_cast<std::size_t>(p - begin)));
             p = begin;

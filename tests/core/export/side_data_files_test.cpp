@@ -83,5 +83,28 @@ TEST(SideDataFiles, ShortHeaderSourceNumbersAtTheEdgesOfTheirField) {
     for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(lines[k].substr(0, 7), fields[k]) << numbers[k];
 }
 
+// Group, separator level and colour in print form, small and large,
+// negative, and at the edges of the forms kept ready (0..999; 0..7).
+TEST(SideDataFiles, ShortHeaderGroupLevelAndColourInPrintForm) {
+    ExchangeTable f;
+    Table& t = f.state.table;
+    const struct {
+        std::int32_t group;
+        std::int16_t level;
+        std::int32_t colour;
+        const char* end;
+    } cases[] = {{999, 7, 7, " 999 ; 7 ; 7 "}, {1000, 8, 0, " 1000 ; 8 ; 0 "}, {0, -1, 8, " 0 ;-1 ; 8 "}, {-12, 0, 0, "-12 ; 0 ; 0 "}};
+    std::vector<std::int32_t> groups(5, 0);
+    for (std::int32_t c = 1; c <= 4; ++c) {
+        groups[static_cast<std::size_t>(c)] = cases[c - 1].group;
+        t.releveSeparatorLevels[c] = cases[c - 1].level;
+        t.releveColours[c].index = cases[c - 1].colour;
+    }
+    const std::vector<std::string> lines =
+        splitTextLines(written([&](TextSink& o) { writeShortHeaderFile(t, groups, o); }));
+    ASSERT_GE(lines.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(lines[k].substr(14), cases[k].end) << k;
+}
+
 }  // namespace
 }  // namespace kavro
