@@ -8,7 +8,12 @@
 #include "core/export/rtf_append.h"
 #include "core/model/packed.h"
 #include "core/model/table.h"
+#include "core/util/kept_lanes.h"
 #include "core/util/numtext.h"
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace kavro {
 
@@ -537,29 +542,138 @@ void writeDatabaseSpecies(const Table& table, TextSink& out) {
 
 namespace {
 
-// A piece of a database line in room of a fixed size, so that a line is put
-// together from whole-room copies the compiler unrolls.
-template <std::size_t N>
-struct LinePiece {
-    char text[N];
-    std::uint8_t size = 0;  // 0: not formed yet
-    void set(std::string_view t) {
-        std::memset(text, ' ', N);
-        size = static_cast<std::uint8_t>(std::min(t.size(), N));
-        std::memcpy(text, t.data(), size);
-    }
+// Texts in room of a fixed, aligned size, so that a line is put together
+// from whole-room copies that never cross a cache line.
+struct alignas(16) Room16 {
+    char text[16];
+};
+struct alignas(32) Room32 {
+    char text[32];
 };
 
-// The number as numberForm writes it, filled with blanks to ten characters
-// after its sign place and digits ("12" gives " 12 " and eight blanks).
-void setNumberPiece(LinePiece<16>& piece, std::int32_t number) {
-    std::memset(piece.text, ' ', sizeof piece.text);
-    const std::int64_t v = number;
-    char* p = piece.text;
+// An integer as numberForm writes it without the blank after it: its sign
+// place, then its digits; the end of the text (room up to end).
+char* putSigned(char* p, char* end, std::int64_t v) {
     *p++ = v < 0 ? '-' : ' ';
-    p = std::to_chars(p, piece.text + sizeof piece.text, v < 0 ? -v : v).ptr;
-    const auto width = static_cast<std::size_t>(p - piece.text) - (v < 0 ? 0 : 1);
-    piece.size = static_cast<std::uint8_t>(p - piece.text + 1 + static_cast<std::ptrdiff_t>(width < 10 ? 10 - width : 0));
+    return std::to_chars(p, end, v < 0 ? -v : v).ptr;
+}
+
+// The relevé piece of a database line: the number as numberForm writes it,
+// filled with blanks to ten characters after its sign place and digits ("12"
+// gives " 12 " and eight blanks). Returns its size.
+std::uint8_t setNumberPiece(Room16& piece, std::int32_t number) {
+    std::memset(piece.text, ' ', sizeof piece.text);
+    const char* const p = putSigned(piece.text, piece.text + sizeof piece.text, number);
+    const auto width = static_cast<std::size_t>(p - piece.text) - (number < 0 ? 0 : 1);
+    return static_cast<std::uint8_t>(p - piece.text + 1 + static_cast<std::ptrdiff_t>(width < 10 ? 10 - width : 0));
+}
+
+// Where the cells of one relevé are read from.
+struct ReleveCells {
+    const unsigned char* cells;
+    std::size_t count;
+};
+
+// The shown cells with a cover of each relevé, in its string's order, as
+// row << 8 | cover code; ends[j] is the count kept up to relevé j. Cells whose
+// number lies past rowOf (which holds 0 for a species not shown) are left
+// out. out has room for all cells and 8 more. Without a branch per cell:
+// among many unshown rows they follow no pattern a branch could learn.
+std::size_t gatherShownCells(const ReleveCells* releves, std::size_t n, const std::int32_t* rowOf,
+                             std::uint32_t rows, std::uint32_t* out, std::uint32_t* ends) {
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        const unsigned char* cells = releves[j].cells;
+        for (std::size_t k = 0; k < releves[j].count; ++k) {
+            const unsigned char* c = cells + k * kCellSize;
+            // A first byte below 128 reads as no species: its number lies past every table.
+            auto species = static_cast<std::uint32_t>(((255 - c[0]) << 16) | (c[1] << 8) | c[2]);
+            species = species < rows ? species : 0;
+            const auto row = static_cast<std::uint32_t>(rowOf[species]);
+            const unsigned char cover = c[3];
+            out[kept] = row << 8 | cover;
+            kept += (row != 0) & (cover > 160);
+        }
+        ends[j] = static_cast<std::uint32_t>(kept);
+    }
+    return kept;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Eight cells at a time where the processor has AVX2: the rows gathered, the
+// kept lanes packed together. A relevé's last cells come in a masked load,
+// which reads nothing past its string. Many relevés in one call, so that the
+// gathers of one overlap the next.
+[[gnu::target("avx2,popcnt")]] std::size_t gatherShownCellsAvx2(const ReleveCells* releves, std::size_t n,
+                                                                 const std::int32_t* rowOf, std::uint32_t rows,
+                                                                 std::uint32_t* out, std::uint32_t* ends) {
+    const KeptLanes& keptLanes = keptLaneTable();
+    const __m256i lowByte = _mm256_set1_epi32(0xFF);
+    const __m256i middleByte = _mm256_set1_epi32(0xFF00);
+    const __m256i highByte = _mm256_set1_epi32(0xFF0000);
+    const __m256i rowCount = _mm256_set1_epi32(static_cast<int>(rows));
+    const __m256i noCover = _mm256_set1_epi32(160);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t count = releves[j].count;
+        for (std::size_t k = 0; k < count; k += 8) {
+            const auto* at = reinterpret_cast<const int*>(releves[j].cells + k * kCellSize);
+            const __m256i cell =
+                k + 8 <= count ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
+                               : _mm256_maskload_epi32(
+                                     at, _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(count - k)), laneNumbers));
+            // 255 - b for the first byte is b ^ 255. Lanes past the string
+            // read as number 0xFF0000, past every table.
+            const __m256i species = _mm256_or_si256(
+                _mm256_or_si256(_mm256_xor_si256(_mm256_slli_epi32(_mm256_and_si256(cell, lowByte), 16), highByte),
+                                _mm256_and_si256(cell, middleByte)),
+                _mm256_and_si256(_mm256_srli_epi32(cell, 16), lowByte));
+            const __m256i row =
+                _mm256_mask_i32gather_epi32(zero, rowOf, species, _mm256_cmpgt_epi32(rowCount, species), 4);
+            const __m256i cover = _mm256_srli_epi32(cell, 24);
+            const __m256i keep =
+                _mm256_andnot_si256(_mm256_cmpeq_epi32(row, zero), _mm256_cmpgt_epi32(cover, noCover));
+            const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(keep));
+            const __m256i lanes = _mm256_load_si256(reinterpret_cast<const __m256i*>(keptLanes.lanes[mask]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kept),
+                                _mm256_permutevar8x32_epi32(_mm256_or_si256(_mm256_slli_epi32(row, 8), cover), lanes));
+            kept += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(mask)));
+        }
+        ends[j] = static_cast<std::uint32_t>(kept);
+    }
+    return kept;
+}
+#endif
+
+// The ready pieces of the rows and tails.
+struct LinePieces {
+    const Room32* rowText;
+    const std::uint16_t* rowInfo;  // the piece's size, and the row's gap width in the high byte
+    const Room16* tailText;        // by gap width, then cover code
+    const std::uint8_t* tailSize;
+};
+
+// A line with the spare bytes of its rooms.
+constexpr std::size_t kLineRoom = sizeof(Room16) + sizeof(Room32) + sizeof(Room16);
+
+// Writes the lines of the gathered cells [cell, end) of one relevé at p; the
+// end of what it wrote. There is room for kLineRoom bytes per line.
+inline char* putLines(char* p, const std::uint32_t* cell, const std::uint32_t* end, const Room16& releve,
+                      std::size_t releveSize, const LinePieces& pieces) {
+    for (; cell < end; ++cell) {
+        const std::uint32_t row = *cell >> 8;
+        const std::uint32_t info = pieces.rowInfo[row];
+        const std::uint32_t tail = (info & 0xFF00) | (*cell & 0xFF);
+        std::memcpy(p, releve.text, sizeof(Room16));
+        p += releveSize;
+        std::memcpy(p, pieces.rowText[row].text, sizeof(Room32));
+        p += info & 0xFF;
+        std::memcpy(p, pieces.tailText[tail].text, sizeof(Room16));
+        p += pieces.tailSize[tail];
+    }
+    return p;
 }
 
 }  // namespace
@@ -569,20 +683,27 @@ bool writeDatabaseOccurrences(const Table& table, const std::array<std::string, 
     // A line is the relevé's piece, the row's piece, then the cover's text,
     // the row's gap before the symbol, the symbol and CR LF. The gap depends
     // on the row's number width only, so that tail is formed once per cover
-    // code and gap width. The rooms hold the longest pieces: 32-bit numbers
-    // (12 characters with their blanks) and 16-bit layers.
-    constexpr std::size_t kReleveRoom = 16, kRowRoom = 32, kTailRoom = 32;
+    // code and gap width. The rooms hold the longest pieces: a 32-bit number
+    // with its blanks in 16, a row's number and 16-bit layer in 32, and a
+    // tail (cover up to 95, gap up to 9) in 16.
     constexpr int kGaps = 10;  // gap widths 0..9
     const std::size_t rows = static_cast<std::size_t>(std::max(0, table.shownSpeciesCount)) + 1;
-    std::vector<LinePiece<kRowRoom>> rowPiece(rows);
-    std::vector<std::uint8_t> rowGap(rows);
+    std::vector<Room32> rowText(rows);
+    // A row's piece size, and its gap width in the high byte.
+    std::vector<std::uint16_t> rowInfo(rows);
     for (std::size_t row = 1; row < rows; ++row) {
+        char* const text = rowText[row].text;
+        std::memset(text, ' ', sizeof(Room32));
         const std::int32_t number = table.speciesRecords[row].number;
-        const int numberWidth = static_cast<int>(std::to_string(number).size());
-        const std::string layer = std::to_string(table.speciesLayers[row]);
-        rowPiece[row].set(numberForm(number) + blanks(10 - static_cast<int>(layer.size())) + layer +
-                          blanks(10 - numberWidth));
-        rowGap[row] = static_cast<std::uint8_t>(std::max(0, 10 - numberWidth));
+        char* p = putSigned(text, text + sizeof(Room32), number);
+        const auto numberWidth = static_cast<int>(p - text) - (number < 0 ? 0 : 1);
+        p += 1;
+        char layer[8];
+        const auto layerWidth = static_cast<int>(std::to_chars(layer, layer + sizeof layer, table.speciesLayers[row]).ptr - layer);
+        p += std::max(0, 10 - layerWidth);
+        std::memcpy(p, layer, static_cast<std::size_t>(layerWidth));
+        p += layerWidth + std::max(0, 10 - numberWidth);
+        rowInfo[row] = static_cast<std::uint16_t>((p - text) | std::max(0, 10 - numberWidth) << 8);
     }
     // The shown row of each species ID, 0 for none.
     std::vector<std::int32_t> shownRowOf(table.speciesRowById.size(), 0);
@@ -590,62 +711,80 @@ bool writeDatabaseOccurrences(const Table& table, const std::array<std::string, 
         const std::int32_t row = table.speciesRowById[species];
         if (row >= 1 && row <= table.shownSpeciesCount) shownRowOf[species] = row;
     }
-    std::vector<LinePiece<kTailRoom>> tail(static_cast<std::size_t>(256 * kGaps));
+    // Tails by gap width, then cover code.
+    std::vector<Room16> tailText(static_cast<std::size_t>(256 * kGaps));
+    std::vector<std::uint8_t> tailSize(tailText.size());
     for (int code = 161; code < 256; ++code) {
-        std::string text = numberForm(coverPercent(static_cast<unsigned char>(code)));
-        const std::size_t coverSize = text.size();
         const std::string& symbol = displaySymbols[static_cast<std::size_t>(code)];
         for (int gap = 0; gap < kGaps; ++gap) {
-            text.resize(coverSize + static_cast<std::size_t>(gap), ' ');
-            text += symbol.empty() ? ' ' : symbol[0];
-            text += "\r\n";
-            tail[static_cast<std::size_t>(code * kGaps + gap)].set(text);
-            text.resize(coverSize);
+            const auto at = static_cast<std::size_t>(gap * 256 + code);
+            char* const text = tailText[at].text;
+            std::memset(text, ' ', sizeof(Room16));
+            char* p = putSigned(text, text + sizeof(Room16), coverPercent(static_cast<unsigned char>(code))) + 1 + gap;
+            *p++ = symbol.empty() ? ' ' : symbol[0];
+            *p++ = '\r';
+            *p++ = '\n';
+            tailSize[at] = static_cast<std::uint8_t>(p - text);
         }
     }
-    // Lines go into a block handed on whole; it has room for one more line.
-    constexpr std::size_t kBlock = std::size_t{1} << 16;
-    std::string block(kBlock + kReleveRoom + kRowRoom + kTailRoom, ' ');
+    auto gather = gatherShownCells;
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) gather = gatherShownCellsAvx2;
+#endif
+    // Relevés are taken in batches: their shown cells gathered first, then
+    // their lines written.
+    constexpr std::size_t kBatchReleves = 512, kBatchCells = std::size_t{1} << 14;
+    std::vector<ReleveCells> batch(kBatchReleves);
+    std::vector<std::uint32_t> ends(kBatchReleves);
+    // The relevé pieces of a batch are formed before its lines are written:
+    // read at once, the bytes just stored one by one would stall the copy.
+    std::vector<Room16> releveText(kBatchReleves);
+    std::vector<std::uint8_t> releveSize(kBatchReleves);
+    std::vector<std::uint32_t> kept(kBatchCells + 8);
+    // Lines go into a block handed on whole when the next line may not fit.
+    // Large blocks: the system takes a few large writes much faster than many
+    // of 64 KB.
+    constexpr std::size_t kBlock = std::size_t{1} << 19;
+    std::string block(kBlock, ' ');
     char* const begin = block.data();
     char* p = begin;
-    std::vector<std::uint32_t> kept;  // row << 8 | cover code
-    for (std::int32_t i = 1; i <= table.releveCount; ++i) {
-        if (!reportProgress(progress, i - 1, table.releveCount)) return false;
-        const ReleveNumber& rn = table.releveNumbers[static_cast<std::size_t>(i)];
-        if (rn.id < 1 || static_cast<std::size_t>(rn.id) >= table.releveOccurrences.size()) continue;
-        const std::string& s = table.releveOccurrences[static_cast<std::size_t>(rn.id)];
-        LinePiece<kReleveRoom> releve;
-        setNumberPiece(releve, rn.sourceNumber);
-        // The shown cells with a cover are gathered first without a branch:
-        // among many unshown rows they follow no pattern a branch could learn.
-        const auto* cells = reinterpret_cast<const unsigned char*>(s.data());
-        const std::size_t cellCount = s.size() / kCellSize;
-        if (kept.size() < cellCount) kept.resize(cellCount);
-        std::size_t keptCount = 0;
-        for (std::size_t k = 0; k < cellCount; ++k) {
-            const unsigned char* c = cells + k * kCellSize;
-            // A first byte below 128 reads as no species: its number lies past every table.
-            auto species = static_cast<std::size_t>(((255 - c[0]) << 16) | (c[1] << 8) | c[2]);
-            species = species < shownRowOf.size() ? species : 0;
-            const auto row = static_cast<std::uint32_t>(shownRowOf[species]);
-            kept[keptCount] = row << 8 | c[3];
-            keptCount += (row != 0) & (c[3] > 160);
+    const LinePieces pieces{rowText.data(), rowInfo.data(), tailText.data(), tailSize.data()};
+    for (std::int32_t first = 1; first <= table.releveCount;) {
+        std::size_t n = 0, cells = 0;
+        for (; first + static_cast<std::int32_t>(n) <= table.releveCount && n < kBatchReleves; ++n) {
+            const std::int32_t id = table.releveNumbers[static_cast<std::size_t>(first) + n].id;
+            ReleveCells r{nullptr, 0};
+            if (id >= 1 && static_cast<std::size_t>(id) < table.releveOccurrences.size()) {
+                const std::string& s = table.releveOccurrences[static_cast<std::size_t>(id)];
+                r = {reinterpret_cast<const unsigned char*>(s.data()), s.size() / kCellSize};
+            }
+            if (n > 0 && cells + r.count > kBatchCells) break;
+            if (kept.size() < r.count + 8) kept.resize(r.count + 8);
+            batch[n] = r;
+            cells += r.count;
         }
-        for (std::size_t k = 0; k < keptCount; ++k) {
-            const std::size_t row = kept[k] >> 8;
-            const LinePiece<kRowRoom>& piece = rowPiece[row];
-            const LinePiece<kTailRoom>& end = tail[(kept[k] & 255) * kGaps + rowGap[row]];
-            std::memcpy(p, releve.text, kReleveRoom);
-            p += releve.size;
-            std::memcpy(p, piece.text, kRowRoom);
-            p += piece.size;
-            std::memcpy(p, end.text, kTailRoom);
-            p += end.size;
-            if (p - begin >= static_cast<std::ptrdiff_t>(kBlock)) {
-                out.put(std::string_view(begin, static_cast<std::size_t>(p - begin)));
-                p = begin;
+        gather(batch.data(), n, shownRowOf.data(), static_cast<std::uint32_t>(shownRowOf.size()), kept.data(),
+               ends.data());
+        for (std::size_t j = 0, from = 0; j < n; from = ends[j++])
+            if (ends[j] > from)
+                releveSize[j] = setNumberPiece(releveText[j],
+                                               table.releveNumbers[static_cast<std::size_t>(first) + j].sourceNumber);
+        std::size_t from = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (!reportProgress(progress, first + static_cast<std::int32_t>(j) - 1, table.releveCount)) return false;
+            while (from < ends[j]) {
+                const std::size_t room = (kBlock - static_cast<std::size_t>(p - begin)) / kLineRoom;
+                if (room == 0) {
+                    out.put(std::string_view(begin, static_cast<std::size_t>(p - begin)));
+                    p = begin;
+                    continue;
+                }
+                const std::size_t to = std::min<std::size_t>(ends[j], from + room);
+                p = putLines(p, kept.data() + from, kept.data() + to, releveText[j], releveSize[j], pieces);
+                from = to;
             }
         }
+        first += static_cast<std::int32_t>(n);
     }
     out.put(std::string_view(begin, static_cast<std::size_t>(p - begin)));
     return true;

@@ -7,6 +7,7 @@
 
 #include "core/model/packed.h"
 #include "core/util/bits.h"
+#include "core/util/kept_lanes.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
@@ -95,25 +96,12 @@ std::size_t closeUpCells(std::string& cells, const KeptIds& kept) {
     return closeUpCellsWith(cells, 0, 0, kept, [](std::uint32_t x) { return __builtin_popcount(x); });
 }
 
-// For each mask of kept lanes, the kept lanes first.
-struct KeptLanes {
-    alignas(32) std::int32_t lanes[256][8];
-    KeptLanes() {
-        for (int mask = 0; mask < 256; ++mask) {
-            int k = 0;
-            for (int lane = 0; lane < 8; ++lane)
-                if ((mask >> lane & 1) != 0) lanes[mask][k++] = lane;
-            while (k < 8) lanes[mask][k++] = 0;
-        }
-    }
-};
-
 // Eight cells at a time where the processor has AVX2, the same steps as
 // closeUpCellsWith: the bit words gathered, counted by nibbles, the kept
 // cells moved together. The store of eight lanes lands at or before the
 // cells just read.
 [[gnu::target("avx2,popcnt")]] std::size_t closeUpCellsAvx2(std::string& cells, const KeptIds& kept) {
-    static const KeptLanes keptLanes;
+    const KeptLanes& keptLanes = keptLaneTable();
     auto* d = reinterpret_cast<unsigned char*>(cells.data());
     const std::size_t size = cells.size() - cells.size() % kCellSize;
     const auto* bits = reinterpret_cast<const int*>(kept.bits());
