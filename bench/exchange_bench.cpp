@@ -127,8 +127,13 @@ void BM_Mulva(benchmark::State& bs) {
     runWriter(bs, matrixEntries(t), [&](TextSink& out) { writeMulvaFile(t, 0, out); });
 }
 
-// Per relevé: a 40-character header record with the coordinates.
-const std::string kRecord = "000001491236016251012345Molinion        ";
+// Per relevé a 40-character header record with coordinates of its own.
+std::string benchRecord(std::int32_t id) {
+    char r[48];
+    std::snprintf(r, sizeof r, "%06d%02d%02d%02d%03d%02d%02d%-21s", id % 1000000, 45 + id % 5, id % 60, id / 60 % 60,
+                  14 + id % 4, id / 7 % 60, id / 3 % 60, id % 3 != 0 ? "12345Molinion" : "678Arrhenatherion");
+    return r;
+}
 
 HeaderFieldTable benchLayout() {
     HeaderFieldTable l;
@@ -138,19 +143,26 @@ HeaderFieldTable benchLayout() {
     return l;
 }
 
+// The relevés' records cut to the ranges, as the commands read them from the
+// header data file before writing; the writers look up each relevé's row.
+HeaderRecordRows benchRows(const Table& t, std::vector<RecordRange> ranges) {
+    HeaderRecordRows rows(std::move(ranges));
+    for (std::int32_t id = 1; id <= t.releveCount; ++id) rows.add(benchRecord(id));
+    return rows;
+}
+
 void BM_HeaderExport(benchmark::State& bs) {
     const Table& t = syntheticTable(static_cast<std::int32_t>(bs.range(0)), 50).table;
     const auto groups = numberReleveGroups(t.releveSeparatorLevels, t.releveCount, {});
-    const HeaderRecordSource records = [](std::int32_t) { return kRecord; };
-    runWriter(bs, t.releveCount, [&](TextSink& out) {
-        writeHeaderExport(t, benchLayout(), records, groups, {0, {1, 2, 3, 4}, true}, out);
-    });
+    const HeaderExportOptions options{0, {1, 2, 3, 4}, true};
+    const HeaderRecordRows records = benchRows(t, headerExportRanges(benchLayout(), options));
+    runWriter(bs, t.releveCount, [&](TextSink& out) { writeHeaderExport(t, benchLayout(), records, groups, options, out); });
 }
 
 void BM_DmapAllTable(benchmark::State& bs) {
     const Table& t = syntheticTable(static_cast<std::int32_t>(bs.range(0)), 50).table;
     const CoordinateFields fields = *findCoordinateFields(benchLayout());
-    const HeaderRecordSource records = [](std::int32_t) { return kRecord; };
+    const HeaderRecordRows records = benchRows(t, dmapRanges(fields));
     DmapOptions o{DmapGrouping::AllTable, 0, "", numberReleveGroups(t.releveSeparatorLevels, t.releveCount, {})};
     runWriter(bs, t.releveCount, [&](TextSink& out) {
         TextSink names;

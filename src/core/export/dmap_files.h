@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/export/header_export.h"
 #include "core/export/text_sink.h"
+#include "core/formats/header_data.h"
 #include "core/formats/header_structure.h"
 #include "core/platform/progress.h"
 
@@ -24,7 +24,8 @@ struct CoordinateFields {
 };
 
 // The fields named LATITUDE and LONGITUDE (any case, the later one when a
-// name occurs twice), among all fields; nothing when one is missing.
+// name occurs twice), among all fields, cut to the record; nothing when one
+// is missing.
 std::optional<CoordinateFields> findCoordinateFields(const HeaderFieldTable& layout);
 
 // The point line of a record: degrees, minutes and seconds of both
@@ -45,8 +46,12 @@ struct DmapOptions {
     std::vector<std::int32_t> groups;  // AllTable: the group number of each display column
 };
 
-// Writes both files; false when cancelled.
-bool writeDmapFiles(const Table& table, const CoordinateFields& fields, const HeaderRecordSource& records,
+// The ranges of the header records the files read: both coordinates.
+std::vector<RecordRange> dmapRanges(const CoordinateFields& fields);
+
+// Writes both files from records that hold the ranges of dmapRanges; false
+// when cancelled.
+bool writeDmapFiles(const Table& table, const CoordinateFields& fields, const HeaderRecordRows& records,
                     const DmapOptions& options, TextSink& distribution, TextSink& names,
                     const ProgressReport& progress = {});
 

@@ -4,22 +4,19 @@
 // LATITUDE and LONGITUDE in decimal degrees on request.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/export/text_sink.h"
+#include "core/formats/header_data.h"
 #include "core/formats/header_structure.h"
 #include "core/platform/progress.h"
 
 namespace kavro {
 
 struct Table;
-
-// The header record (recordLength characters) of a relevé ID.
-using HeaderRecordSource = std::function<std::string(std::int32_t releveId)>;
 
 struct HeaderExportOptions {
     std::int32_t colourIndex = 0;
@@ -37,9 +34,13 @@ struct HeaderExportResult {
     std::int64_t coordinatesAsStored = 0;  // coordinate texts not in either form, written as stored
 };
 
-// groups[c] is the group number of display column c.
+// The ranges of the header records the export reads: the chosen fields.
+std::vector<RecordRange> headerExportRanges(const HeaderFieldTable& layout, const HeaderExportOptions& options);
+
+// records holds the ranges of headerExportRanges (a field it lacks is
+// written blank); groups[c] is the group number of display column c.
 HeaderExportResult writeHeaderExport(const Table& table, const HeaderFieldTable& layout,
-                                     const HeaderRecordSource& records, const std::vector<std::int32_t>& groups,
+                                     const HeaderRecordRows& records, const std::vector<std::int32_t>& groups,
                                      const HeaderExportOptions& options, TextSink& out,
                                      const ProgressReport& progress = {});
 

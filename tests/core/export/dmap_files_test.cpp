@@ -53,7 +53,7 @@ TEST(DmapFiles, GroupsOfTheThreeCommands) {
     EXPECT_EQ(r1, "49;12;36+016;25;10");
     auto run = [&](const DmapOptions& o) {
         TextSink dis, nam;
-        writeDmapFiles(t, fields, test::headerRecord, o, dis, nam);
+        writeDmapFiles(t, fields, test::headerRows(dmapRanges(fields)), o, dis, nam);
         return std::pair{dis.text(), nam.text()};
     };
     DmapOptions releves{DmapGrouping::ByReleves, 1, "RED", {}};

@@ -20,6 +20,7 @@
 #include "core/app/app_state.h"
 #include "core/model/packed.h"
 #include "core/export/text_sink.h"
+#include "core/formats/header_data.h"
 #include "core/formats/header_structure.h"
 #include "core/model/table_fill.h"
 #include "core/util/files.h"
@@ -81,6 +82,13 @@ inline std::string headerRecord(std::int32_t id) {
     case 4: return "00099949.21 -162510Nardion ";
     default: return std::string(27, ' ');
     }
+}
+
+// The records of relevés 1..4 cut to ranges, as the commands read them.
+inline HeaderRecordRows headerRows(std::vector<RecordRange> ranges) {
+    HeaderRecordRows rows(std::move(ranges));
+    for (std::int32_t id = 1; id <= 4; ++id) rows.add(headerRecord(id));
+    return rows;
 }
 
 struct ExchangeTable {

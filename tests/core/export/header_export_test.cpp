@@ -12,6 +12,13 @@ using test::ExchangeTable;
 using test::saved;
 using test::written;
 
+// The export of the fixture's header records, read as the command reads them.
+HeaderExportResult exportHeader(const Table& t, const std::vector<std::int32_t>& groups, const HeaderExportOptions& options,
+                           TextSink& out) {
+    const HeaderRecordRows rows = test::headerRows(headerExportRanges(test::headerLayout(), options));
+    return writeHeaderExport(t, test::headerLayout(), rows, groups, options, out);
+}
+
 TEST(HeaderExport, DecimalDegrees) {
     const std::pair<const char*, const char*> converted[] = {
         {"491236", " 49.21"},     {"-491236", "-49.21"},   {"+491236", " 49.21"}, {"1234530", " 123.7583"},
@@ -28,7 +35,7 @@ TEST(HeaderExport, RedRelevesWithCoordinates) {
     const Table& t = f.state.table;
     const auto groups = numberReleveGroups(t.releveSeparatorLevels, t.releveCount, {});
     TextSink out;
-    const HeaderExportResult r = writeHeaderExport(t, test::headerLayout(), test::headerRecord, groups, {1, {2, 3, 4}, true}, out);
+    const HeaderExportResult r = exportHeader(t, groups, {1, {2, 3, 4}, true}, out);
     EXPECT_EQ(out.text(),
               "Sequence No;Turboveg No;Group No;Latitude;LONGITUDE;Syntaxon;\r\n"
               " 1 ; 102 ; 1 ;4900; 16.5;Arrhenat;\r\n"
@@ -36,10 +43,10 @@ TEST(HeaderExport, RedRelevesWithCoordinates) {
               " 4 ; 999 ; 2 ;49.21;-16.4194;Nardion;\r\n");
     EXPECT_EQ(r.coordinatesAsStored, 2);
     TextSink stored;
-    writeHeaderExport(t, test::headerLayout(), test::headerRecord, groups, {1, {3}, false}, stored);
+    exportHeader(t, groups, {1, {3}, false}, stored);
     EXPECT_EQ(splitTextLines(stored.text())[2], " 2 ; 101 ; 1 ;0162510;");
     TextSink none;
-    writeHeaderExport(t, test::headerLayout(), test::headerRecord, groups, {7, {1}, true}, none);
+    exportHeader(t, groups, {7, {1}, true}, none);
     EXPECT_EQ(none.text(), "Sequence No;Turboveg No;Group No;RELEVE_NR;\r\n");
 }
 
@@ -49,7 +56,7 @@ TEST(HeaderExport, ReadByRTableWithSemicolons) {
     const Table& t = f.state.table;
     const auto groups = numberReleveGroups(t.releveSeparatorLevels, t.releveCount, {});
     const std::string path = saved(folder, "hlava.txt", written([&](TextSink& o) {
-                                       writeHeaderExport(t, test::headerLayout(), test::headerRecord, groups, {1, {2, 4}, true}, o);
+                                       exportHeader(t, groups, {1, {2, 4}, true}, o);
                                    }));
     const auto out = test::runRscript(folder.file("h.R"), "d <- read.table('" + path +
                                                               "', sep = ';', header = TRUE, strip.white = TRUE)\n"

@@ -44,11 +44,11 @@ GuiRequest exportDmap(AppState& state, Platform& platform, DmapGrouping grouping
         grouping == DmapGrouping::BySpecies ? state.selectors.speciesColourIndex : state.selectors.releveColourIndex;
     options.releveColourName = releveColourCaps(state);
     if (grouping == DmapGrouping::AllTable) options.groups = currentReleveGroups(state);
-    const HeaderRecordReader records(state);
+    const HeaderRecordRows records = readHeaderRows(state, dmapRanges(*fields));
     // The names are gathered while the distribution file is written; both go out only when it finished.
     TextSink names;
     if (writeExportFile(platform, *path, "DMAP File", [&](TextSink& out, const ProgressReport& p) {
-            return writeDmapFiles(t, *fields, std::cref(records), options, out, names, p);
+            return writeDmapFiles(t, *fields, records, options, out, names, p);
         }) != ExportWrite::Written)
         return {};
     if (!writeSmallExportFile(platform, namesPath, [&](TextSink& out) { out.put(names.text()); })) return {};

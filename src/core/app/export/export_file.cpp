@@ -52,16 +52,13 @@ std::vector<std::int32_t> currentReleveGroups(const AppState& state) {
     return numberReleveGroups(state.table.releveSeparatorLevels, state.table.releveCount, cut);
 }
 
-HeaderRecordReader::HeaderRecordReader(const AppState& state) : length_(state.headerFieldTable.recordLength) {
-    if (auto opened = HeaderDataFile::open(headerDataWorkFile(state)); opened.ok())
-        file_ = std::make_unique<HeaderDataFile>(std::move(*opened.staged));
-}
-
-HeaderRecordReader::~HeaderRecordReader() = default;
-
-std::string HeaderRecordReader::operator()(std::int32_t id) const {
-    if (!file_ || id < 1) return std::string(static_cast<std::size_t>(std::max(length_, 0)), ' ');
-    return file_->bytesAt((static_cast<std::int64_t>(id) - 1) * file_->stride(), length_);
+HeaderRecordRows readHeaderRows(const AppState& state, std::vector<RecordRange> ranges) {
+    HeaderRecordRows rows(std::move(ranges));
+    const Table& t = state.table;
+    std::int32_t last = 0;
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) last = std::max(last, t.releveNumbers[c].id);
+    if (auto opened = HeaderDataFile::open(headerDataWorkFile(state)); opened.ok()) rows.read(*opened.staged, last);
+    return rows;
 }
 
 }  // namespace kavro

@@ -5,19 +5,18 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/export/text_sink.h"
+#include "core/formats/header_data.h"
 #include "core/platform/platform.h"
 #include "core/platform/progress.h"
 
 namespace kavro {
 
 struct AppState;
-class HeaderDataFile;
 
 enum class ExportWrite { Written, Cancelled, Failed };
 
@@ -35,16 +34,8 @@ bool writeSmallExportFile(Platform& platform, const std::string& path, const std
 // The group number of every display column under the separator hierarchy now.
 std::vector<std::int32_t> currentReleveGroups(const AppState& state);
 
-// Records of the header data work file by relevé ID; blanks where it has none.
-class HeaderRecordReader {
-public:
-    explicit HeaderRecordReader(const AppState& state);
-    ~HeaderRecordReader();
-    std::string operator()(std::int32_t releveId) const;
-
-private:
-    std::int32_t length_ = 0;
-    std::unique_ptr<HeaderDataFile> file_;
-};
+// The ranges of the header data work file's records of the table's relevé
+// IDs, read once; blank rows where it has none or cannot be read.
+HeaderRecordRows readHeaderRows(const AppState& state, std::vector<RecordRange> ranges);
 
 }  // namespace kavro

@@ -21,11 +21,11 @@ bool exportHeaderData(AppState& state, Platform& platform, const HeaderExportPar
     const auto path =
         askExportFile(platform, "Export of HEAD", "hlava.txt", "Text format txt|*.txt|All files (*.*)|*.*");
     if (!path) return false;
-    const HeaderRecordReader records(state);
     const HeaderExportOptions options{state.selectors.releveColourIndex, params.fields, params.decimalDegrees};
+    const HeaderRecordRows records = readHeaderRows(state, headerExportRanges(state.headerFieldTable, options));
     HeaderExportResult result;
     const ExportWrite written = writeExportFile(platform, *path, "Header Export", [&](TextSink& out, const ProgressReport& p) {
-        result = writeHeaderExport(t, state.headerFieldTable, std::cref(records), groups, options, out, p);
+        result = writeHeaderExport(t, state.headerFieldTable, records, groups, options, out, p);
         return !result.cancelled;
     });
     if (written == ExportWrite::Written && result.coordinatesAsStored > 0)
