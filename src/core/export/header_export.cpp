@@ -1,6 +1,8 @@
 #include "core/export/header_export.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -68,12 +70,76 @@ char* putDecimalDegrees(char* out, const char* t, std::size_t n) {
     return out;
 }
 
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int k = 0; k < 100; ++k) {
+        pairs[static_cast<std::size_t>(2 * k)] = static_cast<char>('0' + k / 10);
+        pairs[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>('0' + k % 10);
+    }
+    return pairs;
+}();
+
+char* putUnsigned(char* out, std::uint32_t n) {
+    int length = 1;
+    for (std::uint32_t limit = 10; limit <= 1000000000u; limit *= 10) length += n >= limit ? 1 : 0;
+    char* q = out + length;
+    while (n >= 100) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs.data() + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (n >= 10)
+        std::memcpy(q - 2, kDigitPairs.data() + 2 * n, 2);
+    else
+        q[-1] = static_cast<char>('0' + n);
+    return out + length;
+}
+
 // A whole number in print form: a blank for the sign of a non-negative one, and a blank after.
-char* putPrintNumber(char* out, std::int64_t n) {
-    if (n >= 0) *out++ = ' ';
-    out = std::to_chars(out, out + 24, n).ptr;
+char* putPrintNumber(char* out, std::int32_t n) {
+    *out++ = n < 0 ? '-' : ' ';
+    out = putUnsigned(out, n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n));
     *out++ = ' ';
     return out;
+}
+
+// Decimal degrees of a field of six or seven digits, held in the word v as
+// digits: the common case of putDecimalDegrees without its tests. Up to 16
+// bytes are written; null for zero, which goes the common way.
+char* putDigitDegrees(char* out, std::uint64_t v, std::size_t width) {
+    using fieldcut::kOnes;
+    std::uint64_t x = v - kOnes * '0';
+    std::uint64_t hundreds = 0;
+    if (width == 7) {
+        hundreds = x & 0xFF;
+        x >>= 8;
+    }
+    const std::uint64_t pairs = x * 10 + (x >> 8);  // 10 a + b at bytes 0, 2, 4
+    const std::uint64_t seconds = 3600 * (100 * hundreds + (pairs & 0xFF)) + 60 * (pairs >> 16 & 0xFF) + (pairs >> 32 & 0xFF);
+    if (seconds == 0) return nullptr;
+    const std::uint64_t tenThousandths = (50 * seconds + 9) / 18;
+    const std::uint64_t degrees = tenThousandths / 10000, fraction = tenThousandths % 10000;
+    *out++ = ' ';
+    // Both as four digits in a word (the first digit at the low end); the
+    // degrees lose their leading zeros, the fraction its trailing ones.
+    auto fourDigits = [](std::uint64_t n) {
+        std::uint32_t word;
+        char digits[4];
+        std::memcpy(digits, kDigitPairs.data() + 2 * (n / 100 % 100), 2);
+        std::memcpy(digits + 2, kDigitPairs.data() + 2 * (n % 100), 2);
+        std::memcpy(&word, digits, 4);
+        return std::uint64_t{word};
+    };
+    const std::uint64_t degreeDigits = fourDigits(degrees);
+    const unsigned degreeLength = (degrees > 0) + (degrees >= 10) + (degrees >= 100) + (degrees >= 1000);
+    const std::uint64_t shifted = degreeLength == 0 ? 0 : degreeDigits >> (8 * (4 - degreeLength));
+    std::memcpy(out, &shifted, 8);
+    out += degreeLength;
+    const std::uint64_t fractionDigits = fourDigits(fraction);
+    const std::uint64_t nonZero = fieldcut::bytesOtherThan(fractionDigits, '0') & 0x80808080u;
+    const std::uint64_t withPoint = '.' | fractionDigits << 8;
+    std::memcpy(out, &withPoint, 8);
+    return out + (nonZero == 0 ? 0 : 1 + ((64 - static_cast<unsigned>(std::countl_zero(nonZero))) >> 3));
 }
 
 }  // namespace
@@ -105,6 +171,8 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
     struct Field {
         std::size_t offset, length;
         bool coordinate;
+        bool digits;  // a coordinate of six or seven characters, checked for digits a word at a time
+        std::uint64_t keep, zeros;
     };
     std::vector<Field> fields;
     std::string line = "Sequence No;Turboveg No;Group No;";
@@ -113,10 +181,14 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
     for (const std::int32_t f : options.fields) {
         if (f < 1 || f > layout.fieldCount) continue;
         const HeaderField& field = layout.fields[static_cast<std::size_t>(f)];
-        const std::int32_t at = records.offsetOf(ranges[k++]);
-        fields.push_back({static_cast<std::size_t>(std::max(at, 0)),
-                          at < 0 ? 0 : static_cast<std::size_t>(ranges[k - 1].length),
-                          options.decimalDegrees && isCoordinate(field.name)});
+        const std::int32_t at = records.offsetOf(ranges[k]);
+        const std::size_t length = at < 0 ? 0 : static_cast<std::size_t>(ranges[k].length);
+        ++k;
+        const bool coordinate = options.decimalDegrees && isCoordinate(field.name);
+        const bool digits = coordinate && (length == 6 || length == 7);
+        const std::uint64_t keep = digits ? (std::uint64_t{1} << (8 * length)) - 1 : 0;
+        fields.push_back({static_cast<std::size_t>(std::max(at, 0)), length, coordinate, digits, keep,
+                          fieldcut::kOnes * '0' & ~keep});
         line += trim(field.name) + ";";
     }
     out.line(line);
@@ -127,40 +199,73 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
     constexpr std::size_t kBlock = std::size_t{1} << 16;
     std::string block(kBlock + longest, ' ');
     char* const begin = block.data();
+    const char* const full = begin + kBlock;
     char* p = begin;
+    // The loop keeps what it reads in locals: the bytes written could alias
+    // anything read through a reference.
+    const HeaderRecordRows::View rows = records.view();
+    const Field* const firstField = fields.data();
+    const Field* const lastField = firstField + fields.size();
+    const ReleveNumber* const numbers = t.releveNumbers.data();
+    const ColourEntry* const colours = t.releveColours.data();
+    const std::int32_t* const groupOf = groups.data();
     const auto groupCount = static_cast<std::int32_t>(groups.size());
-    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        if ((c & 1023) == 0 && !reportProgress(progress, c, t.releveCount)) return {true, 0};
-        if (t.releveColours[c].index != options.colourIndex) continue;
-        const ReleveNumber number = t.releveNumbers[c];
+    const std::int32_t count = t.releveCount, colour = options.colourIndex;
+    std::int64_t asStored = 0;
+    // Group numbers change seldom: the text of the last one is kept.
+    std::int32_t lastGroup = 0;
+    char groupText[24];
+    std::size_t groupLength = static_cast<std::size_t>(putPrintNumber(groupText, 0) - groupText);
+    for (std::int32_t c = 1; c <= count; ++c) {
+        if ((c & 1023) == 0 && !reportProgress(progress, c, count)) return {true, 0};
+        if (colours[c].index != colour) continue;
+        const ReleveNumber number = numbers[c];
         p = putPrintNumber(p, c);
         *p++ = ';';
         p = putPrintNumber(p, number.sourceNumber);
         *p++ = ';';
-        p = putPrintNumber(p, c < groupCount ? groups[static_cast<std::size_t>(c)] : 0);
+        const std::int32_t group = c < groupCount ? groupOf[c] : 0;
+        if (group != lastGroup) {
+            lastGroup = group;
+            groupLength = static_cast<std::size_t>(putPrintNumber(groupText, group) - groupText);
+        }
+        std::memcpy(p, groupText, 16);
+        if (groupLength > 16) std::memcpy(p + 16, groupText + 16, 8);
+        p += groupLength;
         *p++ = ';';
-        const char* const row = records.row(number.id).data();
-        for (const Field& f : fields) {
-            const char* const s = row + f.offset;
-            const fieldcut::Span text = fieldcut::trimBlanks(s, f.length);
+        const char* const row = rows.row(number.id);
+        for (const Field* f = firstField; f != lastField; ++f) {
+            const char* const s = row + f->offset;
+            if (f->digits) {
+                const std::uint64_t v = (fieldcut::load8(s) & f->keep) | f->zeros;
+                if ((((v + fieldcut::kOnes * 0x46) | (v - fieldcut::kOnes * '0')) & fieldcut::kHigh) == 0) {
+                    if (char* const degrees = putDigitDegrees(p, v, f->length)) {
+                        p = degrees;
+                        *p++ = ';';
+                        continue;
+                    }
+                }
+            }
+            const fieldcut::Span text = fieldcut::trimBlanks(s, f->length);
             const std::size_t n = text.end - text.begin;
-            char* const degrees = f.coordinate ? putDecimalDegrees(p, s + text.begin, n) : nullptr;
+            char* const degrees = f->coordinate ? putDecimalDegrees(p, s + text.begin, n) : nullptr;
             if (degrees) {
                 p = degrees;
             } else {
                 p = fieldcut::putWords(p, s + text.begin, n);
-                if (f.coordinate && n > 0) ++result.coordinatesAsStored;
+                if (f->coordinate && n > 0) ++asStored;
             }
             *p++ = ';';
         }
         *p++ = '\r';
         *p++ = '\n';
-        if (p - begin >= static_cast<std::ptrdiff_t>(kBlock)) {
+        if (p >= full) {
             out.put(std::string_view(begin, static_cast<std::size_t>(p - begin)));
             p = begin;
         }
     }
     out.put(std::string_view(begin, static_cast<std::size_t>(p - begin)));
+    result.coordinatesAsStored = asStored;
     return result;
 }
 

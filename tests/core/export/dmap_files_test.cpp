@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/export/dmap_files.h"
+#include "core/model/table_fill.h"
 #include "core/synoptic/groups.h"
 #include "exchange_fixture.h"
 #include "r_script.h"
@@ -69,6 +72,56 @@ TEST(DmapFiles, GroupsOfTheThreeCommands) {
               std::pair(" 1 \r\n" + r1 + "\r\n" + r3 + "\r\n" + r4 + "\r\n-1\r\n\r\n 2 \r\n" + r1 + "\r\n" + r3 +
                             "\r\n-1\r\n\r\n 3 \r\n-1\r\n",
                         std::string(" 1  Quercus robur\r\n 2  (S) Carex nigra\r\n")));
+}
+
+}  // namespace
+}  // namespace kavro
+
+namespace kavro {
+namespace {
+
+// Coordinate texts of every kind in fields of 1 to 10 characters: the files
+// cut each as dmapPointLine cuts the whole record.
+TEST(DmapFiles, EveryFieldWidthCutsAsThePointLine) {
+    std::mt19937 random(5);
+    const std::string characters = "0123456789 .-+a";
+    auto text = [&](std::size_t width) {
+        std::string s(width, ' ');
+        switch (random() % 4) {
+        case 0:  // digits filling the field
+            for (char& c : s) c = static_cast<char>('0' + random() % 10);
+            break;
+        case 1:  // six or seven digits with blanks around
+            for (std::size_t k = random() % 3, n = 6 + random() % 2; k < width && n > 0; ++k, --n)
+                s[k] = static_cast<char>('0' + random() % 10);
+            break;
+        case 2:  // anything
+            for (char& c : s) c = characters[random() % characters.size()];
+            break;
+        default:  // blank
+            break;
+        }
+        return s;
+    };
+    Table t;
+    t.recreateArrays();
+    const std::int32_t releves = 400;
+    fillTable(t, 1, releves, {});
+    for (std::size_t latitude = 1; latitude <= 10; ++latitude) {
+        const std::size_t longitude = 11 - latitude;
+        const CoordinateFields fields{1, static_cast<std::int32_t>(latitude), static_cast<std::int32_t>(latitude) + 1,
+                                      static_cast<std::int32_t>(longitude)};
+        HeaderRecordRows rows(dmapRanges(fields));
+        std::string expected = " 1 \r\n";
+        for (std::int32_t id = 1; id <= releves; ++id) {
+            const std::string record = text(latitude) + text(longitude);
+            rows.add(record);
+            expected += dmapPointLine(record, fields) + "\r\n";
+        }
+        TextSink dis, nam;
+        writeDmapFiles(t, fields, rows, {DmapGrouping::AllTable, 0, "", {}}, dis, nam);
+        EXPECT_EQ(dis.text(), expected + "-1\r\n") << latitude;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/export/header_export.h"
+#include "core/model/table_fill.h"
+#include "core/util/numtext.h"
 #include "core/synoptic/groups.h"
 #include "exchange_fixture.h"
 #include "r_script.h"
@@ -64,6 +68,59 @@ TEST(HeaderExport, ReadByRTableWithSemicolons) {
                                                               "cat(d$Group.No, '\\n'); cat(d$Syntaxon, '\\n')\n");
     if (!out) GTEST_SKIP() << "Rscript is not installed";
     EXPECT_EQ(*out, "3 6 \n102 101 999 \n1 1 2 \nArrhenat Molinion Nardion \n");
+}
+
+}  // namespace
+}  // namespace kavro
+
+namespace kavro {
+namespace {
+
+// Coordinates of every kind in fields of 5 to 8 characters, and numbers of
+// every length and sign: each line as decimalDegrees and the print form give it.
+TEST(HeaderExport, EveryCoordinateAsDecimalDegreesGivesIt) {
+    std::mt19937 random(9);
+    const std::string characters = "0123456789 .-+";
+    Table t;
+    t.recreateArrays();
+    const std::int32_t releves = 600;
+    fillTable(t, 1, releves, {});
+    const std::int32_t sources[] = {0, 7, -5, 99, 100, 999999, 1000000, -2147483647 - 1, 2147483647, 12345};
+    for (std::int32_t c = 1; c <= releves; ++c) t.releveNumbers[c].sourceNumber = sources[c % 10] + (c % 10 == 9 ? c : 0);
+    std::vector<std::int32_t> groups(static_cast<std::size_t>(releves) + 1);
+    for (std::int32_t c = 1; c <= releves; ++c) groups[static_cast<std::size_t>(c)] = c / 7 * 13 % 1200;
+    auto print = [](std::int64_t n) { return (n < 0 ? "" : " ") + std::to_string(n) + " "; };
+    for (std::int32_t width = 5; width <= 8; ++width) {
+        HeaderFieldTable layout;
+        layout.fieldCount = 2;
+        layout.recordLength = 2 * width;
+        layout.fields = {{}, {1, "LATITUDE"}, {width + 1, "Longitude"}};
+        const HeaderExportOptions options{0, {1, 2}, true};
+        HeaderRecordRows rows(headerExportRanges(layout, options));
+        std::string expected = "Sequence No;Turboveg No;Group No;LATITUDE;Longitude;\r\n";
+        std::int64_t asStored = 0;
+        for (std::int32_t id = 1; id <= releves; ++id) {
+            std::string record;
+            std::string line = print(id) + ";" + print(t.releveNumbers[id].sourceNumber) + ";" +
+                               print(groups[static_cast<std::size_t>(id)]) + ";";
+            for (int f = 0; f < 2; ++f) {
+                std::string s(static_cast<std::size_t>(width), ' ');
+                const bool digits = random() % 3 != 0;
+                for (char& c : s) c = digits ? static_cast<char>('0' + random() % (random() % 4 == 0 ? 1 : 10))
+                                             : characters[random() % characters.size()];
+                record += s;
+                const auto degrees = decimalDegrees(s);
+                const std::string stored(trim(s));
+                line += (degrees ? *degrees : stored) + ";";
+                if (!degrees && !stored.empty()) ++asStored;
+            }
+            rows.add(record);
+            expected += line + "\r\n";
+        }
+        TextSink out;
+        EXPECT_EQ(writeHeaderExport(t, layout, rows, groups, options, out).coordinatesAsStored, asStored);
+        EXPECT_EQ(out.text(), expected) << width;
+    }
 }
 
 }  // namespace
