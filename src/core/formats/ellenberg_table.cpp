@@ -1,7 +1,9 @@
 #include "core/formats/ellenberg_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -47,19 +49,55 @@ const char* lineEnd(const char* p, const char* end) {
 
 // Whether the 57 bytes of a full record from p hold no CR or LF: one test
 // per line instead of a search whose end the processor cannot foresee.
-bool noLineEndInRecord(const char* p) {
+[[gnu::always_inline]] inline bool noLineEndInRecord(const char* p) {
     static_assert(kEllenbergLineLength == 57);
 #if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-    const auto hits = [&](std::size_t at) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-        return _mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr));
-    };
     // Four blocks, the last overlapping the third, cover the 57 bytes.
-    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(hits(0), hits(16)), _mm_or_si128(hits(32), hits(41)))) == 0;
+    const auto block = [&](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
+    const __m128i b0 = block(0), b1 = block(16), b2 = block(32), b3 = block(41);
+    // Records seldom hold a byte below 14 (CR is 13): their least byte settles most lines at once.
+    const __m128i least = _mm_min_epu8(_mm_min_epu8(b0, b1), _mm_min_epu8(b2, b3));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(least, _mm_set1_epi8(14)), least)) == 0xFFFF) return true;
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    const auto hits = [&](__m128i b) { return _mm_or_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(b, cr)); };
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(hits(b0), hits(b1)), _mm_or_si128(hits(b2), hits(b3)))) == 0;
 #else
     return lineEnd(p, p + kEllenbergLineLength) == p + kEllenbergLineLength;
 #endif
+}
+
+// The number field of five digits and blanks in any order, the blanks passed
+// over; -1 when it holds anything else.
+std::int64_t numberOfField(std::string_view field) {
+    std::int64_t number = 0;
+    bool wrong = false;
+    for (const char c : field) {
+        const bool blank = c == ' ';
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+        wrong |= !blank && digit > 9;
+        number = blank ? number : number * 10 + static_cast<std::int64_t>(digit);
+    }
+    return wrong ? -1 : number;
+}
+
+// The same of a full record, whose first eight bytes can be read at once: a
+// field of blanks before digits (the usual right-aligned number) is read as
+// eight digits side by side, the blanks as leading zeros.
+[[gnu::always_inline]] inline std::int64_t numberOfRecord(const char* p) {
+    static_assert(kEllenbergNumberWidth == 5);
+    if constexpr (std::endian::native != std::endian::little) return numberOfField(std::string_view(p, 5));
+    constexpr std::uint64_t kField = 0xFFFFFFFFFFULL, kHigh = kHighs & kField, kLow7 = 0x7F7F7F7F7FULL;
+    const std::uint64_t w = load8(p) & kField;
+    const std::uint64_t notBlank = w ^ (kOnes * ' ' & kField);
+    const std::uint64_t filled = (((notBlank & kLow7) + kLow7) | notBlank) & kHigh;  // high bit of each non-blank
+    const std::uint64_t digits = w ^ (kOnes * '0' & kField);                          // '0'..'9' become 0..9
+    const std::uint64_t over9 = (((digits & kLow7) + (kOnes * 0x76 & kField)) | digits) & kHigh;
+    // A byte that is no digit nor blank, or a blank after a digit: the plain reading.
+    if (((over9 & filled) | (filled << 8 & kHigh & ~filled)) != 0) return numberOfField(std::string_view(p, 5));
+    std::uint64_t v = (digits & 0x0F0F0F0F0FULL) << 24;  // blanks (0x10) become 0
+    v = (v * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+    return static_cast<std::int64_t>(((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32);
 }
 
 std::string_view trimmedView(std::string_view s) {
@@ -72,22 +110,37 @@ std::string_view trimmedView(std::string_view s) {
 
 // The first, middle and last eight bytes, multiplied side by side: names of
 // up to 24 characters are hashed whole; longer ones that differ only between
-// those bytes meet in the comparison.
-std::uint32_t hashOfName(std::string_view name) {
-    const std::size_t n = name.size();
-    std::uint64_t first = 0, middle = 0, last = 0;
-    if (n >= 8) {
-        first = load8(name.data());
-        middle = load8(name.data() + (n - 8) / 2);
-        last = load8(name.data() + n - 8);
-    } else {
-        for (const char c : name) first = first << 8 | static_cast<unsigned char>(c);
-    }
+// those bytes meet in the comparison. A name under 8 bytes is its bytes.
+std::uint32_t mixName(std::uint64_t first, std::uint64_t middle, std::uint64_t last, std::size_t n) {
     std::uint64_t h = (first * 0x9E3779B97F4A7C15ULL) ^ (middle * 0xBF58476D1CE4E5B9ULL) ^
                       (last * 0x94D049BB133111EBULL) ^ n;
     h ^= h >> 31;
     h *= 0xD6E8FEB86659FD93ULL;
     return static_cast<std::uint32_t>(h >> 32);
+}
+
+[[gnu::always_inline]] inline std::uint32_t hashOfName(std::string_view name) {
+    const std::size_t n = name.size();
+    if (n < 8) {
+        std::uint64_t first = 0;
+        std::memcpy(&first, name.data(), n);
+        return mixName(first, 0, 0, n);
+    }
+    return mixName(load8(name.data()), load8(name.data() + (n - 8) / 2), load8(name.data() + n - 8), n);
+}
+
+// The same hash of a name inside a record's line, where eight bytes from its
+// start can always be read.
+[[gnu::always_inline]] inline std::uint32_t hashOfFieldName(const char* name, std::size_t n) {
+    if (n < 8) {
+        std::uint64_t first = 0;
+        if constexpr (std::endian::native == std::endian::little)
+            first = load8(name) & ((std::uint64_t{1} << (8 * n)) - 1);
+        else
+            std::memcpy(&first, name, n);
+        return mixName(first, 0, 0, n);
+    }
+    return mixName(load8(name), load8(name + (n - 8) / 2), load8(name + n - 8), n);
 }
 
 std::size_t slotCount(std::size_t records) {
@@ -96,13 +149,14 @@ std::size_t slotCount(std::size_t records) {
     return n;
 }
 
-ReadResult<EllenbergTable> notARecord(std::int64_t line) {
+template <class T>
+ReadResult<T> notARecord(std::int64_t line) {
     ReadError e;
     e.kind = ReadError::Kind::Malformed;
     e.problem = "is not an Ellenberg table: its records hold a species number of up to 5 digits, a name "
                 "of 40 characters and six values of 2 characters, 57 characters a line";
     e.line = line;
-    return ReadResult<EllenbergTable>::failed(e);
+    return ReadResult<T>::failed(e);
 }
 
 }  // namespace
@@ -124,59 +178,28 @@ std::uint32_t nameKey(std::uint32_t hash, std::size_t length) {
 
 }  // namespace
 
-std::uint32_t EllenbergTable::nameHash(std::string_view trimmedName) { return hashOfName(trimmedName); }
-
 void EllenbergTable::indexNames() const {
-    // The names and their hashes first, read in order; then the slots, each
-    // asked for some records ahead. The first record of a name is the one found.
-    struct Name {
-        const char* at;
-        std::uint32_t length;
-        std::uint32_t hash;
-    };
-    std::vector<Name> names(records.size());
-    for (std::size_t index = 0; index < records.size(); ++index) {
-        const std::string_view name = trimmedView(records[index].nameField);
-        names[index] = {name.data(), static_cast<std::uint32_t>(name.size()), hashOfName(name)};
-    }
+    // The first record of a name is the one found.
     byName.assign(slotCount(records.size()), {});
     const std::size_t mask = byName.size() - 1;
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t index = 0; index < names.size(); ++index) {
-        if (index + kAhead < names.size()) __builtin_prefetch(&byName[names[index + kAhead].hash & mask], 1);
-        const Name& n = names[index];
-        const std::string_view name(n.at, n.length);
-        const std::uint32_t key = nameKey(n.hash, n.length);
-        for (std::size_t slot = n.hash & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        const std::string_view name = trimmedView(records[index].nameField);
+        const std::uint32_t hash = hashOfName(name);
+        const std::uint32_t key = nameKey(hash, name.size());
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             NameSlot& s = byName[slot];
             if (s.record == 0) {
-                s = {n.at, key, static_cast<std::uint32_t>(index + 1)};
+                s = {name.data(), key, static_cast<std::uint32_t>(index + 1)};
                 break;
             }
-            if (s.key == key && std::string_view(s.name, n.length) == name) break;
+            if (s.key == key && std::string_view(s.name, name.size()) == name) break;
         }
     }
 }
 
-void EllenbergTable::prefetchNameSlot(std::uint32_t hash) const {
-    if (byName.empty()) indexNames();
-    __builtin_prefetch(&byName[hash & (byName.size() - 1)]);
-}
-
-void EllenbergTable::prefetchNameRecord(std::uint32_t hash) const {
-    if (byName.empty()) indexNames();
-    const NameSlot& s = byName[hash & (byName.size() - 1)];
-    if (s.record == 0) return;
-    __builtin_prefetch(s.name);
-    __builtin_prefetch(&records[s.record - 1]);
-}
-
 const EllenbergRecord* EllenbergTable::findName(std::string_view trimmedName) const {
-    return findName(trimmedName, hashOfName(trimmedName));
-}
-
-const EllenbergRecord* EllenbergTable::findName(std::string_view trimmedName, std::uint32_t hash) const {
     if (byName.empty()) indexNames();
+    const std::uint32_t hash = hashOfName(trimmedName);
     // No field holds a longer name.
     if (trimmedName.size() > kEllenbergNameWidth) return nullptr;
     const std::uint32_t key = nameKey(hash, trimmedName.size());
@@ -188,26 +211,19 @@ const EllenbergRecord* EllenbergTable::findName(std::string_view trimmedName, st
     }
 }
 
-ReadResult<EllenbergTable> readEllenbergTable(std::string bytes, WorkProgress* progress) {
-    EllenbergTable table;
-    table.text = std::make_unique<const std::string>(std::move(bytes));
-    const std::string_view all = *table.text;
+namespace {
+
+// Hands each record of the file to onRecord(line, number) in file order, the
+// line without its line end (at most 57 bytes). Returns 0 when every line was
+// a record or passed over, the 1-based number of the first line that is no
+// record, or -1 when cancelled.
+template <class OnRecord>
+std::int64_t scanRecords(std::string_view all, WorkProgress* progress, OnRecord&& onRecord) {
     const char* const begin = all.data();
     const char* const end = begin + all.size();
-
-    // Short lines get a padded copy; their views are set once all copies are made.
-    std::string padded;
-    struct Short {
-        std::size_t record;
-        std::size_t offset;
-    };
-    std::vector<Short> shortLines;
-    std::int64_t maxNumber = -1;
-
     constexpr std::size_t kProgressBytes = 1 << 16;
     if (progress) progress->begin(static_cast<std::int64_t>(all.size() / kProgressBytes) + 1);
     std::size_t nextStep = 0;
-    table.records.reserve(all.size() / (kEllenbergLineLength + 1) + 1);
     std::int64_t lineNumber = 0;
     try {
         for (const char* p = begin; p < end;) {
@@ -216,11 +232,21 @@ ReadResult<EllenbergTable> readEllenbergTable(std::string bytes, WorkProgress* p
                 nextStep += kProgressBytes;
             }
             // Most lines are full records: their end is where it should be.
-            const char* e = end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength) &&
-                                    (p[kEllenbergLineLength] == '\r' || p[kEllenbergLineLength] == '\n') &&
-                                    noLineEndInRecord(p)
-                                ? p + kEllenbergLineLength
-                                : lineEnd(p, end);
+            if (end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength) &&
+                (p[kEllenbergLineLength] == '\r' || p[kEllenbergLineLength] == '\n') && noLineEndInRecord(p)) {
+                ++lineNumber;
+                const std::int64_t number = numberOfRecord(p);
+                if (number < 0) return lineNumber;
+                onRecord(std::string_view(p, kEllenbergLineLength), number);
+                const bool crlf = p[kEllenbergLineLength] == '\r' && end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength + 1) &&
+                                  p[kEllenbergLineLength + 1] == '\n';
+                if (crlf)
+                    p += kEllenbergLineLength + 2;
+                else
+                    p += kEllenbergLineLength + 1;
+                continue;
+            }
+            const char* e = lineEnd(p, end);
             ++lineNumber;
             const std::string_view line(p, static_cast<std::size_t>(e - p));
             p = e;
@@ -230,36 +256,57 @@ ReadResult<EllenbergTable> readEllenbergTable(std::string bytes, WorkProgress* p
             if (line.size() < kEllenbergFragment &&
                 std::all_of(p, end, [](char c) { return c == '\r' || c == '\n'; }))
                 break;
-            if (line.size() > kEllenbergLineLength) return notARecord(lineNumber);
-            // Digits and blanks in any order, without a branch per character.
-            std::int64_t number = 0;
-            bool wrong = false;
-            for (const char c : line.substr(0, kEllenbergNumberWidth)) {
-                const bool blank = c == ' ';
-                const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
-                wrong |= !blank && digit > 9;
-                number = blank ? number : number * 10 + static_cast<std::int64_t>(digit);
-            }
-            if (wrong) return notARecord(lineNumber);
-            maxNumber = std::max(maxNumber, number);
-            EllenbergRecord r;
-            r.number = number;
-            if (line.size() == kEllenbergLineLength) {
-                r.nameField = line.substr(kEllenbergNumberWidth, kEllenbergNameWidth);
-                r.values = line.substr(kEllenbergValuesColumn, kEllenbergValuesWidth);
-            } else {
-                shortLines.push_back({table.records.size(), padded.size()});
-                const std::size_t from = std::min(line.size(), kEllenbergNumberWidth);
-                padded.append(line.substr(from));
-                padded.append(kEllenbergLineLength - std::max(line.size(), kEllenbergNumberWidth), ' ');
-            }
-            table.records.push_back(r);
+            if (line.size() > kEllenbergLineLength) return lineNumber;
+            const std::int64_t number = numberOfField(line.substr(0, kEllenbergNumberWidth));
+            if (number < 0) return lineNumber;
+            onRecord(line, number);
         }
     } catch (const ReadCancelled&) {
-        ReadError e;
-        e.kind = ReadError::Kind::Cancelled;
-        return ReadResult<EllenbergTable>::failed(e);
+        return -1;
     }
+    return 0;
+}
+
+template <class T>
+ReadResult<T> scanFailed(std::int64_t badLine) {
+    if (badLine > 0) return notARecord<T>(badLine);
+    ReadError e;
+    e.kind = ReadError::Kind::Cancelled;
+    return ReadResult<T>::failed(e);
+}
+
+}  // namespace
+
+ReadResult<EllenbergTable> readEllenbergTable(std::string bytes, WorkProgress* progress) {
+    EllenbergTable table;
+    table.text = std::make_unique<const std::string>(std::move(bytes));
+    const std::string_view all = *table.text;
+
+    // Short lines get a padded copy; their views are set once all copies are made.
+    std::string padded;
+    struct Short {
+        std::size_t record;
+        std::size_t offset;
+    };
+    std::vector<Short> shortLines;
+    std::int64_t maxNumber = -1;
+    table.records.reserve(all.size() / (kEllenbergLineLength + 1) + 1);
+    const std::int64_t stop = scanRecords(all, progress, [&](std::string_view line, std::int64_t number) {
+        maxNumber = std::max(maxNumber, number);
+        EllenbergRecord r;
+        r.number = number;
+        if (line.size() == kEllenbergLineLength) {
+            r.nameField = line.substr(kEllenbergNumberWidth, kEllenbergNameWidth);
+            r.values = line.substr(kEllenbergValuesColumn, kEllenbergValuesWidth);
+        } else {
+            shortLines.push_back({table.records.size(), padded.size()});
+            const std::size_t from = std::min(line.size(), kEllenbergNumberWidth);
+            padded.append(line.substr(from));
+            padded.append(kEllenbergLineLength - std::max(line.size(), kEllenbergNumberWidth), ' ');
+        }
+        table.records.push_back(r);
+    });
+    if (stop != 0) return scanFailed<EllenbergTable>(stop);
     if (!shortLines.empty()) {
         table.paddedLines = std::make_unique<const std::string>(std::move(padded));
         const std::string_view copies = *table.paddedLines;
@@ -278,6 +325,198 @@ ReadResult<EllenbergTable> readEllenbergTable(std::string bytes, WorkProgress* p
     }
     ReadResult<EllenbergTable> result;
     result.staged = std::move(table);
+    return result;
+}
+
+namespace {
+
+// The 12 value characters of a record's line, missing ones blank.
+[[gnu::always_inline]] inline std::array<char, kEllenbergValuesWidth> valuesOf(std::string_view line) {
+    std::array<char, kEllenbergValuesWidth> v;
+    if (line.size() == kEllenbergLineLength) {
+        std::memcpy(v.data(), line.data() + kEllenbergValuesColumn, v.size());
+        return v;
+    }
+    v.fill(' ');
+    if (line.size() > kEllenbergValuesColumn)
+        std::memcpy(v.data(), line.data() + kEllenbergValuesColumn, line.size() - kEllenbergValuesColumn);
+    return v;
+}
+
+// Where the trimmed name lies in a 40-byte name field: its start and length.
+std::pair<std::size_t, std::size_t> trimmedInField(const char* field) {
+    static_assert(kEllenbergNameWidth == 40);
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi8(' ');
+    const auto blanks = [&](std::size_t at) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(field + at)), blank))));
+    };
+    // One bit per byte that is no blank; the third block overlaps the second.
+    const std::uint64_t blankBits = blanks(0) | blanks(16) << 16 | blanks(24) << 24;
+    const std::uint64_t named = ~blankBits & ((std::uint64_t{1} << kEllenbergNameWidth) - 1);
+    if (named == 0) return {0, 0};
+    const auto first = static_cast<std::size_t>(__builtin_ctzll(named));
+    const auto last = static_cast<std::size_t>(63 - __builtin_clzll(named));
+    return {first, last + 1 - first};
+#else
+    const std::string_view name = trimmedView(std::string_view(field, kEllenbergNameWidth));
+    return {static_cast<std::size_t>(name.data() - field), name.size()};
+#endif
+}
+
+}  // namespace
+
+ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(std::string_view bytes, std::span<const std::int32_t> numbers,
+                                                             WorkProgress* progress) {
+    // No number field holds more than five digits.
+    constexpr std::int32_t kLargest = 99999;
+    constexpr std::uint32_t kWanted = 0xFFFFFFFF;
+    std::int32_t top = -1;
+    for (const std::int32_t n : numbers)
+        if (n <= kLargest) top = std::max(top, n);
+    // Up to the largest number wanted: 0 for a number not wanted, kWanted
+    // until its first record is met, then that record's index in values + 1.
+    std::vector<std::uint32_t> atNumber(static_cast<std::size_t>(top + 1), 0);
+    std::uint32_t* const at = atNumber.data();
+    std::size_t wanted = 0;
+    for (const std::int32_t n : numbers)
+        if (n >= 0 && n <= top && at[n] == 0) {
+            at[n] = kWanted;
+            ++wanted;
+        }
+    EllenbergValuesFound found;
+    found.values.resize(wanted);
+    auto* const values = found.values.data();
+    std::uint32_t count = 0;
+    const std::int64_t stop = scanRecords(bytes, progress, [&](std::string_view line, std::int64_t number) __attribute__((always_inline)) {
+        if (number > top || at[number] != kWanted) return;
+        values[count] = valuesOf(line);
+        at[number] = ++count;
+    });
+    if (stop != 0) return scanFailed<EllenbergValuesFound>(stop);
+    found.values.resize(count);
+    found.ofKey.resize(numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::int32_t n = numbers[i];
+        if (n >= 0 && n <= top && at[n] != kWanted) found.ofKey[i] = at[n];
+    }
+    ReadResult<EllenbergValuesFound> result;
+    result.staged = std::move(found);
+    return result;
+}
+
+namespace {
+
+// A short line blank-padded to a full record in copy.
+[[gnu::noinline]] const char* paddedRecord(std::string_view line, char (&copy)[kEllenbergLineLength]) {
+    std::memset(copy, ' ', sizeof copy);
+    std::memcpy(copy, line.data(), line.size());
+    return copy;
+}
+
+// Whether a record's name (where eight bytes from its start can be read)
+// equals a wanted name of the same length.
+bool sameName(const char* record, std::string_view wanted) {
+    const std::size_t n = wanted.size();
+    const char* w = wanted.data();
+    if (n < 8) return std::memcmp(record, w, n) == 0;
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+        if (load8(record + i) != load8(w + i)) return false;
+    return load8(record + n - 8) == load8(w + n - 8);
+}
+
+// The wanted names in open addressing: a byte of each slot's hash beside
+// the slots, so that a record whose name is not wanted (most often) is
+// turned away by a table small enough to stay in the first-level cache.
+struct WantedNames {
+    std::vector<std::uint8_t> tags;  // 0: empty slot
+    std::vector<std::uint32_t> slotEntry;
+    std::vector<std::uint32_t> keys;  // per entry
+    std::vector<std::string_view> names;
+    std::size_t mask = 0;
+
+    static std::uint8_t tagOf(std::uint32_t hash) {
+        const auto t = static_cast<std::uint8_t>(hash >> 24);
+        return t == 0 ? 1 : t;
+    }
+    explicit WantedNames(std::size_t count) : tags(slotCount(count)), slotEntry(tags.size()), mask(tags.size() - 1) {
+        keys.reserve(count);
+        names.reserve(count);
+    }
+
+    // The entry of a name, added when new.
+    std::uint32_t add(std::string_view name) {
+        const std::uint32_t hash = hashOfName(name);
+        const std::uint32_t key = nameKey(hash, name.size());
+        const std::uint8_t tag = tagOf(hash);
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            if (tags[slot] == 0) {
+                tags[slot] = tag;
+                slotEntry[slot] = static_cast<std::uint32_t>(names.size());
+                keys.push_back(key);
+                names.push_back(name);
+                return slotEntry[slot];
+            }
+            if (tags[slot] == tag) {
+                const std::uint32_t e = slotEntry[slot];
+                if (keys[e] == key && names[e] == name) return e;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view bytes, std::span<const std::string_view> names,
+                                                           WorkProgress* progress) {
+    constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    // The distinct wanted names first; the file's records then probe them
+    // once each, in file order.
+    WantedNames wanted(names.size());
+    std::vector<std::uint32_t> entryOfKey(names.size(), kNone);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i].size() <= kEllenbergNameWidth) entryOfKey[i] = wanted.add(names[i]);  // no field holds a longer one
+    // Per entry, its record's index in values + 1 once met.
+    std::vector<std::uint32_t> entryFound(wanted.names.size(), 0);
+    EllenbergValuesFound found;
+    found.values.resize(wanted.names.size());
+    auto* const values = found.values.data();
+    std::uint32_t count = 0;
+    const std::uint8_t* const tags = wanted.tags.data();
+    const std::uint32_t* const slotEntry = wanted.slotEntry.data();
+    const std::uint32_t* const keys = wanted.keys.data();
+    const std::string_view* const entryName = wanted.names.data();
+    std::uint32_t* const entryAt = entryFound.data();
+    const std::size_t mask = wanted.mask;
+    const std::int64_t stop = scanRecords(bytes, progress, [&](std::string_view line, std::int64_t) __attribute__((always_inline)) {
+        // A short line's name field is read from a blank-padded copy.
+        char copy[kEllenbergLineLength];
+        const char* record = line.size() == kEllenbergLineLength ? line.data() : paddedRecord(line, copy);
+        const auto [from, length] = trimmedInField(record + kEllenbergNumberWidth);
+        const char* name = record + kEllenbergNumberWidth + from;
+        const std::uint32_t hash = hashOfFieldName(name, length);
+        const std::uint32_t key = nameKey(hash, length);
+        const std::uint8_t tag = WantedNames::tagOf(hash);
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            if (tags[slot] == 0) return;
+            if (tags[slot] != tag) continue;
+            const std::uint32_t e = slotEntry[slot];
+            if (keys[e] != key || !sameName(name, entryName[e])) continue;
+            if (entryAt[e] == 0) {
+                values[count] = valuesOf(line);
+                entryAt[e] = ++count;
+            }
+            return;
+        }
+    });
+    if (stop != 0) return scanFailed<EllenbergValuesFound>(stop);
+    found.values.resize(count);
+    found.ofKey.resize(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (entryOfKey[i] != kNone) found.ofKey[i] = entryAt[entryOfKey[i]];
+    ReadResult<EllenbergValuesFound> result;
+    result.staged = std::move(found);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,14 +42,6 @@ struct EllenbergTable {
     const EllenbergRecord* findNumber(std::int64_t number) const;
     const EllenbergRecord* findName(std::string_view trimmedName) const;
 
-    // Many searches by name: each takes its hash first and asks for its
-    // slot, then its record, some searches ahead, so that the memory of
-    // several is on its way at once.
-    static std::uint32_t nameHash(std::string_view trimmedName);
-    void prefetchNameSlot(std::uint32_t hash) const;
-    void prefetchNameRecord(std::uint32_t hash) const;
-    const EllenbergRecord* findName(std::string_view trimmedName, std::uint32_t hash) const;
-
     // The file's bytes, and the short lines blank-padded to full records.
     // Held on the heap, so that the views stay where they are when the table moves.
     std::unique_ptr<const std::string> text;
@@ -76,5 +69,21 @@ private:
 // naming its line. Empty lines and a last fragment are passed over. The
 // table keeps the bytes.
 ReadResult<EllenbergTable> readEllenbergTable(std::string bytes, WorkProgress* progress = nullptr);
+
+// The values of the first record of each wanted number or name, found in
+// one pass that checks every line as readEllenbergTable does (the same
+// refusal, the same progress) but keeps no other record: a fill needs only
+// the records its species have.
+struct EllenbergValuesFound {
+    // The records found, their 12 value characters with missing ones blank.
+    std::vector<std::array<char, kEllenbergValuesWidth>> values;
+    // Per wanted key, its record's index in values + 1; 0 when no record has it.
+    std::vector<std::uint32_t> ofKey;
+};
+ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(std::string_view bytes, std::span<const std::int32_t> numbers,
+                                                             WorkProgress* progress = nullptr);
+// The names trimmed; one longer than the name field is in no record.
+ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view bytes, std::span<const std::string_view> names,
+                                                           WorkProgress* progress = nullptr);
 
 }  // namespace kavro

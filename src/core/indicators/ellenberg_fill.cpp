@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/editing/species_marks.h"
 #include "core/util/numtext.h"
@@ -26,15 +31,31 @@ bool byteLess(std::string_view a, std::string_view b) {
     });
 }
 
+// Two characters a value, blank-padded to the four of a code.
+void copyValueCharacters(const char* values, std::array<IndicatorText, kIndicatorCount + 1>& codes) {
+    static_assert(sizeof codes == sizeof(IndicatorText) * (kIndicatorCount + 1) && kIndicatorCount == 6);
+#if defined(__SSE2__)
+    // The six pairs spread to the 24 bytes of codes 1..6 in two stores.
+    const __m128i blanks = _mm_set1_epi8(' ');
+    const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(values));
+    std::int32_t last;
+    std::memcpy(&last, values + 8, 4);
+    char* const to = codes[1].data();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi16(first, blanks));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 16), _mm_unpacklo_epi16(_mm_cvtsi32_si128(last), blanks));
+#else
+    for (int k = 1; k <= kIndicatorCount; ++k) {
+        const char* v = values + (k - 1) * 2;
+        codes[static_cast<std::size_t>(k)] = {v[0], v[1], ' ', ' '};
+    }
+#endif
+}
+
 }  // namespace
 
 void copyEllenbergValues(const EllenbergRecord& record, std::array<IndicatorText, kIndicatorCount + 1>& codes) {
-    // Two characters a value, blank-padded to the four of a code.
     if (record.values.size() == kEllenbergValuesWidth) {
-        for (int k = 1; k <= kIndicatorCount; ++k) {
-            const char* v = record.values.data() + (k - 1) * 2;
-            codes[static_cast<std::size_t>(k)] = {v[0], v[1], ' ', ' '};
-        }
+        copyValueCharacters(record.values.data(), codes);
         return;
     }
     for (int k = 1; k <= kIndicatorCount; ++k) {
@@ -43,45 +64,36 @@ void copyEllenbergValues(const EllenbergRecord& record, std::array<IndicatorText
     }
 }
 
-std::int32_t fillIndicatorCodes(const Table& t, const EllenbergTable& file, EllenbergMatch match, IndicatorCodes& codes) {
-    std::int32_t filled = 0;
-    const auto fill = [&](std::int32_t id, const EllenbergRecord* record) {
-        if (!record) return;
-        copyEllenbergValues(*record, codes[static_cast<std::size_t>(id)]);
-        ++filled;
-    };
-    const auto idOfRow = [&](std::int32_t row) {
-        const std::int32_t id = t.speciesRecords[static_cast<std::size_t>(row)].id;
-        return id >= 1 && static_cast<std::size_t>(id) < codes.size() ? id : 0;
-    };
-    if (match == EllenbergMatch::ByNumber) {
-        for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row)
-            if (const std::int32_t id = idOfRow(row))
-                fill(id, file.findNumber(t.speciesRecords[static_cast<std::size_t>(row)].number));
-        return filled;
-    }
-    // By name: the names and their hashes first, then the searches, each
-    // asking ahead for the slot and the record of a later one.
-    struct Wanted {
-        std::int32_t id;
-        std::uint32_t hash;
-        std::string_view name;
-    };
-    std::vector<Wanted> wanted;
-    wanted.reserve(static_cast<std::size_t>(std::max(t.shownSpeciesCount, 0)));
+ReadResult<std::int32_t> fillIndicatorCodes(const Table& t, std::string_view file, EllenbergMatch match,
+                                            IndicatorCodes& codes, WorkProgress* progress) {
+    // The species of the shown rows and their keys first; the file is then
+    // read once for just those keys, and no code changes unless it is whole.
+    std::vector<std::int32_t> ids;
+    ids.reserve(static_cast<std::size_t>(std::max(t.shownSpeciesCount, 0)));
+    std::vector<std::int32_t> numbers;
+    std::vector<std::string_view> names;
     for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
-        const std::int32_t id = idOfRow(row);
-        if (id == 0) continue;
-        const std::string_view name = trimmedView(withoutMarkPrefix(trimmedView(t.speciesRecords[static_cast<std::size_t>(row)].name)));
-        wanted.push_back({id, EllenbergTable::nameHash(name), name});
+        const SpeciesRecord& species = t.speciesRecords[static_cast<std::size_t>(row)];
+        if (species.id < 1 || static_cast<std::size_t>(species.id) >= codes.size()) continue;
+        ids.push_back(species.id);
+        if (match == EllenbergMatch::ByNumber)
+            numbers.push_back(species.number);
+        else
+            names.push_back(trimmedView(withoutMarkPrefix(trimmedView(species.name))));
     }
-    constexpr std::size_t kSlotAhead = 16, kRecordAhead = 8;
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-        if (i + kSlotAhead < wanted.size()) file.prefetchNameSlot(wanted[i + kSlotAhead].hash);
-        if (i + kRecordAhead < wanted.size()) file.prefetchNameRecord(wanted[i + kRecordAhead].hash);
-        fill(wanted[i].id, file.findName(wanted[i].name, wanted[i].hash));
+    auto found = match == EllenbergMatch::ByNumber ? findEllenbergValuesByNumber(file, numbers, progress)
+                                                   : findEllenbergValuesByName(file, names, progress);
+    if (!found.ok()) return ReadResult<std::int32_t>::failed(*found.error);
+    std::int32_t filled = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::uint32_t at = found.staged->ofKey[i];
+        if (at == 0) continue;
+        copyValueCharacters(found.staged->values[at - 1].data(), codes[static_cast<std::size_t>(ids[i])]);
+        ++filled;
     }
-    return filled;
+    ReadResult<std::int32_t> result;
+    result.staged = filled;
+    return result;
 }
 
 std::string ellenbergListLine(const EllenbergRecord& record) {

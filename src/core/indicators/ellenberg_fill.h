@@ -23,11 +23,12 @@ enum class EllenbergMatch { ByNumber, ByName };
 void copyEllenbergValues(const EllenbergRecord& record, std::array<IndicatorText, kIndicatorCount + 1>& codes);
 
 // Fills the codes of the species of every shown row from the first record
-// with its number, or with its name (mark prefix and blanks around taken
-// off, letter case kept); a row without a record keeps its codes. Returns
-// how many rows received values.
-std::int32_t fillIndicatorCodes(const Table& table, const EllenbergTable& file, EllenbergMatch match,
-                                IndicatorCodes& codes);
+// of the Ellenberg file (its bytes) with its number, or with its name (mark
+// prefix and blanks around taken off, letter case kept); a row without a
+// record keeps its codes. Returns how many rows received values, or the
+// reader's refusal of the file, changing no code.
+ReadResult<std::int32_t> fillIndicatorCodes(const Table& table, std::string_view file, EllenbergMatch match,
+                                            IndicatorCodes& codes, WorkProgress* progress = nullptr);
 
 // The browse list's line of a record: its 12 value characters, three blanks, the trimmed name.
 std::string ellenbergListLine(const EllenbergRecord& record);

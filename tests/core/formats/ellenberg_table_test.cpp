@@ -66,6 +66,30 @@ TEST(EllenbergTable, ALineThatIsNoRecordRefusesTheFileNamingIt) {
     }
 }
 
+TEST(EllenbergTable, TheNumberFieldReadsItsDigitsPassingOverBlanks) {
+    const struct {
+        const char* field;
+        std::int64_t number;  // -1: the line is refused
+    } cases[] = {
+        {"    1", 1},  {"12345", 12345}, {"99999", 99999}, {"00012", 12}, {"     ", 0},   {"12   ", 12},
+        {" 1 2 ", 12}, {"1   0", 10},    {"  7  ", 7},     {"12a45", -1}, {" -12 ", -1}, {"1\t   ", -1},
+        {"/    ", -1}, {":    ", -1},    {"\xB1   1", -1},
+    };
+    for (const auto& c : cases) {
+        // A full record and a short one: each line is read its own way.
+        for (const std::string& rest : {kAbies.substr(5), kAbies.substr(5, 30)}) {
+            const auto read = readEllenbergTable(kAcer + "\n" + c.field + rest + "\n");
+            if (c.number < 0) {
+                ASSERT_FALSE(read.ok()) << c.field;
+                EXPECT_EQ(read.error->line, 2) << c.field;
+                continue;
+            }
+            ASSERT_TRUE(read.ok()) << c.field;
+            EXPECT_EQ(read.staged->records[1].number, c.number) << c.field << rest;
+        }
+    }
+}
+
 TEST(EllenbergTable, TheFirstRecordOfANumberOrNameWins) {
     const std::string later = ellenbergRecord(12, "Abies alba", "9 9 9 9 9 9 ");
     const std::string blank = ellenbergRecord(-1, "Nameless", "1 1 1 1 1 1 ");

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "core/editing/species_marks.h"
+#include "core/model/table_fill.h"
+#include "core/util/numtext.h"
+
 #include "core/indicators/ellenberg_records.h"
 #include "core/indicators/indicator_table.h"
 
@@ -13,12 +19,22 @@ namespace {
 
 using test::ellenbergRecord;
 
-EllenbergTable file(const std::vector<std::string>& records) {
+std::string bytesOf(const std::vector<std::string>& records) {
     std::string bytes;
     for (const auto& r : records) bytes += r + "\r\n";
-    auto read = readEllenbergTable(bytes);
+    return bytes;
+}
+
+EllenbergTable file(const std::vector<std::string>& records) {
+    auto read = readEllenbergTable(bytesOf(records));
     EXPECT_TRUE(read.ok());
     return std::move(*read.staged);
+}
+
+// How many rows received values; -1 when the file was refused.
+std::int32_t fill(const Table& table, std::string_view bytes, EllenbergMatch match, IndicatorCodes& codes) {
+    const auto filled = fillIndicatorCodes(table, bytes, match, codes);
+    return filled.ok() ? *filled.staged : -1;
 }
 
 std::string codesOf(const IndicatorCodes& codes, std::int32_t id) {
@@ -39,7 +55,7 @@ struct Fill : testing::Test {
         table.speciesIndicatorValues[5][1] = indicatorFromText("4");
         codes = table.speciesIndicatorValues;
     }
-    const EllenbergTable ellenberg = file({
+    const std::string ellenberg = bytesOf({
         ellenbergRecord(12, "Abies alba", "3 5 4 6 x 7 "),
         ellenbergRecord(-1, "Nameless", "1 1 1 1 1 1 "),
         ellenbergRecord(34, "Acer campestre", "5 7 4 5 7 6 "),
@@ -50,7 +66,7 @@ struct Fill : testing::Test {
 };
 
 TEST_F(Fill, ByNumberTheFirstRecordOfTheNumber) {
-    EXPECT_EQ(fillIndicatorCodes(table, ellenberg, EllenbergMatch::ByNumber, codes), 4);
+    EXPECT_EQ(fill(table, ellenberg, EllenbergMatch::ByNumber, codes), 4);
     EXPECT_EQ(codesOf(codes, 1), "3   |5   |4   |6   |x   |7   |");
     EXPECT_EQ(codesOf(codes, 2), codesOf(codes, 1));
     EXPECT_EQ(codesOf(codes, 3), "1   |1   |1   |1   |1   |1   |");  // number 0: the blank number field
@@ -59,7 +75,7 @@ TEST_F(Fill, ByNumberTheFirstRecordOfTheNumber) {
 }
 
 TEST_F(Fill, ByNameWithoutTheMarkPrefixAndWithLetterCase) {
-    EXPECT_EQ(fillIndicatorCodes(table, ellenberg, EllenbergMatch::ByName, codes), 3);
+    EXPECT_EQ(fill(table, ellenberg, EllenbergMatch::ByName, codes), 3);
     EXPECT_EQ(codesOf(codes, 1), "3   |5   |4   |6   |x   |7   |");
     EXPECT_EQ(codesOf(codes, 2), codesOf(codes, 1));
     EXPECT_EQ(codesOf(codes, 3), "||||||");  // abies alba is not Abies alba
@@ -69,7 +85,7 @@ TEST_F(Fill, ByNameWithoutTheMarkPrefixAndWithLetterCase) {
 TEST_F(Fill, OnlyTheOneMarkPrefixComesOff) {
     table.speciesRecords[1].name = "(Abies) alba";
     table.speciesRecords[2].name = "(SS) Abies alba";
-    fillIndicatorCodes(table, ellenberg, EllenbergMatch::ByName, codes);
+    fill(table, ellenberg, EllenbergMatch::ByName, codes);
     EXPECT_EQ(codesOf(codes, 1), "||||||");
     EXPECT_EQ(codesOf(codes, 2), "||||||");
 }
@@ -86,15 +102,125 @@ TEST(FillByName, LongNamesAlikeButForTwoCharacters) {
     constexpr int kNames = 40;
     std::vector<std::string> records;
     for (int i = 0; i < kNames; ++i) records.push_back(ellenbergRecord(i + 1, nameOf(i), std::to_string(i % 9 + 1)));
-    const EllenbergTable ellenberg = file(records);
+    const std::string ellenberg = bytesOf(records);
     std::vector<test::TestSpecies> species;
     for (int i = kNames; i >= 0; --i) species.push_back({nameOf(i), 6, "", {}});  // the first has no record
     Table table = test::indicatorTable(species, 2, {});
     IndicatorCodes codes = table.speciesIndicatorValues;
-    EXPECT_EQ(fillIndicatorCodes(table, ellenberg, EllenbergMatch::ByName, codes), kNames);
+    EXPECT_EQ(fill(table, ellenberg, EllenbergMatch::ByName, codes), kNames);
     EXPECT_EQ(codesOf(codes, 1), "||||||");
     for (int i = 0; i < kNames; ++i)
         EXPECT_EQ(codesOf(codes, kNames + 1 - i), std::to_string(i % 9 + 1) + "   |    |    |    |    |    |") << nameOf(i);
+}
+
+// Files of every kind the reader meets, filled by number and by name, give
+// the codes that the whole table read into records and looked up gives;
+// a refused file gives the same line and changes no code.
+TEST(FillFromFile, AgreesWithTheWholeTableOnVariedFiles) {
+    const std::vector<std::string> pool = {
+        "Abies alba", "Abies albb", "Bbies alba", "Carex", "Poa", "Poa annu", "Poa annua", "",
+        "Festuca rubra agg.", "Festuca rubra agg,", "Taraxacum sect. Ruderalia aggregate x",
+        "Taraxacum sect. Xuderalia aggregate x", "Taraxacum sect. Ruderalia aggregbte x",
+        std::string(40, 'q'), std::string(39, 'q'), "Abies\talba", "\xC8\xE1pa bahenn\xED", "a  b",
+        "Species number 1", "Species number 10", "Species number 100",
+    };
+    std::mt19937 random(20261217);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const auto numberField = [&](int n) {
+        const std::string digits = std::to_string(n);
+        switch (pick(6)) {
+            case 0: return leftAlign(digits, 5);                            // blanks after the digits
+            case 1: return std::string(5 - digits.size(), '0') + digits;   // leading zeros
+            case 2: return digits.size() < 4 ? digits + " " + std::string(4 - digits.size(), ' ') : rightAlign(digits, 5);
+            case 3: return std::string(5, ' ');                             // blank: 0
+            default: return rightAlign(digits, 5);
+        }
+    };
+    const std::string valueCharacters = "0123456789x? ";
+    for (int round = 0; round < 300; ++round) {
+        const std::string lineEnds[] = {"\r\n", "\n", "\r"};
+        const std::string& usual = lineEnds[pick(3)];
+        std::string bytes;
+        const int records = 1 + static_cast<int>(pick(40));
+        for (int r = 0; r < records; ++r) {
+            const int number = static_cast<int>(pick(3) == 0 ? pick(5) : pick(60));
+            std::string name = pool[pick(pool.size())];
+            if (pick(8) == 0) name = std::string(1 + pick(3), ' ') + name;
+            std::string values;
+            for (int k = 0; k < 12; ++k) values += valueCharacters[pick(valueCharacters.size())];
+            std::string line = numberField(number) + leftAlign(name, 40).substr(0, 40) + values;
+            if (pick(6) == 0) line.resize(5 + pick(52));  // a short record: missing characters read as blanks
+            if (pick(12) == 0) bytes += usual;            // an empty line
+            bytes += line + (pick(10) == 0 ? lineEnds[pick(3)] : usual);
+        }
+        switch (pick(8)) {
+            case 0: bytes += "a fragment"; break;                   // under 30 characters, last
+            case 1: bytes.resize(bytes.size() - usual.size()); break;  // no last line end
+            case 2: bytes += "12a45" + std::string(52, 'x') + usual; break;  // not a record
+            case 3: bytes.insert(0, std::string(58, 'y') + usual); break;     // too long
+            default: break;
+        }
+
+        std::vector<std::string> names;
+        std::vector<std::int32_t> numbers;
+        for (int i = 0; i < 30; ++i) {
+            std::string name = pool[pick(pool.size())];
+            if (pick(5) == 0) name = "(S) " + name;
+            if (pick(5) == 0) name = " " + name + "  ";
+            if (pick(20) == 0) name = std::string(41, 'q');
+            names.push_back(name);
+            numbers.push_back(pick(10) == 0 ? (pick(2) == 0 ? -5 : 123456) : static_cast<std::int32_t>(pick(60)));
+        }
+        Table table(10, 100);
+        fillTable(table, static_cast<std::int32_t>(names.size()), 2, {}, names);
+        for (std::size_t i = 0; i < numbers.size(); ++i) table.speciesRecords[i + 1].number = numbers[i];
+        IndicatorCodes before = table.speciesIndicatorValues;
+        before[3][2] = indicatorFromText("4");
+
+        const auto whole = readEllenbergTable(bytes);
+        for (const EllenbergMatch match : {EllenbergMatch::ByNumber, EllenbergMatch::ByName}) {
+            IndicatorCodes codes = before;
+            const auto filled = fillIndicatorCodes(table, bytes, match, codes);
+            ASSERT_EQ(filled.ok(), whole.ok()) << "round " << round;
+            if (!whole.ok()) {
+                EXPECT_EQ(filled.error->line, whole.error->line) << "round " << round;
+                EXPECT_EQ(filled.error->problem, whole.error->problem);
+                EXPECT_TRUE(codes == before) << "round " << round;
+                continue;
+            }
+            IndicatorCodes expected = before;
+            std::int32_t count = 0;
+            for (std::int32_t row = 1; row <= table.shownSpeciesCount; ++row) {
+                const SpeciesRecord& species = table.speciesRecords[static_cast<std::size_t>(row)];
+                const std::string trimmed = trim(species.name);
+                const EllenbergRecord* record = match == EllenbergMatch::ByNumber
+                                                    ? whole.staged->findNumber(species.number)
+                                                    : whole.staged->findName(trim(withoutMarkPrefix(trimmed)));
+                if (!record) continue;
+                copyEllenbergValues(*record, expected[static_cast<std::size_t>(species.id)]);
+                ++count;
+            }
+            EXPECT_EQ(*filled.staged, count) << "round " << round;
+            EXPECT_TRUE(codes == expected) << "round " << round << (match == EllenbergMatch::ByName ? " by name" : " by number");
+        }
+    }
+}
+
+TEST(FillFromFile, CancelChangesNoCode) {
+    struct Cancel final : WorkProgress {
+        void begin(std::int64_t) override {}
+        bool step() override { return false; }
+    } cancel;
+    Table table = test::indicatorTable({{"Abies alba", 6, "", {}}}, 2, {});
+    table.speciesRecords[1].number = 12;
+    IndicatorCodes codes = table.speciesIndicatorValues;
+    const std::string bytes = bytesOf({ellenbergRecord(12, "Abies alba", "3 5 4 6 x 7 ")});
+    for (const EllenbergMatch match : {EllenbergMatch::ByNumber, EllenbergMatch::ByName}) {
+        const auto filled = fillIndicatorCodes(table, bytes, match, codes, &cancel);
+        ASSERT_FALSE(filled.ok());
+        EXPECT_EQ(filled.error->kind, ReadError::Kind::Cancelled);
+        EXPECT_TRUE(codes == table.speciesIndicatorValues);
+    }
 }
 
 TEST(EllenbergFind, KeyRangeFromTheTypedText) {

@@ -42,29 +42,40 @@ std::optional<std::string> chooseEllenbergFile(Platform& platform, const std::st
     return platform.ui.fileDialog(request);
 }
 
+// Reading an Ellenberg file in a progress window that can cancel it.
+struct EllenbergSteps final : WorkProgress {
+    ProgressScope scope;
+    std::int64_t total = 0, done = 0;
+    explicit EllenbergSteps(Platform& platform) : scope(platform.ui, "Ellenberg Indicator Values") {}
+    void begin(std::int64_t n) override { total = n; }
+    bool step() override { return scope.report(++done, total); }
+};
+
+std::optional<std::string> readEllenbergBytes(Platform& platform, const std::string& path) {
+    auto bytes = readWholeFile(path);
+    if (!bytes)
+        platform.ui.messageBox("The file " + path + " cannot be read.", MsgButtons::Ok, MsgIcon::Critical, kKavro);
+    return bytes;
+}
+
+// Says why a file was refused; a cancelled read needs no word.
+void tellEllenbergRefused(Platform& platform, const std::string& path, const std::optional<ReadError>& error) {
+    if (error && error->kind != ReadError::Kind::Cancelled)
+        platform.ui.messageBox("The file " + path + " " + error->problem + "." + error->where(), MsgButtons::Ok,
+                               MsgIcon::Critical, kKavro);
+}
+
 // The file read and checked; nothing after telling why.
 std::optional<EllenbergTable> readEllenbergFile(Platform& platform, const std::string& path) {
-    auto bytes = readWholeFile(path);
-    if (!bytes) {
-        platform.ui.messageBox("The file " + path + " cannot be read.", MsgButtons::Ok, MsgIcon::Critical, kKavro);
-        return std::nullopt;
-    }
+    auto bytes = readEllenbergBytes(platform, path);
+    if (!bytes) return std::nullopt;
     ReadResult<EllenbergTable> read;
     {
-        ProgressScope scope(platform.ui, "Ellenberg Indicator Values");
-        struct Steps final : WorkProgress {
-            ProgressScope& scope;
-            std::int64_t total = 0, done = 0;
-            explicit Steps(ProgressScope& s) : scope(s) {}
-            void begin(std::int64_t n) override { total = n; }
-            bool step() override { return scope.report(++done, total); }
-        } steps(scope);
+        EllenbergSteps steps(platform);
         read = readEllenbergTable(std::move(*bytes), &steps);
     }
     if (read.ok()) return std::move(read.staged);
-    if (read.error && read.error->kind != ReadError::Kind::Cancelled)
-        platform.ui.messageBox("The file " + path + " " + read.error->problem + "." + read.error->where(),
-                               MsgButtons::Ok, MsgIcon::Critical, kKavro);
+    tellEllenbergRefused(platform, path, read.error);
     return std::nullopt;
 }
 
@@ -122,10 +133,18 @@ bool fillIndicatorsFromFile(AppState& state, Platform& platform, IndicatorInitia
     if (!path) return false;
     edit.lastFile = *path;
     edit.browse.reset();  // the panel's file is closed by every reader
-    const auto file = readEllenbergFile(platform, *path);
-    if (!file) return false;
-    const std::int32_t filled = fillIndicatorCodes(state.table, *file, match, edit.codes);
-    platform.ui.messageBox(std::to_string(filled) + " of " + std::to_string(state.table.shownSpeciesCount) +
+    const auto bytes = readEllenbergBytes(platform, *path);
+    if (!bytes) return false;
+    ReadResult<std::int32_t> filled;
+    {
+        EllenbergSteps steps(platform);
+        filled = fillIndicatorCodes(state.table, *bytes, match, edit.codes, &steps);
+    }
+    if (!filled.ok()) {
+        tellEllenbergRefused(platform, *path, filled.error);
+        return false;
+    }
+    platform.ui.messageBox(std::to_string(*filled.staged) + " of " + std::to_string(state.table.shownSpeciesCount) +
                                " species received indicator values from " + *path + ".",
                            MsgButtons::Ok, MsgIcon::Information, kProgramInfo);
     return true;
