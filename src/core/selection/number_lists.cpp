@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 
 #include "core/model/table.h"
 #include "core/util/bits.h"
@@ -70,6 +72,11 @@ namespace {
 
 bool blankOrTab(char c) { return c == ' ' || c == '\t'; }
 
+struct MarkEntry {
+    double number = 0;                   // as read, not rounded
+    std::optional<std::int32_t> colour;  // a colour index 0..7 the line names
+};
+
 // A line read the general way: trimmed, split at its first blank or tab.
 MarkEntry readMarkLine(std::string_view raw) {
     const std::string_view line = trimBlanksAndTabs(raw);
@@ -99,53 +106,137 @@ bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 }  // namespace
 
-std::vector<MarkEntry> readNumberListFile(std::string_view text) {
-    std::vector<MarkEntry> entries;
-    // A guess (a line of seven or eight characters), not a count: counting the
-    // lines first costs a fifth of the reading.
-    entries.reserve(text.size() / 8 + 1);
-    const char* p = text.data();
-    const char* const end = p + text.size();
+namespace {
+
+// The relevé number a line names: whole, 1..999999, halves to the even
+// neighbour (the default rounding mode); 0 for none.
+std::int32_t releveNumberOf(double number) {
+    const double n = std::nearbyint(number);
+    return n >= 1 && n <= 999999 ? static_cast<std::int32_t>(n) : 0;
+}
+
+std::uint64_t load64(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+
+// The count of digits at the start of the eight bytes w (the first in the low
+// byte). A carry from a byte past the first non-digit cannot reach it.
+int leadingDigits(std::uint64_t w) {
+    const std::uint64_t high = w & (0xF0 * kEachByte);
+    const std::uint64_t shifted = (w + 0x06 * kEachByte) & (0xF0 * kEachByte);
+    const std::uint64_t off = (high ^ (0x30 * kEachByte)) | (shifted ^ (0x30 * kEachByte));
+    // The top bit of each byte that is not a digit.
+    const std::uint64_t nonDigit = (((off & (0x7F * kEachByte)) + 0x7F * kEachByte) | off) & (0x80 * kEachByte);
+    return nonDigit == 0 ? 8 : std::countr_zero(nonDigit) / 8;
+}
+
+// The value of the first `count` (1..8) digits of w.
+std::uint32_t digitsValue(std::uint64_t w, int count) {
+    std::uint64_t v = (w & (0x0F * kEachByte)) << (64 - 8 * count);  // leading zero digits before them
+    v = (v * (10 * 256 + 1)) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
+    return static_cast<std::uint32_t>(((v & 0x0000FFFF0000FFFFu) * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32);
+}
+
+// One line read without the eight-byte step: the usual "number", "number
+// colour" with blanks around in place, any other by the general reader. p
+// ends past the line's end.
+void readMarkLineAt(const char*& p, const char* end, std::int32_t& number, std::int32_t& colour) {
     const auto skipBlanks = [&] {
         while (p < end && blankOrTab(*p)) ++p;
     };
     const auto atLineEnd = [&] { return p == end || *p == '\r' || *p == '\n'; };
+    const char* const start = p;
+    colour = -1;
+    skipBlanks();
+    bool plain = readDigits(p, end, number);
+    if (plain) {
+        skipBlanks();
+        if (!atLineEnd()) {
+            std::int32_t value = 0;
+            plain = readDigits(p, end, value);
+            if (value <= 7) colour = value;
+            skipBlanks();
+        }
+        plain = plain && atLineEnd();
+    }
+    if (plain) {
+        if (number > 999999) number = 0;
+    } else {
+        p = start;
+        while (!atLineEnd()) ++p;
+        const MarkEntry e = readMarkLine(std::string_view(start, static_cast<std::size_t>(p - start)));
+        number = releveNumberOf(e.number);
+        colour = e.colour.value_or(-1);
+    }
+    // CR, LF or CR LF ends the line.
+    if (p < end && *p == '\r') {
+        ++p;
+        if (p < end && *p == '\n') ++p;
+    } else if (p < end) {
+        ++p;
+    }
+}
+
+}  // namespace
+
+MarkList readMarkList(std::string_view text) {
+    MarkList list;
+    // A guess (a line of seven or eight characters), not a count: counting the
+    // lines first costs a fifth of the reading.
+    const std::size_t guess = text.size() / 8 + 1;
+    list.numbers.reserve(guess);
+    list.colours.reserve(guess);
+    const char* p = text.data();
+    const char* const end = p + text.size();
     while (p < end) {
-        // The usual line, "number", "number colour", blanks around, is read in
-        // place; any other goes to the general reader.
-        const char* const start = p;
         std::int32_t number = 0;
         std::int32_t colour = -1;
-        skipBlanks();
-        bool plain = readDigits(p, end, number);
-        if (plain) {
-            skipBlanks();
-            if (!atLineEnd()) {
-                std::int32_t value = 0;
-                plain = readDigits(p, end, value);
-                if (value <= 7) colour = value;
-                skipBlanks();
+        // Eight bytes at a time while sixteen remain: up to seven digits, then
+        // CR LF, LF, or a blank or tab, one digit and CR LF or LF. Any other
+        // line goes the slow way.
+        bool done = false;
+        if (end - p >= 16) {
+            const std::uint64_t w = load64(p);
+            const int digits = leadingDigits(w);
+            if (digits > 0 && digits < 8) {
+                const auto tail = static_cast<std::uint32_t>(load64(p + digits));
+                const std::uint32_t value = digitsValue(w, digits);
+                number = value <= 999999 ? static_cast<std::int32_t>(value) : 0;
+                const std::uint32_t first = tail & 0xFF;
+                const std::uint32_t colourDigit = ((tail >> 8) & 0xFF) - '0';
+                const bool withColour = (first == ' ' || first == '\t') && colourDigit < 10;
+                if ((tail & 0xFFFF) == 0x0A0D) {
+                    p += digits + 2;
+                    done = true;
+                } else if (first == '\n') {
+                    p += digits + 1;
+                    done = true;
+                } else if (withColour && (tail >> 16) == 0x0A0D) {
+                    p += digits + 4;
+                    done = true;
+                } else if (withColour && ((tail >> 16) & 0xFF) == '\n') {
+                    p += digits + 3;
+                    done = true;
+                }
+                if (withColour && colourDigit <= 7) colour = static_cast<std::int32_t>(colourDigit);
             }
-            plain = plain && atLineEnd();
         }
-        if (plain) {
-            MarkEntry& e = entries.emplace_back();
-            e.number = number;
-            if (colour >= 0) e.colour = colour;
-        } else {
-            p = start;
-            while (!atLineEnd()) ++p;
-            entries.push_back(readMarkLine(std::string_view(start, static_cast<std::size_t>(p - start))));
+        if (!done) {
+            std::int32_t slowNumber = 0;
+            std::int32_t slowColour = -1;
+            readMarkLineAt(p, end, slowNumber, slowColour);
+            number = slowNumber;
+            colour = slowColour;
         }
-        // CR, LF or CR LF ends the line.
-        if (p < end && *p == '\r') {
-            ++p;
-            if (p < end && *p == '\n') ++p;
-        } else if (p < end) {
-            ++p;
-        }
+        list.numbers.push_back(number);
+        list.colours.push_back(static_cast<std::int8_t>(colour));
     }
-    return entries;
+    return list;
 }
 
 std::vector<double> readNumberListClipboard(std::string_view text) {
@@ -155,6 +246,87 @@ std::vector<double> readNumberListClipboard(std::string_view text) {
         if (!trimmed.empty()) numbers.push_back(readNumber(trimmed, line));
     });
     return numbers;
+}
+
+namespace {
+
+// With the processor's own bit count where it has one (one instruction,
+// against a dozen), chosen once per call.
+bool hasPopcnt() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    static const bool has = __builtin_cpu_supports("popcnt");
+    return has;
+#else
+    return false;
+#endif
+}
+
+struct InlineCount {
+    int operator()(std::uint64_t x) const { return countBits(x); }
+};
+struct BuiltinCount {
+    [[gnu::always_inline]] int operator()(std::uint64_t x) const { return __builtin_popcountll(x); }
+};
+
+}  // namespace
+
+template <typename Count>
+[[gnu::always_inline]] inline void SourceNumberColumns::writeFirstColumnsWith(const Table& table, Count count) {
+    // Columns from the last to the first: the first column of a number is written last.
+    const ReleveNumber* numbers = table.releveNumbers.data();
+    std::int32_t* columns = columns_.data();
+    for (std::int32_t c = table.releveCount; c >= 1; --c)
+        columns[denseIndexOf(numbers[static_cast<std::size_t>(c)].sourceNumber, count)] = c;
+}
+
+template <typename Count>
+[[gnu::always_inline]] inline std::size_t SourceNumberColumns::keepColumnsOfWith(std::span<std::int32_t> numbers,
+                                                                                std::span<std::int8_t> tags,
+                                                                                Count count) const {
+    const std::int32_t* columns = columns_.data();
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const std::int32_t n = numbers[k];
+        const std::int32_t c = n == 0 ? 0 : columns[denseIndexOf(n, count)];
+        numbers[kept] = c;
+        tags[kept] = tags[k];
+        kept += c != 0;
+    }
+    return kept;
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+[[gnu::target("popcnt")]] void SourceNumberColumns::writeFirstColumnsPopcnt(const Table& table) {
+    writeFirstColumnsWith(table, BuiltinCount{});
+}
+[[gnu::target("popcnt")]] std::size_t SourceNumberColumns::keepColumnsOfPopcnt(std::span<std::int32_t> numbers,
+                                                                                std::span<std::int8_t> tags) const {
+    return keepColumnsOfWith(numbers, tags, BuiltinCount{});
+}
+#endif
+
+void SourceNumberColumns::writeFirstColumns(const Table& table) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    if (hasPopcnt()) return writeFirstColumnsPopcnt(table);
+#endif
+    writeFirstColumnsWith(table, InlineCount{});
+}
+
+std::size_t SourceNumberColumns::keepColumnsOf(std::span<std::int32_t> numbers, std::span<std::int8_t> tags) const {
+    if (!dense_) {
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < numbers.size(); ++k) {
+            const std::int32_t c = numbers[k] == 0 ? 0 : hashedColumnOf(numbers[k]);
+            numbers[kept] = c;
+            tags[kept] = tags[k];
+            kept += c != 0;
+        }
+        return kept;
+    }
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    if (hasPopcnt()) return keepColumnsOfPopcnt(numbers, tags);
+#endif
+    return keepColumnsOfWith(numbers, tags, InlineCount{});
 }
 
 SourceNumberColumns::SourceNumberColumns(const Table& table, std::span<const double> wanted) {
@@ -178,31 +350,27 @@ void SourceNumberColumns::build(const Table& table, std::span<const std::int32_t
         highest = std::max<std::int64_t>(highest, w);
         ++count;
     }
-    // A bit per number costs at most a few bytes per wanted number, or 128 KB.
+    // A block per 64 numbers costs at most a few bytes per wanted number, or 256 KB.
     const std::int64_t span = count == 0 ? 0 : highest - lowest + 1;
-    dense_ = span <= std::max<std::int64_t>(64 * static_cast<std::int64_t>(count), std::int64_t{1} << 20);
+    dense_ = span <= std::max<std::int64_t>(32 * static_cast<std::int64_t>(count), std::int64_t{1} << 20);
     if (dense_) {
-        lowest_ = count == 0 ? 0 : static_cast<std::int32_t>(lowest);
-        span_ = static_cast<std::uint32_t>(span);
-        wantedBits_.assign(span_ / 64 + 1, 0);
+        lowest_ = count == 0 ? 0 : lowest;
+        blocks_.assign(static_cast<std::size_t>(span / 64) + 2, Block{});
         for (const std::int32_t w : wanted) {
             if (w == kNoNumber) continue;
-            const auto offset = static_cast<std::uint32_t>(static_cast<std::int64_t>(w) - lowest_);
-            wantedBits_[offset / 64] |= std::uint64_t{1} << (offset % 64);
+            const auto offset = static_cast<std::uint64_t>(w - lowest_);
+            blocks_[offset / 64].bits |= std::uint64_t{1} << (offset % 64);
         }
-        bitsBefore_.assign(wantedBits_.size(), 0);
         std::int32_t distinct = 0;
-        for (std::size_t k = 0; k < wantedBits_.size(); ++k) {
-            bitsBefore_[k] = distinct;
-            distinct += countBits(wantedBits_[k]);
+        for (Block& b : blocks_) {
+            b.before = distinct;
+            distinct += countBits(b.bits);
         }
-        columns_.assign(static_cast<std::size_t>(distinct), 0);
-        if (distinct == 0) return;
-        // Columns from the last to the first: the first column of a number is written last.
-        for (std::int32_t c = table.releveCount; c >= 1; --c) {
-            const std::size_t k = denseIndexOf(table.releveNumbers[static_cast<std::size_t>(c)].sourceNumber);
-            if (k != kNoSlot) columns_[k] = c;
-        }
+        // The last slot takes the columns of unwanted numbers, and is 0 after.
+        columns_.assign(static_cast<std::size_t>(distinct) + 1, 0);
+        unwantedSlot_ = static_cast<std::uint64_t>(distinct);
+        if (distinct != 0) writeFirstColumns(table);
+        columns_.back() = 0;
         return;
     }
     // Twice as many slots and eight times as many filter bits as wanted numbers.

@@ -4,7 +4,6 @@
 // number's first column.
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,14 +14,15 @@ namespace kavro {
 
 struct Table;
 
-struct MarkEntry {
-    double number = 0;                // as read, not rounded
-    std::optional<std::int32_t> colour;  // a colour index 0..7 the line names
+// A number file read for marking, line by line: the relevé number a line
+// names (rounded to a whole number; 0 for none or outside 1..999999) and its
+// colour index (-1 for none). Number and colour are split at the first blank
+// or tab; a colour outside 0..7 (rounded) is no colour.
+struct MarkList {
+    std::vector<std::int32_t> numbers;
+    std::vector<std::int8_t> colours;
 };
-
-// File form: every line; number and colour are split at the first blank or
-// tab. A colour outside 0..7 (rounded) is no colour.
-std::vector<MarkEntry> readNumberListFile(std::string_view text);
+MarkList readMarkList(std::string_view text);
 // Clipboard form: every line that is not empty, the first included.
 std::vector<double> readNumberListClipboard(std::string_view text);
 
@@ -38,38 +38,59 @@ public:
     // The same for a whole number: inline, as a list of 100,000 numbers asks 100,000 times.
     std::int32_t columnOf(std::int32_t number) const {
         if (!dense_) return hashedColumnOf(number);
-        const std::size_t k = denseIndexOf(number);
-        return k == kNoSlot ? 0 : columns_[k];
+        return columns_[denseIndexOf(number, [](std::uint64_t x) { return countBits(x); })];
     }
+    // Each number replaced by its column and those without one (0 stands for
+    // no number) dropped, the tags beside them kept in step: returns how many
+    // remain at the front.
+    std::size_t keepColumnsOf(std::span<std::int32_t> numbers, std::span<std::int8_t> tags) const;
 
 private:
     struct Slot {
         std::int32_t number;
         std::int32_t column;
     };
+    // 64 numbers from lowest_ + 64 * k on: a bit for each wanted one and the
+    // count of wanted numbers before them, in one cache line.
+    struct Block {
+        std::uint64_t bits = 0;
+        std::int32_t before = 0;
+        std::int32_t unused = 0;
+    };
     static constexpr std::size_t kNoSlot = ~std::size_t{0};
     std::size_t slotOf(std::int32_t number) const;
     void build(const Table& table, std::span<const std::int32_t> wanted);
     std::int32_t hashedColumnOf(std::int32_t number) const;
-    // The index of a wanted number in columns_ (dense form), or kNoSlot.
-    std::size_t denseIndexOf(std::int32_t number) const {
-        const std::int64_t offset = static_cast<std::int64_t>(number) - lowest_;
-        if (offset < 0 || offset >= span_) return kNoSlot;
-        const std::uint64_t word = wantedBits_[static_cast<std::size_t>(offset / 64)];
-        if (!(word >> (offset % 64) & 1)) return kNoSlot;
-        return static_cast<std::size_t>(bitsBefore_[static_cast<std::size_t>(offset / 64)]) +
-               static_cast<std::size_t>(countBits(word & ((std::uint64_t{1} << (offset % 64)) - 1)));
+    void writeFirstColumns(const Table& table);
+    template <typename Count>
+    void writeFirstColumnsWith(const Table& table, Count count);
+    void writeFirstColumnsPopcnt(const Table& table);
+    template <typename Count>
+    std::size_t keepColumnsOfWith(std::span<std::int32_t> numbers, std::span<std::int8_t> tags, Count count) const;
+    std::size_t keepColumnsOfPopcnt(std::span<std::int32_t> numbers, std::span<std::int8_t> tags) const;
+    // The index of a wanted number in columns_ (dense form); for any other
+    // number the last index, whose column is 0. No branch: in long lists the
+    // wanted and unwanted numbers come in no order.
+    template <typename Count>
+    [[gnu::always_inline]] std::size_t denseIndexOf(std::int32_t number, Count count) const {
+        const auto offset = static_cast<std::uint64_t>(static_cast<std::int64_t>(number) - lowest_);
+        const std::size_t last = blocks_.size() - 1;  // no bits: the numbers past the end
+        const std::size_t k = offset < static_cast<std::uint64_t>(last) * 64 ? static_cast<std::size_t>(offset / 64) : last;
+        const Block& b = blocks_[k];
+        const std::uint64_t below = b.bits & ((std::uint64_t{1} << (offset % 64)) - 1);
+        const std::uint64_t wanted = 0 - (b.bits >> (offset % 64) & 1);
+        const std::uint64_t rank = static_cast<std::uint64_t>(b.before + count(below));
+        return static_cast<std::size_t>(unwantedSlot_ + ((rank - unwantedSlot_) & wanted));
     }
 
     // Dense form, when the wanted numbers lie close together (as relevé
-    // numbers do): a bit per number from lowest_ on with the count of bits
-    // set before each word, and the column of each wanted number in order.
+    // numbers do): the blocks, and the column of each wanted number in order
+    // followed by a 0 for all others.
     bool dense_ = false;
-    std::int32_t lowest_ = 0;
-    std::uint32_t span_ = 0;
-    std::vector<std::uint64_t> wantedBits_;
-    std::vector<std::int32_t> bitsBefore_;
+    std::int64_t lowest_ = 0;
+    std::vector<Block> blocks_;
     std::vector<std::int32_t> columns_;
+    std::uint64_t unwantedSlot_ = 0;  // the last in columns_
 
     // Otherwise: one bit per hash of a wanted number, so that most columns
     // are passed over after one look into a table small enough for the

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/model/table.h"
 
@@ -10,15 +13,54 @@ namespace kavro {
 namespace {
 
 TEST(NumberList, FileLinesSplitAtABlankOrATab) {
-    const auto entries = readNumberListFile("1234\r\n1234 3\r\n1234\t3\r\n  77   5  \n1234 8\r1234 -1\r\n12.6\r\n\r\nabc\r\n5 2.5");
-    ASSERT_EQ(entries.size(), 10u);
-    const std::optional<std::int32_t> none;
-    const std::pair<double, std::optional<std::int32_t>> expected[] = {
-        {1234, none}, {1234, 3}, {1234, 3}, {77, 5}, {1234, none}, {1234, none}, {12.6, none}, {0, none}, {0, none},
-        {5, 2}};
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        EXPECT_EQ(entries[k].number, expected[k].first) << k;
-        EXPECT_EQ(entries[k].colour, expected[k].second) << k;
+    const MarkList list = readMarkList("1234\r\n1234 3\r\n1234\t3\r\n  77   5  \n1234 8\r1234 -1\r\n12.6\r\n\r\nabc\r\n5 2.5");
+    const std::pair<std::int32_t, std::int32_t> expected[] = {
+        {1234, -1}, {1234, 3}, {1234, 3}, {77, 5}, {1234, -1}, {1234, -1}, {13, -1}, {0, -1}, {0, -1}, {5, 2}};
+    ASSERT_EQ(list.numbers.size(), std::size(expected));
+    ASSERT_EQ(list.colours.size(), std::size(expected));
+    for (std::size_t k = 0; k < std::size(expected); ++k) {
+        EXPECT_EQ(list.numbers[k], expected[k].first) << k;
+        EXPECT_EQ(list.colours[k], expected[k].second) << k;
+    }
+}
+
+TEST(NumberList, ALineReadsTheSameWithAnyEndAndAnywhereInTheFile) {
+    // Lines in a long file take a shorter way than the last few: each case
+    // with every line end, between other lines and as the last line.
+    struct Case {
+        const char* line;
+        std::int32_t number;
+        std::int32_t colour;
+    };
+    const Case cases[] = {
+        {"1234", 1234, -1},     {"1234 3", 1234, 3},     {"1234\t7", 1234, 7},  {"1234 0", 1234, 0},
+        {"1234 8", 1234, -1},   {"1234 12", 1234, -1},   {"1234 03", 1234, 3},   {"1234 -1", 1234, -1},
+        {"1234 3 ", 1234, 3},   {" 1234 3", 1234, 3},    {"1234  3", 1234, 3},   {"999999", 999999, -1},
+        {"1000000", 0, -1},     {"0000042 1", 42, 1},    {"12345678", 0, -1},    {"0", 0, -1},
+        {"12.6", 13, -1},       {"12.5", 12, -1},        {"13.5 2", 14, 2},      {"5 2.5", 5, 2},
+        {"", 0, -1},            {"   ", 0, -1},          {"abc", 0, -1},         {"-5 1", 0, 1},
+        {"12a 3", 12, 3},        {"7 3x", 7, 3},
+    };
+    const std::string other = "100 1\r\n";
+    for (const Case& c : cases) {
+        for (const char* end : {"\r\n", "\n", "\r"}) {
+            const std::string text = other + other + other + c.line + end + other + other + other;
+            const MarkList list = readMarkList(text);
+            ASSERT_EQ(list.numbers.size(), 7u) << '"' << c.line << '"';
+            for (std::size_t k : {0, 1, 2, 4, 5, 6}) {
+                EXPECT_EQ(list.numbers[k], 100);
+                EXPECT_EQ(list.colours[k], 1);
+            }
+            EXPECT_EQ(list.numbers[3], c.number) << '"' << c.line << '"';
+            EXPECT_EQ(list.colours[3], c.colour) << '"' << c.line << '"';
+        }
+        // The last line, without its end (an empty one is no line).
+        const MarkList last = readMarkList(other + c.line);
+        ASSERT_EQ(last.numbers.size(), *c.line ? 2u : 1u) << '"' << c.line << '"';
+        if (*c.line) {
+            EXPECT_EQ(last.numbers[1], c.number) << '"' << c.line << '"';
+            EXPECT_EQ(last.colours[1], c.colour) << '"' << c.line << '"';
+        }
     }
 }
 
@@ -63,6 +105,21 @@ TEST(NumberList, ManyWantedNumbersFindTheColumnsAScanFinds) {
         for (int k = 0; k < 4000; ++k) wanted.push_back(scale * next(-60, 2100));
         wanted.push_back(0.5);
         const SourceNumberColumns columns(t, wanted);
+        // The whole list at once finds the same, drops what has none and keeps the tags in step.
+        std::vector<std::int32_t> numbers = {0};
+        std::vector<std::int8_t> tags = {0};
+        for (const double w : wanted) {
+            if (w != static_cast<std::int32_t>(w)) continue;
+            numbers.push_back(static_cast<std::int32_t>(w));
+            tags.push_back(static_cast<std::int8_t>(numbers.size() % 100));
+        }
+        std::vector<std::pair<std::int32_t, std::int8_t>> expected;
+        for (std::size_t k = 0; k < numbers.size(); ++k)
+            if (const std::int32_t c = numbers[k] == 0 ? 0 : columns.columnOf(numbers[k]); c != 0)
+                expected.emplace_back(c, tags[k]);
+        const std::size_t kept = columns.keepColumnsOf(numbers, tags);
+        ASSERT_EQ(kept, expected.size());
+        for (std::size_t k = 0; k < kept; ++k) ASSERT_EQ(std::make_pair(numbers[k], tags[k]), expected[k]) << k;
         for (const double w : wanted) {
             std::int32_t first = 0;
             for (std::int32_t c = kColumns; c >= 1; --c)

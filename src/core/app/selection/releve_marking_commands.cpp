@@ -60,37 +60,21 @@ GuiRequest markRelevesFromFile(AppState& state, Platform& platform) {
         return {};
     }
     Table& t = state.table;
-    const std::vector<MarkEntry> entries = readNumberListFile(*text);
-    // Halves to the even neighbour (the default rounding mode), without a text
-    // round trip; 0 for no relevé number.
-    std::vector<std::int32_t> numbers;
-    numbers.reserve(entries.size());
-    for (const MarkEntry& e : entries) {
-        // Whole numbers, as most lines hold, pass by; only fractions are rounded.
-        const bool whole = e.number >= 1 && e.number <= 999999 &&
-                           static_cast<double>(static_cast<std::int32_t>(e.number)) == e.number;
-        const double n = whole ? e.number : std::nearbyint(e.number);
-        numbers.push_back(n >= 1 && n <= 999999 ? static_cast<std::int32_t>(n) : 0);
-    }
-    const SourceNumberColumns columns(t, std::span<const std::int32_t>(numbers));
-    // The column of each line (0: none), in place of its number; only their
-    // colours change, so they are the backup.
-    std::vector<std::int32_t>& lineColumns = numbers;
-    std::vector<std::int32_t> marked;
-    marked.reserve(entries.size());
-    for (std::int32_t& c : lineColumns) {
-        c = c == 0 ? 0 : columns.columnOf(c);
-        if (c != 0) marked.push_back(c);
-    }
+    MarkList list = readMarkList(*text);
+    const SourceNumberColumns columns(t, std::span<const std::int32_t>(list.numbers));
+    // The columns found, in the order of the lines, and the colour index each
+    // takes (-1: the chosen colour); only their colours change, so they are the backup.
+    std::vector<std::int32_t>& marked = list.numbers;
+    std::vector<std::int8_t>& markColours = list.colours;
+    const std::size_t count = columns.keepColumnsOf(marked, markColours);
+    marked.resize(count);
     takeReleveColourBackup(state, marked);
-    ColourEntry colours[8];
-    for (std::int32_t k = 0; k < 8; ++k) colours[k] = releveColourOfIndex(k);
-    const ColourEntry chosen = chosenReleveColour(state);
-    for (std::size_t k = 0; k < entries.size(); ++k)
-        if (lineColumns[k] != 0)
-            t.releveColours[ix(lineColumns[k])] = entries[k].colour ? colours[*entries[k].colour] : chosen;
-    if (!marked.empty()) state.tableModified = true;
-    platform.ui.messageBox("Total No. of coloured relev\xE9s:  " + std::to_string(marked.size()), MsgButtons::Ok,
+    ColourEntry colours[9];
+    for (std::int32_t k = 0; k < 8; ++k) colours[k + 1] = releveColourOfIndex(k);
+    colours[0] = chosenReleveColour(state);
+    for (std::size_t k = 0; k < count; ++k) t.releveColours[ix(marked[k])] = colours[markColours[k] + 1];
+    if (count != 0) state.tableModified = true;
+    platform.ui.messageBox("Total No. of coloured relev\xE9s:  " + std::to_string(count), MsgButtons::Ok,
                            MsgIcon::None, "Program Info");
     return {};
 }
