@@ -66,10 +66,6 @@ bool wholeInt32(double number) {
 std::uint32_t slotHash(std::int32_t n) { return static_cast<std::uint32_t>(n) * 0x9E3779B1u; }
 std::uint32_t filterHash(std::int32_t n) { return (static_cast<std::uint32_t>(n) ^ 0x5BD1E995u) * 0x85EBCA6Bu; }
 
-}  // namespace
-
-namespace {
-
 bool blankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 struct MarkEntry {
@@ -104,15 +100,11 @@ bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
     return p > from && !(p < end && isDigit(*p));
 }
 
-}  // namespace
-
-namespace {
-
 // The relevé number a line names: whole, 1..999999, halves to the even
 // neighbour (the default rounding mode); 0 for none.
 std::int32_t releveNumberOf(double number) {
     const double n = std::nearbyint(number);
-    return n >= 1 && n <= 999999 ? static_cast<std::int32_t>(n) : 0;
+    return n >= 1 && n <= kHighestReleveNumber ? static_cast<std::int32_t>(n) : 0;
 }
 
 std::uint64_t load64(const char* p) {
@@ -165,7 +157,7 @@ void readMarkLineAt(const char*& p, const char* end, std::int32_t& number, std::
         plain = plain && atLineEnd();
     }
     if (plain) {
-        if (number > 999999) number = 0;
+        if (number > kHighestReleveNumber) number = 0;
     } else {
         p = start;
         while (!atLineEnd()) ++p;
@@ -182,60 +174,116 @@ void readMarkLineAt(const char*& p, const char* end, std::int32_t& number, std::
     }
 }
 
+struct SlowLine {
+    const char* next;
+    std::int32_t number;
+    std::int32_t colour;
+};
+
+// Out of the loop of the usual lines, which then keeps its values in registers.
+[[gnu::noinline]] SlowLine readSlowLine(const char* p, const char* end) {
+    SlowLine line{p, 0, -1};
+    readMarkLineAt(line.next, end, line.number, line.colour);
+    return line;
+}
+
+// One line from p on, p left past its end: eight bytes at a time while
+// sixteen remain, for the usual line (up to seven digits, then CR LF, LF, or
+// a blank or tab, one digit and CR LF or LF); any other the slow way.
+[[gnu::always_inline]] inline void readListLine(const char*& p, const char* end, std::int32_t& number,
+                                                std::int32_t& colour) {
+    number = 0;
+    colour = -1;
+    if (end - p >= 16) {
+        const std::uint64_t w = load64(p);
+        // The digits end at the first byte below '0' (a blank, tab, CR or LF
+        // is): found in few steps, as the next line waits for it. That they
+        // are digits is checked aside.
+        const std::uint64_t belowZero = ~(w + 0x50 * kEachByte) & (0x80 * kEachByte);
+        const int digits = belowZero == 0 ? 8 : std::countr_zero(belowZero) / 8;
+        if (digits > 0 && digits < 8 && leadingDigits(w) == digits) {
+            const auto tail = static_cast<std::uint32_t>(load64(p + digits));
+            const std::uint32_t value = digitsValue(w, digits);
+            const std::uint32_t first = tail & 0xFF;
+            const std::uint32_t colourDigit = ((tail >> 8) & 0xFF) - '0';
+            const bool withColour = (first == ' ' || first == '\t') && colourDigit < 10;
+            int length = 0;  // past the digits, 0: not the usual line
+            if ((tail & 0xFFFF) == 0x0A0D)
+                length = 2;
+            else if (first == '\n')
+                length = 1;
+            else if (withColour && (tail >> 16) == 0x0A0D)
+                length = 4;
+            else if (withColour && ((tail >> 16) & 0xFF) == '\n')
+                length = 3;
+            if (length != 0) {
+                p += digits + length;
+                number = value <= kHighestReleveNumber ? static_cast<std::int32_t>(value) : 0;
+                if (withColour && colourDigit <= 7) colour = static_cast<std::int32_t>(colourDigit);
+                return;
+            }
+        }
+    }
+    const SlowLine slow = readSlowLine(p, end);
+    p = slow.next;
+    number = slow.number;
+    colour = slow.colour;
+}
+
+// The lines read, in room that grows (a guess first, a line of seven or eight
+// characters, not a count: counting the lines first costs a fifth of the
+// reading). Written through plain pointers, which the stores into the bits of
+// the named numbers cannot move.
+class LineStore {
+public:
+    LineStore(std::vector<std::int32_t>& numbers, std::vector<std::int8_t>& colours, std::size_t bytes)
+        : numbers_(numbers), colours_(colours) {
+        grow(bytes / 8 + 1);
+    }
+    [[gnu::always_inline]] void add(std::int32_t number, std::int32_t colour) {
+        if (lines_ == room_) grow(2 * room_);
+        numberAt_[lines_] = number;
+        colourAt_[lines_] = static_cast<std::int8_t>(colour);
+        ++lines_;
+    }
+    void finish() {
+        numbers_.resize(lines_);
+        colours_.resize(lines_);
+    }
+
+private:
+    void grow(std::size_t room) {
+        room_ = room;
+        numbers_.resize(room);
+        colours_.resize(room);
+        numberAt_ = numbers_.data();
+        colourAt_ = colours_.data();
+    }
+    std::vector<std::int32_t>& numbers_;
+    std::vector<std::int8_t>& colours_;
+    std::int32_t* numberAt_ = nullptr;
+    std::int8_t* colourAt_ = nullptr;
+    std::size_t lines_ = 0;
+    std::size_t room_ = 0;
+};
+
 }  // namespace
 
 MarkList readMarkList(std::string_view text) {
     MarkList list;
-    // A guess (a line of seven or eight characters), not a count: counting the
-    // lines first costs a fifth of the reading.
-    const std::size_t guess = text.size() / 8 + 1;
-    list.numbers.reserve(guess);
-    list.colours.reserve(guess);
+    list.named.assign(kHighestReleveNumber / 64 + 1, 0);
+    std::uint64_t* const named = list.named.data();
+    LineStore lines(list.numbers, list.colours, text.size());
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
-        std::int32_t number = 0;
-        std::int32_t colour = -1;
-        // Eight bytes at a time while sixteen remain: up to seven digits, then
-        // CR LF, LF, or a blank or tab, one digit and CR LF or LF. Any other
-        // line goes the slow way.
-        bool done = false;
-        if (end - p >= 16) {
-            const std::uint64_t w = load64(p);
-            const int digits = leadingDigits(w);
-            if (digits > 0 && digits < 8) {
-                const auto tail = static_cast<std::uint32_t>(load64(p + digits));
-                const std::uint32_t value = digitsValue(w, digits);
-                number = value <= 999999 ? static_cast<std::int32_t>(value) : 0;
-                const std::uint32_t first = tail & 0xFF;
-                const std::uint32_t colourDigit = ((tail >> 8) & 0xFF) - '0';
-                const bool withColour = (first == ' ' || first == '\t') && colourDigit < 10;
-                if ((tail & 0xFFFF) == 0x0A0D) {
-                    p += digits + 2;
-                    done = true;
-                } else if (first == '\n') {
-                    p += digits + 1;
-                    done = true;
-                } else if (withColour && (tail >> 16) == 0x0A0D) {
-                    p += digits + 4;
-                    done = true;
-                } else if (withColour && ((tail >> 16) & 0xFF) == '\n') {
-                    p += digits + 3;
-                    done = true;
-                }
-                if (withColour && colourDigit <= 7) colour = static_cast<std::int32_t>(colourDigit);
-            }
-        }
-        if (!done) {
-            std::int32_t slowNumber = 0;
-            std::int32_t slowColour = -1;
-            readMarkLineAt(p, end, slowNumber, slowColour);
-            number = slowNumber;
-            colour = slowColour;
-        }
-        list.numbers.push_back(number);
-        list.colours.push_back(static_cast<std::int8_t>(colour));
+        std::int32_t number = 0, colour = -1;
+        readListLine(p, end, number, colour);
+        named[number / 64] |= std::uint64_t{1} << (number % 64);
+        lines.add(number, colour);
     }
+    lines.finish();
+    named[0] &= ~std::uint64_t{1};  // 0 is no number
     return list;
 }
 
@@ -283,11 +331,12 @@ template <typename Count>
 [[gnu::always_inline]] inline std::size_t SourceNumberColumns::keepColumnsOfWith(std::span<std::int32_t> numbers,
                                                                                 std::span<std::int8_t> tags,
                                                                                 Count count) const {
+    // Two short loops rather than one long: more lines' lookups are under way at a time.
+    for (std::int32_t& n : numbers) n = n == 0 ? static_cast<std::int32_t>(unwantedSlot_) : static_cast<std::int32_t>(denseIndexOf(n, count));
     const std::int32_t* columns = columns_.data();
     std::size_t kept = 0;
     for (std::size_t k = 0; k < numbers.size(); ++k) {
-        const std::int32_t n = numbers[k];
-        const std::int32_t c = n == 0 ? 0 : columns[denseIndexOf(n, count)];
+        const std::int32_t c = columns[numbers[k]];
         numbers[kept] = c;
         tags[kept] = tags[k];
         kept += c != 0;
@@ -341,6 +390,28 @@ SourceNumberColumns::SourceNumberColumns(const Table& table, std::span<const std
     build(table, wanted);
 }
 
+SourceNumberColumns::SourceNumberColumns(const Table& table, std::vector<std::uint64_t>&& wantedBits) {
+    dense_ = true;
+    lowest_ = 0;
+    bits_ = std::move(wantedBits);
+    bits_.push_back(0);
+    buildDense(table);
+}
+
+void SourceNumberColumns::buildDense(const Table& table) {
+    before_.resize(bits_.size());
+    std::int32_t distinct = 0;
+    for (std::size_t k = 0; k < bits_.size(); ++k) {
+        before_[k] = distinct;
+        distinct += countBits(bits_[k]);
+    }
+    // The last slot takes the columns of unwanted numbers, and is 0 after.
+    columns_.assign(static_cast<std::size_t>(distinct) + 1, 0);
+    unwantedSlot_ = static_cast<std::uint64_t>(distinct);
+    if (distinct != 0) writeFirstColumns(table);
+    columns_.back() = 0;
+}
+
 void SourceNumberColumns::build(const Table& table, std::span<const std::int32_t> wanted) {
     std::int64_t lowest = std::numeric_limits<std::int64_t>::max(), highest = std::numeric_limits<std::int64_t>::min();
     std::size_t count = 0;
@@ -355,22 +426,13 @@ void SourceNumberColumns::build(const Table& table, std::span<const std::int32_t
     dense_ = span <= std::max<std::int64_t>(32 * static_cast<std::int64_t>(count), std::int64_t{1} << 20);
     if (dense_) {
         lowest_ = count == 0 ? 0 : lowest;
-        blocks_.assign(static_cast<std::size_t>(span / 64) + 2, Block{});
+        bits_.assign(static_cast<std::size_t>(span / 64) + 2, 0);
         for (const std::int32_t w : wanted) {
             if (w == kNoNumber) continue;
             const auto offset = static_cast<std::uint64_t>(w - lowest_);
-            blocks_[offset / 64].bits |= std::uint64_t{1} << (offset % 64);
+            bits_[offset / 64] |= std::uint64_t{1} << (offset % 64);
         }
-        std::int32_t distinct = 0;
-        for (Block& b : blocks_) {
-            b.before = distinct;
-            distinct += countBits(b.bits);
-        }
-        // The last slot takes the columns of unwanted numbers, and is 0 after.
-        columns_.assign(static_cast<std::size_t>(distinct) + 1, 0);
-        unwantedSlot_ = static_cast<std::uint64_t>(distinct);
-        if (distinct != 0) writeFirstColumns(table);
-        columns_.back() = 0;
+        buildDense(table);
         return;
     }
     // Twice as many slots and eight times as many filter bits as wanted numbers.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/util/bits.h"
@@ -14,13 +15,17 @@ namespace kavro {
 
 struct Table;
 
+constexpr std::int32_t kHighestReleveNumber = 999999;
+
 // A number file read for marking, line by line: the relevé number a line
 // names (rounded to a whole number; 0 for none or outside 1..999999) and its
 // colour index (-1 for none). Number and colour are split at the first blank
-// or tab; a colour outside 0..7 (rounded) is no colour.
+// or tab; a colour outside 0..7 (rounded) is no colour. `named` has a bit for
+// each number some line names (n is bit n % 64 of word n / 64).
 struct MarkList {
     std::vector<std::int32_t> numbers;
     std::vector<std::int8_t> colours;
+    std::vector<std::uint64_t> named;
 };
 MarkList readMarkList(std::string_view text);
 // Clipboard form: every line that is not empty, the first included.
@@ -33,6 +38,8 @@ class SourceNumberColumns {
 public:
     SourceNumberColumns(const Table& table, std::span<const double> wanted);
     SourceNumberColumns(const Table& table, std::span<const std::int32_t> wanted);
+    // The wanted numbers as bits from 0 on (n is bit n % 64 of word n / 64).
+    SourceNumberColumns(const Table& table, std::vector<std::uint64_t>&& wantedBits);
     // 0 when no column has the number, or it was not wanted (a fraction names none).
     std::int32_t columnOf(double number) const;
     // The same for a whole number: inline, as a list of 100,000 numbers asks 100,000 times.
@@ -50,16 +57,10 @@ private:
         std::int32_t number;
         std::int32_t column;
     };
-    // 64 numbers from lowest_ + 64 * k on: a bit for each wanted one and the
-    // count of wanted numbers before them, in one cache line.
-    struct Block {
-        std::uint64_t bits = 0;
-        std::int32_t before = 0;
-        std::int32_t unused = 0;
-    };
     static constexpr std::size_t kNoSlot = ~std::size_t{0};
     std::size_t slotOf(std::int32_t number) const;
     void build(const Table& table, std::span<const std::int32_t> wanted);
+    void buildDense(const Table& table);
     std::int32_t hashedColumnOf(std::int32_t number) const;
     void writeFirstColumns(const Table& table);
     template <typename Count>
@@ -74,21 +75,23 @@ private:
     template <typename Count>
     [[gnu::always_inline]] std::size_t denseIndexOf(std::int32_t number, Count count) const {
         const auto offset = static_cast<std::uint64_t>(static_cast<std::int64_t>(number) - lowest_);
-        const std::size_t last = blocks_.size() - 1;  // no bits: the numbers past the end
+        const std::size_t last = bits_.size() - 1;  // no bits: the numbers past the end
         const std::size_t k = offset < static_cast<std::uint64_t>(last) * 64 ? static_cast<std::size_t>(offset / 64) : last;
-        const Block& b = blocks_[k];
-        const std::uint64_t below = b.bits & ((std::uint64_t{1} << (offset % 64)) - 1);
-        const std::uint64_t wanted = 0 - (b.bits >> (offset % 64) & 1);
-        const std::uint64_t rank = static_cast<std::uint64_t>(b.before + count(below));
+        const std::uint64_t bits = bits_[k];
+        const std::uint64_t below = bits & ((std::uint64_t{1} << (offset % 64)) - 1);
+        const std::uint64_t wanted = 0 - (bits >> (offset % 64) & 1);
+        const std::uint64_t rank = static_cast<std::uint64_t>(before_[k] + count(below));
         return static_cast<std::size_t>(unwantedSlot_ + ((rank - unwantedSlot_) & wanted));
     }
 
     // Dense form, when the wanted numbers lie close together (as relevé
-    // numbers do): the blocks, and the column of each wanted number in order
-    // followed by a 0 for all others.
+    // numbers do): a bit for each wanted number from lowest_ on (and a last
+    // word without bits), the count of wanted numbers before each word, and
+    // the column of each wanted number in order followed by a 0 for all others.
     bool dense_ = false;
     std::int64_t lowest_ = 0;
-    std::vector<Block> blocks_;
+    std::vector<std::uint64_t> bits_;
+    std::vector<std::int32_t> before_;
     std::vector<std::int32_t> columns_;
     std::uint64_t unwantedSlot_ = 0;  // the last in columns_
 

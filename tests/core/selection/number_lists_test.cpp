@@ -126,6 +126,19 @@ TEST(NumberList, ManyWantedNumbersFindTheColumnsAScanFinds) {
                 if (t.releveNumbers[static_cast<std::size_t>(c)].sourceNumber == w) first = c;
             ASSERT_EQ(columns.columnOf(w), first) << w << " at scale " << scale;
         }
+        // The wanted numbers given as bits (those from 0 on) find the same.
+        if (scale == 1) {
+            std::vector<std::uint64_t> bits(40, 0);
+            for (const double w : wanted)
+                if (w >= 0 && w == static_cast<std::int32_t>(w))
+                    bits[static_cast<std::size_t>(w) / 64] |= std::uint64_t{1} << (static_cast<std::size_t>(w) % 64);
+            const SourceNumberColumns byBits(t, std::move(bits));
+            for (std::int32_t n = -70; n <= 2600; ++n)
+                ASSERT_EQ(byBits.columnOf(n), n >= 0 && std::find(wanted.begin(), wanted.end(), n) != wanted.end()
+                                                  ? columns.columnOf(n)
+                                                  : 0)
+                    << n;
+        }
         // A column's number that was not wanted finds nothing.
         std::int32_t unwanted = 0;
         for (std::int32_t c = 1; c <= kColumns && unwanted == 0; ++c) {

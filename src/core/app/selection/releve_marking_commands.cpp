@@ -61,7 +61,7 @@ GuiRequest markRelevesFromFile(AppState& state, Platform& platform) {
     }
     Table& t = state.table;
     MarkList list = readMarkList(*text);
-    const SourceNumberColumns columns(t, std::span<const std::int32_t>(list.numbers));
+    const SourceNumberColumns columns(t, std::move(list.named));
     // The columns found, in the order of the lines, and the colour index each
     // takes (-1: the chosen colour); only their colours change, so they are the backup.
     std::vector<std::int32_t>& marked = list.numbers;
