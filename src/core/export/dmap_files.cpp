@@ -1,6 +1,13 @@
 #include "core/export/dmap_files.h"
 
+#include <array>
 #include <cstring>
+#include <optional>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define KAVRO_SHUFFLED_POINTS 1
+#include <immintrin.h>
+#endif
 
 #include "core/export/field_cut.h"
 #include "core/model/packed.h"
@@ -126,6 +133,10 @@ public:
             for (std::size_t k = from; k < from + n && k < 8; ++k) m |= std::uint64_t{0xFF} << (8 * k);
             return m;
         };
+        d_ = d;
+        p1_ = p1;
+        p2_ = p2;
+        p3_ = p3;
         first_ = bytes(0, p1);
         second_ = bytes(p1 + 1, p2);  // from d: one byte on, as p1 == d when there is a second piece
         third_ = bytes(p1 + p2 + 2, p3);
@@ -149,14 +160,94 @@ public:
         return putOther(out, s);
     }
 
+    bool cutsDigits() const { return digits_; }
+    std::size_t at() const { return at_; }
+    std::size_t width() const { return w_; }
+    // The line of a field of digits, byte by byte: a row offset, or below 0 a character (-c).
+    std::vector<int> digitLine() const {
+        std::vector<int> line;
+        const auto at = static_cast<int>(at_), d = static_cast<int>(d_);
+        for (int k = 0; k < static_cast<int>(p1_); ++k) line.push_back(at + k);
+        line.push_back(-';');
+        for (int k = 0; k < static_cast<int>(p2_); ++k) line.push_back(at + d + k);
+        line.push_back(-';');
+        for (int k = 0; k < static_cast<int>(p3_); ++k) line.push_back(at + d + 2 + k);
+        return line;
+    }
+
 private:
     [[gnu::noinline]] char* putOther(char* out, const char* s) const { return putCutCoordinateField(out, s, w_, keep_); }
 
     std::size_t at_, w_;
     bool digits_ = false;
     std::uint64_t keep_ = ~std::uint64_t{0}, zeros_ = 0, first_ = 0, second_ = 0, third_ = 0, semicolons_ = 0;
+    std::size_t length_ = 0, d_ = 0, p1_ = 0, p2_ = 0, p3_ = 0;
+};
+
+// A point line written at p from a relevé's row, field by field.
+struct PointLine {
+    HeaderRecordRows::View rows;
+    CoordinateCutter latitude, longitude;
+    [[gnu::always_inline]] char* operator()(char* p, std::int32_t releveId) const {
+        const char* const row = rows.row(releveId);
+        p = latitude.put(p, row);
+        *p++ = '+';
+        p = longitude.put(p, row);
+        *p++ = '\r';
+        *p++ = '\n';
+        return p;
+    }
+};
+
+#if KAVRO_SHUFFLED_POINTS
+// The point line when both coordinates are digits only, as they usually are:
+// moved out of the row's first 16 bytes by two byte shuffles, after one
+// compare for the digits. Other rows go field by field.
+class ShuffledPointLine {
+public:
+    static std::optional<ShuffledPointLine> make(const PointLine& line) {
+        if (!line.latitude.cutsDigits() || !line.longitude.cutsDigits()) return std::nullopt;
+        if (line.latitude.at() + line.latitude.width() > 16 || line.longitude.at() + line.longitude.width() > 16)
+            return std::nullopt;
+        std::vector<int> bytes = line.latitude.digitLine();
+        bytes.push_back(-'+');
+        for (const int b : line.longitude.digitLine()) bytes.push_back(b);
+        bytes.push_back(-'\r');
+        bytes.push_back(-'\n');
+        alignas(16) std::array<char, 32> control{}, characters{};
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            control[k] = static_cast<char>(bytes[k] >= 0 ? bytes[k] : 0x80);
+            characters[k] = static_cast<char>(bytes[k] >= 0 ? 0 : -bytes[k]);
+        }
+        ShuffledPointLine shuffled(line);
+        shuffled.length_ = bytes.size();
+        std::memcpy(&shuffled.control_, control.data(), 32);
+        std::memcpy(&shuffled.characters_, characters.data(), 32);
+        for (const CoordinateCutter* c : {&line.latitude, &line.longitude})
+            for (std::size_t k = c->at(); k < c->at() + c->width(); ++k) shuffled.digits_ |= 1 << k;
+        return shuffled;
+    }
+
+    __attribute__((target("ssse3"))) char* operator()(char* p, std::int32_t releveId) const {
+        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line_.rows.row(releveId)));
+        const __m128i nine = _mm_set1_epi8(9);
+        const __m128i value = _mm_sub_epi8(row, _mm_set1_epi8('0'));
+        const int digits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(value, nine), nine));
+        if ((digits & digits_) != digits_) return line_(p, releveId);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_shuffle_epi8(row, control_[0]), characters_[0]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16),
+                         _mm_or_si128(_mm_shuffle_epi8(row, control_[1]), characters_[1]));
+        return p + length_;
+    }
+
+private:
+    explicit ShuffledPointLine(const PointLine& line) : line_(line) {}
+    PointLine line_;
+    __m128i control_[2], characters_[2];
+    int digits_ = 0;
     std::size_t length_ = 0;
 };
+#endif
 
 // The distribution file put together in blocks with room after the last
 // line, handed on whole; the names go to their own sink.
@@ -209,61 +300,12 @@ private:
     std::int32_t g_ = 1;
 };
 
-}  // namespace
-
-std::optional<CoordinateFields> findCoordinateFields(const HeaderFieldTable& layout) {
-    CoordinateFields f;
-    bool latitude = false, longitude = false;
-    for (std::int32_t k = 1; k <= layout.fieldCount; ++k) {
-        const std::string name = toUpperAscii(trim(layout.fields[static_cast<std::size_t>(k)].name));
-        const std::int32_t start = layout.fields[static_cast<std::size_t>(k)].start;
-        const std::int32_t width =
-            rangeInRecord(std::max(start - 1, 0), layout.fieldLength(k), layout.recordLength).length;
-        if (name == "LATITUDE") {
-            f.latitudeStart = start;
-            f.latitudeWidth = width;
-            latitude = true;
-        } else if (name == "LONGITUDE") {
-            f.longitudeStart = start;
-            f.longitudeWidth = width;
-            longitude = true;
-        }
-    }
-    if (!latitude || !longitude) return std::nullopt;
-    return f;
-}
-
-std::string dmapPointLine(std::string_view record, const CoordinateFields& f) {
-    std::string line(pointLineRoom(f), ' ');
-    line.resize(static_cast<std::size_t>(putPointLine(line.data(), record, f) - line.data()));
-    return line;
-}
-
-std::vector<RecordRange> dmapRanges(const CoordinateFields& f) {
-    return {{std::max(f.latitudeStart - 1, 0), std::max(f.latitudeWidth, 0)},
-            {std::max(f.longitudeStart - 1, 0), std::max(f.longitudeWidth, 0)}};
-}
-
-bool writeDmapFiles(const Table& t, const CoordinateFields& fields, const HeaderRecordRows& records,
-                    const DmapOptions& o, TextSink& distribution, TextSink& names, const ProgressReport& progress) {
-    const std::vector<RecordRange> ranges = dmapRanges(fields);
-    const std::int32_t latitudeAt = records.offsetOf(ranges[0]), longitudeAt = records.offsetOf(ranges[1]);
-    const std::size_t latitudeWidth = latitudeAt < 0 ? 0 : static_cast<std::size_t>(ranges[0].length);
-    const std::size_t longitudeWidth = longitudeAt < 0 ? 0 : static_cast<std::size_t>(ranges[1].length);
-    DmapGroups out(distribution, names, latitudeWidth + longitudeWidth + 32);
-    const CoordinateCutter latitude(latitudeAt, latitudeWidth), longitude(longitudeAt, longitudeWidth);
+// The groups of points as the grouping asks; false when cancelled.
+template <typename Point>
+[[gnu::always_inline]] inline bool writeGroups(DmapGroups& out, const Table& t, const DmapOptions& o,
+                                               const ProgressReport& progress, const Point& point) {
     // The loops keep what they read in locals: the bytes written could alias
     // anything read through a reference.
-    const HeaderRecordRows::View rows = records.view();
-    auto point = [rows, latitude, longitude](char* p, std::int32_t releveId) __attribute__((always_inline)) {
-        const char* const row = rows.row(releveId);
-        p = latitude.put(p, row);
-        *p++ = '+';
-        p = longitude.put(p, row);
-        *p++ = '\r';
-        *p++ = '\n';
-        return p;
-    };
     const std::int32_t count = t.releveCount;
     const ReleveNumber* const numbers = t.releveNumbers.data();
     const char* const full = out.full();
@@ -323,6 +365,69 @@ bool writeDmapFiles(const Table& t, const CoordinateFields& fields, const Header
     }
     }
     out.resume(p);
+    return true;
+}
+
+#if KAVRO_SHUFFLED_POINTS
+__attribute__((target("ssse3"))) bool writeShuffledGroups(DmapGroups& out, const Table& t, const DmapOptions& o,
+                                                         const ProgressReport& progress, const ShuffledPointLine& point) {
+    return writeGroups(out, t, o, progress, point);
+}
+#endif
+
+}  // namespace
+
+std::optional<CoordinateFields> findCoordinateFields(const HeaderFieldTable& layout) {
+    CoordinateFields f;
+    bool latitude = false, longitude = false;
+    for (std::int32_t k = 1; k <= layout.fieldCount; ++k) {
+        const std::string name = toUpperAscii(trim(layout.fields[static_cast<std::size_t>(k)].name));
+        const std::int32_t start = layout.fields[static_cast<std::size_t>(k)].start;
+        const std::int32_t width =
+            rangeInRecord(std::max(start - 1, 0), layout.fieldLength(k), layout.recordLength).length;
+        if (name == "LATITUDE") {
+            f.latitudeStart = start;
+            f.latitudeWidth = width;
+            latitude = true;
+        } else if (name == "LONGITUDE") {
+            f.longitudeStart = start;
+            f.longitudeWidth = width;
+            longitude = true;
+        }
+    }
+    if (!latitude || !longitude) return std::nullopt;
+    return f;
+}
+
+std::string dmapPointLine(std::string_view record, const CoordinateFields& f) {
+    std::string line(pointLineRoom(f), ' ');
+    line.resize(static_cast<std::size_t>(putPointLine(line.data(), record, f) - line.data()));
+    return line;
+}
+
+std::vector<RecordRange> dmapRanges(const CoordinateFields& f) {
+    return {{std::max(f.latitudeStart - 1, 0), std::max(f.latitudeWidth, 0)},
+            {std::max(f.longitudeStart - 1, 0), std::max(f.longitudeWidth, 0)}};
+}
+
+bool writeDmapFiles(const Table& t, const CoordinateFields& fields, const HeaderRecordRows& records,
+                    const DmapOptions& o, TextSink& distribution, TextSink& names, const ProgressReport& progress) {
+    const std::vector<RecordRange> ranges = dmapRanges(fields);
+    const std::int32_t latitudeAt = records.offsetOf(ranges[0]), longitudeAt = records.offsetOf(ranges[1]);
+    const std::size_t latitudeWidth = latitudeAt < 0 ? 0 : static_cast<std::size_t>(ranges[0].length);
+    const std::size_t longitudeWidth = longitudeAt < 0 ? 0 : static_cast<std::size_t>(ranges[1].length);
+    DmapGroups out(distribution, names, latitudeWidth + longitudeWidth + 32);
+    const PointLine line{records.view(), CoordinateCutter(latitudeAt, latitudeWidth),
+                         CoordinateCutter(longitudeAt, longitudeWidth)};
+    bool finished = false;
+#if KAVRO_SHUFFLED_POINTS
+    const auto shuffled = __builtin_cpu_supports("ssse3") ? ShuffledPointLine::make(line) : std::nullopt;
+    if (shuffled)
+        finished = writeShuffledGroups(out, t, o, progress, *shuffled);
+    else
+#endif
+        finished = writeGroups(out, t, o, progress, line);
+    if (!finished) return false;
     out.end();
     return true;
 }
