@@ -80,8 +80,9 @@ constexpr auto kDigitPairs = [] {
 }();
 
 char* putUnsigned(char* out, std::uint32_t n) {
-    int length = 1;
-    for (std::uint32_t limit = 10; limit <= 1000000000u; limit *= 10) length += n >= limit ? 1 : 0;
+    static constexpr std::uint32_t kFloor[] = {0, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    const unsigned t = ((32 - static_cast<unsigned>(std::countl_zero(n | 1))) * 1233) >> 12;  // about log10
+    const unsigned length = t + 1 - (n < kFloor[t] ? 1 : 0);
     char* q = out + length;
     while (n >= 100) {
         q -= 2;
@@ -115,14 +116,15 @@ char* putDigitDegrees(char* out, std::uint64_t v, std::size_t width) {
         x >>= 8;
     }
     const std::uint64_t pairs = x * 10 + (x >> 8);  // 10 a + b at bytes 0, 2, 4
-    const std::uint64_t seconds = 3600 * (100 * hundreds + (pairs & 0xFF)) + 60 * (pairs >> 16 & 0xFF) + (pairs >> 32 & 0xFF);
+    const auto seconds = static_cast<std::uint32_t>(3600 * (100 * hundreds + (pairs & 0xFF)) + 60 * (pairs >> 16 & 0xFF) +
+                                                    (pairs >> 32 & 0xFF));
     if (seconds == 0) return nullptr;
-    const std::uint64_t tenThousandths = (50 * seconds + 9) / 18;
-    const std::uint64_t degrees = tenThousandths / 10000, fraction = tenThousandths % 10000;
+    const std::uint32_t tenThousandths = (50 * seconds + 9) / 18;
+    const std::uint32_t degrees = tenThousandths / 10000, fraction = tenThousandths % 10000;
     *out++ = ' ';
     // Both as four digits in a word (the first digit at the low end); the
     // degrees lose their leading zeros, the fraction its trailing ones.
-    auto fourDigits = [](std::uint64_t n) {
+    auto fourDigits = [](std::uint32_t n) {
         std::uint32_t word;
         char digits[4];
         std::memcpy(digits, kDigitPairs.data() + 2 * (n / 100 % 100), 2);
@@ -216,11 +218,32 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
     std::int32_t lastGroup = 0;
     char groupText[24];
     std::size_t groupLength = static_cast<std::size_t>(putPrintNumber(groupText, 0) - groupText);
+    // The sequence number counts every column: its digits are kept in a word
+    // and stepped on, made anew only when the last digit wraps.
+    std::uint64_t sequenceDigits = 0;
+    unsigned sequenceLength = 0;
     for (std::int32_t c = 1; c <= count; ++c) {
         if ((c & 1023) == 0 && !reportProgress(progress, c, count)) return {true, 0};
+        const unsigned lastDigit = 8 * (sequenceLength - 1);
+        if (sequenceLength > 0 && (sequenceDigits >> lastDigit & 0xFF) != '9') {
+            sequenceDigits += std::uint64_t{1} << lastDigit;
+        } else if (c < 100000000) {
+            char digits[24] = {};
+            sequenceLength = static_cast<unsigned>(putUnsigned(digits, static_cast<std::uint32_t>(c)) - digits);
+            std::memcpy(&sequenceDigits, digits, 8);
+        } else {
+            sequenceLength = 0;
+        }
         if (colours[c].index != colour) continue;
         const ReleveNumber number = numbers[c];
-        p = putPrintNumber(p, c);
+        if (sequenceLength > 0) {
+            *p = ' ';
+            std::memcpy(p + 1, &sequenceDigits, 8);
+            p += 1 + sequenceLength;
+            *p++ = ' ';
+        } else {
+            p = putPrintNumber(p, c);
+        }
         *p++ = ';';
         p = putPrintNumber(p, number.sourceNumber);
         *p++ = ';';
