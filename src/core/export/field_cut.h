@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kavro::fieldcut {
 
 static_assert(std::endian::native == std::endian::little, "byte k of a text is byte k from a word's low end");
@@ -71,6 +75,29 @@ inline std::size_t find(const char* text, std::size_t n, unsigned char c) {
 // are read or written); the end of what was written.
 inline char* putWords(char* out, const char* text, std::size_t n) {
     for (std::size_t k = 0; k < n; k += 8) std::memcpy(out + k, text + k, 8);
+    return out + n;
+}
+
+// trimBlanks for a field of at most 32 characters, and its text moved in
+// 32 bytes (up to 31 past either end read or written).
+inline Span trimShort(const char* s, std::size_t w) {
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi8(' ');
+    const auto low = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), blank)));
+    const auto high = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16)), blank)));
+    const std::uint32_t other = ~(low | high << 16) & (w >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << w) - 1);
+    if (other == 0) return {w, w};
+    return {static_cast<std::size_t>(std::countr_zero(other)), 32 - static_cast<std::size_t>(std::countl_zero(other))};
+#else
+    return trimBlanks(s, w);
+#endif
+}
+
+inline char* putShort(char* out, const char* text, std::size_t n) {
+    std::memcpy(out, text, 16);
+    std::memcpy(out + 16, text + 16, 16);
     return out + n;
 }
 

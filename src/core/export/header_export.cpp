@@ -104,44 +104,49 @@ char* putPrintNumber(char* out, std::int32_t n) {
     return out;
 }
 
-// Decimal degrees of a field of six or seven digits, held in the word v as
-// digits: the common case of putDecimalDegrees without its tests. Up to 16
-// bytes are written; null for zero, which goes the common way.
-char* putDigitDegrees(char* out, std::uint64_t v, std::size_t width) {
-    using fieldcut::kOnes;
-    std::uint64_t x = v - kOnes * '0';
-    std::uint64_t hundreds = 0;
-    if (width == 7) {
-        hundreds = x & 0xFF;
-        x >>= 8;
+// The part of a degree of r = 60 m + s seconds (r < 3600) in print form:
+// ".dddd" without trailing zeros, nothing for 0; its length in byte 7.
+constexpr auto kFractionTexts = [] {
+    std::array<std::uint64_t, 3600> texts{};
+    for (std::uint32_t r = 0; r < 3600; ++r) {
+        std::uint32_t fraction = (50 * r + 9) / 18;  // below 10000
+        std::uint64_t text = 0;
+        if (fraction > 0) {
+            std::uint32_t places = 4;
+            while (fraction % 10 == 0) {
+                fraction /= 10;
+                --places;
+            }
+            text = '.';
+            for (std::uint32_t k = places; k >= 1; --k, fraction /= 10) text |= std::uint64_t{'0' + fraction % 10} << (8 * k);
+            text |= std::uint64_t{places + 1} << 56;
+        }
+        texts[r] = text;
     }
-    const std::uint64_t pairs = x * 10 + (x >> 8);  // 10 a + b at bytes 0, 2, 4
-    const auto seconds = static_cast<std::uint32_t>(3600 * (100 * hundreds + (pairs & 0xFF)) + 60 * (pairs >> 16 & 0xFF) +
-                                                    (pairs >> 32 & 0xFF));
-    if (seconds == 0) return nullptr;
-    const std::uint32_t tenThousandths = (50 * seconds + 9) / 18;
-    const std::uint32_t degrees = tenThousandths / 10000, fraction = tenThousandths % 10000;
+    return texts;
+}();
+
+// Decimal degrees of a field of six or seven digits, held in the word v as
+// digits: the common case of putDecimalDegrees. With minutes and seconds
+// below a degree the degrees are the field's own digits and the rest comes
+// from a table. Up to 16 bytes are written; null for the other cases (zero,
+// 60 minutes or more), which go the common way.
+char* putDigitDegrees(char* out, std::uint64_t v, std::size_t width) {
+    using namespace fieldcut;
+    const std::size_t d = width - 4;  // degree digits: 2 or 3
+    const std::uint64_t x = (v - kOnes * '0') >> (8 * d);
+    const std::uint64_t pairs = x * 10 + (x >> 8);  // minutes at byte 0, seconds at byte 2
+    const std::uint64_t rest = 60 * (pairs & 0xFF) + (pairs >> 16 & 0xFF);
+    const std::uint64_t degreeDigits = bytesOtherThan(v, '0') & firstBytes(d);
+    if (rest >= 3600 || (rest == 0 && degreeDigits == 0)) return nullptr;
     *out++ = ' ';
-    // Both as four digits in a word (the first digit at the low end); the
-    // degrees lose their leading zeros, the fraction its trailing ones.
-    auto fourDigits = [](std::uint32_t n) {
-        std::uint32_t word;
-        char digits[4];
-        std::memcpy(digits, kDigitPairs.data() + 2 * (n / 100 % 100), 2);
-        std::memcpy(digits + 2, kDigitPairs.data() + 2 * (n % 100), 2);
-        std::memcpy(&word, digits, 4);
-        return std::uint64_t{word};
-    };
-    const std::uint64_t degreeDigits = fourDigits(degrees);
-    const unsigned degreeLength = (degrees > 0) + (degrees >= 10) + (degrees >= 100) + (degrees >= 1000);
-    const std::uint64_t shifted = degreeLength == 0 ? 0 : degreeDigits >> (8 * (4 - degreeLength));
-    std::memcpy(out, &shifted, 8);
-    out += degreeLength;
-    const std::uint64_t fractionDigits = fourDigits(fraction);
-    const std::uint64_t nonZero = fieldcut::bytesOtherThan(fractionDigits, '0') & 0x80808080u;
-    const std::uint64_t withPoint = '.' | fractionDigits << 8;
-    std::memcpy(out, &withPoint, 8);
-    return out + (nonZero == 0 ? 0 : 1 + ((64 - static_cast<unsigned>(std::countl_zero(nonZero))) >> 3));
+    const std::size_t zeros = degreeDigits == 0 ? d : static_cast<std::size_t>(std::countr_zero(degreeDigits)) >> 3;
+    const std::uint64_t degrees = (v & ((std::uint64_t{1} << (8 * d)) - 1)) >> (8 * zeros);
+    std::memcpy(out, &degrees, 8);
+    out += d - zeros;
+    const std::uint64_t fraction = kFractionTexts[rest];
+    std::memcpy(out, &fraction, 8);
+    return out + (fraction >> 56);
 }
 
 }  // namespace
@@ -174,6 +179,7 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
         std::size_t offset, length;
         bool coordinate;
         bool digits;  // a coordinate of six or seven characters, checked for digits a word at a time
+        bool narrow;  // at most 32 characters, trimmed in two compares
         std::uint64_t keep, zeros;
     };
     std::vector<Field> fields;
@@ -189,7 +195,7 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
         const bool coordinate = options.decimalDegrees && isCoordinate(field.name);
         const bool digits = coordinate && (length == 6 || length == 7);
         const std::uint64_t keep = digits ? (std::uint64_t{1} << (8 * length)) - 1 : 0;
-        fields.push_back({static_cast<std::size_t>(std::max(at, 0)), length, coordinate, digits, keep,
+        fields.push_back({static_cast<std::size_t>(std::max(at, 0)), length, coordinate, digits, length <= 32, keep,
                           fieldcut::kOnes * '0' & ~keep});
         line += trim(field.name) + ";";
     }
@@ -269,13 +275,13 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
                     }
                 }
             }
-            const fieldcut::Span text = fieldcut::trimBlanks(s, f->length);
+            const fieldcut::Span text = f->narrow ? fieldcut::trimShort(s, f->length) : fieldcut::trimBlanks(s, f->length);
             const std::size_t n = text.end - text.begin;
             char* const degrees = f->coordinate ? putDecimalDegrees(p, s + text.begin, n) : nullptr;
             if (degrees) {
                 p = degrees;
             } else {
-                p = fieldcut::putWords(p, s + text.begin, n);
+                p = f->narrow ? fieldcut::putShort(p, s + text.begin, n) : fieldcut::putWords(p, s + text.begin, n);
                 if (f->coordinate && n > 0) ++asStored;
             }
             *p++ = ';';
