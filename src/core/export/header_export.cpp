@@ -79,20 +79,24 @@ constexpr auto kDigitPairs = [] {
     return pairs;
 }();
 
-char* putUnsigned(char* out, std::uint32_t n) {
+// n < 10000 as four digits in a word, the first at the low end.
+std::uint64_t fourDigits(std::uint32_t n) {
+    std::uint16_t high, low;
+    std::memcpy(&high, kDigitPairs.data() + 2 * (n / 100), 2);
+    std::memcpy(&low, kDigitPairs.data() + 2 * (n % 100), 2);
+    return high | std::uint64_t{low} << 16;
+}
+
+// Writes 8 bytes or more. Both halves of a number below 10^8 are looked up
+// at once and the leading zeros shifted out.
+[[gnu::always_inline]] inline char* putUnsigned(char* out, std::uint32_t n) {
+    if (n >= 100000000) [[unlikely]]
+        return std::to_chars(out, out + 16, n).ptr;
     static constexpr std::uint32_t kFloor[] = {0, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
     const unsigned t = ((32 - static_cast<unsigned>(std::countl_zero(n | 1))) * 1233) >> 12;  // about log10
     const unsigned length = t + 1 - (n < kFloor[t] ? 1 : 0);
-    char* q = out + length;
-    while (n >= 100) {
-        q -= 2;
-        std::memcpy(q, kDigitPairs.data() + 2 * (n % 100), 2);
-        n /= 100;
-    }
-    if (n >= 10)
-        std::memcpy(q - 2, kDigitPairs.data() + 2 * n, 2);
-    else
-        q[-1] = static_cast<char>('0' + n);
+    const std::uint64_t digits = (fourDigits(n / 10000) | fourDigits(n % 10000) << 32) >> (8 * (8 - length));
+    std::memcpy(out, &digits, 8);
     return out + length;
 }
 
