@@ -375,7 +375,7 @@ void evaluateReleve(const MatchingModel& model, std::string_view s, MatchingInde
 }
 
 MatchingRuns layOutRuns(const MatchingModel& m) {
-    constexpr std::size_t W = MatchingRuns::kWidth, E = MatchingRuns::kEntry;
+    constexpr std::size_t W = MatchingRuns::kWidth, E = MatchingRuns::kEntry, K = MatchingRuns::kSlots;
     const SpeciesGroupCounts& c = m.counts;
     const std::size_t G = at(std::max(c.groupCount, 0));
     MatchingRuns r;
@@ -385,16 +385,36 @@ MatchingRuns layOutRuns(const MatchingModel& m) {
     const auto address = reinterpret_cast<std::uintptr_t>(r.storage.data());
     r.offset = (64 - address % 64) % 64 / sizeof(double);
     double* const rows = r.storage.data() + r.offset;
-    for (std::size_t id = 0; id < r.rowCount && (id + 1) * G <= m.terms.size(); ++id)
+    const std::size_t padded = r.runCount * W;
+    r.positives.assign(std::max<std::size_t>(r.rowCount, 1), MatchingRuns::Positives{});
+    // Unused slots add +0 to spare lanes that differ from species to
+    // species, so that a relevé's additions to them do not wait on each other.
+    for (std::size_t id = 0; id < r.positives.size(); ++id)
+        for (std::size_t k = 0; k < K; ++k)
+            r.positives[id].lane[k] = static_cast<std::uint32_t>(padded + (id % MatchingRuns::kSpares) * K + k);
+    for (std::size_t id = 0; id < r.rowCount && (id + 1) * G <= m.terms.size(); ++id) {
+        MatchingRuns::Positives& p = r.positives[id];
+        std::size_t slot = 0;
+        p.moreFrom = p.moreTo = static_cast<std::uint32_t>(r.moreLane.size());
         for (std::size_t g = 0; g < G; ++g) {
-            double* const entry = rows + ((g / W) * r.rowCount + id) * E;
-            entry[g % W] = m.terms[id * G + g].constancy;
-            entry[W + g % W] = m.terms[id * G + g].positive;
+            rows[((g / W) * r.rowCount + id) * E + g % W] = m.terms[id * G + g].constancy;
+            const double v = m.terms[id * G + g].positive;
+            // A zero adds nothing (a sum from +0 is never -0), so only the others are kept.
+            if (v == 0) continue;
+            if (slot < K) {
+                p.value[slot] = v;
+                p.lane[slot] = static_cast<std::uint32_t>(g);
+                ++slot;
+                continue;
+            }
+            r.moreLane.push_back(static_cast<std::uint32_t>(g));
+            r.moreValue.push_back(v);
+            p.moreTo = static_cast<std::uint32_t>(r.moreLane.size());
         }
+    }
     r.entryOf.assign(std::max<std::size_t>(r.rowCount, 1), MatchingRuns::kNoEntry);
     for (std::size_t id = 1; id < r.rowCount; ++id)
         if (c.counted[id] != 0) r.entryOf[id] = static_cast<std::uint32_t>(id * E);
-    const std::size_t padded = r.runCount * W;
     r.constancyDivisors.assign(padded, 1.0);
     r.positiveDivisors.assign(padded, 1.0);
     r.constancyUsed.assign(padded, 0);
@@ -417,8 +437,7 @@ struct Four {
     double v[4];
 };
 #endif
-// One relevé's sums of a run (its constancies, then its fidelities), kept
-// in registers while its entries are added: the loops over the parts are
+// One relevé's constancy sums of a run, kept in registers while its entries are added: the loops over the parts are
 // unrolled, so the compiler keeps each part in a register of its own.
 constexpr std::size_t kParts = MatchingRuns::kEntry / 4;
 struct RunSums {
@@ -449,12 +468,11 @@ inline void store(double* to, const RunSums& s) {
     for (std::size_t k = 0; k < kParts; ++k) std::memcpy(to + 4 * k, &s.part[k], sizeof s.part[k]);
 }
 
-// Each relevé's sums, run by run: the relevés of the block add their
-// species' entries of one run before the next run is read. Four relevés
-// are summed side by side, so that none waits on its own additions. Per
-// group the additions are those of evaluateReleve, in the same order (a
-// zero fidelity adds +0, which changes no sum). `entries` holds where each
-// species' entry lies in a run.
+// Each relevé's constancy sums, run by run: the relevés of the block add
+// their species' entries of one run before the next run is read. Four
+// relevés are summed side by side, so that none waits on its own additions.
+// Per group the additions are those of evaluateReleve, in the same order.
+// `entries` holds where each species' entry lies in a run.
 KAVRO_VECTOR_CLONES
 void sumRuns(double* __restrict sums, const MatchingRuns& runs, const std::uint32_t* entries,
              const std::size_t* starts, std::size_t count) {
@@ -497,10 +515,33 @@ void sumRuns(double* __restrict sums, const MatchingRuns& runs, const std::uint3
     }
 }
 
+// One relevé's sums of its positive fidelities, species after species in
+// the order of its cells, as evaluateReleve adds them. Each species' slots
+// are added whatever their number, so that the loop does not branch on it.
+// `entry` may be read kAhead past `end`.
+constexpr std::size_t kAhead = 8;
+
+void addPositives(double* __restrict sums, const MatchingRuns& runs, const std::uint32_t* entry,
+                  const std::uint32_t* end) {
+    constexpr std::size_t E = MatchingRuns::kEntry, K = MatchingRuns::kSlots;
+    const MatchingRuns::Positives* const positives = runs.positives.data();
+    for (; entry != end; ++entry) {
+#if defined(__GNUC__)
+        // The species' slots lie all over the table: ask for them ahead.
+        __builtin_prefetch(positives + entry[kAhead] / E);
+#endif
+        const MatchingRuns::Positives& p = positives[*entry / E];
+#pragma GCC unroll 4
+        for (std::size_t k = 0; k < K; ++k) sums[p.lane[k]] += p.value[k];
+        for (std::uint32_t k = p.moreFrom; k < p.moreTo; ++k) sums[runs.moreLane[k]] += runs.moreValue[k];
+    }
+}
+
 // The index values of one relevé from its sums, as matchingIndexValue
 // makes them: a total of 0 divides by 1 and the quotient is dropped.
 KAVRO_VECTOR_CLONES
-void valuesOfSums(double* __restrict values, const double* sums, const MatchingRuns& runs, MatchingIndex index) {
+void valuesOfSums(double* __restrict values, const double* sums, const double* positiveSums, const MatchingRuns& runs,
+                  MatchingIndex index) {
     constexpr std::size_t W = MatchingRuns::kWidth, E = MatchingRuns::kEntry;
     const double* const tc = runs.constancyDivisors.data();
     const double* const tp = runs.positiveDivisors.data();
@@ -508,7 +549,7 @@ void valuesOfSums(double* __restrict values, const double* sums, const MatchingR
     const std::int64_t* const pu = runs.positiveUsed.data();
     for (std::size_t r = 0; r < runs.runCount; ++r) {
         const double* const constancy = sums + r * E;
-        const double* const positive = constancy + W;
+        const double* const positive = positiveSums + r * W;
         for (std::size_t k = 0; k < W; k += 4) {
             const std::size_t j = r * W + k;
 #if defined(__GNUC__)
@@ -548,6 +589,7 @@ void evaluateReleves(const MatchingModel& m, const MatchingRuns& runs, std::span
     const std::size_t padded = runs.runCount * MatchingRuns::kWidth;
     const std::uint32_t* const entryOf = runs.entryOf.data();
     const std::size_t rowCount = runs.rowCount;
+    work.positive.assign(padded + MatchingRuns::kSpares * MatchingRuns::kSlots, 0.0);
     // Enough relevés that a run's entries are read many times over before
     // the next run, few enough that their sums stay near the core.
     constexpr std::size_t kBlock = 1024;
@@ -555,7 +597,7 @@ void evaluateReleves(const MatchingModel& m, const MatchingRuns& runs, std::span
         const std::size_t count = std::min(kBlock, releves.size() - first);
         std::size_t cells = 0;
         for (std::size_t i = first; i < first + count; ++i) cells += releves[i].size() / kCellSize;
-        if (work.entries.size() < cells + 1) work.entries.resize(cells + 1);
+        if (work.entries.size() < cells + 1 + kAhead) work.entries.resize(cells + 1 + kAhead);
         std::uint32_t* const entries = work.entries.data();
         std::size_t n = 0;
         work.starts.assign(1, 0);
@@ -573,6 +615,8 @@ void evaluateReleves(const MatchingModel& m, const MatchingRuns& runs, std::span
             }
             work.starts.push_back(n);
         }
+        // What addPositives reads ahead past the last relevé is a species.
+        std::fill(entries + n, entries + n + kAhead, 0u);
         work.sums.resize(count * stride);
         sumRuns(work.sums.data(), runs, entries, work.starts.data(), count);
         // Four relevés at a time, so that their sums of the positive values
@@ -584,7 +628,12 @@ void evaluateReleves(const MatchingModel& m, const MatchingRuns& runs, std::span
             for (std::size_t q = 0; q < 4; ++q) {
                 std::vector<double>& v = work.releves[q].values;
                 v.resize(padded);
-                if (q < here) valuesOfSums(v.data(), work.sums.data() + (i + q) * stride, runs, index);
+                if (q < here) {
+                    std::fill(work.positive.begin(), work.positive.end(), 0.0);
+                    addPositives(work.positive.data(), runs, entries + work.starts[i + q],
+                                 entries + work.starts[i + q + 1]);
+                    valuesOfSums(v.data(), work.sums.data() + (i + q) * stride, work.positive.data(), runs, index);
+                }
                 values[q] = v.data();
             }
             // +0 for a value that is not positive leaves a sum as it is.

@@ -143,19 +143,34 @@ struct ReleveMatching {
 void evaluateReleve(const MatchingModel& model, std::string_view releveString, MatchingIndex index,
                     ReleveMatching& out, std::vector<MatchingTerms>& scratch);
 
-// The terms once more, laid out for evaluating many relevés at once: the
-// groups in runs of kWidth, run after run, each species holding a run's
-// constancies and then its positive fidelities in one cache line, so that
-// one run of every species (a few hundred KB) stays in the core's cache
-// while a block of relevés adds its rows. Then come the group totals
-// as the values' divisions take them.
+// The terms once more, laid out for evaluating many relevés at once.
+// The constancies (dense: nearly every species is in nearly every group)
+// come in runs of kWidth groups, run after run, each species holding a
+// run's constancies in one cache line, so that one run of every species (a
+// few hundred KB) stays in the core's cache while a block of relevés adds
+// its rows. The positive fidelities are few per species (most are 0): each
+// species holds its first kSlots of them with their groups, the rest
+// apart. Then come the group totals as the values' divisions take them.
 struct MatchingRuns {
-    static constexpr std::size_t kWidth = 4;
-    static constexpr std::size_t kEntry = 2 * kWidth;
+    static constexpr std::size_t kWidth = 8;
+    static constexpr std::size_t kEntry = kWidth;
+    static constexpr std::size_t kSlots = 4;
+    static constexpr std::size_t kSpares = 16;
     std::size_t runCount = 0;        // ceil(G / kWidth)
     std::size_t rowCount = 0;        // species IDs 0..idLimit - 1
     std::vector<double> storage;     // [run][id][kEntry] from `offset`; groups past G hold 0
     std::size_t offset = 0;          // where the cache-line-aligned rows begin
+    // A species' positive fidelities: unused slots add +0 to spare lanes
+    // past the groups (from runCount * kWidth); further ones lie in
+    // moreLane/moreValue from moreFrom to moreTo.
+    struct alignas(64) Positives {
+        double value[kSlots] = {};
+        std::uint32_t lane[kSlots] = {};
+        std::uint32_t moreFrom = 0, moreTo = 0;
+    };
+    std::vector<Positives> positives;  // [id]
+    std::vector<std::uint32_t> moreLane;
+    std::vector<double> moreValue;
     // Per group j = 0..runCount * kWidth - 1: the totals, 1 in place of a 0
     // (and past G), and whether the total is not 0.
     std::vector<double> constancyDivisors, positiveDivisors;
@@ -174,7 +189,8 @@ MatchingRuns layOutRuns(const MatchingModel& model);
 struct MatchingBlockWork {
     std::vector<std::uint32_t> entries;  // where each relevé's counted species lie in a run, relevé after relevé
     std::vector<std::size_t> starts;
-    std::vector<double> sums;           // [relevé][run][kEntry], as the runs
+    std::vector<double> sums;           // constancies, [relevé][run][kEntry], as the runs
+    std::vector<double> positive;       // one relevé's positive fidelities [lane], and the spare lanes
     ReleveMatching releves[4];          // finished four at a time
 };
 
