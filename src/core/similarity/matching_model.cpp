@@ -629,7 +629,8 @@ void evaluateReleves(const MatchingModel& m, const MatchingRuns& runs, std::span
                 std::vector<double>& v = work.releves[q].values;
                 v.resize(padded);
                 if (q < here) {
-                    std::fill(work.positive.begin(), work.positive.end(), 0.0);
+                    // The spare lanes only ever gain +0: they stay 0.
+                    std::fill(work.positive.begin(), work.positive.begin() + static_cast<std::ptrdiff_t>(padded), 0.0);
                     addPositives(work.positive.data(), runs, entries + work.starts[i + q],
                                  entries + work.starts[i + q + 1]);
                     valuesOfSums(v.data(), work.sums.data() + (i + q) * stride, work.positive.data(), runs, index);
