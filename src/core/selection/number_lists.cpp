@@ -320,11 +320,17 @@ struct BuiltinCount {
 
 template <typename Count>
 [[gnu::always_inline]] inline void SourceNumberColumns::writeFirstColumnsWith(const Table& table, Count count) {
-    // Columns from the last to the first: the first column of a number is written last.
+    // Columns from the last to the first: the first column of a number is
+    // written last. A column whose number lies outside the wanted range is
+    // passed over at once (in a table they mostly lie all inside or all outside).
     const ReleveNumber* numbers = table.releveNumbers.data();
     std::int32_t* columns = columns_.data();
-    for (std::int32_t c = table.releveCount; c >= 1; --c)
-        columns[denseIndexOf(numbers[static_cast<std::size_t>(c)].sourceNumber, count)] = c;
+    const std::uint64_t limit = static_cast<std::uint64_t>(bits_.size() - 1) * 64;
+    for (std::int32_t c = table.releveCount; c >= 1; --c) {
+        const std::int32_t n = numbers[static_cast<std::size_t>(c)].sourceNumber;
+        if (static_cast<std::uint64_t>(static_cast<std::int64_t>(n) - lowest_) >= limit) continue;
+        columns[denseIndexOf(n, count)] = c;
+    }
 }
 
 template <typename Count>
