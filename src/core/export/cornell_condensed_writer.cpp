@@ -1,6 +1,7 @@
 #include "core/export/cornell_condensed_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -62,8 +63,8 @@ void CornellWriter::addPair(std::int32_t sample, std::int32_t species, double va
 std::uint64_t CornellWriter::numberWord(std::int32_t number) {
     char text[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     if (number >= 0 && number <= 99999) {
-        // Every sample and species number comes here: five digits from two
-        // pairs and one digit, not a division per digit, then the leading
+        // Every sample and species number comes here: five digits from one
+        // digit and two pairs, not a division per digit, then the leading
         // zeros blanked.
         static constexpr char kPairs[] =
             "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -71,16 +72,25 @@ std::uint64_t CornellWriter::numberWord(std::int32_t number) {
             "8081828384858687888990919293949596979899";
         const auto n = static_cast<std::uint32_t>(number);
         const std::uint32_t rest = n % 10000;
+        const int blanks = (n < 10) + (n < 100) + (n < 1000) + (n < 10000);
+        if constexpr (std::endian::native == std::endian::little) {
+            // Put together in a register: characters stored one by one and
+            // read back as a word would wait for the stores.
+            std::uint16_t high, low;
+            std::memcpy(&high, kPairs + 2 * (rest / 100), 2);
+            std::memcpy(&low, kPairs + 2 * (rest % 100), 2);
+            const std::uint64_t word = ('0' + n / 10000) | std::uint64_t{high} << 8 | std::uint64_t{low} << 24 |
+                                       std::uint64_t{0x202020} << 40;
+            const std::uint64_t lead = (std::uint64_t{1} << (8 * blanks)) - 1;
+            return (word & ~lead) | (0x2020202020202020u & lead);
+        }
         text[0] = static_cast<char>('0' + n / 10000);
         std::memcpy(text + 1, kPairs + 2 * (rest / 100), 2);
         std::memcpy(text + 3, kPairs + 2 * (rest % 100), 2);
-        const int blanks = (n < 10) + (n < 100) + (n < 1000) + (n < 10000);
         for (int k = 0; k < blanks; ++k) text[k] = ' ';
-        std::uint64_t word;
-        std::memcpy(&word, text, 8);
-        return word;
+    } else {
+        putRight(text, number, 5);
     }
-    putRight(text, number, 5);
     std::uint64_t word;
     std::memcpy(&word, text, 8);
     return word;
@@ -102,60 +112,6 @@ char* CornellWriter::room(std::size_t bytes) {
     if (records_.size() < length_ + bytes + kOverhang)
         records_.resize(std::max(length_ + bytes + kOverhang, kBlock + kBlock / 4));
     return records_.data() + length_;
-}
-
-void CornellWriter::addSampleWords(std::int32_t sample, std::span<const PairWords> pairs) {
-    if (pairs.empty()) return;
-    const auto perRecord = static_cast<std::size_t>(layout_.pairsPerRecord);
-    // Each pair's 13 characters, and a number and CR LF for every record begun or ended.
-    char* p = room(pairs.size() * 13 + (pairs.size() / perRecord + 2) * 7);
-    const std::uint64_t sampleWord = numberWord(sample);
-    // A pair is two 8-byte stores: the number's word, then the value's over
-    // its last three bytes. The sample's word likewise runs into the pair after it.
-    auto put = [&p](const PairWords& pair) __attribute__((always_inline)) {
-        std::memcpy(p, &pair.species, 8);
-        std::memcpy(p + 5, &pair.value, 8);
-        p += 13;
-    };
-    const PairWords* pair = pairs.data();
-    const PairWords* const end = pair + pairs.size();
-    std::size_t pending = static_cast<std::size_t>(pending_);
-    for (; pending != 0 && pair != end; ++pair) {
-        put(*pair);
-        if (++pending == perRecord) {
-            std::memcpy(p, "\r\n", 2);
-            p += 2;
-            pending = 0;
-        }
-    }
-    if (perRecord == 5) {
-        // Whole records of the usual layout without a count per pair.
-        for (; end - pair >= 5; pair += 5) {
-            std::memcpy(p, &sampleWord, 8);
-            p += 5;
-            put(pair[0]);
-            put(pair[1]);
-            put(pair[2]);
-            put(pair[3]);
-            put(pair[4]);
-            std::memcpy(p, "\r\n", 2);
-            p += 2;
-        }
-    }
-    for (; pair != end; ++pair) {
-        if (pending == 0) {
-            std::memcpy(p, &sampleWord, 8);
-            p += 5;
-        }
-        put(*pair);
-        if (++pending == perRecord) {
-            std::memcpy(p, "\r\n", 2);
-            p += 2;
-            pending = 0;
-        }
-    }
-    length_ = static_cast<std::size_t>(p - records_.data());
-    pending_ = static_cast<int>(pending);
 }
 
 void CornellWriter::startRecord(std::int32_t sample) {
@@ -204,21 +160,49 @@ void CornellWriter::names(std::span<const std::string> names) {
 }
 
 void CornellNameLines::add(std::string_view name8) {
-    if (line_.size() < length_ + name8.size() + 2) line_.resize(std::max<std::size_t>(length_ + name8.size() + 2, 82));
-    if (name8.size() == 8) std::memcpy(line_.data() + length_, name8.data(), 8);
-    else name8.copy(line_.data() + length_, name8.size());
-    length_ += name8.size();
-    if (++count_ == 10) end();
+    char* const at = place(name8.size());
+    if (name8.size() == 8) std::memcpy(at, name8.data(), 8);
+    else name8.copy(at, name8.size());
+    placed();
+}
+
+void CornellNameLines::addNumber(std::int64_t number) {
+    // Written in place: characters put into a text first and then copied
+    // as a word would make the copy wait for them.
+    char* const at = place(8);
+    std::memcpy(at, "        ", 8);
+    std::to_chars(at, at + 8, number);
+    placed();
+}
+
+char* CornellNameLines::place(std::size_t size) {
+    if (lines_.size() < length_ + size + 2) lines_.resize(std::max(length_ + size + 2, kBlock + kBlock / 4));
+    char* const at = lines_.data() + length_;
+    length_ += size;
+    return at;
+}
+
+void CornellNameLines::placed() {
+    if (++count_ == 10) {
+        std::memcpy(lines_.data() + length_, "\r\n", 2);
+        length_ += 2;
+        count_ = 0;
+        if (length_ >= kBlock) handOn();
+    }
 }
 
 void CornellNameLines::end() {
     if (count_ > 0) {
-        line_[length_] = '\r';
-        line_[length_ + 1] = '\n';
-        out_.put(std::string_view(line_.data(), length_ + 2));
+        std::memcpy(lines_.data() + length_, "\r\n", 2);
+        length_ += 2;
     }
-    length_ = 0;
+    handOn();
     count_ = 0;
+}
+
+void CornellNameLines::handOn() {
+    if (length_ > 0) out_.put(std::string_view(lines_.data(), length_));
+    length_ = 0;
 }
 
 }  // namespace kavro

@@ -6,6 +6,7 @@
 // then the species names and the sample names, 8 characters each, ten a line.
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <cstdint>
 #include <span>
@@ -50,15 +51,61 @@ public:
         length_ += 13;
         if (++pending_ == layout_.pairsPerRecord) endRecord();
     }
-    // A sample's pairs at once, for writers that number the species
-    // themselves and make each text once: the species number's five
-    // characters (numberWord) and the value's eight (valueWord) as 8-byte
-    // words, so that a pair is two stores.
-    struct PairWords {
-        std::uint64_t species;
-        std::uint64_t value;
+    // One sample's pairs written straight into its records, for writers of
+    // millions of pairs that number the species themselves and make each
+    // text once: room for at most `most` pairs is made at the start, a pair
+    // is two 8-byte stores (the species number's five characters from
+    // numberWord, the value's eight from valueWord), and end closes the
+    // last record. Inline, so that its place stays in a register.
+    class SampleRecords {
+    public:
+        SampleRecords(CornellWriter& writer, std::int32_t sample, std::size_t most)
+            : writer_(writer), perRecord_(writer.layout_.pairsPerRecord) {
+            if (writer_.pending_ > 0) writer_.endRecord();
+            const auto perRecord = static_cast<std::size_t>(perRecord_);
+            start_ = writer_.room(most * 13 + (most / perRecord + 2) * 7);
+            const std::uint64_t number = numberWord(sample);
+            std::memcpy(start_, &number, 8);
+            at_ = start_ + 5;
+            // CR LF, then the number that opens the next record.
+            if constexpr (std::endian::native == std::endian::little) {
+                nextRecord_ = 0x0A0Du | number << 16;
+            } else {
+                char next[8] = {'\r', '\n'};
+                std::memcpy(next + 2, &number, 6);
+                std::memcpy(&nextRecord_, next, 8);
+            }
+        }
+        // The number's word, then the value's over its last three bytes.
+        void put(std::uint64_t species, std::uint64_t value) {
+            std::memcpy(at_, &species, 8);
+            std::memcpy(at_ + 5, &value, 8);
+            at_ += 13;
+            if (++pending_ == perRecord_) {
+                std::memcpy(at_, &nextRecord_, 8);
+                at_ += 7;
+                pending_ = 0;
+            }
+        }
+        void end() {
+            if (pending_ > 0) {
+                std::memcpy(at_, "\r\n", 2);
+                at_ += 2;
+            } else {
+                // No pair writes nothing; after a whole record the next one's number goes.
+                at_ = at_ == start_ + 5 ? start_ : at_ - 5;
+            }
+            writer_.length_ = static_cast<std::size_t>(at_ - writer_.records_.data());
+        }
+
+    private:
+        CornellWriter& writer_;
+        char* start_;
+        char* at_;
+        std::uint64_t nextRecord_;
+        int pending_ = 0;
+        int perRecord_;
     };
-    void addSampleWords(std::int32_t sample, std::span<const PairWords> pairs);
     // A number's five characters as a record holds it, in the first bytes of a word.
     static std::uint64_t numberWord(std::int32_t number);
     // value formatted as the format line says, right-aligned in 8.
@@ -101,16 +148,24 @@ private:
 };
 
 // One 8-character name line block built piece by piece (for names that are
-// formed while they are written).
+// formed while they are written). The lines go on to out in large blocks:
+// nothing else may be written to out until end.
 class CornellNameLines {
 public:
     explicit CornellNameLines(TextSink& out) : out_(out) {}
     void add(std::string_view name8);
+    // A number left-aligned in eight characters; it must fit them.
+    void addNumber(std::int64_t number);
     void end();
 
 private:
+    // Room for a name of size characters; placed counts it.
+    char* place(std::size_t size);
+    void placed();
+    void handOn();
+
     TextSink& out_;
-    std::string line_;  // length_ characters filled
+    std::string lines_;  // length_ characters filled
     std::size_t length_ = 0;
     int count_ = 0;
 };

@@ -1,7 +1,6 @@
 #include "core/export/releve_cornell.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -33,15 +32,24 @@ std::vector<std::int32_t> exportedRowById(const Table& t) {
 // per cell, in a table small enough to stay in the core's cache.
 class SpeciesNumbering {
 public:
-    explicit SpeciesNumbering(std::vector<std::int32_t> rowById)
-        : rowById_(std::move(rowById)), words_(rowById_.size(), 0) {
-        words_[0] = kNotExported;
+    explicit SpeciesNumbering(const std::vector<std::int32_t>& rowById)
+        : rowById_(rowById), words_(rowById.size(), kNotExported), rows_(rowById.size()) {
+        std::size_t exported = 0;
+        for (std::size_t s = 1; s < rowById.size(); ++s)
+            if (rowById[s] != 0) {
+                words_[s] = 0;
+                ++exported;
+            }
+        // The numbers' words made beforehand: no call in the loop over the
+        // cells, which keeps its values in registers.
+        numberWords_.resize(exported + 1);
+        for (std::size_t n = 1; n <= exported; ++n) numberWords_[n] = CornellWriter::numberWord(static_cast<std::int32_t>(n));
     }
 
-    // The pairs of a relevé's cells, written from pair on; returns their end.
-    CornellWriter::PairWords* gather(const unsigned char* cells, std::size_t count, const std::uint64_t* valueOfCode,
-                                     CornellWriter::PairWords* pair) {
-        const std::uint64_t* const words = words_.data();
+    // The pairs of a relevé's cells, put into its records.
+    void put(const unsigned char* cells, std::size_t count, const std::uint64_t* valueOfCode,
+             CornellWriter::SampleRecords& records) {
+        std::uint64_t* const words = words_.data();
         const std::size_t known = words_.size();
         for (const unsigned char* const end = cells + count * kCellSize; cells != end; cells += kCellSize) {
             // A first byte below 128 reads as a number past every table.
@@ -51,35 +59,27 @@ public:
             // A branch, not a count that adds the test's result: the next
             // pair's place then waits for no look into the table.
             if (word + 1 <= 1) [[unlikely]] {
-                word = first(cell.number);
-                if (word == kNotExported) continue;
+                if (word != 0) continue;
+                // The species' first cell numbers it.
+                rows_[numbered_++] = rowById_[cell.number];
+                word = words[cell.number] = numberWords_[numbered_];
             }
-            *pair++ = {word, valueOfCode[cell.cover]};
+            records.put(word, valueOfCode[cell.cover]);
         }
-        return pair;
     }
 
     // The exported rows in the order of their numbers.
-    std::vector<std::int32_t> rows;
+    std::vector<std::int32_t> rows() const { return {rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(numbered_)}; }
 
 private:
+    // Not exported, or not met yet (0).
     static constexpr std::uint64_t kNotExported = ~std::uint64_t{0};
 
-    // Out of the loop: the species' first cell numbers it, or marks it as not exported.
-    [[gnu::noinline]] std::uint64_t first(std::uint32_t species) {
-        std::uint64_t& word = words_[species];
-        if (word == kNotExported) return word;
-        if (const std::int32_t r = rowById_[species]; r == 0) {
-            word = kNotExported;
-        } else {
-            rows.push_back(r);
-            word = CornellWriter::numberWord(static_cast<std::int32_t>(rows.size()));
-        }
-        return word;
-    }
-
-    std::vector<std::int32_t> rowById_;
-    std::vector<std::uint64_t> words_;  // 0: not met yet
+    const std::vector<std::int32_t>& rowById_;
+    std::vector<std::uint64_t> words_;
+    std::vector<std::int32_t> rows_;
+    std::size_t numbered_ = 0;
+    std::vector<std::uint64_t> numberWords_;
 };
 
 }  // namespace
@@ -115,9 +115,9 @@ ReleveCornellResult writeReleveCornell(const Table& t, const ReleveCornellOption
     for (int code = 0; code < 256; ++code)
         valueOfCode[static_cast<std::size_t>(code)] = CornellWriter::valueWord(
             writer.valueText(cornellCoverValue(coverPercent(static_cast<unsigned char>(code)), options.power)));
-    SpeciesNumbering numbering(exportedRowById(t));
+    const std::vector<std::int32_t> rowById = exportedRowById(t);
+    SpeciesNumbering numbering(rowById);
 
-    std::vector<CornellWriter::PairWords> pairs;
     std::int32_t m = 0;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         if ((++done & 1023) == 0 && !reportProgress(progress, done, total)) return {ReleveCornellStatus::Cancelled, {}, {}};
@@ -127,19 +127,17 @@ ReleveCornellResult writeReleveCornell(const Table& t, const ReleveCornellOption
         if (id < 1 || id >= static_cast<std::int32_t>(t.releveOccurrences.size())) continue;
         const std::string& s = t.releveOccurrences[static_cast<std::size_t>(id)];
         const std::size_t cellCount = s.size() / kCellSize;
-        // The relevé's pairs are gathered, then written together.
-        if (pairs.size() < cellCount) pairs.resize(cellCount);
-        const CornellWriter::PairWords* const end = numbering.gather(
-            reinterpret_cast<const unsigned char*>(s.data()), cellCount, valueOfCode.data(), pairs.data());
-        writer.addSampleWords(m, std::span<const CornellWriter::PairWords>(pairs.data(), end));
+        CornellWriter::SampleRecords records(writer, m, cellCount);
+        numbering.put(reinterpret_cast<const unsigned char*>(s.data()), cellCount, valueOfCode.data(), records);
+        records.end();
         writer.endSample();
         if (!out.ok()) {
-            result.rows = std::move(numbering.rows);
+            result.rows = numbering.rows();
             return result;
         }
     }
     writer.endRecords();
-    result.rows = std::move(numbering.rows);
+    result.rows = numbering.rows();
 
     CornellNameLines speciesNames(out);
     result.shortNames.reserve(result.rows.size());
@@ -154,10 +152,8 @@ ReleveCornellResult writeReleveCornell(const Table& t, const ReleveCornellOption
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         if ((++done & 1023) == 0 && !reportProgress(progress, done, total)) return {ReleveCornellStatus::Cancelled, {}, {}};
         if (t.releveColours[c].index != options.colourIndex) continue;
-        // Left-aligned in eight; the check above keeps every number within them.
-        char name[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-        std::to_chars(name, name + 8, t.releveNumbers[c].sourceNumber);
-        releveNames.add(std::string_view(name, 8));
+        // The check above keeps every number within eight characters.
+        releveNames.addNumber(t.releveNumbers[c].sourceNumber);
     }
     releveNames.end();
     if (!reportProgress(progress, total, total)) return {ReleveCornellStatus::Cancelled, {}, {}};

@@ -90,7 +90,6 @@ void writeSynopticCornellPercentages(const Table& t, const SynopticSetup& setup,
     for (int p = 0; p <= 100; ++p) texts[static_cast<std::size_t>(p)] = CornellWriter::valueWord(writer.valueText(p));
     std::vector<std::uint64_t> rowTexts(static_cast<std::size_t>(shown) + 1);
     for (std::int32_t r = 1; r <= shown; ++r) rowTexts[static_cast<std::size_t>(r)] = CornellWriter::numberWord(r);
-    std::vector<CornellWriter::PairWords> pairs;
 
     std::vector<std::int32_t> counts(static_cast<std::size_t>(shown) + 1, 0), touched;
     std::vector<std::uint64_t> metBits(static_cast<std::size_t>(shown) / 64 + 1, 0);
@@ -124,13 +123,14 @@ void writeSynopticCornellPercentages(const Table& t, const SynopticSetup& setup,
         }
         // The percentage of every count the group can hold, one division each.
         const std::int32_t N = setup.groupSizes[static_cast<std::size_t>(g)];
-        pairs.clear();
+        // A pair for each row met: at most one per cell and per row.
+        CornellWriter::SampleRecords records(writer, g, few ? touched.size() : std::min(cells, static_cast<std::size_t>(shown)));
         // Inline: it runs once per pair, millions of times in a large table.
         auto pair = [&](std::int32_t r) __attribute__((always_inline)) {
             std::int32_t& n = counts[static_cast<std::size_t>(r)];
             const std::int32_t percent =
                 n < static_cast<std::int32_t>(percentOf.size()) ? percentOf[static_cast<std::size_t>(n)] : groupPercentage(n, N);
-            pairs.push_back({rowTexts[static_cast<std::size_t>(r)], texts[static_cast<std::size_t>(std::clamp(percent, 0, 100))]});
+            records.put(rowTexts[static_cast<std::size_t>(r)], texts[static_cast<std::size_t>(std::clamp(percent, 0, 100))]);
             n = 0;
         };
         if (few) {
@@ -150,7 +150,7 @@ void writeSynopticCornellPercentages(const Table& t, const SynopticSetup& setup,
                 metBits[w] = 0;
             }
         }
-        writer.addSampleWords(g, pairs);
+        records.end();
         writer.endSample();
     }
     writeNames(t, G, writer, out);
