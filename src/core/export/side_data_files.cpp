@@ -34,26 +34,33 @@ namespace {
 
 // The number with leading zeros up to six digits, as the pattern "000000"
 // writes it, then ";", left-aligned in seven characters.
+// Three digits of each of 0..999, with leading zeros.
+constexpr std::array<std::array<char, 4>, 1000> threeDigitTexts() {
+    std::array<std::array<char, 4>, 1000> texts{};
+    for (int n = 0; n < 1000; ++n)
+        texts[static_cast<std::size_t>(n)] = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
+                                              static_cast<char>('0' + n % 10), ' '};
+    return texts;
+}
+
 // Writes up to 8 characters at out.
 char* putSourceNumber(char* out, std::int64_t n) {
     if (n >= 0 && n <= 999999) {
-        // Six digits and ";" exactly: three digit pairs, not a division per
-        // digit, put together in a register and stored at once.
-        static constexpr char kPairs[] =
-            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-            "8081828384858687888990919293949596979899";
+        // Six digits and ";" exactly: two groups of three from a table, one
+        // division, put together in a register and stored at once.
+        static constexpr auto kThree = threeDigitTexts();
         const auto u = static_cast<std::uint32_t>(n);
-        const std::uint32_t rest = u % 10000;
-        const char* const pairs[3] = {kPairs + 2 * (u / 10000), kPairs + 2 * (rest / 100), kPairs + 2 * (rest % 100)};
+        const std::uint32_t high = u / 1000, low = u - high * 1000;
         if constexpr (std::endian::native == std::endian::little) {
-            std::uint16_t digits[3];
-            for (int k = 0; k < 3; ++k) std::memcpy(&digits[k], pairs[k], 2);
-            const std::uint64_t word = digits[0] | std::uint64_t{digits[1]} << 16 | std::uint64_t{digits[2]} << 32 |
+            std::uint32_t first, second;
+            std::memcpy(&first, kThree[high].data(), 4);
+            std::memcpy(&second, kThree[low].data(), 4);
+            const std::uint64_t word = (first & 0xFFFFFFu) | std::uint64_t{second & 0xFFFFFFu} << 24 |
                                        std::uint64_t{';'} << 48 | std::uint64_t{' '} << 56;
             std::memcpy(out, &word, 8);
         } else {
-            for (int k = 0; k < 3; ++k) std::memcpy(out + 2 * k, pairs[k], 2);
+            std::memcpy(out, kThree[high].data(), 3);
+            std::memcpy(out + 3, kThree[low].data(), 3);
             out[6] = ';';
         }
         return out + 7;
