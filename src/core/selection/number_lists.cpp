@@ -427,9 +427,10 @@ void SourceNumberColumns::build(const Table& table, std::span<const std::int32_t
         highest = std::max<std::int64_t>(highest, w);
         ++count;
     }
-    // A block per 64 numbers costs at most a few bytes per wanted number, or 256 KB.
+    // A bit per number and a count per 64 cost at most a few bytes per wanted
+    // number, or about 190 KB.
     const std::int64_t span = count == 0 ? 0 : highest - lowest + 1;
-    dense_ = span <= std::max<std::int64_t>(32 * static_cast<std::int64_t>(count), std::int64_t{1} << 20);
+    dense_ = span <= std::max<std::int64_t>(64 * static_cast<std::int64_t>(count), std::int64_t{1} << 20);
     if (dense_) {
         lowest_ = count == 0 ? 0 : lowest;
         bits_.assign(static_cast<std::size_t>(span / 64) + 2, 0);
