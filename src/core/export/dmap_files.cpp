@@ -121,9 +121,10 @@ inline char* putCutCoordinateField(char* out, const char* s, std::size_t w, std:
 class CoordinateCutter {
 public:
     CoordinateCutter(std::int32_t at, std::size_t width) : at_(at < 0 ? 0 : static_cast<std::size_t>(at)), w_(width) {
-        if (w_ < 1 || w_ > 8) return;
+        if (w_ > 8) return;
         using fieldcut::kOnes;
         keep_ = w_ == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * w_)) - 1;
+        if (w_ == 0) return;
         zeros_ = kOnes * '0' & ~keep_;
         const std::size_t d = w_ <= 6 ? 2 : 3;
         const std::size_t p1 = std::min(d, w_), p2 = w_ > d ? std::min<std::size_t>(w_ - d, 2) : 0;

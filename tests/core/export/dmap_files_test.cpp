@@ -80,7 +80,7 @@ TEST(DmapFiles, GroupsOfTheThreeCommands) {
 namespace kavro {
 namespace {
 
-// Coordinate texts of every kind in fields of 1 to 10 characters: the files
+// Coordinate texts of every kind in fields of 0 to 10 characters: the files
 // cut each as dmapPointLine cuts the whole record.
 TEST(DmapFiles, EveryFieldWidthCutsAsThePointLine) {
     std::mt19937 random(5);
@@ -107,8 +107,8 @@ TEST(DmapFiles, EveryFieldWidthCutsAsThePointLine) {
     t.recreateArrays();
     const std::int32_t releves = 400;
     fillTable(t, 1, releves, {});
-    for (std::size_t latitude = 1; latitude <= 10; ++latitude) {
-        const std::size_t longitude = 11 - latitude;
+    for (std::size_t latitude = 0; latitude <= 10; ++latitude) {
+        const std::size_t longitude = 10 - latitude;
         const CoordinateFields fields{1, static_cast<std::int32_t>(latitude), static_cast<std::int32_t>(latitude) + 1,
                                       static_cast<std::int32_t>(longitude)};
         HeaderRecordRows rows(dmapRanges(fields));
