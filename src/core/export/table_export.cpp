@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "core/export/rtf_append.h"
 #include "core/model/packed.h"
@@ -743,10 +744,11 @@ bool writeDatabaseOccurrences(const Table& table, const std::array<std::string, 
     std::vector<std::uint32_t> kept(kBatchCells + 8);
     // Lines go into a block handed on whole when the next line may not fit.
     // Large blocks: the system takes a few large writes much faster than many
-    // of 64 KB.
-    constexpr std::size_t kBlock = std::size_t{1} << 19;
-    std::string block(kBlock, ' ');
-    char* const begin = block.data();
+    // of 64 KB. Only the written part is handed on, so the block is not
+    // filled first.
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
+    char* const begin = block.get();
     char* p = begin;
     const LinePieces pieces{rowText.data(), rowInfo.data(), tailText.data(), tailSize.data()};
     for (std::int32_t first = 1; first <= table.releveCount;) {
