@@ -381,7 +381,10 @@ MatchingRuns layOutRuns(const MatchingModel& m) {
     MatchingRuns r;
     r.runCount = (G + W - 1) / W;
     r.rowCount = at(std::max(c.idLimit, 0));
-    r.storage.assign(r.runCount * r.rowCount * E + 8, 0.0);
+    // A last run of one or two groups, or of three or four, takes a
+    // quarter or half of the room and of the additions.
+    r.lastWidth = G % W == 0 ? W : G % W <= 2 ? W / 4 : G % W <= 4 ? W / 2 : W;
+    r.storage.assign(r.runCount == 0 ? 8 : ((r.runCount - 1) * E + r.lastWidth) * r.rowCount + 8, 0.0);
     const auto address = reinterpret_cast<std::uintptr_t>(r.storage.data());
     r.offset = (64 - address % 64) % 64 / sizeof(double);
     double* const rows = r.storage.data() + r.offset;
@@ -397,7 +400,8 @@ MatchingRuns layOutRuns(const MatchingModel& m) {
         std::size_t slot = 0;
         p.moreFrom = p.moreTo = static_cast<std::uint32_t>(r.moreLane.size());
         for (std::size_t g = 0; g < G; ++g) {
-            rows[((g / W) * r.rowCount + id) * E + g % W] = m.terms[id * G + g].constancy;
+            const std::size_t width = g / W + 1 == r.runCount ? r.lastWidth : E;
+            rows[(g / W) * r.rowCount * E + id * width + g % W] = m.terms[id * G + g].constancy;
             const double v = m.terms[id * G + g].positive;
             // A zero adds nothing (a sum from +0 is never -0), so only the others are kept.
             if (v == 0) continue;
@@ -432,47 +436,102 @@ namespace {
 #if defined(__GNUC__)
 typedef double Four __attribute__((vector_size(32)));
 typedef std::int64_t FourMask __attribute__((vector_size(32)));
-#else
-struct Four {
-    double v[4];
-};
 #endif
-// One relevé's constancy sums of a run, kept in registers while its entries are added: the loops over the parts are
-// unrolled, so the compiler keeps each part in a register of its own.
-constexpr std::size_t kParts = MatchingRuns::kEntry / 4;
+
+// One relevé's constancy sums of a run of L groups, kept in registers while
+// its entries are added: the loops over the parts are unrolled, so the
+// compiler keeps each part in a register of its own.
+template <std::size_t L>
 struct RunSums {
-    Four part[kParts]{};
+    static constexpr std::size_t kWide = L < 4 ? L : 4, kParts = L / kWide;
+#if defined(__GNUC__)
+    typedef double Part __attribute__((vector_size(8 * kWide)));
+#else
+    struct Part {
+        double v[kWide];
+    };
+#endif
+    Part part[kParts]{};
 };
 
+template <std::size_t L>
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline void add(RunSums& s, const double* entry) {
+inline void add(RunSums<L>& s, const double* entry) {
+    constexpr std::size_t W = RunSums<L>::kWide;
 #pragma GCC unroll 8
-    for (std::size_t k = 0; k < kParts; ++k) {
+    for (std::size_t k = 0; k < RunSums<L>::kParts; ++k) {
 #if defined(__GNUC__)
-        Four x;
-        __builtin_memcpy(&x, entry + 4 * k, sizeof x);
+        typename RunSums<L>::Part x;
+        __builtin_memcpy(&x, entry + W * k, sizeof x);
         s.part[k] += x;
 #else
-        for (std::size_t l = 0; l < 4; ++l) s.part[k].v[l] += entry[4 * k + l];
+        for (std::size_t l = 0; l < W; ++l) s.part[k].v[l] += entry[W * k + l];
 #endif
     }
 }
 
+template <std::size_t L>
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline void store(double* to, const RunSums& s) {
+inline void store(double* to, const RunSums<L>& s) {
 #pragma GCC unroll 8
-    for (std::size_t k = 0; k < kParts; ++k) std::memcpy(to + 4 * k, &s.part[k], sizeof s.part[k]);
+    for (std::size_t k = 0; k < RunSums<L>::kParts; ++k)
+        std::memcpy(to + RunSums<L>::kWide * k, &s.part[k], sizeof s.part[k]);
+}
+
+// One run of L groups for every relevé of the block, four relevés side by
+// side so that none waits on its own additions. An entry (id * kEntry)
+// gives the species' place in the run. Stores L sums per relevé at `at`.
+template <std::size_t L>
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void sumRun(double* __restrict sums, const double* rows, const std::uint32_t* entries,
+                   const std::size_t* starts, std::size_t count, std::size_t stride, std::size_t at) {
+    constexpr unsigned kShift = L == 8 ? 0 : L == 4 ? 1 : 2;
+    static_assert(MatchingRuns::kEntry == 8 && (L == 8 || L == 4 || L == 2));
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        RunSums<L> a, b, c, d;
+        const std::uint32_t* pa = entries + starts[i];
+        const std::uint32_t* pb = entries + starts[i + 1];
+        const std::uint32_t* pc = entries + starts[i + 2];
+        const std::uint32_t* pd = entries + starts[i + 3];
+        const std::uint32_t* const ea = pb;
+        const std::uint32_t* const eb = pc;
+        const std::uint32_t* const ec = pd;
+        const std::uint32_t* const ed = entries + starts[i + 4];
+        const auto common = std::min(std::min(ea - pa, eb - pb), std::min(ec - pc, ed - pd));
+        for (std::ptrdiff_t k = 0; k < common; ++k) {
+            add(a, rows + (pa[k] >> kShift));
+            add(b, rows + (pb[k] >> kShift));
+            add(c, rows + (pc[k] >> kShift));
+            add(d, rows + (pd[k] >> kShift));
+        }
+        for (pa += common; pa != ea; ++pa) add(a, rows + (*pa >> kShift));
+        for (pb += common; pb != eb; ++pb) add(b, rows + (*pb >> kShift));
+        for (pc += common; pc != ec; ++pc) add(c, rows + (*pc >> kShift));
+        for (pd += common; pd != ed; ++pd) add(d, rows + (*pd >> kShift));
+        store(sums + i * stride + at, a);
+        store(sums + (i + 1) * stride + at, b);
+        store(sums + (i + 2) * stride + at, c);
+        store(sums + (i + 3) * stride + at, d);
+    }
+    for (; i < count; ++i) {
+        RunSums<L> a;
+        for (std::size_t k = starts[i]; k < starts[i + 1]; ++k) add(a, rows + (entries[k] >> kShift));
+        store(sums + i * stride + at, a);
+    }
 }
 
 // Each relevé's constancy sums, run by run: the relevés of the block add
-// their species' entries of one run before the next run is read. Four
-// relevés are summed side by side, so that none waits on its own additions.
-// Per group the additions are those of evaluateReleve, in the same order.
-// `entries` holds where each species' entry lies in a run.
+// their species' entries of one run before the next run is read. Per group
+// the additions are those of evaluateReleve, in the same order. `entries`
+// holds where each species' entry lies in a run. The sums of a narrower
+// last run leave its other lanes as they were (past G: never read as values).
 KAVRO_VECTOR_CLONES
 void sumRuns(double* __restrict sums, const MatchingRuns& runs, const std::uint32_t* entries,
              const std::size_t* starts, std::size_t count) {
@@ -480,38 +539,13 @@ void sumRuns(double* __restrict sums, const MatchingRuns& runs, const std::uint3
     const std::size_t stride = runs.runCount * E;
     for (std::size_t r = 0; r < runs.runCount; ++r) {
         const double* const rows = runs.run(r);
-        std::size_t i = 0;
-        for (; i + 4 <= count; i += 4) {
-            RunSums a, b, c, d;
-            const std::uint32_t* pa = entries + starts[i];
-            const std::uint32_t* pb = entries + starts[i + 1];
-            const std::uint32_t* pc = entries + starts[i + 2];
-            const std::uint32_t* pd = entries + starts[i + 3];
-            const std::uint32_t* const ea = pb;
-            const std::uint32_t* const eb = pc;
-            const std::uint32_t* const ec = pd;
-            const std::uint32_t* const ed = entries + starts[i + 4];
-            const auto common = std::min(std::min(ea - pa, eb - pb), std::min(ec - pc, ed - pd));
-            for (std::ptrdiff_t k = 0; k < common; ++k) {
-                add(a, rows + pa[k]);
-                add(b, rows + pb[k]);
-                add(c, rows + pc[k]);
-                add(d, rows + pd[k]);
-            }
-            for (pa += common; pa != ea; ++pa) add(a, rows + *pa);
-            for (pb += common; pb != eb; ++pb) add(b, rows + *pb);
-            for (pc += common; pc != ec; ++pc) add(c, rows + *pc);
-            for (pd += common; pd != ed; ++pd) add(d, rows + *pd);
-            store(sums + i * stride + r * E, a);
-            store(sums + (i + 1) * stride + r * E, b);
-            store(sums + (i + 2) * stride + r * E, c);
-            store(sums + (i + 3) * stride + r * E, d);
-        }
-        for (; i < count; ++i) {
-            RunSums a;
-            for (std::size_t k = starts[i]; k < starts[i + 1]; ++k) add(a, rows + entries[k]);
-            store(sums + i * stride + r * E, a);
-        }
+        const std::size_t width = r + 1 == runs.runCount ? runs.lastWidth : E;
+        if (width == 8)
+            sumRun<8>(sums, rows, entries, starts, count, stride, r * E);
+        else if (width == 4)
+            sumRun<4>(sums, rows, entries, starts, count, stride, r * E);
+        else
+            sumRun<2>(sums, rows, entries, starts, count, stride, r * E);
     }
 }
 

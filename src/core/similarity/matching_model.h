@@ -158,7 +158,9 @@ struct MatchingRuns {
     static constexpr std::size_t kSpares = 16;
     std::size_t runCount = 0;        // ceil(G / kWidth)
     std::size_t rowCount = 0;        // species IDs 0..idLimit - 1
-    std::vector<double> storage;     // [run][id][kEntry] from `offset`; groups past G hold 0
+    std::size_t lastWidth = kWidth;  // groups per entry of the last run: 2, 4 or kWidth
+    // [run][id][kEntry] from `offset`, the last run [id][lastWidth]; groups past G hold 0.
+    std::vector<double> storage;
     std::size_t offset = 0;          // where the cache-line-aligned rows begin
     // A species' positive fidelities: unused slots add +0 to spare lanes
     // past the groups (from runCount * kWidth); further ones lie in
