@@ -622,7 +622,7 @@ void evaluateReleves(const MatchingModel& m, const MatchingRuns& runs, std::span
     const std::size_t stride = runs.runCount * MatchingRuns::kEntry;
     const std::size_t padded = runs.runCount * MatchingRuns::kWidth;
     const std::uint32_t* const entryOf = runs.entryOf.data();
-    const std::size_t rowCount = runs.rowCount;
+    const auto reach = static_cast<std::uint32_t>(std::min<std::size_t>(runs.rowCount, std::size_t{1} << 23));
     work.positive.assign(padded + MatchingRuns::kSpares * MatchingRuns::kSlots, 0.0);
     // Enough relevés that a run's entries are read many times over before
     // the next run, few enough that their sums stay near the core.
@@ -641,9 +641,9 @@ void evaluateReleves(const MatchingModel& m, const MatchingRuns& runs, std::span
             // Without branches: a cell that is no counted species reads the
             // entry of ID 0 (none), is written and not kept.
             for (std::size_t pos = 0; pos + kCellSize <= size; pos += kCellSize) {
-                const int high = 255 - bytes[pos];
-                const auto sp = at(high * 65536 + bytes[pos + 1] * 256 + bytes[pos + 2]);
-                const std::uint32_t entry = entryOf[high < 128 && sp < rowCount ? sp : 0];
+                // A first byte below 128 reads as 2^23 or more: no species.
+                const std::uint32_t sp = cellWordAt(bytes + pos).number;
+                const std::uint32_t entry = entryOf[sp < reach ? sp : 0];
                 entries[n] = entry;
                 n += entry != MatchingRuns::kNoEntry ? 1 : 0;
             }
