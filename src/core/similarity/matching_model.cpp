@@ -624,9 +624,10 @@ void evaluateReleves(const MatchingModel& m, const MatchingRuns& runs, std::span
     const std::uint32_t* const entryOf = runs.entryOf.data();
     const auto reach = static_cast<std::uint32_t>(std::min<std::size_t>(runs.rowCount, std::size_t{1} << 23));
     work.positive.assign(padded + MatchingRuns::kSpares * MatchingRuns::kSlots, 0.0);
-    // Enough relevés that a run's entries are read many times over before
-    // the next run, few enough that their sums stay near the core.
-    constexpr std::size_t kBlock = 1024;
+    // Enough relevés that a run's entries, fetched anew for each block, are
+    // read many times over before the next run (the export hands 2,048 at
+    // a time), few enough that their sums stay near the core.
+    constexpr std::size_t kBlock = 2048;
     for (std::size_t first = 0; first < releves.size(); first += kBlock) {
         const std::size_t count = std::min(kBlock, releves.size() - first);
         std::size_t cells = 0;
