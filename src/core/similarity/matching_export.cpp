@@ -103,10 +103,19 @@ const char* tenthsFields() {
     return fields.data();
 }
 
-// Each value's tenths as tenthsHalfEven makes them where they are a field
-// of the table (0 <= 10 v < 9999.5), else -1; four values at a time.
+// Tenths in a field of six. Writes eight bytes where six belong: the
+// line's room reaches past them.
+char* putField(char* p, const char* fields, std::int64_t tenths) {
+    if (tenths < 0 || tenths >= kTabledTenths) return putTenths(p, tenths, 6);
+    std::memcpy(p, fields + at(tenths) * 8, 8);
+    return p + 6;
+}
+
+// Every value's field. Four at a time, each value's tenths rounded as
+// tenthsHalfEven rounds them and its field copied from the table, where all
+// four are fields of the table (nearly always); else one by one.
 KAVRO_VECTOR_CLONES
-void tabledTenths(const double* values, std::size_t n, std::int64_t* tenths) {
+char* putValues(char* p, const char* fields, const double* values, std::size_t n) {
     std::size_t j = 0;
 #if defined(__GNUC__)
     typedef double Four __attribute__((vector_size(32)));
@@ -120,27 +129,19 @@ void tabledTenths(const double* values, std::size_t n, std::int64_t* tenths) {
         const Four x = v * 10.0;
         // Below 2^52 the sum's low bits are the rounded whole number.
         const Whole rounded = (Whole)(x + two52) - bias;
-        const Whole t = (x >= 0.0 && x < 9999.5) ? rounded : Whole{} - 1;
-        __builtin_memcpy(tenths + j, &t, sizeof t);
+        const Whole tabled = x >= 0.0 && x < 9999.5;
+        if ((tabled[0] & tabled[1] & tabled[2] & tabled[3]) == 0) {
+            for (std::size_t k = j; k < j + 4; ++k) p = putField(p, fields, tenthsHalfEven(values[k]));
+            continue;
+        }
+        for (int k = 0; k < 4; ++k) {
+            std::memcpy(p, fields + at(rounded[k]) * 8, 8);
+            p += 6;
+        }
     }
 #endif
-    for (; j < n; ++j) {
-        const double x = values[j] * 10.0;
-        tenths[j] = x >= 0.0 && x < 9999.5 ? tenthsHalfEven(values[j]) : -1;
-    }
-}
-
-// Tenths in a field of six. Writes eight bytes where six belong: the
-// line's room reaches past them.
-char* putField(char* p, const char* fields, std::int64_t tenths) {
-    if (tenths < 0 || tenths >= kTabledTenths) return putTenths(p, tenths, 6);
-    std::memcpy(p, fields + at(tenths) * 8, 8);
-    return p + 6;
-}
-
-// A value whose tenths tabledTenths made (-1: made here).
-char* putValue(char* p, const char* fields, std::int64_t tabled, double v) {
-    return putField(p, fields, tabled >= 0 ? tabled : tenthsHalfEven(v));
+    for (; j < n; ++j) p = putField(p, fields, tenthsHalfEven(values[j]));
+    return p;
 }
 
 }  // namespace
@@ -163,7 +164,6 @@ bool writeMatchingExport(const Table& t, const MatchingModel& model, MatchingInd
         std::size_t length = 0;
         MatchingBlockWork work;
         std::vector<std::string_view> releves;
-        std::vector<std::int64_t> tenths;
     };
     const std::size_t lineRoom = (at(G) + 5) * kFieldRoom + 8;
     const MatchingRuns runs = layOutRuns(model);
@@ -179,7 +179,6 @@ bool writeMatchingExport(const Table& t, const MatchingModel& model, MatchingInd
         }
         std::string& text = part.text;
         std::size_t used = 0;
-        part.tenths.resize(at(G));
         evaluateReleves(model, runs, part.releves, index, part.work, [&](std::size_t i, const ReleveMatching& values) {
             const std::int32_t c = from + static_cast<std::int32_t>(i);
             const ReleveNumber& numbers = t.releveNumbers[at(c)];
@@ -190,12 +189,7 @@ bool writeMatchingExport(const Table& t, const MatchingModel& model, MatchingInd
             p = putWhole(p, numbers.sourceNumber, 8);
             p = putWhole(p, model.groupOfColumn[at(c)], 5);
             for (int k = 0; k < 4; ++k) *p++ = ' ';
-            // Held in locals: the text written through p could alias them.
-            const std::size_t n = values.values.size();
-            const double* const v = values.values.data();
-            std::int64_t* const tenths = part.tenths.data();
-            tabledTenths(v, n, tenths);
-            for (std::size_t j = 0; j < n; ++j) p = putValue(p, fields, tenths[j], v[j]);
+            p = putValues(p, fields, values.values.data(), values.values.size());
             p = putWhole(p, values.bestGroup, 6);
             p = putField(p, fields, tenthsHalfEven(roundedQuality(values.quality)));
             *p++ = '\r';
