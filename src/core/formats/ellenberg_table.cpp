@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -231,7 +232,30 @@ std::int64_t scanRecords(std::string_view all, WorkProgress* progress, OnRecord&
                 stepOrCancel(progress);
                 nextStep += kProgressBytes;
             }
-            // Most lines are full records: their end is where it should be.
+            // Most files are runs of full records with one line end: each
+            // record's end is one compare, up to the next progress step.
+            if (end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength + 1)) {
+                const char* const runEnd = progress ? begin + std::min(all.size(), nextStep) : end;
+                const auto run = [&](auto crlfEnds) __attribute__((always_inline)) {
+                    constexpr bool crlf = decltype(crlfEnds)::value;
+                    constexpr std::size_t kStride = kEllenbergLineLength + (crlf ? 2 : 1);
+                    while (p < runEnd && end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength + 1) &&
+                           (crlf ? p[kEllenbergLineLength] == '\r' && p[kEllenbergLineLength + 1] == '\n'
+                                 : p[kEllenbergLineLength] == '\n') &&
+                           noLineEndInRecord(p)) {
+                        ++lineNumber;
+                        const std::int64_t number = numberOfRecord(p);
+                        if (number < 0) return false;
+                        onRecord(std::string_view(p, kEllenbergLineLength), number);
+                        p += kStride;
+                    }
+                    return true;
+                };
+                if (!(p[kEllenbergLineLength] == '\r' ? run(std::true_type{}) : run(std::false_type{}))) return lineNumber;
+                if (p >= end) break;
+                if (p >= runEnd) continue;
+            }
+            // Other full records: their end is where it should be.
             if (end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength) &&
                 (p[kEllenbergLineLength] == '\r' || p[kEllenbergLineLength] == '\n') && noLineEndInRecord(p)) {
                 ++lineNumber;
@@ -344,7 +368,7 @@ namespace {
 }
 
 // Where the trimmed name lies in a 40-byte name field: its start and length.
-std::pair<std::size_t, std::size_t> trimmedInField(const char* field) {
+[[gnu::always_inline]] inline std::pair<std::size_t, std::size_t> trimmedInField(const char* field) {
     static_assert(kEllenbergNameWidth == 40);
 #if defined(__SSE2__)
     const __m128i blank = _mm_set1_epi8(' ');
@@ -377,7 +401,8 @@ ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(std::string_view by
         if (n <= kLargest) top = std::max(top, n);
     // Up to the largest number wanted: 0 for a number not wanted, kWanted
     // until its first record is met, then that record's index in values + 1.
-    std::vector<std::uint32_t> atNumber(static_cast<std::size_t>(top + 1), 0);
+    // One more, never wanted, stands in for the numbers above.
+    std::vector<std::uint32_t> atNumber(static_cast<std::size_t>(top + 2), 0);
     std::uint32_t* const at = atNumber.data();
     std::size_t wanted = 0;
     for (const std::int32_t n : numbers)
@@ -386,16 +411,21 @@ ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(std::string_view by
             ++wanted;
         }
     EllenbergValuesFound found;
-    found.values.resize(wanted);
-    auto* const values = found.values.data();
+    // Not cleared: only the entries counted are read.
+    // Not cleared: only the entries counted are read; one more to write into
+    // without asking whether the record is wanted, as that cannot be foreseen.
+    found.values = std::make_unique_for_overwrite<std::array<char, kEllenbergValuesWidth>[]>(wanted + 1);
+    auto* const values = found.values.get();
     std::uint32_t count = 0;
     const std::int64_t stop = scanRecords(bytes, progress, [&](std::string_view line, std::int64_t number) __attribute__((always_inline)) {
-        if (number > top || at[number] != kWanted) return;
+        const auto slot = static_cast<std::size_t>(number <= top ? number : top + 1);
+        const bool first = at[slot] == kWanted;
         values[count] = valuesOf(line);
-        at[number] = ++count;
+        at[slot] = first ? count + 1 : at[slot];
+        count += first ? 1 : 0;
     });
     if (stop != 0) return scanFailed<EllenbergValuesFound>(stop);
-    found.values.resize(count);
+    found.count = count;
     found.ofKey.resize(numbers.size());
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const std::int32_t n = numbers[i];
@@ -417,7 +447,7 @@ namespace {
 
 // Whether a record's name (where eight bytes from its start can be read)
 // equals a wanted name of the same length.
-bool sameName(const char* record, std::string_view wanted) {
+[[gnu::always_inline]] inline bool sameName(const char* record, std::string_view wanted) {
     const std::size_t n = wanted.size();
     const char* w = wanted.data();
     if (n < 8) return std::memcmp(record, w, n) == 0;
@@ -428,9 +458,11 @@ bool sameName(const char* record, std::string_view wanted) {
 
 // The wanted names in open addressing: a byte of each slot's hash beside
 // the slots, so that a record whose name is not wanted (most often) is
-// turned away by a table small enough to stay in the first-level cache.
+// turned away by a table small enough to stay in the first-level cache, its
+// run of slots compared sixteen at a time.
 struct WantedNames {
-    std::vector<std::uint8_t> tags;  // 0: empty slot
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    std::vector<std::uint8_t> tags;  // 0: empty slot; the last 16 repeat the first 16
     std::vector<std::uint32_t> slotEntry;
     std::vector<std::uint32_t> keys;  // per entry
     std::vector<std::string_view> names;
@@ -440,7 +472,8 @@ struct WantedNames {
         const auto t = static_cast<std::uint8_t>(hash >> 24);
         return t == 0 ? 1 : t;
     }
-    explicit WantedNames(std::size_t count) : tags(slotCount(count)), slotEntry(tags.size()), mask(tags.size() - 1) {
+    explicit WantedNames(std::size_t count)
+        : tags(slotCount(count) + 16), slotEntry(slotCount(count)), mask(slotEntry.size() - 1) {
         keys.reserve(count);
         names.reserve(count);
     }
@@ -453,6 +486,7 @@ struct WantedNames {
         for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             if (tags[slot] == 0) {
                 tags[slot] = tag;
+                if (slot < 16) tags[mask + 1 + slot] = tag;
                 slotEntry[slot] = static_cast<std::uint32_t>(names.size());
                 keys.push_back(key);
                 names.push_back(name);
@@ -464,13 +498,40 @@ struct WantedNames {
             }
         }
     }
+
+    // The entry of a record's name (eight bytes from its start readable), or kNone.
+    [[gnu::always_inline]] std::uint32_t entryOf(const char* name, std::size_t length, std::uint32_t hash) const {
+        const std::uint32_t key = nameKey(hash, length);
+        const std::uint8_t tag = tagOf(hash);
+        std::size_t slot = hash & mask;
+#if defined(__SSE2__)
+        const __m128i run = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tags.data() + slot));
+        const auto empty = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(run, _mm_setzero_si128())));
+        if (empty != 0) {
+            // Only the tags before the first empty slot can be the name's.
+            auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(run, _mm_set1_epi8(static_cast<char>(tag))))) &
+                              (empty ^ (empty - 1));
+            for (; candidates != 0; candidates &= candidates - 1) {
+                const std::uint32_t e = slotEntry[(slot + static_cast<std::size_t>(__builtin_ctz(candidates))) & mask];
+                if (keys[e] == key && sameName(name, names[e])) return e;
+            }
+            return kNone;
+        }
+#endif
+        for (;; slot = (slot + 1) & mask) {
+            if (tags[slot] == 0) return kNone;
+            if (tags[slot] != tag) continue;
+            const std::uint32_t e = slotEntry[slot];
+            if (keys[e] == key && sameName(name, names[e])) return e;
+        }
+    }
 };
 
 }  // namespace
 
 ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view bytes, std::span<const std::string_view> names,
                                                            WorkProgress* progress) {
-    constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    constexpr std::uint32_t kNone = WantedNames::kNone;
     // The distinct wanted names first; the file's records then probe them
     // once each, in file order.
     WantedNames wanted(names.size());
@@ -480,38 +541,23 @@ ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view byte
     // Per entry, its record's index in values + 1 once met.
     std::vector<std::uint32_t> entryFound(wanted.names.size(), 0);
     EllenbergValuesFound found;
-    found.values.resize(wanted.names.size());
-    auto* const values = found.values.data();
+    found.values = std::make_unique_for_overwrite<std::array<char, kEllenbergValuesWidth>[]>(wanted.names.size());
+    auto* const values = found.values.get();
     std::uint32_t count = 0;
-    const std::uint8_t* const tags = wanted.tags.data();
-    const std::uint32_t* const slotEntry = wanted.slotEntry.data();
-    const std::uint32_t* const keys = wanted.keys.data();
-    const std::string_view* const entryName = wanted.names.data();
     std::uint32_t* const entryAt = entryFound.data();
-    const std::size_t mask = wanted.mask;
     const std::int64_t stop = scanRecords(bytes, progress, [&](std::string_view line, std::int64_t) __attribute__((always_inline)) {
         // A short line's name field is read from a blank-padded copy.
         char copy[kEllenbergLineLength];
         const char* record = line.size() == kEllenbergLineLength ? line.data() : paddedRecord(line, copy);
         const auto [from, length] = trimmedInField(record + kEllenbergNumberWidth);
         const char* name = record + kEllenbergNumberWidth + from;
-        const std::uint32_t hash = hashOfFieldName(name, length);
-        const std::uint32_t key = nameKey(hash, length);
-        const std::uint8_t tag = WantedNames::tagOf(hash);
-        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            if (tags[slot] == 0) return;
-            if (tags[slot] != tag) continue;
-            const std::uint32_t e = slotEntry[slot];
-            if (keys[e] != key || !sameName(name, entryName[e])) continue;
-            if (entryAt[e] == 0) {
-                values[count] = valuesOf(line);
-                entryAt[e] = ++count;
-            }
-            return;
-        }
+        const std::uint32_t e = wanted.entryOf(name, length, hashOfFieldName(name, length));
+        if (e == WantedNames::kNone || entryAt[e] != 0) return;
+        values[count] = valuesOf(line);
+        entryAt[e] = ++count;
     });
     if (stop != 0) return scanFailed<EllenbergValuesFound>(stop);
-    found.values.resize(count);
+    found.count = count;
     found.ofKey.resize(names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
         if (entryOfKey[i] != kNone) found.ofKey[i] = entryAt[entryOfKey[i]];

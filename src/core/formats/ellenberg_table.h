@@ -75,8 +75,10 @@ ReadResult<EllenbergTable> readEllenbergTable(std::string bytes, WorkProgress* p
 // refusal, the same progress) but keeps no other record: a fill needs only
 // the records its species have.
 struct EllenbergValuesFound {
-    // The records found, their 12 value characters with missing ones blank.
-    std::vector<std::array<char, kEllenbergValuesWidth>> values;
+    // The records found, their 12 value characters with missing ones blank;
+    // as many as the keys could find, the first count of them set.
+    std::unique_ptr<std::array<char, kEllenbergValuesWidth>[]> values;
+    std::size_t count = 0;
     // Per wanted key, its record's index in values + 1; 0 when no record has it.
     std::vector<std::uint32_t> ofKey;
 };

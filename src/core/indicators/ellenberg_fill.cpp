@@ -68,19 +68,24 @@ ReadResult<std::int32_t> fillIndicatorCodes(const Table& t, std::string_view fil
                                             IndicatorCodes& codes, WorkProgress* progress) {
     // The species of the shown rows and their keys first; the file is then
     // read once for just those keys, and no code changes unless it is whole.
-    std::vector<std::int32_t> ids;
-    ids.reserve(static_cast<std::size_t>(std::max(t.shownSpeciesCount, 0)));
-    std::vector<std::int32_t> numbers;
-    std::vector<std::string_view> names;
-    for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
-        const SpeciesRecord& species = t.speciesRecords[static_cast<std::size_t>(row)];
+    const auto rows = static_cast<std::size_t>(std::max(t.shownSpeciesCount, 0));
+    std::vector<std::int32_t> ids(rows);
+    std::vector<std::int32_t> numbers(match == EllenbergMatch::ByNumber ? rows : 0);
+    std::vector<std::string_view> names(match == EllenbergMatch::ByName ? rows : 0);
+    std::size_t n = 0;
+    for (std::size_t row = 1; row <= rows; ++row) {
+        const SpeciesRecord& species = t.speciesRecords[row];
         if (species.id < 1 || static_cast<std::size_t>(species.id) >= codes.size()) continue;
-        ids.push_back(species.id);
+        ids[n] = species.id;
         if (match == EllenbergMatch::ByNumber)
-            numbers.push_back(species.number);
+            numbers[n] = species.number;
         else
-            names.push_back(trimmedView(withoutMarkPrefix(trimmedView(species.name))));
+            names[n] = trimmedView(withoutMarkPrefix(trimmedView(species.name)));
+        ++n;
     }
+    ids.resize(n);
+    numbers.resize(std::min(numbers.size(), n));
+    names.resize(std::min(names.size(), n));
     auto found = match == EllenbergMatch::ByNumber ? findEllenbergValuesByNumber(file, numbers, progress)
                                                    : findEllenbergValuesByName(file, names, progress);
     if (!found.ok()) return ReadResult<std::int32_t>::failed(*found.error);
