@@ -223,6 +223,42 @@ TEST(FillFromFile, CancelChangesNoCode) {
     }
 }
 
+// A file of several progress steps, a run of CR LF records then one of LF:
+// each step is taken where the reader reaches it, and the codes are those
+// of a read without progress.
+TEST(FillFromFile, ProgressStepsThroughALargeFile) {
+    struct Steps final : WorkProgress {
+        std::int64_t total = 0, taken = 0, cancelAt = 0;
+        void begin(std::int64_t n) override { total = n; }
+        bool step() override { return ++taken != cancelAt; }
+    };
+    std::vector<std::string> names;
+    std::string bytes;
+    for (int i = 1; i <= 3000; ++i) {
+        names.push_back("Species " + std::to_string(i * 7 % 3001));
+        bytes += ellenbergRecord(i, "Species " + std::to_string(i), std::to_string(i % 9 + 1)) + (i > 2900 ? "\n" : "\r\n");
+    }
+    ASSERT_GT(bytes.size(), 2u << 16);
+    Table table(10, 4000);
+    fillTable(table, 3000, 2, {}, names);
+    for (std::int32_t row = 1; row <= 3000; ++row) table.speciesRecords[static_cast<std::size_t>(row)].number = row * 3 % 3500;
+    for (const EllenbergMatch match : {EllenbergMatch::ByNumber, EllenbergMatch::ByName}) {
+        IndicatorCodes plain = table.speciesIndicatorValues;
+        IndicatorCodes stepped = table.speciesIndicatorValues;
+        Steps steps;
+        ASSERT_TRUE(fillIndicatorCodes(table, bytes, match, plain).ok());
+        ASSERT_TRUE(fillIndicatorCodes(table, bytes, match, stepped, &steps).ok());
+        EXPECT_TRUE(stepped == plain);
+        EXPECT_EQ(steps.total, static_cast<std::int64_t>(bytes.size() >> 16) + 1);
+        EXPECT_EQ(steps.taken, steps.total);
+        Steps cancel;
+        cancel.cancelAt = 2;
+        IndicatorCodes cancelled = table.speciesIndicatorValues;
+        EXPECT_FALSE(fillIndicatorCodes(table, bytes, match, cancelled, &cancel).ok());
+        EXPECT_TRUE(cancelled == table.speciesIndicatorValues);
+    }
+}
+
 TEST(EllenbergFind, KeyRangeFromTheTypedText) {
     const EllenbergTable e = file({
         ellenbergRecord(1, "Abbreviata", ""),
