@@ -462,10 +462,16 @@ namespace {
 // run of slots compared sixteen at a time.
 struct WantedNames {
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    // What a search needs of a name, in one place: its key, where its bytes
+    // are, and its record's index in the values + 1 once met.
+    struct Entry {
+        std::uint32_t key;
+        std::uint32_t found;
+        const char* name;
+    };
     std::vector<std::uint8_t> tags;  // 0: empty slot; the last 16 repeat the first 16
     std::vector<std::uint32_t> slotEntry;
-    std::vector<std::uint32_t> keys;  // per entry
-    std::vector<std::string_view> names;
+    std::vector<Entry> entries;
     std::size_t mask = 0;
 
     static std::uint8_t tagOf(std::uint32_t hash) {
@@ -474,8 +480,7 @@ struct WantedNames {
     }
     explicit WantedNames(std::size_t count)
         : tags(slotCount(count) + 16), slotEntry(slotCount(count)), mask(slotEntry.size() - 1) {
-        keys.reserve(count);
-        names.reserve(count);
+        entries.reserve(count);
     }
 
     // The entry of a name, added when new.
@@ -487,14 +492,13 @@ struct WantedNames {
             if (tags[slot] == 0) {
                 tags[slot] = tag;
                 if (slot < 16) tags[mask + 1 + slot] = tag;
-                slotEntry[slot] = static_cast<std::uint32_t>(names.size());
-                keys.push_back(key);
-                names.push_back(name);
+                slotEntry[slot] = static_cast<std::uint32_t>(entries.size());
+                entries.push_back({key, 0, name.data()});
                 return slotEntry[slot];
             }
             if (tags[slot] == tag) {
-                const std::uint32_t e = slotEntry[slot];
-                if (keys[e] == key && names[e] == name) return e;
+                const Entry& e = entries[slotEntry[slot]];
+                if (e.key == key && std::string_view(e.name, name.size()) == name) return slotEntry[slot];
             }
         }
     }
@@ -503,6 +507,9 @@ struct WantedNames {
     [[gnu::always_inline]] std::uint32_t entryOf(const char* name, std::size_t length, std::uint32_t hash) const {
         const std::uint32_t key = nameKey(hash, length);
         const std::uint8_t tag = tagOf(hash);
+        const auto same = [&](std::uint32_t e) {
+            return entries[e].key == key && sameName(name, std::string_view(entries[e].name, length));
+        };
         std::size_t slot = hash & mask;
 #if defined(__SSE2__)
         const __m128i run = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tags.data() + slot));
@@ -513,16 +520,14 @@ struct WantedNames {
                               (empty ^ (empty - 1));
             for (; candidates != 0; candidates &= candidates - 1) {
                 const std::uint32_t e = slotEntry[(slot + static_cast<std::size_t>(__builtin_ctz(candidates))) & mask];
-                if (keys[e] == key && sameName(name, names[e])) return e;
+                if (same(e)) return e;
             }
             return kNone;
         }
 #endif
         for (;; slot = (slot + 1) & mask) {
             if (tags[slot] == 0) return kNone;
-            if (tags[slot] != tag) continue;
-            const std::uint32_t e = slotEntry[slot];
-            if (keys[e] == key && sameName(name, names[e])) return e;
+            if (tags[slot] == tag && same(slotEntry[slot])) return slotEntry[slot];
         }
     }
 };
@@ -538,13 +543,10 @@ ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view byte
     std::vector<std::uint32_t> entryOfKey(names.size(), kNone);
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i].size() <= kEllenbergNameWidth) entryOfKey[i] = wanted.add(names[i]);  // no field holds a longer one
-    // Per entry, its record's index in values + 1 once met.
-    std::vector<std::uint32_t> entryFound(wanted.names.size(), 0);
     EllenbergValuesFound found;
-    found.values = std::make_unique_for_overwrite<std::array<char, kEllenbergValuesWidth>[]>(wanted.names.size());
+    found.values = std::make_unique_for_overwrite<std::array<char, kEllenbergValuesWidth>[]>(wanted.entries.size());
     auto* const values = found.values.get();
     std::uint32_t count = 0;
-    std::uint32_t* const entryAt = entryFound.data();
     const std::int64_t stop = scanRecords(bytes, progress, [&](std::string_view line, std::int64_t) __attribute__((always_inline)) {
         // A short line's name field is read from a blank-padded copy.
         char copy[kEllenbergLineLength];
@@ -552,15 +554,15 @@ ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view byte
         const auto [from, length] = trimmedInField(record + kEllenbergNumberWidth);
         const char* name = record + kEllenbergNumberWidth + from;
         const std::uint32_t e = wanted.entryOf(name, length, hashOfFieldName(name, length));
-        if (e == WantedNames::kNone || entryAt[e] != 0) return;
+        if (e == WantedNames::kNone || wanted.entries[e].found != 0) return;
         values[count] = valuesOf(line);
-        entryAt[e] = ++count;
+        wanted.entries[e].found = ++count;
     });
     if (stop != 0) return scanFailed<EllenbergValuesFound>(stop);
     found.count = count;
     found.ofKey.resize(names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (entryOfKey[i] != kNone) found.ofKey[i] = entryAt[entryOfKey[i]];
+        if (entryOfKey[i] != kNone) found.ofKey[i] = wanted.entries[entryOfKey[i]].found;
     ReadResult<EllenbergValuesFound> result;
     result.staged = std::move(found);
     return result;
