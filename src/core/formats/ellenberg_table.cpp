@@ -236,13 +236,21 @@ std::int64_t scanRecords(std::string_view all, WorkProgress* progress, OnRecord&
             // record's end is one compare, up to the next progress step.
             if (end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength + 1)) {
                 const char* const runEnd = progress ? begin + std::min(all.size(), nextStep) : end;
+                // A record starts before both the step and the last 59 bytes.
+                const char* const last = std::min(runEnd, end - (kEllenbergLineLength + 1));
                 const auto run = [&](auto crlfEnds) __attribute__((always_inline)) {
                     constexpr bool crlf = decltype(crlfEnds)::value;
                     constexpr std::size_t kStride = kEllenbergLineLength + (crlf ? 2 : 1);
-                    while (p < runEnd && end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength + 1) &&
-                           (crlf ? p[kEllenbergLineLength] == '\r' && p[kEllenbergLineLength + 1] == '\n'
-                                 : p[kEllenbergLineLength] == '\n') &&
-                           noLineEndInRecord(p)) {
+                    const auto ends = [&] {
+                        if constexpr (crlf) {
+                            std::uint16_t pair;
+                            std::memcpy(&pair, p + kEllenbergLineLength, 2);
+                            return pair == (std::endian::native == std::endian::little ? 0x0A0D : 0x0D0A);
+                        } else {
+                            return p[kEllenbergLineLength] == '\n';
+                        }
+                    };
+                    while (p < last && ends() && noLineEndInRecord(p)) {
                         ++lineNumber;
                         const std::int64_t number = numberOfRecord(p);
                         if (number < 0) return false;
