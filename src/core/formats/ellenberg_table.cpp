@@ -91,7 +91,7 @@ std::int64_t numberOfField(std::string_view field) {
     const std::uint64_t w = load8(p) & kField;
     const std::uint64_t notBlank = w ^ (kOnes * ' ' & kField);
     const std::uint64_t filled = (((notBlank & kLow7) + kLow7) | notBlank) & kHigh;  // high bit of each non-blank
-    const std::uint64_t digits = w ^ (kOnes * '0' & kField);                          // '0'..'9' become 0..9
+    const std::uint64_t digits = w ^ (kOnes * '0' & kField);                         // '0'..'9' become 0..9
     const std::uint64_t over9 = (((digits & kLow7) + (kOnes * 0x76 & kField)) | digits) & kHigh;
     // A byte that is no digit nor blank, or a blank after a digit: the plain reading.
     if (((over9 & filled) | (filled << 8 & kHigh & ~filled)) != 0) return numberOfField(std::string_view(p, 5));
@@ -259,7 +259,8 @@ std::int64_t scanRecords(std::string_view all, WorkProgress* progress, OnRecord&
                     }
                     return true;
                 };
-                if (!(p[kEllenbergLineLength] == '\r' ? run(std::true_type{}) : run(std::false_type{}))) return lineNumber;
+                if (!(p[kEllenbergLineLength] == '\r' ? run(std::true_type{}) : run(std::false_type{})))
+                    return lineNumber;
                 if (p >= end) break;
                 if (p >= runEnd) continue;
             }
@@ -270,7 +271,8 @@ std::int64_t scanRecords(std::string_view all, WorkProgress* progress, OnRecord&
                 const std::int64_t number = numberOfRecord(p);
                 if (number < 0) return lineNumber;
                 onRecord(std::string_view(p, kEllenbergLineLength), number);
-                const bool crlf = p[kEllenbergLineLength] == '\r' && end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength + 1) &&
+                const bool crlf = p[kEllenbergLineLength] == '\r' &&
+                                  end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength + 1) &&
                                   p[kEllenbergLineLength + 1] == '\n';
                 if (crlf)
                     p += kEllenbergLineLength + 2;
@@ -399,7 +401,8 @@ namespace {
 
 }  // namespace
 
-ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(std::string_view bytes, std::span<const std::int32_t> numbers,
+ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(std::string_view bytes,
+                                                             std::span<const std::int32_t> numbers,
                                                              WorkProgress* progress) {
     // No number field holds more than five digits.
     constexpr std::int32_t kLargest = 99999;
@@ -419,19 +422,19 @@ ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(std::string_view by
             ++wanted;
         }
     EllenbergValuesFound found;
-    // Not cleared: only the entries counted are read.
     // Not cleared: only the entries counted are read; one more to write into
     // without asking whether the record is wanted, as that cannot be foreseen.
     found.values = std::make_unique_for_overwrite<std::array<char, kEllenbergValuesWidth>[]>(wanted + 1);
     auto* const values = found.values.get();
     std::uint32_t count = 0;
-    const std::int64_t stop = scanRecords(bytes, progress, [&](std::string_view line, std::int64_t number) __attribute__((always_inline)) {
-        const auto slot = static_cast<std::size_t>(number <= top ? number : top + 1);
-        const bool first = at[slot] == kWanted;
-        values[count] = valuesOf(line);
-        at[slot] = first ? count + 1 : at[slot];
-        count += first ? 1 : 0;
-    });
+    const std::int64_t stop = scanRecords(
+        bytes, progress, [&](std::string_view line, std::int64_t number) __attribute__((always_inline)) {
+            const auto slot = static_cast<std::size_t>(number <= top ? number : top + 1);
+            const bool first = at[slot] == kWanted;
+            values[count] = valuesOf(line);
+            at[slot] = first ? count + 1 : at[slot];
+            count += first ? 1 : 0;
+        });
     if (stop != 0) return scanFailed<EllenbergValuesFound>(stop);
     found.count = count;
     found.ofKey.resize(numbers.size());
@@ -524,8 +527,9 @@ struct WantedNames {
         const auto empty = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(run, _mm_setzero_si128())));
         if (empty != 0) {
             // Only the tags before the first empty slot can be the name's.
-            auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(run, _mm_set1_epi8(static_cast<char>(tag))))) &
-                              (empty ^ (empty - 1));
+            auto candidates =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(run, _mm_set1_epi8(static_cast<char>(tag))))) &
+                (empty ^ (empty - 1));
             for (; candidates != 0; candidates &= candidates - 1) {
                 const std::uint32_t e = slotEntry[(slot + static_cast<std::size_t>(__builtin_ctz(candidates))) & mask];
                 if (same(e)) return e;
@@ -542,7 +546,8 @@ struct WantedNames {
 
 }  // namespace
 
-ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view bytes, std::span<const std::string_view> names,
+ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view bytes,
+                                                           std::span<const std::string_view> names,
                                                            WorkProgress* progress) {
     constexpr std::uint32_t kNone = WantedNames::kNone;
     // The distinct wanted names first; the file's records then probe them
@@ -550,22 +555,24 @@ ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view byte
     WantedNames wanted(names.size());
     std::vector<std::uint32_t> entryOfKey(names.size(), kNone);
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i].size() <= kEllenbergNameWidth) entryOfKey[i] = wanted.add(names[i]);  // no field holds a longer one
+        if (names[i].size() <= kEllenbergNameWidth)
+            entryOfKey[i] = wanted.add(names[i]);  // no field holds a longer one
     EllenbergValuesFound found;
     found.values = std::make_unique_for_overwrite<std::array<char, kEllenbergValuesWidth>[]>(wanted.entries.size());
     auto* const values = found.values.get();
     std::uint32_t count = 0;
-    const std::int64_t stop = scanRecords(bytes, progress, [&](std::string_view line, std::int64_t) __attribute__((always_inline)) {
-        // A short line's name field is read from a blank-padded copy.
-        char copy[kEllenbergLineLength];
-        const char* record = line.size() == kEllenbergLineLength ? line.data() : paddedRecord(line, copy);
-        const auto [from, length] = trimmedInField(record + kEllenbergNumberWidth);
-        const char* name = record + kEllenbergNumberWidth + from;
-        const std::uint32_t e = wanted.entryOf(name, length, hashOfFieldName(name, length));
-        if (e == WantedNames::kNone || wanted.entries[e].found != 0) return;
-        values[count] = valuesOf(line);
-        wanted.entries[e].found = ++count;
-    });
+    const std::int64_t stop = scanRecords(
+        bytes, progress, [&](std::string_view line, std::int64_t) __attribute__((always_inline)) {
+            // A short line's name field is read from a blank-padded copy.
+            char copy[kEllenbergLineLength];
+            const char* record = line.size() == kEllenbergLineLength ? line.data() : paddedRecord(line, copy);
+            const auto [from, length] = trimmedInField(record + kEllenbergNumberWidth);
+            const char* name = record + kEllenbergNumberWidth + from;
+            const std::uint32_t e = wanted.entryOf(name, length, hashOfFieldName(name, length));
+            if (e == WantedNames::kNone || wanted.entries[e].found != 0) return;
+            values[count] = valuesOf(line);
+            wanted.entries[e].found = ++count;
+        });
     if (stop != 0) return scanFailed<EllenbergValuesFound>(stop);
     found.count = count;
     found.ofKey.resize(names.size());

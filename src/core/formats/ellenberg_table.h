@@ -82,10 +82,12 @@ struct EllenbergValuesFound {
     // Per wanted key, its record's index in values + 1; 0 when no record has it.
     std::vector<std::uint32_t> ofKey;
 };
-ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(std::string_view bytes, std::span<const std::int32_t> numbers,
+ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(std::string_view bytes,
+                                                             std::span<const std::int32_t> numbers,
                                                              WorkProgress* progress = nullptr);
 // The names trimmed; one longer than the name field is in no record.
-ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view bytes, std::span<const std::string_view> names,
+ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view bytes,
+                                                           std::span<const std::string_view> names,
                                                            WorkProgress* progress = nullptr);
 
 }  // namespace kavro

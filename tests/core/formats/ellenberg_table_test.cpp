@@ -71,9 +71,9 @@ TEST(EllenbergTable, TheNumberFieldReadsItsDigitsPassingOverBlanks) {
         const char* field;
         std::int64_t number;  // -1: the line is refused
     } cases[] = {
-        {"    1", 1},  {"12345", 12345}, {"99999", 99999}, {"00012", 12}, {"     ", 0},   {"12   ", 12},
-        {" 1 2 ", 12}, {"1   0", 10},    {"  7  ", 7},     {"12a45", -1}, {" -12 ", -1}, {"1\t   ", -1},
-        {"/    ", -1}, {":    ", -1},    {"\xB1   1", -1},
+        {"    1", 1},  {"12345", 12345}, {"99999", 99999}, {"00012", 12}, {"     ", 0},
+        {"12   ", 12}, {" 1 2 ", 12},    {"1   0", 10},    {"  7  ", 7},  {"12a45", -1},
+        {" -12 ", -1}, {"1\t   ", -1},   {"/    ", -1},    {":    ", -1}, {"\xB1   1", -1},
     };
     for (const auto& c : cases) {
         // A full record and a short one: each line is read its own way.

@@ -118,22 +118,43 @@ TEST(FillByName, LongNamesAlikeButForTwoCharacters) {
 // a refused file gives the same line and changes no code.
 TEST(FillFromFile, AgreesWithTheWholeTableOnVariedFiles) {
     const std::vector<std::string> pool = {
-        "Abies alba", "Abies albb", "Bbies alba", "Carex", "Poa", "Poa annu", "Poa annua", "",
-        "Festuca rubra agg.", "Festuca rubra agg,", "Taraxacum sect. Ruderalia aggregate x",
-        "Taraxacum sect. Xuderalia aggregate x", "Taraxacum sect. Ruderalia aggregbte x",
-        std::string(40, 'q'), std::string(39, 'q'), "Abies\talba", "\xC8\xE1pa bahenn\xED", "a  b",
-        "Species number 1", "Species number 10", "Species number 100",
+        "Abies alba",
+        "Abies albb",
+        "Bbies alba",
+        "Carex",
+        "Poa",
+        "Poa annu",
+        "Poa annua",
+        "",
+        "Festuca rubra agg.",
+        "Festuca rubra agg,",
+        "Taraxacum sect. Ruderalia aggregate x",
+        "Taraxacum sect. Xuderalia aggregate x",
+        "Taraxacum sect. Ruderalia aggregbte x",
+        std::string(40, 'q'),
+        std::string(39, 'q'),
+        "Abies\talba",
+        "\xC8\xE1pa bahenn\xED",
+        "a  b",
+        "Species number 1",
+        "Species number 10",
+        "Species number 100",
     };
     std::mt19937 random(20261217);
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     const auto numberField = [&](int n) {
         const std::string digits = std::to_string(n);
         switch (pick(6)) {
-            case 0: return leftAlign(digits, 5);                            // blanks after the digits
-            case 1: return std::string(5 - digits.size(), '0') + digits;   // leading zeros
-            case 2: return digits.size() < 4 ? digits + " " + std::string(4 - digits.size(), ' ') : rightAlign(digits, 5);
-            case 3: return std::string(5, ' ');                             // blank: 0
-            default: return rightAlign(digits, 5);
+        case 0:
+            return leftAlign(digits, 5);  // blanks after the digits
+        case 1:
+            return std::string(5 - digits.size(), '0') + digits;  // leading zeros
+        case 2:
+            return digits.size() < 4 ? digits + " " + std::string(4 - digits.size(), ' ') : rightAlign(digits, 5);
+        case 3:
+            return std::string(5, ' ');  // blank: 0
+        default:
+            return rightAlign(digits, 5);
         }
     };
     const std::string valueCharacters = "0123456789x? ";
@@ -154,11 +175,20 @@ TEST(FillFromFile, AgreesWithTheWholeTableOnVariedFiles) {
             bytes += line + (pick(10) == 0 ? lineEnds[pick(3)] : usual);
         }
         switch (pick(8)) {
-            case 0: bytes += "a fragment"; break;                   // under 30 characters, last
-            case 1: bytes.resize(bytes.size() - usual.size()); break;  // no last line end
-            case 2: bytes += "12a45" + std::string(52, 'x') + usual; break;  // not a record
-            case 3: bytes.insert(0, std::string(58, 'y') + usual); break;     // too long
-            default: break;
+        case 0:
+            bytes += "a fragment";
+            break;  // under 30 characters, last
+        case 1:
+            bytes.resize(bytes.size() - usual.size());
+            break;  // no last line end
+        case 2:
+            bytes += "12a45" + std::string(52, 'x') + usual;
+            break;  // not a record
+        case 3:
+            bytes.insert(0, std::string(58, 'y') + usual);
+            break;  // too long
+        default:
+            break;
         }
 
         std::vector<std::string> names;
@@ -201,7 +231,8 @@ TEST(FillFromFile, AgreesWithTheWholeTableOnVariedFiles) {
                 ++count;
             }
             EXPECT_EQ(*filled.staged, count) << "round " << round;
-            EXPECT_TRUE(codes == expected) << "round " << round << (match == EllenbergMatch::ByName ? " by name" : " by number");
+            EXPECT_TRUE(codes == expected)
+                << "round " << round << (match == EllenbergMatch::ByName ? " by name" : " by number");
         }
     }
 }
@@ -236,12 +267,14 @@ TEST(FillFromFile, ProgressStepsThroughALargeFile) {
     std::string bytes;
     for (int i = 1; i <= 3000; ++i) {
         names.push_back("Species " + std::to_string(i * 7 % 3001));
-        bytes += ellenbergRecord(i, "Species " + std::to_string(i), std::to_string(i % 9 + 1)) + (i > 2900 ? "\n" : "\r\n");
+        bytes +=
+            ellenbergRecord(i, "Species " + std::to_string(i), std::to_string(i % 9 + 1)) + (i > 2900 ? "\n" : "\r\n");
     }
     ASSERT_GT(bytes.size(), 2u << 16);
     Table table(10, 4000);
     fillTable(table, 3000, 2, {}, names);
-    for (std::int32_t row = 1; row <= 3000; ++row) table.speciesRecords[static_cast<std::size_t>(row)].number = row * 3 % 3500;
+    for (std::int32_t row = 1; row <= 3000; ++row)
+        table.speciesRecords[static_cast<std::size_t>(row)].number = row * 3 % 3500;
     for (const EllenbergMatch match : {EllenbergMatch::ByNumber, EllenbergMatch::ByName}) {
         IndicatorCodes plain = table.speciesIndicatorValues;
         IndicatorCodes stepped = table.speciesIndicatorValues;
