@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -69,8 +71,9 @@ ReadResult<std::int32_t> fillIndicatorCodes(const Table& t, std::string_view fil
     // The species of the shown rows and their keys first; the file is then
     // read once for just those keys, and no code changes unless it is whole.
     const auto rows = static_cast<std::size_t>(std::max(t.shownSpeciesCount, 0));
-    std::vector<std::int32_t> ids(rows);
-    std::vector<std::int32_t> numbers(match == EllenbergMatch::ByNumber ? rows : 0);
+    // Written before they are read: not cleared.
+    const auto ids = std::make_unique_for_overwrite<std::int32_t[]>(rows);
+    const auto numbers = std::make_unique_for_overwrite<std::int32_t[]>(match == EllenbergMatch::ByNumber ? rows : 0);
     std::vector<std::string_view> names(match == EllenbergMatch::ByName ? rows : 0);
     std::size_t n = 0;
     for (std::size_t row = 1; row <= rows; ++row) {
@@ -83,17 +86,18 @@ ReadResult<std::int32_t> fillIndicatorCodes(const Table& t, std::string_view fil
             names[n] = trimmedView(withoutMarkPrefix(trimmedView(species.name)));
         ++n;
     }
-    ids.resize(n);
-    numbers.resize(std::min(numbers.size(), n));
-    names.resize(std::min(names.size(), n));
-    auto found = match == EllenbergMatch::ByNumber ? findEllenbergValuesByNumber(file, numbers, progress)
-                                                   : findEllenbergValuesByName(file, names, progress);
+    auto found = match == EllenbergMatch::ByNumber
+                     ? findEllenbergValuesByNumber(file, std::span<const std::int32_t>(numbers.get(), n), progress)
+                     : findEllenbergValuesByName(file, std::span<const std::string_view>(names.data(), n), progress);
     if (!found.ok()) return ReadResult<std::int32_t>::failed(*found.error);
+    const std::uint32_t* const ofKey = found.staged->ofKey.data();
+    const auto* const values = found.staged->values.get();
+    auto* const codesById = codes.data();
     std::int32_t filled = 0;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        const std::uint32_t at = found.staged->ofKey[i];
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t at = ofKey[i];
         if (at == 0) continue;
-        copyValueCharacters(found.staged->values[at - 1].data(), codes[static_cast<std::size_t>(ids[i])]);
+        copyValueCharacters(values[at - 1].data(), codesById[ids[i]]);
         ++filled;
     }
     ReadResult<std::int32_t> result;
