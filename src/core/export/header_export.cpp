@@ -101,7 +101,7 @@ std::uint64_t fourDigits(std::uint32_t n) {
 }
 
 // A whole number in print form: a blank for the sign of a non-negative one, and a blank after.
-char* putPrintNumber(char* out, std::int32_t n) {
+[[gnu::always_inline]] inline char* putPrintNumber(char* out, std::int32_t n) {
     *out++ = n < 0 ? '-' : ' ';
     out = putUnsigned(out, n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n));
     *out++ = ' ';
@@ -135,9 +135,10 @@ constexpr auto kFractionTexts = [] {
 // below a degree the degrees are the field's own digits and the rest comes
 // from a table. Up to 16 bytes are written; null for the other cases (zero,
 // 60 minutes or more), which go the common way.
-char* putDigitDegrees(char* out, std::uint64_t v, std::size_t width) {
+template <std::size_t Width>
+[[gnu::always_inline]] inline char* putDigitDegrees(char* out, std::uint64_t v) {
     using namespace fieldcut;
-    const std::size_t d = width - 4;  // degree digits: 2 or 3
+    constexpr std::size_t d = Width - 4;  // degree digits: 2 or 3
     const std::uint64_t x = (v - kOnes * '0') >> (8 * d);
     const std::uint64_t pairs = x * 10 + (x >> 8);  // minutes at byte 0, seconds at byte 2
     const std::uint64_t rest = 60 * (pairs & 0xFF) + (pairs >> 16 & 0xFF);
@@ -175,18 +176,50 @@ std::vector<RecordRange> headerExportRanges(const HeaderFieldTable& layout, cons
     return ranges;
 }
 
+namespace {
+
+// What the loop does with a field, decided once per export.
+enum class Step : std::uint8_t {
+    Text,        // at most 32 characters: trimmed in two compares, moved in 32 bytes
+    WideText,    // trimmed and moved a word at a time
+    Degrees6,    // a coordinate of six characters: the digits' path first
+    Degrees7,    // of seven
+    Coordinate,  // any other coordinate width
+};
+
+struct FieldStep {
+    std::uint32_t offset, length;
+    Step step;
+};
+
+// A coordinate field written in decimal degrees, or as stored when it is in
+// neither form (counted in asStored).
+[[gnu::always_inline]] inline char* putCoordinate(char* p, const char* s, std::size_t length, std::int64_t& asStored) {
+    const fieldcut::Span text = length <= 32 ? fieldcut::trimShort(s, length) : fieldcut::trimBlanks(s, length);
+    const std::size_t n = text.end - text.begin;
+    if (char* const degrees = putDecimalDegrees(p, s + text.begin, n)) return degrees;
+    if (n > 0) ++asStored;
+    return length <= 32 ? fieldcut::putShort(p, s + text.begin, n) : fieldcut::putWords(p, s + text.begin, n);
+}
+
+template <std::size_t Width>
+[[gnu::always_inline]] inline char* putDigitCoordinate(char* p, const char* s, std::int64_t& asStored) {
+    constexpr std::uint64_t keep = (std::uint64_t{1} << (8 * Width)) - 1;
+    const std::uint64_t v = (fieldcut::load8(s) & keep) | (fieldcut::kOnes * '0' & ~keep);
+    if ((((v + fieldcut::kOnes * 0x46) | (v - fieldcut::kOnes * '0')) & fieldcut::kHigh) == 0) [[likely]] {
+        if (char* const degrees = putDigitDegrees<Width>(p, v)) [[likely]]
+            return degrees;
+    }
+    return putCoordinate(p, s, Width, asStored);
+}
+
+}  // namespace
+
 HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& layout, const HeaderRecordRows& records,
                                      const std::vector<std::int32_t>& groups, const HeaderExportOptions& options,
                                      TextSink& out, const ProgressReport& progress) {
     HeaderExportResult result;
-    struct Field {
-        std::size_t offset, length;
-        bool coordinate;
-        bool digits;  // a coordinate of six or seven characters, checked for digits a word at a time
-        bool narrow;  // at most 32 characters, trimmed in two compares
-        std::uint64_t keep, zeros;
-    };
-    std::vector<Field> fields;
+    std::vector<FieldStep> fields;
     std::string line = "Sequence No;Turboveg No;Group No;";
     const std::vector<RecordRange> ranges = headerExportRanges(layout, options);
     std::size_t k = 0;
@@ -196,18 +229,17 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
         const std::int32_t at = records.offsetOf(ranges[k]);
         const std::size_t length = at < 0 ? 0 : static_cast<std::size_t>(ranges[k].length);
         ++k;
-        const bool coordinate = options.decimalDegrees && isCoordinate(field.name);
-        const bool digits = coordinate && (length == 6 || length == 7);
-        const std::uint64_t keep = digits ? (std::uint64_t{1} << (8 * length)) - 1 : 0;
-        fields.push_back({static_cast<std::size_t>(std::max(at, 0)), length, coordinate, digits, length <= 32, keep,
-                          fieldcut::kOnes * '0' & ~keep});
+        Step step = length <= 32 ? Step::Text : Step::WideText;
+        if (options.decimalDegrees && isCoordinate(field.name))
+            step = length == 6 ? Step::Degrees6 : length == 7 ? Step::Degrees7 : Step::Coordinate;
+        fields.push_back({static_cast<std::uint32_t>(std::max(at, 0)), static_cast<std::uint32_t>(length), step});
         line += trim(field.name) + ";";
     }
     out.line(line);
     // Lines are put together in a block with room for the longest line (and
     // a word to spare per piece) and handed on whole.
     std::size_t longest = 3 * 34 + 2;
-    for (const Field& f : fields) longest += f.length + 40;
+    for (const FieldStep& f : fields) longest += f.length + 40;
     constexpr std::size_t kBlock = std::size_t{1} << 16;
     std::string block(kBlock + longest, ' ');
     char* const begin = block.data();
@@ -216,8 +248,8 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
     // The loop keeps what it reads in locals: the bytes written could alias
     // anything read through a reference.
     const HeaderRecordRows::View rows = records.view();
-    const Field* const firstField = fields.data();
-    const Field* const lastField = firstField + fields.size();
+    const FieldStep* const firstField = fields.data();
+    const FieldStep* const lastField = firstField + fields.size();
     const ReleveNumber* const numbers = t.releveNumbers.data();
     const ColourEntry* const colours = t.releveColours.data();
     const std::int32_t* const groupOf = groups.data();
@@ -235,7 +267,7 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
     for (std::int32_t c = 1; c <= count; ++c) {
         if ((c & 1023) == 0 && !reportProgress(progress, c, count)) return {true, 0};
         const unsigned lastDigit = 8 * (sequenceLength - 1);
-        if (sequenceLength > 0 && (sequenceDigits >> lastDigit & 0xFF) != '9') {
+        if (sequenceLength > 0 && (sequenceDigits >> lastDigit & 0xFF) != '9') [[likely]] {
             sequenceDigits += std::uint64_t{1} << lastDigit;
         } else if (c < 100000000) {
             char digits[24] = {};
@@ -246,7 +278,7 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
         }
         if (colours[c].index != colour) continue;
         const ReleveNumber number = numbers[c];
-        if (sequenceLength > 0) {
+        if (sequenceLength > 0) [[likely]] {
             *p = ' ';
             std::memcpy(p + 1, &sequenceDigits, 8);
             p += 1 + sequenceLength;
@@ -258,7 +290,7 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
         p = putPrintNumber(p, number.sourceNumber);
         *p++ = ';';
         const std::int32_t group = c < groupCount ? groupOf[c] : 0;
-        if (group != lastGroup) {
+        if (group != lastGroup) [[unlikely]] {
             lastGroup = group;
             groupLength = static_cast<std::size_t>(putPrintNumber(groupText, group) - groupText);
         }
@@ -267,32 +299,34 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
         p += groupLength;
         *p++ = ';';
         const char* const row = rows.row(number.id);
-        for (const Field* f = firstField; f != lastField; ++f) {
+        for (const FieldStep* f = firstField; f != lastField; ++f) {
             const char* const s = row + f->offset;
-            if (f->digits) {
-                const std::uint64_t v = (fieldcut::load8(s) & f->keep) | f->zeros;
-                if ((((v + fieldcut::kOnes * 0x46) | (v - fieldcut::kOnes * '0')) & fieldcut::kHigh) == 0) {
-                    if (char* const degrees = putDigitDegrees(p, v, f->length)) {
-                        p = degrees;
-                        *p++ = ';';
-                        continue;
-                    }
-                }
+            switch (f->step) {
+            case Step::Text: {
+                const fieldcut::Span text = fieldcut::trimShort(s, f->length);
+                p = fieldcut::putShort(p, s + text.begin, text.end - text.begin);
+                break;
             }
-            const fieldcut::Span text = f->narrow ? fieldcut::trimShort(s, f->length) : fieldcut::trimBlanks(s, f->length);
-            const std::size_t n = text.end - text.begin;
-            char* const degrees = f->coordinate ? putDecimalDegrees(p, s + text.begin, n) : nullptr;
-            if (degrees) {
-                p = degrees;
-            } else {
-                p = f->narrow ? fieldcut::putShort(p, s + text.begin, n) : fieldcut::putWords(p, s + text.begin, n);
-                if (f->coordinate && n > 0) ++asStored;
+            case Step::WideText: {
+                const fieldcut::Span text = fieldcut::trimBlanks(s, f->length);
+                p = fieldcut::putWords(p, s + text.begin, text.end - text.begin);
+                break;
+            }
+            case Step::Degrees6:
+                p = putDigitCoordinate<6>(p, s, asStored);
+                break;
+            case Step::Degrees7:
+                p = putDigitCoordinate<7>(p, s, asStored);
+                break;
+            case Step::Coordinate:
+                p = putCoordinate(p, s, f->length, asStored);
+                break;
             }
             *p++ = ';';
         }
         *p++ = '\r';
         *p++ = '\n';
-        if (p >= full) {
+        if (p >= full) [[unlikely]] {
             out.put(std::string_view(begin, static_cast<std::size_t>(p - begin)));
             p = begin;
         }
