@@ -78,22 +78,29 @@ inline char* putWords(char* out, const char* text, std::size_t n) {
     return out + n;
 }
 
+// The bits of the first w of 32 bytes, for trimShort.
+constexpr std::uint32_t shortMask(std::size_t w) { return w >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << w) - 1; }
+
 // trimBlanks for a field of at most 32 characters, and its text moved in
-// 32 bytes (up to 31 past either end read or written).
-inline Span trimShort(const char* s, std::size_t w) {
+// 32 bytes (up to 31 past either end read or written). mask is shortMask(w),
+// made once per field by loops that cut many.
+inline Span trimShort(const char* s, std::size_t w, std::uint32_t mask) {
 #if defined(__SSE2__)
     const __m128i blank = _mm_set1_epi8(' ');
     const auto low = static_cast<std::uint32_t>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), blank)));
     const auto high = static_cast<std::uint32_t>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16)), blank)));
-    const std::uint32_t other = ~(low | high << 16) & (w >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << w) - 1);
+    const std::uint32_t other = ~(low | high << 16) & mask;
     if (other == 0) return {w, w};
     return {static_cast<std::size_t>(std::countr_zero(other)), 32 - static_cast<std::size_t>(std::countl_zero(other))};
 #else
+    (void)mask;
     return trimBlanks(s, w);
 #endif
 }
+
+inline Span trimShort(const char* s, std::size_t w) { return trimShort(s, w, shortMask(w)); }
 
 inline char* putShort(char* out, const char* text, std::size_t n) {
     std::memcpy(out, text, 16);

@@ -189,12 +189,14 @@ enum class Step : std::uint8_t {
 
 struct FieldStep {
     std::uint32_t offset, length;
+    std::uint32_t mask;  // fieldcut::shortMask(length)
     Step step;
 };
 
 // A coordinate field written in decimal degrees, or as stored when it is in
-// neither form (counted in asStored).
-[[gnu::always_inline]] inline char* putCoordinate(char* p, const char* s, std::size_t length, std::int64_t& asStored) {
+// neither form (counted in asStored). Kept out of the loop, which takes the
+// digits' path for most coordinates.
+[[gnu::noinline]] char* putCoordinate(char* p, const char* s, std::size_t length, std::int64_t& asStored) {
     const fieldcut::Span text = length <= 32 ? fieldcut::trimShort(s, length) : fieldcut::trimBlanks(s, length);
     const std::size_t n = text.end - text.begin;
     if (char* const degrees = putDecimalDegrees(p, s + text.begin, n)) return degrees;
@@ -232,7 +234,8 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
         Step step = length <= 32 ? Step::Text : Step::WideText;
         if (options.decimalDegrees && isCoordinate(field.name))
             step = length == 6 ? Step::Degrees6 : length == 7 ? Step::Degrees7 : Step::Coordinate;
-        fields.push_back({static_cast<std::uint32_t>(std::max(at, 0)), static_cast<std::uint32_t>(length), step});
+        fields.push_back({static_cast<std::uint32_t>(std::max(at, 0)), static_cast<std::uint32_t>(length),
+                          fieldcut::shortMask(length), step});
         line += trim(field.name) + ";";
     }
     out.line(line);
@@ -303,7 +306,7 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
             const char* const s = row + f->offset;
             switch (f->step) {
             case Step::Text: {
-                const fieldcut::Span text = fieldcut::trimShort(s, f->length);
+                const fieldcut::Span text = fieldcut::trimShort(s, f->length, f->mask);
                 p = fieldcut::putShort(p, s + text.begin, text.end - text.begin);
                 break;
             }
@@ -321,6 +324,8 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
             case Step::Coordinate:
                 p = putCoordinate(p, s, f->length, asStored);
                 break;
+            default:
+                __builtin_unreachable();
             }
             *p++ = ';';
         }
