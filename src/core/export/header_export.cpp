@@ -139,16 +139,19 @@ template <std::size_t Width>
 [[gnu::always_inline]] inline char* putDigitDegrees(char* out, std::uint64_t v) {
     using namespace fieldcut;
     constexpr std::size_t d = Width - 4;  // degree digits: 2 or 3
-    const std::uint64_t x = (v - kOnes * '0') >> (8 * d);
+    const std::uint64_t values = v - kOnes * '0';  // each byte 0..9
+    const std::uint64_t x = values >> (8 * d);
     const std::uint64_t pairs = x * 10 + (x >> 8);  // minutes at byte 0, seconds at byte 2
     const std::uint64_t rest = 60 * (pairs & 0xFF) + (pairs >> 16 & 0xFF);
-    const std::uint64_t degreeDigits = bytesOtherThan(v, '0') & firstBytes(d);
+    // A digit above 0 carries into its byte's high bit.
+    const std::uint64_t degreeDigits = (values + kLow7) & firstBytes(d);
     if (rest >= 3600 || (rest == 0 && degreeDigits == 0)) return nullptr;
-    *out++ = ' ';
-    const std::size_t zeros = degreeDigits == 0 ? d : static_cast<std::size_t>(std::countr_zero(degreeDigits)) >> 3;
-    const std::uint64_t degrees = (v & ((std::uint64_t{1} << (8 * d)) - 1)) >> (8 * zeros);
+    // Leading zeros of the degrees dropped (all of them for 0 degrees), and
+    // the sign's blank put before them in the same store.
+    const auto zeros = static_cast<std::size_t>(std::countr_zero(degreeDigits | std::uint64_t{0x80} << (8 * d))) >> 3;
+    const std::uint64_t degrees = ' ' | ((v & ((std::uint64_t{1} << (8 * d)) - 1)) >> (8 * zeros)) << 8;
     std::memcpy(out, &degrees, 8);
-    out += d - zeros;
+    out += 1 + d - zeros;
     const std::uint64_t fraction = kFractionTexts[rest];
     std::memcpy(out, &fraction, 8);
     return out + (fraction >> 56);
