@@ -31,7 +31,7 @@ void putRight(char* out, std::int64_t n, std::size_t width) {
 }
 
 // Records are handed on in blocks of this size, the sink's usual one.
-constexpr std::size_t kBlock = std::size_t{1} << 16;
+constexpr std::size_t kBlock = TextSink::kBlockSize;
 // Room past the last character for the 8-byte stores that run over it.
 constexpr std::size_t kOverhang = 16;
 

@@ -280,7 +280,7 @@ public:
     std::int32_t group() const { return g_; }
 
 private:
-    static constexpr std::size_t kBlock = std::size_t{1} << 16;
+    static constexpr std::size_t kBlock = TextSink::kBlockSize;
     void lineDone() {
         if (p_ >= full()) flush();
     }

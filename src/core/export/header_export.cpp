@@ -246,7 +246,7 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
     // a word to spare per piece) and handed on whole.
     std::size_t longest = 3 * 34 + 2;
     for (const FieldStep& f : fields) longest += f.length + 40;
-    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    constexpr std::size_t kBlock = TextSink::kBlockSize;
     std::string block(kBlock + longest, ' ');
     char* const begin = block.data();
     const char* const full = begin + kBlock;

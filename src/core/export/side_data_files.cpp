@@ -143,7 +143,7 @@ void writeShortHeaderFile(const Table& t, const std::vector<std::int32_t>& group
     // Every field has a bounded width: lines are put together in one block
     // and handed on whole.
     constexpr std::size_t kLine = 7 + 6 + 1 + 3 * 26 + 8;
-    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    constexpr std::size_t kBlock = TextSink::kBlockSize;
     std::string block(kBlock + kLine, ' ');
     char* const begin = block.data();
     char* p = begin;

@@ -746,7 +746,7 @@ bool writeDatabaseOccurrences(const Table& table, const std::array<std::string, 
     // Large blocks: the system takes a few large writes much faster than many
     // of 64 KB. Only the written part is handed on, so the block is not
     // filled first.
-    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    constexpr std::size_t kBlock = TextSink::kBlockSize;
     const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
     char* const begin = block.get();
     char* p = begin;

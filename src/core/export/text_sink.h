@@ -14,13 +14,19 @@ public:
     // Receives each block; false stops the export (the write failed).
     using Flush = std::function<bool(std::string_view)>;
 
+    // Pieces are gathered into blocks of a megabyte: a file written in
+    // 64 KB pieces took about twice as long as in one write. Writers that
+    // form their own blocks use this size, so their blocks go on uncopied.
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
     // Without a flush the whole text stays in text().
-    explicit TextSink(Flush flush = {}, std::size_t block = std::size_t{1} << 16)
+    explicit TextSink(Flush flush = {}, std::size_t block = kBlockSize)
         : flush_(std::move(flush)), block_(block) {}
 
     void put(std::string_view text) {
-        // A block larger than the buffer goes on as it is, not copied first.
-        if (flush_ && buffer_.empty() && text.size() >= block_) {
+        // A writer's own block (at least half the buffer) goes on as it is,
+        // not copied first.
+        if (flush_ && buffer_.empty() && text.size() >= block_ / 2) {
             if (ok_) ok_ = flush_(text);
             return;
         }
