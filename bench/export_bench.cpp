@@ -41,7 +41,7 @@ double threadSeconds() {
 // writers and the writes run on this thread alone.
 double seconds(const std::function<void()>& f) {
     double best = 1e300;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 7; ++run) {
         const double start = threadSeconds();
         f();
         best = std::min(best, threadSeconds() - start);
