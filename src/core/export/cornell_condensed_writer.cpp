@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/util/digit_pairs.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -66,10 +67,6 @@ std::uint64_t CornellWriter::numberWord(std::int32_t number) {
         // Every sample and species number comes here: five digits from one
         // digit and two pairs, not a division per digit, then the leading
         // zeros blanked.
-        static constexpr char kPairs[] =
-            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-            "8081828384858687888990919293949596979899";
         const auto n = static_cast<std::uint32_t>(number);
         const std::uint32_t rest = n % 10000;
         const int blanks = (n < 10) + (n < 100) + (n < 1000) + (n < 10000);
@@ -77,16 +74,16 @@ std::uint64_t CornellWriter::numberWord(std::int32_t number) {
             // Put together in a register: characters stored one by one and
             // read back as a word would wait for the stores.
             std::uint16_t high, low;
-            std::memcpy(&high, kPairs + 2 * (rest / 100), 2);
-            std::memcpy(&low, kPairs + 2 * (rest % 100), 2);
+            std::memcpy(&high, kDigitPairs + 2 * (rest / 100), 2);
+            std::memcpy(&low, kDigitPairs + 2 * (rest % 100), 2);
             const std::uint64_t word = ('0' + n / 10000) | std::uint64_t{high} << 8 | std::uint64_t{low} << 24 |
                                        std::uint64_t{0x202020} << 40;
             const std::uint64_t lead = (std::uint64_t{1} << (8 * blanks)) - 1;
             return (word & ~lead) | (0x2020202020202020u & lead);
         }
         text[0] = static_cast<char>('0' + n / 10000);
-        std::memcpy(text + 1, kPairs + 2 * (rest / 100), 2);
-        std::memcpy(text + 3, kPairs + 2 * (rest % 100), 2);
+        std::memcpy(text + 1, kDigitPairs + 2 * (rest / 100), 2);
+        std::memcpy(text + 3, kDigitPairs + 2 * (rest % 100), 2);
         for (int k = 0; k < blanks; ++k) text[k] = ' ';
     } else {
         putRight(text, number, 5);

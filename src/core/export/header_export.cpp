@@ -9,6 +9,7 @@
 #include "core/export/field_cut.h"
 #include "core/export/table_columns.h"
 #include "core/model/table.h"
+#include "core/util/digit_pairs.h"
 #include "core/util/numtext.h"
 #include "core/util/text_case.h"
 
@@ -70,20 +71,11 @@ char* putDecimalDegrees(char* out, const char* t, std::size_t n) {
     return out;
 }
 
-constexpr auto kDigitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (int k = 0; k < 100; ++k) {
-        pairs[static_cast<std::size_t>(2 * k)] = static_cast<char>('0' + k / 10);
-        pairs[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>('0' + k % 10);
-    }
-    return pairs;
-}();
-
 // n < 10000 as four digits in a word, the first at the low end.
 std::uint64_t fourDigits(std::uint32_t n) {
     std::uint16_t high, low;
-    std::memcpy(&high, kDigitPairs.data() + 2 * (n / 100), 2);
-    std::memcpy(&low, kDigitPairs.data() + 2 * (n % 100), 2);
+    std::memcpy(&high, kDigitPairs + 2 * (n / 100), 2);
+    std::memcpy(&low, kDigitPairs + 2 * (n % 100), 2);
     return high | std::uint64_t{low} << 16;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/app/app_state.h"
+#include "core/util/digit_pairs.h"
 #include "core/util/numtext.h"
 #include "core/synoptic/groups.h"
 
@@ -23,10 +24,6 @@ void lastSixDigits(std::int32_t n, char (&text)[6]) {
     }
     // Written in place, two digits a step: a head of a million relevés makes
     // no string per relevé.
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     std::memset(text, ' ', 6);
     std::int32_t rest = n % 1000000;
     int k = 6;
@@ -35,7 +32,7 @@ void lastSixDigits(std::int32_t n, char (&text)[6]) {
     while (6 - k < atLeast || rest > 0) {
         if (rest >= 10 || 6 - k + 1 < atLeast) {
             k -= 2;
-            std::memcpy(text + k, kPairs + 2 * (rest % 100), 2);
+            std::memcpy(text + k, kDigitPairs + 2 * (rest % 100), 2);
             rest /= 100;
         } else {
             text[--k] = static_cast<char>('0' + rest);
