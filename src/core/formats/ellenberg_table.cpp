@@ -144,6 +144,11 @@ std::uint32_t mixName(std::uint64_t first, std::uint64_t middle, std::uint64_t l
     return mixName(load8(name), load8(name + (n - 8) / 2), load8(name + n - 8), n);
 }
 
+// The slot key of a trimmed name of at most the 40 characters of its field.
+std::uint32_t nameKey(std::uint32_t hash, std::size_t length) {
+    return hash << 8 | static_cast<std::uint32_t>(length & 0xFF);
+}
+
 std::size_t slotCount(std::size_t records) {
     std::size_t n = 16;
     while (n < records + records / 2) n *= 2;
@@ -165,51 +170,15 @@ ReadResult<T> notARecord(std::int64_t line) {
 std::string EllenbergRecord::name() const { return std::string(trimmedView(nameField)); }
 
 const EllenbergRecord* EllenbergTable::findNumber(std::int64_t number) const {
-    if (number < 0 || static_cast<std::uint64_t>(number) >= byNumber.size()) return nullptr;
-    const std::uint32_t record = byNumber[static_cast<std::size_t>(number)];
-    return record == 0 ? nullptr : &records[record - 1];
-}
-
-namespace {
-
-// The slot key of a trimmed name of at most the 40 characters of its field.
-std::uint32_t nameKey(std::uint32_t hash, std::size_t length) {
-    return hash << 8 | static_cast<std::uint32_t>(length & 0xFF);
-}
-
-}  // namespace
-
-void EllenbergTable::indexNames() const {
-    // The first record of a name is the one found.
-    byName.assign(slotCount(records.size()), {});
-    const std::size_t mask = byName.size() - 1;
-    for (std::size_t index = 0; index < records.size(); ++index) {
-        const std::string_view name = trimmedView(records[index].nameField);
-        const std::uint32_t hash = hashOfName(name);
-        const std::uint32_t key = nameKey(hash, name.size());
-        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            NameSlot& s = byName[slot];
-            if (s.record == 0) {
-                s = {name.data(), key, static_cast<std::uint32_t>(index + 1)};
-                break;
-            }
-            if (s.key == key && std::string_view(s.name, name.size()) == name) break;
-        }
-    }
+    for (const EllenbergRecord& r : records)
+        if (r.number == number) return &r;
+    return nullptr;
 }
 
 const EllenbergRecord* EllenbergTable::findName(std::string_view trimmedName) const {
-    if (byName.empty()) indexNames();
-    const std::uint32_t hash = hashOfName(trimmedName);
-    // No field holds a longer name.
-    if (trimmedName.size() > kEllenbergNameWidth) return nullptr;
-    const std::uint32_t key = nameKey(hash, trimmedName.size());
-    const std::size_t mask = byName.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const NameSlot& s = byName[slot];
-        if (s.record == 0) return nullptr;
-        if (s.key == key && std::string_view(s.name, trimmedName.size()) == trimmedName) return &records[s.record - 1];
-    }
+    for (const EllenbergRecord& r : records)
+        if (trimmedView(r.nameField) == trimmedName) return &r;
+    return nullptr;
 }
 
 namespace {
@@ -323,10 +292,8 @@ ReadResult<EllenbergTable> readEllenbergTable(std::string bytes, WorkProgress* p
         std::size_t offset;
     };
     std::vector<Short> shortLines;
-    std::int64_t maxNumber = -1;
     table.records.reserve(all.size() / (kEllenbergLineLength + 1) + 1);
     const std::int64_t stop = scanRecords(all, progress, [&](std::string_view line, std::int64_t number) {
-        maxNumber = std::max(maxNumber, number);
         EllenbergRecord r;
         r.number = number;
         if (line.size() == kEllenbergLineLength) {
@@ -351,12 +318,6 @@ ReadResult<EllenbergTable> readEllenbergTable(std::string bytes, WorkProgress* p
         }
     }
 
-    // The first record of a number is the one found.
-    table.byNumber.assign(static_cast<std::size_t>(maxNumber + 1), 0);
-    for (std::size_t index = 0; index < table.records.size(); ++index) {
-        std::uint32_t& atNumber = table.byNumber[static_cast<std::size_t>(table.records[index].number)];
-        if (atNumber == 0) atNumber = static_cast<std::uint32_t>(index + 1);
-    }
     ReadResult<EllenbergTable> result;
     result.staged = std::move(table);
     return result;

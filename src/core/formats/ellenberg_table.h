@@ -38,7 +38,8 @@ struct EllenbergRecord {
 struct EllenbergTable {
     std::vector<EllenbergRecord> records;
 
-    // The first record of each number and of each trimmed name.
+    // The first record of a number or of a trimmed name, by a walk over the
+    // records: the fills find many species in one pass of their own.
     const EllenbergRecord* findNumber(std::int64_t number) const;
     const EllenbergRecord* findName(std::string_view trimmedName) const;
 
@@ -46,22 +47,6 @@ struct EllenbergTable {
     // Held on the heap, so that the views stay where they are when the table moves.
     std::unique_ptr<const std::string> text;
     std::unique_ptr<const std::string> paddedLines;
-    // By number, the record index + 1 at each number (numbers have at most
-    // five digits), formed with the records.
-    std::vector<std::uint32_t> byNumber;
-    // By name, open addressing on a hash of the trimmed name, formed at the
-    // first search by name: a fill by number never needs it.
-    // A slot holds where its trimmed name is, so that a search compares
-    // names without reaching into the records.
-    struct NameSlot {
-        const char* name = nullptr;
-        std::uint32_t key = 0;     // the hash's low 24 bits, then the length of the name
-        std::uint32_t record = 0;  // index + 1; 0: empty
-    };
-    mutable std::vector<NameSlot> byName;
-
-private:
-    void indexNames() const;
 };
 
 // Reads the whole file; a line that is no record (longer than 57 characters,
