@@ -165,9 +165,8 @@ void BM_EllenbergFill(benchmark::State& st) {
     IndicatorCodes codes = r.table.speciesIndicatorValues;
     paired(st, [&] { benchmark::DoNotOptimize(readWholeFile(r.path)); },
            [&] {
-               const auto bytes = readWholeFile(r.path);
                benchmark::DoNotOptimize(
-                   fillIndicatorCodes(r.table, *bytes, static_cast<EllenbergMatch>(st.range(0)), codes).staged);
+                   fillIndicatorCodesFromFile(r.table, r.path, static_cast<EllenbergMatch>(st.range(0)), codes).staged);
            });
 }
 

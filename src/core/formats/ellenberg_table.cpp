@@ -183,98 +183,168 @@ const EllenbergRecord* EllenbergTable::findName(std::string_view trimmedName) co
 
 namespace {
 
-// Hands each record of the file to onRecord(line, number) in file order, the
-// line without its line end (at most 57 bytes). Returns 0 when every line was
-// a record or passed over, the 1-based number of the first line that is no
-// record, or -1 when cancelled.
+constexpr std::size_t kProgressBytes = 1 << 16;
+// Beyond this many bytes from a piece's end, a line end found and the byte
+// after a CR lie in the piece: the rest waits for the next piece.
+constexpr std::size_t kPieceTail = kEllenbergLineLength + 2;
+
+// The lines of a file met piece by piece, each record handed to
+// onRecord(line, number) in file order, the line without its line end (at
+// most 57 bytes); the line count and the progress steps run on across
+// pieces.
+struct RecordScan {
+    WorkProgress* progress = nullptr;
+    std::size_t nextStep = 0;  // the file offset of the next progress step
+    std::int64_t lineNumber = 0;
+
+    explicit RecordScan(WorkProgress* work, std::size_t fileSize) : progress(work) {
+        if (progress) progress->begin(static_cast<std::int64_t>(fileSize / kProgressBytes) + 1);
+    }
+
+    // Scans the bytes [begin, end), which start at file offset `at`. A piece
+    // that is not the file's last is taken up to its last line that needs
+    // nothing after it; rest is where the carried bytes begin. Returns 0
+    // when all went well, the 1-based number of the first line that is no
+    // record, or -1 when cancelled.
+    template <class OnRecord>
+    std::int64_t scan(const char* const begin, const char* const end, const std::size_t at, const bool last,
+                      const char*& rest, OnRecord&& onRecord) {
+        const char* const stop =
+            last ? end : end - std::min(static_cast<std::size_t>(end - begin), kPieceTail);
+        const char* p = begin;
+        try {
+            while (p < stop) {
+                if (progress && at + static_cast<std::size_t>(p - begin) >= nextStep) {
+                    stepOrCancel(progress);
+                    nextStep += kProgressBytes;
+                }
+                // Most files are runs of full records with one line end: each
+                // record's end is one compare, up to the next progress step.
+                if (end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength + 1)) {
+                    const char* const runEnd =
+                        progress ? begin + std::min(static_cast<std::size_t>(end - begin),
+                                                    nextStep > at ? nextStep - at : 0)
+                                 : end;
+                    // A record starts before both the step and the last 59 bytes.
+                    const char* const lastStart = std::min(runEnd, end - (kEllenbergLineLength + 1));
+                    const auto run = [&](auto crlfEnds) __attribute__((always_inline)) {
+                        constexpr bool crlf = decltype(crlfEnds)::value;
+                        constexpr std::size_t kStride = kEllenbergLineLength + (crlf ? 2 : 1);
+                        const auto ends = [&] {
+                            if constexpr (crlf) {
+                                std::uint16_t pair;
+                                std::memcpy(&pair, p + kEllenbergLineLength, 2);
+                                return pair == (std::endian::native == std::endian::little ? 0x0A0D : 0x0D0A);
+                            } else {
+                                return p[kEllenbergLineLength] == '\n';
+                            }
+                        };
+                        while (p < lastStart && ends() && noLineEndInRecord(p)) {
+                            ++lineNumber;
+                            const std::int64_t number = numberOfRecord(p);
+                            if (number < 0) return false;
+                            onRecord(std::string_view(p, kEllenbergLineLength), number);
+                            p += kStride;
+                        }
+                        return true;
+                    };
+                    if (!(p[kEllenbergLineLength] == '\r' ? run(std::true_type{}) : run(std::false_type{})))
+                        return lineNumber;
+                    if (p >= stop) break;
+                    if (p >= runEnd) continue;
+                }
+                // Other full records: their end is where it should be.
+                if (end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength) &&
+                    (p[kEllenbergLineLength] == '\r' || p[kEllenbergLineLength] == '\n') && noLineEndInRecord(p)) {
+                    ++lineNumber;
+                    const std::int64_t number = numberOfRecord(p);
+                    if (number < 0) return lineNumber;
+                    onRecord(std::string_view(p, kEllenbergLineLength), number);
+                    const bool crlf = p[kEllenbergLineLength] == '\r' &&
+                                      end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength + 1) &&
+                                      p[kEllenbergLineLength + 1] == '\n';
+                    if (crlf)
+                        p += kEllenbergLineLength + 2;
+                    else
+                        p += kEllenbergLineLength + 1;
+                    continue;
+                }
+                const char* const lineStart = p;
+                const char* e = lineEnd(p, end);
+                ++lineNumber;
+                const std::string_view line(p, static_cast<std::size_t>(e - p));
+                p = e;
+                if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+                if (line.empty()) continue;
+                // The last line under 30 characters is a fragment, not a record.
+                if (line.size() < kEllenbergFragment &&
+                    std::all_of(p, end, [](char c) { return c == '\r' || c == '\n'; })) {
+                    if (last) break;
+                    // Only the next piece tells whether it is the last.
+                    --lineNumber;
+                    rest = lineStart;
+                    return 0;
+                }
+                if (line.size() > kEllenbergLineLength) return lineNumber;
+                const std::int64_t number = numberOfField(line.substr(0, kEllenbergNumberWidth));
+                if (number < 0) return lineNumber;
+                onRecord(line, number);
+            }
+        } catch (const ReadCancelled&) {
+            return -1;
+        }
+        rest = last ? end : p;
+        return 0;
+    }
+};
+
+// Hands each record of bytes held whole to onRecord(line, number); as RecordScan::scan.
 template <class OnRecord>
 std::int64_t scanRecords(std::string_view all, WorkProgress* progress, OnRecord&& onRecord) {
-    const char* const begin = all.data();
-    const char* const end = begin + all.size();
-    constexpr std::size_t kProgressBytes = 1 << 16;
-    if (progress) progress->begin(static_cast<std::int64_t>(all.size() / kProgressBytes) + 1);
-    std::size_t nextStep = 0;
-    std::int64_t lineNumber = 0;
-    try {
-        for (const char* p = begin; p < end;) {
-            if (progress && static_cast<std::size_t>(p - begin) >= nextStep) {
-                stepOrCancel(progress);
-                nextStep += kProgressBytes;
-            }
-            // Most files are runs of full records with one line end: each
-            // record's end is one compare, up to the next progress step.
-            if (end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength + 1)) {
-                const char* const runEnd = progress ? begin + std::min(all.size(), nextStep) : end;
-                // A record starts before both the step and the last 59 bytes.
-                const char* const last = std::min(runEnd, end - (kEllenbergLineLength + 1));
-                const auto run = [&](auto crlfEnds) __attribute__((always_inline)) {
-                    constexpr bool crlf = decltype(crlfEnds)::value;
-                    constexpr std::size_t kStride = kEllenbergLineLength + (crlf ? 2 : 1);
-                    const auto ends = [&] {
-                        if constexpr (crlf) {
-                            std::uint16_t pair;
-                            std::memcpy(&pair, p + kEllenbergLineLength, 2);
-                            return pair == (std::endian::native == std::endian::little ? 0x0A0D : 0x0D0A);
-                        } else {
-                            return p[kEllenbergLineLength] == '\n';
-                        }
-                    };
-                    while (p < last && ends() && noLineEndInRecord(p)) {
-                        ++lineNumber;
-                        const std::int64_t number = numberOfRecord(p);
-                        if (number < 0) return false;
-                        onRecord(std::string_view(p, kEllenbergLineLength), number);
-                        p += kStride;
-                    }
-                    return true;
-                };
-                if (!(p[kEllenbergLineLength] == '\r' ? run(std::true_type{}) : run(std::false_type{})))
-                    return lineNumber;
-                if (p >= end) break;
-                if (p >= runEnd) continue;
-            }
-            // Other full records: their end is where it should be.
-            if (end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength) &&
-                (p[kEllenbergLineLength] == '\r' || p[kEllenbergLineLength] == '\n') && noLineEndInRecord(p)) {
-                ++lineNumber;
-                const std::int64_t number = numberOfRecord(p);
-                if (number < 0) return lineNumber;
-                onRecord(std::string_view(p, kEllenbergLineLength), number);
-                const bool crlf = p[kEllenbergLineLength] == '\r' &&
-                                  end - p > static_cast<std::ptrdiff_t>(kEllenbergLineLength + 1) &&
-                                  p[kEllenbergLineLength + 1] == '\n';
-                if (crlf)
-                    p += kEllenbergLineLength + 2;
-                else
-                    p += kEllenbergLineLength + 1;
-                continue;
-            }
-            const char* e = lineEnd(p, end);
-            ++lineNumber;
-            const std::string_view line(p, static_cast<std::size_t>(e - p));
-            p = e;
-            if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-            if (line.empty()) continue;
-            // The last line under 30 characters is a fragment, not a record.
-            if (line.size() < kEllenbergFragment &&
-                std::all_of(p, end, [](char c) { return c == '\r' || c == '\n'; }))
-                break;
-            if (line.size() > kEllenbergLineLength) return lineNumber;
-            const std::int64_t number = numberOfField(line.substr(0, kEllenbergNumberWidth));
-            if (number < 0) return lineNumber;
-            onRecord(line, number);
+    RecordScan scan(progress, all.size());
+    const char* rest = nullptr;
+    return scan.scan(all.data(), all.data() + all.size(), 0, true, rest, onRecord);
+}
+
+// The same of a source read once in pieces of pieceBytes into one buffer
+// reused for every piece, the bytes of a line cut by a piece's end carried
+// to its front; -2 when the source gave less than its size.
+template <class OnRecord>
+std::int64_t scanPieces(EllenbergSource& source, std::size_t pieceBytes, WorkProgress* progress,
+                        OnRecord&& onRecord) {
+    const std::size_t size = source.size();
+    pieceBytes = std::max<std::size_t>(pieceBytes, 1);
+    RecordScan scan(progress, size);
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity = 0, carried = 0, at = 0, got = 0;
+    for (;;) {
+        const std::size_t want = std::min(pieceBytes, size - got);
+        if (carried + want > capacity) {
+            // Carried bytes are under a line as a rule; only blank lines after a short one make more.
+            capacity = std::max(carried + want, std::min(size, pieceBytes + kPieceTail));
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+            if (carried != 0) std::memcpy(larger.get(), buffer.get(), carried);
+            buffer = std::move(larger);
         }
-    } catch (const ReadCancelled&) {
-        return -1;
+        if (want != 0 && source.read(buffer.get() + carried, want) != want) return -2;
+        got += want;
+        const bool last = got == size;
+        const char* const begin = buffer.get();
+        const char* rest = nullptr;
+        const std::int64_t stop = scan.scan(begin, begin + carried + want, at, last, rest, onRecord);
+        if (stop != 0 || last) return stop;
+        const auto taken = static_cast<std::size_t>(rest - begin);
+        carried = carried + want - taken;
+        std::memmove(buffer.get(), rest, carried);
+        at += taken;
     }
-    return 0;
 }
 
 template <class T>
 ReadResult<T> scanFailed(std::int64_t badLine) {
     if (badLine > 0) return notARecord<T>(badLine);
     ReadError e;
-    e.kind = ReadError::Kind::Cancelled;
+    e.kind = badLine == -2 ? ReadError::Kind::Unreadable : ReadError::Kind::Cancelled;
     return ReadResult<T>::failed(e);
 }
 
@@ -362,9 +432,28 @@ namespace {
 
 }  // namespace
 
-ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(std::string_view bytes,
-                                                             std::span<const std::int32_t> numbers,
-                                                             WorkProgress* progress) {
+namespace {
+
+// A source over bytes held in memory.
+class BytesSource final : public EllenbergSource {
+public:
+    explicit BytesSource(std::string_view bytes) : bytes_(bytes) {}
+    std::size_t size() const override { return bytes_.size(); }
+    std::size_t read(char* out, std::size_t n) override {
+        n = std::min(n, bytes_.size() - done_);
+        std::memcpy(out, bytes_.data() + done_, n);
+        done_ += n;
+        return n;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t done_ = 0;
+};
+
+// scan(onRecord) runs the line scan over the file; its result as scanRecords'.
+template <class Scan>
+ReadResult<EllenbergValuesFound> findByNumber(std::span<const std::int32_t> numbers, Scan&& scan) {
     // No number field holds more than five digits.
     constexpr std::int32_t kLargest = 99999;
     constexpr std::uint32_t kWanted = 0xFFFFFFFF;
@@ -388,8 +477,7 @@ ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(std::string_view by
     found.values = std::make_unique_for_overwrite<std::array<char, kEllenbergValuesWidth>[]>(wanted + 1);
     auto* const values = found.values.get();
     std::uint32_t count = 0;
-    const std::int64_t stop = scanRecords(
-        bytes, progress, [&](std::string_view line, std::int64_t number) __attribute__((always_inline)) {
+    const std::int64_t stop = scan([&](std::string_view line, std::int64_t number) __attribute__((always_inline)) {
             const auto slot = static_cast<std::size_t>(number <= top ? number : top + 1);
             const bool first = at[slot] == kWanted;
             values[count] = valuesOf(line);
@@ -407,6 +495,8 @@ ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(std::string_view by
     result.staged = std::move(found);
     return result;
 }
+
+}  // namespace
 
 namespace {
 
@@ -505,11 +595,8 @@ struct WantedNames {
     }
 };
 
-}  // namespace
-
-ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view bytes,
-                                                           std::span<const std::string_view> names,
-                                                           WorkProgress* progress) {
+template <class Scan>
+ReadResult<EllenbergValuesFound> findByName(std::span<const std::string_view> names, Scan&& scan) {
     constexpr std::uint32_t kNone = WantedNames::kNone;
     // The distinct wanted names first; the file's records then probe them
     // once each, in file order.
@@ -522,8 +609,7 @@ ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view byte
     found.values = std::make_unique_for_overwrite<std::array<char, kEllenbergValuesWidth>[]>(wanted.entries.size());
     auto* const values = found.values.get();
     std::uint32_t count = 0;
-    const std::int64_t stop = scanRecords(
-        bytes, progress, [&](std::string_view line, std::int64_t) __attribute__((always_inline)) {
+    const std::int64_t stop = scan([&](std::string_view line, std::int64_t) __attribute__((always_inline)) {
             // A short line's name field is read from a blank-padded copy.
             char copy[kEllenbergLineLength];
             const char* record = line.size() == kEllenbergLineLength ? line.data() : paddedRecord(line, copy);
@@ -542,6 +628,38 @@ ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view byte
     ReadResult<EllenbergValuesFound> result;
     result.staged = std::move(found);
     return result;
+}
+
+}  // namespace
+
+ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(std::string_view bytes,
+                                                             std::span<const std::int32_t> numbers,
+                                                             WorkProgress* progress, std::size_t pieceBytes) {
+    if (pieceBytes >= bytes.size())
+        return findByNumber(numbers, [&](auto&& onRecord) { return scanRecords(bytes, progress, onRecord); });
+    BytesSource source(bytes);
+    return findEllenbergValuesByNumber(source, numbers, progress, pieceBytes);
+}
+
+ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(EllenbergSource& file,
+                                                             std::span<const std::int32_t> numbers,
+                                                             WorkProgress* progress, std::size_t pieceBytes) {
+    return findByNumber(numbers, [&](auto&& onRecord) { return scanPieces(file, pieceBytes, progress, onRecord); });
+}
+
+ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view bytes,
+                                                           std::span<const std::string_view> names,
+                                                           WorkProgress* progress, std::size_t pieceBytes) {
+    if (pieceBytes >= bytes.size())
+        return findByName(names, [&](auto&& onRecord) { return scanRecords(bytes, progress, onRecord); });
+    BytesSource source(bytes);
+    return findEllenbergValuesByName(source, names, progress, pieceBytes);
+}
+
+ReadResult<EllenbergValuesFound> findEllenbergValuesByName(EllenbergSource& file,
+                                                           std::span<const std::string_view> names,
+                                                           WorkProgress* progress, std::size_t pieceBytes) {
+    return findByName(names, [&](auto&& onRecord) { return scanPieces(file, pieceBytes, progress, onRecord); });
 }
 
 }  // namespace kavro

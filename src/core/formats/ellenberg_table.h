@@ -5,6 +5,7 @@
 // reaction, nutrients) in columns 46-57. Lines end in CR LF, LF or CR.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -67,12 +68,39 @@ struct EllenbergValuesFound {
     // Per wanted key, its record's index in values + 1; 0 when no record has it.
     std::vector<std::uint32_t> ofKey;
 };
+// A file's bytes handed out once, piece by piece.
+class EllenbergSource {
+public:
+    virtual ~EllenbergSource() = default;
+    // How many bytes there are to read.
+    virtual std::size_t size() const = 0;
+    // Up to n bytes into out; fewer only at the end or when reading fails.
+    virtual std::size_t read(char* out, std::size_t n) = 0;
+};
+
+// The pieces a file is read in: small enough that each is scanned while it
+// is still in the processor's cache.
+inline constexpr std::size_t kEllenbergPieceBytes = std::size_t{128} << 10;
+
+// Bytes held whole are scanned where they are unless pieceBytes is smaller
+// than they are. A source is read in pieces of pieceBytes into one buffer;
+// one that gives less than its size is Unreadable.
 ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(std::string_view bytes,
                                                              std::span<const std::int32_t> numbers,
-                                                             WorkProgress* progress = nullptr);
+                                                             WorkProgress* progress = nullptr,
+                                                             std::size_t pieceBytes = SIZE_MAX);
+ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(EllenbergSource& file,
+                                                             std::span<const std::int32_t> numbers,
+                                                             WorkProgress* progress = nullptr,
+                                                             std::size_t pieceBytes = kEllenbergPieceBytes);
 // The names trimmed; one longer than the name field is in no record.
 ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view bytes,
                                                            std::span<const std::string_view> names,
-                                                           WorkProgress* progress = nullptr);
+                                                           WorkProgress* progress = nullptr,
+                                                           std::size_t pieceBytes = SIZE_MAX);
+ReadResult<EllenbergValuesFound> findEllenbergValuesByName(EllenbergSource& file,
+                                                           std::span<const std::string_view> names,
+                                                           WorkProgress* progress = nullptr,
+                                                           std::size_t pieceBytes = kEllenbergPieceBytes);
 
 }  // namespace kavro

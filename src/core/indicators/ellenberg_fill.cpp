@@ -12,6 +12,7 @@
 #endif
 
 #include "core/editing/species_marks.h"
+#include "core/util/files.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -66,8 +67,22 @@ void copyEllenbergValues(const EllenbergRecord& record, std::array<IndicatorText
     }
 }
 
-ReadResult<std::int32_t> fillIndicatorCodes(const Table& t, std::string_view file, EllenbergMatch match,
-                                            IndicatorCodes& codes, WorkProgress* progress) {
+namespace {
+
+// The file read once in pieces; its open and reads are the program's own.
+class FileSource final : public EllenbergSource {
+public:
+    explicit FileSource(SequentialFile file) : file_(std::move(file)) {}
+    std::size_t size() const override { return file_.size(); }
+    std::size_t read(char* out, std::size_t n) override { return file_.read(out, n); }
+
+private:
+    SequentialFile file_;
+};
+
+// find(numbers, names) reads the file for the keys of the shown rows.
+template <class Find>
+ReadResult<std::int32_t> fillFrom(const Table& t, EllenbergMatch match, IndicatorCodes& codes, Find&& find) {
     // The species of the shown rows and their keys first; the file is then
     // read once for just those keys, and no code changes unless it is whole.
     const auto rows = static_cast<std::size_t>(std::max(t.shownSpeciesCount, 0));
@@ -86,9 +101,8 @@ ReadResult<std::int32_t> fillIndicatorCodes(const Table& t, std::string_view fil
             names[n] = trimmedView(withoutMarkPrefix(trimmedView(species.name)));
         ++n;
     }
-    auto found = match == EllenbergMatch::ByNumber
-                     ? findEllenbergValuesByNumber(file, std::span<const std::int32_t>(numbers.get(), n), progress)
-                     : findEllenbergValuesByName(file, std::span<const std::string_view>(names.data(), n), progress);
+    auto found = find(std::span<const std::int32_t>(numbers.get(), match == EllenbergMatch::ByNumber ? n : 0),
+                      std::span<const std::string_view>(names.data(), match == EllenbergMatch::ByName ? n : 0));
     if (!found.ok()) return ReadResult<std::int32_t>::failed(*found.error);
     const std::uint32_t* const ofKey = found.staged->ofKey.data();
     const auto* const values = found.staged->values.get();
@@ -103,6 +117,31 @@ ReadResult<std::int32_t> fillIndicatorCodes(const Table& t, std::string_view fil
     ReadResult<std::int32_t> result;
     result.staged = filled;
     return result;
+}
+
+}  // namespace
+
+ReadResult<std::int32_t> fillIndicatorCodes(const Table& t, std::string_view file, EllenbergMatch match,
+                                            IndicatorCodes& codes, WorkProgress* progress, std::size_t pieceBytes) {
+    return fillFrom(t, match, codes, [&](auto numbers, auto names) {
+        return match == EllenbergMatch::ByNumber ? findEllenbergValuesByNumber(file, numbers, progress, pieceBytes)
+                                                 : findEllenbergValuesByName(file, names, progress, pieceBytes);
+    });
+}
+
+ReadResult<std::int32_t> fillIndicatorCodesFromFile(const Table& t, const std::string& path, EllenbergMatch match,
+                                                    IndicatorCodes& codes, WorkProgress* progress) {
+    auto file = SequentialFile::open(path);
+    if (!file) {
+        ReadError e;
+        e.kind = ReadError::Kind::Unreadable;
+        return ReadResult<std::int32_t>::failed(e);
+    }
+    FileSource source(std::move(*file));
+    return fillFrom(t, match, codes, [&](auto numbers, auto names) {
+        return match == EllenbergMatch::ByNumber ? findEllenbergValuesByNumber(source, numbers, progress)
+                                                 : findEllenbergValuesByName(source, names, progress);
+    });
 }
 
 std::string ellenbergListLine(const EllenbergRecord& record) {

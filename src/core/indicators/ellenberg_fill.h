@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,12 +24,20 @@ enum class EllenbergMatch { ByNumber, ByName };
 void copyEllenbergValues(const EllenbergRecord& record, std::array<IndicatorText, kIndicatorCount + 1>& codes);
 
 // Fills the codes of the species of every shown row from the first record
-// of the Ellenberg file (its bytes) with its number, or with its name (mark
+// of the Ellenberg file at path with its number, or with its name (mark
 // prefix and blanks around taken off, letter case kept); a row without a
-// record keeps its codes. Returns how many rows received values, or the
-// reader's refusal of the file, changing no code.
+// record keeps its codes. The file is read once, in pieces. Returns how
+// many rows received values, or why the file was not taken (Unreadable
+// when it cannot be read, or the reader's refusal), changing no code.
+ReadResult<std::int32_t> fillIndicatorCodesFromFile(const Table& table, const std::string& path,
+                                                    EllenbergMatch match, IndicatorCodes& codes,
+                                                    WorkProgress* progress = nullptr);
+
+// The same from the file's bytes, scanned where they are or, when
+// pieceBytes is smaller, as if read in pieces of that size.
 ReadResult<std::int32_t> fillIndicatorCodes(const Table& table, std::string_view file, EllenbergMatch match,
-                                            IndicatorCodes& codes, WorkProgress* progress = nullptr);
+                                            IndicatorCodes& codes, WorkProgress* progress = nullptr,
+                                            std::size_t pieceBytes = SIZE_MAX);
 
 // The browse list's line of a record: its 12 value characters, three blanks, the trimmed name.
 std::string ellenbergListLine(const EllenbergRecord& record);

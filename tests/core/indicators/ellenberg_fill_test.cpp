@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "core/editing/species_marks.h"
@@ -172,12 +173,16 @@ TEST(FillFromFile, AgreesWithTheWholeTableOnVariedFiles) {
             std::string line = numberField(number) + leftAlign(name, 40).substr(0, 40) + values;
             if (pick(6) == 0) line.resize(5 + pick(52));  // a short record: missing characters read as blanks
             if (pick(12) == 0) bytes += usual;            // an empty line
+            if (pick(40) == 0)  // a run of them, longer than a small piece
+                for (std::size_t k = 60 + pick(90); k > 0; --k) bytes += lineEnds[pick(3)];
             bytes += line + (pick(10) == 0 ? lineEnds[pick(3)] : usual);
         }
         switch (pick(8)) {
         case 0:
             bytes += "a fragment";
-            break;  // under 30 characters, last
+            // under 30 characters, last, at times before line ends only
+            for (std::size_t k = pick(2) == 0 ? 0 : 1 + pick(150); k > 0; --k) bytes += lineEnds[pick(3)];
+            break;
         case 1:
             bytes.resize(bytes.size() - usual.size());
             break;  // no last line end
@@ -208,12 +213,14 @@ TEST(FillFromFile, AgreesWithTheWholeTableOnVariedFiles) {
         before[3][2] = indicatorFromText("4");
 
         const auto whole = readEllenbergTable(bytes);
+        // Read whole and in pieces, so that a piece ends at every place in a line.
+        for (const std::size_t piece : {std::size_t{7}, std::size_t{64}, std::size_t{100}, SIZE_MAX})
         for (const EllenbergMatch match : {EllenbergMatch::ByNumber, EllenbergMatch::ByName}) {
             IndicatorCodes codes = before;
-            const auto filled = fillIndicatorCodes(table, bytes, match, codes);
-            ASSERT_EQ(filled.ok(), whole.ok()) << "round " << round;
+            const auto filled = fillIndicatorCodes(table, bytes, match, codes, nullptr, piece);
+            ASSERT_EQ(filled.ok(), whole.ok()) << "round " << round << " pieces of " << piece;
             if (!whole.ok()) {
-                EXPECT_EQ(filled.error->line, whole.error->line) << "round " << round;
+                EXPECT_EQ(filled.error->line, whole.error->line) << "round " << round << " pieces of " << piece;
                 EXPECT_EQ(filled.error->problem, whole.error->problem);
                 EXPECT_TRUE(codes == before) << "round " << round;
                 continue;
@@ -230,9 +237,9 @@ TEST(FillFromFile, AgreesWithTheWholeTableOnVariedFiles) {
                 copyEllenbergValues(*record, expected[static_cast<std::size_t>(species.id)]);
                 ++count;
             }
-            EXPECT_EQ(*filled.staged, count) << "round " << round;
-            EXPECT_TRUE(codes == expected)
-                << "round " << round << (match == EllenbergMatch::ByName ? " by name" : " by number");
+            EXPECT_EQ(*filled.staged, count) << "round " << round << " pieces of " << piece;
+            EXPECT_TRUE(codes == expected) << "round " << round << " pieces of " << piece
+                                           << (match == EllenbergMatch::ByName ? " by name" : " by number");
         }
     }
 }
@@ -275,20 +282,48 @@ TEST(FillFromFile, ProgressStepsThroughALargeFile) {
     fillTable(table, 3000, 2, {}, names);
     for (std::int32_t row = 1; row <= 3000; ++row)
         table.speciesRecords[static_cast<std::size_t>(row)].number = row * 3 % 3500;
+    for (const std::size_t piece : {SIZE_MAX, kEllenbergPieceBytes, std::size_t{1000}})
     for (const EllenbergMatch match : {EllenbergMatch::ByNumber, EllenbergMatch::ByName}) {
         IndicatorCodes plain = table.speciesIndicatorValues;
         IndicatorCodes stepped = table.speciesIndicatorValues;
         Steps steps;
         ASSERT_TRUE(fillIndicatorCodes(table, bytes, match, plain).ok());
-        ASSERT_TRUE(fillIndicatorCodes(table, bytes, match, stepped, &steps).ok());
-        EXPECT_TRUE(stepped == plain);
+        ASSERT_TRUE(fillIndicatorCodes(table, bytes, match, stepped, &steps, piece).ok()) << piece;
+        EXPECT_TRUE(stepped == plain) << piece;
         EXPECT_EQ(steps.total, static_cast<std::int64_t>(bytes.size() >> 16) + 1);
-        EXPECT_EQ(steps.taken, steps.total);
+        EXPECT_EQ(steps.taken, steps.total) << piece;
         Steps cancel;
         cancel.cancelAt = 2;
         IndicatorCodes cancelled = table.speciesIndicatorValues;
-        EXPECT_FALSE(fillIndicatorCodes(table, bytes, match, cancelled, &cancel).ok());
+        EXPECT_FALSE(fillIndicatorCodes(table, bytes, match, cancelled, &cancel, piece).ok());
         EXPECT_TRUE(cancelled == table.speciesIndicatorValues);
+    }
+}
+
+// A file that gives fewer bytes than its size (it shrank while read) is
+// unreadable, whatever was read of it, and no record of it is taken.
+TEST(FillFromFile, AFileThatEndsEarlyIsUnreadable) {
+    struct Shrunk final : EllenbergSource {
+        std::string bytes = ellenbergRecord(12, "Abies alba", "3 5 4 6 x 7 ") + "\r\n";
+        std::size_t done = 0;
+        std::size_t size() const override { return bytes.size() + 59; }
+        std::size_t read(char* out, std::size_t n) override {
+            n = std::min(n, bytes.size() - done);
+            std::memcpy(out, bytes.data() + done, n);
+            done += n;
+            return n;
+        }
+    };
+    for (const std::size_t piece : {std::size_t{16}, kEllenbergPieceBytes}) {
+        Shrunk byNumber, byName;
+        const std::int32_t numbers[] = {12};
+        const std::string_view names[] = {"Abies alba"};
+        const auto n = findEllenbergValuesByNumber(byNumber, numbers, nullptr, piece);
+        const auto m = findEllenbergValuesByName(byName, names, nullptr, piece);
+        ASSERT_FALSE(n.ok());
+        ASSERT_FALSE(m.ok());
+        EXPECT_EQ(n.error->kind, ReadError::Kind::Unreadable);
+        EXPECT_EQ(m.error->kind, ReadError::Kind::Unreadable);
     }
 }
 

@@ -51,10 +51,13 @@ struct EllenbergSteps final : WorkProgress {
     bool step() override { return scope.report(++done, total); }
 };
 
+void tellEllenbergUnreadable(Platform& platform, const std::string& path) {
+    platform.ui.messageBox("The file " + path + " cannot be read.", MsgButtons::Ok, MsgIcon::Critical, kKavro);
+}
+
 std::optional<std::string> readEllenbergBytes(Platform& platform, const std::string& path) {
     auto bytes = readWholeFile(path);
-    if (!bytes)
-        platform.ui.messageBox("The file " + path + " cannot be read.", MsgButtons::Ok, MsgIcon::Critical, kKavro);
+    if (!bytes) tellEllenbergUnreadable(platform, path);
     return bytes;
 }
 
@@ -133,15 +136,16 @@ bool fillIndicatorsFromFile(AppState& state, Platform& platform, IndicatorInitia
     if (!path) return false;
     edit.lastFile = *path;
     edit.browse.reset();  // the panel's file is closed by every reader
-    const auto bytes = readEllenbergBytes(platform, *path);
-    if (!bytes) return false;
     ReadResult<std::int32_t> filled;
     {
         EllenbergSteps steps(platform);
-        filled = fillIndicatorCodes(state.table, *bytes, match, edit.codes, &steps);
+        filled = fillIndicatorCodesFromFile(state.table, *path, match, edit.codes, &steps);
     }
     if (!filled.ok()) {
-        tellEllenbergRefused(platform, *path, filled.error);
+        if (filled.error && filled.error->kind == ReadError::Kind::Unreadable)
+            tellEllenbergUnreadable(platform, *path);
+        else
+            tellEllenbergRefused(platform, *path, filled.error);
         return false;
     }
     platform.ui.messageBox(std::to_string(*filled.staged) + " of " + std::to_string(state.table.shownSpeciesCount) +

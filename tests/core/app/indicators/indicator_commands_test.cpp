@@ -139,6 +139,20 @@ TEST_F(IndicatorCommands, AFileWithAForeignLineChangesNoCode) {
     EXPECT_TRUE(edit.codes == before);
 }
 
+// Read in pieces now, a file that is missing or no regular file is told as before.
+TEST_F(IndicatorCommands, AFileThatCannotBeReadIsToldAndChangesNoCode) {
+    IndicatorInitiation edit = beginIndicatorInitiation(state);
+    const auto before = edit.codes;
+    for (const std::string& path : {(folder / "missing.txt").string(), folder.string()}) {
+        ui.messages.clear();
+        ui.fileAnswers.push_back(path);
+        EXPECT_FALSE(fillIndicatorsFromFile(state, ui, edit, EllenbergMatch::ByName));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "The file " + path + " cannot be read.");
+        EXPECT_TRUE(edit.codes == before);
+    }
+}
+
 TEST_F(IndicatorCommands, DeleteAndDeleteAllAskFirst) {
     IndicatorInitiation edit = beginIndicatorInitiation(state);
     const auto before = edit.codes;
