@@ -9,7 +9,7 @@
 //
 // The synoptic Cornell condensed file (1,000 groups) is timed as the command
 // writes it, against one pass that counts the cells into the species x
-// group matrix (vs_count).
+// group matrix (vs_count), both the best of the same runs.
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +30,7 @@
 #include "core/synoptic/groups.h"
 #include "core/synoptic/synoptic_model.h"
 #include "synthetic_table.h"
+#include "thread_clock.h"
 
 namespace {
 
@@ -177,7 +178,12 @@ void BM_ShortHeaders(benchmark::State& bs) {
 }
 
 // The synoptic file of 1,000 groups as the command writes it (the
-// percentages counted relevé by relevé, group by group, and the file).
+// percentages counted relevé by relevé, group by group, and the file),
+// against one pass that counts the cells into a fresh species x group
+// matrix. Both sides are timed alike: each iteration runs the command, then
+// the pass, in this thread's processor time, and the ratio is the best run
+// of the one over the best run of the other (the load of the shared machine
+// only ever adds time). The wall times of the same best runs stand beside.
 void BM_SynopticCornell(benchmark::State& bs) {
     // The grouped table needs 15 species of a group's own per relevé: 1,000
     // groups are cut into the random table instead.
@@ -194,25 +200,35 @@ void BM_SynopticCornell(benchmark::State& bs) {
     const Table& t = s.table;
     numberSynopticGroups(s.table, {});
     const SynopticSetup setup = prepareSynopticSetup(s.table, {});
-    double seconds = 0;
+    DevNull null;
+    bench::Lap command{1e300, 1e300}, pass{1e300, 1e300};
     for (auto _ : bs) {
-        const double run = timed([&](TextSink& out) { writeSynopticCornellPercentages(t, setup, out); }).second;
-        seconds += run;
-        bs.SetIterationTime(run);
+        TextSink sink([&](std::string_view block) { return std::fwrite(block.data(), 1, block.size(), null.f) == block.size(); });
+        const bench::Stopwatch commandClock;
+        writeSynopticCornellPercentages(t, setup, sink);
+        sink.flush();
+        const bench::Lap run = commandClock.lap();
+        bs.SetIterationTime(run.cpu);
+        command = {std::min(command.wall, run.wall), std::min(command.cpu, run.cpu)};
+
+        // One pass over the cells into the species x group counts.
+        std::vector<std::int32_t> counts(static_cast<std::size_t>(bench::kSpecies + 1) * 1000);
+        const bench::Stopwatch passClock;
+        for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+            const std::size_t off = static_cast<std::size_t>(t.releveGroupNumbers[c] - 1) * (bench::kSpecies + 1);
+            const std::string& str = t.releveOccurrences[t.releveNumbers[c].id];
+            for (std::size_t p = 0; p + kCellSize <= str.size(); p += kCellSize) ++counts[off + cellNumber(str, p)];
+        }
+        benchmark::DoNotOptimize(counts.data());
+        const bench::Lap passRun = passClock.lap();
+        pass = {std::min(pass.wall, passRun.wall), std::min(pass.cpu, passRun.cpu)};
     }
-    // One pass over the cells into the species x group counts, on one thread.
-    std::vector<std::int32_t> counts(static_cast<std::size_t>(bench::kSpecies + 1) * 1000);
-    const double start = cpuSeconds();
-    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        const std::size_t off = static_cast<std::size_t>(t.releveGroupNumbers[c] - 1) * (bench::kSpecies + 1);
-        const std::string& str = t.releveOccurrences[t.releveNumbers[c].id];
-        for (std::size_t p = 0; p + kCellSize <= str.size(); p += kCellSize) ++counts[off + cellNumber(str, p)];
-    }
-    benchmark::DoNotOptimize(counts.data());
-    const double pass = cpuSeconds() - start;
-    const double perRun = seconds / static_cast<double>(bs.iterations());
-    bs.counters["ns_per_cell"] = perRun * 1e9 / occurrenceCells(t);
-    bs.counters["vs_count"] = perRun / pass;
+    bs.counters["ns_per_cell"] = command.cpu * 1e9 / occurrenceCells(t);
+    bs.counters["cpu_ms"] = command.cpu * 1e3;
+    bs.counters["wall_ms"] = command.wall * 1e3;
+    bs.counters["count_cpu_ms"] = pass.cpu * 1e3;
+    bs.counters["count_wall_ms"] = pass.wall * 1e3;
+    bs.counters["vs_count"] = command.cpu / pass.cpu;
 }
 
 #define SIZES ->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)
