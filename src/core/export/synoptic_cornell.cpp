@@ -4,7 +4,12 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
 #include <vector>
+
+#include <immintrin.h>
 
 #include "core/export/cornell_condensed_writer.h"
 #include "core/export/species_labels.h"
@@ -22,6 +27,73 @@ const CornellLayout kLayout{"Kavro synoptic table", "(I5,5(I5,F8.1))", 5, 1};
 
 // The end line, the species codes and the group numbers.
 void writeNames(const Table& t, std::int32_t G, CornellWriter& writer, TextSink& out);
+
+// Cells hold IDs below this; other bytes read as no species.
+constexpr std::int32_t kCellIds = 1 << 23;
+
+// The slot of rowById the cell at p counts in: its ID, or 0 for a cell that
+// holds none or an ID past the table. One load for the three bytes.
+inline std::size_t cellSlot(const char* p, std::size_t ids) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap32(w);
+    // The first byte holds 255 minus the high part; 128 and more in it is no ID.
+    const std::size_t id = (w >> 8) ^ 0xFF0000u;
+    return id < ids ? id : 0;
+}
+
+// Counts each cell of the relevés at its display row (row 0: no row). The
+// one loop over every cell: kept apart, so its pointers stay in registers.
+void countRows(std::span<const std::string_view> releves, const std::vector<std::int32_t>& rowById, std::int32_t* counts) {
+    const std::int32_t* rows = rowById.data();
+    const std::size_t ids = rowById.size();
+    for (const std::string_view s : releves) {
+        const char* p = s.data();
+        for (const char* end = p + s.size() / kCellSize * kCellSize; p != end; p += kCellSize) ++counts[rows[cellSlot(p, ids)]];
+    }
+}
+
+// The same, marking a bit per row met.
+void countRowsMarked(std::span<const std::string_view> releves, const std::vector<std::int32_t>& rowById, std::int32_t* counts,
+                     std::uint64_t* met) {
+    const std::int32_t* rows = rowById.data();
+    const std::size_t ids = rowById.size();
+    for (const std::string_view s : releves) {
+        const char* p = s.data();
+        for (const char* end = p + s.size() / kCellSize * kCellSize; p != end; p += kCellSize) {
+            const auto r = static_cast<std::size_t>(rows[cellSlot(p, ids)]);
+            ++counts[r];
+            met[r >> 6] |= std::uint64_t{1} << (r & 63);
+        }
+    }
+}
+
+// The same, listing the rows met (a group of few cells sorts them).
+void countRowsMet(std::span<const std::string_view> releves, const std::vector<std::int32_t>& rowById, std::int32_t* counts,
+                  std::vector<std::int32_t>& met) {
+    met.clear();
+    for (const std::string_view s : releves)
+        for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize)
+            if (const std::int32_t r = rowById[cellSlot(s.data() + p, rowById.size())]; r > 0 && counts[r]++ == 0) met.push_back(r);
+}
+
+// A bit for each of 64 counts above 0, sixteen at a time: the counts are
+// packed to bytes (saturating, so none above 0 becomes 0) and compared.
+inline std::uint64_t rowsMet(const std::int32_t* counts) {
+    std::uint64_t met = 0;
+    const __m128i zero = _mm_setzero_si128();
+    auto four = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + 4 * i)); };
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(four(4 * i), four(4 * i + 1)), _mm_packs_epi32(four(4 * i + 2), four(4 * i + 3)));
+        const auto none = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+        met |= static_cast<std::uint64_t>(~none & 0xFFFFu) << (16 * i);
+    }
+    return met;
+}
+
+inline void clearBlock(std::int32_t* counts) {
+    for (int i = 0; i < 16; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + 4 * i), _mm_setzero_si128());
+}
 
 }  // namespace
 
@@ -67,9 +139,10 @@ void writeSynopticCornellPercentages(const Table& t, const SynopticSetup& setup,
     // The display row of every species ID (0: no row); the cells of other IDs count nowhere.
     std::int32_t highest = 0;
     for (std::int32_t r = 1; r <= shown; ++r) highest = std::max(highest, t.speciesRecords[static_cast<std::size_t>(r)].id);
+    highest = std::min(highest, kCellIds - 1);
     std::vector<std::int32_t> rowById(static_cast<std::size_t>(highest) + 1, 0);
     for (std::int32_t r = 1; r <= shown; ++r)
-        if (const std::int32_t id = t.speciesRecords[static_cast<std::size_t>(r)].id; id >= 1)
+        if (const std::int32_t id = t.speciesRecords[static_cast<std::size_t>(r)].id; id >= 1 && id <= highest)
             rowById[static_cast<std::size_t>(id)] = r;
     // The columns of each group, in column order.
     const std::int32_t columns = std::min<std::int32_t>(
@@ -91,64 +164,68 @@ void writeSynopticCornellPercentages(const Table& t, const SynopticSetup& setup,
     std::vector<std::uint64_t> rowTexts(static_cast<std::size_t>(shown) + 1);
     for (std::int32_t r = 1; r <= shown; ++r) rowTexts[static_cast<std::size_t>(r)] = CornellWriter::numberWord(r);
 
-    std::vector<std::int32_t> counts(static_cast<std::size_t>(shown) + 1, 0), touched;
-    std::vector<std::uint64_t> metBits(static_cast<std::size_t>(shown) / 64 + 1, 0);
-    std::vector<std::uint8_t> percentOf;
+    // Rows 0..shown, in whole blocks of 64 that are read and cleared together.
+    const std::size_t blocks = static_cast<std::size_t>(shown) / 64 + 1;
+    std::vector<std::int32_t> counts(blocks * 64, 0), touched;
+    std::vector<std::uint64_t> percentText, metBits(blocks, 0);
+    std::vector<std::string_view> cellsOf;
     for (std::int32_t g = 1; g <= G; ++g) {
         const std::int32_t* columnsOfGroup = order.data() + first[static_cast<std::size_t>(g)];
-        const std::int32_t releves = first[static_cast<std::size_t>(g) + 1] - first[static_cast<std::size_t>(g)];
-        auto cellsOf = [&](std::int32_t k) -> std::string_view {
-            const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(columnsOfGroup[k])].id;
-            if (id < 1 || static_cast<std::size_t>(id) >= t.releveOccurrences.size()) return {};
-            return t.releveOccurrences[static_cast<std::size_t>(id)];
-        };
-        // Rows in display order: a group of very few cells sorts the rows it
-        // met, any other marks them in a bit per row and reads the marks in order.
+        const auto releves = static_cast<std::size_t>(first[static_cast<std::size_t>(g) + 1] - first[static_cast<std::size_t>(g)]);
+        cellsOf.resize(releves);
         std::size_t cells = 0;
-        for (std::int32_t k = 0; k < releves; ++k) cells += cellsOf(k).size() / kCellSize;
-        const bool few = cells * 8 < metBits.size();
-        touched.clear();
-        for (std::int32_t k = 0; k < releves; ++k) {
-            const std::string_view s = cellsOf(k);
-            for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-                const auto species = static_cast<std::size_t>(cellIdAt(s.data() + p));
-                const auto r = static_cast<std::size_t>(species < rowById.size() ? rowById[species] : 0);
-                if (few) {
-                    if (r > 0 && counts[r]++ == 0) touched.push_back(static_cast<std::int32_t>(r));
-                } else {
-                    ++counts[r];
-                    metBits[r >> 6] |= std::uint64_t{1} << (r & 63);
-                }
-            }
+        for (std::size_t k = 0; k < releves; ++k) {
+            const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(columnsOfGroup[k])].id;
+            cellsOf[k] = id >= 1 && static_cast<std::size_t>(id) < t.releveOccurrences.size()
+                             ? std::string_view(t.releveOccurrences[static_cast<std::size_t>(id)])
+                             : std::string_view();
+            cells += cellsOf[k].size() / kCellSize;
         }
-        // The percentage of every count the group can hold, one division each.
+        // Rows in display order: a group of very few cells sorts the rows it
+        // met; one of under a cell per four rows marks a bit per row met, as
+        // reading every row's count would cost more; any other reads the
+        // counts of all rows, 64 at a time, and clears them by the block.
+        const auto rows = blocks * 64;
+        const bool few = cells * 512 < rows, marked = !few && cells * 4 < rows;
+        if (few) countRowsMet(cellsOf, rowById, counts.data(), touched);
+        else if (marked) countRowsMarked(cellsOf, rowById, counts.data(), metBits.data());
+        else countRows(cellsOf, rowById, counts.data());
+
+        // The text of every count's percentage the group can hold, one division each.
         const std::int32_t N = setup.groupSizes[static_cast<std::size_t>(g)];
+        auto percentOf = [&](std::int32_t n) {
+            return texts[static_cast<std::size_t>(std::clamp(groupPercentage(n, N), 0, 100))];
+        };
         // A pair for each row met: at most one per cell and per row.
         CornellWriter::SampleRecords records(writer, g, few ? touched.size() : std::min(cells, static_cast<std::size_t>(shown)));
-        // Inline: it runs once per pair, millions of times in a large table.
-        auto pair = [&](std::int32_t r) __attribute__((always_inline)) {
-            std::int32_t& n = counts[static_cast<std::size_t>(r)];
-            const std::int32_t percent =
-                n < static_cast<std::int32_t>(percentOf.size()) ? percentOf[static_cast<std::size_t>(n)] : groupPercentage(n, N);
-            records.put(rowTexts[static_cast<std::size_t>(r)], texts[static_cast<std::size_t>(std::clamp(percent, 0, 100))]);
-            n = 0;
-        };
         if (few) {
-            percentOf.clear();
             std::sort(touched.begin(), touched.end());
-            for (const std::int32_t r : touched) pair(r);
-        } else {
-            percentOf.resize(static_cast<std::size_t>(std::clamp(N, 0, 1 << 20)) + 1);
-            for (std::size_t n = 0; n < percentOf.size(); ++n)
-                percentOf[n] = static_cast<std::uint8_t>(std::clamp(groupPercentage(static_cast<std::int32_t>(n), N), 0, 100));
-            // Row 0 gathers the cells of species without a row.
-            counts[0] = 0;
-            metBits[0] &= ~std::uint64_t{1};
-            for (std::size_t w = 0; w < metBits.size(); ++w) {
-                for (std::uint64_t bits = metBits[w]; bits != 0; bits &= bits - 1)
-                    pair(static_cast<std::int32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
-                metBits[w] = 0;
+            for (const std::int32_t r : touched) {
+                std::int32_t& n = counts[static_cast<std::size_t>(r)];
+                records.put(rowTexts[static_cast<std::size_t>(r)], percentOf(n));
+                n = 0;
             }
+        } else {
+            percentText.resize(static_cast<std::size_t>(std::clamp(N, 0, 1 << 20)) + 1);
+            for (std::size_t n = 0; n < percentText.size(); ++n) percentText[n] = percentOf(static_cast<std::int32_t>(n));
+            const std::uint64_t* percentTexts = percentText.data();
+            const auto known = static_cast<std::int32_t>(percentText.size());
+            const std::uint64_t* numbers = rowTexts.data();
+            std::int32_t* block = counts.data();
+            // Row 0 gathers the cells of species without a row.
+            std::uint64_t notRow0 = ~std::uint64_t{1};
+            for (std::size_t b = 0; b < blocks; ++b, block += 64, notRow0 = ~std::uint64_t{0}) {
+                std::uint64_t met = (marked ? metBits[b] : rowsMet(block)) & notRow0;
+                for (; met != 0; met &= met - 1) {
+                    const auto i = static_cast<std::size_t>(std::countr_zero(met));
+                    std::int32_t& n = block[i];
+                    records.put(numbers[b * 64 + i], n < known ? percentTexts[n] : percentOf(n));
+                    if (marked) n = 0;
+                }
+                if (marked) metBits[b] = 0;
+                else clearBlock(block);
+            }
+            counts[0] = 0;
         }
         records.end();
         writer.endSample();

@@ -109,6 +109,34 @@ TEST(SynopticCornell, PercentagesFromTheRelevesMatchTheModel) {
     }
 }
 
+// Groups with more cells than rows read the counts of every row, 64 at a
+// time: the rows at the edges of those blocks, and a species without a row
+// (the last one is not shown), still give the model's file.
+TEST(SynopticCornell, PercentagesOfGroupsDenserThanTheRowsMatchTheModel) {
+    AppState state;
+    std::vector<Occurrence> cells;
+    constexpr int kSpecies = 130;
+    for (int r = 1; r <= 8; ++r)
+        for (int s = 1; s <= kSpecies; ++s) {
+            const bool dense = r <= 4 && (s + r) % 3 != 0;
+            const bool sparse = r == 5 ? s % 50 == 1 : r > 5 && (s * r) % 7 == 0;
+            if (dense || sparse || (r <= 4 && (s == 64 || s == 65 || s == 128 || s == 130))) cells.push_back({s, r, 1 + s % 90});
+        }
+    fillTable(state.table, kSpecies, 8, cells);
+    state.table.shownSpeciesCount = kSpecies - 1;
+    for (const int c : {4, 5}) state.table.releveSeparatorLevels[c] = 1;
+    numberSynopticGroups(state.table, {});
+    const SynopticSetup setup = prepareSynopticSetup(state.table, {});
+    const SynopticModel m = computeSynoptic(state.table, setup, synopticOptions(state, kPercentageConstancy), 1,
+                                            state.table.shownSpeciesCount, setup.G);
+    TextSink fromModel, fromReleves;
+    writeSynopticCornell(state.table, m, SynopticCornellMode::Percentage, fromModel);
+    writeSynopticCornellPercentages(state.table, setup, fromReleves);
+    EXPECT_EQ(fromReleves.text(), fromModel.text());
+    // Rows 63 and 64 of the first group: in three of its four relevés, and in all four.
+    EXPECT_NE(fromModel.text().find("   63    75.0   64   100.0"), std::string::npos) << fromModel.text();
+}
+
 TEST(SynopticCornell, OtherTablesAndNamesWithAStarWriteNothing) {
     test::SynopticFixture f;
     test::ExchangeFolder folder;
