@@ -67,6 +67,53 @@ const char* lineEnd(const char* p, const char* end) {
 #endif
 }
 
+#if defined(__SSE2__)
+// Two full records from p, one line end after each (CR LF when crlf, else
+// LF), with no byte below 14 in them and number fields of blanks before
+// digits: their numbers into numbers. Most records of a file are such,
+// and two of them are checked with one branch for each test; a pair that is
+// not is left to the full check of each record.
+template <bool crlf>
+[[gnu::always_inline]] inline bool usualPair(const char* p, std::int32_t (&numbers)[2]) {
+    static_assert(kEllenbergLineLength == 57 && kEllenbergNumberWidth == 5);
+    constexpr std::size_t kStride = kEllenbergLineLength + (crlf ? 2 : 1);
+    const char* const q = p + kStride;
+    if constexpr (crlf) {
+        std::uint16_t a, b;
+        std::memcpy(&a, p + kEllenbergLineLength, 2);
+        std::memcpy(&b, q + kEllenbergLineLength, 2);
+        constexpr std::uint16_t kCrLf = std::endian::native == std::endian::little ? 0x0A0D : 0x0D0A;
+        if (((a ^ kCrLf) | (b ^ kCrLf)) != 0) return false;
+    } else {
+        if (((p[kEllenbergLineLength] ^ '\n') | (q[kEllenbergLineLength] ^ '\n')) != 0) return false;
+    }
+    const auto block = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    const __m128i a0 = block(p), c0 = block(q);
+    // Four blocks a record, the last overlapping the third, cover its 57 bytes.
+    const __m128i least = _mm_min_epu8(_mm_min_epu8(_mm_min_epu8(a0, block(p + 16)), _mm_min_epu8(block(p + 32), block(p + 41))),
+                                       _mm_min_epu8(_mm_min_epu8(c0, block(q + 16)), _mm_min_epu8(block(q + 32), block(q + 41))));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(least, _mm_set1_epi8(14)), least)) != 0xFFFF) return false;
+    // Both number fields side by side: the bytes 0-4 and 8-12 of x.
+    const __m128i x = _mm_unpacklo_epi64(a0, c0);
+    const __m128i fromZero = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    const auto digits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero)));
+    const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+    // Every byte a digit or a blank, and no blank right after a digit (so none after any).
+    if (((((digits | blanks) & 0x1F1F) ^ 0x1F1F) | (digits << 1 & blanks & 0x1E1E)) != 0) return false;
+    // Digits and blanks alike keep their low four bits: a blank reads as a leading 0.
+    const __m128i values = _mm_and_si128(x, _mm_set1_epi8(0x0F));
+    const __m128i weights = _mm_setr_epi16(10000, 1000, 100, 10, 1, 0, 0, 0);
+    const __m128i a = _mm_madd_epi16(_mm_unpacklo_epi8(values, _mm_setzero_si128()), weights);
+    const __m128i c = _mm_madd_epi16(_mm_unpackhi_epi8(values, _mm_setzero_si128()), weights);
+    __m128i sums = _mm_add_epi32(_mm_unpacklo_epi64(a, c), _mm_unpackhi_epi64(a, c));
+    sums = _mm_add_epi32(sums, _mm_srli_epi64(sums, 32));
+    numbers[0] = _mm_cvtsi128_si32(sums);
+    numbers[1] = _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    return true;
+}
+#endif
+
 // The number field of five digits and blanks in any order, the blanks passed
 // over; -1 when it holds anything else.
 std::int64_t numberOfField(std::string_view field) {
@@ -239,14 +286,24 @@ struct RecordScan {
                                 return p[kEllenbergLineLength] == '\n';
                             }
                         };
-                        while (p < lastStart && ends() && noLineEndInRecord(p)) {
+                        for (;;) {
+#if defined(__SSE2__)
+                            std::int32_t numbers[2];
+                            while (p + kStride < lastStart && usualPair<crlf>(p, numbers)) {
+                                lineNumber += 2;
+                                onRecord(std::string_view(p, kEllenbergLineLength), numbers[0]);
+                                onRecord(std::string_view(p + kStride, kEllenbergLineLength), numbers[1]);
+                                p += 2 * kStride;
+                            }
+#endif
+                            // A record the pair could not take, checked in full.
+                            if (!(p < lastStart && ends() && noLineEndInRecord(p))) return true;
                             ++lineNumber;
                             const std::int64_t number = numberOfRecord(p);
                             if (number < 0) return false;
                             onRecord(std::string_view(p, kEllenbergLineLength), number);
                             p += kStride;
                         }
-                        return true;
                     };
                     if (!(p[kEllenbergLineLength] == '\r' ? run(std::true_type{}) : run(std::false_type{})))
                         return lineNumber;
@@ -395,17 +452,16 @@ ReadResult<EllenbergTable> readEllenbergTable(std::string bytes, WorkProgress* p
 
 namespace {
 
-// The 12 value characters of a record's line, missing ones blank.
-[[gnu::always_inline]] inline std::array<char, kEllenbergValuesWidth> valuesOf(std::string_view line) {
-    std::array<char, kEllenbergValuesWidth> v;
+// The 12 value characters of a record's line into to, missing ones blank;
+// straight from the line, as a copy held between would go by the stack.
+[[gnu::always_inline]] inline void storeValues(std::string_view line, char* to) {
     if (line.size() == kEllenbergLineLength) {
-        std::memcpy(v.data(), line.data() + kEllenbergValuesColumn, v.size());
-        return v;
+        std::memcpy(to, line.data() + kEllenbergValuesColumn, kEllenbergValuesWidth);
+        return;
     }
-    v.fill(' ');
+    std::memset(to, ' ', kEllenbergValuesWidth);
     if (line.size() > kEllenbergValuesColumn)
-        std::memcpy(v.data(), line.data() + kEllenbergValuesColumn, line.size() - kEllenbergValuesColumn);
-    return v;
+        std::memcpy(to, line.data() + kEllenbergValuesColumn, line.size() - kEllenbergValuesColumn);
 }
 
 // Where the trimmed name lies in a 40-byte name field: its start and length.
@@ -458,8 +514,7 @@ ReadResult<EllenbergValuesFound> findByNumber(std::span<const std::int32_t> numb
     constexpr std::int32_t kLargest = 99999;
     constexpr std::uint32_t kWanted = 0xFFFFFFFF;
     std::int32_t top = -1;
-    for (const std::int32_t n : numbers)
-        if (n <= kLargest) top = std::max(top, n);
+    for (const std::int32_t n : numbers) top = std::max(top, n <= kLargest ? n : -1);
     // Up to the largest number wanted: 0 for a number not wanted, kWanted
     // until its first record is met, then that record's index in values + 1.
     // One more, never wanted, stands in for the numbers above.
@@ -480,17 +535,14 @@ ReadResult<EllenbergValuesFound> findByNumber(std::span<const std::int32_t> numb
     const std::int64_t stop = scan([&](std::string_view line, std::int64_t number) __attribute__((always_inline)) {
             const auto slot = static_cast<std::size_t>(number <= top ? number : top + 1);
             const bool first = at[slot] == kWanted;
-            values[count] = valuesOf(line);
+            storeValues(line, values[count].data());
             at[slot] = first ? count + 1 : at[slot];
             count += first ? 1 : 0;
         });
     if (stop != 0) return scanFailed<EllenbergValuesFound>(stop);
     found.count = count;
-    found.ofKey.resize(numbers.size());
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        const std::int32_t n = numbers[i];
-        if (n >= 0 && n <= top && at[n] != kWanted) found.ofKey[i] = at[n];
-    }
+    // kWanted, left where no record came, is above count.
+    found.ofKey = std::move(atNumber);
     ReadResult<EllenbergValuesFound> result;
     result.staged = std::move(found);
     return result;
@@ -617,7 +669,7 @@ ReadResult<EllenbergValuesFound> findByName(std::span<const std::string_view> na
             const char* name = record + kEllenbergNumberWidth + from;
             const std::uint32_t e = wanted.entryOf(name, length, hashOfFieldName(name, length));
             if (e == WantedNames::kNone || wanted.entries[e].found != 0) return;
-            values[count] = valuesOf(line);
+            storeValues(line, values[count].data());
             wanted.entries[e].found = ++count;
         });
     if (stop != 0) return scanFailed<EllenbergValuesFound>(stop);

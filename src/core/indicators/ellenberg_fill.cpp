@@ -104,14 +104,13 @@ ReadResult<std::int32_t> fillFrom(const Table& t, EllenbergMatch match, Indicato
     auto found = find(std::span<const std::int32_t>(numbers.get(), match == EllenbergMatch::ByNumber ? n : 0),
                       std::span<const std::string_view>(names.data(), match == EllenbergMatch::ByName ? n : 0));
     if (!found.ok()) return ReadResult<std::int32_t>::failed(*found.error);
-    const std::uint32_t* const ofKey = found.staged->ofKey.data();
-    const auto* const values = found.staged->values.get();
+    const EllenbergValuesFound& records = *found.staged;
     auto* const codesById = codes.data();
     std::int32_t filled = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t at = ofKey[i];
-        if (at == 0) continue;
-        copyValueCharacters(values[at - 1].data(), codesById[ids[i]]);
+        const auto* values = records.valuesOf(match == EllenbergMatch::ByNumber ? numbers[i] : static_cast<std::int64_t>(i));
+        if (!values) continue;
+        copyValueCharacters(values->data(), codesById[ids[i]]);
         ++filled;
     }
     ReadResult<std::int32_t> result;

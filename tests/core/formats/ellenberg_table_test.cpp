@@ -87,6 +87,22 @@ TEST(EllenbergTable, TheNumberFieldReadsItsDigitsPassingOverBlanks) {
             ASSERT_TRUE(read.ok()) << c.field;
             EXPECT_EQ(read.staged->records[1].number, c.number) << c.field << rest;
         }
+        // Amid a run of full records, which are read two at a time: as the
+        // first and as the second of two.
+        for (const std::string end : {"\r\n", "\n"})
+            for (const std::size_t at : {std::size_t{1}, std::size_t{2}}) {
+                std::string bytes;
+                for (std::size_t r = 0; r < 5; ++r) bytes += (r == at ? c.field + kAbies.substr(5) : kAcer) + end;
+                const auto read = readEllenbergTable(bytes);
+                if (c.number < 0) {
+                    ASSERT_FALSE(read.ok()) << c.field;
+                    EXPECT_EQ(read.error->line, static_cast<std::int64_t>(at) + 1) << c.field;
+                    continue;
+                }
+                ASSERT_TRUE(read.ok()) << c.field;
+                EXPECT_EQ(read.staged->records[at].number, c.number) << c.field << " record " << at;
+                EXPECT_EQ(read.staged->records[at].name(), "Abies alba");
+            }
     }
 }
 
