@@ -91,10 +91,6 @@ inline std::uint64_t rowsMet(const std::int32_t* counts) {
     return met;
 }
 
-inline void clearBlock(std::int32_t* counts) {
-    for (int i = 0; i < 16; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + 4 * i), _mm_setzero_si128());
-}
-
 }  // namespace
 
 void writeSynopticCornell(const Table& t, const SynopticModel& m, SynopticCornellMode mode, TextSink& out) {
@@ -164,7 +160,7 @@ void writeSynopticCornellPercentages(const Table& t, const SynopticSetup& setup,
     std::vector<std::uint64_t> rowTexts(static_cast<std::size_t>(shown) + 1);
     for (std::int32_t r = 1; r <= shown; ++r) rowTexts[static_cast<std::size_t>(r)] = CornellWriter::numberWord(r);
 
-    // Rows 0..shown, in whole blocks of 64 that are read and cleared together.
+    // Rows 0..shown, in whole blocks of 64 read together.
     const std::size_t blocks = static_cast<std::size_t>(shown) / 64 + 1;
     std::vector<std::int32_t> counts(blocks * 64, 0), touched;
     std::vector<std::uint64_t> percentText, metBits(blocks, 0);
@@ -184,7 +180,8 @@ void writeSynopticCornellPercentages(const Table& t, const SynopticSetup& setup,
         // Rows in display order: a group of very few cells sorts the rows it
         // met; one of under a cell per four rows marks a bit per row met, as
         // reading every row's count would cost more; any other reads the
-        // counts of all rows, 64 at a time, and clears them by the block.
+        // counts of all rows, 64 at a time, and clears them all at the end
+        // (one fill costs less than a store per row met).
         const auto rows = blocks * 64;
         const bool few = cells * 512 < rows, marked = !few && cells * 4 < rows;
         if (few) countRowsMet(cellsOf, rowById, counts.data(), touched);
@@ -223,9 +220,9 @@ void writeSynopticCornellPercentages(const Table& t, const SynopticSetup& setup,
                     if (marked) n = 0;
                 }
                 if (marked) metBits[b] = 0;
-                else clearBlock(block);
             }
-            counts[0] = 0;
+            if (marked) counts[0] = 0;
+            else std::memset(counts.data(), 0, counts.size() * sizeof(std::int32_t));
         }
         records.end();
         writer.endSample();
