@@ -5,13 +5,22 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "core/export/field_cut.h"
 #include "core/export/table_columns.h"
 #include "core/model/table.h"
-#include "core/util/digit_pairs.h"
 #include "core/util/numtext.h"
 #include "core/util/text_case.h"
+
+#if !defined(KAVRO_WIDE_LINES)
+#if defined(__GNUC__) && defined(__x86_64__)
+#define KAVRO_WIDE_LINES 1
+#else
+#define KAVRO_WIDE_LINES 0
+#endif
+#endif
 
 namespace kavro {
 
@@ -71,35 +80,6 @@ char* putDecimalDegrees(char* out, const char* t, std::size_t n) {
     return out;
 }
 
-// n < 10000 as four digits in a word, the first at the low end.
-std::uint64_t fourDigits(std::uint32_t n) {
-    std::uint16_t high, low;
-    std::memcpy(&high, kDigitPairs + 2 * (n / 100), 2);
-    std::memcpy(&low, kDigitPairs + 2 * (n % 100), 2);
-    return high | std::uint64_t{low} << 16;
-}
-
-// Writes 8 bytes or more. Both halves of a number below 10^8 are looked up
-// at once and the leading zeros shifted out.
-[[gnu::always_inline]] inline char* putUnsigned(char* out, std::uint32_t n) {
-    if (n >= 100000000) [[unlikely]]
-        return std::to_chars(out, out + 16, n).ptr;
-    static constexpr std::uint32_t kFloor[] = {0, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-    const unsigned t = ((32 - static_cast<unsigned>(std::countl_zero(n | 1))) * 1233) >> 12;  // about log10
-    const unsigned length = t + 1 - (n < kFloor[t] ? 1 : 0);
-    const std::uint64_t digits = (fourDigits(n / 10000) | fourDigits(n % 10000) << 32) >> (8 * (8 - length));
-    std::memcpy(out, &digits, 8);
-    return out + length;
-}
-
-// A whole number in print form: a blank for the sign of a non-negative one, and a blank after.
-[[gnu::always_inline]] inline char* putPrintNumber(char* out, std::int32_t n) {
-    *out++ = n < 0 ? '-' : ' ';
-    out = putUnsigned(out, n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n));
-    *out++ = ' ';
-    return out;
-}
-
 // The part of a degree of r = 60 m + s seconds (r < 3600) in print form:
 // ".dddd" without trailing zeros, nothing for 0; its length in byte 7.
 constexpr auto kFractionTexts = [] {
@@ -122,32 +102,19 @@ constexpr auto kFractionTexts = [] {
     return texts;
 }();
 
-// Decimal degrees of a field of six or seven digits, held in the word v as
-// digits: the common case of putDecimalDegrees. With minutes and seconds
-// below a degree the degrees are the field's own digits and the rest comes
-// from a table. Up to 16 bytes are written; null for the other cases (zero,
-// 60 minutes or more), which go the common way.
-template <std::size_t Width>
-[[gnu::always_inline]] inline char* putDigitDegrees(char* out, std::uint64_t v) {
-    using namespace fieldcut;
-    constexpr std::size_t d = Width - 4;  // degree digits: 2 or 3
-    const std::uint64_t values = v - kOnes * '0';  // each byte 0..9
-    const std::uint64_t x = values >> (8 * d);
-    const std::uint64_t pairs = x * 10 + (x >> 8);  // minutes at byte 0, seconds at byte 2
-    const std::uint64_t rest = 60 * (pairs & 0xFF) + (pairs >> 16 & 0xFF);
-    // A digit above 0 carries into its byte's high bit.
-    const std::uint64_t degreeDigits = (values + kLow7) & firstBytes(d);
-    if (rest >= 3600 || (rest == 0 && degreeDigits == 0)) return nullptr;
-    // Leading zeros of the degrees dropped (all of them for 0 degrees), and
-    // the sign's blank put before them in the same store.
-    const auto zeros = static_cast<std::size_t>(std::countr_zero(degreeDigits | std::uint64_t{0x80} << (8 * d))) >> 3;
-    const std::uint64_t degrees = ' ' | ((v & ((std::uint64_t{1} << (8 * d)) - 1)) >> (8 * zeros)) << 8;
-    std::memcpy(out, &degrees, 8);
-    out += 1 + d - zeros;
-    const std::uint64_t fraction = kFractionTexts[rest];
-    std::memcpy(out, &fraction, 8);
-    return out + (fraction >> 56);
-}
+// " d", " dd" or " ddd": degrees of 0 to 999 without leading zeros (none
+// for 0) after the sign's blank; the length in byte 7.
+constexpr auto kDegreeTexts = [] {
+    std::array<std::uint64_t, 1000> texts{};
+    for (std::uint32_t degrees = 0; degrees < 1000; ++degrees) {
+        std::uint64_t text = ' ';
+        unsigned length = 1;
+        for (std::uint32_t power = 100; power >= 1; power /= 10)
+            if (degrees >= power) text |= std::uint64_t{'0' + degrees / power % 10} << (8 * length++);
+        texts[degrees] = text | std::uint64_t{length} << 56;
+    }
+    return texts;
+}();
 
 }  // namespace
 
@@ -188,9 +155,9 @@ struct FieldStep {
     Step step;
 };
 
-// A coordinate field written in decimal degrees, or as stored when it is in
-// neither form (counted in asStored). Kept out of the loop, which takes the
-// digits' path for most coordinates.
+// A coordinate field written in decimal degrees, or as stored (counted in
+// asStored) when it is in neither form. Kept out of the loop, which takes
+// the digits' path for most coordinates.
 [[gnu::noinline]] char* putCoordinate(char* p, const char* s, std::size_t length, std::int64_t& asStored) {
     const fieldcut::Span text = length <= 32 ? fieldcut::trimShort(s, length) : fieldcut::trimBlanks(s, length);
     const std::size_t n = text.end - text.begin;
@@ -199,15 +166,275 @@ struct FieldStep {
     return length <= 32 ? fieldcut::putShort(p, s + text.begin, n) : fieldcut::putWords(p, s + text.begin, n);
 }
 
+// Decimal degrees of a field of six or seven digits: the common case of
+// putDecimalDegrees. With minutes and seconds below a degree, the degrees
+// and the part of a degree come from tables; zero, 60 minutes or more and
+// every other text go the common way.
 template <std::size_t Width>
 [[gnu::always_inline]] inline char* putDigitCoordinate(char* p, const char* s, std::int64_t& asStored) {
-    constexpr std::uint64_t keep = (std::uint64_t{1} << (8 * Width)) - 1;
-    const std::uint64_t v = (fieldcut::load8(s) & keep) | (fieldcut::kOnes * '0' & ~keep);
-    if ((((v + fieldcut::kOnes * 0x46) | (v - fieldcut::kOnes * '0')) & fieldcut::kHigh) == 0) [[likely]] {
-        if (char* const degrees = putDigitDegrees<Width>(p, v)) [[likely]]
-            return degrees;
+    using namespace fieldcut;
+    constexpr std::size_t d = Width - 4;  // degree digits: 2 or 3
+    constexpr std::uint64_t fieldHigh = kHigh & ((std::uint64_t{1} << (8 * Width)) - 1);
+    const std::uint64_t v = load8(s);
+    // Each byte of the field 0..9; borrows and carries of the bytes after it
+    // only reach further up.
+    const std::uint64_t values = v - kOnes * '0';
+    if ((((v + kOnes * 0x46) | values) & fieldHigh) == 0) [[likely]] {
+        // Byte k: 10 x digit k + digit k + 1, every two-digit number in one byte.
+        const std::uint64_t pairs = values * 10 + (values >> 8);
+        // Minutes at byte d, seconds at byte d + 2: 60 m + s lands in the top 16 bits.
+        constexpr std::uint64_t minutesAndSeconds = std::uint64_t{0xFF} << (8 * d) | std::uint64_t{0xFF} << (8 * d + 16);
+        constexpr std::uint64_t toRest = (std::uint64_t{60} << (48 - 8 * d)) + (std::uint64_t{1} << (32 - 8 * d));
+        const std::uint64_t rest = ((pairs & minutesAndSeconds) * toRest) >> 48;
+        std::uint64_t degrees = pairs & 0xFF;
+        if constexpr (d == 3) degrees = 10 * degrees + (values >> 16 & 0xFF);
+        if (rest < 3600 && (rest | degrees) != 0) [[likely]] {
+            const std::uint64_t whole = kDegreeTexts[degrees];
+            std::memcpy(p, &whole, 8);
+            p += whole >> 56;
+            const std::uint64_t fraction = kFractionTexts[rest];
+            std::memcpy(p, &fraction, 8);
+            return p + (fraction >> 56);
+        }
     }
     return putCoordinate(p, s, Width, asStored);
+}
+
+// One field of the line and its ";".
+template <Step K>
+[[gnu::always_inline]] inline char* putField(char* p, const char* row, const FieldStep& f, std::int64_t& asStored) {
+    const char* const s = row + f.offset;
+    if constexpr (K == Step::Text) {
+        const fieldcut::Span text = fieldcut::trimShort(s, f.length, f.mask);
+        p = fieldcut::putShort(p, s + text.begin, text.end - text.begin);
+    } else if constexpr (K == Step::WideText) {
+        const fieldcut::Span text = fieldcut::trimBlanks(s, f.length);
+        p = fieldcut::putWords(p, s + text.begin, text.end - text.begin);
+    } else if constexpr (K == Step::Degrees6) {
+        p = putDigitCoordinate<6>(p, s, asStored);
+    } else if constexpr (K == Step::Degrees7) {
+        p = putDigitCoordinate<7>(p, s, asStored);
+    } else {
+        p = putCoordinate(p, s, f.length, asStored);
+    }
+    *p = ';';
+    return p + 1;
+}
+
+// n < 10^8 as eight digits in a word, the first at the low end: both halves
+// of four digits, then both pairs of each, then both digits of each pair,
+// side by side in one register.
+inline std::uint64_t eightDigits(std::uint32_t n) {
+    const std::uint64_t high = n / 10000;
+    const std::uint64_t halves = high | (n - high * 10000) << 32;
+    const std::uint64_t hundreds = (halves * 5243 >> 19) & 0x0000007F0000007Full;  // exact below 43,699
+    const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+    const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000Full;  // exact below 179
+    return (tens | (pairs - tens * 10) << 8) | fieldcut::kOnes * '0';
+}
+
+// The number of digits of n, by its highest bit: n has d or d - 1 digits.
+// Taken apart from the digits so that the line's end does not wait for them.
+constexpr auto kDigitsByBit = [] {
+    std::array<std::uint64_t, 32> table{};
+    for (unsigned bit = 0; bit < 32; ++bit) {
+        const std::uint64_t low = std::uint64_t{1} << bit, high = 2 * low - 1;
+        unsigned lowDigits = 1, highDigits = 1;
+        std::uint64_t power = 10;
+        for (; power <= low; power *= 10) ++lowDigits;
+        for (highDigits = lowDigits; power <= high; power *= 10) ++highDigits;
+        // Below the threshold (the power of ten the range crosses) one digit fewer.
+        const std::uint64_t threshold = highDigits > lowDigits ? power / 10 : 0;
+        table[bit] = threshold | std::uint64_t{highDigits} << 32;
+    }
+    return table;
+}();
+
+inline unsigned digitCount(std::uint32_t n) {
+    const std::uint64_t entry = kDigitsByBit[31 ^ static_cast<unsigned>(std::countl_zero(n | 1))];
+    return static_cast<unsigned>(entry >> 32) - (n < static_cast<std::uint32_t>(entry) ? 1 : 0);
+}
+
+// A number in print form and its ";": sign or blank, digits, blank, ";".
+// Writes 11 bytes or more.
+[[gnu::always_inline]] inline char* putNumberField(char* p, std::int32_t n) {
+    const auto sign = static_cast<std::uint32_t>(n >> 31);  // all ones when negative
+    const std::uint32_t u = (static_cast<std::uint32_t>(n) ^ sign) - sign;
+    *p = static_cast<char>(' ' + (sign & ('-' - ' ')));
+    if (u >= 100000000) [[unlikely]] {
+        p = std::to_chars(p + 1, p + 16, u).ptr;
+    } else {
+        const unsigned length = digitCount(u);
+        const std::uint64_t digits = eightDigits(u) >> (8 * (8 - length));
+        std::memcpy(p + 1, &digits, 8);
+        p += 1 + length;
+    }
+    std::memcpy(p, " ;", 2);
+    return p + 2;
+}
+
+// Sixteen bytes of a line held in a register.
+using Piece = char __attribute__((vector_size(16)));
+
+// A number's field as a piece, for the numbers that change seldom.
+Piece numberPiece(std::int32_t n, unsigned& length) {
+    char text[32];
+    length = static_cast<unsigned>(putNumberField(text, n) - text);
+    Piece piece;
+    std::memcpy(&piece, text, 16);
+    return piece;
+}
+
+// 1 in the byte of the last digit of a number's piece of the given length.
+Piece lastDigitOne(unsigned length) {
+    Piece one{};
+    one[length - 3] = 1;
+    return one;
+}
+
+// The fields of a line of N fields: each place has its own switch, which
+// takes the same way on every line, and the fields' places stay in
+// registers.
+template <std::size_t N>
+struct PlacedFields {
+    std::array<FieldStep, N> fields;
+
+    explicit PlacedFields(const FieldStep* plan) { std::copy(plan, plan + N, fields.begin()); }
+    [[gnu::always_inline]] char* put(char* p, const char* row, std::int64_t& asStored) const {
+        return put(p, row, asStored, std::make_index_sequence<N>{});
+    }
+    template <std::size_t... I>
+    [[gnu::always_inline]] char* put(char* p, [[maybe_unused]] const char* row, [[maybe_unused]] std::int64_t& asStored,
+                                     std::index_sequence<I...>) const {
+        ((p = putAt(p, row, fields[I], asStored)), ...);
+        return p;
+    }
+    [[gnu::always_inline]] static char* putAt(char* p, const char* row, const FieldStep& f, std::int64_t& asStored) {
+        switch (f.step) {
+        case Step::Text: return putField<Step::Text>(p, row, f, asStored);
+        case Step::WideText: return putField<Step::WideText>(p, row, f, asStored);
+        case Step::Degrees6: return putField<Step::Degrees6>(p, row, f, asStored);
+        case Step::Degrees7: return putField<Step::Degrees7>(p, row, f, asStored);
+        case Step::Coordinate: return putField<Step::Coordinate>(p, row, f, asStored);
+        }
+        __builtin_unreachable();
+    }
+};
+
+// Lines of more fields: one step after the other.
+struct AnyFields {
+    const FieldStep* first;
+    const FieldStep* last;
+
+    explicit AnyFields(const std::vector<FieldStep>& plan) : first(plan.data()), last(plan.data() + plan.size()) {}
+    char* put(char* p, const char* row, std::int64_t& asStored) const {
+        for (const FieldStep* f = first; f != last; ++f) p = PlacedFields<1>::putAt(p, row, *f, asStored);
+        return p;
+    }
+};
+
+// What the lines are made of, as plain values: the bytes written could alias
+// anything read through a reference.
+struct LineSources {
+    const ReleveNumber* numbers;
+    const ColourEntry* colours;
+    const std::int32_t* groupOf;  // one per column, 1..count
+    std::int32_t count, colour;
+    HeaderRecordRows::View rows;
+};
+
+// The lines, put together in a block with room for the longest line past
+// `full` and handed on whole. False when cancelled.
+template <typename Fields>
+[[gnu::always_inline]] inline bool lineLoop(const LineSources in, const Fields fields, char* const begin,
+                                            const char* const full, TextSink& out, const ProgressReport& progress,
+                                            std::int64_t& asStoredOut) {
+    std::int64_t asStored = 0;
+    char* p = begin;
+    // The sequence number counts every column: its piece is stepped on in
+    // its last digit and made anew when that digit wraps.
+    unsigned sequenceLength = 0;
+    Piece sequence{}, step{};
+    std::int32_t untilWrap = 1;
+    // Group numbers change seldom: the piece of the last one is kept.
+    std::int32_t lastGroup = 0;
+    unsigned groupLength = 0;
+    Piece group = numberPiece(0, groupLength);
+    for (std::int32_t c = 1; c <= in.count; ++c) {
+        if ((c & 1023) == 0 && !reportProgress(progress, c, in.count)) [[unlikely]]
+            return false;
+        if (--untilWrap == 0) [[unlikely]] {
+            sequence = numberPiece(c, sequenceLength);
+            step = lastDigitOne(sequenceLength);
+            untilWrap = 10 - c % 10;
+        } else {
+            sequence += step;
+        }
+        if (in.colours[c].index != in.colour) continue;
+        const ReleveNumber number = in.numbers[c];
+        std::memcpy(p, &sequence, 16);
+        p = putNumberField(p + sequenceLength, number.sourceNumber);
+        if (const std::int32_t g = in.groupOf[c]; g != lastGroup) [[unlikely]] {
+            lastGroup = g;
+            group = numberPiece(g, groupLength);
+        }
+        std::memcpy(p, &group, 16);
+        p = fields.put(p + groupLength, in.rows.row(number.id), asStored);
+        std::memcpy(p, "\r\n", 2);
+        p += 2;
+        if (p >= full) [[unlikely]] {
+            out.put(std::string_view(begin, static_cast<std::size_t>(p - begin)));
+            p = begin;
+        }
+    }
+    out.put(std::string_view(begin, static_cast<std::size_t>(p - begin)));
+    asStoredOut = asStored;
+    return true;
+}
+
+using LineWriter = bool (*)(LineSources, const std::vector<FieldStep>&, char*, const char*, TextSink&,
+                            const ProgressReport&, std::int64_t&);
+
+// Lines of up to eight fields have a loop of their own.
+template <std::size_t N>
+[[gnu::noinline]] bool writePlacedLines(const LineSources in, const std::vector<FieldStep>& plan, char* begin,
+                                        const char* full, TextSink& out, const ProgressReport& progress,
+                                        std::int64_t& asStored) {
+    if constexpr (N <= 8)
+        return lineLoop(in, PlacedFields<N>(plan.data()), begin, full, out, progress, asStored);
+    else
+        return lineLoop(in, AnyFields(plan), begin, full, out, progress, asStored);
+}
+
+#if KAVRO_WIDE_LINES
+// The same for processors with the bit instructions of AVX2 (shifts by any
+// register, leading-zero counts): fewer moves in the loop.
+template <std::size_t N>
+[[gnu::noinline, gnu::target("avx2,bmi,bmi2,lzcnt,popcnt")]] bool writeWidePlacedLines(
+    const LineSources in, const std::vector<FieldStep>& plan, char* begin, const char* full, TextSink& out,
+    const ProgressReport& progress, std::int64_t& asStored) {
+    if constexpr (N <= 8)
+        return lineLoop(in, PlacedFields<N>(plan.data()), begin, full, out, progress, asStored);
+    else
+        return lineLoop(in, AnyFields(plan), begin, full, out, progress, asStored);
+}
+#endif
+
+LineWriter lineWriter(std::size_t fields) {
+    const std::size_t n = std::min<std::size_t>(fields, 9);
+#if KAVRO_WIDE_LINES
+    static constexpr LineWriter kWide[] = {writeWidePlacedLines<0>, writeWidePlacedLines<1>, writeWidePlacedLines<2>,
+                                           writeWidePlacedLines<3>, writeWidePlacedLines<4>, writeWidePlacedLines<5>,
+                                           writeWidePlacedLines<6>, writeWidePlacedLines<7>, writeWidePlacedLines<8>,
+                                           writeWidePlacedLines<9>};
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+    if (wide) return kWide[n];
+#endif
+    static constexpr LineWriter kPlain[] = {writePlacedLines<0>, writePlacedLines<1>, writePlacedLines<2>,
+                                            writePlacedLines<3>, writePlacedLines<4>, writePlacedLines<5>,
+                                            writePlacedLines<6>, writePlacedLines<7>, writePlacedLines<8>,
+                                            writePlacedLines<9>};
+    return kPlain[n];
 }
 
 }  // namespace
@@ -215,7 +442,6 @@ template <std::size_t Width>
 HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& layout, const HeaderRecordRows& records,
                                      const std::vector<std::int32_t>& groups, const HeaderExportOptions& options,
                                      TextSink& out, const ProgressReport& progress) {
-    HeaderExportResult result;
     std::vector<FieldStep> fields;
     std::string line = "Sequence No;Turboveg No;Group No;";
     const std::vector<RecordRange> ranges = headerExportRanges(layout, options);
@@ -234,105 +460,25 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
         line += trim(field.name) + ";";
     }
     out.line(line);
-    // Lines are put together in a block with room for the longest line (and
-    // a word to spare per piece) and handed on whole.
+    // Room for the longest line past the block's end, and a word to spare per piece.
     std::size_t longest = 3 * 34 + 2;
     for (const FieldStep& f : fields) longest += f.length + 40;
-    constexpr std::size_t kBlock = TextSink::kBlockSize;
-    std::string block(kBlock + longest, ' ');
-    char* const begin = block.data();
-    const char* const full = begin + kBlock;
-    char* p = begin;
-    // The loop keeps what it reads in locals: the bytes written could alias
-    // anything read through a reference.
-    const HeaderRecordRows::View rows = records.view();
-    const FieldStep* const firstField = fields.data();
-    const FieldStep* const lastField = firstField + fields.size();
-    const ReleveNumber* const numbers = t.releveNumbers.data();
-    const ColourEntry* const colours = t.releveColours.data();
-    const std::int32_t* const groupOf = groups.data();
-    const auto groupCount = static_cast<std::int32_t>(groups.size());
-    const std::int32_t count = t.releveCount, colour = options.colourIndex;
-    std::int64_t asStored = 0;
-    // Group numbers change seldom: the text of the last one is kept.
-    std::int32_t lastGroup = 0;
-    char groupText[24];
-    std::size_t groupLength = static_cast<std::size_t>(putPrintNumber(groupText, 0) - groupText);
-    // The sequence number counts every column: its digits are kept in a word
-    // and stepped on, made anew only when the last digit wraps.
-    std::uint64_t sequenceDigits = 0;
-    unsigned sequenceLength = 0;
-    for (std::int32_t c = 1; c <= count; ++c) {
-        if ((c & 1023) == 0 && !reportProgress(progress, c, count)) return {true, 0};
-        const unsigned lastDigit = 8 * (sequenceLength - 1);
-        if (sequenceLength > 0 && (sequenceDigits >> lastDigit & 0xFF) != '9') [[likely]] {
-            sequenceDigits += std::uint64_t{1} << lastDigit;
-        } else if (c < 100000000) {
-            char digits[24] = {};
-            sequenceLength = static_cast<unsigned>(putUnsigned(digits, static_cast<std::uint32_t>(c)) - digits);
-            std::memcpy(&sequenceDigits, digits, 8);
-        } else {
-            sequenceLength = 0;
-        }
-        if (colours[c].index != colour) continue;
-        const ReleveNumber number = numbers[c];
-        if (sequenceLength > 0) [[likely]] {
-            *p = ' ';
-            std::memcpy(p + 1, &sequenceDigits, 8);
-            p += 1 + sequenceLength;
-            *p++ = ' ';
-        } else {
-            p = putPrintNumber(p, c);
-        }
-        *p++ = ';';
-        p = putPrintNumber(p, number.sourceNumber);
-        *p++ = ';';
-        const std::int32_t group = c < groupCount ? groupOf[c] : 0;
-        if (group != lastGroup) [[unlikely]] {
-            lastGroup = group;
-            groupLength = static_cast<std::size_t>(putPrintNumber(groupText, group) - groupText);
-        }
-        std::memcpy(p, groupText, 16);
-        if (groupLength > 16) std::memcpy(p + 16, groupText + 16, 8);
-        p += groupLength;
-        *p++ = ';';
-        const char* const row = rows.row(number.id);
-        for (const FieldStep* f = firstField; f != lastField; ++f) {
-            const char* const s = row + f->offset;
-            switch (f->step) {
-            case Step::Text: {
-                const fieldcut::Span text = fieldcut::trimShort(s, f->length, f->mask);
-                p = fieldcut::putShort(p, s + text.begin, text.end - text.begin);
-                break;
-            }
-            case Step::WideText: {
-                const fieldcut::Span text = fieldcut::trimBlanks(s, f->length);
-                p = fieldcut::putWords(p, s + text.begin, text.end - text.begin);
-                break;
-            }
-            case Step::Degrees6:
-                p = putDigitCoordinate<6>(p, s, asStored);
-                break;
-            case Step::Degrees7:
-                p = putDigitCoordinate<7>(p, s, asStored);
-                break;
-            case Step::Coordinate:
-                p = putCoordinate(p, s, f->length, asStored);
-                break;
-            default:
-                __builtin_unreachable();
-            }
-            *p++ = ';';
-        }
-        *p++ = '\r';
-        *p++ = '\n';
-        if (p >= full) [[unlikely]] {
-            out.put(std::string_view(begin, static_cast<std::size_t>(p - begin)));
-            p = begin;
-        }
+    const auto count = std::max(t.releveCount, 0);
+    const std::size_t blockSize = std::min<std::size_t>(TextSink::kBlockSize, count * longest);
+    const auto block = std::make_unique_for_overwrite<char[]>(blockSize + longest);
+    // One group number per column, also past the end of a short vector.
+    std::vector<std::int32_t> paddedGroups;
+    const std::int32_t* groupOf = groups.data();
+    if (groups.size() <= static_cast<std::size_t>(count)) {
+        paddedGroups = groups;
+        paddedGroups.resize(static_cast<std::size_t>(count) + 1, 0);
+        groupOf = paddedGroups.data();
     }
-    out.put(std::string_view(begin, static_cast<std::size_t>(p - begin)));
-    result.coordinatesAsStored = asStored;
+    const LineSources in{t.releveNumbers.data(), t.releveColours.data(), groupOf, count, options.colourIndex,
+                         records.view()};
+    HeaderExportResult result;
+    if (!lineWriter(fields.size())(in, fields, block.get(), block.get() + blockSize, out, progress, result.coordinatesAsStored))
+        return {true, 0};
     return result;
 }
 
