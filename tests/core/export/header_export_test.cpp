@@ -123,5 +123,67 @@ TEST(HeaderExport, EveryCoordinateAsDecimalDegreesGivesIt) {
     }
 }
 
+
+// Lines of 0 to 11 fields of every kind in varied order, other colours
+// between, and a group vector shorter than the table: each field in its
+// place as trimmed or as decimalDegrees gives it.
+TEST(HeaderExport, LinesOfAnyNumberOfFieldsKeepEachFieldInItsPlace) {
+    std::mt19937 random(4);
+    Table t;
+    t.recreateArrays();
+    const std::int32_t releves = 1200;
+    fillTable(t, 1, releves, {});
+    for (std::int32_t c = 1; c <= releves; ++c) {
+        t.releveNumbers[c].sourceNumber = static_cast<std::int32_t>(random() % 2000000) - 1000;
+        t.releveColours[c].index = random() % 5 == 0 ? 2 : 0;
+    }
+    const std::vector<std::int32_t> groups(releves / 2, 3);
+    HeaderFieldTable layout;
+    layout.fieldCount = 5;
+    layout.recordLength = 4 + 6 + 7 + 40 + 8;
+    layout.fields = {{}, {1, "Plot"}, {5, "LATITUDE"}, {11, "LONGITUDE"}, {18, "Remark"}, {58, "latitude"}};
+    const bool coordinate[] = {false, false, true, true, false, true};
+    std::vector<std::string> records;
+    for (std::int32_t id = 1; id <= releves; ++id) {
+        std::string record;
+        for (std::int32_t f = 1; f <= 5; ++f) {
+            const std::size_t width = static_cast<std::size_t>(layout.fieldLength(f));
+            std::string text = std::to_string(random() % 1000000000);
+            if (random() % 4 == 0) text = " A b ";
+            text.resize(std::min(text.size(), width));
+            const std::size_t left = random() % 3 == 0 ? random() % (width - text.size() + 1) : 0;
+            record += std::string(left, ' ') + text + std::string(width - left - text.size(), ' ');
+        }
+        records.push_back(record);
+    }
+    auto print = [](std::int64_t n) { return (n < 0 ? "" : " ") + std::to_string(n) + " "; };
+    for (std::size_t count = 0; count <= 11; ++count) {
+        HeaderExportOptions options{0, {}, true};
+        for (std::size_t k = 0; k < count; ++k) options.fields.push_back(static_cast<std::int32_t>((k * 3 + count) % 5 + 1));
+        HeaderRecordRows rows(headerExportRanges(layout, options));
+        for (const std::string& record : records) rows.add(record);
+        std::string expected = "Sequence No;Turboveg No;Group No;";
+        for (const std::int32_t f : options.fields) expected += layout.fields[static_cast<std::size_t>(f)].name + ";";
+        expected += "\r\n";
+        for (std::int32_t c = 1; c <= releves; ++c) {
+            if (t.releveColours[c].index != 0) continue;
+            expected += print(c) + ";" + print(t.releveNumbers[c].sourceNumber) + ";" +
+                        print(static_cast<std::size_t>(c) < groups.size() ? 3 : 0) + ";";
+            const std::string& record = records[static_cast<std::size_t>(t.releveNumbers[c].id - 1)];
+            for (const std::int32_t f : options.fields) {
+                const std::string text(trim(std::string_view(record).substr(
+                    static_cast<std::size_t>(layout.fields[static_cast<std::size_t>(f)].start - 1),
+                    static_cast<std::size_t>(layout.fieldLength(f)))));
+                const auto degrees = coordinate[f] ? decimalDegrees(text) : std::nullopt;
+                expected += (degrees ? *degrees : text) + ";";
+            }
+            expected += "\r\n";
+        }
+        TextSink out;
+        writeHeaderExport(t, layout, rows, groups, options, out);
+        EXPECT_EQ(out.text(), expected) << count << " fields";
+    }
+}
+
 }  // namespace
 }  // namespace kavro
