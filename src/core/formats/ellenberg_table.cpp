@@ -156,15 +156,14 @@ std::string_view trimmedView(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-// The first, middle and last eight bytes, multiplied side by side: names of
-// up to 24 characters are hashed whole; longer ones that differ only between
-// those bytes meet in the comparison. A name under 8 bytes is its bytes.
-std::uint32_t mixName(std::uint64_t first, std::uint64_t middle, std::uint64_t last, std::size_t n) {
-    std::uint64_t h = (first * 0x9E3779B97F4A7C15ULL) ^ (middle * 0xBF58476D1CE4E5B9ULL) ^
-                      (last * 0x94D049BB133111EBULL) ^ n;
-    h ^= h >> 31;
-    h *= 0xD6E8FEB86659FD93ULL;
-    return static_cast<std::uint32_t>(h >> 32);
+// The first and last eight bytes and the length, in one multiply: names
+// that differ only between those bytes meet in the comparison. A name
+// under 8 bytes is its bytes.
+std::uint32_t mixName(std::uint64_t first, std::uint64_t last, std::size_t n) {
+    // The high and low halves of the full product folded: every input bit reaches every bit kept.
+    const unsigned __int128 product =
+        static_cast<unsigned __int128>(first ^ std::rotl(last, 29) ^ n) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(product >> 64) ^ static_cast<std::uint64_t>(product));
 }
 
 [[gnu::always_inline]] inline std::uint32_t hashOfName(std::string_view name) {
@@ -172,9 +171,9 @@ std::uint32_t mixName(std::uint64_t first, std::uint64_t middle, std::uint64_t l
     if (n < 8) {
         std::uint64_t first = 0;
         std::memcpy(&first, name.data(), n);
-        return mixName(first, 0, 0, n);
+        return mixName(first, 0, n);
     }
-    return mixName(load8(name.data()), load8(name.data() + (n - 8) / 2), load8(name.data() + n - 8), n);
+    return mixName(load8(name.data()), load8(name.data() + n - 8), n);
 }
 
 // The same hash of a name inside a record's line, where eight bytes from its
@@ -186,9 +185,9 @@ std::uint32_t mixName(std::uint64_t first, std::uint64_t middle, std::uint64_t l
             first = load8(name) & ((std::uint64_t{1} << (8 * n)) - 1);
         else
             std::memcpy(&first, name, n);
-        return mixName(first, 0, 0, n);
+        return mixName(first, 0, n);
     }
-    return mixName(load8(name), load8(name + (n - 8) / 2), load8(name + n - 8), n);
+    return mixName(load8(name), load8(name + n - 8), n);
 }
 
 // The slot key of a trimmed name of at most the 40 characters of its field.
@@ -604,11 +603,12 @@ struct WantedNames {
         const std::uint8_t tag = tagOf(hash);
         for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             if (tags[slot] == 0) {
+                const auto e = static_cast<std::uint32_t>(entries.size());
                 tags[slot] = tag;
                 if (slot < 16) tags[mask + 1 + slot] = tag;
-                slotEntry[slot] = static_cast<std::uint32_t>(entries.size());
+                slotEntry[slot] = e;
                 entries.push_back({key, 0, name.data()});
-                return slotEntry[slot];
+                return e;
             }
             if (tags[slot] == tag) {
                 const Entry& e = entries[slotEntry[slot]];
