@@ -69,13 +69,6 @@ struct EllenbergValuesFound {
     // wanted name in its order), its record's index in values + 1; 0 or
     // above count when no record has it.
     std::vector<std::uint32_t> ofKey;
-
-    // The values of a key's record, or null.
-    const std::array<char, kEllenbergValuesWidth>* valuesOf(std::int64_t key) const {
-        if (key < 0 || static_cast<std::uint64_t>(key) >= ofKey.size()) return nullptr;
-        const std::uint32_t at = ofKey[static_cast<std::size_t>(key)] - 1;  // 0 wraps above count
-        return at < count ? &values[at] : nullptr;
-    }
 };
 // A file's bytes handed out once, piece by piece.
 class EllenbergSource {

@@ -90,29 +90,41 @@ ReadResult<std::int32_t> fillFrom(const Table& t, EllenbergMatch match, Indicato
     const auto ids = std::make_unique_for_overwrite<std::int32_t[]>(rows);
     const auto numbers = std::make_unique_for_overwrite<std::int32_t[]>(match == EllenbergMatch::ByNumber ? rows : 0);
     std::vector<std::string_view> names(match == EllenbergMatch::ByName ? rows : 0);
+    // Held aside: the stores below may alias anything a vector holds.
+    const std::size_t idLimit = codes.size();
+    const SpeciesRecord* const species = t.speciesRecords.data();
     std::size_t n = 0;
     for (std::size_t row = 1; row <= rows; ++row) {
-        const SpeciesRecord& species = t.speciesRecords[row];
-        if (species.id < 1 || static_cast<std::size_t>(species.id) >= codes.size()) continue;
-        ids[n] = species.id;
+        const SpeciesRecord& s = species[row];
+        if (s.id < 1 || static_cast<std::size_t>(s.id) >= idLimit) continue;
+        ids[n] = s.id;
         if (match == EllenbergMatch::ByNumber)
-            numbers[n] = species.number;
+            numbers[n] = s.number;
         else
-            names[n] = trimmedView(withoutMarkPrefix(trimmedView(species.name)));
+            names[n] = trimmedView(withoutMarkPrefix(trimmedView(s.name)));
         ++n;
     }
     auto found = find(std::span<const std::int32_t>(numbers.get(), match == EllenbergMatch::ByNumber ? n : 0),
                       std::span<const std::string_view>(names.data(), match == EllenbergMatch::ByName ? n : 0));
     if (!found.ok()) return ReadResult<std::int32_t>::failed(*found.error);
-    const EllenbergValuesFound& records = *found.staged;
+    const std::uint32_t* const recordOf = found.staged->ofKey.data();
+    const std::size_t keys = found.staged->ofKey.size();
+    const std::size_t records = found.staged->count;
+    const auto* const values = found.staged->values.get();
     auto* const codesById = codes.data();
     std::int32_t filled = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto* values = records.valuesOf(match == EllenbergMatch::ByNumber ? numbers[i] : static_cast<std::int64_t>(i));
-        if (!values) continue;
-        copyValueCharacters(values->data(), codesById[ids[i]]);
+    // A key's record index + 1; a negative number wraps above the keys, a 0 above the records.
+    const auto fillOne = [&](std::size_t i, std::uint64_t key) __attribute__((always_inline)) {
+        if (key >= keys) return;
+        const std::uint32_t at = recordOf[key] - 1;
+        if (at >= records) return;
+        copyValueCharacters(values[at].data(), codesById[ids[i]]);
         ++filled;
-    }
+    };
+    if (match == EllenbergMatch::ByNumber)
+        for (std::size_t i = 0; i < n; ++i) fillOne(i, static_cast<std::uint64_t>(static_cast<std::int64_t>(numbers[i])));
+    else
+        for (std::size_t i = 0; i < n; ++i) fillOne(i, i);
     ReadResult<std::int32_t> result;
     result.staged = filled;
     return result;
