@@ -42,13 +42,19 @@ std::optional<std::string> chooseEllenbergFile(Platform& platform, const std::st
     return platform.ui.fileDialog(request);
 }
 
-// Reading an Ellenberg file in a progress window that can cancel it.
+// Reading an Ellenberg file in a progress window that can cancel it; the
+// window opens when the reading begins, so a file that cannot be opened
+// shows none.
 struct EllenbergSteps final : WorkProgress {
-    ProgressScope scope;
+    Platform& platform;
+    std::optional<ProgressScope> scope;
     std::int64_t total = 0, done = 0;
-    explicit EllenbergSteps(Platform& platform) : scope(platform.ui, "Ellenberg Indicator Values") {}
-    void begin(std::int64_t n) override { total = n; }
-    bool step() override { return scope.report(++done, total); }
+    explicit EllenbergSteps(Platform& p) : platform(p) {}
+    void begin(std::int64_t n) override {
+        if (!scope) scope.emplace(platform.ui, "Ellenberg Indicator Values");
+        total = n;
+    }
+    bool step() override { return !scope || scope->report(++done, total); }
 };
 
 void tellEllenbergUnreadable(Platform& platform, const std::string& path) {

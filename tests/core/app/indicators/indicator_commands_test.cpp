@@ -111,6 +111,8 @@ TEST_F(IndicatorCommands, FillsTheCopyTellsTheCountAndOkInstalls) {
     EXPECT_EQ(ui.fileDialogs.back().filter, "File format .TXT|*.txt|All files (*.*)|*.*");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.starts_with("2 of 3 species received indicator values from ")) << ui.messages[0].text;
+    EXPECT_EQ(ui.longWorkCaptions, std::vector<std::string>{"Ellenberg Indicator Values"});
+    EXPECT_FALSE(ui.longWorkOpen);
     EXPECT_EQ(edit.codes[2][3], indicatorFromText("4"));
     EXPECT_EQ(state.table.speciesIndicatorValues[2][3], IndicatorText{});  // Cancel would keep this
     installIndicatorCodes(state, edit);
@@ -151,6 +153,7 @@ TEST_F(IndicatorCommands, AFileThatCannotBeReadIsToldAndChangesNoCode) {
         EXPECT_EQ(ui.messages[0].text, "The file " + path + " cannot be read.");
         EXPECT_TRUE(edit.codes == before);
     }
+    EXPECT_TRUE(ui.longWorkCaptions.empty());  // no progress window for a file never opened
 }
 
 TEST_F(IndicatorCommands, DeleteAndDeleteAllAskFirst) {
