@@ -221,16 +221,18 @@ template <Step K>
     return p + 1;
 }
 
-// n < 10^8 as eight digits in a word, the first at the low end: both halves
-// of four digits, then both pairs of each, then both digits of each pair,
-// side by side in one register.
+// The four digits of every number below 10,000, the first at the low end.
+constexpr auto kFourDigits = [] {
+    std::array<std::uint32_t, 10000> texts{};
+    for (std::uint32_t n = 0; n < 10000; ++n)
+        texts[n] = ('0' + n / 1000) | ('0' + n / 100 % 10) << 8 | ('0' + n / 10 % 10) << 16 | ('0' + n % 10) << 24;
+    return texts;
+}();
+
+// n < 10^8 as eight digits in a word, the first at the low end.
 inline std::uint64_t eightDigits(std::uint32_t n) {
-    const std::uint64_t high = n / 10000;
-    const std::uint64_t halves = high | (n - high * 10000) << 32;
-    const std::uint64_t hundreds = (halves * 5243 >> 19) & 0x0000007F0000007Full;  // exact below 43,699
-    const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
-    const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000Full;  // exact below 179
-    return (tens | (pairs - tens * 10) << 8) | fieldcut::kOnes * '0';
+    const std::uint32_t high = n / 10000;
+    return kFourDigits[high] | std::uint64_t{kFourDigits[n - high * 10000]} << 32;
 }
 
 // The number of digits of n, by its highest bit: n has d or d - 1 digits.
@@ -292,9 +294,9 @@ Piece lastDigitOne(unsigned length) {
     return one;
 }
 
-// The fields of a line of N fields: each place has its own switch, which
-// takes the same way on every line, and the fields' places stay in
-// registers.
+// The fields of a line of N fields: each place tests its step, which goes
+// the same way on every line (compares in a row cost less than a jump
+// through a table), and the fields' places stay in registers.
 template <std::size_t N>
 struct PlacedFields {
     std::array<FieldStep, N> fields;
@@ -310,14 +312,11 @@ struct PlacedFields {
         return p;
     }
     [[gnu::always_inline]] static char* putAt(char* p, const char* row, const FieldStep& f, std::int64_t& asStored) {
-        switch (f.step) {
-        case Step::Text: return putField<Step::Text>(p, row, f, asStored);
-        case Step::WideText: return putField<Step::WideText>(p, row, f, asStored);
-        case Step::Degrees6: return putField<Step::Degrees6>(p, row, f, asStored);
-        case Step::Degrees7: return putField<Step::Degrees7>(p, row, f, asStored);
-        case Step::Coordinate: return putField<Step::Coordinate>(p, row, f, asStored);
-        }
-        __builtin_unreachable();
+        if (f.step == Step::Text) return putField<Step::Text>(p, row, f, asStored);
+        if (f.step == Step::Degrees6) return putField<Step::Degrees6>(p, row, f, asStored);
+        if (f.step == Step::Degrees7) return putField<Step::Degrees7>(p, row, f, asStored);
+        if (f.step == Step::WideText) return putField<Step::WideText>(p, row, f, asStored);
+        return putField<Step::Coordinate>(p, row, f, asStored);
     }
 };
 
