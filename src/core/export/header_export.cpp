@@ -8,6 +8,10 @@
 #include <memory>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/export/field_cut.h"
 #include "core/export/table_columns.h"
 #include "core/model/table.h"
@@ -142,6 +146,7 @@ namespace {
 
 // What the loop does with a field, decided once per export.
 enum class Step : std::uint8_t {
+    Text16,      // at most 16 characters: trimmed in one compare, moved in 16 bytes
     Text,        // at most 32 characters: trimmed in two compares, moved in 32 bytes
     WideText,    // trimmed and moved a word at a time
     Degrees6,    // a coordinate of six characters: the digits' path first
@@ -200,13 +205,45 @@ template <std::size_t Width>
     return putCoordinate(p, s, Width, asStored);
 }
 
+#if defined(__SSE2__)
+alignas(16) constexpr char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                          ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+// The bits of the blanks among the 16 bytes at s.
+[[gnu::always_inline]] inline std::uint32_t blanksAt(const char* s) {
+    const __m128i blanks = _mm_load_si128(reinterpret_cast<const __m128i*>(kBlanks));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), blanks)));
+}
+#endif
+
+// A field of at most 16 (Width) or 32 characters, trimmed and moved in
+// Width bytes (up to Width - 1 past either end read or written).
+template <std::size_t Width>
+[[gnu::always_inline]] inline char* putText(char* p, const char* s, const FieldStep& f) {
+#if defined(__SSE2__)
+    std::uint32_t blanks = blanksAt(s);
+    if constexpr (Width == 32) blanks |= blanksAt(s + 16) << 16;
+    const std::uint32_t other = ~blanks & f.mask;
+    // A blank field starts at its end, so nothing is read past the row's slack.
+    const auto begin = static_cast<std::size_t>(std::countr_zero(~(blanks & f.mask)));
+    const auto end = static_cast<std::size_t>(32 - std::countl_zero(other));
+    std::memcpy(p, s + begin, Width);
+    return p + (other != 0 ? end - begin : 0);
+#else
+    const fieldcut::Span text = fieldcut::trimShort(s, f.length, f.mask);
+    return fieldcut::putShort(p, s + text.begin, text.end - text.begin);
+#endif
+}
+
 // One field of the line and its ";".
 template <Step K>
 [[gnu::always_inline]] inline char* putField(char* p, const char* row, const FieldStep& f, std::int64_t& asStored) {
     const char* const s = row + f.offset;
-    if constexpr (K == Step::Text) {
-        const fieldcut::Span text = fieldcut::trimShort(s, f.length, f.mask);
-        p = fieldcut::putShort(p, s + text.begin, text.end - text.begin);
+    if constexpr (K == Step::Text16) {
+        p = putText<16>(p, s, f);
+    } else if constexpr (K == Step::Text) {
+        p = putText<32>(p, s, f);
     } else if constexpr (K == Step::WideText) {
         const fieldcut::Span text = fieldcut::trimBlanks(s, f.length);
         p = fieldcut::putWords(p, s + text.begin, text.end - text.begin);
@@ -312,6 +349,7 @@ struct PlacedFields {
         return p;
     }
     [[gnu::always_inline]] static char* putAt(char* p, const char* row, const FieldStep& f, std::int64_t& asStored) {
+        if (f.step == Step::Text16) return putField<Step::Text16>(p, row, f, asStored);
         if (f.step == Step::Text) return putField<Step::Text>(p, row, f, asStored);
         if (f.step == Step::Degrees6) return putField<Step::Degrees6>(p, row, f, asStored);
         if (f.step == Step::Degrees7) return putField<Step::Degrees7>(p, row, f, asStored);
@@ -451,7 +489,7 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
         const std::int32_t at = records.offsetOf(ranges[k]);
         const std::size_t length = at < 0 ? 0 : static_cast<std::size_t>(ranges[k].length);
         ++k;
-        Step step = length <= 32 ? Step::Text : Step::WideText;
+        Step step = length <= 16 ? Step::Text16 : length <= 32 ? Step::Text : Step::WideText;
         if (options.decimalDegrees && isCoordinate(field.name))
             step = length == 6 ? Step::Degrees6 : length == 7 ? Step::Degrees7 : Step::Coordinate;
         fields.push_back({static_cast<std::uint32_t>(std::max(at, 0)), static_cast<std::uint32_t>(length),
