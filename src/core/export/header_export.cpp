@@ -84,13 +84,14 @@ char* putDecimalDegrees(char* out, const char* t, std::size_t n) {
     return out;
 }
 
-// The part of a degree of r = 60 m + s seconds (r < 3600) in print form:
-// ".dddd" without trailing zeros, nothing for 0; its length in byte 7.
+// The part of a degree of r = 60 m + s seconds (r < 3600) in print form and
+// the field's ";": ".dddd;" without trailing zeros, ";" alone for 0; its
+// length in byte 7.
 constexpr auto kFractionTexts = [] {
     std::array<std::uint64_t, 3600> texts{};
     for (std::uint32_t r = 0; r < 3600; ++r) {
         std::uint32_t fraction = (50 * r + 9) / 18;  // below 10000
-        std::uint64_t text = 0;
+        std::uint64_t text = ';' | std::uint64_t{1} << 56;
         if (fraction > 0) {
             std::uint32_t places = 4;
             while (fraction % 10 == 0) {
@@ -99,7 +100,7 @@ constexpr auto kFractionTexts = [] {
             }
             text = '.';
             for (std::uint32_t k = places; k >= 1; --k, fraction /= 10) text |= std::uint64_t{'0' + fraction % 10} << (8 * k);
-            text |= std::uint64_t{places + 1} << 56;
+            text |= std::uint64_t{';'} << (8 * (places + 1)) | std::uint64_t{places + 2} << 56;
         }
         texts[r] = text;
     }
@@ -171,10 +172,10 @@ struct FieldStep {
     return length <= 32 ? fieldcut::putShort(p, s + text.begin, n) : fieldcut::putWords(p, s + text.begin, n);
 }
 
-// Decimal degrees of a field of six or seven digits: the common case of
-// putDecimalDegrees. With minutes and seconds below a degree, the degrees
-// and the part of a degree come from tables; zero, 60 minutes or more and
-// every other text go the common way.
+// Decimal degrees of a field of six or seven digits and its ";": the common
+// case of putDecimalDegrees. With minutes and seconds below a degree, the
+// degrees and the part of a degree come from tables; zero, 60 minutes or
+// more and every other text go the common way.
 template <std::size_t Width>
 [[gnu::always_inline]] inline char* putDigitCoordinate(char* p, const char* s, std::int64_t& asStored) {
     using namespace fieldcut;
@@ -202,7 +203,9 @@ template <std::size_t Width>
             return p + (fraction >> 56);
         }
     }
-    return putCoordinate(p, s, Width, asStored);
+    p = putCoordinate(p, s, Width, asStored);
+    *p = ';';
+    return p + 1;
 }
 
 #if defined(__SSE2__)
@@ -248,9 +251,9 @@ template <Step K>
         const fieldcut::Span text = fieldcut::trimBlanks(s, f.length);
         p = fieldcut::putWords(p, s + text.begin, text.end - text.begin);
     } else if constexpr (K == Step::Degrees6) {
-        p = putDigitCoordinate<6>(p, s, asStored);
+        return putDigitCoordinate<6>(p, s, asStored);
     } else if constexpr (K == Step::Degrees7) {
-        p = putDigitCoordinate<7>(p, s, asStored);
+        return putDigitCoordinate<7>(p, s, asStored);
     } else {
         p = putCoordinate(p, s, f.length, asStored);
     }
