@@ -220,8 +220,9 @@ alignas(16) constexpr char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '
 }
 #endif
 
-// A field of at most 16 (Width) or 32 characters, trimmed and moved in
-// Width bytes (up to Width - 1 past either end read or written).
+// A field of at most Width (16 or 32) characters, trimmed and moved in
+// Width bytes: up to Width bytes past the field are read, and up to
+// Width - 1 past the text written.
 template <std::size_t Width>
 [[gnu::always_inline]] inline char* putText(char* p, const char* s, const FieldStep& f) {
 #if defined(__SSE2__)
