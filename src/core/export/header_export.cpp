@@ -433,15 +433,18 @@ template <typename Fields>
     return true;
 }
 
+constexpr std::size_t kPlacedFields = 6;
+
 using LineWriter = bool (*)(LineSources, const std::vector<FieldStep>&, char*, const char*, TextSink&,
                             const ProgressReport&, std::int64_t&);
 
-// Lines of up to eight fields have a loop of their own.
+// Lines of up to six fields have a loop of their own (each is some
+// kilobytes of code); longer lines share one.
 template <std::size_t N>
 [[gnu::noinline]] bool writePlacedLines(const LineSources in, const std::vector<FieldStep>& plan, char* begin,
                                         const char* full, TextSink& out, const ProgressReport& progress,
                                         std::int64_t& asStored) {
-    if constexpr (N <= 8)
+    if constexpr (N <= kPlacedFields)
         return lineLoop(in, PlacedFields<N>(plan.data()), begin, full, out, progress, asStored);
     else
         return lineLoop(in, AnyFields(plan), begin, full, out, progress, asStored);
@@ -454,7 +457,7 @@ template <std::size_t N>
 [[gnu::noinline, gnu::target("avx2,bmi,bmi2,lzcnt,popcnt")]] bool writeWidePlacedLines(
     const LineSources in, const std::vector<FieldStep>& plan, char* begin, const char* full, TextSink& out,
     const ProgressReport& progress, std::int64_t& asStored) {
-    if constexpr (N <= 8)
+    if constexpr (N <= kPlacedFields)
         return lineLoop(in, PlacedFields<N>(plan.data()), begin, full, out, progress, asStored);
     else
         return lineLoop(in, AnyFields(plan), begin, full, out, progress, asStored);
@@ -462,19 +465,19 @@ template <std::size_t N>
 #endif
 
 LineWriter lineWriter(std::size_t fields) {
-    const std::size_t n = std::min<std::size_t>(fields, 9);
+    const std::size_t n = std::min(fields, kPlacedFields + 1);
 #if KAVRO_WIDE_LINES
     static constexpr LineWriter kWide[] = {writeWidePlacedLines<0>, writeWidePlacedLines<1>, writeWidePlacedLines<2>,
                                            writeWidePlacedLines<3>, writeWidePlacedLines<4>, writeWidePlacedLines<5>,
-                                           writeWidePlacedLines<6>, writeWidePlacedLines<7>, writeWidePlacedLines<8>,
-                                           writeWidePlacedLines<9>};
+                                           writeWidePlacedLines<6>, writeWidePlacedLines<7>};
+    static_assert(std::size(kWide) == kPlacedFields + 2);
     static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
     if (wide) return kWide[n];
 #endif
     static constexpr LineWriter kPlain[] = {writePlacedLines<0>, writePlacedLines<1>, writePlacedLines<2>,
                                             writePlacedLines<3>, writePlacedLines<4>, writePlacedLines<5>,
-                                            writePlacedLines<6>, writePlacedLines<7>, writePlacedLines<8>,
-                                            writePlacedLines<9>};
+                                            writePlacedLines<6>, writePlacedLines<7>};
+    static_assert(std::size(kPlain) == kPlacedFields + 2);
     return kPlain[n];
 }
 
