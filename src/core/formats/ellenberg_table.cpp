@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -362,36 +364,55 @@ std::int64_t scanRecords(std::string_view all, WorkProgress* progress, OnRecord&
     return scan.scan(all.data(), all.data() + all.size(), 0, true, rest, onRecord);
 }
 
+// Reads land on a page boundary of the buffer, the carried bytes just in
+// front of them: some processors copy out of the page cache several times
+// more slowly into a destination a few bytes past a page boundary, where a
+// large heap block begins.
+constexpr std::size_t kPage = 4096;
+
+struct PageBlockDelete {
+    void operator()(char* p) const { ::operator delete[](p, std::align_val_t{kPage}); }
+};
+using PageBlock = std::unique_ptr<char[], PageBlockDelete>;
+
+PageBlock pageBlock(std::size_t bytes) {
+    return PageBlock(static_cast<char*>(::operator new[](bytes, std::align_val_t{kPage})));
+}
+
 // The same of a source read once in pieces of pieceBytes into one buffer
 // reused for every piece, the bytes of a line cut by a piece's end carried
-// to its front; -2 when the source gave less than its size.
+// in front of the next piece; -2 when the source gave less than its size.
 template <class OnRecord>
 std::int64_t scanPieces(EllenbergSource& source, std::size_t pieceBytes, WorkProgress* progress,
                         OnRecord&& onRecord) {
     const std::size_t size = source.size();
     pieceBytes = std::max<std::size_t>(pieceBytes, 1);
     RecordScan scan(progress, size);
-    std::unique_ptr<char[]> buffer;
+    PageBlock buffer;
+    const char* carriedFrom = nullptr;
     std::size_t capacity = 0, carried = 0, at = 0, got = 0;
     for (;;) {
         const std::size_t want = std::min(pieceBytes, size - got);
-        if (carried + want > capacity) {
-            // Carried bytes are under a line as a rule; only blank lines after a short one make more.
-            capacity = std::max(carried + want, std::min(size, pieceBytes + kPieceTail));
-            auto larger = std::make_unique_for_overwrite<char[]>(capacity);
-            if (carried != 0) std::memcpy(larger.get(), buffer.get(), carried);
+        // Carried bytes are under a line as a rule; only blank lines after a short one make more.
+        const std::size_t front = (carried + kPage - 1) / kPage * kPage;
+        if (front + want > capacity) {
+            capacity = std::max(front + want, kPage + std::min(size, pieceBytes));
+            PageBlock larger = pageBlock(capacity);
+            if (carried != 0) std::memcpy(larger.get() + front - carried, carriedFrom, carried);
             buffer = std::move(larger);
+        } else if (carried != 0) {
+            std::memmove(buffer.get() + front - carried, carriedFrom, carried);
         }
-        if (want != 0 && source.read(buffer.get() + carried, want) != want) return -2;
+        char* const begin = buffer.get() + front - carried;
+        if (want != 0 && source.read(buffer.get() + front, want) != want) return -2;
         got += want;
         const bool last = got == size;
-        const char* const begin = buffer.get();
         const char* rest = nullptr;
-        const std::int64_t stop = scan.scan(begin, begin + carried + want, at, last, rest, onRecord);
+        const std::int64_t stop = scan.scan(begin, buffer.get() + front + want, at, last, rest, onRecord);
         if (stop != 0 || last) return stop;
         const auto taken = static_cast<std::size_t>(rest - begin);
         carried = carried + want - taken;
-        std::memmove(buffer.get(), rest, carried);
+        carriedFrom = rest;
         at += taken;
     }
 }

@@ -180,8 +180,10 @@ TEST(FillFromFile, AgreesWithTheWholeTableOnVariedFiles) {
         switch (pick(8)) {
         case 0:
             bytes += "a fragment";
-            // under 30 characters, last, at times before line ends only
-            for (std::size_t k = pick(2) == 0 ? 0 : 1 + pick(150); k > 0; --k) bytes += lineEnds[pick(3)];
+            // under 30 characters, last, at times before line ends only, at
+            // times more of them than a page holds: all carried to the next piece
+            for (std::size_t k = pick(2) == 0 ? 0 : pick(4) == 0 ? 3000 + pick(6000) : 1 + pick(150); k > 0; --k)
+                bytes += lineEnds[pick(3)];
             break;
         case 1:
             bytes.resize(bytes.size() - usual.size());
