@@ -705,13 +705,28 @@ ReadResult<EllenbergValuesFound> findByName(std::span<const std::string_view> na
 
 }  // namespace
 
+namespace {
+
+// Runs find(keys, scan) over bytes held whole, scanned where they are, or
+// through the piece reader when the pieces are smaller than the bytes.
+template <class Keys, class Find>
+ReadResult<EllenbergValuesFound> findInBytes(std::string_view bytes, Keys keys, WorkProgress* progress,
+                                             std::size_t pieceBytes, Find find) {
+    if (pieceBytes >= bytes.size())
+        return find(keys, [&](auto&& onRecord) { return scanRecords(bytes, progress, onRecord); });
+    BytesSource source(bytes);
+    return find(keys, [&](auto&& onRecord) { return scanPieces(source, pieceBytes, progress, onRecord); });
+}
+
+constexpr auto kByNumber = [](auto keys, auto&& scan) { return findByNumber(keys, scan); };
+constexpr auto kByName = [](auto keys, auto&& scan) { return findByName(keys, scan); };
+
+}  // namespace
+
 ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(std::string_view bytes,
                                                              std::span<const std::int32_t> numbers,
                                                              WorkProgress* progress, std::size_t pieceBytes) {
-    if (pieceBytes >= bytes.size())
-        return findByNumber(numbers, [&](auto&& onRecord) { return scanRecords(bytes, progress, onRecord); });
-    BytesSource source(bytes);
-    return findEllenbergValuesByNumber(source, numbers, progress, pieceBytes);
+    return findInBytes(bytes, numbers, progress, pieceBytes, kByNumber);
 }
 
 ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(EllenbergSource& file,
@@ -723,10 +738,7 @@ ReadResult<EllenbergValuesFound> findEllenbergValuesByNumber(EllenbergSource& fi
 ReadResult<EllenbergValuesFound> findEllenbergValuesByName(std::string_view bytes,
                                                            std::span<const std::string_view> names,
                                                            WorkProgress* progress, std::size_t pieceBytes) {
-    if (pieceBytes >= bytes.size())
-        return findByName(names, [&](auto&& onRecord) { return scanRecords(bytes, progress, onRecord); });
-    BytesSource source(bytes);
-    return findEllenbergValuesByName(source, names, progress, pieceBytes);
+    return findInBytes(bytes, names, progress, pieceBytes, kByName);
 }
 
 ReadResult<EllenbergValuesFound> findEllenbergValuesByName(EllenbergSource& file,

@@ -82,6 +82,19 @@ TEST(SynopticCornell, ElevenGroupsAndSixSpeciesInOneGroup) {
     EXPECT_EQ(lines[7], "      11");
 }
 
+// The percentage file counted relevé by relevé, and the one written from
+// the model, of the table's groups.
+std::pair<std::string, std::string> percentageFiles(AppState& state) {
+    numberSynopticGroups(state.table, {});
+    const SynopticSetup setup = prepareSynopticSetup(state.table, {});
+    const SynopticModel m = computeSynoptic(state.table, setup, synopticOptions(state, kPercentageConstancy), 1,
+                                            state.table.shownSpeciesCount, setup.G);
+    TextSink fromModel, fromReleves;
+    writeSynopticCornell(state.table, m, SynopticCornellMode::Percentage, fromModel);
+    writeSynopticCornellPercentages(state.table, setup, fromReleves);
+    return {fromReleves.text(), fromModel.text()};
+}
+
 // The percentages counted relevé by relevé give the model's file, both for
 // groups of very few cells among many species (rows met sorted: the last
 // group meets rows 3, 1, 2) and for the others (rows met marked and read in
@@ -97,15 +110,9 @@ TEST(SynopticCornell, PercentagesFromTheRelevesMatchTheModel) {
                 if (s >= 1 && s <= species) cells.push_back({s, r, 5 * r});
         fillTable(state.table, species, 6, cells);
         for (const int c : {2, 3, 5}) state.table.releveSeparatorLevels[c] = 1;
-        numberSynopticGroups(state.table, {});
-        const SynopticSetup setup = prepareSynopticSetup(state.table, {});
-        const SynopticModel m = computeSynoptic(state.table, setup, synopticOptions(state, kPercentageConstancy), 1,
-                                                state.table.shownSpeciesCount, setup.G);
-        TextSink fromModel, fromReleves;
-        writeSynopticCornell(state.table, m, SynopticCornellMode::Percentage, fromModel);
-        writeSynopticCornellPercentages(state.table, setup, fromReleves);
-        EXPECT_EQ(fromReleves.text(), fromModel.text()) << species << " species";
-        EXPECT_NE(fromModel.text().find("\r\n    1"), std::string::npos);
+        const auto [fromReleves, fromModel] = percentageFiles(state);
+        EXPECT_EQ(fromReleves, fromModel) << species << " species";
+        EXPECT_NE(fromModel.find("\r\n    1"), std::string::npos);
     }
 }
 
@@ -125,16 +132,10 @@ TEST(SynopticCornell, PercentagesOfGroupsDenserThanTheRowsMatchTheModel) {
     fillTable(state.table, kSpecies, 8, cells);
     state.table.shownSpeciesCount = kSpecies - 1;
     for (const int c : {4, 5}) state.table.releveSeparatorLevels[c] = 1;
-    numberSynopticGroups(state.table, {});
-    const SynopticSetup setup = prepareSynopticSetup(state.table, {});
-    const SynopticModel m = computeSynoptic(state.table, setup, synopticOptions(state, kPercentageConstancy), 1,
-                                            state.table.shownSpeciesCount, setup.G);
-    TextSink fromModel, fromReleves;
-    writeSynopticCornell(state.table, m, SynopticCornellMode::Percentage, fromModel);
-    writeSynopticCornellPercentages(state.table, setup, fromReleves);
-    EXPECT_EQ(fromReleves.text(), fromModel.text());
+    const auto [fromReleves, fromModel] = percentageFiles(state);
+    EXPECT_EQ(fromReleves, fromModel);
     // Rows 63 and 64 of the first group: in three of its four relevés, and in all four.
-    EXPECT_NE(fromModel.text().find("   63    75.0   64   100.0"), std::string::npos) << fromModel.text();
+    EXPECT_NE(fromModel.find("   63    75.0   64   100.0"), std::string::npos) << fromModel;
 }
 
 TEST(SynopticCornell, OtherTablesAndNamesWithAStarWriteNothing) {
