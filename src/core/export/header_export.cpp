@@ -464,7 +464,7 @@ template <std::size_t N>
 }
 #endif
 
-LineWriter lineWriter(std::size_t fields) {
+LineWriter lineWriter(std::size_t fields, [[maybe_unused]] HeaderLineLoops loops) {
     const std::size_t n = std::min(fields, kPlacedFields + 1);
 #if KAVRO_WIDE_LINES
     static constexpr LineWriter kWide[] = {writeWidePlacedLines<0>, writeWidePlacedLines<1>, writeWidePlacedLines<2>,
@@ -472,7 +472,7 @@ LineWriter lineWriter(std::size_t fields) {
                                            writeWidePlacedLines<6>, writeWidePlacedLines<7>};
     static_assert(std::size(kWide) == kPlacedFields + 2);
     static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
-    if (wide) return kWide[n];
+    if (wide && loops == HeaderLineLoops::ForThisProcessor) return kWide[n];
 #endif
     static constexpr LineWriter kPlain[] = {writePlacedLines<0>, writePlacedLines<1>, writePlacedLines<2>,
                                             writePlacedLines<3>, writePlacedLines<4>, writePlacedLines<5>,
@@ -485,7 +485,7 @@ LineWriter lineWriter(std::size_t fields) {
 
 HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& layout, const HeaderRecordRows& records,
                                      const std::vector<std::int32_t>& groups, const HeaderExportOptions& options,
-                                     TextSink& out, const ProgressReport& progress) {
+                                     TextSink& out, const ProgressReport& progress, HeaderLineLoops loops) {
     std::vector<FieldStep> fields;
     std::string line = "Sequence No;Turboveg No;Group No;";
     const std::vector<RecordRange> ranges = headerExportRanges(layout, options);
@@ -521,7 +521,7 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
     const LineSources in{t.releveNumbers.data(), t.releveColours.data(), groupOf, count, options.colourIndex,
                          records.view()};
     HeaderExportResult result;
-    if (!lineWriter(fields.size())(in, fields, block.get(), block.get() + blockSize, out, progress, result.coordinatesAsStored))
+    if (!lineWriter(fields.size(), loops)(in, fields, block.get(), block.get() + blockSize, out, progress, result.coordinatesAsStored))
         return {true, 0};
     return result;
 }

@@ -37,11 +37,16 @@ struct HeaderExportResult {
 // The ranges of the header records the export reads: the chosen fields.
 std::vector<RecordRange> headerExportRanges(const HeaderFieldTable& layout, const HeaderExportOptions& options);
 
+// The lines are written by loops built for this processor where it has
+// AVX2, or by the plain ones any x86-64 runs; the tests write both.
+enum class HeaderLineLoops { ForThisProcessor, Plain };
+
 // records holds the ranges of headerExportRanges (a field it lacks is
 // written blank); groups[c] is the group number of display column c.
 HeaderExportResult writeHeaderExport(const Table& table, const HeaderFieldTable& layout,
                                      const HeaderRecordRows& records, const std::vector<std::int32_t>& groups,
                                      const HeaderExportOptions& options, TextSink& out,
-                                     const ProgressReport& progress = {});
+                                     const ProgressReport& progress = {},
+                                     HeaderLineLoops loops = HeaderLineLoops::ForThisProcessor);
 
 }  // namespace kavro

@@ -179,9 +179,11 @@ TEST(HeaderExport, LinesOfAnyNumberOfFieldsKeepEachFieldInItsPlace) {
             }
             expected += "\r\n";
         }
-        TextSink out;
-        writeHeaderExport(t, layout, rows, groups, options, out);
-        EXPECT_EQ(out.text(), expected) << count << " fields";
+        for (const HeaderLineLoops loops : {HeaderLineLoops::ForThisProcessor, HeaderLineLoops::Plain}) {
+            TextSink out;
+            writeHeaderExport(t, layout, rows, groups, options, out, {}, loops);
+            EXPECT_EQ(out.text(), expected) << count << " fields" << (loops == HeaderLineLoops::Plain ? ", plain loops" : "");
+        }
     }
 }
 
