@@ -147,7 +147,7 @@ namespace {
 
 // What the loop does with a field, decided once per export.
 enum class Step : std::uint8_t {
-    Text16,      // at most 16 characters: trimmed in one compare, moved in 16 bytes
+    NarrowText,  // at most 16 characters: trimmed in one compare, moved in 16 bytes
     Text,        // at most 32 characters: trimmed in two compares, moved in 32 bytes
     WideText,    // trimmed and moved a word at a time
     Degrees6,    // a coordinate of six characters: the digits' path first
@@ -244,7 +244,7 @@ template <std::size_t Width>
 template <Step K>
 [[gnu::always_inline]] inline char* putField(char* p, const char* row, const FieldStep& f, std::int64_t& asStored) {
     const char* const s = row + f.offset;
-    if constexpr (K == Step::Text16) {
+    if constexpr (K == Step::NarrowText) {
         p = putText<16>(p, s, f);
     } else if constexpr (K == Step::Text) {
         p = putText<32>(p, s, f);
@@ -353,7 +353,7 @@ struct PlacedFields {
         return p;
     }
     [[gnu::always_inline]] static char* putAt(char* p, const char* row, const FieldStep& f, std::int64_t& asStored) {
-        if (f.step == Step::Text16) return putField<Step::Text16>(p, row, f, asStored);
+        if (f.step == Step::NarrowText) return putField<Step::NarrowText>(p, row, f, asStored);
         if (f.step == Step::Text) return putField<Step::Text>(p, row, f, asStored);
         if (f.step == Step::Degrees6) return putField<Step::Degrees6>(p, row, f, asStored);
         if (f.step == Step::Degrees7) return putField<Step::Degrees7>(p, row, f, asStored);
@@ -496,7 +496,7 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
         const std::int32_t at = records.offsetOf(ranges[k]);
         const std::size_t length = at < 0 ? 0 : static_cast<std::size_t>(ranges[k].length);
         ++k;
-        Step step = length <= 16 ? Step::Text16 : length <= 32 ? Step::Text : Step::WideText;
+        Step step = length <= 16 ? Step::NarrowText : length <= 32 ? Step::Text : Step::WideText;
         if (options.decimalDegrees && isCoordinate(field.name))
             step = length == 6 ? Step::Degrees6 : length == 7 ? Step::Degrees7 : Step::Coordinate;
         fields.push_back({static_cast<std::uint32_t>(std::max(at, 0)), static_cast<std::uint32_t>(length),

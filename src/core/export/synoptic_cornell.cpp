@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include <immintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/export/cornell_condensed_writer.h"
 #include "core/export/species_labels.h"
@@ -81,6 +83,9 @@ void countRowsMet(std::span<const std::string_view> releves, const std::vector<s
 // packed to bytes (saturating, so none above 0 becomes 0) and compared.
 inline std::uint64_t rowsMet(const std::int32_t* counts) {
     std::uint64_t met = 0;
+#if !defined(__SSE2__)
+    for (int i = 0; i < 64; ++i) met |= std::uint64_t{counts[i] != 0} << i;
+#else
     const __m128i zero = _mm_setzero_si128();
     auto four = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + 4 * i)); };
     for (int i = 0; i < 4; ++i) {
@@ -88,6 +93,7 @@ inline std::uint64_t rowsMet(const std::int32_t* counts) {
         const auto none = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
         met |= static_cast<std::uint64_t>(~none & 0xFFFFu) << (16 * i);
     }
+#endif
     return met;
 }
 
