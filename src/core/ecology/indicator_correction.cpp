@@ -6,6 +6,7 @@
 #include "core/indicators/indicator_codes.h"
 #include "core/model/packed.h"
 #include "core/sorting/fifo_quicksort.h"
+#include "core/stats/thresholds.h"
 #include "core/util/numtext.h"
 
 namespace kavro::ecology {
@@ -174,11 +175,11 @@ CorrectionResult correctIndicatorValues(const Table& t, std::int32_t currentRow,
         if (record.name == currentName || at.fidelity <= 0) continue;
         const bool validId = record.id >= 1 && static_cast<std::size_t>(record.id) < t.speciesIndicatorValues.size();
         if (listLines) r.lines.push_back({listLine(t, at.row, at.fidelity, counts), record.id});
-        const bool selected = choice.byCount ? number >= rank : at.fidelity >= number;
+        const bool selected = choice.byCount ? number >= rank : reachesThreshold(at.fidelity, number);
         if (selected && validId) {
             const double weight = !choice.weighted ? 1.0
                                   : choice.byCount ? number - rank + 1
-                                                   : (at.fidelity - number) / (100 - number);
+                                                   : std::max(0.0, (at.fidelity - number) / (100 - number));
             for (std::size_t k = 1; k <= 6; ++k) {
                 const double v = indicatorNumber(t.speciesIndicatorValues[static_cast<std::size_t>(record.id)][k]);
                 if (v > 0) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/stats/thresholds.h"
+
 namespace kavro {
 
 // Whole percentage of n occurrences in a group of N relevés: halves to
@@ -31,13 +33,13 @@ std::string_view constancyClass(std::int32_t percent);
 // Highlight level of the simple synoptic table: 0 below the lower limit,
 // 1 at or above it, 3 at or above the higher limit as well.
 inline std::int8_t highlightLevel(double value, double lower, double higher) {
-    if (!(value >= lower)) return 0;
-    return value >= higher ? 3 : 1;
+    if (!reachesThreshold(value, lower)) return 0;
+    return reachesThreshold(value, higher) ? 3 : 1;
 }
 // The same on the combined table's scale (0, 1, 2).
 inline std::int8_t combinedLevel(double value, double lower, double higher) {
-    if (!(value >= lower)) return 0;
-    return value >= higher ? 2 : 1;
+    if (!reachesThreshold(value, lower)) return 0;
+    return reachesThreshold(value, higher) ? 2 : 1;
 }
 
 // Fidelity as the simple table writes it: "  ---" for 0 or less, else one

@@ -7,6 +7,7 @@
 #include "core/app/synoptic/fidelity_commands.h"
 #include "core/app/app_state.h"
 #include "core/stats/fidelity.h"
+#include "core/stats/thresholds.h"
 
 namespace kavro {
 namespace {
@@ -124,6 +125,38 @@ TEST(FidelityCore, PhiIsPearsonCorrelationOfTheTwoPresenceVectors) {
         const FidelityValue phi = fidelityValue(N, Np, n, np, kStandardisationA, measureSettings(kPhi), work);
         ASSERT_TRUE(phi);
         EXPECT_NEAR(*phi, 100 * cov / std::sqrt(vg * vs), 1e-9) << N << " " << Np << " " << n << " " << np;
+    }
+}
+
+// Phi of exactly 20 (N 20, Np 5, n 5, np 2) comes out a unit in the last
+// place below 20: it reaches a threshold of 20 and does not exceed it.
+TEST(FidelityThresholds, AValueThatIsTheThresholdInExactArithmeticCountsAsEqual) {
+    FidelityWork work;
+    const double phi20 = *fidelityValue(20, 5, 5, 2, kStandardisationA, measureSettings(kPhi), work);
+    double whole[1];
+    const double Np[1] = {5}, np[1] = {2};
+    phiOfWholeCounts(20, 5, Np, np, whole, 1);
+    struct Case {
+        double value, threshold;
+        bool reaches, exceeds;
+    };
+    const Case cases[] = {
+        {phi20, 20, true, false},
+        {whole[0], 20, true, false},
+        {std::nextafter(20.0, 30.0), 20, true, false},
+        {20, 20, true, false},
+        {19.99, 20, false, false},
+        {20.01, 20, true, true},
+        {-20.000000000000004, -20, true, false},
+        {std::nextafter(std::nextafter(100.0, 0.0), 0.0), 100, true, false},
+        {100 - 1e-12, 100, false, false},
+        {0, 0, true, false},
+        {1e-300, 0, true, true},
+        {std::nan(""), 20, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(reachesThreshold(c.value, c.threshold), c.reaches) << c.value << " against " << c.threshold;
+        EXPECT_EQ(exceedsThreshold(c.value, c.threshold), c.exceeds) << c.value << " against " << c.threshold;
     }
 }
 

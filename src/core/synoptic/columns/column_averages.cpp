@@ -9,6 +9,7 @@
 #include "core/synoptic/cells.h"
 #include "core/synoptic/columns/column_counting.h"
 #include "core/stats/fidelity.h"
+#include "core/stats/thresholds.h"
 #include "core/synoptic/synoptic_model.h"
 #include "core/util/numtext.h"
 
@@ -249,7 +250,7 @@ std::optional<ColumnAverages> averageColumnValues(const Table& t, const Synoptic
                 if (v >= 0 && static_cast<double>(np) / n >= Np / N) {
                     S[ji] += v;
                     ++K[ji];
-                    if (v >= fidelityLimit) ++D[ji];
+                    if (reachesThreshold(v, fidelityLimit)) ++D[ji];
                 }
             } else if (v > 0) {
                 S[ji] += v;

@@ -6,6 +6,7 @@
 
 #include "core/model/packed.h"
 #include "core/model/table.h"
+#include "core/stats/thresholds.h"
 #include "core/synoptic/columns/column_counting.h"
 #include "core/util/numtext.h"
 
@@ -111,12 +112,12 @@ std::optional<ConstancyColumn> analyseConstancyColumn(const Table& t, const Syno
             ++K;
         }
         if (F < 0) F = 0;
-        if (F > p.fidelityThreshold) {
+        if (exceedsThreshold(F, p.fidelityThreshold)) {
             D += F;
             const std::string value = formatNumber(F, "0.0");
             diagnostic.push_back({readLeadingNumber(value), {padLeft(value, 6) + namePart(t, r), rec.id}});
         }
-        if (f > p.frequencyThreshold && (F <= p.fidelityThreshold || p.includeDiagnostic))
+        if (f > p.frequencyThreshold && (!exceedsThreshold(F, p.fidelityThreshold) || p.includeDiagnostic))
             constant.push_back({f, {padLeft(std::to_string(static_cast<std::int32_t>(f)), 4) + namePart(t, r), rec.id}});
     }
     a.diagnostic = ordered(std::move(diagnostic), kMaxDiagnosticLines);

@@ -134,7 +134,7 @@ std::optional<sorting::Order> entireDatasetOrder(const Table& t, const SynopticS
         at = std::move(moved);
         for (std::int32_t p = 1; p <= n; ++p) {
             const auto pi = static_cast<std::size_t>(p);
-            if (movedKeys[pi] >= minimum) {
+            if (reachesThreshold(movedKeys[pi], minimum)) {
                 marked[pi] = 1;
                 ++passes[pi];
             }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/model/table.h"
+#include "core/stats/thresholds.h"
 #include "core/synoptic/columns/column_counting.h"
 #include "core/util/numtext.h"
 
@@ -48,7 +49,7 @@ KeptFidelity keepAtCut(const FidelityTable& ft, double cut) {
         for (std::size_t j = 1; j <= G; ++j) {
             const double v = ft.at(static_cast<std::int32_t>(s), static_cast<std::int32_t>(j));
             // A value below the cut becomes 0, and a 0 adds nothing to any sum.
-            if (!(v >= cut) || v == 0) continue;
+            if (!reachesThreshold(v, cut) || v == 0) continue;
             k.rowColumn.push_back(static_cast<std::int32_t>(j));
             k.rowValue.push_back(v);
             ++k.columnStart[j + 1];

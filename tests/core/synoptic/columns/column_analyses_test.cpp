@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "core/synoptic/columns/column_averages.h"
 #include "core/synoptic/columns/column_counting.h"
 #include "core/synoptic/columns/constancy_column.h"
 #include "core/synoptic/columns/crispness.h"
 #include "core/synoptic/columns/synoptic_sort.h"
+#include "core/synoptic/cells.h"
 #include "core/synoptic/columns/uniqueness.h"
 #include "core/synoptic/synoptic_model.h"
 #include "core/util/numtext.h"
@@ -435,6 +437,41 @@ TEST(Uniqueness, AValueEqualToTheCutStays) {
     const double v = table.at(2, 3);  // 10
     EXPECT_EQ(columnUniqueness(table, 3, v, "10").lines[10], "  Group No. 3:     100.0          1.8");
     EXPECT_EQ(columnUniqueness(table, 3, v + 1e-9, "10").lines[3], "Undef.");
+}
+
+// The dune table (vegan) in groups by management: BF, HF, NM and SF. Two
+// species have phi exactly 20 to HF (N 20, Np 5, n 5, np 2), which the
+// floating point gives a unit in the last place below 20.
+struct DuneByManagement : ColumnsTable {
+    SynopticSetup setup;
+    DuneByManagement() {
+        std::ifstream in(std::string(KAVRO_FIXTURES) + "/beals/dune_presence.txt");
+        int releves = 0, species = 0;
+        in >> releves >> species;
+        std::vector<std::vector<int>> present(static_cast<std::size_t>(releves), std::vector<int>(static_cast<std::size_t>(species)));
+        for (auto& row : present)
+            for (int& p : row) in >> p;
+        // The relevés of each management, in the order of the columns.
+        const int order[] = {2, 10, 11, 5, 6, 7, 8, 9, 14, 15, 17, 18, 19, 20, 1, 3, 4, 12, 13, 16};
+        for (int column = 1; column <= 20; ++column)
+            for (int s = 1; s <= species; ++s)
+                if (present[static_cast<std::size_t>(order[column - 1] - 1)][static_cast<std::size_t>(s - 1)] != 0)
+                    add(s, {column});
+        setup = build(species, releves, {3, 8, 14});
+    }
+};
+
+TEST(Uniqueness, SpeciesWhosePhiIsExactlyTheCutStay) {
+    DuneByManagement f;
+    const FidelityTable table = columnFidelityTable(f.state.table, f.setup, f.counting());
+    // Expected values from base R, phi from the whole counts.
+    const Uniqueness u = columnUniqueness(table, 1, 20, "20");
+    EXPECT_EQ(u.lines[3].substr(0, 9), ".62600701") << u.lines[3];
+    EXPECT_TRUE(u.lines[9].starts_with("  Group No. 2:     53.1 ")) << u.lines[9];
+    EXPECT_TRUE(u.lines[10].starts_with("  Group No. 3:     6.7 ")) << u.lines[10];
+    // The same values in the highlights of the fidelity table.
+    EXPECT_EQ(highlightLevel(table.at(7, 2), 20, 50), 1);
+    EXPECT_EQ(combinedLevel(table.at(15, 2), 10, 20), 2);
 }
 
 // ---- Crispness ----
