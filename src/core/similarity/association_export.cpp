@@ -7,6 +7,7 @@
 #include "core/model/packed.h"
 #include "core/model/table.h"
 #include "core/similarity/association_engine.h"
+#include "core/similarity/association_result.h"
 #include "core/sorting/fifo_quicksort.h"
 #include "core/stats/hypergeometric.h"
 #include "core/util/numtext.h"
@@ -85,18 +86,10 @@ std::string paragraph(const Table& t, std::int32_t s, const std::vector<std::int
     const std::vector<std::int32_t>& rows = names ? names->partners : own;
     std::vector<double> values(at(t.shownSpeciesCount) + 1, 0.0);
     if (cache) cache->begin(t.releveCount);
-    const std::string startTrimmed = names ? names->trimmed[at(s)] : trim(startName);
-    const auto sameAsStart = [&](std::int32_t r) {
-        return names ? names->nameClass[at(r)] == names->nameClass[at(s)] : trim(t.speciesRecords[at(r)].name) == startTrimmed;
-    };
-    std::int32_t sameName = names ? names->classRows[at(names->nameClass[at(s)])] : 0;
     FidelityWork work;
     if (!names)
-        for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-            if (isSpeciesGroupName(t.speciesRecords[at(r)].name)) continue;
-            own.push_back(r);
-            if (sameAsStart(r)) ++sameName;
-        }
+        for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r)
+            if (!isSpeciesGroupName(t.speciesRecords[at(r)].name)) own.push_back(r);
     for (const std::int32_t r : rows) {
         if (n[at(r)] < o.minFrequency) continue;
         if (double* known = cache ? cache->find(n[at(r)], np[at(r)]) : nullptr) {
@@ -120,19 +113,32 @@ std::string paragraph(const Table& t, std::int32_t s, const std::vector<std::int
     }
     const auto before = [](const Keyed& a, const Keyed& b) { return a.key > b.key; };
     sorting::QuicksortRules rules;
-    rules.onlyFirstPositions = o.partners + sameName;
+    // Every position but the start row itself is a partner.
+    rules.onlyFirstPositions = o.partners + 1;
     sorting::fifoQuicksort(order, P, before, sorting::AllTaking{}, rules);
 
-    std::string f = "{\\fs24\\f4\\b " + rtfEscape(startTrimmed) + " }{\\fs24\\f4 (freq. :" + std::to_string(Np) + ", ";
+    // A name held by rows of several layers carries the row's layer, so that
+    // the rows, the start among them, can be told apart.
+    const auto shownName = [&](std::int32_t r) {
+        std::string name = names ? names->trimmed[at(r)] : trim(t.speciesRecords[at(r)].name);
+        std::int32_t namesakes = 0;
+        if (names) {
+            namesakes = names->classRows[at(names->nameClass[at(r)])];
+        } else {
+            for (const std::int32_t q : own) namesakes += trim(t.speciesRecords[at(q)].name) == name ? 1 : 0;
+        }
+        if (namesakes > 1) name += associationLayerText(at(r) < t.speciesLayers.size() ? t.speciesLayers[at(r)] : 0);
+        return rtfEscape(name);
+    };
+    std::string f = "{\\fs24\\f4\\b " + shownName(s) + " }{\\fs24\\f4 (freq. :" + std::to_string(Np) + ", ";
     std::int32_t written = 0;
     for (std::int32_t p = 1; p <= P && written < o.partners; ++p) {
         const std::int32_t r = order[at(p)].row;
-        if (sameAsStart(r)) {
+        if (r == s) {
             f += "max-u: " + generalText(values[at(r)]) + "); ";
             continue;
         }
-        f += rtfEscape(names ? names->trimmed[at(r)] : trim(t.speciesRecords[at(r)].name)) + "; " +
-             generalText(values[at(r)]) + "; ";
+        f += shownName(r) + "; " + generalText(values[at(r)]) + "; ";
         ++written;
     }
     return f + "  \\par}";

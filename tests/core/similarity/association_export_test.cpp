@@ -44,7 +44,7 @@ TEST(AssociationExport, ParagraphsAgreeWithTheGoldenFile) {
     o.partners = 3;
     o.minFrequency = 2;
     std::string all = *associationExportFragment(state.table, o) + "\n";
-    // The same species in two layers: neither lists the other, each writes its "max-u".
+    // The same species twice: each lists the other as a partner, both named with their layer.
     state.table.speciesRecords[4].name = "Carex davalliana ";
     o.partners = 1;
     all += *associationExportFragment(state.table, o) + "\n";
@@ -75,6 +75,32 @@ TEST(AssociationExport, TheSameParagraphsAsCountingEveryStartSpecies) {
         o.minFrequency = 12;
         EXPECT_EQ(*associationExportFragment(t, o), byEngine(t, o)) << measure;
     }
+}
+
+// Only the start row writes "max-u"; the same species in another layer is a
+// partner, named with its layer like the start, so that the two can be told apart.
+TEST(AssociationExport, TheSameSpeciesInAnotherLayerIsAPartnerNamedWithItsLayer) {
+    AppState state;
+    test::buildAssociationTable(state);
+    state.table.speciesRecords[4].name = "Carex davalliana";
+    state.table.speciesLayers[4] = 1;
+    AssociationExportOptions o;
+    o.fidelity.measure = kPhi;
+    o.partners = 6;
+    o.minFrequency = 2;
+    const std::string all = *associationExportFragment(state.table, o);
+    const std::pair<std::string, std::string> twins[] = {{"Carex davalliana [6]", "Carex davalliana [1]"},
+                                                         {"Carex davalliana [1]", "Carex davalliana [6]"}};
+    for (const auto& [start, partner] : twins) {
+        const std::size_t begin = all.find("\\b " + start + " }");
+        ASSERT_NE(begin, std::string::npos) << start;
+        const std::string paragraph = all.substr(begin, all.find("\\par}", begin) - begin);
+        EXPECT_EQ(paragraph.find("max-u"), paragraph.rfind("max-u")) << paragraph;
+        EXPECT_NE(paragraph.find("max-u: "), std::string::npos) << paragraph;
+        EXPECT_NE(paragraph.find(" " + partner + "; "), std::string::npos) << paragraph;
+        EXPECT_NE(paragraph.find(" Briza media; "), std::string::npos) << "a name held once has no layer: " << paragraph;
+    }
+    EXPECT_EQ(all, byEngine(state.table, o));
 }
 
 TEST(AssociationExport, CancelGivesNothing) {
