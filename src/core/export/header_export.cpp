@@ -13,6 +13,7 @@
 #endif
 
 #include "core/export/field_cut.h"
+#include "core/export/separated_fields.h"
 #include "core/export/table_columns.h"
 #include "core/model/table.h"
 #include "core/util/numtext.h"
@@ -153,6 +154,7 @@ enum class Step : std::uint8_t {
     Degrees6,    // a coordinate of six characters: the digits' path first
     Degrees7,    // of seven
     Coordinate,  // any other coordinate width
+    Quoted,      // a text that holds ";" or '"' in some record: trimmed, quoted where it holds them
 };
 
 struct FieldStep {
@@ -169,6 +171,7 @@ struct FieldStep {
     const std::size_t n = text.end - text.begin;
     if (char* const degrees = putDecimalDegrees(p, s + text.begin, n)) return degrees;
     if (n > 0) ++asStored;
+    if (fieldNeedsQuotes(std::string_view(s + text.begin, n))) return putSeparatedField(p, s + text.begin, n);
     return length <= 32 ? fieldcut::putShort(p, s + text.begin, n) : fieldcut::putWords(p, s + text.begin, n);
 }
 
@@ -255,6 +258,9 @@ template <Step K>
         return putDigitCoordinate<6>(p, s, asStored);
     } else if constexpr (K == Step::Degrees7) {
         return putDigitCoordinate<7>(p, s, asStored);
+    } else if constexpr (K == Step::Quoted) {
+        const fieldcut::Span text = fieldcut::trimBlanks(s, f.length);
+        p = putSeparatedField(p, s + text.begin, text.end - text.begin);
     } else {
         p = putCoordinate(p, s, f.length, asStored);
     }
@@ -358,6 +364,8 @@ struct PlacedFields {
         if (f.step == Step::Degrees6) return putField<Step::Degrees6>(p, row, f, asStored);
         if (f.step == Step::Degrees7) return putField<Step::Degrees7>(p, row, f, asStored);
         if (f.step == Step::WideText) return putField<Step::WideText>(p, row, f, asStored);
+        if (f.step == Step::Quoted) [[unlikely]]
+            return putField<Step::Quoted>(p, row, f, asStored);
         return putField<Step::Coordinate>(p, row, f, asStored);
     }
 };
@@ -501,12 +509,38 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
             step = length == 6 ? Step::Degrees6 : length == 7 ? Step::Degrees7 : Step::Coordinate;
         fields.push_back({static_cast<std::uint32_t>(std::max(at, 0)), static_cast<std::uint32_t>(length),
                           fieldcut::shortMask(length), step});
-        line += trim(field.name) + ";";
+        appendSeparatedField(line, trim(field.name));
+        line += ';';
     }
     out.line(line);
-    // Room for the longest line past the block's end, and a word to spare per piece.
+    // Texts that hold ";" or '"' in any record are quoted; a look for the two
+    // bytes over all the rows keeps that test out of the loops of the others.
+    const HeaderRecordRows::View rows = records.view();
+    std::vector<char> quotedColumn(rows.width, 0);
+    bool anyQuoted = false;
+    for (const char c : {';', '"'}) {
+        if (rows.width == 0) break;
+        const char* const end = rows.bytes + rows.width * rows.count;
+        for (const char* q = rows.bytes; q < end; ++q) {
+            q = static_cast<const char*>(std::memchr(q, c, static_cast<std::size_t>(end - q)));
+            if (!q) break;
+            quotedColumn[static_cast<std::size_t>(q - rows.bytes) % rows.width] = 1;
+            anyQuoted = true;
+        }
+    }
+    if (anyQuoted)
+        for (FieldStep& f : fields) {
+            if (f.length == 0 || f.step == Step::Degrees6 || f.step == Step::Degrees7 || f.step == Step::Coordinate)
+                continue;
+            const auto from = quotedColumn.begin() + std::min<std::size_t>(f.offset, rows.width);
+            const auto to = quotedColumn.begin() + std::min<std::size_t>(std::size_t{f.offset} + f.length, rows.width);
+            if (std::find(from, to, char{1}) != to) f.step = Step::Quoted;
+        }
+    // Room for the longest line past the block's end, and a word to spare per
+    // piece; a quoted text (coordinates written as stored among them) may double.
     std::size_t longest = 3 * 34 + 2;
-    for (const FieldStep& f : fields) longest += f.length + 40;
+    for (const FieldStep& f : fields)
+        longest += f.length + 40 + (f.step >= Step::Degrees6 ? f.length + 2 : 0);
     const auto count = std::max(t.releveCount, 0);
     const std::size_t blockSize = std::min<std::size_t>(TextSink::kBlockSize, count * longest);
     const auto block = std::make_unique_for_overwrite<char[]>(blockSize + longest);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/export/rtf_append.h"
+#include "core/export/separated_fields.h"
 #include "core/model/packed.h"
 #include "core/model/table.h"
 #include "core/util/kept_lanes.h"
@@ -388,7 +389,7 @@ bool writeSpreadsheet(const Table& table, const TableExportOptions& o, const Hea
                       const ProgressReport& progress) {
     const std::vector<std::int32_t> columns = exportedColumns(table, o.releveColour);
     const auto n = static_cast<std::int32_t>(columns.size());
-    out.put("Table from " + exportColourName(o.releveColour) + " relev\xE9s of the file: " + o.tableFileName);
+    out.put(separatedField("Table from " + exportColourName(o.releveColour) + " relev\xE9s of the file: " + o.tableFileName));
     out.put(kCrLf);
     out.put(kCrLf);
     out.put("Number of relev\xE9s: " + digits(n));
@@ -408,12 +409,12 @@ bool writeSpreadsheet(const Table& table, const TableExportOptions& o, const Hea
     std::array<std::string, 96> coverText;
     for (int p = 0; p <= 95; ++p)
         coverText[static_cast<std::size_t>(p)] =
-            o.coversInPercent ? numberForm(p) : std::string(1, p == 0 ? ' ' : symbolOf(o.symbols, p));
+            o.coversInPercent ? numberForm(p) : separatedField(std::string(1, p == 0 ? ' ' : symbolOf(o.symbols, p)));
     std::string other;
     auto text = [&](int cover) -> std::string_view {
         if (o.coversInPercent) cover = std::max(0, cover);
         if (cover >= 0 && cover <= 95) return coverText[static_cast<std::size_t>(cover)];
-        other = o.coversInPercent ? numberForm(cover) : std::string(1, symbolOf(o.symbols, cover));
+        other = o.coversInPercent ? numberForm(cover) : separatedField(std::string(1, symbolOf(o.symbols, cover)));
         return other;
     };
     JoinedCells row(columns.size(), o.coversInPercent ? numberForm(0) : ".");
@@ -421,7 +422,7 @@ bool writeSpreadsheet(const Table& table, const TableExportOptions& o, const Hea
     for (std::int32_t i = 1; i <= table.shownSpeciesCount; ++i) {
         if (!reportProgress(progress, i - 1, table.shownSpeciesCount)) return false;
         if (!gatherRowCells(table, i, positionById, row)) continue;
-        line = cutName(table, i, o.nameLength) + ";" + digits(table.speciesLayers[static_cast<std::size_t>(i)]) + ";";
+        line = separatedField(cutName(table, i, o.nameLength)) + ";" + digits(table.speciesLayers[static_cast<std::size_t>(i)]) + ";";
         row.append(line, text);
         out.put(line);
         out.put(kCrLf);
@@ -429,10 +430,10 @@ bool writeSpreadsheet(const Table& table, const TableExportOptions& o, const Hea
 
     if (o.headerData) {
         out.put("\r\n\r\n\r\nTable head:\r\n\r\n");
-        out.put(joined(header.names(), ";"));
+        out.put(separatedFields(header.names()));
         out.put(kCrLf);
         for (const std::int32_t column : columns) {
-            out.put(" " + joined(header.values(releveIdAt(table, column)), ";"));
+            out.put(" " + separatedFields(header.values(releveIdAt(table, column))));
             out.put(kCrLf);
         }
     }
@@ -459,8 +460,8 @@ bool writeSpreadsheetSecond(const Table& table, const TableExportOptions& o, Exp
         for (const std::int32_t column : columns) values.push_back(header.values(releveIdAt(table, column)));
         const std::vector<std::string> names = header.names();
         for (std::size_t j = 0; j < names.size(); ++j) {
-            out.put(names[j] + layerCell);
-            for (const auto& v : values) out.put(";" + v[j]);
+            out.put(separatedField(names[j]) + layerCell);
+            for (const auto& v : values) out.put(";" + separatedField(v[j]));
             out.put(kCrLf);
         }
     }
@@ -469,12 +470,19 @@ bool writeSpreadsheetSecond(const Table& table, const TableExportOptions& o, Exp
     // Percentages as texts, formed once.
     std::array<std::string, 96> percentText;
     for (int p = 0; p <= 95; ++p) percentText[static_cast<std::size_t>(p)] = digits(p);
-    char symbol = ' ';
+    // Symbols of the covers -160..95 as fields, formed once.
+    std::array<std::string, 256> symbolText;
+    for (int c = -160; c <= 95; ++c)
+        symbolText[static_cast<std::size_t>(c + 160)] = separatedField(std::string(1, symbolOf(o.symbols, c)));
+    std::string symbol;
     auto text = [&](int cover) -> std::string_view {
         switch (kind) {
         case ExportValueKind::Percentage:
             return cover > 0 ? percentText[static_cast<std::size_t>(std::min(cover, 95))] : percentText[0];
-        case ExportValueKind::CoverCode: symbol = symbolOf(o.symbols, cover); return {&symbol, 1};
+        case ExportValueKind::CoverCode:
+            if (cover >= -160 && cover <= 95) return symbolText[static_cast<std::size_t>(cover + 160)];
+            symbol = separatedField(std::string(1, symbolOf(o.symbols, cover)));
+            return symbol;
         case ExportValueKind::Presence: break;
         }
         return "1";
@@ -484,7 +492,7 @@ bool writeSpreadsheetSecond(const Table& table, const TableExportOptions& o, Exp
     for (std::int32_t i = 1; i <= table.shownSpeciesCount; ++i) {
         if (!reportProgress(progress, i - 1, table.shownSpeciesCount)) return false;
         if (!gatherRowCells(table, i, positionById, row)) continue;
-        line = cutName(table, i, o.nameLength) + ";";
+        line = separatedField(cutName(table, i, o.nameLength)) + ";";
         if (layerColumn) line += digits(table.speciesLayers[static_cast<std::size_t>(i)]) + ";";
         row.append(line, text);
         out.put(line);

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "core/export/header_export.h"
+#include "core/export/separated_fields.h"
 #include "core/model/table_fill.h"
 #include "core/util/numtext.h"
 #include "core/synoptic/groups.h"
@@ -70,6 +71,28 @@ TEST(HeaderExport, ReadByRTableWithSemicolons) {
     EXPECT_EQ(*out, "3 6 \n102 101 999 \n1 1 2 \nArrhenat Molinion Nardion \n");
 }
 
+TEST(HeaderExport, ATextWithTheSeparatorIsQuotedAndReadBackByR) {
+    ExchangeTable f;
+    test::ExchangeFolder folder;
+    const Table& t = f.state.table;
+    const auto groups = numberReleveGroups(t.releveSeparatorLevels, t.releveCount, {});
+    const HeaderExportOptions options{1, {4}, true};
+    HeaderRecordRows rows(headerExportRanges(test::headerLayout(), options));
+    for (std::int32_t id = 1; id <= 4; ++id) rows.add(id == 2 ? "0001024900  0163000Ar;\"x\"  " : test::headerRecord(id));
+    TextSink text;
+    writeHeaderExport(t, test::headerLayout(), rows, groups, options, text);
+    const auto lines = splitTextLines(text.text());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], " 1 ; 102 ; 1 ;\"Ar;\"\"x\"\"\";");
+    EXPECT_EQ(lines[2], " 2 ; 101 ; 1 ;Molinion;");
+    const std::string path = saved(folder, "hlava.txt", text.text());
+    const auto out = test::runRscript(folder.file("h.R"), "d <- read.table('" + path +
+                                                              "', sep = ';', header = TRUE, strip.white = TRUE)\n"
+                                                              "cat(dim(d), '\\n'); cat(d$Syntaxon, sep = '|')\n");
+    if (!out) GTEST_SKIP() << "Rscript is not installed";
+    EXPECT_EQ(*out, "3 5 \nAr;\"x\"|Molinion|Nardion");
+}
+
 }  // namespace
 }  // namespace kavro
 
@@ -126,8 +149,9 @@ TEST(HeaderExport, EveryCoordinateAsDecimalDegreesGivesIt) {
 
 // Lines of 0 to 11 fields of every kind in varied order, other colours
 // between, and a group vector shorter than the table: each field in its
-// place as trimmed or as decimalDegrees gives it.
-TEST(HeaderExport, LinesOfAnyNumberOfFieldsKeepEachFieldInItsPlace) {
+// place as trimmed or as decimalDegrees gives it. With quotes, some texts
+// of three fields (narrow, wide, a coordinate) hold ";" and '"'.
+void expectEveryFieldInItsPlace(bool quotes) {
     std::mt19937 random(4);
     Table t;
     t.recreateArrays();
@@ -150,6 +174,7 @@ TEST(HeaderExport, LinesOfAnyNumberOfFieldsKeepEachFieldInItsPlace) {
             const std::size_t width = static_cast<std::size_t>(layout.fieldLength(f));
             std::string text = std::to_string(random() % 1000000000);
             if (random() % 4 == 0) text = " A b ";
+            if (quotes && (f == 1 || f == 4 || f == 5) && random() % 5 == 0) text = "a;\"b\" c";
             text.resize(std::min(text.size(), width));
             const std::size_t left = random() % 3 == 0 ? random() % (width - text.size() + 1) : 0;
             record += std::string(left, ' ') + text + std::string(width - left - text.size(), ' ');
@@ -175,7 +200,7 @@ TEST(HeaderExport, LinesOfAnyNumberOfFieldsKeepEachFieldInItsPlace) {
                     static_cast<std::size_t>(layout.fields[static_cast<std::size_t>(f)].start - 1),
                     static_cast<std::size_t>(layout.fieldLength(f)))));
                 const auto degrees = coordinate[f] ? decimalDegrees(text) : std::nullopt;
-                expected += (degrees ? *degrees : text) + ";";
+                expected += (degrees ? *degrees : separatedField(text)) + ";";
             }
             expected += "\r\n";
         }
@@ -186,6 +211,12 @@ TEST(HeaderExport, LinesOfAnyNumberOfFieldsKeepEachFieldInItsPlace) {
         }
     }
 }
+
+TEST(HeaderExport, LinesOfAnyNumberOfFieldsKeepEachFieldInItsPlace) { expectEveryFieldInItsPlace(false); }
+
+// A text that holds ";" or '"' goes out quoted, its quotes doubled; the other
+// texts of the same field and the other fields as they are.
+TEST(HeaderExport, TextsHoldingTheSeparatorOrAQuoteAreQuoted) { expectEveryFieldInItsPlace(true); }
 
 }  // namespace
 }  // namespace kavro
