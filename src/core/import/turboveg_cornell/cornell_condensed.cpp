@@ -321,14 +321,16 @@ CcImportRead importCornellFile(std::string_view bytes, const std::string& path, 
         }
     }
 
-    // Species names, ten 8-character fields a line.
+    // Species names, ten 8-character fields a line, as many lines as the
+    // records need. A short name stands right-aligned in its field, so a line
+    // may begin with blanks; only a line of blanks alone ends the block early.
     const std::int32_t h = std::max(highestSpecies, 1);
     const std::int32_t nameLines = (h - 1) / 10 + 1;
     std::int32_t s = 0;
     for (std::int32_t k = 0; k < nameLines && !in.atEnd(); ++k) {
         const std::int64_t lineNo = in.number();
         const std::string& line = in.take();
-        if (line.size() >= 2 && line[0] == ' ' && line[1] == ' ') break;
+        if (line.find_first_not_of(' ') == std::string::npos) break;
         const auto names = roundToInt(static_cast<double>(line.size()) / 8.0);
         for (std::int64_t i = 1; i <= names; ++i) {
             if (s == limits.maxSpecies)
@@ -348,6 +350,8 @@ CcImportRead importCornellFile(std::string_view bytes, const std::string& path, 
                                                       : "Wrong layer: ";
                 if (present && layerChar >= '0' && layerChar <= '9') layer = static_cast<std::int16_t>(layerChar - '0');
             }
+            // The blanks before a right-aligned short name only fill its field.
+            name.erase(0, std::min(name.size(), name.find_first_not_of(' ')));
             t.speciesRecords[row] = SpeciesRecord{s, std::move(name), s};
             t.speciesLayers[row] = layer;
         }

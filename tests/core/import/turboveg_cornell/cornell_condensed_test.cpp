@@ -106,6 +106,29 @@ TEST(CornellImport, EightCharacterAbbreviationsKeepTheirLastCharacter) {
     EXPECT_EQ(read.table.speciesLayers[1], 0);
 }
 
+// Short names stand right-aligned in their fields, so a names line can begin
+// with blanks; the names block still gives as many names as the records need.
+TEST(CornellImport, ANamesLineBeginningWithBlanksIsRead) {
+    const std::string records = kHead + "    1    1   5.000    2   5.000\r\n    2   11   5.000\r\n0000\r\n";
+    const std::string names = "   AbAb6Ccccccc0   Dddd0Eeeeeee0Fffffff0Ggggggg0Hhhhhhh0Iiiiiii0Jjjjjjj0Kkkkkkk0\r\n"
+                              "    Zz 3\r\n";
+    const CcImportRead read = importCornellFile(records + names + "       7       8\r\n", "t", CcImportOptions{}, CcLimits{});
+    ASSERT_FALSE(read.problem) << read.problem->what;
+    ASSERT_EQ(read.table.speciesRowCount, 11);
+    EXPECT_EQ(read.table.speciesRecords[1].name, "AbAb");
+    EXPECT_EQ(read.table.speciesLayers[1], 6);
+    EXPECT_EQ(read.table.speciesRecords[3].name, "Dddd");
+    EXPECT_EQ(trim(read.table.speciesRecords[11].name), "Zz");
+    EXPECT_EQ(read.table.speciesLayers[11], 3);
+    EXPECT_EQ(read.table.releveNumbers[2].sourceNumber, 8);
+
+    // A line of blanks alone still ends the block: too few names, told.
+    const CcImportRead shortBlock = importCornellFile(records + names.substr(0, 82) + "        \r\n       7       8\r\n",
+                                                      "t", CcImportOptions{}, CcLimits{});
+    ASSERT_TRUE(shortBlock.problem);
+    EXPECT_NE(shortBlock.problem->what.find("names block lists 10 species"), std::string::npos) << shortBlock.problem->what;
+}
+
 TEST(CornellImport, OrdinalValuesAndTheirRange) {
     const std::string ok = kHead + "    1    1   5    2   6    3   9\r\n0000\r\nAaaaaaa0Bbbbbbb0Ccccccc0\r\n       1\r\n";
     const CcImportRead read = importCornellFile(ok, "t", CcImportOptions{CcScale::Ordinal, {}, {}}, CcLimits{});
