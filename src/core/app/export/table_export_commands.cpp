@@ -146,10 +146,16 @@ TableExportOutcome exportTextFiles(AppState& state, Platform& platform, const Ta
     const std::string txtPath = hasExtension(*chosen) ? *chosen : *chosen + ".TXT";
     const std::array<std::string, 3> sides = {sideFilePath(txtPath, "TAB"), sideFilePath(txtPath, "STR"),
                                               sideFilePath(txtPath, "EXP")};
-    for (const std::string& side : sides) {
+    // The save dialog asked about the name chosen there; a name that gained
+    // ".TXT" afterwards and the side files are asked about here.
+    std::vector<std::string> asked;
+    if (txtPath != *chosen) asked.push_back(txtPath);
+    for (const std::string& side : sides)
+        if (side != txtPath) asked.push_back(side);
+    for (const std::string& file : asked) {
         std::error_code ec;
-        if (side == txtPath || !std::filesystem::exists(side, ec)) continue;
-        if (platform.ui.messageBox(utf8ToCp1250(side) + " already exists.\nDo you want to replace it?",
+        if (!std::filesystem::exists(file, ec)) continue;
+        if (platform.ui.messageBox(utf8ToCp1250(file) + " already exists.\nDo you want to replace it?",
                                    MsgButtons::YesNo, MsgIcon::Exclamation, "EXPORT") != MsgResult::Yes)
             return outcome;
     }
