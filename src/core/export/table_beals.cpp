@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/export/separated_fields.h"
 #include "core/model/packed.h"
 #include "core/model/table.h"
 #include "core/util/numtext.h"
@@ -18,19 +19,62 @@ int coverWeight(int percent) {
 
 std::string numberForm(double v) { return printNumber(v) + " "; }
 
-}  // namespace
-
-void writeTableBeals(const Table& table, TextSink& out) {
+struct ColouredRows {
     std::vector<std::int32_t> targets, references;
+};
+
+ColouredRows colouredRows(const Table& table) {
+    ColouredRows rows;
     for (std::int32_t i = 1; i <= table.shownSpeciesCount; ++i) {
         const int colour = table.speciesColours[static_cast<std::size_t>(i)].index;
-        if (colour == 1) targets.push_back(i);
-        if (colour == 2) references.push_back(i);
+        if (colour == 1) rows.targets.push_back(i);
+        if (colour == 2) rows.references.push_back(i);
     }
+    return rows;
+}
+
+const std::string& cellsOfRow(const Table& table, std::int32_t row) {
+    return table.speciesOccurrences[static_cast<std::size_t>(table.speciesRecords[static_cast<std::size_t>(row)].id)];
+}
+
+}  // namespace
+
+TableBealsExtent tableBealsExtent(const Table& table) {
+    const ColouredRows rows = colouredRows(table);
+    TableBealsExtent e{static_cast<std::int32_t>(rows.targets.size()), static_cast<std::int32_t>(rows.references.size()), 0};
+    if (rows.targets.empty() || rows.references.empty()) return e;
+    // A reference species whose weights sum to 0 is left out of every relevé.
+    std::vector<char> usable(static_cast<std::size_t>(table.shownSpeciesCount) + 1, 0);
+    for (const std::int32_t row : rows.references) {
+        const std::string& s = cellsOfRow(table, row);
+        double total = 0;
+        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize)
+            total += coverWeight(coverPercent(cellCover(s, pos)));
+        usable[static_cast<std::size_t>(row)] = total != 0;
+    }
+    for (std::int32_t column = 1; column <= table.releveCount; ++column) {
+        const std::int32_t id = table.releveNumbers[static_cast<std::size_t>(column)].id;
+        if (id < 1 || static_cast<std::size_t>(id) >= table.releveOccurrences.size()) continue;
+        const std::string& s = table.releveOccurrences[static_cast<std::size_t>(id)];
+        for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
+            const std::int32_t species = cellNumber(s, pos);
+            if (species < 1 || static_cast<std::size_t>(species) >= table.speciesRowById.size()) continue;
+            const std::int32_t row = table.speciesRowById[static_cast<std::size_t>(species)];
+            if (row >= 1 && row <= table.shownSpeciesCount && usable[static_cast<std::size_t>(row)]) {
+                ++e.releves;
+                break;
+            }
+        }
+    }
+    return e;
+}
+
+void writeTableBeals(const Table& table, TextSink& out) {
+    const ColouredRows coloured = colouredRows(table);
+    const std::vector<std::int32_t>& targets = coloured.targets;
+    const std::vector<std::int32_t>& references = coloured.references;
     if (targets.empty() || references.empty()) return;
-    auto cellsOf = [&](std::int32_t row) -> const std::string& {
-        return table.speciesOccurrences[static_cast<std::size_t>(table.speciesRecords[static_cast<std::size_t>(row)].id)];
-    };
+    auto cellsOf = [&](std::int32_t row) -> const std::string& { return cellsOfRow(table, row); };
 
     // Cover of each target in each relevé (0: absent), and A / T of every
     // target and reference pair, each from one pass over the cells.
@@ -93,7 +137,7 @@ void writeTableBeals(const Table& table, TextSink& out) {
                 S += share[static_cast<std::size_t>(referenceIndexOfRow[static_cast<std::size_t>(row)])][t];
             const auto C = static_cast<double>(found.size());
             const double V = present[t][static_cast<std::size_t>(id)] ? coverOf[t][static_cast<std::size_t>(id)] : 0;
-            out.put(trim(table.speciesRecords[static_cast<std::size_t>(targets[t])].name) + ";" + numberForm(column) +
+            out.put(separatedField(trim(table.speciesRecords[static_cast<std::size_t>(targets[t])].name)) + ";" + numberForm(column) +
                       ";" + numberForm(S / C) + ";" + numberForm(V) + ";" + numberForm(S) + ";" + numberForm(C) +
                       "\r\n");
         }

@@ -1,6 +1,7 @@
 #include "core/app/export/export_file.h"
 
 #include "core/app/app_state.h"
+#include "core/app/shell/palette.h"
 #include "core/app/table/work_files.h"
 #include "core/formats/header_data.h"
 #include "core/synoptic/groups.h"
@@ -45,6 +46,16 @@ bool writeSmallExportFile(Platform& platform, const std::string& path, const std
                body(out);
                return true;
            }) == ExportWrite::Written;
+}
+
+bool hasRelevesOfColour(const AppState& state, Platform& platform, std::int32_t colour, const std::string& what) {
+    const Table& t = state.table;
+    for (std::int32_t c = 1; c <= t.releveCount; ++c)
+        if (t.releveColours[static_cast<std::size_t>(c)].index == colour) return true;
+    platform.ui.messageBox("No relev\xE9 is " + releveColourName(colour) + ", the relev\xE9 colour chosen: the " + what +
+                               " would hold no relev\xE9, and no file was written.",
+                           MsgButtons::Ok, MsgIcon::Exclamation, what);
+    return false;
 }
 
 std::vector<std::int32_t> currentReleveGroups(const AppState& state) {

@@ -31,6 +31,10 @@ std::optional<std::string> askExportFile(Platform& platform, const std::string& 
 // A small file written at once, without a progress box of its own.
 bool writeSmallExportFile(Platform& platform, const std::string& path, const std::function<void(TextSink&)>& body);
 
+// True when the table shows a relevé of the colour; otherwise tells that
+// `what` would have nothing to write and gives false.
+bool hasRelevesOfColour(const AppState& state, Platform& platform, std::int32_t colour, const std::string& what);
+
 // The group number of every display column under the separator hierarchy now.
 std::vector<std::int32_t> currentReleveGroups(const AppState& state);
 

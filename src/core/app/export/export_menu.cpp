@@ -17,10 +17,27 @@
 namespace kavro {
 
 GuiRequest exportTableBeals(AppState& state, Platform& platform) {
-    const std::string path = state.programFolder + "/tmp.tmp";
-    if (writeSmallExportFile(platform, path, [&](TextSink& out) { writeTableBeals(state.table, out); }))
-        platform.ui.messageBox("Table Beals was written to " + utf8ToCp1250(path) + ".", MsgButtons::Ok,
-                               MsgIcon::Information, "Table Beals");
+    constexpr const char* kTitle = "Table Beals";
+    const TableBealsExtent extent = tableBealsExtent(state.table);
+    if (extent.targets == 0 || extent.references == 0) {
+        platform.ui.messageBox("Table Beals needs target species coloured red and reference species coloured blue; "
+                               "the table shows " + std::to_string(extent.targets) + " red and " +
+                                   std::to_string(extent.references) + " blue species. No file was written.",
+                               MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+        return {};
+    }
+    if (extent.lines() == 0) {
+        platform.ui.messageBox("No relev\xE9 holds a blue reference species (one whose covers are all 0 % does not "
+                               "count): Table Beals would be empty. No file was written.",
+                               MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+        return {};
+    }
+    const auto path = askExportFile(platform, kTitle, "TableBeals.txt", "Text files (*.txt)|*.txt|All files (*.*)|*.*");
+    if (!path) return {};
+    if (writeSmallExportFile(platform, *path, [&](TextSink& out) { writeTableBeals(state.table, out); }))
+        platform.ui.messageBox("Table Beals was written to " + *path + ": " + std::to_string(extent.lines()) +
+                                   " lines.",
+                               MsgButtons::Ok, MsgIcon::Information, kTitle);
     return {};
 }
 

@@ -11,7 +11,9 @@ namespace kavro {
 
 struct AppState;
 
-// Table Beals: writes tmp.tmp in the program folder and names it.
+// Table Beals: tells what it needs when no species are red (targets) and
+// blue (references) or no relevé holds a reference species; otherwise asks
+// where to save the file, writes it and names it.
 GuiRequest exportTableBeals(AppState& state, Platform& platform);
 
 // The Synoptic Table submenu opens: "to the CC! format" only for the

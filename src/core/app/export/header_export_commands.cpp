@@ -9,12 +9,18 @@ namespace kavro {
 namespace {
 
 constexpr const char* kInfo = "Program Info";
+constexpr const char* kHeaderExport = "Header Export";
 
 }  // namespace
 
-GuiRequest showHeaderExportDialog(AppState&, Platform&) { return GuiRequest{.dialog = "HeaderExportDialog"}; }
+GuiRequest showHeaderExportDialog(AppState& state, Platform& platform) {
+    if (!hasRelevesOfColour(state, platform, state.selectors.releveColourIndex, kHeaderExport)) return {};
+    return GuiRequest{.dialog = "HeaderExportDialog"};
+}
 
 bool exportHeaderData(AppState& state, Platform& platform, const HeaderExportParams& params) {
+    // Nothing to choose in the dialog changes that: it closes.
+    if (!hasRelevesOfColour(state, platform, state.selectors.releveColourIndex, kHeaderExport)) return true;
     Table& t = state.table;
     const std::vector<std::int32_t> groups = currentReleveGroups(state);
     for (std::int32_t c = 1; c <= t.releveCount; ++c) t.releveGroupNumbers[c] = groups[static_cast<std::size_t>(c)];
@@ -24,7 +30,7 @@ bool exportHeaderData(AppState& state, Platform& platform, const HeaderExportPar
     const HeaderExportOptions options{state.selectors.releveColourIndex, params.fields, params.decimalDegrees};
     const HeaderRecordRows records = readHeaderRows(state, headerExportRanges(state.headerFieldTable, options));
     HeaderExportResult result;
-    const ExportWrite written = writeExportFile(platform, *path, "Header Export", [&](TextSink& out, const ProgressReport& p) {
+    const ExportWrite written = writeExportFile(platform, *path, kHeaderExport, [&](TextSink& out, const ProgressReport& p) {
         result = writeHeaderExport(t, state.headerFieldTable, records, groups, options, out, p);
         return !result.cancelled;
     });

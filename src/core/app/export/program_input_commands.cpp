@@ -14,6 +14,7 @@ constexpr const char* kInfo = "Program Info";
 }  // namespace
 
 GuiRequest exportMulva(AppState& state, Platform& platform) {
+    if (!hasRelevesOfColour(state, platform, state.selectors.releveColourIndex, "MULVA Input File")) return {};
     const auto path = askExportFile(platform, "Save table in MULVA format", "mulva.dat",
                                     "Table format DAT|*.dat|All files (*.*)|*.*");
     if (!path) return {};
@@ -27,6 +28,7 @@ GuiRequest exportMulva(AppState& state, Platform& platform) {
 
 GuiRequest exportMatlab(AppState& state, Platform& platform) {
     const std::int32_t colour = state.selectors.releveColourIndex;
+    if (!hasRelevesOfColour(state, platform, colour, "MATLAB Input File")) return {};
     platform.ui.messageBox("The program will export only " + releveColourName(colour) + " relev\xE9s", MsgButtons::Ok,
                            MsgIcon::Information, kInfo);
     const auto path =

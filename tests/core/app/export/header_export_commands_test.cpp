@@ -29,5 +29,15 @@ TEST(HeaderExportCommand, CountsCoordinatesWrittenAsStored) {
     EXPECT_EQ(f.state.table.releveGroupNumbers[3], 2);
 }
 
+TEST(HeaderExportCommand, NoReleveOfTheColourClosesTheDialogWithoutAFile) {
+    HeaderTable f;
+    ScriptedPlatform platform;
+    f.state.selectors.releveColourIndex = 6;
+    platform.fileAnswers.push_back(f.folder.file("hlava.txt"));
+    EXPECT_TRUE(exportHeaderData(f.state, platform, {{2, 3}, true}));
+    EXPECT_TRUE(platform.fileDialogs.empty());
+    EXPECT_NE(platform.lastMessage().find("no file was written"), std::string::npos) << platform.lastMessage();
+}
+
 }  // namespace
 }  // namespace kavro

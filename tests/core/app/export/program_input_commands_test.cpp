@@ -36,5 +36,22 @@ TEST(OutsideProgramCommands, SyntaxMulvaAndMatlabFiles) {
     EXPECT_EQ(platform.lastMessage(), "The program will export only red relev\xE9s");
 }
 
+// With no relevé of the chosen colour the exports say so and write nothing.
+TEST(OutsideProgramCommands, NoReleveOfTheColourIsToldAndNoFileAsked) {
+    ExchangeTable f;
+    ExchangeFolder folder;
+    f.state.selectors.releveColourIndex = 5;
+    for (const char* item : {"expodata(13)", "expodata(14)", "expodata(21)"}) {
+        ScriptedPlatform platform;
+        platform.fileAnswers = {folder.file("out.txt")};
+        runMenuEntry(item, f.state, platform);
+        ASSERT_EQ(platform.messages.size(), 1u) << item;
+        EXPECT_EQ(platform.lastMessage().substr(0, 13), "No relev\xE9 is ") << item;
+        EXPECT_NE(platform.lastMessage().find("no file was written"), std::string::npos) << item;
+        EXPECT_TRUE(platform.fileDialogs.empty()) << item;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.file("out.txt")));
+}
+
 }  // namespace
 }  // namespace kavro

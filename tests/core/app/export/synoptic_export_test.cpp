@@ -153,10 +153,52 @@ TEST_F(SynopticExport, TableBealsLeavesOutReferencesWithoutWeight) {
     EXPECT_TRUE(contains(again.text(), "Poa annua; 2 ; .3 ; 2 ; .3 ; 1 \r\n")) << again.text();
 }
 
-TEST_F(SynopticExport, TableBealsNamesTheFileItWrote) {
+// Without red targets and blue references, or with no relevé holding a
+// reference, the command tells what it needs and asks for no file.
+TEST_F(SynopticExport, TableBealsSaysWhatItNeedsBeforeAskingForAFile) {
+    struct Case {
+        const char* label;
+        int carex, ranunculus, poa;  // species colours of rows 1..3
+        const char* told;
+    };
+    const Case cases[] = {
+        {"nothing coloured", 0, 7, 0, "0 red and 0 blue"},
+        {"no reference", 1, 7, 0, "1 red and 0 blue"},
+        {"no target", 0, 2, 0, "0 red and 1 blue"},
+        {"the reference has only covers of 0 %", 1, 7, 2, "would be empty"},
+    };
+    setCode(3, 2, 160);
+    for (const Case& c : cases) {
+        platform.messages.clear();
+        state.table.speciesColours[1].index = c.carex;
+        state.table.speciesColours[2].index = c.ranunculus;
+        state.table.speciesColours[3].index = c.poa;
+        exportTableBeals(state, platform);
+        ASSERT_EQ(platform.messages.size(), 1u) << c.label;
+        EXPECT_TRUE(contains(platform.lastMessage(), c.told)) << c.label << ": " << platform.lastMessage();
+        EXPECT_TRUE(contains(platform.lastMessage(), "No file was written")) << c.label;
+        EXPECT_TRUE(platform.fileDialogs.empty()) << c.label;
+    }
+}
+
+TEST_F(SynopticExport, TableBealsAsksWhereToSaveAndQuotesANameWithTheSeparator) {
+    state.table.speciesRecords[1].name = "Carex; nigra";
+    state.table.speciesColours[1].index = 1;
+    state.table.speciesColours[2].index = 2;
+    platform.fileAnswers.push_back(std::nullopt);
     exportTableBeals(state, platform);
-    EXPECT_TRUE(contains(platform.lastMessage(), "tmp.tmp"));
-    EXPECT_TRUE(std::filesystem::exists(state.programFolder + "/tmp.tmp"));
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_TRUE(platform.fileDialogs[0].save);
+    EXPECT_TRUE(platform.messages.empty());
+
+    const std::string path = folder.file("beals table.txt");
+    platform.fileAnswers.push_back(path);
+    exportTableBeals(state, platform);
+    // Ranunculus grows in all four relevés: one line for Carex in each.
+    const std::string text = readBytes(path);
+    EXPECT_EQ(text.substr(0, 19), "\"Carex; nigra\"; 1 ;");
+    EXPECT_EQ(testing::crlfLines(text).size(), 4u) << text;
+    EXPECT_EQ(platform.lastMessage(), "Table Beals was written to " + path + ": 4 lines.");
 }
 
 }  // namespace

@@ -354,6 +354,70 @@ TEST_F(TableExport, TextFileSetNamesAndTheSideFileQuestion) {
     EXPECT_EQ(readBytes(folder.file("plots.TAB")).substr(0, 5), " 101 ");
 }
 
+// A name, a header value or a symbol holding ";" or '"' goes out quoted with
+// its quotes doubled; every other field as it is.
+TEST_F(TableExport, SpreadsheetFieldsHoldingTheSeparatorOrAQuoteAreQuoted) {
+    state.table.speciesRecords[1].name = "Carex; \"nigra\"";
+    writeBytes(headerDataWorkFile(state),
+               "101   B\xECl\xE1 {x}    \r\n102   Hill; top   \r\n103   Brook       \r\n104               \r\n");
+    std::string symbols = defaultExportSymbols();
+    symbols[4] = ';';  // 5 %
+    symbols[24] = '"';  // 25 %
+    struct Case {
+        TableExportKind kind;
+        ExportValueKind value;
+        std::vector<std::pair<std::size_t, std::string>> lines;
+    };
+    const std::string carex = "\"Carex; \"\"nigra\"\"\"";
+    const Case cases[] = {
+        {TableExportKind::Spreadsheet, ExportValueKind::Percentage,
+         {{7, carex + ";0;\";\";.;\";\";."},
+          {8, "Ranunculus aconitifolius B\xECl\xE1;6;r;\"\"\"\";4;5"},
+          {16, "Releve number;Locality"},
+          {18, " 102;\"Hill; top\""}}},
+        {TableExportKind::SpreadsheetSecond, ExportValueKind::CoverCode,
+         {{2, "Locality; ;B\xECl\xE1 {x};\"Hill; top\";Brook;"},
+          {3, carex + ";0;\";\";.;\";\";."},
+          {4, "Ranunculus aconitifolius B\xECl\xE1;6;r;\"\"\"\";4;5"}}},
+        {TableExportKind::SpreadsheetSecond, ExportValueKind::Percentage, {{3, carex + ";0;5;0;5;0"}}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.file("sheet.txt");
+        platform.fileAnswers.push_back(path);
+        TableExportParams p;
+        p.symbols = symbols;
+        p.valueKind = c.value;
+        ASSERT_TRUE(run(c.kind, p).closeDialog);
+        const auto lines = crlfLines(readBytes(path));
+        for (const auto& [at, expected] : c.lines) {
+            ASSERT_LT(at, lines.size());
+            EXPECT_EQ(lines[at], expected) << static_cast<int>(c.kind) << " line " << at;
+        }
+    }
+    if (!test::rscriptInstalled()) return;
+    const std::string out = rscript("d <- read.table(\"" + folder.file("sheet.txt") +
+                                    "\", sep = \";\", strip.white = TRUE, encoding = \"latin1\", comment.char = \"\"); "
+                                    "cat(dim(d), \"\\n\"); cat(d[4, 1], d[3, 4], d[4, 3], sep = \"|\")");
+    EXPECT_EQ(out, "7 6 \nCarex; \"nigra\"|Hill; top|5");
+}
+
+TEST_F(TableExport, TextFileSetAsksBeforeReplacingTheTableFileNamedWithoutExtension) {
+    // "plots" becomes plots.TXT after the save dialog, which asked about "plots" only.
+    writeBytes(folder.file("plots.TXT"), "keep\r\n");
+    platform.fileAnswers.push_back(folder.file("plots"));
+    platform.messageAnswers.push_back(MsgResult::No);
+    EXPECT_TRUE(run(TableExportKind::TextFiles).closeDialog);
+    EXPECT_TRUE(contains(platform.lastMessage(), "plots.TXT already exists"));
+    EXPECT_EQ(readBytes(folder.file("plots.TXT")), "keep\r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("plots.TAB")));
+
+    platform.fileAnswers.push_back(folder.file("plots"));
+    platform.messageAnswers.push_back(MsgResult::Yes);
+    run(TableExportKind::TextFiles);
+    EXPECT_NE(readBytes(folder.file("plots.TXT")), "keep\r\n");
+    EXPECT_TRUE(std::filesystem::exists(folder.file("plots.TAB")));
+}
+
 TEST_F(TableExport, TextFileSetOfOneRelevéWritesNothing) {
     platform.fileAnswers.push_back(folder.file("red"));
     TableExportParams p;
