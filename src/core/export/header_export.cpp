@@ -268,6 +268,31 @@ template <Step K>
     return p + 1;
 }
 
+// Marks the column (offset in its row) of every ";" and '"' among the n bytes
+// of rows of the given width; true when there is one. Sixteen bytes a step,
+// both bytes in one compare each.
+bool markQuotedColumns(const char* bytes, std::size_t n, std::size_t width, std::vector<char>& column) {
+    bool any = false;
+    auto mark = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k)
+            if (bytes[k] == ';' || bytes[k] == '"') {
+                column[k % width] = 1;
+                any = true;
+            }
+    };
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i semicolon = _mm_set1_epi8(';'), quote = _mm_set1_epi8('"');
+    for (; k + 16 <= n; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, semicolon), _mm_cmpeq_epi8(v, quote)))) [[unlikely]]
+            mark(k, k + 16);
+    }
+#endif
+    mark(k, n);
+    return any;
+}
+
 // The four digits of every number below 10,000, the first at the low end.
 constexpr auto kFourDigits = [] {
     std::array<std::uint32_t, 10000> texts{};
@@ -513,21 +538,11 @@ HeaderExportResult writeHeaderExport(const Table& t, const HeaderFieldTable& lay
         line += ';';
     }
     out.line(line);
-    // Texts that hold ";" or '"' in any record are quoted; a look for the two
-    // bytes over all the rows keeps that test out of the loops of the others.
+    // Texts that hold ";" or '"' in any record are quoted; one look for the
+    // two bytes over all the rows keeps that test out of the loops.
     const HeaderRecordRows::View rows = records.view();
     std::vector<char> quotedColumn(rows.width, 0);
-    bool anyQuoted = false;
-    for (const char c : {';', '"'}) {
-        if (rows.width == 0) break;
-        const char* const end = rows.bytes + rows.width * rows.count;
-        for (const char* q = rows.bytes; q < end; ++q) {
-            q = static_cast<const char*>(std::memchr(q, c, static_cast<std::size_t>(end - q)));
-            if (!q) break;
-            quotedColumn[static_cast<std::size_t>(q - rows.bytes) % rows.width] = 1;
-            anyQuoted = true;
-        }
-    }
+    const bool anyQuoted = markQuotedColumns(rows.bytes, rows.width * rows.count, rows.width, quotedColumn);
     if (anyQuoted)
         for (FieldStep& f : fields) {
             if (f.length == 0 || f.step == Step::Degrees6 || f.step == Step::Degrees7 || f.step == Step::Coordinate)
