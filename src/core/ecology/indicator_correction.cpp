@@ -150,20 +150,25 @@ CorrectionResult correctIndicatorValues(const Table& t, std::int32_t currentRow,
         if (indicatorNumber(code) > 0) r.stored[k] = codeText(code);
     }
 
+    const auto fidelityOfRow = [&](std::int32_t row) {
+        const auto i = static_cast<std::size_t>(row);
+        return i < fidelityByRow.size() ? fidelityByRow[i] : 0.0;
+    };
+    // Group rows ("###") are no species: they take no rank and are never listed.
     std::vector<Ranked> ranked;
     ranked.reserve(static_cast<std::size_t>(shown) + 1);
     ranked.push_back({});
-    for (std::int32_t row = 1; row <= shown; ++row) {
-        const auto i = static_cast<std::size_t>(row);
-        ranked.push_back({i < fidelityByRow.size() ? fidelityByRow[i] : 0.0, row});
-    }
-    if (current <= shown) r.maximumFidelity = formatNumber(ranked[static_cast<std::size_t>(current)].fidelity, "0.00");
-    const std::int32_t listLength = shown > 200 ? 100 : shown / 2;
+    for (std::int32_t row = 1; row <= shown; ++row)
+        if (!t.speciesRecords[static_cast<std::size_t>(row)].name.starts_with("###"))
+            ranked.push_back({fidelityOfRow(row), row});
+    const auto species = static_cast<std::int32_t>(ranked.size()) - 1;
+    if (current <= shown) r.maximumFidelity = formatNumber(fidelityOfRow(current), "0.00");
+    const std::int32_t listLength = species > 200 ? 100 : species / 2;
     sorting::QuicksortRules rules;
     rules.onlyFirstPositions = listLength;
     sorting::fifoQuicksort(
-        ranked, shown, [](const Ranked& a, const Ranked& b) { return a.fidelity > b.fidelity; }, sorting::AllTaking{},
-        rules);
+        ranked, species, [](const Ranked& a, const Ranked& b) { return a.fidelity > b.fidelity; },
+        sorting::AllTaking{}, rules);
 
     std::array<double, 7> valueSum{}, weightSum{};
     std::array<std::int32_t, 7> empty{};

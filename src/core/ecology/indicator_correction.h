@@ -77,8 +77,9 @@ std::vector<char> targetColumns(const Table& table, std::int32_t currentRow, con
 CorrectionResult checkCorrectionChoice(const Table& table, std::int32_t currentRow, const CorrectionChoice& choice);
 
 // The computation for current row `currentRow` (clamped to 1..shown) on the
-// counts. Lists at most 100 ranks (half the rows up to 200 rows); without
-// listLines the result carries no lines (the export reads only the labels).
+// counts. Group rows ("###") are no species and take no rank. Lists at most
+// 100 ranks (half the species rows up to 200 of them); without listLines the
+// result carries no lines (the export reads only the labels).
 CorrectionResult correctIndicatorValues(const Table& table, std::int32_t currentRow, const CorrectionChoice& choice,
                                         const TargetCounts& counts, const FidelityOf& fidelity,
                                         bool listLines = true);

@@ -68,12 +68,15 @@ bool writeRecalculatedValues(const Table& t, const ByteSink& sink, const Progres
     std::vector<SpeciesRecalculation> rows(static_cast<std::size_t>(n) + 1);
     for (std::int32_t row = 1; row <= n; ++row) {
         if ((row & 255) == 0 && !reportProgress(report, row, n)) return false;
-        rows[static_cast<std::size_t>(row)] = recalculateSpecies(t, row);
+        if (!t.speciesRecords[static_cast<std::size_t>(row)].name.starts_with("###"))
+            rows[static_cast<std::size_t>(row)] = recalculateSpecies(t, row);
     }
     std::string block;
     for (std::size_t k = 1; k <= 6; ++k) {
         block.assign(kRecalculatedHeader).append("\r\n");
         for (std::int32_t row = 1; row <= n; ++row) {
+            // Group rows ("###") are no species: they get no line.
+            if (t.speciesRecords[static_cast<std::size_t>(row)].name.starts_with("###")) continue;
             const SpeciesRecalculation& r = rows[static_cast<std::size_t>(row)];
             block += r.name;
             block += ';';

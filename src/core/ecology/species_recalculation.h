@@ -41,7 +41,7 @@ std::string recalculatedMeanLabel(const SpeciesRecalculation& r, int k);
 std::string recalculatedDeviationLabel(const SpeciesRecalculation& r, int k);
 
 // The export: six blocks (light .. nutrients), each a header line and one line
-// per shown species row, in thousandths. False when cancelled or a write failed.
+// per shown species row ("###" group rows are no species), in thousandths. False when cancelled or a write failed.
 inline constexpr const char* kRecalculatedHeader = "SPECIES;NEW ECOL. VALUE;OLD ECOL. VALUE;s;RELEVES NUMBER;???";
 using ByteSink = std::function<bool(std::string_view)>;
 bool writeRecalculatedValues(const Table& table, const ByteSink& sink, const ProgressReport& report = {});

@@ -1,10 +1,12 @@
 #include "core/groups/query_selection.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/model/packed.h"
 #include "core/model/table.h"
 #include "core/util/numtext.h"
+#include "core/util/text_case.h"
 
 namespace kavro {
 
@@ -80,7 +82,12 @@ std::vector<std::string> groupRowEntries(const Table& table) {
         const std::string& name = table.speciesRecords[static_cast<std::size_t>(r)].name;
         if (name.compare(0, 3, "###") == 0) entries.push_back(name.size() > 4 ? name.substr(4) : std::string());
     }
-    std::sort(entries.begin(), entries.end());
+    // The list's order ignores letter case; names equal but for case keep their byte order.
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(entries.size());
+    for (std::string& e : entries) keyed.emplace_back(toUpperCp1250(e), std::move(e));
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = std::move(keyed[i].second);
     return entries;
 }
 

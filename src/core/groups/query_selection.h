@@ -31,7 +31,8 @@ ReleveMarks selectReleves(const Table& table, const QueryTokens& tokens, const P
                           const std::vector<std::int32_t>& termRows);
 
 // The group rows' names for the selection dialog's list: shown rows whose
-// name begins "###", the first four characters taken off, sorted.
+// name begins "###", the first four characters taken off, sorted without
+// regard to letter case.
 std::vector<std::string> groupRowEntries(const Table& table);
 
 // Inserting a word at the insertion place: the new text and place.

@@ -132,6 +132,26 @@ TEST(IndicatorCorrection, ListLengthSkipsAndStops) {
     EXPECT_EQ(none.run(synoptic).message, "More than one synoptic column is needed!!!");
 }
 
+TEST(IndicatorCorrection, GroupRowsTakeNoRank) {
+    // Row 2 is a group row of high fidelity without values: it would hold rank 2.
+    CorrectionChoice count;
+    count.byCount = true;
+    count.number = 2;
+    count.weighted = false;
+    for (const CorrectionChoice& c : {count, normalCut(45)}) {
+        Fixture f({"1", "", "7", "5", "", "", "", ""}, {90, 80, 50, 40, 0, 0, 0, 0});
+        f.table.speciesRecords[2].name = "### Wet meadow";
+        const CorrectionResult r = f.run(c);
+        EXPECT_EQ(r.recalculated[1], "7") << c.byCount;
+        EXPECT_EQ(r.emptyCounts[1], "") << c.byCount;
+        EXPECT_EQ(r.selectedSpecies, 1) << c.byCount;
+        // Seven species rows: three ranks, the current species skipped.
+        ASSERT_EQ(r.lines.size(), 2u) << c.byCount;
+        EXPECT_EQ(r.lines[0].speciesId, 3);
+        EXPECT_EQ(r.lines[1].speciesId, 4);
+    }
+}
+
 TEST(IndicatorCorrection, ListLineClipboardAndExportLayouts) {
     Fixture f({"1", "7", "", ""}, {90, 45, 0, 0});
     f.table.speciesRecords[2].name = "Carex davalliana Sm. \x96 \xC8" "echy";

@@ -74,6 +74,22 @@ TEST(SpeciesRecalculation, ExportMatchesItsGoldenLines) {
     EXPECT_EQ(exportOf(t), expected);
 }
 
+TEST(SpeciesRecalculation, GroupRowsGetNoExportLine) {
+    std::vector<Occurrence> cells, groupCells;
+    for (std::int32_t r = 1; r <= 31; ++r) {
+        cells.push_back({1, r, 5});
+        groupCells.push_back({1, r, 5});
+        groupCells.push_back({2, r, 5});
+    }
+    Table plain = test::indicatorTable({{"Abies alba", 6, "", {"7"}}}, 31, cells);
+    Table grouped = test::indicatorTable({{"Abies alba", 6, "", {"7"}}, {"### G", 0, "", {}}}, 31, groupCells);
+    for (Table* t : {&plain, &grouped})
+        for (std::int32_t r = 1; r <= 31; ++r) t->releveIndicatorMeans[static_cast<std::size_t>(r)][1] = 5000;
+    const std::string out = exportOf(grouped);
+    EXPECT_EQ(out.find("###"), std::string::npos);
+    EXPECT_EQ(out, exportOf(plain));
+}
+
 TEST(SpeciesRecalculation, ExportOfNoSpeciesIsSixHeaders) {
     Table t = test::indicatorTable({{"A", 6, "", {}}}, 2, {});
     t.shownSpeciesCount = 0;

@@ -8,6 +8,7 @@
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
 #include "core/app/synoptic/fidelity_commands.h"
+#include "core/header/selected_cells.h"
 #include "core/similarity/association_engine.h"
 #include "core/platform/progress.h"
 #include "core/stats/fidelity.h"
@@ -199,8 +200,12 @@ std::optional<ecology::CorrectionResult> exportCorrection(AppState& state, Platf
         return fidelities;
     };
     const Table& t = state.table;
+    // Group rows ("###") are no species: they get no line.
+    std::int32_t lastSpecies = 0;
+    for (std::int32_t row = t.shownSpeciesCount; row >= 1 && lastSpecies == 0; --row)
+        if (!isGroupRow(t, row)) lastSpecies = row;
     ecology::CorrectionResult last_;
-    std::int32_t stopped = 0;
+    std::int32_t stopped = 0, written = 0;
     {
         ProgressScope scope(platform.ui, kCorrectionCaption);
         // Synoptic analysis: one target set for every row. Species analysis:
@@ -219,8 +224,9 @@ std::optional<ecology::CorrectionResult> exportCorrection(AppState& state, Platf
                 file.discard();
                 return std::nullopt;
             }
-            // The list only for the last row, which the window then shows.
-            const bool lines = row == t.shownSpeciesCount;
+            if (isGroupRow(t, row)) continue;
+            // The list only for the last species, which the window then shows.
+            const bool lines = row == lastSpecies;
             if (column) {
                 last_ = ecology::correctIndicatorValues(t, row, choice, *column, fidelitiesOf(*column), lines);
             } else {
@@ -231,6 +237,7 @@ std::optional<ecology::CorrectionResult> exportCorrection(AppState& state, Platf
                 view.np.assign(counts.np.begin(), counts.np.end());
                 last_ = ecology::correctIndicatorValues(t, row, choice, view, fidelitiesOf(view), lines);
             }
+            ++written;
             if (last_.stop != ecology::CorrectionStop::None) ++stopped;
             const std::string& name = t.speciesRecords[static_cast<std::size_t>(row)].name;
             if (!file.write(ecology::correctionExportLine(last_, name))) break;
@@ -238,9 +245,9 @@ std::optional<ecology::CorrectionResult> exportCorrection(AppState& state, Platf
     }
     if (!file.finish() || !file.commit()) return failed(file.error());
     setSettingText(state, Setting::correctionExportPath, *path);
-    if (t.shownSpeciesCount > 0) state.view.currentSpeciesRow = t.shownSpeciesCount;
+    if (lastSpecies > 0) state.view.currentSpeciesRow = lastSpecies;
     if (stopped > 0)
-        platform.ui.messageBox(std::to_string(stopped) + " of " + std::to_string(t.shownSpeciesCount) +
+        platform.ui.messageBox(std::to_string(stopped) + " of " + std::to_string(written) +
                                    " species could not be recalculated; their lines hold \"-\".",
                                MsgButtons::Ok, MsgIcon::Information, "KAVRO");
     return last_;

@@ -24,8 +24,9 @@ using ecology::CorrectionStop;
 
 // Eight relevés; A holds 1-4. B holds 1-3 (phi 77.46 to A's relevés), C
 // 1, 2, 5, 6 (phi 0), D 5-7, E none; a second "B" row in layer 3 holds 2-4;
-// F 1-4 and G 1-3 give the list more lines.
-Table correctionTable() {
+// F 1-4 and G 1-3 give the list more lines. withGroup adds a last row, the
+// group row "### Wet" on A's relevés.
+Table correctionTable(bool withGroup = false) {
     using test::TestSpecies;
     std::vector<Occurrence> cells;
     const auto put = [&](std::int32_t species, std::initializer_list<std::int32_t> releves) {
@@ -38,15 +39,19 @@ Table correctionTable() {
     put(6, {2, 3, 4});
     put(7, {1, 2, 3, 4});
     put(8, {1, 2, 3});
-    return test::indicatorTable({{"A", 6, "", {"7", "5", "", "", "", ""}},
-                                 {"B", 6, "", {"8", "4", "", "", "", ""}},
-                                 {"C", 6, "", {"3", "x", "", "", "", ""}},
-                                 {"D", 6, "", {"2", "", "", "", "", ""}},
-                                 {"E", 6, "", {"5", "", "", "", "", ""}},
-                                 {"B", 3, "", {"6", "6", "", "", "", ""}},
-                                 {"F", 6, "", {"6", "", "", "", "", ""}},
-                                 {"G", 6, "", {"5", "7", "", "", "", ""}}},
-                                8, cells);
+    std::vector<TestSpecies> species{{"A", 6, "", {"7", "5", "", "", "", ""}},
+                                  {"B", 6, "", {"8", "4", "", "", "", ""}},
+                                  {"C", 6, "", {"3", "x", "", "", "", ""}},
+                                  {"D", 6, "", {"2", "", "", "", "", ""}},
+                                  {"E", 6, "", {"5", "", "", "", "", ""}},
+                                  {"B", 3, "", {"6", "6", "", "", "", ""}},
+                                  {"F", 6, "", {"6", "", "", "", "", ""}},
+                                  {"G", 6, "", {"5", "7", "", "", "", ""}}};
+    if (withGroup) {
+        species.push_back({"### Wet", 0, "", {}});
+        put(9, {1, 2, 3, 4});
+    }
+    return test::indicatorTable(species, 8, cells);
 }
 
 struct CorrectionCommands : testing::Test {
@@ -159,6 +164,35 @@ TEST_F(CorrectionCommands, ExportGivesEveryRowTheLineOfItsOwnRecalculation) {
             }
         }
     }
+}
+
+TEST_F(CorrectionCommands, AGroupRowTakesNoRankAndGetsNoExportLine) {
+    // The group row ties with F at phi 100; with Count 2 it took F's rank.
+    CorrectionParams p = speciesCut(2);
+    p.byCount = true;
+    p.weighted = false;
+    const auto plain = recalculateCorrection(state, ui, p);
+    ui.fileAnswers.push_back(path);
+    ASSERT_TRUE(exportCorrection(state, ui, p));
+    const std::string plainExport = readWholeFile(path).value_or("");
+
+    AppState grouped;
+    grouped.table = correctionTable(true);
+    grouped.view.currentSpeciesRow = 1;
+    const auto r = recalculateCorrection(grouped, ui, p);
+    ASSERT_EQ(r.stop, CorrectionStop::None);
+    EXPECT_EQ(r.recalculated[1], "6");
+    EXPECT_EQ(r.recalculated, plain.recalculated);
+    EXPECT_EQ(r.selectedSpecies, plain.selectedSpecies);
+    ASSERT_EQ(r.lines.size(), plain.lines.size());
+    for (std::size_t i = 0; i < r.lines.size(); ++i) EXPECT_EQ(r.lines[i].text, plain.lines[i].text);
+
+    ui.fileAnswers.push_back(path);
+    const auto last = exportCorrection(grouped, ui, p);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(readWholeFile(path).value_or(""), plainExport);
+    EXPECT_EQ(last->speciesName, "G");
+    EXPECT_EQ(grouped.view.currentSpeciesRow, 8);
 }
 
 TEST_F(CorrectionCommands, ExportAsksForTheFileAndRemembersIt) {

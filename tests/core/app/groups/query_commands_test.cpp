@@ -211,5 +211,15 @@ TEST(QueryGroupRows, SortedWithoutTheirPrefixAndOnlyShownRows) {
     EXPECT_EQ(groupRowEntries(state.table), (std::vector<std::string>{"Alpha", "Alpha", "Zeta"}));
 }
 
+TEST(QueryGroupRows, SortedWithoutRegardToLetterCase) {
+    AppState state;
+    // Byte order puts every capital before every small letter ("Zeta" before "alpha").
+    buildGroupTable(state,
+                    {{"### dry"}, {"### Zeta"}, {"### alpha"}, {"### Beta"}, {"### \xE8" "erven\xFD"}, {"### \xC8" "ern\xFD"}},
+                    1, {});
+    EXPECT_EQ(groupRowEntries(state.table),
+              (std::vector<std::string>{"alpha", "Beta", "dry", "Zeta", "\xC8" "ern\xFD", "\xE8" "erven\xFD"}));
+}
+
 }  // namespace
 }  // namespace kavro
