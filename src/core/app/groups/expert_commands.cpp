@@ -67,6 +67,15 @@ std::int32_t layerFromLastCharacter(const std::string& line) {
     return static_cast<std::int32_t>(readLeadingNumber(std::string_view(line).substr(line.size() - 1)));
 }
 
+// A heading of section 2 or later: section 1 ends there even when its End line is missing.
+bool isLaterSectionHeading(std::string_view line) {
+    if (line.compare(0, 7, "SECTION") != 0) return false;
+    const std::string rest = trim(line.substr(7));
+    const std::size_t digits = rest.find_first_not_of("0123456789");
+    const std::string number = rest.substr(0, digits);
+    return !number.empty() && number != "1";
+}
+
 }  // namespace
 
 void typeExpertPassword(const AppState& state, ExpertDialogState& dialog, const std::string& text) {
@@ -241,7 +250,7 @@ void modifySpeciesNames(AppState& state, Platform& platform, ExpertDialogState& 
     std::string aggregate;
     std::int32_t aggregateLayer = 0;
     for (const std::string& line : splitTextLines(*bytes)) {
-        if (trim(line) == "SECTION 1: End") break;
+        if (trim(line) == "SECTION 1: End" || isLaterSectionHeading(line)) break;
         if (sortsBelowBlanks(line, 2) || line.compare(0, 7, "SECTION") == 0) continue;
         if (line.compare(0, 5, "     ") != 0) {
             aggregate = trim(std::string_view(line).substr(0, 50));

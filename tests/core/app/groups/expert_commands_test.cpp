@@ -236,6 +236,30 @@ TEST_F(ExpertCommands, NamePreparation) {
     EXPECT_EQ(state.table.editingLog.size(), logged);
 }
 
+TEST_F(ExpertCommands, NamePreparationEndsWhereSectionTwoBegins) {
+    // A layer-0 Carex would match section 2's member line under "### Meadow".
+    state.table.speciesLayers[2] = 0;
+    const std::vector<std::string> head = {"SECTION 1: Species aggregation",
+                                           "Poa agg." + std::string(50, ' ') + "- 6",
+                                           "     Poa annua" + std::string(46, ' ') + "6", ""};
+    const std::vector<std::string> groups = {"SECTION 2: Species groups", "### Meadow", "     Carex nigra", "",
+                                             "SECTION 2: End"};
+    for (const bool withEnd : {true, false}) {
+        std::vector<std::string> lines = head;
+        if (withEnd) lines.push_back("SECTION 1: End");
+        lines.insert(lines.end(), groups.begin(), groups.end());
+        write("names.txt", lines);
+        dialog.currentFile = path("names.txt");
+        dialog.list.clear();
+        state.table.speciesRecords[1].name = "Poa annua";
+        modifySpeciesNames(state, platform, dialog);
+        EXPECT_EQ(state.table.speciesRecords[1].name, "Poa agg.") << withEnd;
+        EXPECT_EQ(state.table.speciesRecords[2].name, "Carex nigra") << withEnd;
+        EXPECT_EQ(state.table.speciesLayers[2], 0) << withEnd;
+        EXPECT_EQ(dialog.list, std::vector<std::string>{"Poa annua -> Poa agg."}) << withEnd;
+    }
+}
+
 TEST_F(ExpertCommands, CaptionNamesTheReleveColour) {
     state.selectors.releveColourIndex = 1;
     EXPECT_EQ(classifyTableCaption(state), "Classify RED relev\xE9s");
