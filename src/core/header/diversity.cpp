@@ -14,9 +14,13 @@ namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
+// The code of a 0 % cover; codes above it are covers of 1 % and more.
+constexpr unsigned char kZeroCoverCode = 160;
+
 // Cover codes of the counted cells: shown rows that are not "###" group
-// rows. Written through a pointer into room for every cell, so no cell
-// checks for space; returns how many were counted.
+// rows, with a cover above 0 (a 0 % cell has no logarithm and no share).
+// Written through a pointer into room for every cell, so no cell checks for
+// space; returns how many were counted.
 std::size_t collectCodes(const Table& t, const std::vector<std::int32_t>& rowById, const std::vector<char>& groupRows,
                          std::int32_t id, std::vector<std::uint16_t>& codes) {
     codes.resize(t.releveOccurrences[at(id)].size() / kCellSize + 1);
@@ -25,7 +29,7 @@ std::size_t collectCodes(const Table& t, const std::vector<std::int32_t>& rowByI
     std::size_t n = 0;
     forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
         out[n] = code;
-        n += static_cast<std::size_t>(group[at(row)] == 0);
+        n += static_cast<std::size_t>(group[at(row)] == 0 && code > kZeroCoverCode);
     });
     return n;
 }
@@ -133,7 +137,7 @@ std::vector<std::string> evennessValues(const Table& t, Evenness kind) {
             return x.size() < 2 ? 0.0 : shannon(x) / std::log(static_cast<double>(x.size()));
         });
     // Evar: the codes gathered and their logarithms summed in the same pass;
-    // a group row adds 0, which leaves the sum as it was.
+    // a group row or a 0 % cell adds 0, which leaves the sum as it was.
     const std::vector<std::int32_t> rowById = speciesRowsById(t);
     std::vector<char> groupRows(at(t.speciesRowCount) + 1, 0);
     for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) groupRows[at(r)] = isGroupRow(t, r);
@@ -148,7 +152,7 @@ std::vector<std::string> evennessValues(const Table& t, Evenness kind) {
         double logSum = 0;
         forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
             gathered[n] = code;
-            const bool counted = group[at(row)] == 0;
+            const bool counted = group[at(row)] == 0 && code > kZeroCoverCode;
             logSum += counted ? k.log[code] : 0.0;
             n += static_cast<std::size_t>(counted);
         });

@@ -4,6 +4,7 @@
 
 #include "core/header/diversity.h"
 #include "core/header/head_fixture.h"
+#include "core/model/packed.h"
 #include "core/model/table_fill.h"
 #include "core/sorting/sorting_fixture.h"
 
@@ -31,6 +32,20 @@ TEST(Diversity, ThreeUnevenCovers) {
     EXPECT_EQ(shannonWienerValues(s.table)[1], "0.192");
     EXPECT_EQ(evennessValues(s.table, Evenness::Pielou)[1], "0.175");
     EXPECT_EQ(evennessValues(s.table, Evenness::Evar)[1], "0.165");
+}
+
+TEST(Diversity, AZeroCoverCellDoesNotCount) {
+    // Relevé 1: 10, 30 and a 0 % cell; relevé 2: 20 and a 0 % cell; relevé 3: 10 and 30 alone.
+    AppState s;
+    buildTable(s, 3, 3, {{1, 1, 10}, {2, 1, 30}, {3, 1, 5}, {1, 2, 20}, {3, 2, 5}, {1, 3, 10}, {2, 3, 30}});
+    for (const std::size_t releve : {1u, 2u}) {
+        std::string& cells = s.table.releveOccurrences[releve];
+        for (std::size_t p = 0; p + kCellSize <= cells.size(); p += kCellSize)
+            if (cellNumber(cells, p) == 3) cells[p + kCellSize - 1] = static_cast<char>(160);
+    }
+    EXPECT_EQ(shannonWienerValues(s.table), (V{"", "0.562", "0.000", "0.562"}));
+    EXPECT_EQ(evennessValues(s.table, Evenness::Pielou), (V{"", "0.811", "0.000", "0.811"}));
+    EXPECT_EQ(evennessValues(s.table, Evenness::Evar), (V{"", "0.813", "0.000", "0.813"}));
 }
 
 TEST(Nestedness, SubsetGainsFromTheRicherReleve) {
