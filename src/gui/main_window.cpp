@@ -860,13 +860,15 @@ void MainWindow::refreshMenus() {
         a->setVisible(item.visible);
         if (entry.checked) a->setChecked(entry.checked(state_));
     }
-    // A submenu with a check mark (Species Data > Layer View).
+    // A submenu with a check mark (Species Data > Layer View) or one the state disables.
     for (const MenuEntry& entry : commandTable()) {
-        if (entry.kind != EntryKind::Menu || !entry.checked) continue;
-        if (QMenu* m = menus_.value(QString::fromStdString(entry.id))) {
-            m->menuAction()->setCheckable(true);
-            m->menuAction()->setChecked(entry.checked(state_));
-        }
+        if (entry.kind != EntryKind::Menu || entry.parent.empty()) continue;
+        QMenu* m = menus_.value(QString::fromStdString(entry.id));
+        if (!m) continue;
+        if (entry.enabled) m->menuAction()->setEnabled(entry.enabled(state_));
+        if (!entry.checked) continue;
+        m->menuAction()->setCheckable(true);
+        m->menuAction()->setChecked(entry.checked(state_));
     }
     for (int k = 0; k < 4; ++k) {
         QAction* a = actions_.value(QStringLiteral("file(%1)").arg(41 + k));

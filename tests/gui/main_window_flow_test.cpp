@@ -369,6 +369,10 @@ TEST_F(MainWindowFlow, ExtendedHeadBarsMoveTheList) {
     }
     trigger(QStringLiteral("zobrhlav"));
     ASSERT_TRUE(state.menus.extendedHeadChecked);
+    // The entries that need the table view are out of reach, the Make Separators submenu too.
+    for (const char* id : {"shhesele", "pribsnim", "withshor"})
+        EXPECT_FALSE(form->action(QString::fromLatin1(id))->isEnabled()) << id;
+    EXPECT_FALSE(form->menu(QStringLiteral("separ(2)"))->menuAction()->isEnabled());
     ASSERT_EQ(state.view.secondHorizontalScroll.Max, 20);
     const auto firstLine = [&] {
         const TableGeometry g = tableGeometry(state);
@@ -384,6 +388,9 @@ TEST_F(MainWindowFlow, ExtendedHeadBarsMoveTheList) {
     const auto redraws = state.view.redrawCount;
     form->secondHScroll()->setValue(2);
     EXPECT_EQ(state.view.redrawCount, redraws + 1);
+    trigger(QStringLiteral("zobrhlav"));
+    EXPECT_TRUE(form->action(QStringLiteral("shhesele"))->isEnabled());
+    EXPECT_TRUE(form->menu(QStringLiteral("separ(2)"))->menuAction()->isEnabled());
 }
 
 // Edit > Find Relevé and Relevés > Find Relevé toggle the find box, which

@@ -5,6 +5,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/command_table.h"
+#include "core/app/head/head_commands.h"
 #include "core/app/shell/toolbar_commands.h"
 #include "core/app/table/header_rows.h"
 #include "core/app/table/undo_commands.h"
@@ -125,9 +126,11 @@ std::optional<std::int32_t> relevesPerGroup(const AppState& state, int colour, c
 
 void appendSeparatorsMenu(std::vector<MenuEntry>& t) {
     const std::string menu = "menu(" + std::to_string(MenuSeparators) + ")";
-    t.push_back(menuFolder("separ(2)", menu, "Make Se&parators"));
-    t.push_back(menuItem("withshor", "separ(2)", "within Short Headers", "", makeSeparatorsWithinShortHeaders));
-    t.push_back(menuItem("withcolo", "separ(2)", "within Colours", "", makeSeparatorsWithinColours));
+    t.push_back(enabledBy(menuFolder("separ(2)", menu, "Make Se&parators"), extendedHeadOff));
+    t.push_back(enabledBy(menuItem("withshor", "separ(2)", "within Short Headers", "", makeSeparatorsWithinShortHeaders),
+                          extendedHeadOff));
+    t.push_back(enabledBy(menuItem("withcolo", "separ(2)", "within Colours", "", makeSeparatorsWithinColours),
+                          extendedHeadOff));
     t.push_back(menuFolder("separ(5)", menu, "Remove &Separators"));
     const char* captions[] = {"&Selected", "&ALL", "&from Selected Relev\xE9", "&to Selected Relev\xE9"};
     for (int i = 0; i < 4; ++i)

@@ -1,5 +1,6 @@
 #include "core/app/selection/selection_menu.h"
 
+#include "core/app/head/head_commands.h"
 #include "core/app/selection/header_selection_commands.h"
 #include "core/app/selection/random_selection_commands.h"
 #include "core/app/selection/releve_deletion_commands.h"
@@ -19,8 +20,9 @@ void appendReleveSelectionItems(std::vector<MenuEntry>& t, const std::string& re
     t.push_back(menuItem("relcol(0)", "remorele(0)", "&Selected", "", removeChosenReleveColour));
     t.push_back(menuItem("relcol(1)", "remorele(0)", "&ALL", "", removeAllReleveColours));
     t.push_back(menuSeparator(releves));
-    t.push_back(menuItem("pribsnim", releves, "List of R&elev\xE9s for Selected Species", "", listRelevesOfSpecies,
-                         {RetryPolicy::RestoreState, false}));
+    t.push_back(enabledBy(menuItem("pribsnim", releves, "List of R&elev\xE9s for Selected Species", "",
+                                   listRelevesOfSpecies, {RetryPolicy::RestoreState, false}),
+                          extendedHeadOff));
     t.push_back(menuItem("listshor", releves, "List of Relev\xE9s for Sele&cted Group ", "", listRelevesOfColour,
                          {RetryPolicy::Rerun, false}));
     t.push_back(menuSeparator(releves));
@@ -37,7 +39,8 @@ void appendRandomSpeciesItem(std::vector<MenuEntry>& t, const std::string& speci
 void appendHeadSelectionItems(std::vector<MenuEntry>& t, const std::string& head) {
     t.push_back(menuSeparator(head));
     t.push_back(menuItem("relecolo", head, "Relev\xE9 &Colour According to the Head", "", openHeaderColourSelection));
-    t.push_back(menuItem("shhesele", head, "Short Header Selection", "Ctrl+F8", openShortHeaderSelection));
+    t.push_back(enabledBy(menuItem("shhesele", head, "Short Header Selection", "Ctrl+F8", openShortHeaderSelection),
+                          extendedHeadOff));
 }
 
 }  // namespace kavro

@@ -153,12 +153,16 @@ TEST_F(HeadCommands, HeaderDataEntryOpensTheChooserAfterTheBackup) {
 TEST_F(HeadCommands, ExtendedHeadDisablesTheShortHeaderEntriesAndMenus) {
     toggleExtendedHead(state, platform);
     ASSERT_TRUE(state.menus.extendedHeadChecked);
-    for (const char* id : {"sh_store(0)", "sh_store(11)", "even(1)"})
+    const char* const offWhileOn[] = {"sh_store(0)", "sh_store(11)", "even(1)", "shhesele", "shheaver", "findmult",
+                                      "pribsnim", "separ(2)", "withshor", "withcolo"};
+    for (const char* id : offWhileOn) {
+        ASSERT_TRUE(findMenuEntry(id)->enabled) << id;
         EXPECT_FALSE(findMenuEntry(id)->enabled(state)) << id;
+    }
     EXPECT_FALSE(state.shell.topMenusEnabled[MenuSorting]);
     EXPECT_FALSE(state.shell.menuItems["file(3)"].enabled);
     toggleExtendedHead(state, platform);
-    EXPECT_TRUE(findMenuEntry("sh_store(0)")->enabled(state));
+    for (const char* id : offWhileOn) EXPECT_TRUE(findMenuEntry(id)->enabled(state)) << id;
     EXPECT_TRUE(state.shell.topMenusEnabled[MenuSorting]);
     EXPECT_TRUE(state.shell.menuItems["file(3)"].enabled);
 }
