@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -188,13 +189,25 @@ int main(int argc, char** argv) {
     t.releveSeparatorLevels[kPerCommunity] = 1;
     t.releveSeparatorLevels[2 * kPerCommunity] = 1;
 
+    // Each member names a species row of this table by its name and number,
+    // as the species group window stores a species marked in the table.
+    const auto group = [&](const char* name, std::initializer_list<const char*> members) {
+        SpeciesGroup g{name, {}};
+        for (const char* member : members)
+            for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r)
+                if (t.speciesRecords[r].name == cp(member)) {
+                    g.members.push_back({t.speciesRecords[r].name, t.speciesRecords[r].number});
+                    break;
+                }
+        return g;
+    };
     t.speciesGroups = {
-        {"Wet meadow species", {{"Carex nigra", 1}, {"Caltha palustris", 1}, {"Cirsium palustre", 1},
-                                {"Lychnis flos-cuculi", 1}, {"Filipendula ulmaria", 1}}},
-        {"Dry grassland species", {{"Festuca valesiaca", 1}, {"Salvia pratensis", 1}, {"Teucrium chamaedrys", 1},
-                                   {"Koeleria macrantha", 1}, {"Potentilla arenaria", 1}}},
-        {"Oak-hornbeam forest herbs", {{"Galium sylvaticum", 1}, {"Carex pilosa", 1}, {"Stellaria holostea", 1},
-                                       {"Hepatica nobilis", 1}, {"Melica nutans", 1}}},
+        group("Wet meadow species",
+              {"Carex nigra", "Caltha palustris", "Cirsium palustre", "Lychnis flos-cuculi", "Filipendula ulmaria"}),
+        group("Dry grassland species", {"Festuca valesiaca", "Salvia pratensis", "Teucrium chamaedrys",
+                                        "Koeleria macrantha", "Potentilla arenaria"}),
+        group("Oak-hornbeam forest herbs",
+              {"Galium sylvaticum", "Carex pilosa", "Stellaria holostea", "Hepatica nobilis", "Melica nutans"}),
     };
 
     // Header data: the structure and one record per relevé ID.

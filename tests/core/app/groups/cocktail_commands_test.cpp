@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "core/app/app_state.h"
 #include "core/app/command_table.h"
 #include "core/app/file/table_install.h"
@@ -15,6 +17,7 @@
 #include "core/app/table/undo_commands.h"
 #include "core/formats/tablefile_test_support.h"
 #include "core/groups/cocktail_fixture.h"
+#include "core/groups/cocktail_groups.h"
 #include "core/model/consistency.h"
 #include "core/model/packed.h"
 #include "core/util/numtext.h"
@@ -66,6 +69,50 @@ TEST_F(CocktailCommands, OpeningShowsNoGroupAndChecksEveryChoiceButTheFirst) {
     EXPECT_EQ(ui.lastMessage(), "Poa annua is incorrect name from other file!!!");
     EXPECT_EQ(w.list.size(), 1u);
     EXPECT_EQ(w.groupBoxText, "Zeta");
+}
+
+// The example table's stored groups name its own species: every member is
+// found, and each group marks relevés of its own community.
+using ExampleCocktail = testing::TableFileTest;
+
+TEST_F(ExampleCocktail, StoredGroupsFindTheirSpecies) {
+    const fs::path example = fs::path(KAVRO_SOURCE_DIR) / "examples" / "meadows.zmb";
+    ASSERT_EQ(openNativeTableFile(state, ui, example.string()), LoadStatus::Loaded);
+    runMenuEntry("druhskup", state, ui);
+    CocktailWindowState w;
+    loadCocktailWindow(state, w);
+    const auto& stored = state.table.speciesGroups;
+    ASSERT_EQ(stored.size(), 3u);
+    // The first choice after loading is not checked: choose every group after it.
+    chooseCocktailGroup(state, w, ui, 1);
+    // Relevé IDs 1-12 are wet meadows, 13-24 dry grasslands, 25-36 forests.
+    const std::map<std::string, std::int32_t> firstOfCommunity = {
+        {"Wet meadow species", 1}, {"Dry grassland species", 13}, {"Oak-hornbeam forest herbs", 25}};
+    const auto white = state.table.releveColours;
+    for (int g = 1; g <= 3; ++g) {
+        chooseCocktailGroup(state, w, ui, g);
+        const std::string& name = stored[static_cast<std::size_t>(g - 1)].name;
+        EXPECT_TRUE(ui.messages.empty()) << name << ": " << ui.lastMessage();
+        const auto entries = groups::resolveEntries(state.table, w.list);
+        ASSERT_EQ(entries.size(), 5u) << name;
+        for (const auto& e : entries) {
+            EXPECT_GE(e.row, 1) << name;
+            EXPECT_GT(e.frequency, 0) << name;
+        }
+        w.releveColour = 2;
+        state.table.releveColours = white;
+        ASSERT_TRUE(markGroupReleves(state, w, ui)) << name;
+        EXPECT_FALSE(w.frequencyLines.empty()) << name;
+        std::int32_t inCommunity = 0, elsewhere = 0;
+        const std::int32_t first = firstOfCommunity.at(trim(name));
+        for (std::int32_t c = 1; c <= state.table.releveCount; ++c) {
+            if (state.table.releveColours[static_cast<std::size_t>(c)].index != 2) continue;
+            const std::int32_t id = state.table.releveNumbers[static_cast<std::size_t>(c)].id;
+            ++(id >= first && id < first + 12 ? inCommunity : elsewhere);
+        }
+        EXPECT_GE(inCommunity, 6) << name;
+        EXPECT_EQ(elsewhere, 0) << name;
+    }
 }
 
 TEST_F(CocktailCommands, OpeningSwitchesTheHighlightOnThroughItsOneRule) {
