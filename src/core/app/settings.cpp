@@ -339,7 +339,10 @@ std::int32_t defaultWhole(const SettingSpec& spec) {
 // Sorts after three blanks, byte by byte.
 bool sortsAfterThreeBlanks(std::string_view value) { return std::string_view("   ") < value; }
 
-std::string valueOfLine(const std::string& line) {
+// Lines after the labelled ones are written without a key: read whole, so a
+// value holding "::" reads back as written.
+std::string valueOfLine(const std::string& line, int lineNumber) {
+    if (lineNumber > kLabelledSettingsLines) return line;
     const auto pos = line.find("::");
     if (pos == std::string::npos) return line;
     return line.substr(pos + 2, kMaxSettingValueLength);
@@ -599,7 +602,7 @@ void readSettingsFile(AppState& state, Platform& platform) {
         // Lines beyond 200 (a file of another version) are carried no further.
         const auto lines = splitTextLines(*bytes);
         for (std::size_t k = 0; k < lines.size() && k < static_cast<std::size_t>(kSettingsLines); ++k)
-            s[k + 1] = valueOfLine(lines[k]);
+            s[k + 1] = valueOfLine(lines[k], static_cast<int>(k) + 1);
     }
     // The decimal-separator answer of this run outlives the reread.
     if (!state.shell.decimalSeparatorAnswer.empty())

@@ -96,6 +96,20 @@ TEST_F(Settings, RoundTripKeepsEveryLineAndTheLiveState) {
     EXPECT_TRUE(read.shell.canvasFont.bold);
 }
 
+TEST_F(Settings, ValuesHoldingDoubleColonsSurviveRepeatedRoundTrips) {
+    // A labelled line and unlabelled ones (a web address, the correction's file).
+    const std::map<int, std::string> values = {{9, "a::b::c"},
+                                               {122, "http://host::8080/a::b"},
+                                               {150, "x::y"},
+                                               {200, "::lead::trail::"}};
+    for (const auto& [k, v] : values) state.settings[static_cast<std::size_t>(k)] = v;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(writeSettingsFile(state, platform));
+        readSettingsFile(state, platform);
+    }
+    for (const auto& [k, v] : values) EXPECT_EQ(state.settings[static_cast<std::size_t>(k)], v) << "line " << k;
+}
+
 TEST_F(Settings, MissingFileGivesTheDefaults) {
     readSettingsFile(state, platform);
     const auto& s = state.settings;

@@ -275,7 +275,8 @@ GuiRequest chooseAndOpenTable(AppState& state, Platform& platform) {
     request.cancelled = !path;
     if (path) {
         if (groupImport) {
-            if (importSpeciesGroups(state, platform, *path) == LoadStatus::Loaded) state.tableModified = true;
+            // The import marks the table changed only when it adds a group.
+            importSpeciesGroups(state, platform, *path);
         } else {
             request = readTable(state, platform, *path);
         }

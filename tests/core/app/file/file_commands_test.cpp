@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <functional>
+#include <utility>
 
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
@@ -171,6 +172,21 @@ TEST_F(FileFlows, CancelledOpenDialogChangesNothing) {
     EXPECT_EQ(state.ignoreNextRowDrop, 0);
     EXPECT_EQ(state.speciesGroupImportMode, 0);
     EXPECT_EQ(state.settings, settingsBefore);
+}
+
+TEST_F(FileFlows, SpeciesGroupImportMarksTheTableChangedOnlyWhenItAddsAGroup) {
+    loadEmptyTable(3, 4);
+    const std::string none = savedTable("none.zmb");
+    state.table.speciesGroups = {{"Wet", {{"Species 1", 1}}}};
+    const std::string one = savedTable("one.zmb");
+    for (const auto& [file, added] : {std::pair{none, false}, std::pair{one, true}}) {
+        loadEmptyTable(3, 4);
+        state.tableModified = false;
+        platform.fileAnswers.push_back(file);
+        runMenuEntry("impotaxa", state, platform);
+        EXPECT_EQ(state.table.speciesGroups.size(), added ? 1u : 0u) << file;
+        EXPECT_EQ(state.tableModified, added) << file;
+    }
 }
 
 TEST_F(FileFlows, CancelledFileMenuCommandsKeepUndoAndTheLayerView) {
