@@ -163,5 +163,38 @@ TEST(GroupsWindows, TwoGroupsMadeTestedAndWrittenIntoTheExampleTable) {
     click(ini->button(QStringLiteral("closeButton")));
 }
 
+// The groups stored in the example table name its species: choosing each
+// tells of no misfit, and marking colours the relevés that hold the group.
+TEST(GroupsWindows, TheExampleTablesStoredGroupsAreFound) {
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    AppState state;
+    MainWindow form(state, scripted.platform());
+    openExampleTableForPictures(form, scripted, dir.path().toStdString());
+    ASSERT_EQ(state.table.speciesGroups.size(), 3u);
+    form.action(QStringLiteral("druhskup"))->trigger();
+    auto* window = form.findChild<CocktailGroupsDialog*>(QStringLiteral("CocktailGroupsDialog"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->groupBox()->count(), 3);
+    scripted.messages.clear();
+    // The first choice after opening is not checked: each group is chosen after it.
+    for (const int index : {0, 0, 1, 2}) {
+        window->groupBox()->setCurrentIndex(index);
+        emit window->groupBox()->activated(index);
+        QApplication::processEvents();
+        EXPECT_EQ(window->speciesList()->count(), 5) << index;
+    }
+    EXPECT_TRUE(scripted.messages.empty()) << scripted.lastMessage();
+    window->releveColourBox()->setCurrentIndex(2);
+    click(window->button(QStringLiteral("selectRelevesButton")));
+    std::int32_t marked = 0;
+    for (std::int32_t c = 1; c <= state.table.releveCount; ++c)
+        marked += state.table.releveColours[static_cast<std::size_t>(c)].index == 2;
+    EXPECT_GE(marked, 6);
+    EXPECT_GE(window->frequencyList()->count(), 5);
+    shot(window, "cocktail_example_groups.png");
+    shot(&form, "cocktail_example_table.png");
+}
+
 }  // namespace
 }  // namespace kavro::gui
