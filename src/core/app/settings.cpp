@@ -297,6 +297,7 @@ constexpr std::array<SettingSpec, kNamedSettingsLines> kSettings = {{
     text(Setting::speciesDataNamePosition, "speciesDataNamePosition"),
     text(Setting::expertAuthoringPassword, "expertAuthoringPassword", "qtw71"),
     text(Setting::correctionExportPath, "correctionExportPath", "c:\\temp\\tmp.txt"),
+    whole(Setting::maxHeaderRecordBytes, "maxHeaderRecordBytes", "65536", 1, 2147483645),
 }};
 
 constexpr bool tableInLineOrder() {

@@ -81,8 +81,11 @@ enum class Setting : int {
     expertAuthoringPassword,
     // The file of the indicator correction's export, last used.
     correctionExportPath,
+    // The longest header record (bytes before its line end) that a file
+    // from outside may give the header data.
+    maxHeaderRecordBytes,
 };
-inline constexpr int kNamedSettingsLines = static_cast<int>(Setting::correctionExportPath);
+inline constexpr int kNamedSettingsLines = static_cast<int>(Setting::maxHeaderRecordBytes);
 
 // How a line's value is read: free text, a number, or a whole number.
 enum class SettingType { Text, Number, Whole };

@@ -14,7 +14,7 @@ std::int32_t headerRecordLength(std::string_view data) {
     return static_cast<std::int32_t>(std::min<std::size_t>(end, INT32_MAX));
 }
 
-ReadResult<HeaderDataFile> HeaderDataFile::open(const std::string& path) {
+ReadResult<HeaderDataFile> HeaderDataFile::open(const std::string& path, std::int32_t maxRecordLength) {
     using Result = ReadResult<HeaderDataFile>;
     HeaderDataFile data;
     data.file_ = openRegularFileForReading(path);
@@ -24,22 +24,73 @@ ReadResult<HeaderDataFile> HeaderDataFile::open(const std::string& path) {
     data.size_ = static_cast<std::int64_t>(info.st_size);
     if (data.size_ == 0) return Result::failed({ReadError::Kind::Malformed, "it is empty"});
 
+    const std::int64_t bound = std::clamp<std::int64_t>(maxRecordLength, 0, kLongestHeaderRecord);
     std::FILE* f = data.file_.get();
     std::int64_t length = 0;
     int c = EOF;
-    while (length < data.size_ && (c = std::fgetc(f)) != EOF && c != '\r' && c != '\n') ++length;
-    if (c == '\n') data.lineEnd_ = 1;
+    while (length < data.size_ && length <= bound && (c = std::fgetc(f)) != EOF && c != '\r' && c != '\n') ++length;
+    if (std::ferror(f)) return Result::failed({ReadError::Kind::Unreadable, "it cannot be opened or is no regular file"});
+    if (length > bound)
+        return Result::failed({ReadError::Kind::TooLong,
+                               "line 1 is longer than the longest header record allowed (" +
+                                   std::to_string(bound) + " characters)",
+                               1});
+    if (c == '\n') {
+        data.lineEnd_ = 1;
+        data.lineEndChar_ = '\n';
+    }
     if (c == '\r' && std::fgetc(f) != '\n') data.lineEnd_ = 1;
     if (std::ferror(f)) return Result::failed({ReadError::Kind::Unreadable, "it cannot be opened or is no regular file"});
-    if (length > INT32_MAX - 2) return Result::failed({ReadError::Kind::Malformed, "its first record is too long", 1});
     data.length_ = static_cast<std::int32_t>(length);
     Result result;
     result.staged = std::move(data);
     return result;
 }
 
-std::int64_t HeaderDataFile::recordCount() const {
-    return static_cast<std::int64_t>(std::nearbyint(static_cast<double>(size_) / static_cast<double>(stride())));
+std::int64_t HeaderDataFile::recordCount() const { return (size_ + stride() - 1) / stride(); }
+
+std::optional<ReadError> HeaderDataFile::checkRecords(const ProgressReport& progress) const {
+    const std::int64_t stride = this->stride();
+    const std::int64_t length = length_;
+    const char end[2] = {lineEndChar_, lineEnd_ == 2 ? '\n' : lineEndChar_};
+    const auto wrongLine = [&](std::int64_t record) {
+        return ReadError{ReadError::Kind::Malformed,
+                         "line " + std::to_string(record + 1) + " is not a record like line 1 (" +
+                             std::to_string(length) + " characters and its line end)",
+                         record + 1};
+    };
+    if (::fseeko(file_.get(), 0, SEEK_SET) != 0)
+        return ReadError{ReadError::Kind::Unreadable, "it cannot be read"};
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::string buffer(kPiece, '\0');
+    std::int64_t at = 0;
+    while (at < size_) {
+        if (!reportProgress(progress, at, size_)) return ReadError{ReadError::Kind::Cancelled, "cancelled"};
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(kPiece), size_ - at));
+        if (std::fread(buffer.data(), 1, n, file_.get()) != n)
+            return ReadError{ReadError::Kind::Unreadable, "it cannot be read"};
+        // Each span of the piece is either record text (no line end in it)
+        // or the line end after a record.
+        std::size_t i = 0;
+        while (i < n) {
+            const std::int64_t record = (at + static_cast<std::int64_t>(i)) / stride;
+            const std::int64_t inRecord = (at + static_cast<std::int64_t>(i)) % stride;
+            if (inRecord < length) {
+                const std::size_t span = std::min<std::size_t>(n - i, static_cast<std::size_t>(length - inRecord));
+                const char* text = buffer.data() + i;
+                if (std::memchr(text, '\r', span) || std::memchr(text, '\n', span)) return wrongLine(record);
+                i += span;
+            } else {
+                if (buffer[i] != end[inRecord - length]) return wrongLine(record);
+                ++i;
+            }
+        }
+        at += static_cast<std::int64_t>(n);
+    }
+    // The last record may lack its line end; anything else left over is a shorter line.
+    if (const std::int64_t rest = size_ % stride; rest != 0 && rest != length) return wrongLine(size_ / stride);
+    reportProgress(progress, size_, size_);
+    return std::nullopt;
 }
 
 std::string HeaderDataFile::bytesAt(std::int64_t offset, std::int32_t length) const {

@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/formats/header_structure.h"
 #include "core/formats/read_result.h"
+#include "core/platform/progress.h"
 #include "core/util/files.h"
 
 namespace kavro {
@@ -22,8 +25,11 @@ std::int32_t headerRecordLength(std::string_view data);
 
 class HeaderDataFile {
 public:
-    // Opens a regular, non-empty file and reads the length of its first record.
-    static ReadResult<HeaderDataFile> open(const std::string& path);
+    // Opens a regular, non-empty file and reads the length of its first
+    // record. A first record longer than maxRecordLength is refused (line 1)
+    // without reading on to its end.
+    static ReadResult<HeaderDataFile> open(const std::string& path,
+                                           std::int32_t maxRecordLength = kLongestHeaderRecord);
 
     std::int32_t recordLength() const { return length_; }
     // Records follow each other at this distance in bytes.
@@ -38,11 +44,19 @@ public:
     // opened; false when the read failed.
     bool readBytes(std::int64_t offset, char* out, std::size_t n) const;
 
+    // Nothing when every line is a record of the first one's length with its
+    // line end (the last may lack it); else the first line that is not. The
+    // records are found at the first one's stride, so a line of another
+    // length would move every later record. Read in pieces, never whole;
+    // a cancelled check is an error of kind Cancelled.
+    std::optional<ReadError> checkRecords(const ProgressReport& progress = {}) const;
+
 private:
     ReadStream file_;
     std::int64_t size_ = 0;
     std::int32_t length_ = 0;
     std::int32_t lineEnd_ = 2;
+    char lineEndChar_ = '\r';  // the first line end: CR LF, or this one character
 };
 
 // A byte range of a record: 0-based start, length.

@@ -36,7 +36,7 @@ std::string headerFileText(std::string_view text) {
 
 std::string headerFieldName(std::string_view name) { return trim(headerFileText(name)); }
 
-ReadResult<HeaderFieldTable> readHeaderStructure(std::string_view text) {
+ReadResult<HeaderFieldTable> readHeaderStructure(std::string_view text, std::int32_t maxRecordLength) {
     using Result = ReadResult<HeaderFieldTable>;
     HeaderFieldTable table;
     table.fields.emplace_back();
@@ -50,6 +50,12 @@ ReadResult<HeaderFieldTable> readHeaderStructure(std::string_view text) {
         const auto field = parseStructureLine(line);
         if (!field)
             return Result::failed({ReadError::Kind::Malformed, "the line does not begin with a start column and a name",
+                                   lineNumber});
+        if (field->start > maxRecordLength)
+            return Result::failed({ReadError::Kind::TooLong,
+                                   "the field of line " + std::to_string(lineNumber) + " starts at column " +
+                                       std::to_string(field->start) + ", past the longest header record allowed (" +
+                                       std::to_string(maxRecordLength) + " characters)",
                                    lineNumber});
         table.fields.push_back(*field);
         ++table.fieldCount;

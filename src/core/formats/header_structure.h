@@ -2,6 +2,7 @@
 // The header structure file (.str; work copy hlavicka.stc): one line per
 // header field, its start column right-aligned in 4, two blanks, its name.
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,12 @@
 namespace kavro {
 
 inline constexpr int kMaxHeaderFields = 1000;
+
+// The longest header record a file from outside may hold unless the
+// settings say otherwise: far above any real record, and a bound on what
+// one line of a file makes the program write for every relevé.
+inline constexpr std::int32_t kDefaultMaxHeaderRecordBytes = 65536;
+inline constexpr std::int32_t kLongestHeaderRecord = INT32_MAX - 2;
 
 struct HeaderField {
     std::int32_t start = 0;  // 1-based column in the record
@@ -43,8 +50,10 @@ std::string headerFieldName(std::string_view name);
 
 // Parses a structure file (blank lines skipped); recordLength stays 0, the
 // data file gives it. Refuses a line that does not begin with a start
-// column of at most 9 digits followed by a name, and more than 1000 fields.
-ReadResult<HeaderFieldTable> readHeaderStructure(std::string_view text);
+// column of at most 9 digits followed by a name, and more than 1000 fields;
+// a field that starts past maxRecordLength (TooLong, naming its line).
+ReadResult<HeaderFieldTable> readHeaderStructure(std::string_view text,
+                                                 std::int32_t maxRecordLength = kLongestHeaderRecord);
 
 // True when a structure line names the relevé-number field.
 bool isReleveNumberField(std::string_view line);

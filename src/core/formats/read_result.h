@@ -31,6 +31,7 @@ struct ReadError {
         BadEnd,      // it ends early or has no proper end
         Malformed,   // a value is impossible
         Cancelled,   // the user cancelled the read
+        TooLong,     // a record runs past the length allowed
     };
     Kind kind = Kind::Malformed;
     std::string problem;       // words that follow the file name, Windows-1250

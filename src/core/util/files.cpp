@@ -23,6 +23,23 @@ FileReadHook& readHook() {
 
 void setFileReadHook(FileReadHook hook) { readHook() = std::move(hook); }
 
+namespace {
+FreeSpaceHook& freeSpaceHook() {
+    static FreeSpaceHook hook;
+    return hook;
+}
+}  // namespace
+
+void setFreeSpaceHook(FreeSpaceHook hook) { freeSpaceHook() = std::move(hook); }
+
+std::optional<std::int64_t> freeSpaceIn(const std::string& folder) {
+    if (freeSpaceHook()) return freeSpaceHook()(folder);
+    std::error_code ec;
+    const std::filesystem::space_info space = std::filesystem::space(folder, ec);
+    if (ec || space.available == static_cast<std::uintmax_t>(-1)) return std::nullopt;
+    return static_cast<std::int64_t>(std::min<std::uintmax_t>(space.available, INT64_MAX));
+}
+
 std::optional<std::string> readWholeFile(const std::string& path) {
     if (readHook()) readHook()(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

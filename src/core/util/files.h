@@ -76,6 +76,12 @@ FileStamp fileStamp(const std::string& path);
 using FileReadHook = std::function<void(const std::string& path)>;
 void setFileReadHook(FileReadHook hook);
 
+// Bytes that can still be written in a folder; nothing when that is not
+// known. Tests may stand in for the disk through the hook.
+std::optional<std::int64_t> freeSpaceIn(const std::string& folder);
+using FreeSpaceHook = std::function<std::optional<std::int64_t>(const std::string& folder)>;
+void setFreeSpaceHook(FreeSpaceHook hook);
+
 // Writes a file under a temporary name beside the target; commit() puts it
 // in place by renaming. Dropped without commit, the temporary file goes.
 class SafeFileWriter {

@@ -296,6 +296,46 @@ TEST_F(TableRoundTrip, EverySectionComesBack) {
     EXPECT_EQ(readBytes(at("again.zmb")), readBytes(at("full.zmb")));
 }
 
+TEST_F(TableRoundTrip, AHeaderDataFileOfUnevenOrOverlongRecordsRefusesTheOpen) {
+    buildFullTable(state, state.runFolder);
+    ASSERT_TRUE(saveTableFile(state, ui, at("full.zmb")));
+    const std::string good = readBytes(at("full.exp"));
+    const struct {
+        const char* what;
+        std::string data;
+        std::string problem;
+    } cases[] = {
+        {"an empty line as relev\xE9 2's record", "  1001Bohemia   \r\n\r\n  1003Brno      \r\n  1004          \r\n",
+         "line 2 is not a record like line 1 (16 characters and its line end)"},
+        {"a 10 MB line", std::string(std::size_t{10} << 20, 'x') + "\r\n",
+         "line 1 is longer than the longest header record allowed (65536 characters)"},
+    };
+    for (const auto& c : cases) {
+        // Into an empty program (read once) and over a table (checked first).
+        for (const bool overATable : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (overATable ? " over a table" : ""));
+            AppState other;
+            other.runFolder = (dir / (overATable ? "over" : "empty")).string();
+            writeBytes(at("full.exp"), good);
+            if (overATable) {
+                ASSERT_EQ(openNativeTableFile(other, ui, at("full.zmb")), LoadStatus::Loaded);
+            }
+            const fs::path work = fs::path(other.runFolder) / "hlavicka.exc";
+            const std::string before = overATable ? readBytes(work) : std::string();
+            writeBytes(at("full.exp"), c.data);
+            ui.messages.clear();
+            EXPECT_EQ(openNativeTableFile(other, ui, at("full.zmb")), LoadStatus::Failed);
+            EXPECT_EQ(ui.lastMessage(), "The table file " + at("full.zmb") + " cannot be read: the header data file " +
+                                            at("full.exp") + " is refused: " + c.problem + ".");
+            EXPECT_EQ(other.table.releveCount, overATable ? 4 : 0);
+            EXPECT_EQ(fs::exists(work), overATable);
+            if (overATable) {
+                EXPECT_EQ(readBytes(work), before);
+            }
+        }
+    }
+}
+
 TEST_F(TableRoundTrip, FormallyDeletedRowsComeBackUncoloured) {
     buildFullTable(state, state.runFolder);
     state.table.speciesColours[5] = {0x00FF00, 3};

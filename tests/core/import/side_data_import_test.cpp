@@ -122,6 +122,13 @@ TEST(HeaderCsv, Refusals) {
     EXPECT_EQ(shortLine.error->line, 3);
     EXPECT_FALSE(readHeaderCsv("", "f"));
     EXPECT_FALSE(readHeaderCsv("Releve number,a\n1," + std::string(10000, 'x') + "\n", "f"));
+    // A bound below 9999: the line whose value makes the records longer is named.
+    const std::string widening = "Releve number,a\n1,2\n3,four\n";
+    EXPECT_EQ(readHeaderCsv(widening, "f", {}, 7).value.recordLength, 7);
+    const auto over = readHeaderCsv(widening, "f", {}, 6);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error->line, 3);
+    EXPECT_EQ(over.error->what, "the records would be longer than 6 characters");
 }
 
 TEST(HeaderCsv, MatchingGoesOnFromTheLastMatch) {

@@ -142,14 +142,19 @@ std::optional<std::string> readAllOf(SequentialFile& file) {
 
 // Stages the table file's side files (.str, .exp) as the new header work
 // files, or their removal when the table has none. Returns the problem when
-// a copy fails; nothing is committed.
-std::optional<std::string> stageSideFiles(const std::string& path, WorkFileUpdate& structure, WorkFileUpdate& data) {
+// a copy fails or the header data file is refused (a record past
+// maxRecordLength, lines of another length); nothing is committed.
+std::optional<std::string> stageSideFiles(const std::string& path, std::int32_t maxRecordLength,
+                                          WorkFileUpdate& structure, WorkFileUpdate& data) {
     for (auto [update, extension] : {std::pair{&structure, "str"}, std::pair{&data, "exp"}}) {
         const auto side = findSideFile(path, extension);
-        if (!side)
+        if (!side) {
             update->markRemove();
-        else if (!update->copyFrom(*side))
-            return update->error();
+            continue;
+        }
+        if (update == &data)
+            if (auto refused = checkHeaderDataFile(*side, maxRecordLength)) return refused;
+        if (!update->copyFrom(*side)) return utf8ToCp1250(update->error());
     }
     return std::nullopt;
 }
@@ -207,11 +212,11 @@ LoadStatus installNativeInOnePass(AppState& state, UserInterface& ui, const std:
 
     WorkFileUpdate structure(headerStructureWorkFile(state));
     WorkFileUpdate header(headerDataWorkFile(state));
-    if (const auto problem = stageSideFiles(path, structure, header)) {
+    if (const auto problem = stageSideFiles(path, maxHeaderRecordBytes(state), structure, header)) {
         Table& refused = built.staged->table;
         refused.clearKeepingArrays();
         putBack(std::move(refused));
-        showReadError(ui, path, ReadError{ReadError::Kind::Unreadable, utf8ToCp1250(*problem)});
+        showReadError(ui, path, ReadError{ReadError::Kind::Unreadable, *problem});
         return LoadStatus::Failed;
     }
     structure.commit();
@@ -263,8 +268,8 @@ LoadStatus installNative(AppState& state, UserInterface& ui, const std::string& 
     // The work files change only together with the table.
     WorkFileUpdate structure(headerStructureWorkFile(state));
     WorkFileUpdate header(headerDataWorkFile(state));
-    if (const auto problem = stageSideFiles(path, structure, header)) {
-        showReadError(ui, path, ReadError{ReadError::Kind::Unreadable, utf8ToCp1250(*problem)});
+    if (const auto problem = stageSideFiles(path, maxHeaderRecordBytes(state), structure, header)) {
+        showReadError(ui, path, ReadError{ReadError::Kind::Unreadable, *problem});
         return LoadStatus::Failed;
     }
 
@@ -314,8 +319,8 @@ LoadStatus installOldText(AppState& state, UserInterface& ui, const std::string&
 
     WorkFileUpdate structure(headerStructureWorkFile(state));
     WorkFileUpdate header(headerDataWorkFile(state));
-    if (const auto problem = stageSideFiles(path, structure, header)) {
-        showOldTextError(ui, path, ReadError{ReadError::Kind::Malformed, utf8ToCp1250(*problem)});
+    if (const auto problem = stageSideFiles(path, maxHeaderRecordBytes(state), structure, header)) {
+        showOldTextError(ui, path, ReadError{ReadError::Kind::Malformed, *problem});
         return LoadStatus::Failed;
     }
     structure.commit();

@@ -6,6 +6,7 @@
 #include "core/app/table/work_files.h"
 #include "core/app/view/releve_window_commands.h"
 #include "core/formats/header_data.h"
+#include "core/util/files.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -16,6 +17,7 @@ std::optional<HeaderEditorSession> openHeaderEditor(const AppState& state, std::
     const auto data = HeaderDataFile::open(headerDataWorkFile(state));
     if (!data.ok() || data.staged->recordLength() < 1) return std::nullopt;
     HeaderEditorSession s;
+    s.source = fileStamp(headerDataWorkFile(state));
     s.releveId = releveId;
     s.record = data.staged->bytesAt(static_cast<std::int64_t>(releveId - 1) * data.staged->stride(),
                                     data.staged->recordLength());
@@ -44,7 +46,19 @@ HeaderEditorField headerEditorField(const AppState& state, const HeaderEditorSes
             state.headerFieldTable.fieldLength(s.position), s.record.substr(from, width), false};
 }
 
+bool headerEditorCurrent(const AppState& state, const HeaderEditorSession& s) {
+    return s.releveId >= 1 && s.releveId <= state.table.releveCount && state.headerFieldTable.fieldCount >= 1 &&
+           s.source.exists && fileStamp(headerDataWorkFile(state)) == s.source;
+}
+
 bool stepHeaderEditor(AppState& state, Platform& platform, HeaderEditorSession& s, const std::string& text, int step) {
+    if (!headerEditorCurrent(state, s)) {
+        platform.ui.messageBox("The header data of relev\xE9 " + std::to_string(s.releveId) +
+                                   " was not stored: the relev\xE9s or their header data have changed since the "
+                                   "editor opened. Please open the editor again.",
+                               MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
+        return false;
+    }
     const std::int32_t n = state.headerFieldTable.fieldCount;
     if (s.position >= 2 && s.position <= n) {
         const auto [from, width] = span(state, s, s.position);
@@ -54,6 +68,7 @@ bool stepHeaderEditor(AppState& state, Platform& platform, HeaderEditorSession& 
         s.record.replace(from, width, value);
     }
     if (!writeReleveHeaderRecord(state, platform, s.releveId, s.record)) return false;
+    s.source = fileStamp(headerDataWorkFile(state));
     s.position = std::clamp(s.position + step, 1, std::max(1, n));
     return true;
 }

@@ -188,7 +188,7 @@ void importTable(ImportManager& m, AppState& state, Platform& platform) {
         // A refused pair is told and the table comes without header data.
         ImportProgressBox box(ui, kImportCaption);
         headers = readHeaderImport(read.table, ui, m.headerTest->pair.structurePath, m.headerTest->pair.dataPath,
-                                   box.progress());
+                                   maxHeaderRecordBytes(state), box.progress());
         if (box.cancelled()) {
             m.step = 3;
             return;

@@ -59,6 +59,10 @@ bool replaceHeaderWorkFiles(AppState& state, Platform& platform, const std::opti
     WorkFileUpdate dataUpdate(headerDataWorkFile(state));
     bool ok = true;
     if (structure && data) {
+        if (auto refused = checkHeaderDataFile(*data, maxHeaderRecordBytes(state))) {
+            tellRefusal(platform, ImportError{*refused, "", 0});
+            return false;
+        }
         ok = structureUpdate.copyFrom(*structure) && dataUpdate.copyFrom(*data);
     } else {
         structureUpdate.markRemove();
@@ -259,7 +263,7 @@ ImportOutcome importHeaderCsv(AppState& state, Platform& platform) {
     if (!bytes) return ImportOutcome::Refused;
     const auto read = [&] {
         ImportProgressBox box(platform.ui, "Import Header Data from Comma Separated File");
-        return readHeaderCsv(*bytes, *path, box.progress());
+        return readHeaderCsv(*bytes, *path, box.progress(), maxHeaderRecordBytes(state));
     }();
     if (read.error && read.error->cancelled) return ImportOutcome::Cancelled;
     if (!read) {
@@ -267,27 +271,35 @@ ImportOutcome importHeaderCsv(AppState& state, Platform& platform) {
         return ImportOutcome::Refused;
     }
     const HeaderCsv& csv = read.value;
-    WorkFileUpdate structureUpdate(headerStructureWorkFile(state));
-    WorkFileUpdate dataUpdate(headerDataWorkFile(state));
-    bool ok = structureUpdate.setContent(headerCsvStructure(csv));
-    if (ok) {
-        // Record r is relevé ID r's; the columns are matched in display order.
-        const Table& t = state.table;
-        std::vector<std::int64_t> recordOf(static_cast<std::size_t>(t.releveCount) + 1, -1);
-        HeaderCsvMatcher matcher(csv);
-        for (std::int32_t c = 1; c <= t.releveCount; ++c)
-            recordOf[static_cast<std::size_t>(t.releveNumbers[c].id)] = matcher.next(t.releveNumbers[c].sourceNumber);
-        const std::string blank(static_cast<std::size_t>(csv.recordLength), ' ');
-        SafeFileWriter& out = dataUpdate.stream();
-        for (std::int32_t id = 1; id <= t.releveCount && ok; ++id) {
-            const std::int64_t m = recordOf[static_cast<std::size_t>(id)];
-            ok = out.write(m >= 0 ? csv.records[static_cast<std::size_t>(m)] : blank) && out.write("\r\n");
-        }
-        ok = dataUpdate.finishStream() && ok;
+    // Record r is relevé ID r's; the columns are matched in display order.
+    const Table& t = state.table;
+    std::vector<std::int64_t> recordOf(static_cast<std::size_t>(t.releveCount) + 1, -1);
+    HeaderCsvMatcher matcher(csv);
+    for (std::int32_t c = 1; c <= t.releveCount; ++c)
+        recordOf[static_cast<std::size_t>(t.releveNumbers[c].id)] = matcher.next(t.releveNumbers[c].sourceNumber);
+    const auto length = static_cast<std::size_t>(csv.recordLength);
+    const auto fill = [&](std::int32_t id, char* out) {
+        const std::int64_t m = recordOf[static_cast<std::size_t>(id)];
+        if (m < 0)
+            std::fill(out, out + length, ' ');
+        else
+            csv.records[static_cast<std::size_t>(m)].copy(out, length);
+        return true;
+    };
+    const std::string dataPath = headerDataWorkFile(state);
+    WorkFileUpdate dataUpdate(dataPath);
+    switch (writeHeaderRecords(platform.ui, dataUpdate, dataPath, t.releveCount, csv.recordLength, fill, "imported")) {
+        case HeaderWrite::Written:
+            break;
+        case HeaderWrite::Refused:
+            return ImportOutcome::Refused;
+        case HeaderWrite::Cancelled:
+            return ImportOutcome::Cancelled;
     }
-    if (!ok) {
-        const std::string problem = structureUpdate.error().empty() ? dataUpdate.error() : structureUpdate.error();
-        tellRefusal(platform, ImportError{"the header work files cannot be written: " + utf8ToCp1250(problem), "", 0});
+    WorkFileUpdate structureUpdate(headerStructureWorkFile(state));
+    if (!structureUpdate.setContent(headerCsvStructure(csv))) {
+        tellRefusal(platform, ImportError{"the header work files cannot be written: " +
+                                              utf8ToCp1250(structureUpdate.error()), "", 0});
         return ImportOutcome::Refused;
     }
     structureUpdate.commit();

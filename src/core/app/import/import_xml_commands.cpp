@@ -113,6 +113,17 @@ bool finishXmlHeaders(AppState& state, Platform& platform, const XmlImportSessio
                       MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
         return false;
     }
+    // The records hold the relevé field (6) and the chosen ones.
+    const std::int64_t recordLength = 6 + total;
+    if (recordLength > maxHeaderRecordBytes(state)) {
+        ui.messageBox("The header data cannot be written: its records would be " + std::to_string(recordLength) +
+                          " characters long, more than the longest header record allowed (" +
+                          std::to_string(maxHeaderRecordBytes(state)) + " characters).\r\nPlease, remove some fields from the list!",
+                      MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
+        return false;
+    }
+    if (!roomForHeaderData(ui, headerDataWorkFile(state), (recordLength + 2) * state.table.releveCount, "written"))
+        return false;
     const auto bytes = readWholeFile(session.path);
     std::vector<std::string> keys;
     for (const int i : session.choice.chosen) keys.push_back(session.choice.available[static_cast<std::size_t>(i)].key);
@@ -269,7 +280,7 @@ bool continueHeaderImport(AppState& state, Platform& platform, HeaderImportDialo
     {
         ImportProgressBox box(platform.ui, kHeaderImportCaption);
         read = readHeaderImport(state.table, platform.ui, dialog.test->pair.structurePath, dialog.test->pair.dataPath,
-                                box.progress());
+                                maxHeaderRecordBytes(state), box.progress());
     }
     if (read) installHeaderImport(state, platform.ui, *read);
     return true;

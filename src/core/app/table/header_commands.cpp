@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/app/app_state.h"
+#include "core/app/settings.h"
 #include "core/app/table/work_files.h"
 #include "core/formats/header_data.h"
 #include "core/formats/header_structure.h"
@@ -19,12 +20,73 @@ const char* const kBadStructure = "The STR file has incorrect format! Please see
 
 std::string releveWord() { return "relev\xE9"; }
 
+// A write this large shows progress with Cancel.
+constexpr std::int64_t kLargeHeaderWrite = std::int64_t{8} << 20;
+
+std::string amountText(std::int64_t bytes) {
+    if (bytes < (std::int64_t{10} << 10)) return std::to_string(bytes) + " bytes";
+    if (bytes < (std::int64_t{10} << 20)) return std::to_string((bytes + 1023) >> 10) + " KB";
+    return std::to_string((bytes + (std::int64_t{1} << 20) - 1) >> 20) + " MB";
+}
+
+void tellHeaderDataRefused(UserInterface& ui, const std::string& doing, const std::string& why) {
+    ui.messageBox("The header data cannot be " + doing + ": " + why + ".", MsgButtons::Ok, MsgIcon::Critical,
+                  "Program Info");
+}
+
 }  // namespace
+
+std::int32_t maxHeaderRecordBytes(const AppState& state) { return settingWhole(state, Setting::maxHeaderRecordBytes); }
+
+bool roomForHeaderData(UserInterface& ui, const std::string& workFile, std::int64_t bytes, const std::string& doing) {
+    std::string folder = std::filesystem::path(workFile).parent_path().string();
+    if (folder.empty()) folder = ".";
+    const auto free = freeSpaceIn(folder);
+    if (!free || *free >= bytes) return true;
+    tellHeaderDataRefused(ui, doing,
+                          "the header data file would take " + amountText(bytes) + ", and only " + amountText(*free) +
+                              " are free in " + utf8ToCp1250(folder) + ". Nothing was changed");
+    return false;
+}
+
+HeaderWrite writeHeaderRecords(UserInterface& ui, WorkFileUpdate& update, const std::string& workFile, std::int32_t count,
+                        std::int32_t length, const HeaderRecordFill& fill, const std::string& doing) {
+    auto refuse = [&](const std::string& why) {
+        tellHeaderDataRefused(ui, doing, why);
+        return HeaderWrite::Refused;
+    };
+    count = std::max(count, 0);
+    const std::int64_t stride = std::int64_t{std::max(length, 0)} + 2;
+    const std::int64_t total = stride * count;
+    if (!roomForHeaderData(ui, workFile, total, doing)) return HeaderWrite::Refused;
+
+    std::optional<ProgressScope> scope;
+    if (total >= kLargeHeaderWrite) scope.emplace(ui, "Writing the header data");
+    SafeFileWriter& out = update.stream();
+    std::string record(static_cast<std::size_t>(stride), ' ');
+    record[record.size() - 2] = '\r';
+    record[record.size() - 1] = '\n';
+    for (std::int32_t id = 1; id <= count && out.ok(); ++id) {
+        if (scope && !scope->report(id - 1, count)) return HeaderWrite::Cancelled;
+        if (!fill(id, record.data())) return refuse("the records cannot be read");
+        out.write(record);
+    }
+    if (!update.finishStream()) return refuse(utf8ToCp1250(update.error()));
+    return HeaderWrite::Written;
+}
+
+std::optional<std::string> checkHeaderDataFile(const std::string& path, std::int32_t maxRecordLength) {
+    const auto opened = HeaderDataFile::open(path, maxRecordLength);
+    std::optional<ReadError> wrong = opened.error;
+    if (opened.ok()) wrong = opened.staged->checkRecords();
+    if (!wrong) return std::nullopt;
+    return "the header data file " + utf8ToCp1250(path) + " is refused: " + wrong->problem;
+}
 
 void loadHeaderLayout(AppState& state, UserInterface& ui) {
     const auto structure = readWholeFile(headerStructureWorkFile(state));
     if (!structure) return;
-    auto layout = readHeaderStructure(*structure);
+    auto layout = readHeaderStructure(*structure, maxHeaderRecordBytes(state));
     if (!layout.ok()) {
         ui.messageBox(kBadStructure, MsgButtons::Ok, MsgIcon::Critical, "Program Info");
         state.headerFieldTable = HeaderFieldTable{};
@@ -45,7 +107,8 @@ void dropHeaderData(AppState& state) {
 }
 
 std::optional<HeaderImport> readHeaderImport(const Table& t, UserInterface& ui, const std::string& structurePath,
-                                             const std::string& dataPath, const ProgressReport& progress) {
+                                             const std::string& dataPath, std::int32_t maxRecordLength,
+                                             const ProgressReport& progress) {
     auto refuse = [&](const std::string& text) -> std::optional<HeaderImport> {
         ui.messageBox(text, MsgButtons::Ok, MsgIcon::Critical, "Program Info");
         return std::nullopt;
@@ -53,7 +116,10 @@ std::optional<HeaderImport> readHeaderImport(const Table& t, UserInterface& ui, 
 
     const auto structure = readWholeFile(structurePath);
     if (!structure) return refuse("The header structure file " + utf8ToCp1250(structurePath) + " cannot be read.");
-    auto layout = readHeaderStructure(*structure);
+    auto layout = readHeaderStructure(*structure, maxRecordLength);
+    if (!layout.ok() && layout.error->kind == ReadError::Kind::TooLong)
+        return refuse("The header structure file " + utf8ToCp1250(structurePath) + " cannot be read: " +
+                      layout.error->problem + ".");
     if (!layout.ok()) return refuse(kBadStructure);
     const auto numberStart = releveNumberFieldStart(*structure);
     if (!numberStart.ok())
@@ -65,10 +131,16 @@ std::optional<HeaderImport> readHeaderImport(const Table& t, UserInterface& ui, 
         return std::nullopt;
     }
     const std::int32_t fieldStart = **numberStart.staged;
-    auto opened = HeaderDataFile::open(dataPath);
+    auto opened = HeaderDataFile::open(dataPath, maxRecordLength);
     if (!opened.ok())
         return refuse("The header data file " + utf8ToCp1250(dataPath) + " cannot be read: " + opened.error->problem +
                       ".");
+    // Records are found at the first one's stride: a line of another length
+    // would move every later one, so the file is taken whole or not at all.
+    if (const auto wrong = opened.staged->checkRecords(progress)) {
+        if (wrong->kind == ReadError::Kind::Cancelled) return std::nullopt;
+        return refuse("The header data file " + utf8ToCp1250(dataPath) + " cannot be read: " + wrong->problem + ".");
+    }
     HeaderImport read{*structure, std::move(*layout.staged), std::move(*opened.staged), {}, {}, dataPath};
     const HeaderDataFile& data = read.data;
     const std::int64_t recordCount = data.recordCount();
@@ -106,20 +178,21 @@ bool installHeaderImport(AppState& state, UserInterface& ui, const HeaderImport&
     const std::int32_t L = read.data.recordLength();
     const auto ids = static_cast<std::int32_t>(read.recordOfId.size()) - 1;
     // Records are copied one by one into the new data work file, in relevé ID order.
-    WorkFileUpdate dataUpdate(headerDataWorkFile(state));
-    SafeFileWriter& out = dataUpdate.stream();
-    const std::string blank(static_cast<std::size_t>(L), ' ');
-    for (std::int32_t id = 1; id <= ids && out.ok(); ++id) {
+    const std::string dataPath = headerDataWorkFile(state);
+    WorkFileUpdate dataUpdate(dataPath);
+    const auto fill = [&](std::int32_t id, char* out) {
         const std::int64_t record = read.recordOfId[static_cast<std::size_t>(id)];
-        out.write(record >= 0 ? read.data.bytesAt(record, L) : blank);
-        out.write("\r\n");
-    }
+        if (record < 0) {
+            std::fill(out, out + L, ' ');
+            return true;
+        }
+        return read.data.readBytes(record, out, static_cast<std::size_t>(L));
+    };
+    if (writeHeaderRecords(ui, dataUpdate, dataPath, ids, L, fill, "imported") != HeaderWrite::Written) return false;
     WorkFileUpdate structureUpdate(headerStructureWorkFile(state));
-    const bool prepared = dataUpdate.finishStream() && structureUpdate.setContent(read.structure);
-    if (!prepared) {
-        const std::string problem = dataUpdate.error().empty() ? structureUpdate.error() : dataUpdate.error();
-        ui.messageBox("The header data cannot be imported: " + utf8ToCp1250(problem) + ".", MsgButtons::Ok,
-                      MsgIcon::Critical, "Program Info");
+    if (!structureUpdate.setContent(read.structure)) {
+        ui.messageBox("The header data cannot be imported: " + utf8ToCp1250(structureUpdate.error()) + ".",
+                      MsgButtons::Ok, MsgIcon::Critical, "Program Info");
         return false;
     }
     dataUpdate.commit();
@@ -140,7 +213,7 @@ bool installHeaderImport(AppState& state, UserInterface& ui, const HeaderImport&
 }
 
 bool importHeaderData(AppState& state, UserInterface& ui, const std::string& structurePath, const std::string& dataPath) {
-    const auto read = readHeaderImport(state.table, ui, structurePath, dataPath);
+    const auto read = readHeaderImport(state.table, ui, structurePath, dataPath, maxHeaderRecordBytes(state));
     return read && installHeaderImport(state, ui, *read);
 }
 

@@ -177,7 +177,12 @@ bool saveReleveHeader(AppState& state, Platform& platform, const SaveReleveHeade
 }
 
 bool writeReleveHeaderRecord(AppState& state, Platform& platform, std::int32_t releveId, const std::string& record) {
-    if (releveId < 1) return false;
+    // A record past the relevés would lengthen the file beyond the table.
+    if (releveId < 1 || releveId > state.table.releveCount) {
+        platform.ui.messageBox("The header data was not stored: the table has no relev\xE9 " + std::to_string(releveId) + ".",
+                               MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
+        return false;
+    }
     const std::string path = headerDataWorkFile(state);
     const auto opened = HeaderDataFile::open(path);
     if (!opened.ok()) {
@@ -187,7 +192,13 @@ bool writeReleveHeaderRecord(AppState& state, Platform& platform, std::int32_t r
     }
     const HeaderDataFile& data = *opened.staged;
     const std::int32_t length = data.recordLength();
-    if (static_cast<std::int32_t>(record.size()) != length) return false;
+    if (static_cast<std::int32_t>(record.size()) != length) {
+        platform.ui.messageBox("The header data of relev\xE9 " + std::to_string(releveId) + " was not stored: its record holds " +
+                                   std::to_string(record.size()) + " characters, the records of the header data file " +
+                                   std::to_string(length) + ".",
+                               MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
+        return false;
+    }
 
     // The file is written anew beside the old one, record by record, and
     // replaces it only when whole; missing records up to this one are blank.

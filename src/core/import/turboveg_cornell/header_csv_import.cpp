@@ -18,7 +18,7 @@ bool releveNumberName(const std::string& name) {
 }  // namespace
 
 ImportResult<HeaderCsv> readHeaderCsv(std::string_view bytes, const std::string& file,
-                                      const ImportProgress& progress) {
+                                      const ImportProgress& progress, std::int32_t maxRecordLength) {
     ImportResult<HeaderCsv> result;
     HeaderCsv& csv = result.value;
     auto refuse = [&](std::string what, std::int64_t line) {
@@ -42,6 +42,10 @@ ImportResult<HeaderCsv> readHeaderCsv(std::string_view bytes, const std::string&
 
     std::vector<std::vector<std::string>> rows;
     csv.widths.assign(n, 0);
+    // Each column is its longest value plus one wide; the first line that
+    // makes the record too long is named at once.
+    const std::int64_t limit = std::min<std::int64_t>(kMaxHeaderCsvRecordLength, std::max(maxRecordLength, 0));
+    auto length = static_cast<std::int64_t>(n);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (readStopped(progress, lines[i], bytes.size())) {
             csv = HeaderCsv{};
@@ -56,17 +60,19 @@ ImportResult<HeaderCsv> readHeaderCsv(std::string_view bytes, const std::string&
                           lines[i].number);
         fields.resize(n);
         for (std::string& field : fields) field = headerFileText(field);
-        for (std::size_t f = 0; f < n; ++f)
-            csv.widths[f] = std::max(csv.widths[f], static_cast<std::int32_t>(std::min<std::size_t>(fields[f].size(), 100000)));
+        for (std::size_t f = 0; f < n; ++f) {
+            const auto width = static_cast<std::int32_t>(std::min<std::size_t>(fields[f].size(), 100000));
+            if (width > csv.widths[f]) {
+                length += width - csv.widths[f];
+                csv.widths[f] = width;
+            }
+        }
+        if (length > limit)
+            return refuse("the records would be longer than " + std::to_string(limit) + " characters", lines[i].number);
         csv.releveNumbers.push_back(readLeadingNumber(fields[numberAt]));
         rows.push_back(std::move(fields));
     }
-    std::int64_t length = 0;
-    for (auto& w : csv.widths) length += ++w;
-    if (length > kMaxHeaderCsvRecordLength)
-        return refuse("the records would be " + std::to_string(length) + " characters long, more than " +
-                          std::to_string(kMaxHeaderCsvRecordLength),
-                      0);
+    for (auto& w : csv.widths) ++w;
     csv.recordLength = static_cast<std::int32_t>(length);
     csv.records.reserve(rows.size());
     for (const auto& fields : rows) {

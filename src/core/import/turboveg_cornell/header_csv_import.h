@@ -33,9 +33,11 @@ struct HeaderCsv {
 // the work files give back what was written; an unnamed field is named
 // "Field <n>". Refuses a file without that name, a data line with fewer
 // fields than names (with its line number), more than 1000 fields, and
-// records longer than 9999 characters. Empty lines are passed over.
+// records longer than 9999 characters or maxRecordLength if less (naming
+// the line whose field makes them so). Empty lines are passed over.
 ImportResult<HeaderCsv> readHeaderCsv(std::string_view bytes, const std::string& file,
-                                      const ImportProgress& progress = {});
+                                      const ImportProgress& progress = {},
+                                      std::int32_t maxRecordLength = kMaxHeaderCsvRecordLength);
 
 // The header structure file: start column right-aligned in four, two blanks, name.
 std::string headerCsvStructure(const HeaderCsv& csv);

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
+#include "gui/main_window.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
 
@@ -58,6 +59,14 @@ HeaderRecordEditor::HeaderRecordEditor(AppState& state, Platform& platform, Runn
     runner_([&] { session_ = openHeaderEditor(state_, releveId); });
     showField();
     adjustSize();
+    if (auto* main = qobject_cast<MainWindow*>(parent)) main->followRefresh(this, [this] { followTable(); });
+}
+
+void HeaderRecordEditor::followTable() {
+    if (session_ && !headerEditorCurrent(state_, *session_)) {
+        session_.reset();
+        close();
+    }
 }
 
 void HeaderRecordEditor::showField() {
@@ -74,7 +83,10 @@ bool HeaderRecordEditor::step(int by) {
     const std::string text = toCp1250(textBox_->text());
     bool written = false;
     runner_([&] { written = stepHeaderEditor(state_, platform_, *session_, text, by); });
-    if (written) showField();
+    if (written)
+        showField();
+    else
+        followTable();
     return written;
 }
 

@@ -30,6 +30,10 @@ public:
     // After Save: the relevé window shows the record again.
     std::function<void()> saved;
 
+    // Closes the editor once its relevé or the header data it came from is
+    // gone (relevés deleted, another table opened, header data imported).
+    void followTable();
+
 private:
     bool step(int by);
     void showField();

@@ -4,6 +4,8 @@
 
 #include "core/app/head/header_editor.h"
 #include "core/app/table/header_commands.h"
+#include "core/app/table/work_files.h"
+#include "core/app/view/releve_window_commands.h"
 #include "core/formats/tablefile_test_support.h"
 #include "core/header/head_fixture.h"
 #include "core/util/files.h"
@@ -68,6 +70,56 @@ TEST_F(HeaderEditor, TheEditedReleveStaysWhateverIsClickedLater) {
     ASSERT_TRUE(stepHeaderEditor(state, ui, *s, "", +1));
     ASSERT_TRUE(stepHeaderEditor(state, ui, *s, "Meadow", 0));
     EXPECT_EQ(file(), "     1Meadow    Smith   \r\n     2Valley    Novak   \r\n");
+}
+
+TEST_F(HeaderEditor, AnEditorLeftOpenOverOtherRelevesStoresNothing) {
+    // What a command that renumbers or replaces the relevés leaves: a data
+    // work file written anew, here with records of the same length.
+    const struct {
+        const char* what;
+        std::int32_t releveCount;
+        std::string data;
+    } cases[] = {
+        {"relev\xE9 1 deleted", 1, "     2Valley    Novak   \r\n"},
+        {"another table opened", 2, "     7Meadow    Black   \r\n     8Forest    White   \r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const std::int32_t releves = state.table.releveCount;
+        auto s = openHeaderEditor(state, 2);
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(stepHeaderEditor(state, ui, *s, "", +1));
+        EXPECT_TRUE(headerEditorCurrent(state, *s));
+        WorkFileUpdate replaced(headerDataWorkFile(state));
+        ASSERT_TRUE(replaced.setContent(c.data));
+        replaced.commit();
+        state.table.releveCount = c.releveCount;
+        ui.messages.clear();
+
+        EXPECT_FALSE(headerEditorCurrent(state, *s));
+        EXPECT_FALSE(stepHeaderEditor(state, ui, *s, "Stale copy", +1));
+        EXPECT_EQ(file(), c.data);
+        EXPECT_EQ(ui.lastMessage(), "The header data of relev\xE9 2 was not stored: the relev\xE9s or their header data "
+                                    "have changed since the editor opened. Please open the editor again.");
+        state.table.releveCount = releves;
+    }
+}
+
+TEST_F(HeaderEditor, ARecordPastTheRelevesOrOfAnotherLengthIsToldNotStored) {
+    const std::string before = file();
+    const std::string record(24, 'x');
+    EXPECT_FALSE(writeReleveHeaderRecord(state, ui, state.table.releveCount + 1, record));
+    EXPECT_EQ(ui.lastMessage(), "The header data was not stored: the table has no relev\xE9 " +
+                                    std::to_string(state.table.releveCount + 1) + ".");
+    EXPECT_FALSE(writeReleveHeaderRecord(state, ui, 2, std::string(23, 'x')));
+    EXPECT_EQ(ui.lastMessage(), "The header data of relev\xE9 2 was not stored: its record holds 23 characters, the "
+                                "records of the header data file 24.");
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(ui.messages.size(), 2u);
+    // Up to the last relevé the file grows with blank records between.
+    ASSERT_TRUE(writeReleveHeaderRecord(state, ui, state.table.releveCount, record));
+    EXPECT_EQ(file().size(), 26u * static_cast<std::size_t>(state.table.releveCount));
 }
 
 }  // namespace

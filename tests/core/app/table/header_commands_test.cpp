@@ -1,6 +1,7 @@
 // The header structure and data work files: the field layout and the import
 // of an outside header data file by relevé number.
 
+#include "core/app/settings.h"
 #include "core/app/table/header_commands.h"
 #include "core/app/table/work_files.h"
 #include "core/formats/side_files.h"
@@ -166,6 +167,93 @@ TEST_F(ImportHeader, ARefusedPairChangesNothing) {
         EXPECT_EQ(readBytes(workFile("hlavicka.exc")), "old data\r\n");
         EXPECT_EQ(state.headerFieldTable.fieldCount, 5);
     }
+}
+
+TEST_F(ImportHeader, RecordsPastTheBoundOrOfAnotherLengthAreRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* what;
+        const char* limit;  // the setting; "" its default
+        std::string structure;
+        std::string data;
+        std::string message;  // "" when the pair is taken
+    };
+    const std::string good = "   1  Relev\xE9 number\r\n   7  Locality\r\n";
+    const std::string records = "     9Brno \r\n     5Praha\r\n";
+    const std::string dataFile = "The header data file " + at("in.exp") + " cannot be read: ";
+    const Case cases[] = {
+        {"a record at the bound", "11", good, records, ""},
+        {"a field starting at the bound", "11", "   1  Relev\xE9 number\r\n  11  Locality\r\n", records, ""},
+        {"a record one byte over", "10", good, records,
+         dataFile + "line 1 is longer than the longest header record allowed (10 characters)."},
+        {"a 10 MB line", "", good, "     9" + std::string(std::size_t{10} << 20, 'x') + "\r\n",
+         dataFile + "line 1 is longer than the longest header record allowed (65536 characters)."},
+        {"a later line past the bound", "11", good, "     9Brno \r\n     5Praha, Old Town\r\n",
+         dataFile + "line 2 is not a record like line 1 (11 characters and its line end)."},
+        {"an empty line as the second record", "", good, "     9Brno \r\n\r\n     5Praha\r\n",
+         dataFile + "line 2 is not a record like line 1 (11 characters and its line end)."},
+        {"a structure whose field ends past the bound", "11", "   1  Relev\xE9 number\r\n  12  Locality\r\n", records,
+         "The header structure file " + at("in.str") +
+             " cannot be read: the field of line 2 starts at column 12, past the longest header record allowed (11 "
+             "characters)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(workFile("hlavicka.stc"), "old structure\r\n");
+        writeBytes(workFile("hlavicka.exc"), "old data\r\n");
+        writeBytes(at("in.str"), c.structure);
+        writeBytes(at("in.exp"), c.data);
+        setSettingText(state, Setting::maxHeaderRecordBytes, c.limit);
+        state.headerFieldTable.fieldCount = 5;
+        ui.messages.clear();
+        const bool taken = importHeaderData(state, ui, at("in.str"), at("in.exp"));
+        if (c.message.empty()) {
+            EXPECT_TRUE(taken);
+            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_EQ(readBytes(workFile("hlavicka.exc")), "           \r\n     9Brno \r\n     5Praha\r\n");
+            continue;
+        }
+        EXPECT_FALSE(taken);
+        EXPECT_EQ(ui.lastMessage(), c.message);
+        EXPECT_EQ(readBytes(workFile("hlavicka.stc")), "old structure\r\n");
+        EXPECT_EQ(readBytes(workFile("hlavicka.exc")), "old data\r\n");
+        EXPECT_EQ(filesIn(dir / "run"), (std::vector<std::string>{"hlavicka.exc", "hlavicka.stc"}));
+        EXPECT_EQ(state.headerFieldTable.fieldCount, 5);
+    }
+}
+
+TEST_F(ImportHeader, TooLittleRoomIsToldAndNothingWritten) {
+    writeBytes(at("in.exp"), "     9Brno \r\n");
+    // Three records of 11 characters and CR LF.
+    std::int64_t free = 38;
+    setFreeSpaceHook([&](const std::string&) { return std::optional<std::int64_t>(free); });
+    EXPECT_FALSE(importHeaderData(state, ui, at("in.str"), at("in.exp")));
+    setFreeSpaceHook({});
+    EXPECT_EQ(ui.lastMessage(), "The header data cannot be imported: the header data file would take 39 bytes, and only "
+                                "38 bytes are free in " + (dir / "run").string() + ". Nothing was changed.");
+    EXPECT_EQ(readBytes(workFile("hlavicka.stc")), "old structure\r\n");
+    EXPECT_EQ(readBytes(workFile("hlavicka.exc")), "old data\r\n");
+
+    free = 39;
+    setFreeSpaceHook([&](const std::string&) { return std::optional<std::int64_t>(free); });
+    EXPECT_TRUE(importHeaderData(state, ui, at("in.str"), at("in.exp")));
+    setFreeSpaceHook({});
+}
+
+TEST_F(ImportHeader, ALargeWriteShowsProgressAndCancelLeavesTheOldWorkFiles) {
+    // One record of 3 MB for each of the three relevés: 9 MB to write.
+    setSettingText(state, Setting::maxHeaderRecordBytes, "4000000");
+    writeBytes(at("in.exp"), "     5" + std::string(3000000, 'x') + "\r\n");
+    ui.cancelLongWorkAfterPolls = 0;
+    EXPECT_FALSE(importHeaderData(state, ui, at("in.str"), at("in.exp")));
+    EXPECT_EQ(ui.longWorkCaptions, std::vector<std::string>{"Writing the header data"});
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(readBytes(workFile("hlavicka.stc")), "old structure\r\n");
+    EXPECT_EQ(readBytes(workFile("hlavicka.exc")), "old data\r\n");
+    EXPECT_EQ(filesIn(dir / "run"), (std::vector<std::string>{"hlavicka.exc", "hlavicka.stc"}));
+
+    ui.cancelLongWorkAfterPolls = -1;
+    EXPECT_TRUE(importHeaderData(state, ui, at("in.str"), at("in.exp")));
+    EXPECT_EQ(fs::file_size(workFile("hlavicka.exc")), 3u * 3000008u);
 }
 
 TEST_F(ImportHeader, AFolderOrAFifoIsNoDataFile) {

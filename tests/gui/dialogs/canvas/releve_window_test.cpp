@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QComboBox>
 #include <QLabel>
@@ -241,6 +242,21 @@ TEST_F(ReleveWindowTest, HeaderEditorStoresTheRecordAndTheWindowFollows) {
     EXPECT_TRUE(shown);
     EXPECT_NE(scripted.clipboard.find("edited"), std::string::npos);
     editor->close();
+}
+
+TEST_F(ReleveWindowTest, HeaderEditorClosesWhenAnotherTableIsOpened) {
+    pressAsking("ReleveWindow", 2);
+    ReleveWindow* w = releveWindow(form.get());
+    ASSERT_NE(w, nullptr);
+    w->headerButton()->click();
+    QPointer<HeaderRecordEditor> editor = form->findChild<HeaderRecordEditor*>();
+    ASSERT_FALSE(editor.isNull());
+    ASSERT_TRUE(editor->isVisible());
+    // The same file opened again: the relevés and their header work file are new.
+    scripted.fileAnswers.push_back(exampleTable(work));
+    form->action(QStringLiteral("file(0)"))->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(editor.isNull() || !editor->isVisible());
 }
 
 TEST_F(ReleveWindowTest, ClosesOnACanvasPressAndNeedsRoomToOpen) {
