@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
@@ -14,6 +15,8 @@
 #include "core/import/turboveg_cornell/checklist.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
+#include "core/app/table/work_files.h"
+#include "gui/dialogs/data_import/header_data_import_dialog.h"
 #include "gui/dialogs/data_import/short_header_import_dialog.h"
 #include "gui/dialogs/export/cornell_export_dialog.h"
 #include "gui/dialogs/export/header_export_dialog.h"
@@ -99,6 +102,33 @@ TEST_F(ExchangeExportWindows, ShortHeadersOutAndBackIn) {
     QApplication::processEvents();
     EXPECT_EQ(trim(state.table.shortHeaderValues[id]), trim(before));
     EXPECT_FALSE(trim(before).empty());
+}
+
+TEST_F(ExchangeExportWindows, AHeaderDataFileOfOneTenMegabyteLineIsRefusedAndNothingWritten) {
+    openExample();
+    std::filesystem::copy_file(file("meadows.str"), file("huge.str"));
+    {
+        std::ofstream out(file("huge.exp"), std::ios::binary);
+        out << "     1" << std::string(std::size_t{10} << 20, 'x') << "\r\n";
+    }
+    const auto structure = readWholeFile(headerStructureWorkFile(state));
+    const auto data = readWholeFile(headerDataWorkFile(state));
+    ASSERT_TRUE(structure && data);
+
+    form.action(QStringLiteral("impoheadturb(0)"))->trigger();
+    QApplication::processEvents();
+    auto* dialog = window<HeaderDataImportDialog>("HeaderDataImportDialog");
+    ASSERT_NE(dialog, nullptr);
+    scripted.fileAnswers.push_back(file("huge.exp"));
+    dialog->continueImport();  // the files
+    saveShot(dialog, "header_import_files.png");
+    dialog->continueImport();  // the import, which closes the dialog
+    QApplication::processEvents();
+    EXPECT_EQ(scripted.lastMessage(), "The header data file " + file("huge.exp") +
+                                          " cannot be read: line 1 is longer than the longest header record allowed "
+                                          "(65536 characters).");
+    EXPECT_EQ(readWholeFile(headerStructureWorkFile(state)), structure);
+    EXPECT_EQ(readWholeFile(headerDataWorkFile(state)), data);
 }
 
 TEST_F(ExchangeExportWindows, EachExportWritesItsFiles) {
