@@ -10,11 +10,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QTime>
 #include <QUrl>
 #include <algorithm>
@@ -46,10 +49,73 @@ QString windowTitle(const std::string& title) {
     return title.empty() ? QStringLiteral("KAVRO") : fromCp1250(title);
 }
 
+// An input box as narrow as its prompt would cut its title ("Add N...pecies"):
+// it is made wide enough for the title beside the frame's icon and buttons.
+void widenForTitle(QWidget* box, const QString& title) {
+    const int wanted =
+        std::min(box->fontMetrics().horizontalAdvance(title) * 5 / 4 + 160, screenArea(box).width() * 9 / 10);
+    // The input box sizes itself to its layout, so its answer field is what widens it.
+    const QList<QLineEdit*> fields = box->findChildren<QLineEdit*>();
+    for (QLineEdit* field : fields) field->setMinimumWidth(wanted - 40);
+    if (fields.isEmpty()) box->setMinimumWidth(wanted);
+}
+
 QString pathFromCore(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string pathToCore(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// The window the user is working in: the active window (a modal dialog
+// among them) while it is up, else the window that owns the dialogs. The
+// progress box of long work stands for the window that started the work.
+QWidget* windowStartingWork(QWidget* fallback) {
+    for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+        if (!candidate || !candidate->isVisible()) continue;
+        QWidget* window = candidate->window();
+        if (qobject_cast<QProgressDialog*>(window)) {
+            if (QWidget* owner = window->parentWidget()) return owner->window();
+            continue;
+        }
+        return window;
+    }
+    return fallback ? fallback->window() : nullptr;
+}
+
+bool keepsOnTop(const QWidget* w) { return w && (w->windowFlags() & Qt::WindowStaysOnTopHint); }
+
+// Raises and activates a box each time it is shown. A window manager may
+// still map a new window below one that keeps itself on top; without one,
+// stacking is only what the program asks for.
+class RaiseWhenShown : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* w = qobject_cast<QWidget*>(watched)) {
+                w->raise();
+                w->activateWindow();
+                QTimer::singleShot(0, w, [w] {
+                    w->raise();
+                    w->activateWindow();
+                });
+            }
+        return false;
+    }
+};
+
 }  // namespace
+
+QWidget* askingWindow(QWidget* fallback) { return windowStartingWork(fallback); }
+
+void standInFront(QWidget* box, const QWidget* asker) {
+    // A box below a window that keeps itself on top would wait unseen for
+    // its answer, so it keeps itself on top too while any of ours does.
+    bool onTop = keepsOnTop(asker);
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        onTop = onTop || (w != box && w->isVisible() && keepsOnTop(w));
+    if (onTop) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box->installEventFilter(new RaiseWhenShown(box));
+}
 
 QStringList qtFilters(const std::string& filter) {
     QStringList result;
@@ -96,9 +162,14 @@ MsgResult QtPlatform::messageBox(const std::string& text, MsgButtons buttons, Ms
             first = QMessageBox::Abort;
             break;
     }
-    QMessageBox box(qicon, windowTitle(title), messageText(text), qbuttons, parent_);
-    box.setDefaultButton(first);
-    switch (box.exec()) {
+    // On the heap: the window that asked may go while the box is up, and takes it along.
+    QWidget* asker = askingWindow(parent_);
+    QPointer<QMessageBox> box = new QMessageBox(qicon, windowTitle(title), messageText(text), qbuttons, asker);
+    box->setDefaultButton(first);
+    standInFront(box, asker);
+    const int answer = box->exec();
+    delete box.data();
+    switch (answer) {
         case QMessageBox::Ok: return MsgResult::Ok;
         case QMessageBox::Yes: return MsgResult::Yes;
         case QMessageBox::No: return MsgResult::No;
@@ -111,23 +182,38 @@ MsgResult QtPlatform::messageBox(const std::string& text, MsgButtons buttons, Ms
 
 std::optional<std::string> QtPlatform::inputBox(const std::string& prompt, const std::string& title,
                                                  const std::string& defaultText) {
-    QInputDialog dialog(parent_);
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setWindowTitle(windowTitle(title));
-    dialog.setLabelText(messageText(prompt));
-    dialog.setTextValue(fromCp1250(defaultText));
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return toCp1250(dialog.textValue());
+    QWidget* asker = askingWindow(parent_);
+    QPointer<QInputDialog> dialog = new QInputDialog(asker);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setWindowTitle(windowTitle(title));
+    dialog->setLabelText(messageText(prompt));
+    dialog->setTextValue(fromCp1250(defaultText));
+    widenForTitle(dialog, dialog->windowTitle());
+    standInFront(dialog, asker);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    std::optional<std::string> answer;
+    if (accepted && dialog) answer = toCp1250(dialog->textValue());
+    delete dialog.data();
+    return answer;
 }
 
 std::optional<std::int32_t> QtPlatform::colourDialog(std::int32_t colour) {
-    const QColor chosen = QColorDialog::getColor(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF), parent_);
+    QWidget* asker = askingWindow(parent_);
+    QPointer<QColorDialog> dialog =
+        new QColorDialog(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF), asker);
+    standInFront(dialog, asker);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    const QColor chosen = accepted && dialog ? dialog->selectedColor() : QColor();
+    delete dialog.data();
     if (!chosen.isValid()) return std::nullopt;
     return chosen.red() + 256 * chosen.green() + 65536 * chosen.blue();
 }
 
 std::optional<std::string> QtPlatform::fileDialog(const FileDialogRequest& request) {
-    QFileDialog dialog(parent_, fromCp1250(request.title));
+    QWidget* asker = askingWindow(parent_);
+    QPointer<QFileDialog> box = new QFileDialog(asker, fromCp1250(request.title));
+    QFileDialog& dialog = *box;
+    standInFront(box, asker);
     const QStringList filters = qtFilters(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -147,8 +233,11 @@ std::optional<std::string> QtPlatform::fileDialog(const FileDialogRequest& reque
         if (initial.path() != QStringLiteral(".")) dialog.setDirectory(initial.absolutePath());
         dialog.selectFile(initial.fileName());
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return pathToCore(dialog.selectedFiles().constFirst());
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    std::optional<std::string> chosen;
+    if (accepted && box && !box->selectedFiles().isEmpty()) chosen = pathToCore(box->selectedFiles().constFirst());
+    delete box.data();
+    return chosen;
 }
 
 void QtPlatform::setClipboardText(const std::string& text) {
@@ -179,14 +268,6 @@ void QtPlatform::drawProgress(int percent, double fraction) {
 }
 
 namespace {
-
-// The window the user started the work from: the active window (a modal
-// dialog among them) while it is up, else the window that owns the dialogs.
-QWidget* windowStartingWork(QWidget* fallback) {
-    for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow()})
-        if (candidate && candidate->isVisible()) return candidate->window();
-    return fallback ? fallback->window() : nullptr;
-}
 
 // While long work runs the user reaches only its progress box, the windows
 // opened after the work began (its messages), and the buttons of the window
@@ -296,14 +377,57 @@ void QtPlatform::setTopmost(const std::string& window, bool on) {
     if (visible) w->show();
 }
 
+namespace {
+
+// How long the desktop's opener may take to say it failed. Once the page is
+// handed to a browser it returns at once; one that runs the browser itself
+// is still running then, and the browser counts as started.
+constexpr int kOpenerVerdictMs = 3000;
+
+// Opens an address with the desktop's opener (xdg-open) and tells whether it
+// did: the toolkit's own call reports success as soon as the opener starts,
+// also when no browser can be found, and the user would see nothing at all.
+bool openWithDesktop(const QUrl& url) {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return QDesktopServices::openUrl(url);
+    // On the heap: an opener that runs the browser must outlive this call.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted(kOpenerVerdictMs)) {
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(kOpenerVerdictMs)) {
+        const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        delete process;
+        return opened;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
+}
+
+}  // namespace
+
 bool QtPlatform::openUrl(const std::string& url) {
-    return QDesktopServices::openUrl(QUrl(fromCp1250(url)));
+    const bool busy = hourglass_;
+    setHourglass(true);
+    const bool opened = openWithDesktop(QUrl(fromCp1250(url)));
+    setHourglass(busy);
+    return opened;
 }
 
 bool QtPlatform::openLocalFile(const std::string& path, const std::string& anchor) {
     QUrl url = QUrl::fromLocalFile(pathFromCore(path));
     if (!anchor.empty()) url.setFragment(QString::fromStdString(anchor));
-    return QDesktopServices::openUrl(url);
+    const bool busy = hourglass_;
+    setHourglass(true);
+    const bool opened = openWithDesktop(url);
+    setHourglass(busy);
+    return opened;
 }
 
 ProcessResult QtPlatform::start(const ProcessRequest& request) {
@@ -387,12 +511,15 @@ double QtPlatform::random() { return std::uniform_real_distribution<double>(0.0,
 
 ErrorChoice QtPlatform::showError(const ErrorReport& report) {
     if (onErrorDialog) onErrorDialog(true);
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("KAVRO"),
-                    QStringLiteral("Module: %1\nRoutine: %2\nLine: %3\n\n%4")
-                        .arg(fromCp1250(report.module), fromCp1250(report.routine))
-                        .arg(report.line)
-                        .arg(fromCp1250(report.message)),
-                    QMessageBox::NoButton, parent_);
+    QWidget* asker = askingWindow(parent_);
+    QPointer<QMessageBox> owner = new QMessageBox(QMessageBox::Critical, QStringLiteral("KAVRO"),
+                                                  QStringLiteral("Module: %1\nRoutine: %2\nLine: %3\n\n%4")
+                                                      .arg(fromCp1250(report.module), fromCp1250(report.routine))
+                                                      .arg(report.line)
+                                                      .arg(fromCp1250(report.message)),
+                                                  QMessageBox::NoButton, asker);
+    QMessageBox& box = *owner;
+    standInFront(owner, asker);
     QPushButton* abort = box.addButton(QStringLiteral("&Abort"), QMessageBox::DestructiveRole);
     QPushButton* retry =
         report.retryOffered ? box.addButton(QStringLiteral("&Retry"), QMessageBox::AcceptRole) : nullptr;
@@ -403,12 +530,20 @@ ErrorChoice QtPlatform::showError(const ErrorReport& report) {
     box.setEscapeButton(ignore);
     box.exec();
     if (onErrorDialog) onErrorDialog(false);
+    // Gone with its window before an answer: as Esc would.
+    if (!owner) return ErrorChoice::Ignore;
     const QAbstractButton* clicked = box.clickedButton();
-    if (clicked == abort) return ErrorChoice::Abort;
-    if (retry && clicked == retry) return ErrorChoice::Retry;
-    if (clicked == always) return ErrorChoice::AlwaysIgnore;
-    if (clicked == reportButton) return ErrorChoice::Report;
-    return ErrorChoice::Ignore;
+    ErrorChoice choice = ErrorChoice::Ignore;
+    if (clicked == abort)
+        choice = ErrorChoice::Abort;
+    else if (retry && clicked == retry)
+        choice = ErrorChoice::Retry;
+    else if (clicked == always)
+        choice = ErrorChoice::AlwaysIgnore;
+    else if (clicked == reportButton)
+        choice = ErrorChoice::Report;
+    delete owner.data();
+    return choice;
 }
 
 void QtPlatform::abortProgram() {

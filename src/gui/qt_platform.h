@@ -27,6 +27,14 @@ QStringList qtFilters(const std::string& filter);
 QString fromCp1250(const std::string& text);
 std::string toCp1250(const QString& text);
 
+// The window the user is working in, which a box it asks for belongs to:
+// the active window (a modal dialog among them), else `fallback`'s window.
+QWidget* askingWindow(QWidget* fallback);
+// Makes a box (a message, question, file or colour dialog) open in front of
+// the window that asked it, on any window manager: it keeps itself on top
+// while that window or another of ours does, and is raised when shown.
+void standInFront(QWidget* box, const QWidget* asker);
+
 class QtPlatform final : public UserInterface, public Processes, public Locale, public Clock, public ErrorDialog {
 public:
     QtPlatform();

@@ -4,12 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <clocale>
 #include <cstdio>
 
+#include "core/app/app_state.h"
+#include "core/app/shell/help.h"
 #include "gui/progress_box.h"
 #include "gui/qt_platform.h"
 
@@ -74,6 +84,129 @@ TEST(QtPlatformTest, ProcessesStartWithAnArgumentVector) {
 
     request.program = "/no/such/program";
     EXPECT_FALSE(platform.start(request).started);
+}
+
+// What the first box that came up while `ask` ran looked like.
+struct SeenBox {
+    bool came = false;
+    QWidget* parent = nullptr;
+    bool onTop = false;
+    bool transientForParent = false;
+    int width = 0;
+};
+
+SeenBox answerFirstBox(const QWidget* asker, const std::function<void()>& ask) {
+    SeenBox seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box || box == asker || seen.came) return;
+        seen.came = true;
+        seen.parent = box->parentWidget();
+        seen.onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+        seen.transientForParent = box->windowHandle() && seen.parent && seen.parent->windowHandle() &&
+                                  box->windowHandle()->transientParent() == seen.parent->windowHandle();
+        seen.width = box->width();
+        box->reject();
+    });
+    poll.start();
+    ask();
+    return seen;
+}
+
+void makeActive(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+}
+
+// Every kind of box asked while a window that keeps itself on top is active
+// belongs to that window and keeps itself on top as well, so it cannot open
+// behind it; asked from the main window alone it belongs there and stays an
+// ordinary window.
+TEST(QtPlatformTest, BoxesOpenInFrontOfTheWindowThatAsked) {
+    QWidget mainWindow;
+    mainWindow.resize(640, 480);
+    QtPlatform qt;
+    qt.setDialogParent(&mainWindow);
+    const std::vector<std::pair<const char*, std::function<void()>>> asks = {
+        {"message", [&] { qt.messageBox("The power must be a number.", MsgButtons::Ok, MsgIcon::Critical, "KAVRO"); }},
+        {"question", [&] { qt.messageBox("Continue?", MsgButtons::YesNo, MsgIcon::Question, "KAVRO"); }},
+        {"input box", [&] { qt.inputBox("Write species layer (0-9): ", "Add New Species", ""); }},
+        {"file dialog",
+         [&] {
+             FileDialogRequest request;
+             request.title = "Save";
+             request.save = true;
+             qt.fileDialog(request);
+         }},
+        {"colour dialog", [&] { qt.colourDialog(0xFF); }},
+        {"error dialog", [&] { qt.showError(ErrorReport{"module", "routine", 1, "message", false}); }},
+    };
+    for (const bool fromTopmost : {true, false}) {
+        makeActive(&mainWindow);
+        QDialog topmost(&mainWindow, Qt::Dialog | Qt::WindowStaysOnTopHint);
+        topmost.resize(320, 200);
+        if (fromTopmost) makeActive(&topmost);
+        QWidget* asker = fromTopmost ? static_cast<QWidget*>(&topmost) : &mainWindow;
+        for (const auto& [what, ask] : asks) {
+            SCOPED_TRACE(std::string(what) + (fromTopmost ? " from the topmost dialog" : " from the main window"));
+            makeActive(asker);
+            const SeenBox seen = answerFirstBox(asker, ask);
+            ASSERT_TRUE(seen.came);
+            EXPECT_EQ(seen.parent, asker);
+            EXPECT_TRUE(seen.transientForParent);
+            EXPECT_EQ(seen.onTop, fromTopmost);
+        }
+        topmost.hide();
+    }
+    // An input box is wide enough for its whole title.
+    makeActive(&mainWindow);
+    const SeenBox input = answerFirstBox(&mainWindow, [&] { qt.inputBox("Layer:", "Add New Species", ""); });
+    EXPECT_GT(input.width, QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Add New Species")) + 100);
+}
+
+// Help pages open through the desktop's opener; when it finds no browser
+// (it ends with a failure) the user is told, instead of nothing happening.
+TEST(QtPlatformTest, HelpPageThatNoBrowserOpensIsReported) {
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+    const auto writeOpener = [&](const char* exitCode) {
+        QFile file(opener);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("#!/bin/sh\nexit ") + exitCode + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
+    QtPlatform qt;
+    AppState state;
+
+    writeOpener("3");  // no method available for opening
+    EXPECT_FALSE(qt.openUrl("https://example.org/"));
+    QString shown;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    poll.start();
+    openHelpPage(state, qt.platform(), 22);
+    poll.stop();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("No web browser could be started to show"))) << shown.toStdString();
+
+    writeOpener("0");
+    EXPECT_TRUE(qt.openUrl("https://example.org/"));
+    EXPECT_TRUE(qt.openLocalFile("/tmp/manual/index.html", "contents"));
+    qputenv("PATH", path);
 }
 
 TEST(ProgressBoxTest, ShadedBarAndCentredPercentage) {
