@@ -253,9 +253,9 @@ void MainWindow::buildToolbar() {
     addImageButton(QStringLiteral("extendedHeadButton"), QStringLiteral("Extended head"), toolbarExtendedHead);
     addImageButton(QStringLiteral("findButton"), QStringLiteral("Find species"), toggleFindBox);
     constexpr RunOptions showsOnly{RetryPolicy::Rerun, false};
-    addImageButton(QStringLiteral("gatherRelevesLeftButton"), QStringLiteral("Gather releves of the selected colour to the left"),
+    addImageButton(QStringLiteral("gatherRelevesLeftButton"), QStringLiteral("Gather relev\u00e9s of the selected colour to the left"),
                    gatherRelevesLeft);
-    addImageButton(QStringLiteral("gatherRelevesRightButton"), QStringLiteral("Gather releves of the selected colour to the right"),
+    addImageButton(QStringLiteral("gatherRelevesRightButton"), QStringLiteral("Gather relev\u00e9s of the selected colour to the right"),
                    gatherRelevesRight);
     addImageButton(QStringLiteral("sortRelevesButton"), QStringLiteral("sort relev\u00e9s"), toolbarSortReleves, showsOnly);
     addImageButton(QStringLiteral("resetReleveColoursButton"), QStringLiteral("Reset selected relev\u00e9 colours"), takeReleveColourOff);

@@ -41,7 +41,7 @@ TEST(MatchingScreenshot, ViewOfTheExampleTableAndItsSortingDialog) {
     const std::int32_t G = state.matching.model->groupCount();
     EXPECT_GT(G, 1);
     EXPECT_TRUE(shows(state.view.display, "Frequency-Positive Fidelity Index"));
-    EXPECT_TRUE(shows(state.view.display, "Number of releves:"));
+    EXPECT_TRUE(shows(state.view.display, "Number of relev\xE9s:"));
     EXPECT_FALSE(form.topMenu(MenuFile)->menuAction()->isEnabled());
     EXPECT_TRUE(form.topMenu(MenuAnalysis)->menuAction()->isEnabled());
     EXPECT_TRUE(form.action(QStringLiteral("matching.sortReleves"))->isEnabled());

@@ -121,7 +121,7 @@ void appendSpeciesEditingItems(std::vector<MenuEntry>& t, const std::string& spe
     t.push_back(menuItem("sloucdruh", species, "&Merge BLACK Species", "Ctrl+L", mergeSpeciesMenu));
     t.push_back(menuItem("mergsame", species, "Merge &ALL Same Species", "", openSameSpeciesDialog));
     t.push_back(menuItem("comblaye", species, "&Combine Layers", "", openLayerCombination));
-    t.push_back(menuItem("blokrozdedruh", species, "&Divide Species into (D) a (r)", "", divideCurrentSpecies));
+    t.push_back(menuItem("blokrozdedruh", species, "&Divide Species into (D) and (r)", "", divideCurrentSpecies));
     t.push_back(menuItem("addempty", species, "&Add Empty Species", "", addEmptySpeciesMenu));
     t.push_back(menuItem("autorepe", species, "&Autorepeat", "", openAutorepeat));
     t.push_back(menuSeparator(species));
@@ -145,12 +145,12 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(menuSeparator(file));
     t.push_back(menuFolder("file(5)", file, "&Import", fileSubmenuOpened));
     t.push_back(menuFolder("THF(0)", "file(5)", "&Table"));
-    t.push_back(menuItem("cocofile(0)", "THF(0)", "from &TURBOVEG XML Format File", "Ctrl+X", importTurbovegXmlMenu,
+    t.push_back(menuItem("cocofile(0)", "THF(0)", "From &TURBOVEG XML Format File", "Ctrl+X", importTurbovegXmlMenu,
                          kShowsOnly));
-    t.push_back(menuItem("cocofile(1)", "THF(0)", "&from TURBOVEG or Cornell Condensed File", "Ctrl+T",
+    t.push_back(menuItem("cocofile(1)", "THF(0)", "&From TURBOVEG or Cornell Condensed File", "Ctrl+T",
                          importManagerMenu, kShowsOnly));
     t.push_back(
-        menuItem("cocofile(2)", "THF(0)", "from Spr&eadsheet File", "", importTableFromSpreadsheet, kShowsOnly));
+        menuItem("cocofile(2)", "THF(0)", "From Spr&eadsheet File", "", importTableFromSpreadsheet, kShowsOnly));
     t.push_back(menuItem("cocofile(4)", "THF(0)", "From Te&xt File", "", importTableFromText, kShowsOnly));
     t.push_back(menuItem("cocofile(5)", "THF(0)", "From Comma Separated File", "", importTableFromCsv, kShowsOnly));
     t.push_back(menuItem("THF(1)", "file(5)", "&Full Species Names", "", fullSpeciesNamesMenu, kShowsOnly));

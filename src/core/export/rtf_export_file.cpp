@@ -1,6 +1,7 @@
 #include "core/export/rtf_export_file.h"
 
 #include <array>
+#include <ctime>
 #include <fstream>
 
 namespace kavro {
@@ -44,16 +45,25 @@ std::string numberingLevels() {
     return text;
 }
 
+// An RTF time group, such as {\creatim\yr2026\mo12\dy18\hr9\min5}.
+std::string rtfTime(const char* name, std::int64_t seconds) {
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return std::string("{\\") + name + "\\yr" + std::to_string(local.tm_year + 1900) + "\\mo" +
+           std::to_string(local.tm_mon + 1) + "\\dy" + std::to_string(local.tm_mday) + "\\hr" +
+           std::to_string(local.tm_hour) + "\\min" + std::to_string(local.tm_min) + "}";
+}
+
 }  // namespace
 
-std::string rtfExportHeader() {
+std::string rtfExportHeader(std::int64_t createdAt) {
     const std::string author = "KAVRO";
     return "{\\rtf1\\ansi \\deff4\\deflang1033"
            "{\\fonttbl{\\f4\\froman\\fcharset238\\fprq2 Courier New;}}" +
            colourTable() +
            "{\\stylesheet{\\f4\\fs20\\lang1029 \\snext0 Normal;}{\\*\\cs10 \\additive Default Paragraph Font;}}"
-           "{\\info{\\author " + author + "}{\\operator " + author + "}"
-           "{\\creatim\\yr1999\\mo2\\dy17\\hr15\\min36}{\\revtim\\yr1999\\mo2\\dy17\\hr15\\min37}{\\version1}"
+           "{\\info{\\author " + author + "}{\\operator " + author + "}" + rtfTime("creatim", createdAt) + rtfTime("revtim", createdAt) + "{\\version1}"
            "{\\edmins5}{\\nofpages0}{\\nofwords0}{\\nofchars0}{\\vern49205}}"
            "\\paperw11906\\paperh16838\\margl1417\\margr1417\\margt1417\\margb1417 \\deftab708"
            "\\widowctrl"
@@ -64,10 +74,10 @@ std::string rtfExportHeader() {
            "\\par \\pard \\tqdec\\tx4678\\tqdec\\tx6521 {\\fs24 \\par} ";
 }
 
-bool createRtfExportFile(const std::string& path) {
+bool createRtfExportFile(const std::string& path, std::int64_t createdAt) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    const std::string text = rtfExportHeader() + "\r\n";
+    const std::string text = rtfExportHeader(createdAt) + "\r\n";
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
     return static_cast<bool>(out);

@@ -92,12 +92,12 @@ DisplayList matchingPicture(DisplayList list, const MatchingPaintInput& in) {
     const std::string pad(at(std::max(0, in.nameWidth) + 5), ' ');
     const std::int64_t shown = static_cast<std::int64_t>(m.width / cw) - static_cast<std::int64_t>(pad.size());
     if (m.height < nearest(6.7 * rh)) return list;
-    text(cw, nearest(2.7 * rh), "Number of releves:");
+    text(cw, nearest(2.7 * rh), "Number of relev\xE9s:");
     text(cw, nearest(2.7 * rh), pad + part(sizes, in.firstCharacter, shown));
     text(cw, nearest(5.2 * rh), pad + part(columns, in.firstCharacter, shown));
     if (t.releveCount > 0) {
         text(cw, nearest(0.9 * rh), matchingIndexTitle(in.index));
-        text(cw, nearest(4.2 * rh), "Releves" + printNumber(t.releveCount));
+        text(cw, nearest(4.2 * rh), "Relev\xE9s" + printNumber(t.releveCount));
         text(cw, nearest(5.2 * rh), "Species" + printNumber(t.shownSpeciesCount));
     }
 

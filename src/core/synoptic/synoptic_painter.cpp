@@ -128,9 +128,9 @@ void speciesSeparators(DisplayList& list, const AppState& state, const Geometry&
 // Head counts under the group lines.
 void headCounts(DisplayList& list, const AppState& state, const Geometry& g) {
     const Table& t = state.table;
-    text(list, g, g.e, g.py(2.7), "Number of releves:", kBlack, false);
+    text(list, g, g.e, g.py(2.7), "Number of relev\xE9s:", kBlack, false);
     if (t.releveCount <= 0) return;
-    text(list, g, g.e, g.py(4.2), "releves" + printNumber(t.releveCount) + " ", kBlack, false);
+    text(list, g, g.e, g.py(4.2), "Relev\xE9s" + printNumber(t.releveCount) + " ", kBlack, false);
     text(list, g, g.e, g.py(5.2), "Species" + printNumber(t.shownSpeciesCount) + " ", kBlack, false);
 }
 

@@ -86,7 +86,7 @@ void drawHead(DisplayList& list, const AppState& state, const TableGeometry& g) 
         list.text(g.left, g.headRowY(k), std::move(text), kBlack, bold, g.cw);
         if (k == 1) list.text(g.left, g.headRowY(1), state.view.headRowLabel, kBlack, bold, g.cw);
     }
-    list.text(g.left, g.headRowY(5), "Releves" + printNumber(t.releveCount) + " ", kBlack, bold, g.cw);
+    list.text(g.left, g.headRowY(5), "Relev\xE9s" + printNumber(t.releveCount) + " ", kBlack, bold, g.cw);
     list.text(g.left, g.headRowY(6), "Species" + printNumber(t.shownSpeciesCount) + " ", kBlack, bold, g.cw);
 }
 

@@ -19,10 +19,15 @@ namespace fs = std::filesystem;
 
 const char* const kMisspellings[] = {"Lenght", "lenght", "likehood", "Spreadsheed", "Cancell ", "Cancell\"",
                                      "exeed", "speices", "occurences", "use use", "identificator", "omited",
-                                     "successfull", "delimitator"};
+                                     "successfull", "delimitator", "Chacharters", "Moos ", "Mooses", "mooses",
+                                     "Assym", "querries", "Querry", "querry", "criterium", "Are you sure to ",
+                                     "Do You want", "program try to", "(D) a (r)", "DOTAZ", "bellow",
+                                     "Number of releves", "Gather releves", "\"Releves\""};
 
 // Texts that are written to files or read back by their exact bytes.
-bool keptAsWritten(const std::string& literal) { return literal == "Shortcut lenght::"; }
+bool keptAsWritten(const std::string& literal) {
+    return literal == "Shortcut lenght::" || literal == "Number of releves:     ";
+}
 
 TEST(ShownTexts, MenuCaptionsAndMeasureNamesAreSpelledRight) {
     std::vector<std::string> texts;

@@ -84,3 +84,24 @@ TEST(RtfAppend, OnlyAnRtfDocumentIsChanged) {
 
 }  // namespace
 }  // namespace kavro
+
+namespace kavro {
+namespace {
+
+// The document's creation and revision times are those it was made at, not
+// a fixed date: noon UTC falls on the same day in every time zone near it.
+TEST(RtfExportFile, CreationTimeIsWhenTheFileWasMade) {
+    constexpr std::int64_t kNoon15June2026 = 1781524800;
+    const std::string header = rtfExportHeader(kNoon15June2026);
+    EXPECT_NE(header.find("{\\creatim\\yr2026\\mo6\\dy15\\hr"), std::string::npos) << header;
+    EXPECT_NE(header.find("{\\revtim\\yr2026\\mo6\\dy15\\hr"), std::string::npos);
+    EXPECT_EQ(header.find("yr1999"), std::string::npos);
+
+    const std::string path = ::testing::TempDir() + "/kavro_created.rtf";
+    ASSERT_TRUE(createRtfExportFile(path, kNoon15June2026));
+    EXPECT_EQ(readBytes(path), header + "\r\n");
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace kavro

@@ -62,7 +62,7 @@ TEST_F(PainterTest, HeadShowsTheShortHeadersLabelAndCounts) {
     const std::string blanks(25, ' ');
     // Running numbers 1..4, right-aligned in six characters: the last header row holds the digits.
     EXPECT_EQ(textAt(list, 52), "Species 3 ");
-    EXPECT_EQ(textAt(list, 42), "Releves 4 ");
+    EXPECT_EQ(textAt(list, 42), "Relev\xE9s 4 ");
     EXPECT_TRUE(hasText(list, 52, blanks + "1234"));
     EXPECT_TRUE(hasText(list, 2, "Running number:"));
 }

@@ -20,7 +20,7 @@ void ensureRtfExportFile(AppState& state, Platform& platform) {
     const std::string& path = state.shell.rtfExportFile;
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec) && std::ifstream(path, std::ios::binary)) return;
-    bool created = createRtfExportFile(path);
+    bool created = createRtfExportFile(path, platform.clock.now());
     if (created) {
         std::ofstream out(path, std::ios::binary | std::ios::app);
         const std::string closing = kClosingText + "\r\n";

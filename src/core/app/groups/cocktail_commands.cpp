@@ -185,7 +185,7 @@ void addColourSpeciesToList(AppState& state, CocktailWindowState& w) {
 void deleteListSpecies(CocktailWindowState& w, Platform& platform, const std::vector<int>& selected) {
     w.frequenciesUpToDate = false;
     if (ask(platform, "Do you wish to delete species from the group???", MsgButtons::OkCancel, MsgIcon::Question,
-            "DOTAZ") == MsgResult::Ok) {
+            "Query") == MsgResult::Ok) {
         if (selected.empty()) {
             w.list.clear();
         } else {

@@ -56,7 +56,7 @@ void addIniCurrentSpecies(const AppState& state, IniGroupsState& w) {
 
 void deleteIniSpecies(IniGroupsState& w, Platform& platform, const std::vector<int>& selected) {
     if (platform.ui.messageBox("Do you wish to delete species from the group???", MsgButtons::OkCancel,
-                               MsgIcon::Question, "DOTAZ") != MsgResult::Ok)
+                               MsgIcon::Question, "Query") != MsgResult::Ok)
         return;
     if (selected.empty()) {
         w.list.clear();

@@ -33,7 +33,7 @@ std::optional<std::int32_t> typedLimit(const std::string& text, double low, doub
 GuiRequest confirmTableLimits(AppState& state, Platform& platform, const TableLimitsParams& params) {
     platform.ui.setTopmost("OptionsDialog", false);
     const MsgResult answer = platform.ui.messageBox(
-        "WARNING!!! The confirmation will close currently loaded table. Are you sure to continue?", MsgButtons::YesNo,
+        "WARNING!!! The confirmation will close currently loaded table. Are you sure you want to continue?", MsgButtons::YesNo,
         MsgIcon::Exclamation, "Program Info");
     if (answer != MsgResult::Yes) {
         platform.ui.setTopmost("OptionsDialog", true);
@@ -117,7 +117,7 @@ GuiRequest changeRtfExportFile(AppState& state, Platform& platform) {
     // The new file is written beside the old one first, so a failure keeps
     // both the file and the current path as they were.
     SafeFileWriter writer(path);
-    const bool written = writer.ok() && writer.write(rtfExportHeader() + "\r\n" + "     \\par}\r\n") &&
+    const bool written = writer.ok() && writer.write(rtfExportHeader(platform.clock.now()) + "\r\n" + "     \\par}\r\n") &&
                          writer.finish() && writer.commit();
     if (!written) {
         platform.ui.messageBox("A problem with using " + path + ". Please remove the file from other applications.",

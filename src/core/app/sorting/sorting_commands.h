@@ -30,7 +30,7 @@ void installSpeciesOrder(AppState& state, const sorting::Order& order, bool with
 struct SortSpeciesParams {
     int speciesColour = sorting::kAllColours;   // species sorted
     int releveColour = sorting::kAllColours;    // by the relevés of this colour
-    // "Layer as a main sorting criterium": counts while Layer View is on.
+    // "Layer as a main sorting criterion": counts while Layer View is on.
     bool layerAsMainCriterion = true;
 };
 // Returns whether the species were sorted (false after a refusal or a cancel).

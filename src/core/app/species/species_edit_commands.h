@@ -47,7 +47,7 @@ GuiRequest mergeSpeciesOfColour(AppState& state, Platform& platform, std::int32_
 GuiRequest mergeSpeciesMenu(AppState& state, Platform& platform);
 GuiRequest mergeSpeciesButton(AppState& state, Platform& platform);
 
-// Species > Divide Species into (D) a (r), and the toolbar's divide button.
+// Species > Divide Species into (D) and (r), and the toolbar's divide button.
 GuiRequest divideCurrentSpecies(AppState& state, Platform& platform);
 
 // Species > Add Empty Species: the new row's display row, nothing when

@@ -65,7 +65,7 @@ void rewriteLayerTexts(AppState& state) {
 GuiRequest openSameSpeciesDialog(AppState& state, Platform& platform) {
     if (state.table.releveCount == 0) return {};
     const MsgResult answer = platform.ui.messageBox(
-        "The species with same names will be merged\rinto one record. Chacharters '(S)' will not affect this\r"
+        "The species with same names will be merged\rinto one record. Characters '(S)' will not affect this\r"
         "function. In case you want to merge only same species\rwith same layers, press YES. If you want to merge\r"
         "all same species in different layers, press NO.",
         MsgButtons::YesNo, MsgIcon::Question, "Program Info");

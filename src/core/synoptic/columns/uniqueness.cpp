@@ -93,15 +93,15 @@ Uniqueness columnUniqueness(const KeptFidelity& kept, std::int32_t F, const std:
         for (std::int32_t j = 1; j <= G; ++j) T += P[static_cast<std::size_t>(j)] / Q;
     const std::string U = T == 0 ? "Undef." : generalNumber(1 / T);
     const std::string trimmedCut = trim(cutText);
-    const std::string header = "               Assym. SI   Species Average";
+    const std::string header = "               Asymm. SI   Species Average";
 
     Uniqueness u;
     const std::string group = "Group No. " + std::to_string(F);
-    u.lines = {group, "", "Uniqueness for the fidelity cut level: " + trimmedCut, U, "", "Assymetric simil. index ", "",
+    u.lines = {group, "", "Uniqueness for the fidelity cut level: " + trimmedCut, U, "", "Asymmetric simil. index ", "",
                header};
     u.lines.reserve(u.lines.size() + static_cast<std::size_t>(std::max(G, 0)));
     u.block = group + "\n\nUniqueness for the fidelity cut level: " + trimmedCut + "\n" + U +
-              "\nAssymetric simil. index\n" + header;
+              "\nAsymmetric simil. index\n" + header;
     // Every column adds a line of about 40 characters: the block grows once.
     u.block.reserve(u.block.size() + static_cast<std::size_t>(std::max(G, 0)) * 48 + 2);
     std::string line;

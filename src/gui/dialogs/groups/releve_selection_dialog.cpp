@@ -76,8 +76,8 @@ ReleveSelectionDialog::ReleveSelectionDialog(AppState& state, Platform& platform
     layout->addLayout(top);
 
     auto* ruleLabel = colouredLabel(
-        QStringLiteral("Definition of querries must respect hierarchical structure of logical operators (see an "
-                       "example bellow). Please, use the button 'Show definition' for the test of querry correctness."),
+        QStringLiteral("Definition of queries must respect hierarchical structure of logical operators (see an "
+                       "example below). Please, use the button 'Show definition' for the test of query correctness."),
         Qt::white, arialFont(8, true), this);
     ruleLabel->setWordWrap(true);
     ruleLabel->setContentsMargins(12, 0, 12, 0);
@@ -123,7 +123,7 @@ ReleveSelectionDialog::ReleveSelectionDialog(AppState& state, Platform& platform
     connect(show, &QPushButton::clicked, this, [this] { showDefinition(); });
 
     auto* example = colouredLabel(
-        QStringLiteral("Querry example:   (((<### Koeleria macrantha>OR<### Stachys recta>)OR<### Stipa capillata>)AND("
+        QStringLiteral("Query example:   (((<### Koeleria macrantha>OR<### Stachys recta>)OR<### Stipa capillata>)AND("
                        "(<### Sesleria albicans>AND<Sesleria albicansUP10>)OR<Sesleria albicansUP20>))NOT(<### "
                        "Festuca pallens>OR<### Asplenium cuneifolium>)"),
         Qt::white, arialFont(8), this);

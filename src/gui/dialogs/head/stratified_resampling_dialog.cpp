@@ -72,10 +72,10 @@ StratifiedResamplingDialog::StratifiedResamplingDialog(AppState& state, Platform
     body->addWidget(gridTest, row++, 0, 1, 3);
 
     body->addWidget(whiteLabel(QStringLiteral("Hierarchy:"), this), row++, 0, 1, 3);
-    const QString captions[] = {QStringLiteral("Mooses identified (y/n)"), QStringLiteral("Area > 0"),
+    const QString captions[] = {QStringLiteral("Mosses identified (y/n)"), QStringLiteral("Area > 0"),
                                 QStringLiteral("Bias_min < 11.5"),         QStringLiteral("Cover_trees > -1"),
                                 QStringLiteral("Cover_shrubs > -1"),       QStringLiteral("Cover_herbs > -1"),
-                                QStringLiteral("Cover_mooses > -1"),       QStringLiteral("Slope > -1"),
+                                QStringLiteral("Cover_mosses > -1"),       QStringLiteral("Slope > -1"),
                                 QStringLiteral("Year: maximize")};
     for (std::size_t k = 0; k < criteria_.size(); ++k) {
         criteria_[k] = colouredCheck(captions[k], Qt::white, this);

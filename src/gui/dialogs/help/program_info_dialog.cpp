@@ -23,7 +23,7 @@ ProgramInfoDialog::ProgramInfoDialog(AppState& state, Platform& platform, QWidge
     body->setContentsMargins(12, 4, 12, 0);
     body->addWidget(colouredLabel(QStringLiteral("KAVRO"), QColor(255, 128, 0), arialFont(14.25, true), this));
     auto* note = colouredLabel(QStringLiteral("If any function does not exist in this program version, do not be frustrated. It will early "
-                                      "appear in some new version, because this program try to read your dreams :-)"),
+                                      "appear in some new version, because this program tries to read your dreams :-)"),
                        Qt::white, arialFont(8.25), this);
     note->setWordWrap(true);
     body->addWidget(note);

@@ -19,7 +19,7 @@ ColourSortingLook look() {
     look.byColours = colourOptions(ColourOf::Releves, {QColor(255, 255, 255), QColor(255, 128, 0), QColor(128, 128, 255),
                                                        QColor(0, 192, 192), QColor(0, 192, 0), QColor(192, 192, 0),
                                                        QColor(192, 0, 192), QColor(192, 192, 192)});
-    look.checkCaption = QStringLiteral("Layer as a main sorting criterium");
+    look.checkCaption = QStringLiteral("Layer as a main sorting criterion");
     return look;
 }
 

@@ -179,7 +179,7 @@ LayerCombinationDialog::LayerCombinationDialog(AppState& state, Platform& platfo
                               "Tree layer - middle (value: 2)", "Tree layer - low (value: 3)",
                               "Shrub layer - high (value: 4)",  "Shrub layer - low (value: 5)",
                               "Herb layer (value: 6)",          "Juveniles (value: 7)",
-                              "Seedling (value: 8)",            "Moos layer (value: 9)"};
+                              "Seedling (value: 8)",            "Moss layer (value: 9)"};
     auto* targets = new QButtonGroup(this);
     for (int k = 0; k < 10; ++k) {
         const auto i = static_cast<std::size_t>(k);

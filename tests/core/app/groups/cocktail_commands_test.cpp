@@ -146,7 +146,7 @@ TEST_F(CocktailCommands, ListEditsReachTheGroupsOnlyThroughRefreshAndAdd) {
     deleteListSpecies(w, ui, {});
     EXPECT_EQ(w.list.size(), 5u);
     deleteListSpecies(w, ui, {0, 4});
-    EXPECT_EQ(ui.messages.back().title, "DOTAZ");
+    EXPECT_EQ(ui.messages.back().title, "Query");
     ASSERT_EQ(w.list.size(), 3u);
     EXPECT_EQ(w.list[0].value, 103);
 

@@ -154,7 +154,7 @@ struct RtfFiles : Associations {
     RtfFiles() {
         std::filesystem::create_directories(folder);
         state.shell.rtfExportFile = (folder / "export.rtf").string();
-        createRtfExportFile(state.shell.rtfExportFile);
+        createRtfExportFile(state.shell.rtfExportFile, 0);
     }
     ~RtfFiles() { std::filesystem::remove_all(folder); }
     std::string text() const { return readWholeFile(state.shell.rtfExportFile).value_or(""); }

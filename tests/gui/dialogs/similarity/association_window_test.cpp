@@ -54,7 +54,7 @@ TEST(AssociationWindow, FilledFromTheMenuMarksAndReports) {
     const std::int32_t start = frequentRow(state.table);
     state.view.currentSpeciesRow = start;
     state.shell.rtfExportFile = dir.path().toStdString() + "/export.rtf";
-    ASSERT_TRUE(createRtfExportFile(state.shell.rtfExportFile));
+    ASSERT_TRUE(createRtfExportFile(state.shell.rtfExportFile, 0));
 
     form.action(QStringLiteral("zavibar(9)"))->trigger();
     AssociationWindow* window = openWindow(&form);
@@ -129,7 +129,7 @@ TEST(AssociationWindow, CoOccurringSpeciesFillItAndReport) {
     openExampleTableForPictures(form, scripted, dir.path().toStdString());
     state.view.currentSpeciesRow = frequentRow(state.table);
     state.shell.rtfExportFile = dir.path().toStdString() + "/export.rtf";
-    ASSERT_TRUE(createRtfExportFile(state.shell.rtfExportFile));
+    ASSERT_TRUE(createRtfExportFile(state.shell.rtfExportFile, 0));
 
     form.action(QStringLiteral("coobar(9)"))->trigger();
     AssociationWindow* window = openWindow(&form);
