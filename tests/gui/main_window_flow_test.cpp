@@ -446,7 +446,7 @@ TEST_F(MainWindowFlow, OptionsGeneralTabConfirmsNewLimits) {
     scripted.messageAnswers.push_back(MsgResult::Yes);
     options->confirmLimitsButton()->click();
     EXPECT_EQ(scripted.lastMessage(),
-              "WARNING!!! The confirmation will close currently loaded table. Are you sure to continue?");
+              "WARNING!!! The confirmation will close currently loaded table. Are you sure you want to continue?");
     EXPECT_EQ(state.table.maxReleves, 40001);
     EXPECT_EQ(state.table.maxSpecies, 6000);
     EXPECT_EQ(state.table.releveCount, 0);
@@ -490,8 +490,7 @@ TEST_F(MainWindowFlow, OptionsRefusesLimitsOutOfRange) {
     options->speciesDimensionBox()->setText(QStringLiteral("4999"));
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(options->speciesDimensionBox(), &out);
-    EXPECT_EQ(scripted.lastMessage(), "The value exceeds limits!");
-    EXPECT_EQ(scripted.messages.back().title, "WARNING");
+    EXPECT_EQ(scripted.lastMessage(), "Species limit: \"4999\" is not accepted.\rType a whole number from 5000 to 15000.");
     EXPECT_EQ(options->speciesDimensionBox()->text(), QStringLiteral("5000"));
 }
 

@@ -215,17 +215,19 @@ TEST(FidelityTestDialogCounts, NegativeCountsAreRefused) {
     FidelityTestDialog d = openFidelityTest(state, platform);
     const std::string shown = d.valueText;
     const std::string clipboard = platform.clipboard;
-    const std::array<std::array<std::string, 4>, 4> rejected{{
-        {"100", "-5", "3", "-6"},  // once Dufrene-Legendre -240.000
-        {"100", "10", "-3", "-3"},
-        {"100", "10", "5", "-1"},
-        {"-10", "-20", "-5", "-5"},
+    // The first negative box is refused by name.
+    const std::array<std::pair<std::array<std::string, 4>, const char*>, 4> rejected{{
+        {{"100", "-5", "3", "-6"}, "Np: \"-5\""},  // once Dufrene-Legendre -240.000
+        {{"100", "10", "-3", "-3"}, "n: \"-3\""},
+        {{"100", "10", "5", "-1"}, "np: \"-1\""},
+        {{"-10", "-20", "-5", "-5"}, "N: \"-10\""},
     }};
-    for (const auto& counts : rejected) {
+    for (const auto& [counts, field] : rejected) {
         d.counts = counts;
         EXPECT_FALSE(calculateFidelityTest(state, platform, d)) << counts[1] << " " << counts[3];
         ASSERT_FALSE(platform.messages.empty());
-        EXPECT_EQ(platform.messages.back().text, "Values are not correct!!!");
+        EXPECT_EQ(platform.messages.back().text,
+                  std::string(field) + " is not accepted.\rType a number of at least 0.");
         EXPECT_EQ(d.valueText, shown);
         EXPECT_EQ(platform.clipboard, clipboard);
         EXPECT_EQ(state.settings[14], "100");

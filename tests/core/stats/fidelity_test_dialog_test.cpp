@@ -65,6 +65,23 @@ TEST_F(FidelityTestDialogTest, FractionsAreWrittenWithoutALeadingZero) {
     EXPECT_NE(platform.clipboard.find("; np = .5; FIDELITY = -80.000\r"), std::string::npos) << platform.clipboard;
 }
 
+TEST_F(FidelityTestDialogTest, CountsThatAreNoNumbersAreRefusedByName) {
+    FidelityTestDialog d = openFidelityTest(state, platform);
+    const std::string clipboard = platform.clipboard;
+    const std::array<std::pair<std::array<std::string, 4>, const char*>, 3> refused{{
+        {{"100", "50", "20", "abc"}, "np: \"abc\" is not accepted.\rType a number of at least 0."},
+        {{"100", "5x", "20", "2"}, "Np: \"5x\" is not accepted.\rType a number of at least 0."},
+        {{"", "50", "20", "2"}, "N: nothing was typed.\rType a number of at least 0."},
+    }};
+    for (const auto& [counts, message] : refused) {
+        d.counts = counts;
+        EXPECT_FALSE(calculateFidelityTest(state, platform, d));
+        EXPECT_EQ(platform.lastMessage(), message);
+        EXPECT_EQ(d.valueText, "30.589");
+        EXPECT_EQ(platform.clipboard, clipboard);
+    }
+}
+
 TEST_F(FidelityTestDialogTest, ImpossibleCountsAreRejectedAndChangeNothing) {
     FidelityTestDialog d = openFidelityTest(state, platform);
     const std::string clipboard = platform.clipboard;

@@ -1,5 +1,6 @@
 #include "core/app/beals/beals_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/app/app_state.h"
@@ -8,6 +9,7 @@
 #include "core/beals/beals_fidelity.h"
 #include "core/beals/beals_listing.h"
 #include "core/beals/beals_values.h"
+#include "core/platform/number_entry.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -162,16 +164,20 @@ GuiRequest writeBealsProbabilityTable(AppState& state, Platform& platform) {
     const std::size_t slash = path->find_last_of('/');
     if (path->find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) *path += ".TXT";
 
+    // A limit out of range or no number is refused and asked again; a comma
+    // counts as the decimal point.
     double limit = 0;
+    std::string offered = "0.100";
     for (;;) {
-        const std::optional<std::string> answer = platform.ui.inputBox(kLimitPrompt, "LIMIT", "0.100");
-        if (!answer) return {};
-        const std::optional<double> value = readLimitAnswer(*answer);
-        if (!value) return {};
-        if (*value >= 0 && *value <= 0.999) {
+        const std::optional<std::string> answer = platform.ui.inputBox(kLimitPrompt, "LIMIT", offered);
+        if (!answer || trim(*answer).empty()) return {};
+        std::string typed = trim(*answer);
+        std::replace(typed.begin(), typed.end(), ',', '.');
+        if (const auto value = acceptNumber(platform.ui, typed, NumberField("Limit", 0, 0.999))) {
             limit = *value;
             break;
         }
+        offered = *answer;
     }
 
     beals::ProbabilityTableOptions options;

@@ -9,6 +9,7 @@
 #include "core/export/releve_cornell.h"
 #include "core/export/synoptic_cornell.h"
 #include "core/formats/side_files.h"
+#include "core/platform/number_entry.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -44,10 +45,11 @@ std::string proposedCornellFile(const std::string& tableFile) {
 }
 
 CornellExportOutcome exportReleveCornell(AppState& state, Platform& platform, const CornellExportParams& params) {
-    const std::optional<double> power = parseNumber(params.powerText);
-    if (!power || !(*power >= 0 && *power <= 1)) {
+    const NumberField powerField("Power p", 0, 1);
+    const std::optional<double> power = numberInField(params.powerText, powerField);
+    if (!power) {
         platform.ui.setTopmost("CornellExportDialog", false);
-        platform.ui.messageBox("Use a correct transformation number!", MsgButtons::Ok, MsgIcon::Information, kInfo);
+        acceptNumber(platform.ui, params.powerText, powerField);
         platform.ui.setTopmost("CornellExportDialog", true);
         return CornellExportOutcome::PowerRefused;
     }

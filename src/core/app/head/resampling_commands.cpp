@@ -11,6 +11,7 @@
 #include "core/app/table/work_files.h"
 #include "core/header/grid_cells.h"
 #include "core/header/header_fields.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/progress.h"
 #include "core/util/numtext.h"
 
@@ -59,11 +60,9 @@ bool runStratifiedResampling(AppState& state, Platform& platform, const Resampli
     const auto latitude = gridSpacingSeconds(params.latitudeMinutes);
     const auto longitude = gridSpacingSeconds(params.longitudeMinutes);
     if (spacingsRefused(platform, latitude, longitude)) return false;
-    const std::optional<double> keep = parseNumber(trim(params.keep));
-    if (!keep || !std::isfinite(*keep) || *keep < 0) {
-        tell(platform, "The number of relev\xE9s kept must be a number of 0 or more.");
-        return false;
-    }
+    const std::optional<double> keep =
+        acceptNumber(platform.ui, params.keep, NumberField("No. of relev\xE9s/pars.", 0));
+    if (!keep) return false;
     const auto entries = releveSelectorEntries();
     if (params.colourIndex < 0 || static_cast<std::size_t>(params.colourIndex) >= entries.size()) {
         tell(platform, "Please choose a colour from the list.");

@@ -128,9 +128,15 @@ bool chooseFidelityMeasure(OptionsView& view, int index, std::span<const std::in
     return true;
 }
 
+NumberField synopticLimitField(LimitKind kind) {
+    static const char* const names[] = {"Fidelity threshold", "Frequency threshold", "Cover threshold"};
+    return NumberField(names[static_cast<int>(kind)], 0, 100);
+}
+
 bool editSynopticLimit(OptionsView& view, LimitKind kind, bool higher, const std::string& text) {
-    const double v = settingNumber(text);
-    if (v < 0 || v > 100) return false;
+    const std::optional<double> typed = numberInField(text, synopticLimitField(kind));
+    if (!typed) return false;
+    const double v = *typed;
     auto& pair = view.limits[static_cast<int>(kind)];
     const int edited = higher ? 1 : 0;
     pair[edited] = shortest(v);

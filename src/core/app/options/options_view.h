@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/number_entry.h"
 #include "core/stats/fidelity.h"
 
 namespace kavro {
@@ -73,6 +74,8 @@ inline constexpr int kMeasureDivider = 3;
 // other box takes the edited one. Returns false when refused; the view then
 // keeps its former limit.
 bool editSynopticLimit(OptionsView& view, LimitKind kind, bool higher, const std::string& text);
+// What a limit box takes: a number from 0 to 100.
+NumberField synopticLimitField(LimitKind kind);
 
 // A standard group size typed: taken only when 0 < p < 100.
 bool editStandardGroupSize(OptionsView& view, const std::string& text);

@@ -117,6 +117,11 @@ void divideReleves(AppState& state, const DivideRelevesParams& params) {
     rebuildHeaderRows(state);
 }
 
+NumberField groupCountField(const AppState& state, int colour) {
+    return NumberField("Number of groups", 1, std::max(1.0, static_cast<double>(relevesOfColour(state.table, colour))))
+        .wholeOnly();
+}
+
 std::optional<std::int32_t> relevesPerGroup(const AppState& state, int colour, const std::string& groupsText) {
     const double g = readLeadingNumber(groupsText);
     if (!(g > 0)) return std::nullopt;

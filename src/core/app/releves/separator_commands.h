@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/app/command.h"
+#include "core/platform/number_entry.h"
 
 namespace kavro {
 
@@ -39,6 +40,9 @@ void divideReleves(AppState& state, const DivideRelevesParams& params);
 // "No. of relevés in one group:": the whole part of n / g, or nothing while
 // the number of groups does not read above 0.
 std::optional<std::int32_t> relevesPerGroup(const AppState& state, int colour, const std::string& groupsText);
+// What the number of equal groups takes: a whole number from 1 to the
+// number of relevés of the colour.
+NumberField groupCountField(const AppState& state, int colour);
 
 // The Separators menu's items, after its top menu.
 void appendSeparatorsMenu(std::vector<MenuEntry>& table);

@@ -7,6 +7,7 @@
 #include "core/app/app_state.h"
 #include "core/app/shell/palette.h"
 #include "core/app/table/undo_commands.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/progress.h"
 #include "core/util/numtext.h"
 
@@ -58,8 +59,11 @@ void selectRandomReleves(AppState& state, Platform& platform, const RandomReleve
         seedFromClock(platform, 1000);
         chosen = chooseInGroup(groups, params.group, params.count, uniform(platform));
     } else {
-        const double n = readLeadingNumber(params.number);
-        if (!(n >= 1)) return;
+        const std::optional<double> typed =
+            acceptNumber(platform.ui, params.number,
+                         NumberField("Number of relev\xE9s", 1));
+        if (!typed) return;
+        const double n = *typed;
         if (n >= t.releveCount) {
             platform.ui.messageBox("The size of the selected relev\xE9s should be less than the size of the data set",
                                    MsgButtons::Ok, MsgIcon::Information, "KAVRO");

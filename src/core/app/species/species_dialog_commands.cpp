@@ -8,6 +8,7 @@
 #include "core/app/shell/palette.h"
 #include "core/app/table/undo_commands.h"
 #include "core/app/view/view_commands.h"
+#include "core/platform/number_entry.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -41,13 +42,10 @@ SpeciesSaveResult saveSpeciesParameters(AppState& state, Platform& platform, con
     const std::int32_t r = state.view.currentSpeciesRow;
     if (!isShownRow(t, r)) return SpeciesSaveResult::Last;
     // The layer is checked before the backup: a refused row replaces nothing.
-    const double layer = readLeadingNumber(fields.layer);
-    if (layer < 0 || layer > 9) {
-        platform.ui.messageBox("Such value is not acceptable!!!", MsgButtons::Ok, MsgIcon::None, "KAVRO");
-        return SpeciesSaveResult::Refused;
-    }
+    const std::optional<double> layer = acceptNumber(platform.ui, fields.layer, layerField());
+    if (!layer) return SpeciesSaveResult::Refused;
     takeUndoBackup(state);
-    t.speciesLayers[at(r)] = static_cast<std::int16_t>(roundToInt(layer));
+    t.speciesLayers[at(r)] = static_cast<std::int16_t>(roundToInt(*layer));
     if (const std::string name = trim(fields.name); !name.empty()) t.speciesRecords[at(r)].name = name;
     // The species number is a whole number here; a text that is none keeps it.
     if (const auto number = parseNumber(trim(fields.number)); number && std::isfinite(*number) &&

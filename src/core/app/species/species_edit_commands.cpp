@@ -15,6 +15,7 @@
 #include "core/editing/species_merge.h"
 #include "core/editing/species_numbers.h"
 #include "core/model/packed.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/platform.h"
 #include "core/util/numtext.h"
 
@@ -78,7 +79,7 @@ GuiRequest deleteSpeciesMenu(AppState& state, Platform& platform) {
     if (t.releveCount < 1) return {};
     const std::int32_t colour = state.selectors.speciesColourIndex;
     const std::string name = colour >= 0 && colour < kPaletteColours ? speciesColourName(colour) : std::string();
-    if (platform.ui.messageBox("Are you sure to delete " + toUpperAscii(name) + " species???", MsgButtons::OkCancel,
+    if (platform.ui.messageBox("Are you sure you want to delete " + toUpperAscii(name) + " species???", MsgButtons::OkCancel,
                                MsgIcon::Question, "KAVRO") != MsgResult::Ok)
         return {};
     const std::int32_t count = static_cast<std::int32_t>(shownRowsOfColour(t, colour).size());
@@ -165,10 +166,10 @@ GuiRequest mergeSpeciesOfColour(AppState& state, Platform& platform, std::int32_
         layer = replay->layer;
     } else {
         name = platform.ui.inputBox("Write species name:", "Species aggregating", first.name).value_or("");
-        const std::string answer =
-            platform.ui.inputBox("Select layer:", "KAVRO", std::to_string(t.speciesLayers[at(rows.front())])).value_or("");
-        if (answer < "   ") return {};
-        layer = layerOf(answer);
+        const std::optional<double> chosen = askNumber(
+            platform.ui, "Select layer:", "KAVRO", std::to_string(t.speciesLayers[at(rows.front())]), layerField());
+        if (!chosen) return {};
+        layer = static_cast<std::int32_t>(roundToInt(*chosen));
     }
     if (name.empty()) return {};
 
@@ -225,12 +226,13 @@ GuiRequest divideCurrentSpecies(AppState& state, Platform& platform) {
     if (t.releveCount < 1) return {};
     const std::int32_t source = state.view.currentSpeciesRow;
     if (source < 1 || source > t.shownSpeciesCount) return {};
-    const std::string answer =
-        platform.ui
-            .inputBox("Write percentage number, from which the abundance will be considered as dominant (2-95):", "", "")
-            .value_or("");
-    const double threshold = readLeadingNumber(answer);
-    if (!(threshold > 1 && threshold < 96)) return {};
+    // Fractions count: 1.5 and 95.5 are taken.
+    const std::optional<double> chosen =
+        askNumber(platform.ui,
+                  "Write percentage number, from which the abundance will be considered as dominant (2-95):", "", "",
+                  NumberField("Dominance threshold (%)", 1, 96).aboveLow().belowHigh().percentage());
+    if (!chosen) return {};
+    const double threshold = *chosen;
     FreeSpeciesNumbers numbers(t);
     const auto rareNumber = numbers.take();
     const auto dominantNumber = numbers.take();
@@ -328,8 +330,10 @@ std::optional<std::int32_t> addEmptySpecies(AppState& state, Platform& platform)
         platform.ui.messageBox(kNumberFailure, MsgButtons::Ok, MsgIcon::None, "");
         return std::nullopt;
     }
-    const std::int32_t layer =
-        layerOf(platform.ui.inputBox("Write species layer (0-9): ", "Add New Species", "").value_or(""));
+    // Cancel or a blank answer gives layer 0.
+    const NumberField layerAnswer = layerField().blankMeans(0);
+    const auto layer = static_cast<std::int32_t>(
+        roundToInt(askNumber(platform.ui, "Write species layer (0-9): ", "Add New Species", "", layerAnswer).value_or(0)));
     const std::string data = state.view.layerViewMode == 0 ? "     " : "    ";
     const std::int32_t row = appendShownSpeciesRow(state, *number, name, static_cast<std::int16_t>(layer), data);
     if (state.view.layerViewMode > 0) writeLayerTextOfRow(state, row, layer);
@@ -388,7 +392,7 @@ bool addSpeciesToReleve(AppState& state, Platform& platform, const AddSpeciesPar
 GuiRequest selectSpeciesByText(AppState& state, Platform& platform) {
     const std::string answer =
         platform.ui
-            .inputBox("Write character string (e. g. 'Stipa') as a selection criterium (species will be marked by "
+            .inputBox("Write character string (e. g. 'Stipa') as a selection criterion (species will be marked by "
                       "selected colour):",
                       "KAVRO", "")
             .value_or("");

@@ -10,6 +10,7 @@
 #include "core/app/synoptic/fidelity_commands.h"
 #include "core/app/synoptic/synoptic_options.h"
 #include "core/app/table/undo_commands.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/progress.h"
 #include "core/synoptic/columns/synoptic_sort.h"
 #include "core/synoptic/groups.h"
@@ -247,10 +248,12 @@ bool sortSynopticSpecies(AppState& state, Platform& platform, const SynopticSort
     const std::string preset = p.criterion == kCriterionFrequency  ? settingText(state, Setting::frequencyLimit)
                                : p.criterion == kCriterionFidelity ? settingText(state, Setting::fidelityLimit)
                                                                    : std::string();
-    const std::optional<std::string> answer =
-        ui.inputBox("Please write minimum value of selected criteria as a sorting limit:", "SORTING", preset);
-    const double m = answer ? readLeadingNumber(*answer) : 0;
-    if (m == 0) return false;
+    const std::optional<double> limit =
+        askNumber(ui, "Please write minimum value of selected criteria as a sorting limit:", "SORTING",
+                  preset.empty() ? preset : offeredNumber(settingNumber(preset)),
+                  NumberField("Sorting limit", 0).aboveLow());
+    if (!limit) return false;
+    const double m = *limit;
     const std::int32_t last = p.scope == SynopticSortScope::AllButLastColumn ? setup.G - 1 : setup.G;
     std::optional<sorting::Order> order;
     {

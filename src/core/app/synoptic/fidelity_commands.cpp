@@ -3,6 +3,7 @@
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
 #include "core/app/table/undo_commands.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/progress.h"
 #include "core/stats/measure_names.h"
 #include "core/util/numtext.h"
@@ -73,10 +74,15 @@ FidelityTestDialog openFidelityTest(AppState& state, Platform& platform) {
 }
 
 bool calculateFidelityTest(AppState& state, Platform& platform, FidelityTestDialog& dialog) {
-    const double N = readLeadingNumber(dialog.counts[0]);
-    const double Np = readLeadingNumber(dialog.counts[1]);
-    const double n = readLeadingNumber(dialog.counts[2]);
-    const double np = readLeadingNumber(dialog.counts[3]);
+    // A box holding no number is refused by name, not read as 0.
+    static const char* const names[] = {"N", "Np", "n", "np"};
+    double typed[4] = {};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::optional<double> count = acceptNumber(platform.ui, dialog.counts[i], NumberField(names[i], 0));
+        if (!count) return false;
+        typed[i] = *count;
+    }
+    const double N = typed[0], Np = typed[1], n = typed[2], np = typed[3];
     // Negative counts pass the other checks in pairs (100, -5, 3, -6) and give
     // values no table can have.
     const bool negative = N < 0 || Np < 0 || n < 0 || np < 0;

@@ -1,6 +1,7 @@
 #include "core/app/synoptic/synoptic_commands.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "core/app/app_state.h"
 #include "core/app/synoptic/column_analysis_commands.h"
@@ -8,6 +9,7 @@
 #include "core/app/settings.h"
 #include "core/app/table/releve_order.h"
 #include "core/app/table/undo_commands.h"
+#include "core/platform/number_entry.h"
 #include "core/synoptic/column_test.h"
 #include "core/synoptic/comparison.h"
 #include "core/synoptic/image_file.h"
@@ -169,13 +171,13 @@ GuiRequest mergeNearestColumns(AppState& state, Platform& platform, int criterio
         ui.setClipboardText(list);
         question = "The minimum 'Euclidean Distance' value for aggregation\r" + pair +
                    formatNumber(choice.value, "0.00000") +
-                   ". Do You want to merge them?\r\r(All ED values were copied into the Clipboard)";
+                   ". Do you want to merge them?\r\r(All ED values were copied into the Clipboard)";
     } else if (type == kFidelityTable) {
         question = "The maximum 'Average Positive Fidelity' value for aggregation\r" + pair +
-                   generalNumber(choice.value) + ". Do You want to merge them?";
+                   generalNumber(choice.value) + ". Do you want to merge them?";
     } else {
         question = "The maximum 'Average Frequency' value for aggregation\r" + pair + generalNumber(choice.value) +
-                   "%. Do You want to merge them?";
+                   "%. Do you want to merge them?";
     }
     if (ui.messageBox(question, MsgButtons::YesNo, MsgIcon::Information, kTitle) != MsgResult::Yes) return {};
     takeUndoBackup(state);
@@ -199,11 +201,23 @@ GuiRequest saveSynopticImage(AppState& state, Platform& platform) {
     request.filter = "TEXT file|*.txt|All files (*.*)|*.*";
     request.fileName = "ST_image";
     request.save = true;
-    const std::optional<std::string> path = platform.ui.fileDialog(request);
-    if (!path) return {};
+    const std::optional<std::string> chosen = platform.ui.fileDialog(request);
+    if (!chosen) return {};
+    // A name without an extension gets ".txt", so that the image shows among
+    // the text files that Load Image lists; the dialog asked only about the
+    // name as typed.
+    std::string path = *chosen;
+    if (std::filesystem::path(path).extension().empty()) {
+        path += ".txt";
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) &&
+            platform.ui.messageBox(path + " already exists.\rDo you want to replace it?", MsgButtons::YesNo,
+                                   MsgIcon::Exclamation, kTitle) != MsgResult::Yes)
+            return {};
+    }
     // Groups and group sizes come from one numbering of the separators as they are now.
     const SynopticModel m = wholeModel(state, state.view.synopticTableType);
-    const std::string error = writeSynopticImage(*path, synopticImageText(state.table, m));
+    const std::string error = writeSynopticImage(path, synopticImageText(state.table, m));
     if (!error.empty()) platform.ui.messageBox(error, MsgButtons::Ok, MsgIcon::Critical, kTitle);
     return {};
 }
@@ -259,12 +273,13 @@ GuiRequest compareSynopticImage(AppState& state, Platform& platform) {
 }
 
 GuiRequest runSynopticColumnTest(AppState& state, Platform& platform) {
-    const std::optional<std::string> answer = platform.ui.inputBox("Write No of synoptic column:", kTitle, "");
-    const double q = answer ? readLeadingNumber(*answer) : 0;
-    if (q != std::floor(q) || q < 1 || q > 2e9) return {};
     const SynopticModel m = wholeModel(state, kPercentageConstancy);
+    const std::optional<double> q =
+        askNumber(platform.ui, "Write No of synoptic column:", kTitle, "",
+                  NumberField("Synoptic column", 1, std::max(1, m.lastGroup)).wholeOnly());
+    if (!q) return {};
     const std::optional<double> result =
-        synopticColumnTest(state.table, m, static_cast<std::int32_t>(q), fidelitySettings(state));
+        synopticColumnTest(state.table, m, static_cast<std::int32_t>(*q), fidelitySettings(state));
     if (result) platform.ui.messageBox(generalNumber(*result), MsgButtons::Ok, MsgIcon::None, kTitle);
     return {};
 }

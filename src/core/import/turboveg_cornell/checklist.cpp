@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/model/table.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/platform.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
@@ -275,28 +276,23 @@ bool askWidths(CheckListTestRun& run, UserInterface& ui) {
         int* value;
         const char* title;
         const char* prompt;
+        const char* name;
         int high;
     };
     std::vector<Box> boxes;
     if (run.layout.threeFields)
-        boxes.push_back({&run.layout.idWidth, "ID number", "Change ID number character length in selected check list file", 20});
+        boxes.push_back({&run.layout.idWidth, "ID number", "Change ID number character length in selected check list file",
+                         "ID number length", 20});
     boxes.push_back({&run.layout.abbreviationWidth, "Short cut",
-                     "Change abbreviation character length in selected check list file", 8});
+                     "Change abbreviation character length in selected check list file", "Abbreviation length", 8});
     boxes.push_back({&run.layout.nameWidth, "Species number",
-                     "Change species name character length in selected check list file", 200});
+                     "Change species name character length in selected check list file", "Species name length", 200});
     for (const Box& box : boxes) {
-        while (true) {
-            const auto answer = ui.inputBox(box.prompt, box.title, std::to_string(*box.value));
-            if (!answer) return false;
-            const double v = readLeadingNumber(*answer);
-            if (v >= 1 && v <= box.high) {
-                *box.value = static_cast<int>(v);
-                run.layoutChanged = true;
-                break;
-            }
-            ui.messageBox("The number is outside limits (1-" + std::to_string(box.high) + ").", MsgButtons::Ok,
-                          MsgIcon::Information, "Program Info");
-        }
+        const NumberField field = NumberField(box.name, 1, box.high).wholeOnly();
+        const std::optional<double> width = askNumber(ui, box.prompt, box.title, std::to_string(*box.value), field);
+        if (!width) return false;
+        *box.value = static_cast<int>(*width);
+        run.layoutChanged = true;
     }
     return true;
 }

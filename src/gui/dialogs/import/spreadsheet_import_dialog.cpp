@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
+#include "core/platform/number_entry.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
 #include "gui/qt_platform.h"
@@ -365,18 +366,14 @@ void SpreadsheetImportDialog::editCoverPercentage(int row) {
     platform_.ui.setTopmost("SpreadsheetImportDialog", false);
     const auto answer = platform_.ui.inputBox("The cover code '" + covers_.codes[at] +
                                                   "' will be converted by KAVRO as percentage value:",
-                                              "Cover value", generalNumber(covers_.percentages[at]));
+                                              "Cover value", offeredNumber(covers_.percentages[at]));
+    const NumberField field = NumberField("Cover value", -1, 100).aboveLow();
     if (answer) {
-        if (const auto value = parseNumber(*answer)) {
-            if (*value > -1.0 && *value <= 100.0) {
-                covers_.percentages[at] = *value;
-                covers_.lines[at] = coverCodeLine(covers_.codes[at], *value);
-                coverList_->item(row)->setText(fromCp1250(covers_.lines[at]));
-                if (row + 1 < coverList_->count()) coverList_->setCurrentRow(row + 1);
-            } else {
-                platform_.ui.messageBox("The value was not accepted!", MsgButtons::Ok, MsgIcon::Information,
-                                        "Program Info");
-            }
+        if (const auto value = acceptNumber(platform_.ui, *answer, field)) {
+            covers_.percentages[at] = *value;
+            covers_.lines[at] = coverCodeLine(covers_.codes[at], *value);
+            coverList_->item(row)->setText(fromCp1250(covers_.lines[at]));
+            if (row + 1 < coverList_->count()) coverList_->setCurrentRow(row + 1);
         }
     }
     platform_.ui.setTopmost("SpreadsheetImportDialog", true);

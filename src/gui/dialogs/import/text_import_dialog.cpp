@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
+#include "core/platform/number_entry.h"
 #include "core/util/numtext.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
@@ -63,10 +64,10 @@ void TextImportDialog::editCoverValue() {
     if (!item) return;
     const auto row = static_cast<std::size_t>(item->data(Qt::UserRole).toInt());
     const auto answer = platform_.ui.inputBox("Cover value for character '" + std::string(1, values_[row].character) + "'",
-                                              "COVER DEFINITION", generalNumber(values_[row].percent));
+                                              "COVER DEFINITION", offeredNumber(values_[row].percent));
     if (!answer) return;
-    const auto value = parseNumber(*answer);
-    if (!value || *value < 0.0 || *value > 100.0) return;
+    const auto value = acceptNumber(platform_.ui, *answer, NumberField("Cover value", 0, 100));
+    if (!value) return;
     values_[row].percent = *value;
     item->setText(fromCp1250(coverValueItem(values_[row])));
 }

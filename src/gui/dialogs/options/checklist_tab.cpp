@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QIntValidator>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -87,8 +88,11 @@ CheckListTab::CheckListTab(AppState& state, Platform& platform, QWidget* parent)
             showWidths();
             showExcerpt();
         });
-    for (QLineEdit* box : {idWidthBox_, abbreviationWidthBox_, nameWidthBox_})
+    for (QLineEdit* box : {idWidthBox_, abbreviationWidthBox_, nameWidthBox_}) {
+        // Widths are whole numbers of characters: other keys do not reach the box.
+        box->setValidator(new QIntValidator(0, 999, box));
         connect(box, &QLineEdit::textEdited, this, [this] { storeLayout(); });
+    }
     connect(encodedBox_, &QCheckBox::toggled, this, [this] {
         if (loading_) return;
         storeLayout();

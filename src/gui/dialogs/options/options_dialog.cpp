@@ -150,8 +150,8 @@ QWidget* OptionsDialog::generalTab() {
     v->addWidget(findModeFrame);
     v->addWidget(heading(QStringLiteral("Dimensions of the program")));
     v->addWidget(wrapped(QStringLiteral(
-        "KAVRO is predefined to handle a maximum of 30 000 releves and 5 000 species. It is possible to increase the "
-        "maximum number of releves to 1 000 000 and the maximum number of species to 15 000.")));
+        "KAVRO is predefined to handle a maximum of 30 000 relev\u00e9s and 5 000 species. It is possible to increase the "
+        "maximum number of relev\u00e9s to 1 000 000 and the maximum number of species to 15 000.")));
     auto* form = new QFormLayout;
     releveDimensionBox_ = new QLineEdit(QStringLiteral("30000"));
     speciesDimensionBox_ = new QLineEdit(QStringLiteral("5000"));
@@ -208,14 +208,12 @@ void OptionsDialog::openOnTab(int tab, bool focusOk) {
     okButton_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void OptionsDialog::checkLimitBox(QLineEdit* box, double low, double high, const char* reset) {
+void OptionsDialog::checkLimitBox(QLineEdit* box, const char* name, double low, double high, const char* reset) {
     if (checking_) return;
-    const double v = settingNumber(toCp1250(box->text()));
-    if (v >= low && v <= high) return;
+    const NumberField field = NumberField(name, low, high).wholeOnly();
+    if (numberInField(toCp1250(box->text()), field)) return;
     checking_ = true;
-    platform_.ui.setTopmost("OptionsDialog", false);
-    platform_.ui.messageBox("The value exceeds limits!", MsgButtons::Ok, MsgIcon::Critical, "WARNING");
-    platform_.ui.setTopmost("OptionsDialog", true);
+    acceptNumber(platform_.ui, toCp1250(box->text()), field);
     box->setText(QString::fromLatin1(reset));
     box->setFocus();
     checking_ = false;
@@ -228,8 +226,9 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
             if (watched == layoutPreviews_[i]) chooseLayout(i);
     }
     if (event->type() == QEvent::FocusOut) {
-        if (watched == releveDimensionBox_) checkLimitBox(releveDimensionBox_, 30000, 1000000, "30000");
-        if (watched == speciesDimensionBox_) checkLimitBox(speciesDimensionBox_, 5000, 15000, "5000");
+        if (watched == releveDimensionBox_)
+            checkLimitBox(releveDimensionBox_, "Relev\xE9 limit", 30000, 1000000, "30000");
+        if (watched == speciesDimensionBox_) checkLimitBox(speciesDimensionBox_, "Species limit", 5000, 15000, "5000");
         for (int k = 0; k < 3; ++k)
             for (int h = 0; h < 2; ++h)
                 if (watched == limitBoxes_[k][h]) limitLeft(static_cast<LimitKind>(k), h == 1);

@@ -91,7 +91,7 @@ protected:
 
 private:
     void load();
-    void checkLimitBox(QLineEdit* box, double low, double high, const char* reset);
+    void checkLimitBox(QLineEdit* box, const char* name, double low, double high, const char* reset);
     QWidget* generalTab();
     QWidget* fidelityTab();
     QWidget* synopticTab();

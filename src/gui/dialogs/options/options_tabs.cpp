@@ -469,7 +469,13 @@ void OptionsDialog::limitLeft(LimitKind kind, bool higher) {
     QLineEdit* box = limitBox(kind, higher);
     if (!editSynopticLimit(view_, kind, higher, toCp1250(box->text()))) {
         box->setStyleSheet(QStringLiteral("color: red;"));
-        box->setToolTip(QStringLiteral("Refused: a limit lies between 0 and 100."));
+        box->setToolTip(fromCp1250(numberFieldRange(synopticLimitField(kind))));
+        // Told once per leaving the box; the message's own focus change leaves it too.
+        if (!checking_) {
+            checking_ = true;
+            acceptNumber(platform_.ui, toCp1250(box->text()), synopticLimitField(kind));
+            checking_ = false;
+        }
         return;
     }
     const int k = static_cast<int>(kind);

@@ -20,8 +20,8 @@ const QColor kLightOrange(255, 192, 128);
 
 }  // namespace
 
-DivideRelevesDialog::DivideRelevesDialog(AppState& state, Platform&, Runner runner, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), state_(state), runner_(std::move(runner)) {
+DivideRelevesDialog::DivideRelevesDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), state_(state), platform_(platform), runner_(std::move(runner)) {
     setObjectName(QStringLiteral("DivideRelevesDialog"));
     setModal(true);
     constexpr int kWidth = 470;
@@ -121,6 +121,11 @@ DivideRelevesParams DivideRelevesDialog::params() const {
 
 void DivideRelevesDialog::divide() {
     const DivideRelevesParams p = params();
+    if (p.equalSize && !acceptNumber(platform_.ui, p.groupsText, groupCountField(state_, p.colour))) {
+        groupsBox_->setFocus();
+        groupsBox_->selectAll();
+        return;
+    }
     runner_([&] { divideReleves(state_, p); });
 }
 

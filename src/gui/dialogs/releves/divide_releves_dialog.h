@@ -39,6 +39,7 @@ private:
     void modeChanged();
 
     AppState& state_;
+    Platform& platform_;
     Runner runner_;
     QComboBox* colourList_ = nullptr;
     QLabel* colourPatch_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
+#include "core/platform/number_entry.h"
 #include "core/sorting/criteria/dependence.h"
 #include "core/util/numtext.h"
 #include "gui/qt_platform.h"
@@ -108,8 +109,8 @@ void DependenceSortingDialog::showEstimate() {
 }
 
 bool DependenceSortingDialog::checkMinFrequency() {
-    const double m = readLeadingNumber(toCp1250(minFrequencyBox_->text()));
-    if (m >= 1 && m <= state_.table.releveCount) return true;
+    const NumberField field = NumberField("Minimum frequency", 1, std::max(1, state_.table.releveCount)).wholeOnly();
+    if (acceptNumber(platform_.ui, toCp1250(minFrequencyBox_->text()), field)) return true;
     minFrequencyBox_->setFocus();
     return false;
 }

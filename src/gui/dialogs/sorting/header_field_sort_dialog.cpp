@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
+#include "core/platform/number_entry.h"
 #include "core/util/numtext.h"
 #include "gui/dialogs/sorting/colour_options.h"
 #include "gui/qt_platform.h"
@@ -97,10 +98,11 @@ void HeaderFieldSortDialog::showFieldLength() {
 bool HeaderFieldSortDialog::checkLength() {
     // Before any field is chosen no length is known, and nothing is refused.
     if (limit_ <= 0) return true;
-    const double value = readLeadingNumber(toCp1250(lengthBox_->text()));
-    if (value >= 1 && value <= limit_) return true;
+    const NumberField field = NumberField("String length", 1, limit_).wholeOnly();
+    const std::string typed = toCp1250(lengthBox_->text());
+    if (numberInField(typed, field)) return true;
     lengthBox_->setText(QString::number(limit_));
-    platform_.ui.messageBox("String length is out of range", MsgButtons::Ok, MsgIcon::Critical, "WARNING");
+    acceptNumber(platform_.ui, typed, field);
     lengthBox_->setFocus();
     return false;
 }

@@ -9,6 +9,7 @@
 #include "core/app/app_state.h"
 #include "core/app/shell/palette.h"
 #include "core/app/synoptic/fidelity_commands.h"
+#include "core/platform/number_entry.h"
 #include "gui/dialogs/synoptic/species_lists_export_dialog.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
@@ -206,6 +207,26 @@ ConstancyThresholdTexts ConstancyColumnDialog::thresholds() const {
     return t;
 }
 
+namespace {
+
+NumberField thresholdField(std::size_t k) {
+    static const char* const names[] = {"Fidelity threshold", "Frequency threshold", "Cover threshold",
+                                        "Minimum freq."};
+    return NumberField(names[k], 0, 100);
+}
+
+}  // namespace
+
+bool ConstancyColumnDialog::thresholdsTaken() {
+    for (std::size_t k = 0; k < fields_.size(); ++k) {
+        if (acceptNumber(platform_.ui, toCp1250(fields_[k]->text()), thresholdField(k))) continue;
+        fields_[k]->setFocus();
+        fields_[k]->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void ConstancyColumnDialog::chooseColumn(int column) {
     columnLabel_->setText(QString::number(column));
     const auto c = static_cast<std::size_t>(column);
@@ -216,6 +237,7 @@ void ConstancyColumnDialog::chooseColumn(int column) {
 }
 
 void ConstancyColumnDialog::refresh() {
+    if (!thresholdsTaken()) return;
     const ConstancyColumnParams params = constancyParams(thresholds(), columnBar_->value());
     std::optional<ConstancyColumn> result;
     runner_([&] { result = refreshConstancyColumn(state_, params); });
@@ -250,11 +272,13 @@ void ConstancyColumnDialog::markSelected(int list) {
 }
 
 void ConstancyColumnDialog::applyThresholds() {
+    if (!thresholdsTaken()) return;
     const ConstancyThresholdTexts t = thresholds();
     runner_([&] { applyConstancyThresholds(state_, t); });
 }
 
 void ConstancyColumnDialog::exportLists() {
+    if (!thresholdsTaken()) return;
     refresh();
     SpeciesListsExportDialog dialog(state_, platform_, runner_, thresholds(), columnBar_->value(), setup_.columns, this);
     centreOnScreen(&dialog);
@@ -262,7 +286,13 @@ void ConstancyColumnDialog::exportLists() {
 }
 
 void ConstancyColumnDialog::done(int result) {
-    const ConstancyThresholdTexts t = thresholds();
+    ConstancyThresholdTexts t = thresholds();
+    // A field that is not a number keeps the threshold stored before.
+    const ConstancyThresholdTexts stored = constancyThresholds(state_);
+    std::string* typed[] = {&t.fidelity, &t.frequency, &t.cover, &t.minimumShare};
+    const std::string* kept[] = {&stored.fidelity, &stored.frequency, &stored.cover, &stored.minimumShare};
+    for (std::size_t k = 0; k < 4; ++k)
+        if (!numberInField(*typed[k], thresholdField(k))) *typed[k] = *kept[k];
     runner_([&] { storeConstancyThresholds(state_, platform_, t); });
     QDialog::done(result);
 }

@@ -24,6 +24,9 @@ public:
     ConstancyColumnDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent);
 
     ConstancyThresholdTexts thresholds() const;
+    // False after refusing the first field that is not a number from 0 to
+    // 100 (with a message naming it; that field takes the focus).
+    bool thresholdsTaken();
     void refresh();                   // Refresh
     void chooseColumn(int column);    // the column scroll bar
     void markSelected(int list);      // Mark in the table, list 0..2

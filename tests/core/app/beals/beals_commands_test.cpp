@@ -152,7 +152,7 @@ TEST_F(BealsCommands, LimitAnswers) {
         {{"1", "1.0", "-0.001", "0.999"}, 4, true, 0.999},
         {{"0"}, 1, true, 0},
         {{"0,5"}, 1, true, 0.5},
-        {{"abc"}, 1, false, 0},
+        {{"abc"}, 2, false, 0},  // refused by name, asked again, then cancelled
         {{""}, 1, false, 0},
         {{std::nullopt}, 1, false, 0},
         {{"2", std::nullopt}, 2, false, 0},

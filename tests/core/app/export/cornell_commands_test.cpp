@@ -4,6 +4,7 @@
 #include "core/app/command_table.h"
 #include "core/app/export/cornell_commands.h"
 #include "core/app/table/undo_commands.h"
+#include "core/platform/number_entry.h"
 #include "support/scripted_platform.h"
 
 namespace kavro {
@@ -15,8 +16,7 @@ TEST(CornellExportCommand, APowerThatIsNotANumberFrom0To1IsRefused) {
         test::ExchangeTable f;
         ScriptedPlatform platform;
         EXPECT_EQ(exportReleveCornell(f.state, platform, {1, text, true}), CornellExportOutcome::PowerRefused);
-        EXPECT_EQ(platform.lastMessage(), "Use a correct transformation number!");
-        EXPECT_EQ(platform.messages.back().title, "Program Info");
+        EXPECT_EQ(platform.lastMessage(), numberRefusal(text, NumberField("Power p", 0, 1)));
         EXPECT_TRUE(platform.fileDialogs.empty());
         EXPECT_TRUE(platform.topmost["CornellExportDialog"]);
     }

@@ -179,8 +179,10 @@ TEST_F(Resampling, EveryInputIsCheckedBeforeAnyColourChanges) {
         const char* message;
     } cases[] = {
         {"spacing", [](ResamplingParams& p) { p.latitudeMinutes = "0"; }, "The grid spacing must be a number above 0."},
-        {"count", [](ResamplingParams& p) { p.keep = "many"; }, "The number of relev\xE9s kept must be a number of 0 or more."},
-        {"negative", [](ResamplingParams& p) { p.keep = "-1"; }, "The number of relev\xE9s kept must be a number of 0 or more."},
+        {"count", [](ResamplingParams& p) { p.keep = "many"; },
+         "No. of relev\xE9s/pars.: \"many\" is not accepted.\rType a number of at least 0."},
+        {"negative", [](ResamplingParams& p) { p.keep = "-1"; },
+         "No. of relev\xE9s/pars.: \"-1\" is not accepted.\rType a number of at least 0."},
         {"colour", [](ResamplingParams& p) { p.colourIndex = -1; }, "Please choose a colour from the list."},
     };
     for (const auto& c : cases) {

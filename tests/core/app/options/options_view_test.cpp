@@ -68,13 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Cover: the other box follows the edited one.
         LimitCase{LimitKind::Cover, "30", "40", true, "10", true, "10", "10"},
         LimitCase{LimitKind::Cover, "30", "40", false, "50", true, "50", "50"},
-        // Bounds: 0 and 100 taken, outside refused, text counts as 0.
+        // Bounds: 0 and 100 taken, outside refused; letters or an empty box are
+        // refused rather than read as 0 (which would highlight every value).
         LimitCase{LimitKind::Fidelity, "30", "40", true, "150", false, "30", "40"},
         LimitCase{LimitKind::Fidelity, "30", "40", false, "-1", false, "30", "40"},
         LimitCase{LimitKind::Fidelity, "30", "40", true, "100", true, "30", "100"},
-        LimitCase{LimitKind::Fidelity, "30", "40", false, "abc", true, "0", "40"},
-        LimitCase{LimitKind::Fidelity, "30", "40", true, "", true, "30", "30"},
-        LimitCase{LimitKind::Cover, "30", "40", true, "", true, "0", "0"}),
+        LimitCase{LimitKind::Fidelity, "30", "40", false, "0", true, "0", "40"},
+        LimitCase{LimitKind::Fidelity, "30", "40", false, "abc", false, "30", "40"},
+        LimitCase{LimitKind::Frequency, "30", "40", false, "25x", false, "30", "40"},
+        LimitCase{LimitKind::Fidelity, "30", "40", true, "", false, "30", "40"},
+        LimitCase{LimitKind::Cover, "30", "40", true, "", false, "30", "40"}),
     [](const auto& info) { return limitCaseName(info.param); });
 
 TEST(OptionsView, OpeningChangesNoSetting) {

@@ -140,6 +140,13 @@ TEST(DivideReleves, AddsSeparatorsAndKeepsTheOldOnes) {
     EXPECT_EQ(relevesPerGroup(state, 0, "2"), 2);
     EXPECT_EQ(relevesPerGroup(state, 0, "0"), std::nullopt);
     EXPECT_EQ(relevesPerGroup(state, 0, "x"), std::nullopt);
+
+    // The dialog refuses such counts naming the range of the colour's relevés.
+    for (const char* bad : {"0", "abc", "-2", "7", "2.5"})
+        EXPECT_EQ(numberInField(bad, groupCountField(state, 0)), std::nullopt) << bad;
+    EXPECT_EQ(numberInField("5", groupCountField(state, 0)), 5);
+    EXPECT_EQ(numberRefusal("7", groupCountField(state, 0)),
+              "Number of groups: \"7\" is not accepted.\rType a whole number from 1 to 5.");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/app/command_table.h"
 #include "core/app/table/undo_commands.h"
 #include "core/app/table/work_files.h"
+#include "core/platform/number_entry.h"
 #include "../shell/shell_test_support.h"
 #include "../species/six_releves_fixture.h"
 
@@ -51,11 +52,13 @@ TEST_F(SelectionDialogs, RandomReleveSelectionOpensWithTheBackupAndColoursItsDra
 }
 
 TEST_F(SelectionDialogs, TheAutomaticNumberMustLieBelowTheTableSize) {
-    for (const char* text : {"0", "", "abc", "0.9"}) {
+    // Below 1 or no number: refused naming the field, nothing drawn.
+    for (const char* text : {"0", "", "abc", "0.9", "3x"}) {
+        platform.messages.clear();
         selectRandomReleves(state, platform, {.manual = false, .number = text});
         EXPECT_EQ(coloured(0), 6) << text;
+        EXPECT_EQ(platform.lastMessage(), numberRefusal(text, NumberField("Number of relev\xE9s", 1)));
     }
-    EXPECT_TRUE(platform.messages.empty());
     state.selectors.releveColourIndex = 1;
     selectRandomReleves(state, platform, {.manual = false, .number = "6"});
     EXPECT_EQ(platform.lastMessage(), "The size of the selected relev\xE9s should be less than the size of the data set");

@@ -5,6 +5,7 @@
 #include "core/app/command_table.h"
 #include "core/app/shell/palette.h"
 #include "core/app/table/undo_commands.h"
+#include "core/platform/number_entry.h"
 #include "six_releves_fixture.h"
 #include "support/scripted_platform.h"
 
@@ -18,8 +19,9 @@ TEST(SpeciesParameters, LayerBoxIsCheckedBeforeTheBackup) {
         const char* layer;
         int stored;  // -1: refused
     };
-    const Case cases[] = {{"9", 9},   {"9.2", -1}, {"8.6", 9}, {"8.5", 8}, {"-0.3", -1},
-                          {"abc", 0}, {"", 0},     {"5x", 5},  {"0.4", 0}};
+    // Letters, a blank box and a number with letters after it are refused, not read as 0 or 5.
+    const Case cases[] = {{"9", 9},    {"9.2", -1}, {"8.6", 9}, {"8.5", 8},  {"-0.3", -1},
+                          {"abc", -1}, {"", -1},    {"5x", -1}, {"0.4", 0}, {" 3 ", 3}};
     for (const Case& c : cases) {
         AppState state;
         loadSixReleves(state);
@@ -31,7 +33,7 @@ TEST(SpeciesParameters, LayerBoxIsCheckedBeforeTheBackup) {
         const SpeciesSaveResult result = saveSpeciesParameters(state, platform, fields);
         if (c.stored < 0) {
             EXPECT_EQ(result, SpeciesSaveResult::Refused) << c.layer;
-            EXPECT_EQ(platform.lastMessage(), "Such value is not acceptable!!!");
+            EXPECT_EQ(platform.lastMessage(), numberRefusal(c.layer, layerField()));
             EXPECT_EQ(state.view.currentSpeciesRow, 1);
             EXPECT_EQ(state.table.speciesLayers[1], 1);
             // The older backup is still the one Undo restores.

@@ -85,7 +85,7 @@ TEST_F(SpeciesEditing, DeleteMenuAsksBlackensTheHiddenRowsAndRefusesAll) {
     t.speciesColours[1] = {0x40, 4};
     deleteSpeciesOfColour(state, ui, 4, false);  // A hidden earlier, green
     deleteSpeciesMenu(state, ui);
-    EXPECT_EQ(ui.messages.front().text, "Are you sure to delete RED species???");
+    EXPECT_EQ(ui.messages.front().text, "Are you sure you want to delete RED species???");
     EXPECT_EQ(rowNames(t), "C E | D B A");
     for (std::int32_t r = 3; r <= 5; ++r) EXPECT_EQ(t.speciesColours[static_cast<std::size_t>(r)], (ColourEntry{0, 0}));
 
@@ -283,11 +283,18 @@ TEST_F(SpeciesEditing, DivideWithDeletedRowsPutsTheDominantPartFirst) {
 }
 
 TEST_F(SpeciesEditing, DivideRefusalsChangeNothing) {
+    // A threshold out of range or not a number is refused naming the field
+    // and its range; a blank answer stops without a word.
+    const auto refused = [](const char* typed) {
+        return "Dominance threshold (%): \"" + std::string(typed) +
+               "\" is not accepted.\rType a number more than 1 and less than 96.";
+    };
     struct Case {
         const char* answer;
         std::int32_t maxSpecies;
-        const char* message;
-    } cases[] = {{"1", 100, ""}, {"96", 100, ""}, {"", 100, ""}, {"abc", 100, ""},
+        std::string message;
+    } cases[] = {{"1", 100, refused("1")}, {"96", 100, refused("96")}, {"", 100, ""}, {"abc", 100, refused("abc")},
+                 {"12abc", 100, refused("12abc")},
                  {"50", 3, "The number of species exceeds the KAVRO limit! Please, change the dimension of the program first."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -310,7 +317,7 @@ TEST_F(SpeciesEditing, AddEmptySpeciesBecomesTheLastShownRow) {
     buildSpeciesTable(state, {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 58001, 6, 1}, {"E", 5, 6, 1}}, 1, {{1, 1, 5}});
     deleteSpeciesOfColour(state, ui, 1, false);
     ASSERT_EQ(rowNames(t), "A B C | D E");
-    ui.inputAnswers = {"   ", "6 herb"};
+    ui.inputAnswers = {"   ", " 6 "};
     ASSERT_EQ(addEmptySpecies(state, ui), 4);
     EXPECT_EQ(t.speciesRecords[4].name, "   ");
     EXPECT_EQ(t.speciesRecords[4].id, 6);
@@ -322,9 +329,20 @@ TEST_F(SpeciesEditing, AddEmptySpeciesBecomesTheLastShownRow) {
     EXPECT_TRUE(t.editingLog.empty());
     EXPECT_TRUE(assertTableConsistent(t));
 
-    ui.inputAnswers = {"X", "12"};
+    // A layer out of range or not a number is refused and asked again; the
+    // box offers the refused answer; Cancel then gives layer 0.
+    ui.messages.clear();
+    ui.inputs.clear();
+    ui.inputAnswers = {"X", "12", "abc", "7"};
     ASSERT_TRUE(addEmptySpecies(state, ui));
-    EXPECT_EQ(t.speciesLayers[5], 0);
+    EXPECT_EQ(t.speciesLayers[5], 7);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text, "Layer: \"12\" is not accepted.\rType a number from 0 to 9.");
+    EXPECT_EQ(ui.messages[1].text, "Layer: \"abc\" is not accepted.\rType a number from 0 to 9.");
+    EXPECT_EQ(ui.inputs.back().defaultText, "abc");
+    ui.inputAnswers = {"Y", "12"};
+    ASSERT_TRUE(addEmptySpecies(state, ui));
+    EXPECT_EQ(t.speciesLayers[6], 0);
 }
 
 TEST_F(SpeciesEditing, AddEmptySpeciesRefusalsChangeNothing) {

@@ -129,7 +129,11 @@ TEST(SynopticSortCommands, EntireDatasetAsksThenBlackensAndStoresTheMinimum) {
     EXPECT_EQ(f.state.table.speciesColours[2].index, 1);
     f.platform.inputAnswers.push_back(std::string("abc"));
     EXPECT_FALSE(sortSynopticSpecies(f.state, f.platform, p));
-    EXPECT_EQ(f.platform.inputs.back().defaultText, "30");
+    // Letters are refused by name (not read as 0), and the box offers them again.
+    EXPECT_EQ(f.platform.lastMessage(), "Sorting limit: \"abc\" is not accepted.\rType a number of more than 0.");
+    ASSERT_GE(f.platform.inputs.size(), 2u);
+    EXPECT_EQ(f.platform.inputs[f.platform.inputs.size() - 2].defaultText, "30");
+    EXPECT_EQ(f.platform.inputs.back().defaultText, "abc");
     f.platform.inputAnswers.push_back(std::string("60"));
     ASSERT_TRUE(sortSynopticSpecies(f.state, f.platform, p));
     EXPECT_EQ(f.names(), (std::vector<std::string>{"Carex", "Briza", "Molinia", "Festuca"}));

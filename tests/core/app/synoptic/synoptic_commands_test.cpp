@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <variant>
 
@@ -55,7 +56,7 @@ TEST(SynopticCommands, CombinedTableShowsWithoutTheOptionsLoadingIt) {
     EXPECT_EQ(f.state.view.releveScroll.value(), 2);
     // The runner's one redraw draws it, open Options or not.
     redrawTable(f.state);
-    EXPECT_TRUE(shows(f.state.view.display, "Number of releves:"));
+    EXPECT_TRUE(shows(f.state.view.display, "Number of relev\xE9s:"));
     EXPECT_TRUE(shows(f.state.view.display, "Carex davalliana"));
     toggleCombinedTable(f.state);
     EXPECT_EQ(f.state.view.synopticTableType, 0);
@@ -193,6 +194,42 @@ TEST(SynopticCommands, SavedImageComparesAtOneHundredPercent) {
     EXPECT_EQ(p.lastMessage(), "These tables have different formats");
 }
 
+// A name typed without an extension is saved with ".txt", which Load
+// Image lists; an image of that name already there is replaced only on Yes.
+TEST(SynopticCommands, SavedImageGetsTheTextExtension) {
+    SynopticFixture f;
+    toggleSynopticTable(f.state, 1);
+    ScriptedPlatform p;
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "kavro_st_extension";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    p.fileAnswers = {(dir / "ST_image").string()};
+    saveSynopticImage(f.state, p);
+    EXPECT_EQ(p.fileDialogs.back().fileName, "ST_image");
+    EXPECT_FALSE(std::filesystem::exists(dir / "ST_image"));
+    ASSERT_TRUE(std::filesystem::exists(dir / "ST_image.txt"));
+    EXPECT_TRUE(p.messages.empty());
+
+    // Saved again under the same bare name: asked first; No keeps the file.
+    std::filesystem::resize_file(dir / "ST_image.txt", 0);
+    p.fileAnswers = {(dir / "ST_image").string()};
+    p.messageAnswers = {MsgResult::No};
+    saveSynopticImage(f.state, p);
+    EXPECT_EQ(p.lastMessage(), (dir / "ST_image.txt").string() + " already exists.\rDo you want to replace it?");
+    EXPECT_EQ(std::filesystem::file_size(dir / "ST_image.txt"), 0u);
+    p.fileAnswers = {(dir / "ST_image").string()};
+    p.messageAnswers = {MsgResult::Yes};
+    saveSynopticImage(f.state, p);
+    EXPECT_GT(std::filesystem::file_size(dir / "ST_image.txt"), 0u);
+
+    // A name with an extension of its own is kept as it is.
+    p.fileAnswers = {(dir / "image.dat").string()};
+    saveSynopticImage(f.state, p);
+    EXPECT_TRUE(std::filesystem::exists(dir / "image.dat"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "image.dat.txt"));
+    std::filesystem::remove_all(dir);
+}
+
 TEST(SynopticCommands, ColumnTestAsksForTheColumn) {
     SynopticFixture f;
     ScriptedPlatform p;
@@ -205,6 +242,17 @@ TEST(SynopticCommands, ColumnTestAsksForTheColumn) {
     p.inputAnswers = {std::nullopt};
     runSynopticColumnTest(f.state, p);
     EXPECT_TRUE(p.messages.empty());
+    // A column the table does not have, or no number, is refused naming the
+    // columns there are, and the box asks again.
+    for (const char* typed : {"7", "xyz", "1.5", "0", "2x"}) {
+        p.messages.clear();
+        p.inputAnswers = {std::string(typed)};
+        runSynopticColumnTest(f.state, p);
+        ASSERT_EQ(p.messages.size(), 1u) << typed;
+        EXPECT_EQ(p.lastMessage(),
+                  "Synoptic column: \"" + std::string(typed) + "\" is not accepted.\rType a whole number from 1 to 5.");
+        EXPECT_EQ(p.inputs.back().defaultText, typed);
+    }
 }
 
 }  // namespace

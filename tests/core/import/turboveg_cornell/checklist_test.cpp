@@ -148,7 +148,8 @@ TEST_F(CheckListStructureTest, TheWidthQuestionsCanBeCancelled) {
     EXPECT_FALSE(run(r));
     ASSERT_GE(platform.messages.size(), 2u);
     EXPECT_NE(platform.messages[0].text.find("(11 characters)"), std::string::npos);
-    EXPECT_EQ(platform.messages[1].text, "The number is outside limits (1-8).");
+    EXPECT_EQ(platform.messages[1].text,
+              "Abbreviation length: \"40\" is not accepted.\rType a whole number from 1 to 8.");
     EXPECT_EQ(platform.inputs.size(), 2u);  // the cancel ended the questions
     EXPECT_EQ(r.layout.abbreviationWidth, 7);
 }

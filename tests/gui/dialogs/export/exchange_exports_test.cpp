@@ -48,7 +48,7 @@ TEST_F(ExchangeExportWindows, CornellFileOutAndBackIn) {
     saveShot(dialog, "cornell_export_dialog.png");
     dialog->powerBox()->setText(QStringLiteral("0,5"));
     dialog->exportFile();
-    EXPECT_EQ(scripted.lastMessage(), "Use a correct transformation number!");
+    EXPECT_EQ(scripted.lastMessage(), "Power p: \"0,5\" is not accepted.\rType a number from 0 to 1.");
     EXPECT_EQ(dialog->powerBox()->text(), QStringLiteral("1.0"));
     EXPECT_TRUE(dialog->isVisible());
 

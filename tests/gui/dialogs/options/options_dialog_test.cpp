@@ -100,6 +100,12 @@ TEST_F(OptionsDialogTest, EditsReachTheSettingsOnlyAtOk) {
     EXPECT_EQ(lower->text(), QStringLiteral("150"));  // refused, shown as typed and marked
     EXPECT_TRUE(lower->styleSheet().contains(QStringLiteral("red")));
     EXPECT_FALSE(lower->toolTip().isEmpty());
+    EXPECT_EQ(scripted.lastMessage(), "Fidelity threshold: \"150\" is not accepted.\rType a number from 0 to 100.");
+    // Letters are refused as well, not read as 0 (which would highlight every value).
+    lower->setText(QStringLiteral("abc"));
+    leave(lower);
+    EXPECT_TRUE(lower->styleSheet().contains(QStringLiteral("red")));
+    EXPECT_EQ(scripted.lastMessage(), "Fidelity threshold: \"abc\" is not accepted.\rType a number from 0 to 100.");
     EXPECT_EQ(state.fidelityMeasureIndex, measure);
     EXPECT_EQ(settingText(state, Setting::fidelity2Limit), "40");
 
