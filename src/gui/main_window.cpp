@@ -307,7 +307,7 @@ void MainWindow::buildToolbar() {
     speciesColourSelector_ = new QComboBox(toolbarPanel_);
     speciesColourSelector_->setToolTip(QStringLiteral("Species colour box (SCB)"));
     fill(speciesColourSelector_, speciesSelectorEntries());
-    releveColourLabel_ = colourLabel(QStringLiteral("releveColourLabel"), QStringLiteral("Releve"), stepReleveColour);
+    releveColourLabel_ = colourLabel(QStringLiteral("releveColourLabel"), QStringLiteral("Relev\u00e9"), stepReleveColour);
     releveColourSelector_ = new QComboBox(toolbarPanel_);
     releveColourSelector_->setToolTip(QStringLiteral("Relev\u00e9s colour box"));
     fill(releveColourSelector_, releveSelectorEntries());

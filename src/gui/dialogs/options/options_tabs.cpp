@@ -208,7 +208,7 @@ QWidget* OptionsDialog::fidelityTab() {
     left->addWidget(nScopeFrame);
     left->addStretch();
 
-    auto* standardisationFrame = new QGroupBox(QStringLiteral("Standardisation of Releve Group Size"));
+    auto* standardisationFrame = new QGroupBox(QStringLiteral("Standardisation of Relev\u00e9 Group Size"));
     auto* standardisationGrid = new QGridLayout(standardisationFrame);
     standardisationOptions_[0] = new QRadioButton(QStringLiteral("A. None"));
     standardisationOptions_[1] = new QRadioButton(QStringLiteral("B. Only the size of target group Np / N is fixed to"));
