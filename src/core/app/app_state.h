@@ -11,6 +11,7 @@
 #include "core/app/canvas_state.h"
 #include "core/app/progress.h"
 #include "core/app/shell_state.h"
+#include "core/classification/cluster_state.h"
 #include "core/editing/layer_colours.h"
 #include "core/editing/species_edit_state.h"
 #include "core/formats/header_structure.h"
@@ -62,6 +63,8 @@ struct AppState {
     ShellState shell;
     // Analysis > Matching: the index shown and its model.
     MatchingViewState matching;
+    // Cluster results handed to the cluster-partition viewer, and the viewer.
+    ClusterAnalysisState clusters;
 
     // Settings lines 1..200 (index 0 unused), as text.
     std::vector<std::string> settings = std::vector<std::string>(kSettingsLines + 1);

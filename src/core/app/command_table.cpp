@@ -6,6 +6,7 @@
 #include "core/app/beals/beals_menu.h"
 #include "core/app/canvas/canvas_commands.h"
 #include "core/app/canvas/canvas_picks.h"
+#include "core/app/classification/cluster_menu.h"
 #include "core/app/export/cornell_commands.h"
 #include "core/app/export/dmap_commands.h"
 #include "core/app/export/export_menu.h"
@@ -255,6 +256,7 @@ std::vector<MenuEntry> buildTable() {
     appendAssociationMenu(t, analysis);
     appendMatchingMenu(t, analysis);
     appendBealsMenu(t, analysis);
+    appendClusterAnalysisMenu(t, analysis);
 
     t.push_back(topMenu(MenuSimulation, "&Table Simulation"));
     t.push_back(menuItem("maketabl", simulation, "&Make Empty Table", "", makeEmptyTableCommand));

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/app/app_state.h"
+#include "core/app/classification/cluster_viewer_commands.h"
 #include "core/app/sorting/sorting_commands.h"
 #include "core/app/synoptic/column_analysis_commands.h"
 
@@ -89,11 +90,13 @@ void appendSortingMenu(std::vector<MenuEntry>& t) {
         }
     }
     t.push_back(item("sorthead", sorting, "Sort Relev\xE9s by &Header Data", dialog("HeaderFieldSortDialog"), releveView));
-    // Ordering by clusters belongs to the cluster analyses, which this program does not run yet.
+    // Existing classification results applied to the table. The TWINSPAN
+    // result file and MULVA's prinda have no reader yet.
     t.push_back(menu("sortrel2", sorting, "So&rt Relev\xE9s by Clusters"));
-    const char* clusterPrograms[] = {"&TWINSPAN", "&PC-ORD", "&MULVA", "&SYN-TAX 2000"};
-    for (int k = 0; k < 4; ++k)
-        t.push_back(item("clussort(" + std::to_string(k) + ")", "sortrel2", clusterPrograms[k], {}, never));
+    t.push_back(item("clussort(0)", "sortrel2", "&TWINSPAN", {}, never));
+    t.push_back(item("clussort(1)", "sortrel2", "&PC-ORD", reopenClusterResult, releveView));
+    t.push_back(item("clussort(2)", "sortrel2", "&MULVA", {}, never));
+    t.push_back(item("clussort(3)", "sortrel2", "&SYN-TAX 2000", sortBySyntaxResults, releveView));
     t.push_back(separator(sorting));
 
     // Index 0 names the species colour; its caption comes from the menu's opening.

@@ -1,0 +1,49 @@
+#pragma once
+// The hand-over of a cluster table to the cluster-partition viewer, and what
+// the viewer holds while it is loaded.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/classification/cluster_table.h"
+#include "core/view/display_list.h"
+
+namespace kavro {
+
+// A cluster table waiting for the viewer. Only a producer's hand-over sets
+// the path; no file dialog changes it.
+struct ClusterResult {
+    std::string path;     // the copy under clusters/ in the per-user data folder
+    bool loaded = false;  // a result waits: the viewer reads it without asking
+    bool kept = false;    // closed with No: "&PC-ORD" brings it back
+};
+
+inline constexpr const char* kClusterViewerTitle = "PC-ORD cluster analysis";
+
+struct ClusterViewerState {
+    bool loaded = false;  // the window exists: its list and path hold
+    bool shown = false;
+    std::string path;
+    std::shared_ptr<const ClusterTable> clusters;  // the table read on loading, validated
+    std::vector<std::string> levels;               // the list: level names, finest first
+    std::int32_t currentLevel = -1;                // list index, -1 none
+    std::vector<bool> selectedLevels;
+    bool copyToShortHead = false;       // "Cop&y cluster No. to the Short head"
+    bool closeAfterSelection = false;   // "Cl&ose this form after selection"
+    bool treeMode = false;              // the dendrogram stands on the canvas
+    // The dendrogram as built when the tree was switched on, replayed by
+    // every redraw while the tree lasts (for the canvas size it was built for).
+    std::shared_ptr<const DisplayList> tree;
+    std::string bannerTitle = kClusterViewerTitle;
+};
+
+struct ClusterAnalysisState {
+    ClusterResult result;
+    ClusterViewerState viewer;
+    // Step counter of timer-driven runs; 40 once the viewer has read a table.
+    std::int32_t externalRunStep = 0;
+};
+
+}  // namespace kavro
