@@ -28,6 +28,7 @@
 #include "gui/dialogs/similarity/matching_sort_dialog.h"
 #include "gui/dialogs/head/head_dialogs.h"
 #include "gui/dialogs/canvas/canvas_dialogs.h"
+#include "gui/dialogs/classification/cluster_viewer.h"
 #include "gui/dialogs/ecology/ecology_dialogs.h"
 #include "gui/dialogs/beals/beals_dialog.h"
 #include "gui/dialogs/indicators/indicator_dialogs.h"
@@ -622,6 +623,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
     openSelectionDialog(request.dialog, this, state_, platform_, runner());
     openAssociationDialog(request, this, state_, platform_, runner());
     openMatchingDialog(request.dialog, this, state_, platform_, runner());
+    openClassificationDialog(request.dialog, this, state_, platform_, runner());
     if (request.quit) quitNow();
 }
 
@@ -765,6 +767,10 @@ void MainWindow::refreshWindow() {
     for (ScrollBarView* bar : {rowScrollBar_, matchingRowScrollBar_, columnScrollBar_, matchingColumnScrollBar_}) bar->sync();
     refreshToolbar();
     refreshMenus();
+    // While the cluster dendrogram stands on the canvas only the viewer's toggle takes input.
+    const bool treeShown = state_.clusters.viewer.treeMode;
+    menuBar()->setEnabled(!treeShown);
+    body_->setEnabled(!treeShown);
     tableCanvas_->updateCursor();
     tableCanvas_->update();
     if (auto* list = canvasFrame_->findChild<ReleveListView*>(QString(), Qt::FindDirectChildrenOnly)) list->sync(state_.releveList);

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui/dialogs/classification/cluster_viewer.h"
 #include "gui/dialogs/data_import/header_data_import_dialog.h"
 #include "gui/dialogs/data_import/short_header_import_dialog.h"
 #include "gui/dialogs/data_import/species_data_import_dialog.h"
@@ -286,6 +287,10 @@ TEST_F(DialogContrast, SynopticColumnAnalysisWindows) {
         {"combined scale",
          [](AppState&, Platform&, const Runner&, QWidget* parent) -> QWidget* { return new CombinedScaleDialog(parent); }},
     });
+}
+
+TEST_F(DialogContrast, ClusterPartitionViewer) {
+    walk({{"cluster-partition viewer", made<ClusterPartitionViewer>()}});
 }
 
 void DialogContrast::walk(const std::vector<DialogCase>& dialogs) {
