@@ -15,7 +15,9 @@
 #include "core/app/app_state.h"
 #include "core/app/classification/cluster_viewer_commands.h"
 #include "core/app/table/header_rows.h"
+#include "core/classification/cluster_partition.h"
 #include "core/classification/cluster_table.h"
+#include "core/util/files.h"
 #include "core/view/canvas_picture.h"
 #include "core/view/cover_scales.h"
 #include "support/scripted_platform.h"
@@ -97,6 +99,46 @@ void BM_LoadClusterTable(benchmark::State& bench) {
     counters(bench, releves);
 }
 BENCHMARK(BM_LoadClusterTable)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The parts of a load: the reader on the file's bytes, and the order of the
+// hierarchy (lines, keys, sort) from the read table.
+void BM_ReadClusterTable(benchmark::State& bench) {
+    const auto releves = static_cast<std::int32_t>(bench.range(0));
+    Fixture& f = fixtureOf(releves);
+    const std::string bytes = *readWholeFile(f.file);
+    for (auto _ : bench) {
+        const ReadResult<ClusterTable> r = readClusterTable(bytes, releves);
+        benchmark::DoNotOptimize(r.staged->values.data());
+    }
+    counters(bench, releves);
+}
+BENCHMARK(BM_ReadClusterTable)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_HierarchyOrder(benchmark::State& bench) {
+    const auto releves = static_cast<std::int32_t>(bench.range(0));
+    Fixture& f = fixtureOf(releves);
+    const ClusterTable table = *readClusterTable(*readWholeFile(f.file), releves).staged;
+    for (auto _ : bench) {
+        const std::vector<std::int32_t> lines = clusterLinesOfColumns(table, f.state.table);
+        benchmark::DoNotOptimize(clusterHierarchyOrder(table, lines).data());
+    }
+    counters(bench, releves);
+}
+BENCHMARK(BM_HierarchyOrder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The floor: the file read and every byte of it summed once.
+void BM_FileBytesPass(benchmark::State& bench) {
+    const auto releves = static_cast<std::int32_t>(bench.range(0));
+    Fixture& f = fixtureOf(releves);
+    for (auto _ : bench) {
+        const std::string bytes = *readWholeFile(f.file);
+        std::uint64_t sum = 0;
+        for (const char c : bytes) sum += static_cast<unsigned char>(c);
+        benchmark::DoNotOptimize(sum);
+    }
+    counters(bench, releves);
+}
+BENCHMARK(BM_FileBytesPass)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ApplyClusterLevel(benchmark::State& bench) {
     const auto releves = static_cast<std::int32_t>(bench.range(0));

@@ -1,35 +1,15 @@
 #include "core/classification/cluster_partition.h"
 
-#include <unordered_map>
-
 #include "core/model/table.h"
 #include "core/sorting/releve_engines.h"
 
 namespace kavro {
 
-namespace {
-
-// Four bytes, big end first, with the sign flipped: texts order like the numbers.
-void appendNumber(std::string& key, std::int64_t v) {
-    const auto u = static_cast<std::uint32_t>(static_cast<std::int64_t>(v) + 0x80000000LL);
-    key.push_back(static_cast<char>(u >> 24));
-    key.push_back(static_cast<char>((u >> 16) & 0xFF));
-    key.push_back(static_cast<char>((u >> 8) & 0xFF));
-    key.push_back(static_cast<char>(u & 0xFF));
-}
-
-}  // namespace
-
 std::vector<std::int32_t> clusterLinesOfColumns(const ClusterTable& clusters, const Table& table) {
     const std::int32_t n = table.releveCount;
-    std::unordered_map<std::int32_t, std::int32_t> lineOf;
-    lineOf.reserve(clusters.releveNumbers.size());
-    for (std::int32_t k = 0; k < clusters.lineCount(); ++k) lineOf.emplace(clusters.releveNumbers[k], k);
+    const ReleveNumberIndex lineOf(clusters.releveNumbers);
     std::vector<std::int32_t> lines(static_cast<std::size_t>(n) + 1, kNoClusterLine);
-    for (std::int32_t c = 1; c <= n; ++c) {
-        const auto it = lineOf.find(table.releveNumbers[c].sourceNumber);
-        if (it != lineOf.end()) lines[c] = it->second;
-    }
+    for (std::int32_t c = 1; c <= n; ++c) lines[c] = lineOf.find(table.releveNumbers[c].sourceNumber);
     return lines;
 }
 
@@ -37,30 +17,41 @@ std::vector<std::string> clusterHierarchyKeys(const ClusterTable& clusters, cons
     const std::int32_t n = static_cast<std::int32_t>(lines.size()) - 1;
     const std::int32_t m = clusters.levelCount;
     std::vector<std::string> keys(static_cast<std::size_t>(n) + 1);
+    std::vector<std::int64_t> numbers;
+    numbers.reserve(static_cast<std::size_t>(2 * m + 3));
     for (std::int32_t c = 1; c <= n; ++c) {
         std::string& key = keys[c];
         const std::int32_t line = lines[c];
-        if (line == kNoClusterLine) {
-            key.push_back('\x01');
-            appendNumber(key, c);
-            continue;
-        }
-        key.push_back('\x00');
-        std::int32_t current = clusters.value(line, m);
-        appendNumber(key, current);
-        std::int32_t run = 0;
-        for (std::int32_t t = m; t >= 1; --t) {
-            const std::int32_t v = clusters.value(line, t);
-            if (v != current) {
-                appendNumber(key, m - run);
-                appendNumber(key, v);
-                current = v;
-                run = 0;
+        numbers.clear();
+        if (line != kNoClusterLine) {
+            // The line's values from the coarsest level to the finest.
+            const std::int32_t* v = &clusters.values[static_cast<std::size_t>(line) * static_cast<std::size_t>(m)];
+            std::int32_t current = v[m - 1];
+            numbers.push_back(current);
+            std::int32_t run = 0;
+            for (std::int32_t t = m - 1; t >= 0; --t) {
+                if (v[t] != current) {
+                    numbers.push_back(m - run);
+                    numbers.push_back(v[t]);
+                    current = v[t];
+                    run = 0;
+                }
+                ++run;
             }
-            ++run;
+            numbers.push_back(m - run);
         }
-        appendNumber(key, m - run);
-        appendNumber(key, c);
+        numbers.push_back(c);
+        key.resize(1 + 4 * numbers.size());
+        key[0] = line == kNoClusterLine ? '\x01' : '\x00';
+        char* out = key.data() + 1;
+        for (const std::int64_t x : numbers) {
+            const auto u = static_cast<std::uint32_t>(x + 0x80000000LL);
+            out[0] = static_cast<char>(u >> 24);
+            out[1] = static_cast<char>((u >> 16) & 0xFF);
+            out[2] = static_cast<char>((u >> 8) & 0xFF);
+            out[3] = static_cast<char>(u & 0xFF);
+            out += 4;
+        }
     }
     return keys;
 }

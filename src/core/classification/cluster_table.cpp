@@ -1,9 +1,7 @@
 #include "core/classification/cluster_table.h"
 
-#include <charconv>
-#include <limits>
+#include <algorithm>
 #include <optional>
-#include <unordered_map>
 
 namespace kavro {
 
@@ -36,27 +34,40 @@ private:
     std::int64_t number_ = 0;
 };
 
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
+enum class Field { Number, Empty, Bad };
+
+// One field from p up to the separator or the end: a whole number with
+// blanks around it, where a "." and zeros may follow the digits ("3." is 3).
+// p is left on the separator or the end.
+Field scanField(const char*& p, const char* end, char separator, std::int32_t& value) {
+    while (p != end && (*p == ' ' || *p == '\t')) ++p;
+    if (p == end || *p == separator) return Field::Empty;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    const char* digits = p;
+    std::int64_t v = 0;
+    while (p != end && static_cast<unsigned char>(*p - '0') < 10) {
+        v = v * 10 + (*p++ - '0');
+        if (v > 2147483648LL) return Field::Bad;
+    }
+    if (p == digits) return Field::Bad;
+    if (p != end && *p == '.')
+        for (++p; p != end && *p == '0';) ++p;
+    while (p != end && (*p == ' ' || *p == '\t')) ++p;
+    if (p != end && *p != separator) return Field::Bad;
+    v = negative ? -v : v;
+    if (v > 2147483647LL) return Field::Bad;
+    value = static_cast<std::int32_t>(v);
+    return Field::Number;
 }
 
-// A whole number with blanks around it; a "." and zeros may follow the digits ("3." is 3).
 std::optional<std::int32_t> wholeNumber(std::string_view field) {
-    field = trimBlanks(field);
-    if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-    std::int32_t value = 0;
-    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (ec != std::errc{} || end == field.data() || (*field.data() == '-' && end == field.data() + 1)) return std::nullopt;
-    std::string_view rest(end, static_cast<std::size_t>(field.data() + field.size() - end));
-    if (!rest.empty()) {
-        if (rest.front() != '.') return std::nullopt;
-        rest.remove_prefix(1);
-        for (const char c : rest)
-            if (c != '0') return std::nullopt;
-    }
-    return value;
+    const char* p = field.data();
+    std::int32_t v = 0;
+    // A separator that cannot occur in the text: the whole field is read.
+    if (scanField(p, field.data() + field.size(), '\0', v) != Field::Number || p != field.data() + field.size())
+        return std::nullopt;
+    return v;
 }
 
 ReadError malformed(std::string problem, std::int64_t line) {
@@ -81,6 +92,41 @@ std::optional<std::int32_t> headerCount(std::string_view line, char separator) {
 }
 
 }  // namespace
+
+ReleveNumberIndex::ReleveNumberIndex(std::span<const std::int32_t> numbers) {
+    if (numbers.empty()) return;
+    const auto [low, high] = std::minmax_element(numbers.begin(), numbers.end());
+    const std::int64_t range = static_cast<std::int64_t>(*high) - *low + 1;
+    const auto n = static_cast<std::int64_t>(numbers.size());
+    if (range <= 4 * n + 1024) {
+        base_ = *low;
+        direct_.assign(static_cast<std::size_t>(range), -1);
+        for (std::int64_t k = 0; k < n; ++k) {
+            std::int32_t& slot = direct_[static_cast<std::size_t>(numbers[k] - base_)];
+            if (slot < 0)
+                slot = static_cast<std::int32_t>(k);
+            else if (!repeat_)
+                repeat_ = std::make_pair(slot, static_cast<std::int32_t>(k));
+        }
+        return;
+    }
+    sorted_.reserve(numbers.size());
+    for (std::int64_t k = 0; k < n; ++k) sorted_.emplace_back(numbers[k], static_cast<std::int32_t>(k));
+    std::sort(sorted_.begin(), sorted_.end());
+    for (std::size_t i = 1; i < sorted_.size(); ++i)
+        if (sorted_[i].first == sorted_[i - 1].first && (!repeat_ || sorted_[i].second < repeat_->second) &&
+            (i < 2 || sorted_[i - 2].first != sorted_[i].first))
+            repeat_ = std::make_pair(sorted_[i - 1].second, sorted_[i].second);
+}
+
+std::int32_t ReleveNumberIndex::find(std::int32_t number) const {
+    if (!direct_.empty()) {
+        const std::int64_t at = static_cast<std::int64_t>(number) - base_;
+        return at >= 0 && at < static_cast<std::int64_t>(direct_.size()) ? direct_[static_cast<std::size_t>(at)] : -1;
+    }
+    const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), std::make_pair(number, std::int32_t{-1}));
+    return it != sorted_.end() && it->first == number ? it->second : -1;
+}
 
 ReadResult<ClusterTable> readClusterTable(std::string_view bytes, std::int32_t maxReleves, WorkProgress* progress) {
     using Result = ReadResult<ClusterTable>;
@@ -130,8 +176,8 @@ ReadResult<ClusterTable> readClusterTable(std::string_view bytes, std::int32_t m
 
     t.releveNumbers.reserve(static_cast<std::size_t>(*n));
     t.values.reserve(static_cast<std::size_t>(*n) * static_cast<std::size_t>(*m));
-    std::unordered_map<std::int32_t, std::int64_t> firstLine;
-    firstLine.reserve(static_cast<std::size_t>(*n));
+    std::vector<std::int64_t> lineNumbers;  // the file line of each data line, for the messages
+    lineNumbers.reserve(static_cast<std::size_t>(*n));
     if (progress) progress->begin(*n);
     try {
         for (std::int32_t k = 0; k < *n; ++k) {
@@ -140,33 +186,27 @@ ReadResult<ClusterTable> readClusterTable(std::string_view bytes, std::int32_t m
                 return Result::failed(endsEarly("holds " + std::to_string(k) + " data lines, but line 1 announces " +
                                                     std::to_string(*n), lines.number() + 1));
             const std::int64_t at = lines.number();
-            std::size_t start = 0;
-            std::int32_t field = 0;
-            while (field <= *m) {
-                const std::size_t end = line.find(t.separator, start);
-                if (end == std::string_view::npos && field < *m)
-                    return Result::failed(malformed("has " + std::to_string(field + 1) + " fields where " +
-                                                        std::to_string(*m + 1) + " are needed", at));
-                const std::string_view text = line.substr(start, (end == std::string_view::npos ? line.size() : end) - start);
-                if (field == 0) {
-                    const auto number = wholeNumber(text);
-                    if (!number) return Result::failed(malformed("has no whole relev\xE9 number in its first field", at));
-                    const auto [seen, fresh] = firstLine.emplace(*number, at);
-                    if (!fresh)
-                        return Result::failed(malformed("repeats relev\xE9 number " + std::to_string(*number) +
-                                                            " of line " + std::to_string(seen->second), at));
-                    t.releveNumbers.push_back(*number);
-                } else if (field > namedLevels && trimBlanks(text).empty()) {
-                    t.values.push_back(0);  // the unnamed last level left empty
-                } else {
-                    const auto value = wholeNumber(text);
-                    if (!value)
-                        return Result::failed(malformed("has no whole cluster number in field " + std::to_string(field + 1), at));
-                    t.values.push_back(*value);
+            lineNumbers.push_back(at);
+            const char* p = line.data();
+            const char* const end = p + line.size();
+            for (std::int32_t field = 0; field <= *m; ++field) {
+                if (field > 0) {
+                    if (p == end)
+                        return Result::failed(malformed("has " + std::to_string(field) + " fields where " +
+                                                            std::to_string(*m + 1) + " are needed", at));
+                    ++p;  // the separator
                 }
-                ++field;
-                if (end == std::string_view::npos) break;
-                start = end + 1;
+                std::int32_t value = 0;
+                const Field kind = scanField(p, end, t.separator, value);
+                if (field == 0) {
+                    if (kind != Field::Number)
+                        return Result::failed(malformed("has no whole relev\xE9 number in its first field", at));
+                    t.releveNumbers.push_back(value);
+                } else if (kind == Field::Number || (kind == Field::Empty && field > namedLevels)) {
+                    t.values.push_back(value);  // the unnamed last level may be left empty: 0
+                } else {
+                    return Result::failed(malformed("has no whole cluster number in field " + std::to_string(field + 1), at));
+                }
             }
         }
     } catch (const ReadCancelled&) {
@@ -175,6 +215,11 @@ ReadResult<ClusterTable> readClusterTable(std::string_view bytes, std::int32_t m
         e.problem = "was not read to its end";
         return Result::failed(e);
     }
+    const ReleveNumberIndex index(t.releveNumbers);
+    if (const auto twice = index.firstRepeat())
+        return Result::failed(malformed("repeats relev\xE9 number " + std::to_string(t.releveNumbers[twice->second]) +
+                                            " of line " + std::to_string(lineNumbers[twice->first]),
+                                        lineNumbers[twice->second]));
     Result r;
     r.staged = std::move(t);
     return r;

@@ -5,7 +5,10 @@
 // mulva.csv, syntax.csv) and by PC-ORD; read by the cluster-partition viewer.
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +29,23 @@ struct ClusterTable {
         return values[static_cast<std::size_t>(line) * static_cast<std::size_t>(levelCount) +
                       static_cast<std::size_t>(level - 1)];
     }
+};
+
+// Data lines by relevé number: a direct table where the numbers lie close
+// together, sorted pairs where they do not.
+class ReleveNumberIndex {
+public:
+    explicit ReleveNumberIndex(std::span<const std::int32_t> numbers);
+    // The first line of that number, or -1.
+    std::int32_t find(std::int32_t number) const;
+    // The first line that repeats an earlier line's number: (earlier, later).
+    std::optional<std::pair<std::int32_t, std::int32_t>> firstRepeat() const { return repeat_; }
+
+private:
+    std::int64_t base_ = 0;
+    std::vector<std::int32_t> direct_;                           // number - base -> first line, -1 none
+    std::vector<std::pair<std::int32_t, std::int32_t>> sorted_;  // (number, line), when sparse
+    std::optional<std::pair<std::int32_t, std::int32_t>> repeat_;
 };
 
 // Reads a cluster table. N (line 1) may not exceed maxReleves and all N data

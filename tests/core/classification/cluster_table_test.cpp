@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"ShortDataLine", "1,\n2,\n\n,a,b\n1,1\n", 5, "has 2 fields where 3"},
                       BadCase{"ReleveNotWhole", "1,\n1,\n\n,a\n1.5,1\n", 5, "relev"},
                       BadCase{"DuplicateReleve", "2,\n1,\n\n,a\n4,1\n4,2\n", 6, "repeats relev\xE9 number 4 of line 5"},
+                      // Relevé numbers far apart are looked up another way; a repeat is still found.
+                      BadCase{"DuplicateFarApart", "3,\n1,\n\n,a\n5,1\n900000,2\n5,3\n", 7, "repeats relev\xE9 number 5 of line 5"},
                       BadCase{"ValueNotWhole", "1,\n1,\n\n,a\n1,2.5\n", 5, "field 2"},
                       BadCase{"NamedValueEmpty", "1,\n1,\n\n,a\n1, \n", 5, "field 2"}),
     [](const auto& info) { return std::string(info.param.name); });
