@@ -69,6 +69,8 @@ TEST(ClusterViewerWindow, CutreeTableSyntaxResultsAndTheTree) {
     EXPECT_EQ(viewer->levelList()->item(33)->text(), QStringLiteral("Cut_2"));
     EXPECT_EQ(separatorCount(state), 0);
 
+    // Beside the table's columns, where the pictures show both.
+    viewer->move(form.mapToGlobal(QPoint(form.width() - viewer->width() - 40, 110)));
     // Four clusters, numbered into the short headers.
     viewer->levelList()->setCurrentRow(31);
     viewer->shortHeadBox()->setChecked(true);
@@ -88,6 +90,7 @@ TEST(ClusterViewerWindow, CutreeTableSyntaxResultsAndTheTree) {
         return t && t->text == "Cluster Analysis Dendrogram";
     });
     EXPECT_TRUE(titled);
+    EXPECT_LT(viewer->height(), 120);  // shrunk to the toggle
     const QImage treeShot = withViewer(form, viewer);
     viewer->treeButton()->click();
     QApplication::processEvents();

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -152,8 +153,9 @@ void ClusterPartitionViewer::showTreeLayout(bool on) {
     for (QWidget* w : listModeWidgets_) w->setVisible(!on);
     const bool twinspan = state_.clusters.viewer.bannerTitle.compare(0, 6, "PC-ORD") != 0;
     setWindowTitle(on ? (twinspan ? QStringLiteral("TWINSPAN") : QStringLiteral("PC-ORD")) : QString());
-    setMinimumSize(0, 0);
-    adjustSize();
+    layout()->invalidate();
+    layout()->activate();
+    resize(layout()->minimumSize());
 }
 
 void ClusterPartitionViewer::closeEvent(QCloseEvent* event) {
