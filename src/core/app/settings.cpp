@@ -298,6 +298,7 @@ constexpr std::array<SettingSpec, kNamedSettingsLines> kSettings = {{
     text(Setting::expertAuthoringPassword, "expertAuthoringPassword", "qtw71"),
     text(Setting::correctionExportPath, "correctionExportPath", "c:\\temp\\tmp.txt"),
     whole(Setting::maxHeaderRecordBytes, "maxHeaderRecordBytes", "65536", 1, 2147483645),
+    whole(Setting::undoSnapshotLimitMB, "undoSnapshotLimitMB", "256", 0, 1000000),
 }};
 
 constexpr bool tableInLineOrder() {

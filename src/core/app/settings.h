@@ -84,8 +84,11 @@ enum class Setting : int {
     // The longest header record (bytes before its line end) that a file
     // from outside may give the header data.
     maxHeaderRecordBytes,
+    // Largest table (in MB of cells) that a command changing the occurrences
+    // copies for Undo; above it the command asks first.
+    undoSnapshotLimitMB,
 };
-inline constexpr int kNamedSettingsLines = static_cast<int>(Setting::maxHeaderRecordBytes);
+inline constexpr int kNamedSettingsLines = static_cast<int>(Setting::undoSnapshotLimitMB);
 
 // How a line's value is read: free text, a number, or a whole number.
 enum class SettingType { Text, Number, Whole };

@@ -172,9 +172,11 @@ private:
     bool repeated_ = false;
 };
 
-// Names with the mark doubled ("(S) (S) ...") lose the first one.
+// Names with the mark prefix doubled ("(S) (S) ...") lose the first one. A
+// "(S)" inside a name after the mark ("(S) (S)-cuculi", "(S) Carex (S) x")
+// is the name's own and reads back as it was saved.
 void repairDoubledMark(std::string& name) {
-    if (name.starts_with("(S) ") && name.find("(S)", 4) != std::string::npos) name = leftAlign(name.substr(4), 50);
+    if (name.starts_with("(S) (S) ")) name = leftAlign(name.substr(4), 50);
 }
 
 void checkPermutation(std::vector<char>& seen, std::int32_t id, std::int32_t count, const std::string& what) {

@@ -17,13 +17,13 @@ void recountReleveSpecies(Table& t) {
 }
 }  // namespace
 
-void UndoBackup::dropOccurrences() {
-    holdsOccurrences = false;
-    std::vector<std::string>().swap(undoReleveOccurrences);
-    std::vector<std::string>().swap(undoSpeciesOccurrences);
+void UndoBackup::dropWholeTable() {
+    wholeTable.reset();
+    std::vector<SavedFile>().swap(savedFiles);
 }
 
-void takeUndoBackup(const Table& t, UndoBackup& u, UndoScope scope) {
+void takeUndoBackup(const Table& t, UndoBackup& u) {
+    u.dropWholeTable();
     u.holdsReleveColoursOnly = false;
     u.undoReleveSeparatorLevels = t.releveSeparatorLevels;
     u.undoReleveColours = t.releveColours;
@@ -37,17 +37,16 @@ void takeUndoBackup(const Table& t, UndoBackup& u, UndoScope scope) {
     u.undoSpeciesRecords = t.speciesRecords;
     u.undoSpeciesDataTexts = t.speciesDataTexts;
     u.undoSpeciesRowById = t.speciesRowById;
-    if (scope == UndoScope::Arrangement) {
-        u.dropOccurrences();
-        return;
-    }
-    u.holdsOccurrences = true;
-    u.undoReleveOccurrences = t.releveOccurrences;
-    u.undoSpeciesOccurrences = t.speciesOccurrences;
+}
+
+void takeWholeTableBackup(const Table& t, UndoBackup& u) {
+    // The arrays of an older backup are not needed beside it.
+    u = UndoBackup{};
+    u.wholeTable = std::make_shared<const Table>(t);
 }
 
 void takeReleveColourBackup(const Table& t, std::span<const std::int32_t> columns, UndoBackup& u) {
-    u.dropOccurrences();
+    u.dropWholeTable();
     u.holdsReleveColoursOnly = true;
     u.undoColouredColumns.assign(columns.begin(), columns.end());
     u.undoColumnColours.resize(columns.size());
@@ -56,6 +55,10 @@ void takeReleveColourBackup(const Table& t, std::span<const std::int32_t> column
 }
 
 void restoreUndoBackup(const UndoBackup& u, Table& t) {
+    if (u.wholeTable) {
+        t = *u.wholeTable;
+        return;
+    }
     if (u.holdsReleveColoursOnly) {
         for (std::size_t k = 0; k < u.undoColouredColumns.size(); ++k)
             t.releveColours[static_cast<std::size_t>(u.undoColouredColumns[k])] = u.undoColumnColours[k];
@@ -73,10 +76,6 @@ void restoreUndoBackup(const UndoBackup& u, Table& t) {
     t.speciesRecords = u.undoSpeciesRecords;
     t.speciesDataTexts = u.undoSpeciesDataTexts;
     t.speciesRowById = u.undoSpeciesRowById;
-    if (u.holdsOccurrences) {
-        t.releveOccurrences = u.undoReleveOccurrences;
-        t.speciesOccurrences = u.undoSpeciesOccurrences;
-    }
     recountReleveSpecies(t);
 }
 

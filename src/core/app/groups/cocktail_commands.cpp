@@ -404,7 +404,7 @@ void addGroupRow(AppState& state, CocktailWindowState& w, Platform& platform) {
         cells = groups::groupRowCells(t, entries, w.minimumSpecies, w.releveColour);
         if (!scope.report(1, 1)) return;
     }
-    disableUndo(state);
+    if (!takeWholeTableBackup(state, platform.ui, "Adding the group row")) return;
     const std::int32_t shownBefore = t.shownSpeciesCount;
     const std::int32_t row = appendShownSpeciesRow(state, *number, "### " + w.groupBoxText, 11, "");
     const std::int32_t id = t.speciesRecords[at(row)].id;
@@ -427,7 +427,8 @@ void addGroupRow(AppState& state, CocktailWindowState& w, Platform& platform) {
     sorting::Order order(at(shownBefore) + 2, 0);
     order[1] = row;
     for (std::int32_t r = 1; r <= shownBefore; ++r) order[at(r) + 1] = r;
-    installSpeciesOrder(state, order, false);
+    // The separators move with their species.
+    installSpeciesOrder(state, order, true);
     state.tableModified = true;
     narrowCocktailWindow(w);
 }

@@ -285,9 +285,8 @@ void deleteJuveniles(AppState& state, Platform& platform, ExpertDialogState& dia
         rows.push_back(r);
         dialog.list.push_back(t.speciesRecords[static_cast<std::size_t>(r)].name + "7");
     }
-    if (!rows.empty()) {
+    if (!rows.empty() && takeWholeTableBackup(state, platform.ui, "Deleting the juveniles")) {
         hideSpeciesRows(state, rows);
-        disableUndo(state);
         state.tableModified = true;
         makeFirstSpeciesRowCurrent(state);
         fitSpeciesScrollRange(state);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/app/app_state.h"
+#include "core/app/shell/palette.h"
 #include "core/app/species/species_edit_commands.h"
 #include "core/app/table/header_rows.h"
 #include "core/app/table/undo_commands.h"
@@ -12,6 +13,7 @@
 #include "core/platform/progress.h"
 #include "core/selection/releve_deletion.h"
 #include "core/util/files.h"
+#include "core/util/numtext.h"
 
 namespace kavro {
 
@@ -91,18 +93,27 @@ void renumberHead(AppState& state) {
     }
 }
 
-// Every row black; shown rows without occurrences hidden (not logged).
+// Shown rows without occurrences hidden (not logged) and black, as every
+// hidden row; the species still shown keep their colours.
 void hideEmptiedSpecies(AppState& state, Platform& platform) {
     Table& t = state.table;
-    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) t.speciesColours[ix(r)] = {0, 0};
+    std::vector<ColourEntry> colourById(ix(t.speciesRowCount) + 1);
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
+        if (id >= 1 && id <= t.speciesRowCount) colourById[ix(id)] = t.speciesColours[ix(r)];
+    }
     bool any = false;
-    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r)
-        if (t.speciesFrequencies[ix(r)] == 0) {
-            t.speciesColours[ix(r)].index = kEmptiedRowColour;
-            any = true;
-        }
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) {
+        const bool emptied = r <= t.shownSpeciesCount && t.speciesFrequencies[ix(r)] == 0;
+        t.speciesColours[ix(r)] = {0, emptied ? kEmptiedRowColour : 0};
+        any = any || emptied;
+    }
     if (any) deleteSpeciesOfColour(state, platform, kEmptiedRowColour, false);
-    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) t.speciesColours[ix(r)] = {0, 0};
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) {
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
+        const bool shown = r <= t.shownSpeciesCount && id >= 1 && id <= t.speciesRowCount;
+        t.speciesColours[ix(r)] = shown ? colourById[ix(id)] : ColourEntry{0, 0};
+    }
 }
 
 }  // namespace
@@ -111,8 +122,17 @@ GuiRequest deleteColourReleves(AppState& state, Platform& platform) {
     Table& t = state.table;
     if (t.releveCount == 0) return {};
     const std::int32_t colour = state.selectors.releveColourIndex;
-    if (platform.ui.messageBox("Do you wish to delete selected relev\xE9s???", MsgButtons::YesNo, MsgIcon::Question,
-                               "QUESTION") != MsgResult::Yes)
+    std::int32_t going = 0;
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) going += t.releveColours[ix(c)].index == colour ? 1 : 0;
+    const std::string colourWord = toUpperAscii(releveColourName(colour));
+    if (going == 0) {
+        platform.ui.messageBox("No relev\xE9 is " + colourWord + ": nothing was deleted.", MsgButtons::Ok,
+                               MsgIcon::Information, "KAVRO");
+        return {};
+    }
+    if (platform.ui.messageBox("Do you wish to delete the " + colourWord + " relev\xE9s, " + std::to_string(going) +
+                                   " of " + std::to_string(t.releveCount) + " relev\xE9s???",
+                               MsgButtons::YesNo, MsgIcon::Question, "QUESTION") != MsgResult::Yes)
         return {};
     // The emptied species are hidden through the species deletion, which
     // needs a table file: refuse before anything changes.
@@ -141,7 +161,10 @@ GuiRequest deleteColourReleves(AppState& state, Platform& platform) {
                 return {};
         }
     }
-    disableUndo(state);
+    // The header data work file is still as it was: its copy goes with the table's.
+    if (!takeWholeTableBackup(state, platform.ui, "Deleting the " + colourWord + " relev\xE9s",
+                              BackupFiles::HeaderData))
+        return {};
     applyReleveDeletion(t, plan);
     header.commit();
     state.tableModified = true;

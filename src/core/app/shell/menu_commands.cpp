@@ -10,6 +10,7 @@
 #include "core/app/table/species_commands.h"
 #include "core/app/table/table_commands.h"
 #include "core/app/table/undo_commands.h"
+#include "core/app/view/view_commands.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -223,7 +224,11 @@ void toggleFindBoxShown(AppState& state) { state.menus.findReleveChecked = !stat
 
 GuiRequest undoLastChange(AppState& state, Platform&) {
     if (!state.menus.undoEnabled) return {};
-    restoreUndoBackup(state);
+    if (restoreUndoBackup(state)) {
+        // A whole table given back may have other row and column counts.
+        fitSpeciesScrollRange(state);
+        setReleveScrollRange(state);
+    }
     // The table differs again from the file it was saved to.
     state.tableModified = true;
     return {};

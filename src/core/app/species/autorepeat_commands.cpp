@@ -1,5 +1,6 @@
 #include "core/app/species/autorepeat_commands.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "core/app/app_state.h"
@@ -21,28 +22,27 @@ namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-// The rows a step of this kind looks at: shown rows, or for an undelete the deleted ones.
-std::pair<std::int32_t, std::int32_t> searchedRows(const Table& t, StepKind kind) {
-    if (kind == StepKind::Undelete) return {t.shownSpeciesCount + 1, t.speciesRowCount};
-    return {1, t.shownSpeciesCount};
+// The rows a step of this kind acts on: shown rows, or for an undelete the deleted ones.
+bool searched(const Table& t, StepKind kind, std::int32_t row) {
+    if (kind == StepKind::Undelete) return row > t.shownSpeciesCount && row <= t.speciesRowCount;
+    return row >= 1 && row <= t.shownSpeciesCount;
 }
 
-// Rows of each trimmed name and layer among the rows searched.
+// Rows of each trimmed name and layer among all rows, shown or deleted, in row order.
 using RowsByName = std::unordered_map<std::string, std::vector<std::int32_t>>;
 
 std::string nameKey(std::string_view trimmedName, std::int32_t layer) {
     return std::string(trimmedName) + '\x01' + std::to_string(layer);
 }
 
-RowsByName rowsByName(const Table& t, StepKind kind) {
+RowsByName rowsByName(const Table& t) {
     RowsByName rows;
-    const auto [from, to] = searchedRows(t, kind);
-    for (std::int32_t r = from; r <= to; ++r)
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r)
         rows[nameKey(trim(t.speciesRecords[at(r)].name), t.speciesLayers[at(r)])].push_back(r);
     return rows;
 }
 
-// The rows of a logged member: its name, or the text after its "(S)".
+// The rows of a logged member, in row order: its name, or the text after its "(S)".
 std::vector<std::int32_t> memberRows(const RowsByName& rows, const LoggedStep::Member& member) {
     std::vector<std::int32_t> found;
     const auto add = [&](const std::string& name) {
@@ -53,9 +53,20 @@ std::vector<std::int32_t> memberRows(const RowsByName& rows, const LoggedStep::M
     const std::size_t s = member.name.find("(S)");
     if (s != std::string::npos) {
         const std::string part = trim(std::string_view(member.name).substr(s + 3, 50));
-        if (part != member.name) add(part);
+        if (part != member.name) {
+            const auto before = static_cast<std::ptrdiff_t>(found.size());
+            add(part);
+            std::inplace_merge(found.begin(), found.begin() + before, found.end());
+        }
     }
     return found;
+}
+
+// A member is there for its step when the first row of its name and layer,
+// shown or deleted, is one the step acts on: an undelete whose species is
+// shown finds nothing, even with a deleted twin further down.
+bool available(const Table& t, StepKind kind, const std::vector<std::int32_t>& rows) {
+    return !rows.empty() && searched(t, kind, rows.front());
 }
 
 void clearSpeciesColours(Table& t) {
@@ -71,7 +82,6 @@ void replayUndelete(AppState& state, const std::vector<std::int32_t>& rows) {
         logged.push_back({t.speciesRecords[at(r)].name, t.speciesRecords[at(r)].id, t.speciesLayers[at(r)]});
     appendRowsBlock(t.editingLog, StepKind::Undelete, logged);
     showDeletedRows(state, rows);
-    disableUndo(state);
     state.tableModified = true;
     fitSpeciesScrollRange(state);
 }
@@ -82,10 +92,14 @@ void runSelectedStep(AppState& state, Platform& platform) {
     AutorepeatState& a = state.speciesEdit.autorepeat;
     if (a.selected < 0 || a.selected >= static_cast<std::int32_t>(a.steps.size())) return;
     const LoggedStep& step = a.steps[at(a.selected)];
-    const RowsByName rows = rowsByName(t, step.kind);
+    const RowsByName rows = rowsByName(t);
     std::vector<char> marked(at(t.speciesRowCount) + 1, 0);
-    for (const LoggedStep::Member& member : step.members)
-        for (std::int32_t r : memberRows(rows, member)) marked[at(r)] = 1;
+    for (const LoggedStep::Member& member : step.members) {
+        const std::vector<std::int32_t> own = memberRows(rows, member);
+        if (!available(t, step.kind, own)) continue;
+        for (std::int32_t r : own)
+            if (searched(t, step.kind, r)) marked[at(r)] = 1;
+    }
     std::vector<std::int32_t> found;
     for (std::int32_t r = 1; r <= t.speciesRowCount; ++r)
         if (marked[at(r)]) found.push_back(r);
@@ -190,14 +204,17 @@ void selectAutorepeatStep(AppState& state, std::int32_t index) {
     a.speciesItems.clear();
     const Table& t = state.table;
     const LoggedStep& step = a.steps[at(index)];
-    const RowsByName rows = rowsByName(t, step.kind);
+    const RowsByName rows = rowsByName(t);
     for (const LoggedStep::Member& member : step.members) {
-        const bool available = !memberRows(rows, member).empty();
-        a.speciesItems.push_back((available ? "" : "??? ") + member.layerLine + " " + member.name);
+        const bool there = available(t, step.kind, memberRows(rows, member));
+        a.speciesItems.push_back((there ? "" : "??? ") + member.layerLine + " " + member.name);
     }
 }
 
-void runAutorepeatStep(AppState& state, Platform& platform) { runSelectedStep(state, platform); }
+void runAutorepeatStep(AppState& state, Platform& platform) {
+    if (!takeWholeTableBackup(state, platform.ui, "Running the editing step")) return;
+    runSelectedStep(state, platform);
+}
 
 void skipAutorepeatStep(AppState& state) {
     AutorepeatState& a = state.speciesEdit.autorepeat;
@@ -207,6 +224,8 @@ void skipAutorepeatStep(AppState& state) {
 void runAllAutorepeatSteps(AppState& state, Platform& platform) {
     AutorepeatState& a = state.speciesEdit.autorepeat;
     if (a.steps.empty()) return;
+    // One copy for Undo takes back every step.
+    if (!takeWholeTableBackup(state, platform.ui, "Running all the editing steps")) return;
     // The steps change the table one after the other: Cancel puts back this copy.
     Table before = state.table;
     const bool modified = state.tableModified;

@@ -136,7 +136,7 @@ GuiRequest runFrequencyItem(AppState& state, Platform& platform, int index) {
 GuiRequest runLayerViewItem(AppState& state, Platform&, int index) {
     if (index < 0 || index > 2) return {};
     takeUndoBackup(state);
-    layerViewOn(state, index + 1);
+    layerViewOn(state, index + 1, LayerTextRows::Shown);
     state.tableModified = true;
     return {};
 }

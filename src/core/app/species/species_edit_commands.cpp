@@ -45,22 +45,31 @@ void blackenDeletedRows(Table& t) {
     for (std::int32_t r = t.shownSpeciesCount + 1; r <= t.speciesRowCount; ++r) t.speciesColours[at(r)] = {blackRgb(), 0};
 }
 
-// The new name of a merge: under the mark, "(S) " once in front.
+// The new name of a merge: under the mark, "(S) " once in front. Only that
+// exact prefix counts as the mark: "(S)" inside a name ("(S)-cuculi",
+// "Carex (S) x") is part of the name and stays as typed.
 std::string markedName(const std::string& name) {
     if (name == "(S)") return "(S) ";
-    if (markOfName(name) == 'S') return name;
+    if (name.starts_with("(S) ")) return name;
     return "(S) " + name;
+}
+
+std::string colourWord(std::int32_t colour) {
+    return toUpperAscii(colour >= 0 && colour < kPaletteColours ? speciesColourName(colour) : std::string());
 }
 
 }  // namespace
 
 // ---- Deleting ----
 
-std::int32_t deleteSpeciesOfColour(AppState& state, Platform& platform, std::int32_t colour, bool log) {
+std::int32_t deleteSpeciesOfColour(AppState& state, Platform& platform, std::int32_t colour, bool log,
+                                   bool backup) {
     Table& t = state.table;
     const std::vector<std::int32_t> rows = shownRowsOfColour(t, colour);
     if (rows.empty()) return 0;
     if (refusedWithoutTableFile(state, platform)) return 0;
+    if (backup && !takeWholeTableBackup(state, platform.ui, "Deleting the " + colourWord(colour) + " species"))
+        return 0;
     if (log) {
         std::vector<LoggedSpecies> logged;
         for (std::int32_t r : rows)
@@ -68,7 +77,6 @@ std::int32_t deleteSpeciesOfColour(AppState& state, Platform& platform, std::int
         appendRowsBlock(t.editingLog, StepKind::Delete, logged);
     }
     hideSpeciesRows(state, rows);
-    disableUndo(state);
     state.tableModified = true;
     makeFirstSpeciesRowCurrent(state);
     return static_cast<std::int32_t>(rows.size());
@@ -87,7 +95,7 @@ GuiRequest deleteSpeciesMenu(AppState& state, Platform& platform) {
         platform.ui.messageBox("All species cannot be deleted!!!", MsgButtons::Ok, MsgIcon::Critical, "Program Info");
         return {};
     }
-    if (deleteSpeciesOfColour(state, platform, colour, true) == 0) return {};
+    if (deleteSpeciesOfColour(state, platform, colour, true, true) == 0) return {};
     fitSpeciesScrollRange(state);
     blackenDeletedRows(t);
     return {};
@@ -128,6 +136,7 @@ bool undeleteSpecies(AppState& state, Platform& platform, const UndeleteParams& 
             rows.push_back(r);
     if (rows.empty()) return true;
     if (refusedWithoutTableFile(state, platform)) return false;
+    if (!takeWholeTableBackup(state, platform.ui, "Undeleting the species")) return false;
     std::vector<LoggedSpecies> logged;
     for (std::int32_t r : rows)
         logged.push_back({t.speciesRecords[at(r)].name, t.speciesRecords[at(r)].id, t.speciesLayers[at(r)]});
@@ -135,7 +144,6 @@ bool undeleteSpecies(AppState& state, Platform& platform, const UndeleteParams& 
     showDeletedRows(state, rows);
     for (std::int32_t r = t.shownSpeciesCount - static_cast<std::int32_t>(rows.size()) + 1; r <= t.speciesRowCount; ++r)
         t.speciesColours[at(r)] = {blackRgb(), 0};
-    disableUndo(state);
     state.tableModified = true;
     fitSpeciesScrollRange(state);
     return true;
@@ -195,12 +203,13 @@ GuiRequest mergeSpeciesOfColour(AppState& state, Platform& platform, std::int32_
         merge.loggedName = name;
         merge.number = mark.commonNumber;
     }
+    if (!replay && !takeWholeTableBackup(state, platform.ui, "Merging the " + colourWord(colour) + " species"))
+        return {};
     MergeCellIndex index;
     merge.cells = index.mergedCells(t, ids);
     std::vector<PlannedMerge> one;
     one.push_back(std::move(merge));
     applyMerges(state, std::move(one));
-    disableUndo(state);
     state.tableModified = true;
     makeFirstSpeciesRowCurrent(state);
     fitSpeciesScrollRange(state);
@@ -246,7 +255,9 @@ GuiRequest divideCurrentSpecies(AppState& state, Platform& platform) {
             MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
         return {};
     }
+    if (!takeWholeTableBackup(state, platform.ui, "Dividing the species")) return {};
 
+    const SeparatorsBySpecies separators(t);
     const SpeciesRecord src = t.speciesRecords[at(source)];
     const std::string& cells = t.speciesOccurrences[at(src.id)];
     std::string dominant, rare;
@@ -306,8 +317,8 @@ GuiRequest divideCurrentSpecies(AppState& state, Platform& platform) {
     }
     installSpeciesOrder(state, order, false);
     t.shownSpeciesCount = n + 2;
+    separators.apply(t);
     state.view.currentSpeciesRow = source;
-    disableUndo(state);
     state.tableModified = true;
     fitSpeciesScrollRange(state);
     return {};
@@ -334,10 +345,10 @@ std::optional<std::int32_t> addEmptySpecies(AppState& state, Platform& platform)
     const NumberField layerAnswer = layerField().blankMeans(0);
     const auto layer = static_cast<std::int32_t>(
         roundToInt(askNumber(platform.ui, "Write species layer (0-9): ", "Add New Species", "", layerAnswer).value_or(0)));
+    if (!takeWholeTableBackup(state, platform.ui, "Adding the species")) return std::nullopt;
     const std::string data = state.view.layerViewMode == 0 ? "     " : "    ";
     const std::int32_t row = appendShownSpeciesRow(state, *number, name, static_cast<std::int16_t>(layer), data);
     if (state.view.layerViewMode > 0) writeLayerTextOfRow(state, row, layer);
-    disableUndo(state);
     state.tableModified = true;
     fitSpeciesScrollRange(state);
     return row;

@@ -1,7 +1,7 @@
 #pragma once
 // Species menu commands that delete, bring back, merge, divide and add
 // species rows. Each refused or empty command changes nothing; each that
-// changes counts or occurrence strings disables Undo.
+// changes counts or occurrence strings keeps the whole table for Undo first.
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +17,10 @@ struct Platform;
 
 // Formally deletes the shown rows of a colour index; with log, the step is
 // logged. Refused without a current table file. Returns the rows hidden.
-std::int32_t deleteSpeciesOfColour(AppState& state, Platform& platform, std::int32_t colour, bool log);
+// With backup the whole table is kept for Undo first (and the user may
+// decline above the undo limit); without, the caller has kept it.
+std::int32_t deleteSpeciesOfColour(AppState& state, Platform& platform, std::int32_t colour, bool log,
+                                   bool backup = false);
 // Species > Delete ... Species: asks, then deletes the species colour's rows.
 GuiRequest deleteSpeciesMenu(AppState& state, Platform& platform);
 
@@ -36,7 +39,7 @@ struct UndeleteParams {
 bool undeleteSpecies(AppState& state, Platform& platform, const UndeleteParams& params);
 
 // The interactive merge of the shown rows of a colour index; a replay hands
-// the name and layer instead of asking.
+// the name and layer instead of asking (and its caller keeps the table for Undo).
 struct MergeAnswers {
     std::string name;
     std::int32_t layer = 0;

@@ -114,10 +114,9 @@ bool mergeSameSpecies(AppState& state, Platform& platform, const SameSpeciesPara
         }
     }
     if (!merges.empty()) {
+        if (!takeWholeTableBackup(state, platform.ui, "Merging the species of the same name")) return true;
         applyMerges(state, std::move(merges));
-        for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) t.speciesColours[at(r)] = {blackRgb(), 0};
         rewriteLayerTexts(state);
-        disableUndo(state);
         state.tableModified = true;
         makeFirstSpeciesRowCurrent(state);
         fitSpeciesScrollRange(state);
@@ -208,7 +207,6 @@ bool roomForMerges(AppState& state, Platform& platform, std::int32_t merges) {
 void finishMerges(AppState& state, std::vector<PlannedMerge> merges) {
     if (merges.empty()) return;
     applyMerges(state, std::move(merges));
-    disableUndo(state);
     state.tableModified = true;
     makeFirstSpeciesRowCurrent(state);
     fitSpeciesScrollRange(state);
@@ -237,6 +235,8 @@ bool startLayerCombination(AppState& state, Platform& platform, const LayerCombi
         return false;
     }
     if (refusedWithoutTableFile(state, platform)) return false;
+    // One copy for the whole walk: Undo takes back every merge it made.
+    if (!takeWholeTableBackup(state, platform.ui, "Combining the layers")) return false;
     LayerCombinationState& walk = state.speciesEdit.layerCombination;
     walk = LayerCombinationState{};
     walk.checked = params.checked;

@@ -112,13 +112,80 @@ void appendMergedCells(Table& t, const std::vector<PlannedMerge>& merges, std::i
     }
 }
 
+// Two separators that close one group: the stronger level (1 the strongest).
+std::int16_t strongerLevel(std::int16_t a, std::int16_t b) {
+    if (a == 0) return b;
+    if (b == 0) return a;
+    return std::min(a, b);
+}
+
 }  // namespace
+
+SeparatorsBySpecies::SeparatorsBySpecies(const Table& t) {
+    const std::int32_t n = t.shownSpeciesCount;
+    shownIds_.reserve(at(n));
+    levels_.reserve(at(n));
+    for (std::int32_t r = 1; r <= n; ++r) {
+        shownIds_.push_back(t.speciesRecords[at(r)].id);
+        levels_.push_back(t.speciesSeparatorLevels[at(r)]);
+    }
+}
+
+void SeparatorsBySpecies::replaces(std::int32_t newId, std::int32_t oldId) { replacements_.emplace_back(oldId, newId); }
+
+void SeparatorsBySpecies::apply(Table& t) const {
+    const std::size_t ids = at(t.speciesRowCount) + 1;
+    const auto valid = [&](std::int32_t id) { return id >= 1 && at(id) < ids; };
+    std::vector<char> shownNow(ids, 0), shownBefore(ids, 0);
+    std::vector<std::int32_t> replacedBy(ids, 0);
+    std::vector<std::int16_t> level(ids, 0);
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r)
+        if (valid(t.speciesRecords[at(r)].id)) shownNow[at(t.speciesRecords[at(r)].id)] = 1;
+    for (std::int32_t id : shownIds_)
+        if (valid(id)) shownBefore[at(id)] = 1;
+    std::vector<char> replacing(ids, 0);
+    for (const auto& [oldId, newId] : replacements_)
+        if (valid(oldId) && valid(newId)) {
+            replacedBy[at(oldId)] = newId;
+            replacing[at(newId)] = 1;
+        }
+
+    // The groups of the rows shown before: a row still shown (or the row
+    // made in its place) keeps its separator, one that left gives it up.
+    std::int32_t survivor = 0;
+    for (std::size_t k = 0; k < shownIds_.size(); ++k) {
+        const std::int32_t id = shownIds_[k];
+        if (!valid(id)) continue;
+        std::int32_t heir = 0;
+        if (shownNow[at(id)]) heir = id;
+        else if (replacedBy[at(id)] != 0 && shownNow[at(replacedBy[at(id)])]) heir = replacedBy[at(id)];
+        if (heir != 0) survivor = heir;
+        else heir = survivor;
+        if (heir != 0) level[at(heir)] = strongerLevel(level[at(heir)], levels_[k]);
+    }
+    // New rows join the group of the row above them.
+    std::int32_t above = 0;
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
+        const std::int32_t id = t.speciesRecords[at(r)].id;
+        if (!valid(id)) continue;
+        if (!shownBefore[at(id)] && !replacing[at(id)] && above != 0) {
+            level[at(id)] = level[at(above)];
+            level[at(above)] = 0;
+        }
+        above = id;
+    }
+    for (std::int32_t r = 1; r <= t.speciesRowCount && at(r) < t.speciesSeparatorLevels.size(); ++r) {
+        const std::int32_t id = t.speciesRecords[at(r)].id;
+        t.speciesSeparatorLevels[at(r)] = r <= t.shownSpeciesCount && valid(id) ? level[at(id)] : std::int16_t{0};
+    }
+}
 
 std::int32_t blackRgb() { return colourPalette()[0].speciesColour; }
 
 void hideSpeciesRows(AppState& state, const std::vector<std::int32_t>& rows) {
     Table& t = state.table;
     if (rows.empty()) return;
+    const SeparatorsBySpecies separators(t);
     const std::int32_t n = t.shownSpeciesCount;
     std::vector<char> hidden(at(n) + 1, 0);
     for (std::int32_t r : rows) hidden[at(r)] = 1;
@@ -135,11 +202,13 @@ void hideSpeciesRows(AppState& state, const std::vector<std::int32_t>& rows) {
     for (std::int32_t r = n + 1; r <= t.speciesRowCount; ++r) order.push_back(r);
     installSpeciesOrder(state, order, false);
     t.shownSpeciesCount = n - static_cast<std::int32_t>(rows.size());
+    separators.apply(t);
 }
 
 void showDeletedRows(AppState& state, std::vector<std::int32_t> rows) {
     Table& t = state.table;
     if (rows.empty()) return;
+    const SeparatorsBySpecies separators(t);
     const std::int32_t n = t.shownSpeciesCount;
     std::vector<char> chosen(at(t.speciesRowCount) + 1, 0);
     for (std::int32_t r : rows) chosen[at(r)] = 1;
@@ -156,11 +225,13 @@ void showDeletedRows(AppState& state, std::vector<std::int32_t> rows) {
         if (!chosen[at(r)]) order.push_back(r);
     installSpeciesOrder(state, order, false);
     t.shownSpeciesCount = shown;
+    separators.apply(t);
 }
 
 void applyMerges(AppState& state, std::vector<PlannedMerge> merges) {
     Table& t = state.table;
     if (merges.empty()) return;
+    SeparatorsBySpecies separators(t);
     const std::int32_t firstNew = t.speciesRowCount + 1;
     const std::int32_t lastNew = t.speciesRowCount + static_cast<std::int32_t>(merges.size());
     appendMergedCells(t, merges, firstNew);
@@ -209,6 +280,7 @@ void applyMerges(AppState& state, std::vector<PlannedMerge> merges) {
             deleted.pop_front();
         }
         const std::int32_t top = m.memberIds.front();
+        separators.replaces(id, top);
         next[at(prev[at(top)])] = id;
         prev[at(id)] = prev[at(top)];
         next[at(id)] = next[at(top)];
@@ -230,6 +302,7 @@ void applyMerges(AppState& state, std::vector<PlannedMerge> merges) {
     ids.insert(ids.end(), deleted.begin(), deleted.end());
     installIdOrder(state, ids);
     t.shownSpeciesCount = shown;
+    separators.apply(t);
     if (state.view.layerViewMode > 0)
         for (std::int32_t id = firstNew; id <= lastNew; ++id)
             writeLayerTextOfRow(state, t.speciesRowById[at(id)], t.speciesLayers[at(t.speciesRowById[at(id)])]);
@@ -238,6 +311,7 @@ void applyMerges(AppState& state, std::vector<PlannedMerge> merges) {
 std::int32_t appendShownSpeciesRow(AppState& state, std::int32_t number, const std::string& name,
                                    std::int16_t layer, const std::string& dataText) {
     Table& t = state.table;
+    const SeparatorsBySpecies separators(t);
     const std::int32_t id = ++t.speciesRowCount;
     const auto row = at(id);
     t.speciesRecords[row] = {number, name, id};
@@ -258,6 +332,7 @@ std::int32_t appendShownSpeciesRow(AppState& state, std::int32_t number, const s
         ids.push_back(t.speciesRecords[at(n)].id);
         installIdOrder(state, ids);
     }
+    separators.apply(t);
     return n;
 }
 

@@ -5,11 +5,35 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kavro {
 
 struct AppState;
+struct Table;
+
+// Keeps the species separators with their species while a command changes
+// which rows are shown: a separator closes the group of the species above
+// it, wherever that species moves. Made before the change, applied after it:
+// - a row that leaves the shown rows hands its separator to the nearest
+//   shown row above it (the stronger level, 1 the strongest, wins);
+// - a row made in place of one that leaves (a merge) takes that one's;
+// - other new shown rows join the group of the row above them: the
+//   separator of that row moves down under them.
+// Positions after the shown rows keep no separator.
+class SeparatorsBySpecies {
+public:
+    explicit SeparatorsBySpecies(const Table& table);
+    // The new species newId stands where the shown species oldId stood.
+    void replaces(std::int32_t newId, std::int32_t oldId);
+    void apply(Table& table) const;
+
+private:
+    std::vector<std::int32_t> shownIds_;    // the shown rows before, in order
+    std::vector<std::int16_t> levels_;      // their separators
+    std::vector<std::pair<std::int32_t, std::int32_t>> replacements_;  // old ID, new ID
+};
 
 // Hides the shown rows given (display rows, in table order): the other
 // shown rows keep their order; the hidden ones stand directly after them,

@@ -148,6 +148,17 @@ void switchCoverEditMode(AppState& state, Platform& platform) {
             break;
         }
     }
+    // Each click keeps the table for Undo; a table too large for that is told once, here.
+    if (!wholeTableBackupFits(state) &&
+        platform.ui.messageBox("This table is larger than the undo limit (setting undoSnapshotLimitMB): the covers "
+                               "added and removed cannot be undone. Do you want to go on?",
+                               MsgButtons::YesNo, MsgIcon::Question, "KAVRO") != MsgResult::Yes) {
+        state.menus.addCoverChecked = false;
+        state.view.pointer = CanvasPointer::Arrow;
+        state.addCoverPercent = 0;
+        state.menus.menusEnabled = true;
+        return;
+    }
     state.menus.addCoverChecked = true;
     state.view.pointer = CanvasPointer::ArrowQuestion;
     Table& t = state.table;
@@ -167,6 +178,7 @@ bool addRemoveCoverAt(AppState& state, std::int32_t row, std::int32_t column, bo
     const std::int32_t speciesId = t.speciesRecords[row].id;
     if (releveId < 1 || releveId > t.maxReleves || speciesId < 1 || speciesId > t.maxSpecies) return false;
 
+    takeWholeTableBackupAsked(state);
     std::string& speciesString = t.speciesOccurrences[speciesId];
     std::string& releveString = t.releveOccurrences[releveId];
     // The old cell of this pair is replaced, never doubled.
@@ -180,14 +192,12 @@ bool addRemoveCoverAt(AppState& state, std::int32_t row, std::int32_t column, bo
     const int delta = (add ? 1 : 0) - (had ? 1 : 0);
     t.speciesFrequencies[row] += delta;
     t.releveSpeciesCounts[column] += delta;
-    disableUndo(state);
     state.tableModified = true;
     return true;
 }
 
 void transformCovers(AppState& state, UserInterface& ui) {
-    // Undo gives back the covers as well as the arrangement.
-    takeUndoBackup(state, UndoScope::WithCovers);
+    if (!takeWholeTableBackup(state, ui, "Transforming the covers")) return;
     Table& t = state.table;
     const std::vector<double> thresholds = transformationThresholds(t);
     state.progress.begin(ui, t.releveCount + t.speciesRowCount);

@@ -1,20 +1,45 @@
 #pragma once
 // Edit > Undo and the backup commands take before they change the table.
 
+#include <cstddef>
+#include <string_view>
+
 #include "core/model/undo.h"
 
 namespace kavro {
 
 struct AppState;
+class UserInterface;
 
-// Takes the undo backup and enables Edit > Undo.
-void takeUndoBackup(AppState& state, UndoScope scope = UndoScope::Arrangement);
+// Takes the undo backup of the arrangement and enables Edit > Undo.
+void takeUndoBackup(AppState& state);
 // Takes the backup of those relevé columns' colours alone and enables Edit >
 // Undo: for a command that changes nothing but them.
 void takeReleveColourBackup(AppState& state, std::span<const std::int32_t> columns);
-// Restores the undo backup, disables Edit > Undo and rebuilds the header rows.
-void restoreUndoBackup(AppState& state);
-// Voids the backup: for commands that change occurrence strings or counts.
+
+// Work files a command rewrites beside the table, kept with its backup.
+enum class BackupFiles { None, HeaderData };
+
+// For every command that changes occurrence strings or counts, before it
+// changes anything: keeps a copy of the whole table (strings, records,
+// groups, log) and of the work files named, so that Undo gives it all back,
+// and enables Edit > Undo. A table above the undoSnapshotLimitMB setting is
+// not copied: the user is asked first whether `change` (what the command
+// will do, as "Merging the BLACK species") may go on without Undo. False
+// when the answer is no: the command must then change nothing.
+bool takeWholeTableBackup(AppState& state, UserInterface& ui, std::string_view change,
+                          BackupFiles files = BackupFiles::None);
+// The same for each step of a mode that asked on being entered (the cover
+// clicks of Add/Remove Species Cover): above the limit Undo is voided.
+void takeWholeTableBackupAsked(AppState& state);
+// Whether a copy of the whole table lies within the undo limit.
+bool wholeTableBackupFits(const AppState& state);
+
+// Restores the undo backup, disables Edit > Undo and rebuilds the header
+// rows. True when a whole table came back: the caller fits the scroll
+// ranges to its rows and columns.
+bool restoreUndoBackup(AppState& state);
+// Voids the backup: for commands that replace the table.
 void disableUndo(AppState& state);
 
 }  // namespace kavro

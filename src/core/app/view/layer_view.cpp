@@ -23,7 +23,7 @@ bool keptSlot(const Table& t, std::int32_t id) { return id >= 0 && at(id) < t.sa
 
 }  // namespace
 
-void layerViewOn(AppState& state, int mode) {
+void layerViewOn(AppState& state, int mode, LayerTextRows written) {
     Table& t = state.table;
     // Texts kept earlier and not given back are the rows' own: the column
     // may hold layer texts of a view the Species Data menu left.
@@ -31,9 +31,11 @@ void layerViewOn(AppState& state, int mode) {
     state.view.layerViewMode = mode;
     state.view.layerTextsKept = true;
     const std::int32_t rows = rowsInArrays(t);
+    const std::int32_t lastWritten = written == LayerTextRows::Shown ? std::min(rows, t.shownSpeciesCount) : rows;
     for (std::int32_t r = 1; r <= rows; ++r) {
         const std::int32_t id = t.speciesRecords[at(r)].id;
         if (keep && keptSlot(t, id)) t.savedSpeciesDataById[at(id)] = t.speciesDataTexts[at(r)];
+        if (r > lastWritten) continue;
         if (mode == 1)
             t.speciesDataTexts[at(r)] = std::to_string(t.speciesLayers[at(r)]);
         else

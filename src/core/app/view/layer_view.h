@@ -20,8 +20,11 @@ GuiRequest layerViewButton(AppState& state, Platform& platform);
 // Switches a layer view on in the given mode (1 codes, 2 code and name,
 // 3 names). Each row's text is kept by its species ID first, unless texts
 // are kept already and not given back: then the column may hold layer texts
-// and the kept ones stay the rows' own.
-void layerViewOn(AppState& state, int mode);
+// and the kept ones stay the rows' own. The button writes the layer texts
+// of every row; the Species Data menu those of the shown rows alone, so
+// that formally deleted rows keep their texts.
+enum class LayerTextRows { All, Shown };
+void layerViewOn(AppState& state, int mode, LayerTextRows rows = LayerTextRows::All);
 // Switches the view off: the column is emptied, then each row gets the text
 // kept under its species ID.
 void layerViewOff(AppState& state);

@@ -98,13 +98,13 @@ bool deleteReleveSpecies(AppState& state, Platform& platform, const DeleteReleve
     const std::string question = "Are You sure to delete selected species from current relev\xE9?\r\r" +
                                  trim(species.name) + " [" + std::to_string(t.speciesLayers[row]) + "]";
     if (platform.ui.messageBox(question, MsgButtons::YesNo, MsgIcon::Question, "KAVRO") != MsgResult::Yes) return false;
+    if (!takeWholeTableBackup(state, platform.ui, "Deleting the species from the relev\xE9")) return false;
 
     std::string& speciesCells = t.speciesOccurrences[static_cast<std::size_t>(params.speciesId)];
     removeCell(releveCells, params.speciesId);
     removeCell(speciesCells, params.releveId);
     t.speciesFrequencies[row] = recount(speciesCells);
     t.releveSpeciesCounts[column] = recount(releveCells);
-    disableUndo(state);
     state.tableModified = true;
     return true;
 }
@@ -128,13 +128,13 @@ bool addReleveSpecies(AppState& state, Platform& platform, const AddReleveSpecie
         platform.ui.messageBox("Duplicate definition of species!", MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
         return false;
     }
+    if (!takeWholeTableBackup(state, platform.ui, "Adding the species to the relev\xE9")) return false;
     const auto code = static_cast<unsigned char>(160 + rounded);
     std::string& speciesCells = t.speciesOccurrences[static_cast<std::size_t>(speciesId)];
     releveCells += cell(speciesId, code);
     speciesCells += cell(params.releveId, code);
     t.speciesFrequencies[params.speciesRow] = recount(speciesCells);
     t.releveSpeciesCounts[column] = recount(releveCells);
-    disableUndo(state);
     state.tableModified = true;
     return true;
 }

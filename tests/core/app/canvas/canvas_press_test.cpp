@@ -242,7 +242,7 @@ TEST_F(CanvasPress, AddCoverSetsReplacesAndRemovesKeepingCountsTrue) {
     EXPECT_EQ(state.table.releveOccurrences[5].substr(state.table.releveOccurrences[5].size() - 4), cell(2, 185));
     EXPECT_NE(state.table.speciesOccurrences[2].find(cell(5, 185)), std::string::npos);
     EXPECT_TRUE(testing::assertTableConsistent(state.table));
-    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_TRUE(state.menus.undoEnabled);  // the whole table was kept for Undo
     EXPECT_TRUE(state.gesture.repaint);
     // Again: still one cell; a cell of another cover is replaced.
     press(cellAt(5, 2), kButtonLeft);

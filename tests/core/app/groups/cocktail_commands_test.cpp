@@ -286,7 +286,7 @@ TEST_F(CocktailCommands, GroupRowCarriesTheGroupIntoTheTable) {
     EXPECT_EQ(t.speciesColours[3], (ColourEntry{0x55, 2}));  // Poa annua moved down with its colour
     EXPECT_EQ(t.speciesFrequencies[1], 8);
     EXPECT_EQ(releveIndexes(), (std::vector<int>{4, 0, 4, 0, 4, 4, 4, 0, 4, 0, 4, 4}));
-    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_TRUE(state.menus.undoEnabled);
     EXPECT_TRUE(assertTableConsistent(t));
     // Relevé 1 holds three of four, all at their reference: 75 % -> k 15.
     EXPECT_EQ(t.speciesOccurrences[6].substr(0, 4), cell(1, 149));

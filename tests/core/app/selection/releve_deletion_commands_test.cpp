@@ -56,10 +56,11 @@ TEST_F(DeleteReleves, SavedAndReopenedTheTableIsWholeAndItsRecordsBelongToItsRel
     state.selectors.releveColourIndex = 1;
     platform.messageAnswers = {MsgResult::Yes};
     runMenuEntry("delerele", state, platform);
-    EXPECT_EQ(platform.messages.at(0).text, "Do you wish to delete selected relev\xE9s???");
+    EXPECT_EQ(platform.messages.at(0).text,
+              "Do you wish to delete the RED relev\xE9s, 2 of " + std::to_string(before) + " relev\xE9s???");
     ASSERT_EQ(t.releveCount, before - 2);
     EXPECT_EQ(checkTableConsistency(t), "");
-    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_TRUE(state.menus.undoEnabled);
     EXPECT_EQ(recordsBySource(state), expected);
 
     platform.fileAnswers.push_back(folder.file("fewer.zmb"));
@@ -138,10 +139,13 @@ TEST_F(DeleteReleves, IdsCloseUpSpeciesFollowAndEmptiedRowsAreHidden) {
     EXPECT_EQ(t.releveSeparatorLevels[3], 0);
     EXPECT_EQ(t.releveSeparatorLevels[5], 0);
     EXPECT_EQ(t.speciesOccurrences[2], cell(1, coverCode(1)) + cell(2, coverCode(8)) + cell(3, coverCode(20)));
-    // Carex (species 3) lost its relevés, Ranunculus (5) never had one: both hidden, every row black.
+    // Carex (species 3) lost its relevés, Ranunculus (5) never had one: both
+    // hidden and black; the species still shown keep their colours.
     EXPECT_EQ(t.shownSpeciesCount, 3);
     for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) {
-        EXPECT_EQ(t.speciesColours[static_cast<std::size_t>(r)], (ColourEntry{0, 0}));
+        const bool first = t.speciesRecords[static_cast<std::size_t>(r)].id == 1;
+        const ColourEntry expected = first ? ColourEntry{255, 3} : ColourEntry{0, 0};
+        EXPECT_EQ(t.speciesColours[static_cast<std::size_t>(r)], expected);
         if (r <= 3) {
             EXPECT_NE(t.speciesRecords[static_cast<std::size_t>(r)].id, 3);
         }

@@ -106,6 +106,53 @@ TEST_F(Autorepeat, UnavailableSpeciesAreMarkedAndAReplayedMergeKeepsItsLongName)
     EXPECT_EQ(t.editingLog.size(), 12u);
 }
 
+// The first row of a name and layer decides: an undelete whose species is
+// shown lists it with "???" and leaves its formally deleted twin hidden.
+TEST_F(Autorepeat, AnUndeleteWhoseFirstRowIsShownLeavesTheHiddenTwin) {
+    buildSpeciesTable(state, {{"Abies alba", 1}, {"Poa annua", 4}, {"Festuca rubra", 6}, {"Poa annua", 4}}, 2,
+                      {{1, 1, 5}, {2, 1, 5}, {3, 2, 5}, {4, 2, 5}});
+    t.shownSpeciesCount = 3;
+    state.currentTableFile = at("twins.zmb");
+    t.editingLog = {"UUU", "Poa annua", " 4", " 6", " 1", "    Poa annua", " 4", " 6", "+++"};
+    ASSERT_TRUE(saveTableFile(state, ui, at("steps.zmb")));
+    t.editingLog.clear();
+    ui.fileAnswers = {at("steps.zmb")};
+    loadAutorepeatSteps(state, ui);
+    const AutorepeatState& a = state.speciesEdit.autorepeat;
+    ASSERT_EQ(a.steps.size(), 1u);
+    EXPECT_EQ(a.speciesItems, (std::vector<std::string>{"???  6 Poa annua"}));
+    runAutorepeatStep(state, ui);
+    EXPECT_EQ(testing::rowNames(t), "Abies alba Poa annua Festuca rubra | Poa annua");
+    EXPECT_TRUE(t.editingLog.empty());
+}
+
+// A merged name is marked once, by the exact prefix "(S) "; a "(S)" inside
+// the name is the name's own and reads back from the file as it was saved.
+TEST_F(Autorepeat, MergedNamesHoldingTheMarkReadBackAsSaved) {
+    struct Case {
+        const char* typed;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"(S)-cuculi", "(S) (S)-cuculi"},
+        {"Carex (S) x", "(S) Carex (S) x"},
+        {"(S) Carex agg.", "(S) Carex agg."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        original();
+        colour({2, 3}, 3);  // numbers 2 and 3 differ: the merge is marked
+        state.selectors.mergeColourIndex = 3;
+        ui.inputAnswers = {c.typed, "6"};
+        mergeSpeciesMenu(state, ui);
+        ASSERT_EQ(rowOf(c.name), 2);
+        ASSERT_TRUE(saveTableFile(state, ui, at("marked.zmb")));
+        ASSERT_EQ(openNativeTableFile(state, ui, at("marked.zmb")), LoadStatus::Loaded);
+        EXPECT_EQ(t.speciesRecords[2].name, leftAlign(c.name, 50));
+        EXPECT_EQ(t.speciesMarks[static_cast<std::size_t>(t.speciesRecords[2].id)], 'S');
+    }
+}
+
 TEST_F(Autorepeat, LoadRefusesOlderAndForeignFilesWithoutTouchingTheTable) {
     original();
     const Table before = t;

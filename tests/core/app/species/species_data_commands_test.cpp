@@ -84,6 +84,17 @@ TEST(SpeciesDataItems, StatisticsRecountFrequenciesAndEmptyOnlyWhatTheyShould) {
     EXPECT_EQ(run(state, "zobrpatr(80)")[4], "");
 }
 
+TEST(SpeciesDataItems, LayerViewWritesTheShownRowsAlone) {
+    for (const char* id : {"innumb(0)", "innumb(1)", "innumb(2)"}) {
+        AppState state;
+        loadSixReleves(state);
+        state.table.shownSpeciesCount = 4;  // row 5 formally deleted
+        const Texts texts = run(state, id);
+        EXPECT_NE(texts[3], "own4") << id;
+        EXPECT_EQ(texts[4], "own5") << id;
+    }
+}
+
 TEST(SpeciesDataItems, ShortHeadersReadTheirLeadingNumber) {
     AppState state;
     loadSixReleves(state);

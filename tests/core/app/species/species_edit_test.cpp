@@ -67,7 +67,6 @@ TEST_F(SpeciesEditing, DeleteHidesTheColourAndLogsTheStep) {
     EXPECT_EQ(deleteSpeciesOfColour(state, ui, 1, true), 2);
     EXPECT_EQ(rowNames(t), "A C E | D B");
     EXPECT_EQ(t.editingLog, (Lines{"DDD", "B", " 12 ", " 6 ", " 2 ", "   B", " 12 ", " 6 ", "   D", " 40 ", " 6 ", "***"}));
-    EXPECT_FALSE(state.menus.undoEnabled);
     EXPECT_TRUE(assertTableConsistent(t));
 
     // Deleted again with the last shown row among them: table order; earlier ones follow.
@@ -93,7 +92,7 @@ TEST_F(SpeciesEditing, DeleteMenuAsksBlackensTheHiddenRowsAndRefusesAll) {
     const Table before = t;
     deleteSpeciesMenu(state, ui);
     EXPECT_EQ(ui.lastMessage(), "All species cannot be deleted!!!");
-    expectUnchanged(before, false);
+    expectUnchanged(before, true);  // Undo still takes back the first deletion
 }
 
 TEST_F(SpeciesEditing, RefusedOrEmptyDeletionChangesNothing) {
@@ -169,7 +168,7 @@ TEST_F(SpeciesEditing, MergeCombinesCoversKeepsTheCommonNumberAndLogs) {
     EXPECT_EQ(t.speciesColours[5], (ColourEntry{0, 0}));
     EXPECT_EQ(t.editingLog, (Lines{"---", "Festuca agg.", " 12 ", " 6 ", " 2 ", "     B", " 12 ", " 6 ", "     D", " 12 ",
                                    " 6 ", "XXX"}));
-    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_TRUE(state.menus.undoEnabled);
     EXPECT_TRUE(assertTableConsistent(t));
 }
 
@@ -267,7 +266,7 @@ TEST_F(SpeciesEditing, DivideSplitsAtTheThresholdBelowTheSource) {
     EXPECT_EQ(t.speciesOccurrences[3], cell(2, coverCode(24)));
     EXPECT_EQ(t.speciesFrequencies[1], 3);
     EXPECT_EQ(state.view.currentSpeciesRow, 1);
-    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_TRUE(state.menus.undoEnabled);
     EXPECT_TRUE(assertTableConsistent(t));
 }
 
@@ -382,8 +381,90 @@ TEST_F(SpeciesEditing, AddSpeciesToTheReleveChecksCoverAndDuplicates) {
     ASSERT_TRUE(addSpeciesToReleve(state, ui, {1, 2, "95.4"}));
     EXPECT_EQ(t.speciesOccurrences[2], cell(1, 255));
     EXPECT_EQ(t.speciesFrequencies[2], 1);
-    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_TRUE(state.menus.undoEnabled);
     EXPECT_TRUE(assertTableConsistent(t));
+}
+
+// ---- Separators ----
+
+// The shown rows with "/level" after each separator, "|", the hidden rows.
+std::string rowsWithSeparators(const Table& t) {
+    std::string out;
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) {
+        if (r == t.shownSpeciesCount + 1) out += "| ";
+        out += trim(t.speciesRecords[static_cast<std::size_t>(r)].name) + " ";
+        if (const int level = t.speciesSeparatorLevels[static_cast<std::size_t>(r)]; level != 0)
+            out += "/" + std::to_string(level) + " ";
+    }
+    return trim(out);
+}
+
+// A separator closes the group of the species above it: rows that leave
+// hand it up, a merged row takes its topmost member's, new rows join the
+// group above them, and no separator waits under the hidden rows.
+TEST_F(SpeciesEditing, SeparatorsStayWithTheirSpecies) {
+    using Step = std::function<void(SpeciesEditing&)>;
+    struct Case {
+        const char* what;
+        Step command;
+        const char* rows;
+    };
+    const std::vector<Case> cases = {
+        {"delete B and D", [](SpeciesEditing& f) { deleteSpeciesOfColour(f.state, f.ui, 1, false); },
+         "A /1 C /2 E | D B"},
+        {"merge B and D",
+         [](SpeciesEditing& f) {
+             f.state.selectors.mergeColourIndex = 1;
+             f.ui.inputAnswers = {"BD", "6"};
+             mergeSpeciesMenu(f.state, f.ui);
+         },
+         "A (S) BD /1 C /2 E | D B"},
+        {"divide B",
+         [](SpeciesEditing& f) {
+             f.state.view.currentSpeciesRow = 2;
+             f.ui.inputAnswers = {"25"};
+             divideCurrentSpecies(f.state, f.ui);
+         },
+         "A B (r) B (D) B /1 C D /2 E"},
+        {"divide C",
+         [](SpeciesEditing& f) {
+             f.state.view.currentSpeciesRow = 3;
+             f.ui.inputAnswers = {"25"};
+             divideCurrentSpecies(f.state, f.ui);
+         },
+         "A B /1 C (r) C (D) C D /2 E"},
+        {"delete B and D, then undelete them",
+         [](SpeciesEditing& f) {
+             deleteSpeciesOfColour(f.state, f.ui, 1, false);
+             undeleteSpecies(f.state, f.ui, {{4, 5}});
+         },
+         "A /1 C /2 E D B"},
+        {"delete B and D, then divide C with deleted rows",
+         [](SpeciesEditing& f) {
+             deleteSpeciesOfColour(f.state, f.ui, 1, false);
+             f.state.view.currentSpeciesRow = 2;
+             f.ui.inputAnswers = {"25"};
+             divideCurrentSpecies(f.state, f.ui);
+         },
+         "A /1 C (D) C (r) C /2 E | B D"},
+        {"add a species under E /3",
+         [](SpeciesEditing& f) {
+             f.t.speciesSeparatorLevels[5] = 3;
+             f.ui.inputAnswers = {"F", "6"};
+             addEmptySpecies(f.state, f.ui);
+         },
+         "A B /1 C D /2 E F /3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fiveRows();
+        t.speciesSeparatorLevels[2] = 1;
+        t.speciesSeparatorLevels[4] = 2;
+        c.command(*this);
+        EXPECT_EQ(rowsWithSeparators(t), c.rows);
+        EXPECT_TRUE(assertTableConsistent(t));
+        ui.inputAnswers.clear();
+    }
 }
 
 }  // namespace

@@ -56,13 +56,32 @@ TEST_F(SameSpecies, SameLayerEntriesMergeIntoOneRowPerNameAndLayer) {
     EXPECT_EQ(t.speciesRecords[2].number, 58002);
     for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) EXPECT_EQ(t.speciesColours[static_cast<std::size_t>(r)].index, 0);
     EXPECT_EQ(t.editingLog.size(), 3u * 12u);
-    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_TRUE(state.menus.undoEnabled);
     EXPECT_TRUE(assertTableConsistent(t));
 }
 
 // Covers fold in member (row) order whatever order the relevé lists them in:
 // 4, 11, 15 give 26, while the relevé's own order 15, 11, 4 would give 27.
 // The new cells follow in the order of the merges, not of the relevé's cells.
+// Across layers: Poa's rows merge; the green species keep their colour, and
+// the separator under the lower Poa closes its group from the row above.
+TEST_F(SameSpecies, ColoursAndSeparatorsStayWithTheirSpecies) {
+    buildSpeciesTable(state, {{"Abies", 1, 6, 4}, {"Poa", 2, 1}, {"Carex", 3, 6, 4}, {"Poa", 2, 6}, {"Festuca", 5, 6, 4},
+                              {"Briza", 7, 6}},
+                      1, {{1, 1, 5}, {2, 1, 5}, {3, 1, 5}, {4, 1, 5}, {5, 1, 5}, {6, 1, 5}});
+    t.speciesSeparatorLevels[4] = 2;
+    t.speciesSeparatorLevels[5] = 1;
+    ui.messageAnswers = {MsgResult::No};
+    openSameSpeciesDialog(state, ui);
+    ASSERT_TRUE(mergeSameSpecies(state, ui, {allEntries()}));
+    ASSERT_EQ(rowNames(t), "Abies Poa Carex Festuca Briza | Poa Poa");
+    const std::vector<std::int16_t> levels(t.speciesSeparatorLevels.begin() + 1, t.speciesSeparatorLevels.begin() + 8);
+    EXPECT_EQ(levels, (std::vector<std::int16_t>{0, 0, 2, 1, 0, 0, 0}));
+    const std::vector<std::int32_t> colours = {4, 0, 4, 4, 0};
+    for (std::size_t r = 1; r <= colours.size(); ++r) EXPECT_EQ(t.speciesColours[r].index, colours[r - 1]) << r;
+    EXPECT_TRUE(state.menus.undoEnabled);
+}
+
 TEST_F(SameSpecies, CoversFoldInMemberOrderAndNewCellsFollowTheMerges) {
     buildSpeciesTable(state, {{"Poa", 1}, {"Carex", 2}, {"Poa", 1}, {"Carex", 2}, {"Poa", 1}, {"Festuca", 3}}, 2,
                       {{2, 2, 5}, {3, 2, 40}, {4, 1, 30}, {5, 1, 15}, {6, 1, 50}, {3, 1, 11}, {2, 1, 20}, {1, 1, 4}});

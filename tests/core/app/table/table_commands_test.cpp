@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/app_state.h"
+#include "core/app/settings.h"
 #include "core/model/consistency.h"
 #include "core/app/table/table_commands.h"
 #include "core/formats/tablefile_test_support.h"
@@ -94,6 +95,40 @@ TEST(AddCover, CancelLeavesTheModeOff) {
     EXPECT_EQ(state.view.pointer, CanvasPointer::Arrow);
 }
 
+// Each press keeps the table for Undo and Undo takes the cover back; a
+// table above the undo limit is told once, as the mode starts.
+TEST(AddCover, UndoTakesAPressBackAndALargeTableIsToldFirst) {
+    AppState state;
+    ScriptedPlatform platform;
+    ASSERT_FALSE(makeEmptyTable(state, 3, 3));
+    platform.inputAnswers = {"25"};
+    switchCoverEditMode(state, platform);
+    ASSERT_TRUE(addRemoveCoverAt(state, 2, 3, true));
+    ASSERT_TRUE(state.menus.undoEnabled);
+    restoreUndoBackup(state);
+    EXPECT_EQ(state.table.speciesOccurrences[2], "");
+    EXPECT_EQ(state.table.releveOccurrences[3], "");
+    EXPECT_TRUE(platform.messages.empty());
+
+    switchCoverEditMode(state, platform);  // off
+    setSettingText(state, Setting::undoSnapshotLimitMB, "0");
+    platform.inputAnswers = {"25"};
+    platform.messageAnswers = {MsgResult::No};
+    switchCoverEditMode(state, platform);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].text.find("cannot be undone"), std::string::npos);
+    EXPECT_FALSE(state.menus.addCoverChecked);
+    EXPECT_EQ(state.addCoverPercent, 0);
+
+    platform.inputAnswers = {"25"};
+    platform.messageAnswers = {MsgResult::Yes};
+    switchCoverEditMode(state, platform);
+    ASSERT_TRUE(state.menus.addCoverChecked);
+    ASSERT_TRUE(addRemoveCoverAt(state, 2, 3, true));
+    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_EQ(platform.messages.size(), 2u);  // the press itself asks nothing
+}
+
 TEST(AddCover, PressesReplaceRemoveAndKeepCountsTrue) {
     AppState state;
     ScriptedPlatform platform;
@@ -107,7 +142,7 @@ TEST(AddCover, PressesReplaceRemoveAndKeepCountsTrue) {
     const std::int32_t species = state.table.speciesRecords[2].id;
     EXPECT_EQ(state.table.speciesOccurrences[species], cell(releve, 185));
     EXPECT_EQ(state.table.releveOccurrences[releve], cell(species, 185));
-    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_TRUE(state.menus.undoEnabled);
 
     ASSERT_TRUE(addRemoveCoverAt(state, 2, 3, true));  // same cell again: still one cell
     EXPECT_EQ(state.table.speciesOccurrences[species].size(), 4u);

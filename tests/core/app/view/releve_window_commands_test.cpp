@@ -115,7 +115,7 @@ TEST_F(ReleveWindowCommands, DeleteRemovesThePickedSpeciesWhateverTheListOrder) 
     EXPECT_EQ(t.releveSpeciesCounts[2], 5);
     EXPECT_EQ(listedIds(1), (std::vector<std::int32_t>{2, 5, 4, 6, 1}));
     EXPECT_TRUE(kavro::testing::assertTableConsistent(t));
-    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_TRUE(state.menus.undoEnabled);  // Undo takes the deletion back
     EXPECT_TRUE(state.tableModified);
 }
 
@@ -177,7 +177,7 @@ TEST_F(ReleveWindowCommands, AddSpeciesWritesBothStringsAndCounts) {
     EXPECT_EQ(t.speciesFrequencies[6], 2);
     EXPECT_EQ(t.releveSpeciesCounts[1], 3);
     EXPECT_TRUE(kavro::testing::assertTableConsistent(t));
-    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_TRUE(state.menus.undoEnabled);
     EXPECT_TRUE(platform.messages.empty());
 }
 

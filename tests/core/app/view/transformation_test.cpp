@@ -80,7 +80,7 @@ TEST(Transformation, UndoReturnsTheWholeTableAsItWas) {
     EXPECT_EQ(state.table.speciesDataTexts, before.speciesDataTexts);
     EXPECT_TRUE(kavro::testing::assertTableConsistent(state.table));
     // The copies of the strings are not kept once used.
-    EXPECT_FALSE(state.undo.holdsOccurrences);
+    EXPECT_EQ(state.undo.wholeTable, nullptr);
 }
 
 TEST(Transformation, LeavesCountsAndNamesAloneAndEnablesUndo) {

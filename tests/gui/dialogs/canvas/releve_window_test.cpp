@@ -164,8 +164,9 @@ TEST_F(ReleveWindowTest, DeleteAfterAReSortRemovesThePickedSpecies) {
     EXPECT_EQ(t.speciesFrequencies[row], frequency - 1);
     EXPECT_EQ(t.releveSpeciesCounts[column], count - 1);
     EXPECT_EQ(checkTableConsistency(t), "");
-    EXPECT_FALSE(state.menus.undoEnabled);
-    EXPECT_FALSE(form->action(QStringLiteral("display(0)"))->isEnabled());
+    // Undo can take the deletion back.
+    EXPECT_TRUE(state.menus.undoEnabled);
+    EXPECT_TRUE(form->action(QStringLiteral("display(0)"))->isEnabled());
     // The window follows: one record fewer, nothing picked.
     EXPECT_EQ(w->content().records.size(), records - 1);
     EXPECT_EQ(w->pickedSpecies(), 0);
