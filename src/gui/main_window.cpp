@@ -37,6 +37,7 @@
 #include "gui/dialogs/import/import_dialogs.h"
 #include "gui/dialogs/synoptic/synoptic_dialogs.h"
 #include "gui/dialogs/species/species_dialogs.h"
+#include "gui/dialogs/classification/twinspan_run_dialog.h"
 #include "gui/dialogs/sorting/sorting_dialogs.h"
 #include "gui/dialogs/selection/releve_list_panel.h"
 #include "gui/dialogs/selection/selection_dialogs.h"

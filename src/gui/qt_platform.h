@@ -74,6 +74,8 @@ public:
     // Processes
     ProcessResult start(const ProcessRequest& request) override;
     bool isRunning(std::int64_t pid) override;
+    std::optional<int> exitStatus(std::int64_t pid) override;
+    void terminate(std::int64_t pid) override;
 
     // Locale
     char decimalSeparator() override;
@@ -98,6 +100,8 @@ private:
     QElapsedTimer longWorkClock_;
     int longWorkDepth_ = 0;
     std::map<std::string, QPointer<QWidget>> windows_;
+    // Owned children that ended, with their exit status once collected.
+    std::map<std::int64_t, int> endedChildren_;
     bool hourglass_ = false;
     bool aborted_ = false;
     std::string startLocale_;  // LC_NUMERIC found at start

@@ -1,6 +1,7 @@
 #include "support/scripted_platform.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace kavro {
 
@@ -66,7 +67,48 @@ bool ScriptedPlatform::openLocalFile(const std::string& path, const std::string&
 
 ProcessResult ScriptedPlatform::start(const ProcessRequest& request) {
     processesStarted.push_back(request);
-    return nextProcessResult;
+    if (!request.owned) return nextProcessResult;
+    FakeProcess fake;
+    if (!fakeProcesses.empty()) {
+        fake = std::move(fakeProcesses.front());
+        fakeProcesses.pop_front();
+    }
+    ProcessResult result;
+    if (!fake.starts) {
+        result.error = "No such file or directory";
+        return result;
+    }
+    const auto put = [](const std::string& path, const std::string& text) {
+        if (path.empty()) return;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    };
+    put(request.stdoutFile, fake.output);
+    put(request.stderrFile, fake.errorOutput);
+    if (fake.work) fake.work(request);
+    result.started = true;
+    result.pid = ++nextPid_;
+    running_[result.pid] = std::move(fake);
+    return result;
+}
+
+std::optional<int> ScriptedPlatform::exitStatus(std::int64_t pid) {
+    const auto found = running_.find(pid);
+    if (found == running_.end()) return -1;
+    FakeProcess& fake = found->second;
+    if (fake.runningPolls != 0) {
+        if (fake.runningPolls > 0) --fake.runningPolls;
+        return std::nullopt;
+    }
+    return fake.exitCode;
+}
+
+void ScriptedPlatform::terminate(std::int64_t pid) {
+    terminated.push_back(pid);
+    if (const auto found = running_.find(pid); found != running_.end()) {
+        found->second.runningPolls = 0;
+        found->second.exitCode = -1;
+    }
 }
 
 bool ScriptedPlatform::setDecimalSeparator(char s) {

@@ -3,6 +3,7 @@
 // records everything shown, so commands run without a window.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -72,6 +73,20 @@ public:
     // Processes: the result every start returns (started by default).
     ProcessResult nextProcessResult{true, true, false, 0, 1, {}};
     bool processRunning = false;
+    // An owned start takes the front fake (a default one when none is
+    // queued): its output goes to the request's files at the start, then
+    // `work` runs in the working folder (a fake engine writes its files
+    // there), and exitStatus reports it running for `runningPolls` asks.
+    struct FakeProcess {
+        bool starts = true;
+        std::string output;
+        std::string errorOutput;
+        std::function<void(const ProcessRequest&)> work;
+        int runningPolls = 0;  // negative: runs until terminated
+        int exitCode = 0;      // -1: ended by a signal
+    };
+    std::deque<FakeProcess> fakeProcesses;
+    std::vector<std::int64_t> terminated;
 
     char separator = '.';
     bool separatorSettable = true;
@@ -101,6 +116,8 @@ public:
     // Processes
     ProcessResult start(const ProcessRequest& request) override;
     bool isRunning(std::int64_t) override { return processRunning; }
+    std::optional<int> exitStatus(std::int64_t pid) override;
+    void terminate(std::int64_t pid) override;
 
     // Locale
     char decimalSeparator() override { return separator; }
@@ -122,6 +139,8 @@ public:
 
 private:
     std::mt19937_64 generator_{12345};
+    std::map<std::int64_t, FakeProcess> running_;
+    std::int64_t nextPid_ = 1000;
     Platform platform_;
 };
 

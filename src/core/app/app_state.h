@@ -74,6 +74,8 @@ struct AppState {
     std::string programFolder;
     std::string runFolder;
     std::string workingFolder;
+    // An outside program runs: a second run waits for its end.
+    bool outsideProgramRunning = false;
 
     std::string currentTableFile;        // "" when none
     // What Save proposes while there is no table file: the imported file's

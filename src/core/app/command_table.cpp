@@ -257,6 +257,9 @@ std::vector<MenuEntry> buildTable() {
     appendMatchingMenu(t, analysis);
     appendBealsMenu(t, analysis);
     appendClusterAnalysisMenu(t, analysis);
+    t.push_back(menuFolder("twinspan", analysis, "TWINSPAN"));
+    t.push_back(menuItem("tw", "twinspan", "TWINSPAN (Hill 1978)", "",
+                         [](AppState&, Platform&) { return GuiRequest{.dialog = "TwinspanRunDialog"}; }, kShowsOnly));
 
     t.push_back(topMenu(MenuSimulation, "&Table Simulation"));
     t.push_back(menuItem("maketabl", simulation, "&Make Empty Table", "", makeEmptyTableCommand));

@@ -299,6 +299,7 @@ constexpr std::array<SettingSpec, kNamedSettingsLines> kSettings = {{
     text(Setting::correctionExportPath, "correctionExportPath", "c:\\temp\\tmp.txt"),
     whole(Setting::maxHeaderRecordBytes, "maxHeaderRecordBytes", "65536", 1, 2147483645),
     whole(Setting::undoSnapshotLimitMB, "undoSnapshotLimitMB", "256", 0, 1000000),
+    whole(Setting::outsideProgramTimeout, "outsideProgramTimeout", "120", 1, 86400),
 }};
 
 constexpr bool tableInLineOrder() {

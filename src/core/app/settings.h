@@ -87,8 +87,10 @@ enum class Setting : int {
     // Largest table (in MB of cells) that a command changing the occurrences
     // copies for Undo; above it the command asks first.
     undoSnapshotLimitMB,
+    // Seconds an outside program may run without a sign of progress.
+    outsideProgramTimeout,
 };
-inline constexpr int kNamedSettingsLines = static_cast<int>(Setting::undoSnapshotLimitMB);
+inline constexpr int kNamedSettingsLines = static_cast<int>(Setting::outsideProgramTimeout);
 
 // How a line's value is read: free text, a number, or a whole number.
 enum class SettingType { Text, Number, Whole };

@@ -42,12 +42,14 @@ std::string pattern(int decimals) { return decimals > 0 ? "0." + std::string(sta
 
 CornellWriter::CornellWriter(TextSink& out, const CornellLayout& layout) : out_(out), layout_(layout) {
     layout_.pairsPerRecord = std::clamp(layout_.pairsPerRecord, 1, 9);
+    layout_.valueWidth = std::clamp(layout_.valueWidth, 1, 8);
+    valueWidth_ = static_cast<std::size_t>(layout_.valueWidth);
     out_.line(leftAlign(layout_.title, 70) + "T");
     out_.line(leftAlign(layout_.format, 69) + std::to_string(layout_.pairsPerRecord));
 }
 
 std::string CornellWriter::valueText(double value) const {
-    return rightAlign(formatNumber(value, pattern(layout_.valueDecimals)), 8);
+    return rightAlign(formatNumber(value, pattern(layout_.valueDecimals)), valueWidth_);
 }
 
 void CornellWriter::addPair(std::int32_t sample, std::int32_t species, double value) {
@@ -130,12 +132,12 @@ void CornellWriter::putSpecies(char* at, std::int32_t species) {
     }
 }
 
-void CornellWriter::putValue(char* at, std::string_view value8) {
-    if (value8.size() >= 8) {
-        std::memcpy(at, value8.data(), 8);
+void CornellWriter::putValue(char* at, std::string_view value, std::size_t width) {
+    if (value.size() >= width) {
+        std::memcpy(at, value.data(), width);
     } else {
-        std::memset(at, ' ', 8 - value8.size());
-        value8.copy(at + 8 - value8.size(), value8.size());
+        std::memset(at, ' ', width - value.size());
+        value.copy(at + width - value.size(), value.size());
     }
 }
 

@@ -22,7 +22,8 @@ struct CornellLayout {
     std::string title;   // "Temporary source file"
     std::string format;  // "(I5,5(I5,F8.3))"
     int pairsPerRecord = 5;  // 1..9
-    int valueDecimals = 3;  // the value is written in 8 characters
+    int valueDecimals = 3;
+    int valueWidth = 8;     // characters of a value field: 8, or 5 for F5.1 (addPair and addPairText)
 };
 
 // Numbers written into the I5 fields must stay below this.
@@ -46,9 +47,9 @@ public:
         const auto n = static_cast<std::size_t>(species);
         if (n < numberTexts_.size() && numberTexts_[n][0] != '\0') std::memcpy(at, numberTexts_[n].data(), 5);
         else putSpecies(at, species);
-        if (value8.size() == 8) std::memcpy(at + 5, value8.data(), 8);
-        else putValue(at + 5, value8);
-        length_ += 13;
+        if (valueWidth_ == 8 && value8.size() == 8) std::memcpy(at + 5, value8.data(), 8);
+        else putValue(at + 5, value8, valueWidth_);
+        length_ += 5 + valueWidth_;
         if (++pending_ == layout_.pairsPerRecord) endRecord();
     }
     // One sample's pairs written straight into its records, for writers of
@@ -131,11 +132,12 @@ private:
     }
     // The five characters of a species number, made once per number.
     void putSpecies(char* at, std::int32_t species);
-    // A value text of other than 8 characters, right-aligned or cut.
-    static void putValue(char* at, std::string_view value);
+    // A value text of other than width characters, right-aligned or cut.
+    static void putValue(char* at, std::string_view value, std::size_t width = 8);
 
     TextSink& out_;
     CornellLayout layout_;
+    std::size_t valueWidth_ = 8;
     // Records not yet handed on; length_ characters are filled. They go on
     // in blocks of at least the sink's usual size, so the sink passes them
     // to the file without copying them.

@@ -73,6 +73,12 @@ struct ProcessRequest {
     bool wait = false;
     int timeoutMs = 0;                 // with wait: 0 waits forever
     std::string stdinFile;             // optional file fed to standard input
+    // Optional files that receive standard output and standard error.
+    std::string stdoutFile;
+    std::string stderrFile;
+    // Without wait: kept as our own child, so that exitStatus and terminate
+    // work on its id (a detached process is neither awaited nor ended).
+    bool owned = false;
 };
 
 struct ProcessResult {
@@ -89,6 +95,11 @@ public:
     virtual ~Processes() = default;
     virtual ProcessResult start(const ProcessRequest& request) = 0;
     virtual bool isRunning(std::int64_t pid) = 0;
+    // Of an owned process: nothing while it runs; its exit code once it
+    // ended; -1 when a signal ended it (a crash, or terminate).
+    virtual std::optional<int> exitStatus(std::int64_t pid) = 0;
+    // Ends an owned process by its id and collects it.
+    virtual void terminate(std::int64_t pid) = 0;
     // Synthetic keystrokes and foreground-window calls have no Linux form.
     virtual bool sendKeysAvailable() const { return false; }
 };

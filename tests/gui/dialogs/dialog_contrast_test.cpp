@@ -51,6 +51,7 @@
 #include "gui/dialogs/sorting/header_field_sort_dialog.h"
 #include "gui/dialogs/sorting/releve_sorting_dialog.h"
 #include "gui/dialogs/sorting/species_data_sort_dialog.h"
+#include "gui/dialogs/classification/twinspan_run_dialog.h"
 #include "gui/dialogs/sorting/species_sorting_dialog.h"
 #include "gui/dialogs/releves/divide_releves_dialog.h"
 #include "gui/dialogs/selection/header_colour_dialog.h"
@@ -227,6 +228,7 @@ TEST_F(DialogContrast, EveryTextAndMarkOfTheDialogsIsReadable) {
         {"dependence sorting", made<DependenceSortingDialog>()},
         {"fidelity measure test", made<FidelityMeasureTestDialog>()},
         {"Cornell condensed export", made<CornellExportDialog>()},
+        {"TWINSPAN run", made<TwinspanRunDialog>()},
         {"header export", made<HeaderExportDialog>()},
         {"CSV import",
          [](AppState& state, Platform& platform, const Runner& runner, QWidget* parent) -> QWidget* {

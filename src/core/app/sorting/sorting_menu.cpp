@@ -5,6 +5,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/classification/cluster_viewer_commands.h"
+#include "core/app/classification/twinspan_commands.h"
 #include "core/app/sorting/sorting_commands.h"
 #include "core/app/synoptic/column_analysis_commands.h"
 
@@ -90,10 +91,10 @@ void appendSortingMenu(std::vector<MenuEntry>& t) {
         }
     }
     t.push_back(item("sorthead", sorting, "Sort Relev\xE9s by &Header Data", dialog("HeaderFieldSortDialog"), releveView));
-    // Existing classification results applied to the table. The TWINSPAN
-    // result file and MULVA's prinda have no reader yet.
+    // Existing classification results applied to the table. MULVA's prinda
+    // has no reader yet.
     t.push_back(menu("sortrel2", sorting, "So&rt Relev\xE9s by Clusters"));
-    t.push_back(item("clussort(0)", "sortrel2", "&TWINSPAN", {}, never));
+    t.push_back(item("clussort(0)", "sortrel2", "&TWINSPAN", sortByTwinspanOutput, releveView));
     t.push_back(item("clussort(1)", "sortrel2", "&PC-ORD", reopenClusterResult, releveView));
     t.push_back(item("clussort(2)", "sortrel2", "&MULVA", {}, never));
     t.push_back(item("clussort(3)", "sortrel2", "&SYN-TAX 2000", sortBySyntaxResults, releveView));

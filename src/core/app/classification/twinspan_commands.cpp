@@ -1,0 +1,346 @@
+#include "core/app/classification/twinspan_commands.h"
+
+#include <charconv>
+#include <filesystem>
+
+#include "core/app/app_state.h"
+#include "core/app/options/options_view.h"
+#include "core/app/outside_run.h"
+#include "core/app/settings.h"
+#include "core/app/sorting/sorting_commands.h"
+#include "core/app/table/releve_order.h"
+#include "core/app/table/undo_commands.h"
+#include "core/app/view/separator_hierarchy.h"
+#include "core/classification/twinspan_apply.h"
+#include "core/formats/twinspan_output.h"
+#include "core/util/files.h"
+
+namespace kavro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kInfoTitle = "Program Info";
+constexpr const char* kEngineName = "kavro-twinspan";
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+std::string_view trimmed(std::string_view s) {
+    const std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// A whole number alone in the text, within [low, high].
+std::optional<int> wholeIn(std::string_view text, int low, int high) {
+    text = trimmed(text);
+    int value = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || r.ec != std::errc{} || r.ptr != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// count numbers separated by blanks, non-decreasing, the first not below 0.
+bool cutLevelsFit(std::string_view text, int count) {
+    double last = 0;
+    int seen = 0;
+    std::size_t p = 0;
+    while ((p = text.find_first_not_of(' ', p)) != std::string_view::npos) {
+        const std::size_t end = std::min(text.find(' ', p), text.size());
+        double value = 0;
+        const auto r = std::from_chars(text.data() + p, text.data() + end, value);
+        if (r.ec != std::errc{} || r.ptr != text.data() + end || value < last) return false;
+        last = value;
+        ++seen;
+        p = end;
+    }
+    return seen == count;
+}
+
+// The tip of the first box whose text is out of its range; "" when all fit.
+std::string answersProblem(const TwinspanRunAnswers& a) {
+    const auto count = wholeIn(a.cutLevelCount, 1, 9);
+    if (!count) return "Enter number (not exceeding 9) of pseudospecies cut levels (Example: 5).";
+    if (!cutLevelsFit(a.cutLevels, *count))
+        return "Please write appropriate number of cut levels (Example: 0 2 5 10 20).";
+    if (!wholeIn(a.minimumGroupSize, 2, 10000))
+        return "Enter the minimum size for division. The integer value must not lie outside limits <2, 10000>.";
+    if (!wholeIn(a.maximumLevel, 1, 15)) return "Type a maximum number of divisions inside the interval <1, 15>.";
+    return {};
+}
+
+void tell(Platform& platform, const std::string& text, MsgIcon icon = MsgIcon::Exclamation,
+          const char* title = kInfoTitle) {
+    platform.ui.messageBox(text, MsgButtons::Ok, icon, title);
+}
+
+// The six header rows show the category codes: row r level r of each column.
+void showTwinspanCategories(AppState& state, const std::vector<std::string>& categories) {
+    const std::int32_t n = state.table.releveCount;
+    for (std::size_t r = 1; r <= 6; ++r) {
+        std::string& row = state.view.headerRows[r];
+        row.assign(at(n), ' ');
+        for (std::int32_t j = 1; j <= n; ++j) row[at(j - 1)] = categories[at(j)][r - 1];
+    }
+    state.view.headNumbering = HeadNumbering::Stored;
+    state.view.headRowLabel = "TWINSPAN category:";
+}
+
+std::vector<std::int32_t> coloursInOrder(const Table& t, const sorting::Order& order) {
+    std::vector<std::int32_t> colourOf(at(t.releveCount) + 1, -1);
+    for (std::int32_t k = 1; k <= t.releveCount; ++k) colourOf[at(k)] = t.releveColours[at(order[at(k)])].index;
+    return colourOf;
+}
+
+void installColumns(AppState& state, const TwinspanColumnOrder& ordered, std::int32_t colour, bool divide) {
+    Table& t = state.table;
+    installReleveOrder(state, ordered.order, ColumnCarry::Attributes);
+    std::vector<std::int32_t> colourOf(at(t.releveCount) + 1, -1);
+    for (std::int32_t k = 1; k <= t.releveCount; ++k) colourOf[at(k)] = t.releveColours[at(k)].index;
+    placeTwinspanSeparators(t.releveSeparatorLevels, colourOf, ordered.categories, t.releveCount, colour, divide);
+    showTwinspanCategories(state, ordered.categories);
+    state.tableModified = true;
+}
+
+// Every entry must name an item the run wrote: "" when they do.
+std::string strangeEntry(const std::vector<TwinspanEntry>& entries, const std::vector<std::int32_t>& written,
+                         const char* what) {
+    std::int32_t largest = 0;
+    for (const std::int32_t id : written) largest = std::max(largest, id);
+    std::vector<char> known(at(largest) + 1, 0);
+    for (std::size_t k = 1; k < written.size(); ++k) known[at(written[k])] = 1;
+    for (const TwinspanEntry& e : entries)
+        if (e.name < 1 || e.name > largest || !known[static_cast<std::size_t>(e.name)])
+            return std::string("names ") + what + " " + std::to_string(e.name) + ", which was not analysed (line " +
+                   std::to_string(e.line) + ")";
+    return {};
+}
+
+void keepOutput(const AppState& state, const OutsideRunFolder& folder) {
+    const std::string kept = keptTwinspanFolder(state);
+    std::error_code ec;
+    fs::create_directories(kept, ec);
+    for (const char* name : {kTwinspanOutputFile, kTwinspanTableFile}) {
+        WorkFileUpdate update((fs::path(kept) / name).string());
+        if (fs::exists(folder.file(name), ec)) {
+            if (!update.copyFrom(folder.file(name))) continue;
+        } else {
+            // No table file this time: an older one would not belong to the kept output.
+            update.markRemove();
+        }
+        update.commit();
+    }
+}
+
+struct RunGuard {
+    explicit RunGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~RunGuard() { flag_ = false; }
+    bool& flag_;
+};
+
+}  // namespace
+
+std::string twinspanProgram(const AppState& state) {
+    const std::string& set = settingText(state, Setting::twinspanPath);
+    if (!trimmed(set).empty()) return set;
+    if (state.shell.programFile.empty()) return kEngineName;
+    return (fs::path(state.shell.programFile).parent_path() / kEngineName).string();
+}
+
+std::string keptTwinspanFolder(const AppState& state) { return (fs::path(state.programFolder) / "twinspan").string(); }
+
+TwinspanRunAnswers storedTwinspanAnswers(const AppState& state) {
+    TwinspanRunAnswers a;
+    const auto take = [&state](Setting line, std::string& box) {
+        if (!settingText(state, line).empty()) box = settingText(state, line);
+    };
+    take(Setting::twinspanPseudospecies, a.cutLevelCount);
+    take(Setting::twinspanCutLevels, a.cutLevels);
+    take(Setting::minimumGroupSize, a.minimumGroupSize);
+    take(Setting::maximumDivisionLevel, a.maximumLevel);
+    return a;
+}
+
+TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const TwinspanRunParams& params) {
+    TwinspanRunResult result;
+    if (state.outsideProgramRunning) {
+        tell(platform, "TWINSPAN is running already.");
+        return result;
+    }
+    RunGuard guard(state.outsideProgramRunning);
+    const TwinspanRunAnswers& answers = params.answers;
+    setSettingText(state, Setting::twinspanPseudospecies, answers.cutLevelCount);
+    setSettingText(state, Setting::twinspanCutLevels, answers.cutLevels);
+    setSettingText(state, Setting::minimumGroupSize, answers.minimumGroupSize);
+    setSettingText(state, Setting::maximumDivisionLevel, answers.maximumLevel);
+
+    Table& t = state.table;
+    bool anyOfColour = false;
+    for (std::int32_t c = 1; c <= t.releveCount && !anyOfColour; ++c)
+        anyOfColour = t.releveColours[at(c)].index == params.colourIndex;
+    if (!anyOfColour) {
+        tell(platform, "Please select correct relev\xE9 colour.\r\nRelev\xE9 selection is empty!", MsgIcon::Critical,
+             "STOP");
+        return result;
+    }
+    if (const std::string problem = answersProblem(answers); !problem.empty()) {
+        tell(platform, problem, MsgIcon::Exclamation, "TWINSPAN parameters");
+        return result;
+    }
+    const std::string program = twinspanProgram(state);
+    if (!isExecutableFile(program)) {
+        tell(platform, std::string(kTwinspanNotDefined) + "\r\n(" + program + " is no executable program.)",
+             MsgIcon::Information);
+        result.askForProgram = true;
+        return result;
+    }
+
+    std::string error;
+    const auto folder = OutsideRunFolder::make(state, error);
+    if (!folder) {
+        tell(platform, "No folder for the TWINSPAN run could be made: " + error);
+        return result;
+    }
+    {
+        SafeFileWriter answerFile(folder->file(kTwinspanAnswerFile), false);
+        if (!answerFile.write(twinspanAnswerText(answers)) || !answerFile.finish() || !answerFile.commit()) {
+            tell(platform, "The TWINSPAN answer file could not be written: " + answerFile.error());
+            return result;
+        }
+    }
+    TwinspanInputFile input;
+    {
+        SafeFileWriter inputFile(folder->file(kTwinspanInputFile), false);
+        TextSink sink([&inputFile](std::string_view block) { return inputFile.write(block); });
+        ProgressScope scope(platform.ui, "TWINSPAN input file");
+        input = writeTwinspanInput(t, params.colourIndex, sink, scope.callback());
+        switch (input.status) {
+            case TwinspanInputFileStatus::Written:
+                break;
+            case TwinspanInputFileStatus::Cancelled:
+                result.outcome = TwinspanOutcome::Cancelled;
+                return result;
+            case TwinspanInputFileStatus::NoReleves:
+                return result;  // checked above
+            case TwinspanInputFileStatus::TooManyReleves:
+                tell(platform, "TWINSPAN takes at most 99999 relev\xE9s; please select fewer.");
+                return result;
+            case TwinspanInputFileStatus::TooManySpecies:
+                tell(platform, "The selected relev\xE9s hold more than 99999 species, more than TWINSPAN takes.");
+                return result;
+            case TwinspanInputFileStatus::IdTooLong:
+                tell(platform, "A relev\xE9 ID of more than 8 digits does not fit TWINSPAN's input file.");
+                return result;
+        }
+        if (!sink.flush() || !inputFile.finish() || !inputFile.commit()) {
+            tell(platform, "The TWINSPAN input file could not be written: " + inputFile.error());
+            return result;
+        }
+    }
+
+    OutsideRunRequest request;
+    request.caption = "TWINSPAN";
+    request.program = program;
+    request.folder = folder->path();
+    request.stdinFile = folder->file(kTwinspanAnswerFile);
+    request.stallTimeout = outsideProgramTimeout(state);
+    const OutsideRunResult run = runOutsideProgram(platform, request);
+    if (run.status == OutsideRunStatus::Cancelled) {
+        result.outcome = TwinspanOutcome::Cancelled;
+        return result;
+    }
+    if (run.status != OutsideRunStatus::Finished) {
+        tell(platform, outsideRunFailureText("TWINSPAN", request, run));
+        return result;
+    }
+
+    // Read only now that the engine has ended, and checked whole before anything changes.
+    const auto bytes = readWholeFile(folder->file(kTwinspanOutputFile));
+    if (!bytes) {
+        tell(platform, "TWINSPAN ended without writing its result file twtwtw.pun.");
+        return result;
+    }
+    const ReadResult<TwinspanOutput> read = readTwinspanOutput(*bytes);
+    if (!read.ok()) {
+        tell(platform, "The TWINSPAN result file twtwtw.pun " + read.error->problem + read.error->where() + ".");
+        return result;
+    }
+    const TwinspanOutput& output = *read.staged;
+    if (!output.hasSpecies || !output.hasSamples) {
+        tell(platform, std::string("The TWINSPAN result file twtwtw.pun holds no ") +
+                           (output.hasSpecies ? "SAMPLE" : "SPECIES") + " CLASSIFICATION section.");
+        return result;
+    }
+    std::string strange = strangeEntry(output.species, input.speciesIds, "species");
+    if (strange.empty()) strange = strangeEntry(output.samples, input.sampleIds, "relev\xE9");
+    if (!strange.empty()) {
+        tell(platform, "The TWINSPAN result file twtwtw.pun " + strange + ".");
+        return result;
+    }
+    keepOutput(state, *folder);
+
+    const TwinspanColumnCodes codes = twinspanCodesByReleveId(t, output.samples);
+    std::int32_t blockColumn = 1;
+    while (blockColumn < t.releveCount && t.releveColours[at(blockColumn)].index != params.colourIndex) ++blockColumn;
+    const TwinspanColumnOrder ordered = twinspanColumnOrder(codes.codes, t.releveCount, blockColumn);
+    if (!twinspanDivides(coloursInOrder(t, ordered.order), ordered.categories, t.releveCount, params.colourIndex)) {
+        tell(platform, "TWINSPAN made no division of the " + std::to_string(input.sampleIds.size() - 1) +
+                           " relev\xE9s (minimum group size " + std::string(trimmed(answers.minimumGroupSize)) +
+                           "). The table stays as it was.",
+             MsgIcon::Information);
+        result.outcome = TwinspanOutcome::NoDivision;
+        return result;
+    }
+
+    takeUndoBackup(state);
+    if (params.makeSeparators) {
+        const auto level = wholeIn(answers.maximumLevel, 1, 6);
+        changeSeparatorLevel(state, (level ? *level : 6) - 1);
+        switchSeparatorHierarchy(state, true);
+    }
+    if (params.speciesSorting) installSpeciesOrder(state, twinspanSpeciesOrder(t, output.species), true);
+    installColumns(state, ordered, params.colourIndex, params.makeSeparators);
+    result.outcome = TwinspanOutcome::Applied;
+    return result;
+}
+
+GuiRequest sortByTwinspanOutput(AppState& state, Platform& platform) {
+    FileDialogRequest request;
+    request.title = "OPEN TWINSPAN RESULTING FILE (*.pun)";
+    const std::string kept = keptTwinspanFolder(state);
+    std::error_code ec;
+    if (fs::is_directory(kept, ec)) request.fileName = (fs::path(kept) / kTwinspanOutputFile).string();
+    request.filter = "TWINSPAN Output File (*.pun)|*.pun|All files (*.*)|*.*";
+    const auto path = platform.ui.fileDialog(request);
+    if (!path) return {};
+    const std::string name = fs::path(*path).filename().string();
+    const auto bytes = readWholeFile(*path);
+    if (!bytes) {
+        tell(platform, "The file " + *path + " cannot be read.");
+        return {};
+    }
+    const ReadResult<TwinspanOutput> read = readTwinspanOutput(*bytes);
+    if (!read.ok()) {
+        tell(platform, "The file " + name + " " + read.error->problem + read.error->where() + ".");
+        return {};
+    }
+    if (!read.staged->hasSamples) {
+        tell(platform, "The file " + name + " holds no SAMPLE CLASSIFICATION section.");
+        return {};
+    }
+    Table& t = state.table;
+    const TwinspanColumnCodes codes = twinspanCodesBySourceNumber(t, read.staged->samples);
+    takeUndoBackup(state);
+    installColumns(state, twinspanColumnOrder(codes.codes, t.releveCount, t.releveCount),
+                   state.selectors.releveColourIndex, true);
+    if (codes.unmatched > 0)
+        tell(platform,
+             std::to_string(codes.unmatched) + " of the " + std::to_string(read.staged->samples.size()) +
+                 " entries of " + name + " matched no relev\xE9 number of the table.",
+             MsgIcon::Information);
+    return {};
+}
+
+}  // namespace kavro

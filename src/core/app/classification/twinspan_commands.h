@@ -1,0 +1,63 @@
+#pragma once
+// Analysis > TWINSPAN: the relevés of one colour classified by the TWINSPAN
+// engine in a private folder, the result read, checked whole and applied
+// (relevés gathered and ordered by division code, species too if asked,
+// separators between the groups, the categories in the header rows); and
+// Sorting > Sort Relevés by Clusters > TWINSPAN, which applies an earlier
+// output file.
+
+#include <cstdint>
+#include <string>
+
+#include "core/app/command.h"
+#include "core/classification/twinspan_input.h"
+
+namespace kavro {
+
+struct AppState;
+
+// The run dialog's choices.
+struct TwinspanRunParams {
+    TwinspanRunAnswers answers;
+    std::int32_t colourIndex = 0;  // relevés of this colour index are classified
+    bool speciesSorting = false;   // "   Species sorting"
+    bool makeSeparators = true;    // "   Make separators"
+};
+
+enum class TwinspanOutcome {
+    Applied,     // the classification is applied to the table
+    NoDivision,  // the engine ran and divided nothing: the table is unchanged
+    Cancelled,   // the user cancelled: the engine is ended, the table unchanged
+    Failed,      // refused or failed, and told: the table unchanged
+};
+
+struct TwinspanRunResult {
+    TwinspanOutcome outcome = TwinspanOutcome::Failed;
+    // The engine is not there: the Options dialog should open on its paths tab.
+    bool askForProgram = false;
+};
+
+// Checks the colour, the parameters and the engine, writes the input and
+// answer files into a fresh private folder, runs the engine there (Cancel
+// ends it), reads and checks its output whole, keeps a good output's files
+// in the per-user folder "twinspan", and only then takes the undo backup,
+// sets the separator hierarchy and applies the result. One run at a time.
+TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const TwinspanRunParams& params);
+
+// The engine a run starts: twinspanPath when set, else kavro-twinspan
+// beside the program.
+std::string twinspanProgram(const AppState& state);
+// The per-user folder where the last good output is kept.
+std::string keptTwinspanFolder(const AppState& state);
+
+// The dialog's boxes at load: settings lines 112..115, or their defaults.
+TwinspanRunAnswers storedTwinspanAnswers(const AppState& state);
+
+// Sorting > Sort Relevés by Clusters > TWINSPAN: a chosen output file's
+// sample classification, matched by the relevés' source-database numbers,
+// orders and separates the relevés of the table.
+GuiRequest sortByTwinspanOutput(AppState& state, Platform& platform);
+
+inline constexpr const char* kTwinspanNotDefined = "The TWINSPAN program was not defined!!! Please select correct path.";
+
+}  // namespace kavro

@@ -1,0 +1,252 @@
+#include "core/app/classification/twinspan_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/app/command_table.h"
+#include "core/app/settings.h"
+#include "core/export/exchange_fixture.h"
+#include "support/scripted_platform.h"
+
+namespace kavro {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ExchangeFolder;
+using test::ExchangeTable;
+
+// The red relevés of the fixture are 2, 1 and 4 (columns 1, 2, 4); its
+// written species 2, 4, 1 and 6.
+const char* const kResult =
+    "SPECIES CLASSIFICATION\r\n"
+    "      4ITEMS\r\n"
+    "    1 2 1 00\r\n"
+    "    2 4 2 01\r\n"
+    "    3 1 3 10\r\n"
+    "    4 6 4 11\r\n"
+    "SAMPLE CLASSIFICATION\r\n"
+    "      3ITEMS\r\n"
+    "    1 2 1 100\r\n"
+    "    2 1 2 11\r\n"
+    "    3 4 3 101\r\n";
+
+struct TwinspanRunTest : ::testing::Test {
+    ExchangeFolder folder;
+    ExchangeTable f;
+    ScriptedPlatform platform;
+    TwinspanRunParams params;
+
+    void SetUp() override {
+        f.state.runFolder = folder.file("run");
+        f.state.programFolder = folder.file("data");
+        fs::create_directories(f.state.runFolder);
+        fs::create_directories(f.state.programFolder);
+        // An executable the scripted platform pretends to start.
+        const std::string engine = folder.file("engine");
+        std::ofstream(engine) << "#!/bin/sh\n";
+        fs::permissions(engine, fs::perms::owner_all);
+        setSettingText(f.state, Setting::twinspanPath, engine);
+        params.colourIndex = 1;
+    }
+
+    // A fake engine that writes `pun` (and a table file) into its folder
+    // and keeps what it was handed.
+    void engineWrites(std::string pun, int runningPolls = 0) {
+        ScriptedPlatform::FakeProcess fake;
+        fake.runningPolls = runningPolls;
+        fake.output = "PROGRESS 1 2\n";
+        fake.work = [this, pun](const ProcessRequest& r) {
+            answers = test::readText(r.stdinFile);
+            input = test::readText(fs::path(r.workingDirectory) / "twtwtw.cc!");
+            if (!pun.empty()) std::ofstream(fs::path(r.workingDirectory) / "twtwtw.pun", std::ios::binary) << pun;
+            std::ofstream(fs::path(r.workingDirectory) / "twtwtw.twi") << "table";
+        };
+        platform.fakeProcesses.push_back(fake);
+    }
+
+    TwinspanOutcome run() { return runTwinspan(f.state, platform, params).outcome; }
+
+    std::vector<std::int32_t> columnIds() const {
+        std::vector<std::int32_t> ids;
+        for (std::int32_t c = 1; c <= f.state.table.releveCount; ++c) ids.push_back(f.state.table.releveNumbers[c].id);
+        return ids;
+    }
+    std::vector<std::int16_t> separators() const {
+        const auto& l = f.state.table.releveSeparatorLevels;
+        return {l.begin() + 1, l.begin() + 5};
+    }
+
+    std::string answers;
+    std::string input;
+};
+
+TEST_F(TwinspanRunTest, RunAppliesTheClassification) {
+    engineWrites(kResult);
+    params.speciesSorting = true;
+    params.answers.maximumLevel = "3";
+    EXPECT_EQ(run(), TwinspanOutcome::Applied);
+
+    // Started from its path with no arguments, in a private folder, answers on standard input.
+    ASSERT_EQ(platform.processesStarted.size(), 1u);
+    const ProcessRequest& started = platform.processesStarted[0];
+    EXPECT_EQ(started.program, folder.file("engine"));
+    EXPECT_TRUE(started.arguments.empty());
+    EXPECT_EQ(fs::path(started.workingDirectory).parent_path(), fs::path(f.state.runFolder));
+    EXPECT_EQ(answers.substr(0, 30), "TWTWTW.CC!\r\n-1\r\n3\r\n0 5 25\r\n5\r\n");
+    EXPECT_NE(input.find("    3    2 75.0    3  1.0    1 40.0\r\n0000\r\n"), std::string::npos);
+    // The run's folder is gone; its good output is kept.
+    EXPECT_FALSE(fs::exists(started.workingDirectory));
+    EXPECT_EQ(test::readText(folder.file("data/twinspan/twtwtw.pun")), kResult);
+    EXPECT_EQ(test::readText(folder.file("data/twinspan/twtwtw.twi")), "table");
+
+    // Relevés 1 (code 11), 4 (101), 2 (100) as a block where the first red
+    // one stood; the white relevé 3 after it.
+    const Table& t = f.state.table;
+    EXPECT_EQ(columnIds(), (std::vector<std::int32_t>{1, 4, 2, 3}));
+    EXPECT_EQ(t.releveNumbers[1].sourceNumber, 101);
+    EXPECT_EQ(t.releveColumnById[2], 3);
+    EXPECT_EQ(separators(), (std::vector<std::int16_t>{1, 2, 1, 0}));
+    EXPECT_EQ(f.state.view.headerRows[1], "100-");
+    EXPECT_EQ(f.state.view.headerRows[2], "-10-");
+    EXPECT_EQ(f.state.view.headerRows[3], "----");
+    EXPECT_EQ(f.state.view.headRowLabel, "TWINSPAN category:");
+    EXPECT_TRUE(f.state.selectors.separatorHierarchy);
+    EXPECT_EQ(f.state.currentSeparatorLevel(), 3);
+    EXPECT_TRUE(f.state.menus.undoEnabled);
+    EXPECT_TRUE(f.state.tableModified);
+    EXPECT_EQ(settingText(f.state, Setting::maximumDivisionLevel), "3");
+    // Species 6, 1, 4, 2 by code, the group row unnamed below; the species
+    // data text stays with its species.
+    std::vector<std::int32_t> speciesIds;
+    for (std::int32_t r = 1; r <= 5; ++r) speciesIds.push_back(t.speciesRecords[r].id);
+    EXPECT_EQ(speciesIds, (std::vector<std::int32_t>{6, 1, 4, 2, 5}));
+    EXPECT_EQ(t.speciesDataTexts[2], "imported");
+    EXPECT_EQ(t.speciesRowById[1], 2);
+    EXPECT_FALSE(f.state.outsideProgramRunning);
+}
+
+TEST_F(TwinspanRunTest, RefusalsChangeNothingAndStartNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(TwinspanRunTest&)> set;
+        const char* message;
+    } cases[] = {
+        {"no relevé of the colour", [](TwinspanRunTest& t) { t.params.colourIndex = 5; }, "Relev\xE9 selection is empty!"},
+        {"typed colour", [](TwinspanRunTest& t) { t.params.colourIndex = -1; }, "Please select correct relev\xE9 colour."},
+        {"cut level count", [](TwinspanRunTest& t) { t.params.answers.cutLevelCount = "10"; }, "not exceeding 9"},
+        {"fewer cut levels", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5"; }, "appropriate number"},
+        {"falling cut levels", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 25 5"; }, "appropriate number"},
+        {"negative cut level", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "-1 5 25"; }, "appropriate number"},
+        {"group size", [](TwinspanRunTest& t) { t.params.answers.minimumGroupSize = "1"; }, "<2, 10000>"},
+        {"level", [](TwinspanRunTest& t) { t.params.answers.maximumLevel = "16"; }, "<1, 15>"},
+        {"level text", [](TwinspanRunTest& t) { t.params.answers.maximumLevel = "six"; }, "<1, 15>"},
+        {"missing program",
+         [](TwinspanRunTest& t) { setSettingText(t.f.state, Setting::twinspanPath, t.folder.file("none")); },
+         kTwinspanNotDefined},
+        {"busy", [](TwinspanRunTest& t) { t.f.state.outsideProgramRunning = true; }, "running already"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwinspanRunTest& t = *this;
+        t.platform.messages.clear();
+        t.platform.processesStarted.clear();
+        t.params = {};
+        t.params.colourIndex = 1;
+        t.f.state.outsideProgramRunning = false;
+        setSettingText(t.f.state, Setting::twinspanPath, t.folder.file("engine"));
+        c.set(t);
+        const bool separatorHierarchy = t.f.state.selectors.separatorHierarchy;
+        EXPECT_EQ(run(), TwinspanOutcome::Failed);
+        EXPECT_NE(platform.lastMessage().find(c.message), std::string::npos) << platform.lastMessage();
+        EXPECT_TRUE(platform.processesStarted.empty());
+        EXPECT_FALSE(f.state.menus.undoEnabled);
+        EXPECT_EQ(f.state.selectors.separatorHierarchy, separatorHierarchy);
+        EXPECT_EQ(columnIds(), (std::vector<std::int32_t>{2, 1, 3, 4}));
+    }
+    // The path message asks for the Options dialog.
+    f.state.outsideProgramRunning = false;
+    setSettingText(f.state, Setting::twinspanPath, folder.file("none"));
+    EXPECT_TRUE(runTwinspan(f.state, platform, params).askForProgram);
+}
+
+TEST_F(TwinspanRunTest, RunsThatGiveNoResultLeaveTheTableAsItWas) {
+    struct Case {
+        const char* name;
+        std::string pun;
+        int cancelAfterPolls;
+        TwinspanOutcome outcome;
+        const char* message;
+    } cases[] = {
+        {"cancel", kResult, 1, TwinspanOutcome::Cancelled, ""},
+        {"no output", "", -1, TwinspanOutcome::Failed, "without writing its result file"},
+        {"species only", "SPECIES CLASSIFICATION\n      0ITEMS\n", -1, TwinspanOutcome::Failed,
+         "no SAMPLE CLASSIFICATION"},
+        {"samples only", "SAMPLE CLASSIFICATION\n      0ITEMS\n", -1, TwinspanOutcome::Failed,
+         "no SPECIES CLASSIFICATION"},
+        {"short section", "SPECIES CLASSIFICATION\n      2ITEMS\n 1 2 1 0\n", -1, TwinspanOutcome::Failed,
+         "ends after 1 of the 2 species entries (line 3)"},
+        {"strange relevé",
+         "SPECIES CLASSIFICATION\n      0ITEMS\nSAMPLE CLASSIFICATION\n      1ITEMS\n 1 3 1 10\n", -1,
+         TwinspanOutcome::Failed, "names relev\xE9 3, which was not analysed (line 5)"},
+        {"no division",
+         "SPECIES CLASSIFICATION\n      0ITEMS\nSAMPLE CLASSIFICATION\n      3ITEMS\n 1 2 1 1\n 2 1 1 1\n 3 4 1 1\n", -1,
+         TwinspanOutcome::NoDivision, "no division of the 3 relev\xE9s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        platform.cancelLongWorkAfterPolls = c.cancelAfterPolls;
+        platform.longWorkPolls = 0;
+        engineWrites(c.pun, c.cancelAfterPolls >= 0 ? -1 : 0);
+        EXPECT_EQ(run(), c.outcome);
+        if (*c.message) EXPECT_NE(platform.lastMessage().find(c.message), std::string::npos) << platform.lastMessage();
+        else EXPECT_TRUE(platform.messages.empty());
+        EXPECT_EQ(platform.terminated.size(), c.cancelAfterPolls >= 0 ? 1u : 0u);
+        platform.terminated.clear();
+        EXPECT_FALSE(f.state.menus.undoEnabled);
+        EXPECT_FALSE(f.state.tableModified);
+        EXPECT_EQ(columnIds(), (std::vector<std::int32_t>{2, 1, 3, 4}));
+        EXPECT_EQ(separators(), (std::vector<std::int16_t>{0, 2, 0, 0}));
+        EXPECT_TRUE(fs::is_empty(f.state.runFolder));
+    }
+}
+
+TEST_F(TwinspanRunTest, BundledEngineBesideTheProgram) {
+    setSettingText(f.state, Setting::twinspanPath, "");
+    f.state.shell.programFile = "/opt/kavro/bin/kavro";
+    EXPECT_EQ(twinspanProgram(f.state), "/opt/kavro/bin/kavro-twinspan");
+    setSettingText(f.state, Setting::twinspanPath, "/usr/local/bin/twinspan");
+    EXPECT_EQ(twinspanProgram(f.state), "/usr/local/bin/twinspan");
+}
+
+// Sorting > Sort Relevés by Clusters > TWINSPAN.
+TEST_F(TwinspanRunTest, EarlierOutputSortsByReleveNumbers) {
+    // Relevés numbered 999 and 101 are classified, 555 is of another table.
+    const std::string file = test::saved(folder, "old.pun",
+                                         "SAMPLE CLASSIFICATION\n      3ITEMS\n"
+                                         "  1   999   1   10\n  2   101   1   11\n  3 555 2 0\n");
+    platform.fileAnswers.push_back(file);
+    runMenuEntry("clussort(0)", f.state, platform);
+    EXPECT_EQ(platform.fileDialogs.at(0).title, "OPEN TWINSPAN RESULTING FILE (*.pun)");
+    // The unlisted columns keep their order in front; the listed follow where the last column stood.
+    EXPECT_EQ(columnIds(), (std::vector<std::int32_t>{2, 3, 1, 4}));
+    EXPECT_EQ(f.state.view.headerRows[1], "--10");
+    // Red (the selector's colour) relevés 2, 1, 4 now in columns 1, 3, 4.
+    EXPECT_EQ(separators(), (std::vector<std::int16_t>{1, 2, 1, 0}));
+    EXPECT_TRUE(f.state.menus.undoEnabled);
+    EXPECT_NE(platform.lastMessage().find("1 of the 3 entries of old.pun matched no relev\xE9"), std::string::npos);
+
+    // A bad file is told with its line, and nothing changes; so does a cancel.
+    const std::vector<std::int32_t> before = columnIds();
+    platform.fileAnswers.push_back(test::saved(folder, "bad.pun", "SAMPLE CLASSIFICATION\n      2ITEMS\n 1 999 1 10\n"));
+    runMenuEntry("clussort(0)", f.state, platform);
+    EXPECT_NE(platform.lastMessage().find("bad.pun ends after 1 of the 2 sample entries (line 3)"), std::string::npos);
+    platform.fileAnswers.push_back(std::nullopt);
+    runMenuEntry("clussort(0)", f.state, platform);
+    EXPECT_EQ(columnIds(), before);
+}
+
+}  // namespace
+}  // namespace kavro
