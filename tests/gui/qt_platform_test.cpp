@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <QThread>
+#include <fstream>
+
+#include "core/util/files.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -207,6 +213,46 @@ TEST(QtPlatformTest, HelpPageThatNoBrowserOpensIsReported) {
     EXPECT_TRUE(qt.openUrl("https://example.org/"));
     EXPECT_TRUE(qt.openLocalFile("/tmp/manual/index.html", "contents"));
     qputenv("PATH", path);
+}
+
+// Owned children: run in their folder with their files, their status
+// collected, ended by their id.
+TEST(QtPlatformTest, OwnedProcessesReportTheirEndAndCanBeEnded) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    std::ofstream(folder + "/in.txt") << "answer\n";
+    QtPlatform platform;
+    ProcessRequest request;
+    request.program = "/bin/sh";
+    request.arguments = {"-c", "read a; echo \"PROGRESS 1 2 $a $(pwd)\"; echo oops >&2; exit 4"};
+    request.workingDirectory = folder;
+    request.stdinFile = folder + "/in.txt";
+    request.stdoutFile = folder + "/out.txt";
+    request.stderrFile = folder + "/err.txt";
+    request.owned = true;
+    const ProcessResult started = platform.start(request);
+    ASSERT_TRUE(started.started) << started.error;
+    std::optional<int> status;
+    for (int k = 0; k < 500 && !status; ++k) {
+        status = platform.exitStatus(started.pid);
+        if (!status) QThread::msleep(10);
+    }
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(platform.exitStatus(started.pid), 4);
+    EXPECT_EQ(readWholeFile(folder + "/out.txt"), "PROGRESS 1 2 answer " + folder + "\n");
+    EXPECT_EQ(readWholeFile(folder + "/err.txt"), "oops\n");
+
+    request.arguments = {"-c", "sleep 30"};
+    const ProcessResult sleeping = platform.start(request);
+    ASSERT_TRUE(sleeping.started);
+    EXPECT_FALSE(platform.exitStatus(sleeping.pid));
+    platform.terminate(sleeping.pid);
+    EXPECT_EQ(platform.exitStatus(sleeping.pid), -1);
+
+    request.program = folder + "/no-such-engine";
+    const ProcessResult missing = platform.start(request);
+    EXPECT_FALSE(missing.started);
+    EXPECT_FALSE(missing.error.empty());
 }
 
 TEST(ProgressBoxTest, ShadedBarAndCentredPercentage) {

@@ -12,6 +12,7 @@
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
 #include "gui/dialogs/classification/twinspan_run_dialog.h"
+#include "gui/dialogs/options/options_dialog.h"
 #include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
 #include "support/scripted_platform.h"
@@ -59,8 +60,9 @@ TEST_F(TwinspanDialog, RunAppliesAndCloses) {
     EXPECT_EQ(dialog.cutLevelsBox()->text(), QStringLiteral("0 5 25"));
     EXPECT_TRUE(dialog.separatorsBox()->isChecked());
     EXPECT_FALSE(dialog.speciesSortingBox()->isChecked());
-    if (const QByteArray file = qgetenv("KAVRO_TWINSPAN_SCREENSHOT"); !file.isEmpty())
+    if (const QByteArray file = qgetenv("KAVRO_TWINSPAN_SCREENSHOT"); !file.isEmpty()) {
         EXPECT_TRUE(dialog.grab().save(QString::fromLocal8Bit(file), "PNG"));
+    }
 
     EXPECT_EQ(dialog.run(), TwinspanOutcome::Applied);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
