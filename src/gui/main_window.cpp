@@ -625,6 +625,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
     openAssociationDialog(request, this, state_, platform_, runner());
     openMatchingDialog(request.dialog, this, state_, platform_, runner());
     openClassificationDialog(request.dialog, this, state_, platform_, runner());
+    openTwinspanDialog(request.dialog, this, state_, platform_, runner());
     if (request.quit) quitNow();
 }
 

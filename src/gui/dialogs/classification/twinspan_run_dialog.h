@@ -57,7 +57,7 @@ private:
 };
 
 // Opens "TwinspanRunDialog" (modal); false for another name.
-bool openClassificationDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                              const Runner& runner);
+bool openTwinspanDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
+                        const Runner& runner);
 
 }  // namespace kavro::gui
