@@ -26,6 +26,7 @@
 #include "gui/dialogs/groups/groups_dialogs.h"
 #include "gui/dialogs/similarity/association_dialogs.h"
 #include "gui/dialogs/similarity/matching_sort_dialog.h"
+#include "gui/dialogs/similarity/beta_diversity_dialog.h"
 #include "gui/dialogs/head/head_dialogs.h"
 #include "gui/dialogs/canvas/canvas_dialogs.h"
 #include "gui/dialogs/classification/cluster_viewer.h"
@@ -626,6 +627,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
     openMatchingDialog(request.dialog, this, state_, platform_, runner());
     openClassificationDialog(request.dialog, this, state_, platform_, runner());
     openTwinspanDialog(request.dialog, this, state_, platform_, runner());
+    openBetaDiversityDialog(request.dialog, this, state_, platform_, runner());
     if (request.quit) quitNow();
 }
 

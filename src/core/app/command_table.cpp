@@ -26,6 +26,7 @@
 #include "core/app/shell/toolbar_commands.h"
 #include "core/app/similarity/association_commands.h"
 #include "core/app/similarity/association_menu.h"
+#include "core/app/similarity/beta_diversity_commands.h"
 #include "core/app/species/autorepeat_commands.h"
 #include "core/app/species/species_colour_commands.h"
 #include "core/app/species/species_edit_commands.h"
@@ -253,6 +254,8 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(menuItem("shluskup", analysis, "&Group Aggregation", "", openGroupAggregation));
     t.push_back(menuItem("relegrou", analysis, "&Expert System", "", openExpertSystem));
     t.push_back(menuItem("inigrou", analysis, "I&NI Groups", "Ctrl+G", openIniGroups, kShowsOnly));
+    t.push_back(menuItem("totainte", analysis, "&Total Inertia/Euclidean Distance/Beta-Diversity", "",
+                         openBetaDiversity, kShowsOnly));
     appendAssociationMenu(t, analysis);
     appendMatchingMenu(t, analysis);
     appendBealsMenu(t, analysis);

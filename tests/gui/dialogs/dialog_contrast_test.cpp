@@ -46,6 +46,7 @@
 #include "gui/dialogs/import/turboveg_xml_import_dialog.h"
 #include "gui/dialogs/options/options_dialog.h"
 #include "gui/dialogs/options/user_scale_dialog.h"
+#include "gui/dialogs/similarity/beta_diversity_dialog.h"
 #include "gui/dialogs/similarity/matching_sort_dialog.h"
 #include "gui/dialogs/sorting/dependence_sorting_dialog.h"
 #include "gui/dialogs/sorting/header_field_sort_dialog.h"
@@ -251,6 +252,8 @@ TEST_F(DialogContrast, EveryTextAndMarkOfTheDialogsIsReadable) {
 }
 
 TEST_F(DialogContrast, MatchingSortingDialog) { walk({{"matching sorting", made<MatchingSortDialog>()}}); }
+
+TEST_F(DialogContrast, BetaDiversityDialog) { walk({{"beta diversity", made<BetaDiversityDialog>()}}); }
 
 TEST_F(DialogContrast, SpeciesDialogsAndDivideReleves) {
     walk({{"edit species parameters", made<SpeciesParametersDialog>()},

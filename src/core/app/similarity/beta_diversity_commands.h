@@ -1,0 +1,75 @@
+#pragma once
+// Analysis > Total Inertia/Euclidean Distance/Beta-Diversity: samples of one
+// relevé group or one relevé colour, drawn by random selection or bootstrap
+// and measured over 1 to 1000 iterations; the averages for the dialog's
+// labels and the averaged Whittaker value appended to the clipboard.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/app/command.h"
+#include "core/platform/platform.h"
+#include "core/similarity/beta_diversity.h"
+
+namespace kavro {
+
+struct AppState;
+
+enum class BetaSelectionMode { Group, Colour };
+enum class BetaSampling { RandomSelection, Bootstrap };
+enum class BetaSavedData { Averages, JaccardPairs };
+
+struct BetaDiversityParams {
+    BetaSelectionMode mode = BetaSelectionMode::Group;
+    std::int32_t group = 1;       // chosen group number
+    std::int32_t colour = 0;      // chosen relevé colour index
+    std::int32_t releves = 1;     // relevés drawn per iteration
+    std::string iterations = "1";  // the iterations box as typed
+    BetaSampling sampling = BetaSampling::RandomSelection;
+    BetaTransformation transformation = BetaTransformation::None;
+    BetaSavedData saved = BetaSavedData::Averages;
+};
+
+// Result labels in the dialog's order: total inertia, Euclidean distance,
+// Whittaker, Jaccard, Sorensen, Harrison, Williams.
+inline constexpr int kBetaResults = 7;
+
+struct BetaDiversityOutcome {
+    enum class Status {
+        Cleared,    // nothing to draw: labels "0.0000", list empty, clipboard untouched
+        Measured,
+        Cancelled,  // labels, list and clipboard as they were
+        Refused,    // the iterations box holds no count of 1..1000 (message shown)
+    };
+    Status status = Status::Cleared;
+    std::array<std::string, kBetaResults> labels;
+    std::vector<std::string> list;
+};
+
+// The dialog's group numbers (index = display column) under the separator
+// hierarchy now; a separator after the last column opens no group.
+std::vector<std::int32_t> betaGroupNumbers(const AppState& state);
+std::int32_t betaGroupCount(const std::vector<std::int32_t>& numbers);
+std::int32_t betaGroupSize(const std::vector<std::int32_t>& numbers, std::int32_t group);
+// Relevés whose colour index is the one given.
+std::int32_t betaColourCount(const AppState& state, std::int32_t colour);
+
+// The iteration count the box's text gives: the whole part of its leading
+// number, when that number lies in 1..1000.
+std::optional<std::int32_t> betaIterationCount(const std::string& text);
+// The check when the box loses focus: a count outside 1..1000 shows the
+// message; false then, and the dialog puts "100" into the box.
+bool checkBetaIterations(Platform& platform, const std::string& text);
+
+// Calculate: seeds the generator with the whole seconds since midnight mod
+// 1000, draws and measures every iteration under a progress box with Cancel.
+BetaDiversityOutcome calculateBetaDiversity(const AppState& state, Platform& platform,
+                                            const BetaDiversityParams& params);
+
+// The menu item: shows BetaDiversityDialog.
+GuiRequest openBetaDiversity(AppState& state, Platform& platform);
+
+}  // namespace kavro

@@ -1,0 +1,154 @@
+#include "core/app/similarity/beta_diversity_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/app/app_state.h"
+#include "core/model/table_fill.h"
+#include "core/util/numtext.h"
+#include "support/scripted_platform.h"
+
+namespace kavro {
+namespace {
+
+// Eight relevés: group 1 is columns 1..5, group 2 columns 6..8 (the
+// separator after the last column opens no group); columns 2, 4 and 6 are
+// red; column 3 is split off only by a level-3 separator.
+struct BetaFixture {
+    AppState state;
+    ScriptedPlatform platform;
+    BetaFixture() {
+        const int presence[6][8] = {{1, 1, 0, 0, 1, 1, 0, 1}, {0, 1, 1, 0, 0, 1, 1, 0}, {1, 0, 1, 1, 0, 0, 1, 1},
+                                    {0, 0, 0, 1, 1, 1, 0, 0}, {1, 1, 1, 1, 0, 0, 1, 0}, {0, 0, 1, 0, 1, 0, 0, 1}};
+        std::vector<Occurrence> cells;
+        for (int s = 0; s < 6; ++s)
+            for (int r = 0; r < 8; ++r)
+                if (presence[s][r]) cells.push_back({s + 1, r + 1, 5 + 10 * s + r});
+        Table& t = state.table;
+        t.recreateArrays();
+        fillTable(t, 6, 8, cells);
+        for (std::int32_t c = 1; c <= 8; ++c) t.releveNumbers[c].sourceNumber = 200 + c;
+        t.releveSeparatorLevels[3] = 3;
+        t.releveSeparatorLevels[5] = 1;
+        t.releveSeparatorLevels[8] = 1;
+        for (std::int32_t c : {2, 4, 6}) t.releveColours[c].index = 1;
+        state.selectors.separatorHierarchy = true;
+        state.selectors.separatorLevelIndex = 1;
+        platform.clockSeconds = 45123.7;
+    }
+    BetaDiversityOutcome run(const BetaDiversityParams& p) { return calculateBetaDiversity(state, platform, p); }
+    std::array<std::string, kBetaResults> labelsOf(std::vector<std::int32_t> columns, BetaTransformation tr) {
+        std::vector<std::int32_t> m(9, 0);
+        for (std::int32_t c : columns) m[static_cast<std::size_t>(c)] = 1;
+        const BetaMeasures r = measureBetaSample(state.table, m, {.transformation = tr}).measures;
+        return {formatNumber(*r.totalInertia, "0.0000"), formatNumber(r.euclideanDistance, "0.0000"),
+                formatNumber(*r.whittaker, "0.0000"),    formatNumber(r.jaccard, "0.0000"),
+                formatNumber(r.sorensen, "0.0000"),      formatNumber(r.harrison, "0.0000"),
+                formatNumber(r.williams, "0.0000")};
+    }
+};
+
+using Status = BetaDiversityOutcome::Status;
+
+TEST(BetaDiversityDialog, GroupsFollowTheHierarchyAndOpenNoEmptyLastGroup) {
+    BetaFixture f;
+    std::vector<std::int32_t> numbers = betaGroupNumbers(f.state);
+    EXPECT_EQ(betaGroupCount(numbers), 2);
+    EXPECT_EQ(betaGroupSize(numbers, 1), 5);
+    EXPECT_EQ(betaGroupSize(numbers, 2), 3);
+    f.state.selectors.separatorHierarchy = false;
+    numbers = betaGroupNumbers(f.state);
+    EXPECT_EQ(betaGroupCount(numbers), 3);
+    EXPECT_EQ(betaGroupSize(numbers, 1), 3);
+    EXPECT_EQ(betaColourCount(f.state, 1), 3);
+    EXPECT_EQ(betaColourCount(f.state, 5), 0);
+}
+
+TEST(BetaDiversityDialog, WholeGroupByRandomSelectionGivesItsMeasuresEveryIteration) {
+    BetaFixture f;
+    f.platform.clipboard = "before\n";
+    const BetaDiversityOutcome r = f.run({.group = 1, .releves = 5, .iterations = "2.5",
+                                          .transformation = BetaTransformation::SquareRoot});
+    ASSERT_EQ(r.status, Status::Measured);
+    EXPECT_EQ(r.labels, f.labelsOf({1, 2, 3, 4, 5}, BetaTransformation::SquareRoot));
+    ASSERT_EQ(r.list.size(), 2U);  // "2.5" runs two iterations
+    EXPECT_EQ(r.list[0], r.list[1]);
+    EXPECT_EQ(f.platform.clipboard, "before\n" + r.labels[2] + "\n");
+
+    const BetaDiversityOutcome again = f.run({.group = 1, .releves = 5});
+    EXPECT_EQ(f.platform.clipboard, "before\n" + r.labels[2] + "\n" + again.labels[2] + "\n");
+}
+
+TEST(BetaDiversityDialog, ColourModeDrawsTheRelevesOfTheColour) {
+    BetaFixture f;
+    const BetaDiversityOutcome r = f.run({.mode = BetaSelectionMode::Colour, .colour = 1, .releves = 3});
+    ASSERT_EQ(r.status, Status::Measured);
+    EXPECT_EQ(r.labels, f.labelsOf({2, 4, 6}, BetaTransformation::None));
+}
+
+TEST(BetaDiversityDialog, JaccardPairsWithOneIteration) {
+    BetaFixture f;
+    f.platform.clipboard = "x";
+    // Bootstrap: copies are positions of their own, five positions give ten pairs.
+    const BetaDiversityOutcome r = f.run({.group = 2, .releves = 5, .sampling = BetaSampling::Bootstrap,
+                                          .saved = BetaSavedData::JaccardPairs});
+    ASSERT_EQ(r.status, Status::Measured);
+    ASSERT_EQ(r.list.size(), 10U);
+    std::string pairs;
+    for (const std::string& item : r.list) {
+        EXPECT_TRUE(item.starts_with("20")) << item;
+        std::string line = item;
+        std::replace(line.begin(), line.end(), ' ', '\t');
+        pairs += line + "\n";
+    }
+    EXPECT_EQ(f.platform.clipboard, "x" + pairs + r.labels[2] + "\n");
+
+    // With more iterations the list holds the iteration lines instead.
+    const BetaDiversityOutcome more =
+        f.run({.group = 2, .releves = 2, .iterations = "3", .saved = BetaSavedData::JaccardPairs});
+    EXPECT_EQ(more.list.size(), 3U);
+}
+
+TEST(BetaDiversityDialog, NothingToDrawClearsTheResultsOnly) {
+    const std::vector<BetaDiversityParams> cases = {
+        {.group = 1, .releves = 1},
+        {.group = 3, .releves = 2},
+        {.mode = BetaSelectionMode::Colour, .colour = 5, .releves = 2},
+        {.group = 2, .releves = 4},
+    };
+    for (const BetaDiversityParams& p : cases) {
+        BetaFixture f;
+        f.platform.clipboard = "kept";
+        const BetaDiversityOutcome r = f.run(p);
+        EXPECT_EQ(r.status, Status::Cleared);
+        for (const std::string& label : r.labels) EXPECT_EQ(label, "0.0000");
+        EXPECT_TRUE(r.list.empty());
+        EXPECT_EQ(f.platform.clipboard, "kept");
+    }
+}
+
+TEST(BetaDiversityDialog, IterationsOutsideTheIntervalAreRefused) {
+    for (const char* text : {"0", "1001", "word", ""}) {
+        BetaFixture f;
+        EXPECT_EQ(f.run({.group = 1, .releves = 5, .iterations = text}).status, Status::Refused) << text;
+        ASSERT_EQ(f.platform.messages.size(), 1U);
+        EXPECT_EQ(f.platform.messages[0].text, "Acceptable interval of iteration is <1,1000>");
+        EXPECT_EQ(f.platform.messages[0].title, "Program Info");
+        EXPECT_EQ(f.platform.messages[0].icon, MsgIcon::Critical);
+    }
+    EXPECT_EQ(betaIterationCount("1000"), 1000);
+    EXPECT_EQ(betaIterationCount(" 7 times"), 7);
+}
+
+TEST(BetaDiversityDialog, CancelKeepsEverything) {
+    BetaFixture f;
+    f.platform.clipboard = "kept";
+    f.platform.cancelLongWorkAfterPolls = 0;
+    const BetaDiversityOutcome r = f.run({.group = 1, .releves = 5, .iterations = "1000"});
+    EXPECT_EQ(r.status, Status::Cancelled);
+    EXPECT_EQ(f.platform.clipboard, "kept");
+}
+
+}  // namespace
+}  // namespace kavro

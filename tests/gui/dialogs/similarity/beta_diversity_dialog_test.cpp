@@ -1,0 +1,74 @@
+// The beta-diversity dialog on the example table, opened from its menu item:
+// the iterations check, a run of two iterations ("2.5") and the Whittaker
+// line it leaves on the clipboard. With KAVRO_BETA_SCREENSHOTS set to a
+// folder the dialog is saved there as beta-diversity.png.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "core/app/app_state.h"
+#include "gui/dialogs/similarity/beta_diversity_dialog.h"
+#include "gui/main_window.h"
+#include "gui/main_window_fixture.h"
+#include "support/scripted_platform.h"
+
+namespace kavro::gui {
+namespace {
+
+TEST(BetaDiversityDialogWindow, RunsFromTheMenuOnTheExampleTable) {
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    AppState state;
+    MainWindow form(state, scripted.platform());
+    openExampleTableForPictures(form, scripted, dir.path().toStdString());
+    ASSERT_GT(state.table.releveCount, 0);
+
+    form.action(QStringLiteral("totainte"))->trigger();
+    QApplication::processEvents();
+    auto* dialog = form.findChild<BetaDiversityDialog*>(QStringLiteral("BetaDiversityDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->groupOption()->isChecked());
+    EXPECT_EQ(dialog->chosenLabel()->text(), QStringLiteral("1"));
+
+    // Right after opening one relevé is chosen: Calculate only clears.
+    scripted.clipboard = "before\n";
+    dialog->calculate();
+    EXPECT_EQ(dialog->resultLabel(0)->text(), QStringLiteral("0.0000"));
+    EXPECT_EQ(scripted.clipboard, "before\n");
+
+    dialog->iterationsBox()->setText(QStringLiteral("0"));
+    dialog->checkIterations();
+    ASSERT_FALSE(scripted.messages.empty());
+    EXPECT_EQ(scripted.messages.back().text, "Acceptable interval of iteration is <1,1000>");
+    EXPECT_EQ(dialog->iterationsBox()->text(), QStringLiteral("100"));
+    EXPECT_FALSE(dialog->pairsOption()->isEnabled());
+
+    dialog->iterationsBox()->setText(QStringLiteral("2.5"));
+    dialog->checkIterations();
+    const int largest = dialog->maximumLabel()->text().toInt();
+    ASSERT_GE(largest, 2);
+    dialog->relevesBar()->setValue(largest);
+    EXPECT_EQ(dialog->chosenLabel()->text(), QString::number(largest));
+    dialog->transformationChoice()->button(2)->setChecked(true);
+    dialog->calculate();
+    EXPECT_EQ(dialog->list()->count(), 2);
+    const std::string whittaker = dialog->resultLabel(2)->text().toStdString();
+    EXPECT_EQ(scripted.clipboard, "before\n" + whittaker + "\n");
+
+    dialog->chooseColourMode();
+    EXPECT_TRUE(dialog->colourList()->isVisible());
+    EXPECT_FALSE(dialog->groupBar()->isVisible());
+    dialog->chooseGroupMode();
+
+    const QByteArray target = qgetenv("KAVRO_BETA_SCREENSHOTS");
+    if (!target.isEmpty()) {
+        EXPECT_TRUE(dialog->grab().toImage().save(QString::fromLocal8Bit(target) + "/beta-diversity.png", "PNG"));
+    }
+    dialog->close();
+}
+
+}  // namespace
+}  // namespace kavro::gui
