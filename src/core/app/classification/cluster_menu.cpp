@@ -1,6 +1,7 @@
 #include "core/app/classification/cluster_menu.h"
 
 #include "core/app/app_state.h"
+#include "core/app/classification/random_clusterings_commands.h"
 
 namespace kavro {
 
@@ -21,7 +22,7 @@ void appendClusterAnalysisMenu(std::vector<MenuEntry>& t, const std::string& ana
     t.push_back(menuSeparator(menu));
     unbuilt(3, "&DELMORA Analysis");
     unbuilt(4, "Results of DELMORA Analysis");
-    unbuilt(5, "Randomly Clustered File");
+    t.push_back(menuItem("cluster(5)", menu, "Randomly Clustered File", "", runRandomClusterings));
 }
 
 }  // namespace kavro

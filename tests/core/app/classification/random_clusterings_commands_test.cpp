@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/app/app_state.h"
+#include "core/app/command_table.h"
 #include "core/app/table/undo_commands.h"
 #include "core/model/table_fill.h"
 #include "support/scripted_platform.h"
@@ -30,7 +31,7 @@ struct Clustered {
 
 TEST(RandomClusteringsCommand, PassesToTwoLessThanTheRelevesAndKeepsTheLastPartition) {
     Clustered f(8);
-    runRandomClusterings(f.state, f.platform);
+    runMenuEntry("cluster(5)", f.state, f.platform);
     const std::string& text = f.platform.clipboard;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
     EXPECT_EQ(text.find('\r'), std::string::npos);
