@@ -48,6 +48,9 @@ TEST(BetaDiversityDialogWindow, RunsFromTheMenuOnTheExampleTable) {
 
     dialog->iterationsBox()->setText(QStringLiteral("2.5"));
     dialog->checkIterations();
+    // The first group of at least two relevés.
+    for (int g = 1; g <= dialog->groupBar()->maximum() && dialog->maximumLabel()->text().toInt() < 2; ++g)
+        dialog->groupBar()->setValue(g);
     const int largest = dialog->maximumLabel()->text().toInt();
     ASSERT_GE(largest, 2);
     dialog->relevesBar()->setValue(largest);
