@@ -183,7 +183,6 @@ BetaDiversityDialog::BetaDiversityDialog(AppState& state, Platform& platform, Ru
     connect(iterationsBox_, &QLineEdit::editingFinished, this, [this] { checkIterations(); });
     connect(calculateButton_, &QPushButton::clicked, this, [this] { calculate(); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    markCancelOfLongWork(close);
     connect(&timer_, &QTimer::timeout, this, [this] { refreshGroups(); });
     timer_.start(2000);
 }
