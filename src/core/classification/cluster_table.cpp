@@ -3,36 +3,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/util/line_cursor.h"
+
 namespace kavro {
 
 namespace {
-
-// Lines at CR LF, LF or CR, without copying.
-class LineCursor {
-public:
-    explicit LineCursor(std::string_view text) : text_(text) {}
-    bool next(std::string_view& line) {
-        if (pos_ >= text_.size()) return false;
-        std::size_t end = pos_;
-        while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
-        line = text_.substr(pos_, end - pos_);
-        pos_ = end;
-        if (pos_ < text_.size() && text_[pos_] == '\r') {
-            ++pos_;
-            if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-        } else if (pos_ < text_.size()) {
-            ++pos_;
-        }
-        ++number_;
-        return true;
-    }
-    std::int64_t number() const { return number_; }
-
-private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
-    std::int64_t number_ = 0;
-};
 
 enum class Field { Number, Empty, Bad };
 

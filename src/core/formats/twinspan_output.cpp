@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/util/line_cursor.h"
+
 namespace kavro {
 
 namespace {
@@ -13,29 +15,6 @@ std::string_view trimmed(std::string_view s) {
     if (first == std::string_view::npos) return {};
     return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
 }
-
-// Lines at CR LF, LF or CR, read one by one.
-class Lines {
-public:
-    explicit Lines(std::string_view text) : text_(text) {}
-    bool next(std::string_view& line) {
-        if (at_ >= text_.size()) return false;
-        const std::size_t end = text_.find_first_of("\r\n", at_);
-        const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
-        line = text_.substr(at_, stop - at_);
-        at_ = stop;
-        if (at_ < text_.size() && text_[at_] == '\r') ++at_;
-        if (at_ < text_.size() && text_[at_] == '\n') ++at_;
-        ++number_;
-        return true;
-    }
-    std::int64_t number() const { return number_; }
-
-private:
-    std::string_view text_;
-    std::size_t at_ = 0;
-    std::int64_t number_ = 0;
-};
 
 ReadError malformed(std::string problem, std::int64_t line) {
     ReadError e;
@@ -82,7 +61,7 @@ bool entryOf(std::string_view line, TwinspanEntry& entry) {
 
 ReadResult<TwinspanOutput> readTwinspanOutput(std::string_view bytes) {
     TwinspanOutput out;
-    Lines lines(bytes);
+    LineCursor lines(bytes);
     std::string_view line;
     while (lines.next(line)) {
         const std::string_view head = trimmed(line);

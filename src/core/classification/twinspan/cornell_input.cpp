@@ -6,32 +6,11 @@
 #include <cmath>
 #include <optional>
 
+#include "core/util/line_cursor.h"
+
 namespace kavro {
 
 namespace {
-
-// Lines with any line end (CR LF, LF or CR).
-class Lines {
-public:
-    explicit Lines(std::string_view bytes) : bytes_(bytes) {}
-    bool next(std::string_view& line) {
-        if (at_ >= bytes_.size()) return false;
-        std::size_t end = at_;
-        while (end < bytes_.size() && bytes_[end] != '\n' && bytes_[end] != '\r') ++end;
-        line = bytes_.substr(at_, end - at_);
-        at_ = end;
-        if (at_ < bytes_.size() && bytes_[at_] == '\r') ++at_;
-        if (at_ < bytes_.size() && bytes_[at_] == '\n') ++at_;
-        ++number_;
-        return true;
-    }
-    std::int64_t number() const { return number_; }
-
-private:
-    std::string_view bytes_;
-    std::size_t at_ = 0;
-    std::int64_t number_ = 0;
-};
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -213,7 +192,7 @@ TwinspanInputError error(std::string problem, std::int64_t line) { return {std::
 }  // namespace
 
 std::variant<TwinspanInput, TwinspanInputError> readTwinspanInput(std::string_view bytes) {
-    Lines lines(bytes);
+    LineCursor lines(bytes);
     std::string_view line;
     if (!lines.next(line)) return error("the file is empty", 0);
     if (!lines.next(line)) return error("the format line is missing", 2);
