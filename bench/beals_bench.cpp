@@ -38,20 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <class F>
-double seconds(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The best of a few runs.
-template <class F>
-double best(int runs, F&& f) {
-    double b = 1e300;
-    for (int i = 0; i < runs; ++i) b = std::min(b, seconds(f));
-    return b;
-}
 
 // The best of a few runs in this thread's CPU time, and in wall time.
 struct CpuAndWall {

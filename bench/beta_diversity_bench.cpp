@@ -23,25 +23,13 @@
 #include "core/classification/random_clusterings.h"
 #include "core/similarity/beta_diversity.h"
 #include "synthetic_table.h"
+#include "thread_clock.h"
 
 namespace kavro::bench {
 namespace {
 
 namespace fs = std::filesystem;
 
-template <class F>
-double seconds(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-template <class F>
-double best(int runs, F&& f) {
-    double b = 1e300;
-    for (int i = 0; i < runs; ++i) b = std::min(b, seconds(f));
-    return b;
-}
 
 std::vector<std::int32_t> firstColumns(std::int32_t releves, std::int32_t count) {
     std::vector<std::int32_t> m(static_cast<std::size_t>(releves) + 1, 0);

@@ -3,6 +3,7 @@
 // machine the wall clock counts the waits for a core, the thread's CPU time
 // only its own work, so ratios are taken from the latter.
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -36,5 +37,20 @@ private:
     std::chrono::steady_clock::time_point wall_;
     double cpu_;
 };
+
+// Wall seconds of one call, and the least of a few.
+template <class F>
+double seconds(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+template <class F>
+double best(int runs, F&& f) {
+    double b = 1e300;
+    for (int i = 0; i < runs; ++i) b = std::min(b, seconds(f));
+    return b;
+}
 
 }  // namespace kavro::bench
