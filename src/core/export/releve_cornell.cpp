@@ -1,5 +1,6 @@
 #include "core/export/releve_cornell.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -46,8 +47,10 @@ public:
         for (std::size_t n = 1; n <= exported; ++n) numberWords_[n] = CornellWriter::numberWord(static_cast<std::int32_t>(n));
     }
 
-    // The pairs of a relevé's cells, put into its records.
-    void put(const unsigned char* cells, std::size_t count, const std::uint64_t* valueOfCode,
+    // The pairs of a relevé's cells, put into its records; valueOf gives a
+    // cell's value word.
+    template <typename ValueOf>
+    void put(const unsigned char* cells, std::size_t count, const ValueOf& valueOf,
              CornellWriter::SampleRecords& records) {
         std::uint64_t* const words = words_.data();
         const std::size_t known = words_.size();
@@ -64,7 +67,7 @@ public:
                 rows_[numbered_++] = rowById_[cell.number];
                 word = words[cell.number] = numberWords_[numbered_];
             }
-            records.put(word, valueOfCode[cell.cover]);
+            records.put(word, valueOf(cell));
         }
     }
 
@@ -89,7 +92,59 @@ double cornellCoverValue(int cover, double power) {
     return std::pow(static_cast<double>(cover), power);
 }
 
+double cornellTransformedValue(int cover, const ReleveCornellOptions& options) {
+    const double c = cover < 1 ? 1.0 : static_cast<double>(cover);
+    switch (options.transformation) {
+        case CornellTransformation::Power:
+            return cornellCoverValue(cover, options.power);
+        case CornellTransformation::PseudospeciesCutLevels: {
+            std::size_t m = 0;
+            while (m < options.cutLevels.size() && c > options.cutLevels[m]) ++m;
+            return static_cast<double>(m);
+        }
+        case CornellTransformation::Logarithm:
+            return std::log10(c + 1.0);
+        case CornellTransformation::FloatingCutLevel:
+            break;
+    }
+    return 1.0;
+}
+
+std::vector<double> pseudospeciesCutLevels(std::string_view text) {
+    std::vector<double> levels;
+    if (text.empty()) return levels;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t blank = text.find(' ', start);
+        const std::string_view item = text.substr(start, blank == std::string_view::npos ? text.npos : blank - start);
+        const double value = readLeadingNumber(item);
+        if (!levels.empty() && (item.empty() || value <= 0)) break;
+        levels.push_back(value);
+        if (blank == std::string_view::npos) break;
+        start = blank + 1;
+    }
+    return levels;
+}
+
+namespace {
+
+// Texts of every cover code's value (not for FloatingCutLevel, whose values
+// are 1 and 2).
+std::array<std::string, 256> valueTexts(const CornellWriter& writer, const ReleveCornellOptions& options) {
+    std::array<std::string, 256> texts;
+    for (int code = 0; code < 256; ++code)
+        texts[static_cast<std::size_t>(code)] =
+            writer.valueText(cornellTransformedValue(coverPercent(static_cast<unsigned char>(code)), options));
+    return texts;
+}
+
+const CornellLayout kTempLayout{"Temporary source file", "(I5,5(I5,F8.3))", 5, 3};
+
+}  // namespace
+
 ReleveCornellStatus checkReleveCornell(const Table& t, const ReleveCornellOptions& options) {
+    if (options.transformation == CornellTransformation::PseudospeciesCutLevels && options.cutLevels.empty())
+        return ReleveCornellStatus::NoCutLevels;
     std::int64_t chosen = 0;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         if (t.releveColours[c].index != options.colourIndex) continue;
@@ -98,7 +153,68 @@ ReleveCornellStatus checkReleveCornell(const Table& t, const ReleveCornellOption
         if (const std::int32_t n = t.releveNumbers[c].sourceNumber; n > 99999999 || n < -9999999)
             return ReleveCornellStatus::SourceNumberTooLong;
     }
-    return chosen > kCornellLargestNumber ? ReleveCornellStatus::TooManyReleves : ReleveCornellStatus::Written;
+    if (chosen > kCornellLargestNumber) return ReleveCornellStatus::TooManyReleves;
+
+    // Values and species numbers that may not fit are looked for in the
+    // cells written; usually neither can happen and no cell is read.
+    std::array<bool, 256> tooLarge{};
+    bool anyTooLarge = false;
+    if (options.transformation != CornellTransformation::FloatingCutLevel) {
+        for (std::size_t code = 0; code < 256; ++code) {
+            // Eight characters hold 9999.999; this also refuses what is no number.
+            const double value = cornellTransformedValue(coverPercent(static_cast<unsigned char>(code)), options);
+            tooLarge[code] = !(value < 9999.9995 && value > -999.9995);
+            anyTooLarge = anyTooLarge || tooLarge[code];
+        }
+    }
+    const std::vector<std::int32_t> rowById = exportedRowById(t);
+    std::int64_t exported = 0;
+    for (const std::int32_t r : rowById) exported += r != 0 ? 1 : 0;
+    const bool speciesMayNotFit = exported > kCornellLargestNumber;
+    if (!anyTooLarge && !speciesMayNotFit) return ReleveCornellStatus::Written;
+
+    std::vector<char> met(speciesMayNotFit ? rowById.size() : 0, 0);
+    std::int64_t species = 0;
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        if (t.releveColours[c].index != options.colourIndex) continue;
+        const std::int32_t id = t.releveNumbers[c].id;
+        if (id < 1 || id >= static_cast<std::int32_t>(t.releveOccurrences.size())) continue;
+        const std::string& s = t.releveOccurrences[static_cast<std::size_t>(id)];
+        const auto* cells = reinterpret_cast<const unsigned char*>(s.data());
+        for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
+            const CellWord cell = cellWordAt(cells + p);
+            if (cell.number >= rowById.size() || rowById[cell.number] == 0) continue;
+            if (tooLarge[cell.cover]) return ReleveCornellStatus::ValueTooLarge;
+            if (speciesMayNotFit && !met[cell.number]) {
+                met[cell.number] = 1;
+                if (++species > kCornellLargestNumber) return ReleveCornellStatus::TooManySpecies;
+            }
+        }
+    }
+    return ReleveCornellStatus::Written;
+}
+
+std::string releveCornellProblemText(ReleveCornellStatus status) {
+    switch (status) {
+        case ReleveCornellStatus::Written:
+        case ReleveCornellStatus::Cancelled:
+            return {};
+        case ReleveCornellStatus::TooManyReleves:
+            return "A Cornell condensed file numbers at most 99999 relev\xE9s in five characters. "
+                   "Choose fewer relev\xE9s of this colour.";
+        case ReleveCornellStatus::SourceNumberTooLong:
+            return "A relev\xE9 number of more than eight digits does not fit the relev\xE9 names "
+                   "of a Cornell condensed file.";
+        case ReleveCornellStatus::TooManySpecies:
+            return "The chosen relev\xE9s hold more than 99999 species, more than a Cornell condensed file "
+                   "numbers in five characters.";
+        case ReleveCornellStatus::ValueTooLarge:
+            return "The transformed covers reach 10000 or more, which does not fit the eight characters of a "
+                   "value in a Cornell condensed file. Choose a smaller exponent.";
+        case ReleveCornellStatus::NoCutLevels:
+            return "Please write the pseudospecies cut levels (Example: 0 5 25).";
+    }
+    return {};
 }
 
 ReleveCornellResult writeReleveCornell(const Table& t, const ReleveCornellOptions& options, TextSink& out,
@@ -109,14 +225,22 @@ ReleveCornellResult writeReleveCornell(const Table& t, const ReleveCornellOption
 
     const std::int64_t total = 2 * static_cast<std::int64_t>(t.releveCount) + t.shownSpeciesCount;
     std::int64_t done = 0;
-    CornellWriter writer(out, {"Temporary source file", "(I5,5(I5,F8.3))", 5, 3});
-    // Each cover code's value text once: the power and the formatting are the slow part.
-    std::array<std::uint64_t, 256> valueOfCode{};
-    for (int code = 0; code < 256; ++code)
-        valueOfCode[static_cast<std::size_t>(code)] = CornellWriter::valueWord(
-            writer.valueText(cornellCoverValue(coverPercent(static_cast<unsigned char>(code)), options.power)));
+    CornellWriter writer(out, kTempLayout);
     const std::vector<std::int32_t> rowById = exportedRowById(t);
     SpeciesNumbering numbering(rowById);
+    // Each cover code's value text once: the transformation and the formatting are the slow part.
+    std::array<std::uint64_t, 256> valueOfCode{};
+    const bool floating = options.transformation == CornellTransformation::FloatingCutLevel;
+    if (!floating) {
+        const std::array<std::string, 256> texts = valueTexts(writer, options);
+        for (std::size_t code = 0; code < 256; ++code) valueOfCode[code] = CornellWriter::valueWord(texts[code]);
+    }
+    // Floating cut level: each species' threshold, the number of its row's species-data text.
+    std::vector<double> threshold(floating ? rowById.size() : 0, 0.0);
+    for (std::size_t id = 0; id < threshold.size(); ++id)
+        if (rowById[id] != 0) threshold[id] = readLeadingNumber(t.speciesDataTexts[rowById[id]]);
+    const std::uint64_t one = CornellWriter::valueWord(writer.valueText(1.0));
+    const std::uint64_t two = CornellWriter::valueWord(writer.valueText(2.0));
 
     std::int32_t m = 0;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
@@ -128,7 +252,15 @@ ReleveCornellResult writeReleveCornell(const Table& t, const ReleveCornellOption
         const std::string& s = t.releveOccurrences[static_cast<std::size_t>(id)];
         const std::size_t cellCount = s.size() / kCellSize;
         CornellWriter::SampleRecords records(writer, m, cellCount);
-        numbering.put(reinterpret_cast<const unsigned char*>(s.data()), cellCount, valueOfCode.data(), records);
+        const auto* cells = reinterpret_cast<const unsigned char*>(s.data());
+        if (floating) {
+            numbering.put(cells, cellCount, [&](const CellWord& cell) {
+                const int cover = std::max(coverPercent(cell.cover), 1);
+                return cover >= threshold[cell.number] ? two : one;
+            }, records);
+        } else {
+            numbering.put(cells, cellCount, [&](const CellWord& cell) { return valueOfCode[cell.cover]; }, records);
+        }
         records.end();
         writer.endSample();
         if (!out.ok()) {

@@ -78,6 +78,92 @@ TEST(ReleveCornell, PowerValues) {
     }
 }
 
+ReleveCornellOptions transformed(CornellTransformation how, double power = 1.0, std::string_view levels = "") {
+    ReleveCornellOptions o;
+    o.transformation = how;
+    o.power = power;
+    o.cutLevels = pseudospeciesCutLevels(levels);
+    return o;
+}
+
+TEST(ReleveCornell, TransformedValues) {
+    using T = CornellTransformation;
+    struct Case {
+        T how;
+        double power;
+        const char* levels;
+        int cover;
+        const char* text;
+    } cases[] = {
+        {T::Power, 0.5, "", 1, "   1.000"},
+        {T::Power, 0.5, "", 95, "   9.747"},
+        {T::Power, 0.5, "", 0, "   1.000"},  // a cover of 0 % counts as 1 %
+        {T::Power, 0.0, "", 40, "   1.000"},
+        {T::Logarithm, 0, "", 1, "   0.301"},
+        {T::Logarithm, 0, "", 95, "   1.982"},
+        {T::Logarithm, 0, "", 0, "   0.301"},
+        {T::PseudospeciesCutLevels, 0, "0 5 25", 1, "   1.000"},
+        {T::PseudospeciesCutLevels, 0, "0 5 25", 5, "   1.000"},
+        {T::PseudospeciesCutLevels, 0, "0 5 25", 6, "   2.000"},
+        {T::PseudospeciesCutLevels, 0, "0 5 25", 25, "   2.000"},
+        {T::PseudospeciesCutLevels, 0, "0 5 25", 26, "   3.000"},
+        {T::PseudospeciesCutLevels, 0, "0 5 25", 95, "   3.000"},
+        {T::PseudospeciesCutLevels, 0, "0 5 25", 0, "   1.000"},
+        {T::PseudospeciesCutLevels, 0, "0 5 0 25", 95, "   2.000"},  // 0 ends the levels: 0 and 5
+        {T::PseudospeciesCutLevels, 0, "0  5", 95, "   1.000"},      // an empty item ends them: 0 alone
+        {T::PseudospeciesCutLevels, 0, "2 5 25", 2, "   0.000"},
+        {T::PseudospeciesCutLevels, 0, "2 5 25", 3, "   1.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.how)) + " " + c.levels + " cover " + std::to_string(c.cover));
+        TextSink out;
+        const CornellWriter w(out, {"t", "(I5,5(I5,F8.3))", 5, 3});
+        EXPECT_EQ(w.valueText(cornellTransformedValue(c.cover, transformed(c.how, c.power, c.levels))), c.text);
+    }
+}
+
+TEST(ReleveCornell, CutLevelsCountUntilAMissingEmptyOrNonPositiveItem) {
+    const std::pair<const char*, std::vector<double>> cases[] = {
+        {"0 5 25", {0, 5, 25}}, {"0 5 0 25", {0, 5}}, {"0  5", {0}},       {"-3 5", {-3, 5}},
+        {"x 5", {0, 5}},        {"5 -1 9", {5}},      {"0 5 25 ", {0, 5, 25}}, {"", {}},
+    };
+    for (const auto& [text, levels] : cases) EXPECT_EQ(pseudospeciesCutLevels(text), levels) << '"' << text << '"';
+}
+
+TEST(ReleveCornell, FloatingCutLevelComparesWithEachSpeciesDataNumber) {
+    ExchangeTable f;
+    Table& t = f.state.table;
+    t.speciesDataTexts[2] = "5";        // Poa annua
+    t.speciesDataTexts[4] = "80.5abc";  // Ranunculus: its leading number
+    // Quercus ("imported") and Carex (empty) read 0: all their cells reach it.
+    ReleveCornellOptions o = transformed(CornellTransformation::FloatingCutLevel);
+    o.colourIndex = 1;
+    const std::string file = releveFile(t, o);
+    EXPECT_NE(file.find("    1    1   1.000    2   2.000\r\n"
+                        "    2    3   2.000    1   2.000    4   2.000\r\n"
+                        "    3    2   1.000    3   2.000    1   2.000\r\n0000\r\n"),
+              std::string::npos)
+        << file;
+}
+
+TEST(ReleveCornell, ValuesThatDoNotFitAreRefusedBeforeWriting) {
+    ExchangeTable f;
+    // The red relevés hold covers up to 95: 95^2 = 9025 fits, 95^2.1 does not.
+    ReleveCornellOptions o = transformed(CornellTransformation::Power, 2.0);
+    o.colourIndex = 1;
+    EXPECT_EQ(checkReleveCornell(f.state.table, o), ReleveCornellStatus::Written);
+    o.power = 2.1;
+    TextSink out;
+    EXPECT_EQ(writeReleveCornell(f.state.table, o, out).status, ReleveCornellStatus::ValueTooLarge);
+    EXPECT_TRUE(out.text().empty());
+    // The white relevé's largest cover is 50: 50^2.1 fits.
+    o.colourIndex = 0;
+    EXPECT_EQ(checkReleveCornell(f.state.table, o), ReleveCornellStatus::Written);
+    // Pseudospecies without a level.
+    o = transformed(CornellTransformation::PseudospeciesCutLevels, 1, "");
+    EXPECT_EQ(checkReleveCornell(f.state.table, o), ReleveCornellStatus::NoCutLevels);
+}
+
 // A table of one colour whose relevés hold n species each.
 Table tableOfSizes(std::initializer_list<int> sizes) {
     Table t;

@@ -24,17 +24,10 @@ void refuse(Platform& platform, const std::string& text) {
 
 // Tells why the chosen relevés do not fit the file; false when they do.
 bool refusedNumbers(Platform& platform, ReleveCornellStatus status) {
-    if (status == ReleveCornellStatus::TooManyReleves) {
-        refuse(platform, "A Cornell condensed file numbers at most 99999 relev\xE9s in five characters. "
-                         "Choose fewer relev\xE9s of this colour.");
-        return true;
-    }
-    if (status == ReleveCornellStatus::SourceNumberTooLong) {
-        refuse(platform, "A relev\xE9 number of more than eight digits does not fit the relev\xE9 names "
-                         "of a Cornell condensed file.");
-        return true;
-    }
-    return false;
+    const std::string problem = releveCornellProblemText(status);
+    if (problem.empty()) return false;
+    refuse(platform, problem);
+    return true;
 }
 
 }  // namespace
