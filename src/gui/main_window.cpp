@@ -38,6 +38,7 @@
 #include "gui/dialogs/import/import_dialogs.h"
 #include "gui/dialogs/synoptic/synoptic_dialogs.h"
 #include "gui/dialogs/species/species_dialogs.h"
+#include "gui/dialogs/classification/pcord_cluster_dialog.h"
 #include "gui/dialogs/classification/twinspan_run_dialog.h"
 #include "gui/dialogs/sorting/sorting_dialogs.h"
 #include "gui/dialogs/selection/releve_list_panel.h"
@@ -627,6 +628,7 @@ void MainWindow::afterRequest(const GuiRequest& request) {
     openMatchingDialog(request.dialog, this, state_, platform_, runner());
     openClassificationDialog(request.dialog, this, state_, platform_, runner());
     openTwinspanDialog(request.dialog, this, state_, platform_, runner());
+    openPcOrdClusterDialog(request.dialog, this, state_, platform_, runner());
     openBetaDiversityDialog(request.dialog, this, state_, platform_, runner());
     if (request.quit) quitNow();
 }

@@ -51,6 +51,8 @@ struct ShellState {
     double timerWrapMark = 0.0;
     int iconFrame = 0;
     std::string totalTimeLabel = "Total time: ";
+    // The clock stands still while a cluster engine runs.
+    bool clockPaused = false;
     // Move Selected Relevé to the End of Table: on until its 20 s time-out.
     int moveToEndMode = 0;
 

@@ -1,6 +1,7 @@
 #include "core/app/classification/cluster_menu.h"
 
 #include "core/app/app_state.h"
+#include "core/app/classification/pcord_commands.h"
 #include "core/app/classification/random_clusterings_commands.h"
 
 namespace kavro {
@@ -8,6 +9,14 @@ namespace kavro {
 namespace {
 
 bool never(const AppState&) { return false; }
+
+// Every entry does nothing while the table holds no relevé.
+Command withReleves(Command command) {
+    return [command = std::move(command)](AppState& state, Platform& platform) -> GuiRequest {
+        if (state.table.releveCount < 1) return {};
+        return command(state, platform);
+    };
+}
 
 }  // namespace
 
@@ -17,7 +26,8 @@ void appendClusterAnalysisMenu(std::vector<MenuEntry>& t, const std::string& ana
     const auto unbuilt = [&](int index, const char* caption) {
         t.push_back(enabledBy(menuItem("cluster(" + std::to_string(index) + ")", menu, caption, "", {}), never));
     };
-    unbuilt(0, "PC-ORD (Optimised for Version 4.17)");
+    t.push_back(menuItem("cluster(0)", menu, "PC-ORD (Optimised for Version 4.17)", "",
+                         withReleves(showPcOrdClusterDialog), RunOptions{RetryPolicy::Rerun, false}));
     unbuilt(1, "MULVA (Optimised for Version 5.1)");
     t.push_back(menuSeparator(menu));
     unbuilt(3, "&DELMORA Analysis");

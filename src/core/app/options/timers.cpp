@@ -16,6 +16,7 @@ std::string totalTimeText(double seconds) {
 
 int tickRunningClock(AppState& state, Platform& platform) {
     ShellState& shell = state.shell;
+    if (shell.clockPaused) return shell.iconFrame;
     const int frame = shell.iconFrame;
     shell.iconFrame = shell.iconFrame + 1 > 7 ? 1 : shell.iconFrame + 1;
 
