@@ -23,27 +23,10 @@
 #include "core/view/canvas_picture.h"
 #include "core/view/painter.h"
 #include "gui/canvas/column_markers.h"
-#include "gui/dialogs/groups/groups_dialogs.h"
-#include "gui/dialogs/similarity/association_dialogs.h"
-#include "gui/dialogs/similarity/matching_sort_dialog.h"
-#include "gui/dialogs/similarity/beta_diversity_dialog.h"
-#include "gui/dialogs/head/head_dialogs.h"
-#include "gui/dialogs/canvas/canvas_dialogs.h"
-#include "gui/dialogs/classification/cluster_viewer.h"
-#include "gui/dialogs/ecology/ecology_dialogs.h"
-#include "gui/dialogs/beals/beals_dialog.h"
-#include "gui/dialogs/indicators/indicator_dialogs.h"
+#include "gui/dialog_registry.h"
 #include "gui/dialogs/fidelity/fidelity_measure_test_dialog.h"
-#include "gui/dialogs/export/export_dialogs.h"
-#include "gui/dialogs/import/import_dialogs.h"
-#include "gui/dialogs/synoptic/synoptic_dialogs.h"
-#include "gui/dialogs/species/species_dialogs.h"
-#include "gui/dialogs/classification/pcord_cluster_dialog.h"
-#include "gui/dialogs/classification/twinspan_run_dialog.h"
-#include "gui/dialogs/sorting/sorting_dialogs.h"
+#include "gui/dialogs/similarity/association_window.h"
 #include "gui/dialogs/selection/releve_list_panel.h"
-#include "gui/dialogs/selection/selection_dialogs.h"
-#include "gui/dialogs/species/species_editing_dialogs.h"
 #include "gui/dialogs/fidelity/optimal_interval_window.h"
 #include "gui/dialogs/help/program_info_dialog.h"
 #include "gui/canvas/find_box.h"
@@ -608,29 +591,27 @@ void MainWindow::redrawCanvas() {
 
 void MainWindow::afterRequest(const GuiRequest& request) {
     if (request.optionsTab >= 0) openOptions(request.optionsTab, request.focusOptionsOk);
-    if (request.dialog == "ProgramInfoDialog") showProgramInfo();
-    if (request.dialog == "FidelityMeasureTestDialog") showFidelityTest();
-    if (request.dialog == "OptimalIntervalWindow") showOptimalInterval();
-    openImportDialog(request.dialog, this, state_, platform_, runner());
-    openExportDialog(request.dialog, this, state_, platform_, runner());
-    openSortingDialog(request.dialog, this, state_, platform_, runner());
-    openCanvasDialog(request.dialog, this, state_, platform_, runner());
-    openSynopticDialog(request.dialog, this, state_, platform_, runner());
-    openHeadDialog(request.dialog, this, state_, platform_, runner());
-    openIndicatorDialog(request.dialog, this, state_, platform_, runner());
-    openEcologyDialog(request.dialog, this, state_, platform_, runner());
-    openBealsDialog(request.dialog, this, state_, platform_, runner());
-    openSpeciesDialog(request.dialog, this, state_, platform_, runner());
-    openSpeciesEditingDialog(request.dialog, this, state_, platform_, runner());
-    openGroupsDialog(request.dialog, this, state_, platform_, runner());
-    openSelectionDialog(request.dialog, this, state_, platform_, runner());
-    openAssociationDialog(request, this, state_, platform_, runner());
-    openMatchingDialog(request.dialog, this, state_, platform_, runner());
-    openClassificationDialog(request.dialog, this, state_, platform_, runner());
-    openTwinspanDialog(request.dialog, this, state_, platform_, runner());
-    openPcOrdClusterDialog(request.dialog, this, state_, platform_, runner());
-    openBetaDiversityDialog(request.dialog, this, state_, platform_, runner());
+    if (!request.dialog.empty()) openDialog(request.dialog, this, state_, platform_, runner());
+    if (request.association) showAssociationWindow(this, state_, platform_, runner(), *request.association);
     if (request.quit) quitNow();
+}
+
+DialogList MainWindow::ownDialogs() {
+    const auto window = [](const DialogContext& c) { return qobject_cast<MainWindow*>(c.parent); };
+    return {
+        {"ProgramInfoDialog", DialogOpening::Modal,
+         [window](const DialogContext& c) {
+             if (MainWindow* w = window(c)) w->showProgramInfo();
+         }},
+        {"FidelityMeasureTestDialog", DialogOpening::Modal,
+         [window](const DialogContext& c) {
+             if (MainWindow* w = window(c)) w->showFidelityTest();
+         }},
+        {"OptimalIntervalWindow", DialogOpening::Kept,
+         [window](const DialogContext& c) {
+             if (MainWindow* w = window(c)) w->showOptimalInterval();
+         }},
+    };
 }
 
 void MainWindow::openOptions(int tab, bool focusOk) {

@@ -26,6 +26,7 @@
 #include "core/platform/error_guard.h"
 #include "core/platform/platform.h"
 #include "gui/command_runner.h"
+#include "gui/dialog_registry.h"
 
 namespace kavro {
 struct AppState;
@@ -115,6 +116,9 @@ public:
     OptionsDialog* optionsDialog() const { return optionsDialog_; }
     OptimalIntervalWindow* optimalIntervalWindow() const;
     ErrorGuard& guard() { return runner_.guard(); }
+    // The windows the main window itself opens: program info, the fidelity
+    // measure test and the optimal interval window.
+    static DialogList ownDialogs();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "gui/dialogs/export/export_dialogs.h"
+#include "gui/dialog_registry.h"
 #include "gui/qt_platform.h"
 #include "main_window_fixture.h"
 
@@ -29,7 +29,7 @@ TEST_F(BoxInFront, ErrorFromTheCornellExportStandsInFrontOfIt) {
     ASSERT_GT(state.table.releveCount, 0);
     QtPlatform qt;
     qt.setDialogParent(&form);
-    ASSERT_TRUE(openExportDialog("CornellExportDialog", &form, state, qt.platform(), form.runner()));
+    ASSERT_TRUE(openDialog("CornellExportDialog", &form, state, qt.platform(), form.runner()));
     auto* dialog = window<QDialog>("CornellExportDialog");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);

@@ -23,12 +23,9 @@
 
 #include "core/app/settings.h"
 #include "support/screen_child_run.h"
-#include "gui/dialogs/export/export_dialogs.h"
+#include "gui/dialog_registry.h"
 #include "gui/dialogs/fidelity/releve_fidelity_window.h"
-#include "gui/dialogs/import/import_dialogs.h"
 #include "gui/dialogs/options/user_scale_dialog.h"
-#include "gui/dialogs/sorting/sorting_dialogs.h"
-#include "gui/dialogs/synoptic/synoptic_dialogs.h"
 #include "gui/window_helpers.h"
 #include "main_window_fixture.h"
 
@@ -106,16 +103,16 @@ TEST_F(DialogScreenFit, EveryDialogFitsAndOpensInside) {
         return [this, id] { form.action(QString::fromLatin1(id))->trigger(); };
     };
     const auto imports = [&](const char* name) {
-        return [&, name] { openImportDialog(name, &form, state, platform, form.runner()); };
+        return [&, name] { openDialog(name, &form, state, platform, form.runner()); };
     };
     const auto sorting = [&](const char* name) {
-        return [&, name] { openSortingDialog(name, &form, state, platform, form.runner()); };
+        return [&, name] { openDialog(name, &form, state, platform, form.runner()); };
     };
     const auto exports = [&](const char* name) {
-        return [&, name] { openExportDialog(name, &form, state, platform, form.runner()); };
+        return [&, name] { openDialog(name, &form, state, platform, form.runner()); };
     };
     const auto synoptic = [&](const char* name) {
-        return [&, name] { openSynopticDialog(name, &form, state, platform, form.runner()); };
+        return [&, name] { openDialog(name, &form, state, platform, form.runner()); };
     };
     const std::vector<std::pair<std::string, std::function<void()>>> openers = {
         {"Options", menu("file(18)")},

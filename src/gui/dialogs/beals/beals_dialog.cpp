@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
+#include "gui/dialog_registry.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
 
@@ -107,14 +108,16 @@ void BealsSmoothingDialog::showContent(const BealsWindowContent& content) {
     if (content.average) averageLabel_->setText(QString::fromStdString(*content.average));
 }
 
-bool openBealsDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                     const BealsRunner& runner) {
-    if (name != "BealsSmoothingDialog") return false;
-    BealsSmoothingDialog dialog(state, platform, runner, parent);
-    if (!dialog.load()) return true;
-    centreOnScreen(&dialog);
-    dialog.exec();
-    return true;
+DialogList bealsDialogs() {
+    return {
+        {"BealsSmoothingDialog", DialogOpening::Modal,
+         [](const DialogContext& c) {
+             BealsSmoothingDialog dialog(c.state, c.platform, c.runner, c.parent);
+             if (!dialog.load()) return;
+             centreOnScreen(&dialog);
+             dialog.exec();
+         }},
+    };
 }
 
 }  // namespace kavro::gui

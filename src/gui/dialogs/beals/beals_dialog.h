@@ -54,8 +54,4 @@ private:
     QPushButton* closeButton_ = nullptr;
 };
 
-// Opens "BealsSmoothingDialog" modally; false for another name.
-bool openBealsDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                     const BealsRunner& runner);
-
 }  // namespace kavro::gui

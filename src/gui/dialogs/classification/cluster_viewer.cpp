@@ -170,24 +170,21 @@ void ClusterPartitionViewer::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-bool openClassificationDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                              const Runner& runner) {
-    if (name != "ClusterPartitionViewer") return false;
+void showClusterViewer(QWidget* parent, AppState& state, Platform& platform, const Runner& runner) {
     auto* viewer = parent->findChild<ClusterPartitionViewer*>(QStringLiteral("ClusterPartitionViewer"), Qt::FindDirectChildrenOnly);
     if (!state.clusters.viewer.loaded) {
         if (viewer) viewer->close();
-        return true;
+        return;
     }
     if (!viewer) viewer = new ClusterPartitionViewer(state, platform, runner, parent);
     viewer->mirrorState();
     if (!state.clusters.viewer.shown) {
         viewer->hide();
-        return true;
+        return;
     }
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
-    return true;
 }
 
 }  // namespace kavro::gui

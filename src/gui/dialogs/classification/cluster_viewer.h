@@ -56,9 +56,8 @@ private:
     bool closing_ = false;
 };
 
-// Opens "ClusterPartitionViewer": the one viewer, made when there is none,
-// shown as the core's state says. False for any other name.
-bool openClassificationDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                              const Runner& runner);
+// The one viewer, made when there is none, shown or hidden as the core's
+// state says; closed when no cluster table is loaded.
+void showClusterViewer(QWidget* parent, AppState& state, Platform& platform, const Runner& runner);
 
 }  // namespace kavro::gui

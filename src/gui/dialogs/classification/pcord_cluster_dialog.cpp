@@ -265,11 +265,4 @@ bool PcOrdClusterDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-bool openPcOrdClusterDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                            const Runner& runner) {
-    if (name != "PcOrdClusterDialog") return false;
-    showDialogOnce<PcOrdClusterDialog>(QStringLiteral("PcOrdClusterDialog"), parent, state, platform, runner, false);
-    return true;
-}
-
 }  // namespace kavro::gui

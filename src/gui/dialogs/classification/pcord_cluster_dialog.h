@@ -70,8 +70,4 @@ private:
     std::string outputPath_;
 };
 
-// Opens "PcOrdClusterDialog" (modeless, once); false for another name.
-bool openPcOrdClusterDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                            const Runner& runner);
-
 }  // namespace kavro::gui

@@ -146,12 +146,4 @@ bool TwinspanRunDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-bool openTwinspanDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                        const Runner& runner) {
-    if (name != "TwinspanRunDialog") return false;
-    TwinspanRunDialog dialog(state, platform, runner, parent);
-    dialog.exec();
-    return true;
-}
-
 }  // namespace kavro::gui

@@ -56,8 +56,4 @@ private:
     QPushButton* runButton_ = nullptr;
 };
 
-// Opens "TwinspanRunDialog" (modal); false for another name.
-bool openTwinspanDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                        const Runner& runner);
-
 }  // namespace kavro::gui

@@ -1,35 +1,22 @@
-#include "gui/dialogs/groups/groups_dialogs.h"
-
 #include "core/app/groups/cocktail_commands.h"
 #include "core/app/groups/ini_commands.h"
+#include "gui/dialog_registry.h"
 #include "gui/dialogs/groups/cocktail_groups_dialog.h"
 #include "gui/dialogs/groups/expert_system_dialog.h"
 #include "gui/dialogs/groups/ini_groups_dialog.h"
 #include "gui/dialogs/groups/releve_selection_dialog.h"
-#include "gui/window_helpers.h"
 
 namespace kavro::gui {
 
-bool openGroupsDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                      const Runner& runner) {
-    if (name == "ReleveSelectionDialog") {
-        showDialogOnce<ReleveSelectionDialog>(QStringLiteral("ReleveSelectionDialog"), parent, state, platform, runner,
-                                              false);
-        return true;
-    }
-    if (name == "ExpertSystemDialog") {
-        showDialogOnce<ExpertSystemDialog>(QStringLiteral("ExpertSystemDialog"), parent, state, platform, runner, true);
-        return true;
-    }
-    if (name == kCocktailWindow) {
-        showDialogOnce<CocktailGroupsDialog>(QString::fromLatin1(kCocktailWindow), parent, state, platform, runner, true);
-        return true;
-    }
-    if (name == kIniWindow) {
-        showDialogOnce<IniGroupsDialog>(QString::fromLatin1(kIniWindow), parent, state, platform, runner, true);
-        return true;
-    }
-    return false;
+// The windows of the species groups, the group queries and the expert
+// system: a window already loaded comes forward as it is.
+DialogList groupsDialogs() {
+    return {
+        keptDialog<ReleveSelectionDialog>("ReleveSelectionDialog", false),
+        keptDialog<ExpertSystemDialog>("ExpertSystemDialog"),
+        keptDialog<CocktailGroupsDialog>(kCocktailWindow),
+        keptDialog<IniGroupsDialog>(kIniWindow),
+    };
 }
 
 }  // namespace kavro::gui

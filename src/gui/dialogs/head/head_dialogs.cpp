@@ -1,5 +1,4 @@
-#include "gui/dialogs/head/head_dialogs.h"
-
+#include "gui/dialog_registry.h"
 #include "gui/dialogs/head/grid_cell_dialog.h"
 #include "gui/dialogs/head/group_averages_window.h"
 #include "gui/dialogs/head/header_analysis_dialog.h"
@@ -7,14 +6,14 @@
 #include "gui/dialogs/head/releve_distance_dialog.h"
 #include "gui/dialogs/head/stratified_resampling_dialog.h"
 #include "gui/dialogs/sorting/header_field_sort_dialog.h"
-#include "gui/window_helpers.h"
 
 namespace kavro::gui {
 
 namespace {
 
-void moveHeaderFieldToShortHeaders(QWidget* parent, AppState& state, Platform& platform, const Runner& runner) {
-    auto* dialog = new HeaderFieldSortDialog(state, platform, runner, parent);
+// The header-field chooser preset to move a field into the short headers.
+void moveHeaderFieldToShortHeaders(const DialogContext& c) {
+    auto* dialog = new HeaderFieldSortDialog(c.state, c.platform, c.runner, c.parent);
     dialog->separatorsBox()->setChecked(false);
     dialog->separatorsBox()->hide();
     dialog->sortBox()->setChecked(false);
@@ -27,55 +26,26 @@ void moveHeaderFieldToShortHeaders(QWidget* parent, AppState& state, Platform& p
     dialog->exec();
 }
 
-// A modeless window: an open one comes forward.
-template <class Dialog>
-void showOnce(const QString& name, QWidget* parent, AppState& state, Platform& platform, const Runner& runner) {
-    QDialog* open = parent->findChild<QDialog*>(name, Qt::FindDirectChildrenOnly);
-    if (!open) {
-        open = new Dialog(state, platform, runner, parent);
-        open->show();
-        centreOnScreen(open);
-    }
-    open->raise();
-    open->activateWindow();
+DialogEntry groupAverages(std::string_view name, GroupAverageSource source) {
+    return {name, DialogOpening::Kept,
+            [source](const DialogContext& c) { showGroupAverages(c.parent, c.state, c.platform, c.runner, source); }};
 }
 
 }  // namespace
 
-bool openHeadDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                    const Runner& runner) {
-    if (name == "HeaderFieldToShortHeaders") {
-        moveHeaderFieldToShortHeaders(parent, state, platform, runner);
-        return true;
-    }
-    if (name == "HeaderAnalysisDialog") {
-        openHeaderAnalysisWindow(parent, state, platform, runner);
-        return true;
-    }
-    if (name == "ShortHeaderAverages" || name == "SpeciesDataAverages") {
-        showGroupAverages(parent, state, platform, runner,
-                          name == "SpeciesDataAverages" ? GroupAverageSource::SpeciesData
-                                                        : GroupAverageSource::ShortHeaders);
-        return true;
-    }
-    if (name == "StratifiedResamplingDialog") {
-        showOnce<StratifiedResamplingDialog>(QStringLiteral("StratifiedResamplingDialog"), parent, state, platform,
-                                             runner);
-        return true;
-    }
-    if (name == "GridCellIndexDialog") {
-        showOnce<GridCellDialog>(QStringLiteral("GridCellDialog"), parent, state, platform, runner);
-        return true;
-    }
-    if (name == "ReleveDistanceDialog") {
-        showOnce<ReleveDistanceDialog>(QStringLiteral("ReleveDistanceDialog"), parent, state, platform, runner);
-        return true;
-    }
-    if (name == "IrradiationDialog") {
-        showOnce<IrradiationDialog>(QStringLiteral("IrradiationDialog"), parent, state, platform, runner);
-        return true;
-    }
-    return false;
+// The windows of the Head menu.
+DialogList headDialogs() {
+    return {
+        {"HeaderFieldToShortHeaders", DialogOpening::Modal, moveHeaderFieldToShortHeaders},
+        {"HeaderAnalysisDialog", DialogOpening::Modal,
+         [](const DialogContext& c) { openHeaderAnalysisWindow(c.parent, c.state, c.platform, c.runner); }},
+        groupAverages("ShortHeaderAverages", GroupAverageSource::ShortHeaders),
+        groupAverages("SpeciesDataAverages", GroupAverageSource::SpeciesData),
+        keptDialog<StratifiedResamplingDialog>("StratifiedResamplingDialog"),
+        keptDialog<GridCellDialog>("GridCellIndexDialog", true, "GridCellDialog"),
+        keptDialog<ReleveDistanceDialog>("ReleveDistanceDialog"),
+        keptDialog<IrradiationDialog>("IrradiationDialog"),
+    };
 }
 
 }  // namespace kavro::gui

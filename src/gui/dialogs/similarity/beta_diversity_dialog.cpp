@@ -275,11 +275,4 @@ void BetaDiversityDialog::calculate() {
         results_[static_cast<std::size_t>(k)]->setText(QString::fromStdString(outcome.labels[static_cast<std::size_t>(k)]));
 }
 
-bool openBetaDiversityDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                             const Runner& runner) {
-    if (name != "BetaDiversityDialog") return false;
-    showDialogOnce<BetaDiversityDialog>(QStringLiteral("BetaDiversityDialog"), parent, state, platform, runner, true);
-    return true;
-}
-
 }  // namespace kavro::gui

@@ -86,8 +86,4 @@ private:
     QTimer timer_;
 };
 
-// Shows "BetaDiversityDialog" (one at a time, brought to the front); false for another name.
-bool openBetaDiversityDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                             const Runner& runner);
-
 }  // namespace kavro::gui

@@ -121,13 +121,4 @@ void MatchingSortDialog::addToShortHead() {
     runner_([&] { storeMatchingInShortHeads(state_, platform_, c); });
 }
 
-bool openMatchingDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                        const Runner& runner) {
-    if (name != "MatchingSortDialog") return false;
-    MatchingSortDialog dialog(state, platform, runner, parent);
-    centreOnScreen(&dialog);
-    dialog.exec();
-    return true;
-}
-
 }  // namespace kavro::gui

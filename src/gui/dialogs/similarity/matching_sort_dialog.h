@@ -51,8 +51,4 @@ private:
     QPushButton* cancelButton_ = nullptr;
 };
 
-// Opens "MatchingSortDialog" modally; false for another name.
-bool openMatchingDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                        const Runner& runner);
-
 }  // namespace kavro::gui

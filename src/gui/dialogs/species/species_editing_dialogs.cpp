@@ -11,7 +11,6 @@
 #include "core/app/species/autorepeat_commands.h"
 #include "core/app/species/species_edit_commands.h"
 #include "core/app/species/species_merge_commands.h"
-#include "core/app/view/releve_window_commands.h"
 #include "core/util/numtext.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
@@ -41,29 +40,6 @@ QPushButton* button(const char* caption, QWidget* parent) {
 }
 
 }  // namespace
-
-bool openSpeciesEditingDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                       const Runner& runner) {
-    if (name == "UndeleteSpeciesDialog") {
-        UndeleteSpeciesDialog dialog(state, platform, runner, parent);
-        dialog.exec();
-    } else if (name == "SameSpeciesDialog") {
-        SameSpeciesDialog dialog(state, platform, runner, parent);
-        dialog.exec();
-    } else if (name == "LayerCombinationDialog") {
-        LayerCombinationDialog dialog(state, platform, runner, parent);
-        dialog.exec();
-    } else if (name == "AutorepeatDialog") {
-        AutorepeatDialog dialog(state, platform, runner, parent);
-        dialog.exec();
-    } else if (name == "AddSpeciesDialog") {
-        AddSpeciesDialog dialog(state, platform, runner, releveWindowReleveId(state), parent);
-        dialog.exec();
-    } else {
-        return false;
-    }
-    return true;
-}
 
 // ---- Undelete Species ----
 

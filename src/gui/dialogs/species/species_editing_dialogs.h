@@ -21,11 +21,6 @@ struct AppState;
 
 namespace kavro::gui {
 
-// Opens "UndeleteSpeciesDialog", "SameSpeciesDialog", "LayerCombinationDialog",
-// "AutorepeatDialog" or "AddSpeciesDialog" (all modal); false for another name.
-bool openSpeciesEditingDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                       const Runner& runner);
-
 // "Undelete Species": the formally deleted rows by layer, name or time.
 class UndeleteSpeciesDialog : public QDialog {
 public:
