@@ -13,6 +13,7 @@
 #include "core/app/shell/palette.h"
 #include "core/app/shell/toolbar_commands.h"
 #include "core/editing/separators.h"
+#include "gui/dialog_registry.h"
 #include "gui/dialogs/classification/cluster_viewer.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
@@ -243,7 +244,7 @@ bool PcOrdClusterDialog::continueRun() {
         QWidget* owner = parentWidget();
         const std::string viewer = result.request.dialog;
         close();
-        openClassificationDialog(viewer, owner, state_, platform_, runner_);
+        openDialog(viewer, owner, state_, platform_, runner_);
         return true;
     }
     show();
