@@ -180,6 +180,34 @@ TEST_F(ImportCommands, HeaderDataFromRsCsv) {
     EXPECT_EQ(state.headerFieldTable.fields[1].name, "Field 1");
 }
 
+TEST(SpeciesDataRanges, CharacterPositionsAreWholeNumbersWithTheLastAtOrAfterTheFirst) {
+    struct Case {
+        std::array<std::string, 4> texts;
+        const char* refusal;  // the box refused, or none
+    };
+    const Case cases[] = {{{"1", "7", "25", "30"}, nullptr},
+                          {{" 3 ", "3", "9", "12"}, nullptr},
+                          {{"abc", "7", "25", "30"}, "Species name: first character"},
+                          {{"0", "7", "25", "30"}, "Species name: first character"},
+                          {{"5", "4", "25", "30"}, "Species name: last character"},
+                          {{"1", "7", "2.5", "30"}, "Value: first character"},
+                          {{"1", "7", "25", ""}, "Value: last character"}};
+    for (const Case& c : cases) {
+        ScriptedPlatform platform;
+        SpeciesDataParams p;
+        const bool accepted = acceptCharRanges(platform, c.texts, p);
+        EXPECT_EQ(accepted, c.refusal == nullptr) << c.texts[0] << "," << c.texts[1] << "," << c.texts[2];
+        if (c.refusal) {
+            ASSERT_EQ(platform.messages.size(), 1u);
+            EXPECT_NE(platform.messages[0].text.find(c.refusal), std::string::npos) << platform.messages[0].text;
+        } else {
+            EXPECT_TRUE(platform.messages.empty());
+            EXPECT_EQ(p.nameRange.first, std::stoi(c.texts[0]));
+            EXPECT_EQ(p.valueRange.last, std::stoi(c.texts[3]));
+        }
+    }
+}
+
 TEST_F(ImportCommands, ColourModeKeepsSpeciesDataAndDataModeFillsIt) {
     loadTable();
     state.table.speciesRecords[1].name = "Poa annua";

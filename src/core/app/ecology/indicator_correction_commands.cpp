@@ -10,6 +10,7 @@
 #include "core/app/synoptic/fidelity_commands.h"
 #include "core/header/selected_cells.h"
 #include "core/similarity/association_engine.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/progress.h"
 #include "core/stats/fidelity.h"
 #include "core/synoptic/groups.h"
@@ -26,13 +27,19 @@ GroupCut groupCut(const AppState& state) {
     return GroupCut{state.selectors.separatorHierarchy, state.currentSeparatorLevel()};
 }
 
-ecology::CorrectionChoice choiceOf(const AppState& state, const CorrectionParams& params) {
+// The choices, or nothing after the typed number was refused.
+std::optional<ecology::CorrectionChoice> choiceOf(const AppState& state, UserInterface& ui,
+                                                  const CorrectionParams& params) {
+    const NumberField field = params.byCount ? NumberField("No of analysed species", 1).wholeOnly()
+                                             : NumberField("Phidelity cut level");
+    const std::optional<double> number = acceptNumber(ui, params.numberText, field);
+    if (!number) return std::nullopt;
     ecology::CorrectionChoice c;
     c.speciesAnalysis = params.speciesAnalysis;
     c.synopticColumn = params.synopticColumn;
     c.synopticColumns = params.speciesAnalysis ? 1 : correctionSynopticColumns(state);
     c.byCount = params.byCount;
-    c.number = readLeadingNumber(params.numberText);
+    c.number = *number;
     c.weighted = params.weighted;
     return c;
 }
@@ -98,11 +105,16 @@ std::int32_t correctionSynopticColumns(const AppState& state) {
 
 ecology::CorrectionResult recalculateCorrection(AppState& state, Platform& platform, const CorrectionParams& params) {
     state.view.currentSpeciesRow = clampedCurrentRow(state);
-    const ecology::CorrectionChoice choice = choiceOf(state, params);
+    const std::optional<ecology::CorrectionChoice> choice = choiceOf(state, platform.ui, params);
+    if (!choice) {
+        ecology::CorrectionResult refused;
+        refused.stop = ecology::CorrectionStop::Cancelled;
+        return refused;
+    }
     std::optional<ecology::CorrectionResult> result;
     {
         ProgressScope scope(platform.ui, kCorrectionCaption);
-        result = correctRow(state, state.view.currentSpeciesRow, choice, releveGroups(state), fidelityOf(state),
+        result = correctRow(state, state.view.currentSpeciesRow, *choice, releveGroups(state), fidelityOf(state),
                             scope.callback());
     }
     if (!result) {
@@ -130,6 +142,8 @@ std::string correctionExportPath(const AppState& state) {
 
 std::optional<ecology::CorrectionResult> exportCorrection(AppState& state, Platform& platform,
                                                           const CorrectionParams& params) {
+    const std::optional<ecology::CorrectionChoice> typed = choiceOf(state, platform.ui, params);
+    if (!typed) return std::nullopt;
     const std::string last = correctionExportPath(state);
     // A file whose folder is gone (the Windows default) is proposed by its name alone.
     std::string proposed = last;
@@ -146,7 +160,7 @@ std::optional<ecology::CorrectionResult> exportCorrection(AppState& state, Platf
     const auto path = platform.ui.fileDialog(request);
     if (!path) return std::nullopt;
 
-    const ecology::CorrectionChoice choice = choiceOf(state, params);
+    const ecology::CorrectionChoice& choice = *typed;
     const ecology::CorrectionResult check = ecology::checkCorrectionChoice(state.table, 1, choice);
     if (check.stop != ecology::CorrectionStop::None) {
         platform.ui.messageBox(check.message, MsgButtons::Ok, MsgIcon::Information, check.title);

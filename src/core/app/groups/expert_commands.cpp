@@ -14,6 +14,7 @@
 #include "core/app/view/view_commands.h"
 #include "core/editing/editing_log.h"
 #include "core/groups/expert_frequency.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/progress.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
@@ -84,10 +85,11 @@ void typeExpertPassword(const AppState& state, ExpertDialogState& dialog, const 
     if (text == password) dialog.authoringOpen = true;
 }
 
-bool limitTextAccepted(const std::string& text) {
-    const double value = readLeadingNumber(text);
-    return value >= 0 && value <= 100;
-}
+namespace {
+NumberField limitField() { return NumberField("Limit (0-100)", 0, 100).percentage(); }
+}  // namespace
+
+bool limitTextAccepted(const std::string& text) { return numberInField(text, limitField()).has_value(); }
 
 void createExpertSections(AppState& state, Platform& platform, ExpertDialogState& dialog) {
     platform.ui.setTopmost(kDialog, false);
@@ -172,11 +174,13 @@ void copyExpertList(Platform& platform, const ExpertDialogState& dialog) {
 void classifyExpertReleve(AppState& state, Platform& platform, ExpertDialogState& dialog) {
     Table& t = state.table;
     dialog.classifyingTable = false;
+    const auto limit = acceptNumber(platform.ui, dialog.limitText, limitField());
+    if (!limit) return;
     rebuildColumnIndex(t);
     const auto context = classificationContext(t, dialog.system, fidelitySettings(state));
     if (!context) return;
     const auto id = static_cast<std::int32_t>(readLeadingNumber(dialog.releveLabel));
-    const ClassifyOptions options{false, readLeadingNumber(dialog.limitText), dialog.releveLabel};
+    const ClassifyOptions options{false, *limit, dialog.releveLabel};
     const ReleveClassification result = classifyReleve(t, dialog.system, *context, id, options);
     dialog.list = result.listLines;
     tellCoverErrors(platform, result.coverErrors);
@@ -186,7 +190,9 @@ void classifyExpertTable(AppState& state, Platform& platform, ExpertDialogState&
     Table& t = state.table;
     rebuildColumnIndex(t);
     const std::int32_t colour = state.selectors.releveColourIndex;
-    const double limit = readLeadingNumber(dialog.limitText);
+    const auto typedLimit = acceptNumber(platform.ui, dialog.limitText, limitField());
+    if (!typedLimit) return;
+    const double limit = *typedLimit;
     std::vector<std::string> headers(static_cast<std::size_t>(t.releveCount) + 1, std::string(6, ' '));
     std::vector<std::string> list;
     std::int32_t last = 0;

@@ -3,6 +3,7 @@
 #include "core/app/app_state.h"
 #include "core/app/head/head_commands.h"
 #include "core/app/table/work_files.h"
+#include "core/platform/number_entry.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -21,8 +22,11 @@ std::optional<Irradiation> testIrradiation(Platform& platform, const Irradiation
         latitudeRefused(platform);
         return std::nullopt;
     }
-    return irradiation(*latitude, readLeadingNumber(trim(params.slope)), readLeadingNumber(trim(params.aspect)),
-                       params.model);
+    const auto slope = acceptNumber(platform.ui, params.slope, NumberField("Slope (\xB0)", 0, 90));
+    if (!slope) return std::nullopt;
+    const auto aspect = acceptNumber(platform.ui, params.aspect, NumberField("Aspect (\xB0)", 0, 360));
+    if (!aspect) return std::nullopt;
+    return irradiation(*latitude, *slope, *aspect, params.model);
 }
 
 bool canWriteIrradiation(const AppState& state) { return hasIrradiationFields(state.headerFieldTable); }

@@ -14,6 +14,7 @@
 #include "core/app/table/header_commands.h"
 #include "core/app/table/work_files.h"
 #include "core/formats/side_files.h"
+#include "core/platform/number_entry.h"
 #include "core/app/table/undo_commands.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
@@ -342,6 +343,23 @@ void storeSpeciesDataParams(AppState& state, Platform& platform, const SpeciesDa
     setSettingText(state, Setting::speciesInfoData6, std::to_string(p.speciesChoice));
     setSettingText(state, Setting::speciesInfoData7, std::to_string(p.dataChoice));
     writeSettingsFile(state, platform);
+}
+
+bool acceptCharRanges(UserInterface& ui, const std::array<std::string, 4>& texts, SpeciesDataParams& params) {
+    constexpr double kLongestLine = 65535;
+    const char* names[4] = {"Species name: first character", "Species name: last character",
+                            "Value: first character", "Value: last character"};
+    std::array<int, 4> numbers{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        // A last character comes at or after its first.
+        const double low = i % 2 == 0 ? 1 : numbers[i - 1];
+        const auto n = acceptNumber(ui, texts[i], NumberField(names[i], low, kLongestLine).wholeOnly());
+        if (!n) return false;
+        numbers[i] = static_cast<int>(*n);
+    }
+    params.nameRange = {numbers[0], numbers[1]};
+    params.valueRange = {numbers[2], numbers[3]};
+    return true;
 }
 
 ImportOutcome importSpeciesData(AppState& state, Platform& platform, const SpeciesDataParams& params) {

@@ -7,6 +7,7 @@
 // does it replace the table in memory. Every read runs in the progress
 // box with Cancel; a refused or cancelled file changes nothing.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -102,6 +103,10 @@ struct SpeciesDataParams {
     int paintColour = 0;      // colour mode: the colour index given
     int dataChoice = 9;       // data mode: 0..7, 8 none, 9 all
 };
+// The four character-position boxes as typed (species name first and last,
+// value first and last) into the ranges; false after telling which box
+// holds what it does not take.
+bool acceptCharRanges(UserInterface& ui, const std::array<std::string, 4>& texts, SpeciesDataParams& params);
 // The dialog's remembered choices (settings lines "Species data1::".."7").
 SpeciesDataParams storedSpeciesDataParams(const AppState& state);
 void storeSpeciesDataParams(AppState& state, Platform& platform, const SpeciesDataParams& params);

@@ -140,11 +140,21 @@ void storeBoldThresholds(AppState& state, const std::string& diagnostic, const s
 
 namespace {
 
-SpeciesListOptions withBold(const SpeciesExportParams& p) {
+// The options with the bold thresholds as typed, or nothing after one was refused.
+std::optional<SpeciesListOptions> withBold(UserInterface& ui, const SpeciesExportParams& p) {
     SpeciesListOptions o = p.options;
-    o.boldDiagnostic = readLeadingNumber(p.boldDiagnostic);
-    o.boldConstant = readLeadingNumber(p.boldConstant);
-    o.boldDominant = readLeadingNumber(p.boldDominant);
+    const auto diagnostic =
+        acceptNumber(ui, p.boldDiagnostic, NumberField("Diagnostic species: threshold value (bold text style)"));
+    if (!diagnostic) return std::nullopt;
+    const auto constant = acceptNumber(
+        ui, p.boldConstant, NumberField("Constant species: threshold value (bold text style)", 0, 100).percentage());
+    if (!constant) return std::nullopt;
+    const auto dominant = acceptNumber(
+        ui, p.boldDominant, NumberField("Dominant species: threshold value (bold text style)", 0, 100).percentage());
+    if (!dominant) return std::nullopt;
+    o.boldDiagnostic = *diagnostic;
+    o.boldConstant = *constant;
+    o.boldDominant = *dominant;
     return o;
 }
 
@@ -157,10 +167,12 @@ std::optional<ConstancyColumn> speciesListsOf(AppState& state, const SpeciesExpo
 bool exportSpeciesLists(AppState& state, Platform& platform, const SpeciesExportParams& p) {
     Table& t = state.table;
     if (t.releveCount < 1) return false;
+    const std::optional<SpeciesListOptions> typed = withBold(platform.ui, p);
+    if (!typed) return false;
+    const SpeciesListOptions& options = *typed;
     const SynopticSetup setup = numberedSetup(state);
     rebuildShownRowsById(t);
     const GroupCountingOptions counting = groupCountingOptions(state);
-    const SpeciesListOptions options = withBold(p);
     const std::int32_t first = p.allColumns ? 1 : std::clamp(p.column, 1, std::max(1, setup.G));
     const std::int32_t last = p.allColumns ? setup.G : first;
     std::string fragments;

@@ -196,9 +196,13 @@ SpeciesDataParams SpeciesDataImportDialog::params() const {
 
 void SpeciesDataImportDialog::importData() {
     platform_.ui.setTopmost("SpeciesDataImportDialog", false);
-    const SpeciesDataParams p = params();
+    SpeciesDataParams p = params();
+    const std::array<std::string, 4> ranges = {toCp1250(boxes_[0]->text()), toCp1250(boxes_[1]->text()),
+                                               toCp1250(boxes_[2]->text()), toCp1250(boxes_[3]->text())};
     ImportOutcome outcome = ImportOutcome::Refused;
-    runner_([&] { outcome = importSpeciesData(state_, platform_, p); });
+    runner_([&] {
+        if (acceptCharRanges(platform_.ui, ranges, p)) outcome = importSpeciesData(state_, platform_, p);
+    });
     if (outcome != ImportOutcome::Imported || p.colourMode) return;
     if (!matching_) matching_ = new SpeciesDataMatchingDialog(state_, platform_, runner_, this);
     matching_->species()->clear();

@@ -13,6 +13,7 @@
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
 #include "core/indicators/indicator_table.h"
+#include "core/platform/number_entry.h"
 #include "core/util/files.h"
 #include "support/scripted_platform.h"
 
@@ -100,6 +101,33 @@ TEST_F(CorrectionCommands, StopsAreToldAndTheRowIsClamped) {
     EXPECT_EQ(r.stop, CorrectionStop::EmptyTarget);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.rfind("Minimum number of relev\xE9s with E must", 0), 0u);
+}
+
+TEST_F(CorrectionCommands, ANumberThatIsNoneOfItsKindIsRefusedNamingTheBox) {
+    struct Case {
+        bool byCount;
+        const char* text;
+        NumberField field;
+    };
+    const Case cases[] = {{false, "abc", NumberField("Phidelity cut level")},
+                          {true, "0", NumberField("No of analysed species", 1).wholeOnly()},
+                          {true, "2.5", NumberField("No of analysed species", 1).wholeOnly()}};
+    for (const Case& c : cases) {
+        ui.messages.clear();
+        CorrectionParams p;
+        p.byCount = c.byCount;
+        p.numberText = c.text;
+        EXPECT_EQ(recalculateCorrection(state, ui, p).stop, CorrectionStop::Cancelled) << c.text;
+        ASSERT_EQ(ui.messages.size(), 1u) << c.text;
+        EXPECT_EQ(ui.messages[0].text, numberRefusal(c.text, c.field));
+        // The export asks for no file and writes none.
+        ui.messages.clear();
+        ui.fileAnswers.push_back(path);
+        EXPECT_FALSE(exportCorrection(state, ui, p));
+        EXPECT_EQ(ui.fileAnswers.size(), 1u);
+        EXPECT_FALSE(fs::exists(path));
+        ui.fileAnswers.clear();
+    }
 }
 
 TEST_F(CorrectionCommands, SynopticColumnsFollowTheSeparatorsAtEachRun) {

@@ -172,6 +172,22 @@ TEST_F(ExpertCommands, ClassifyReleveAndTable) {
     platform.cancelLongWorkAfterPolls = 0;
     classifyExpertTable(state, platform, dialog);
     EXPECT_EQ(header(1), " DRY01");
+
+    // A limit that is no percentage is refused naming the box; nothing is classified.
+    platform.cancelLongWorkAfterPolls = -1;
+    for (const char* limit : {"abc", "101"}) {
+        EXPECT_FALSE(limitTextAccepted(limit)) << limit;
+        dialog.limitText = limit;
+        dialog.list.clear();
+        platform.messages.clear();
+        classifyExpertReleve(state, platform, dialog);
+        classifyExpertTable(state, platform, dialog);
+        EXPECT_TRUE(dialog.list.empty());
+        EXPECT_EQ(header(1), " DRY01");
+        ASSERT_EQ(platform.messages.size(), 2u);
+        EXPECT_NE(platform.messages[0].text.find("Limit (0-100)"), std::string::npos) << platform.messages[0].text;
+    }
+    EXPECT_TRUE(limitTextAccepted(" 50% "));
 }
 
 TEST_F(ExpertCommands, IncorrectLinesAreListedOnceAndAMalformedSectionFourIsTold) {

@@ -7,6 +7,7 @@
 #include "core/app/table/header_commands.h"
 #include "core/formats/tablefile_test_support.h"
 #include "core/header/head_fixture.h"
+#include "core/platform/number_entry.h"
 #include "core/util/numtext.h"
 
 namespace kavro::testing {
@@ -53,6 +54,25 @@ TEST(Irradiation, TestPanelRefusesALatitudeOfTheWrongLength) {
     EXPECT_FALSE(testIrradiation(platform, {"48.5", "25", "180", 0}));
     EXPECT_EQ(platform.lastMessage(), "Latitude has incorrect format!");
     EXPECT_TRUE(testIrradiation(platform, {" 0485020 ", "25", "180", 0}));
+}
+
+TEST(Irradiation, TestPanelRefusesASlopeOrAspectThatIsNoAngle) {
+    struct Case {
+        const char *slope, *aspect;
+        NumberField field;
+    };
+    const Case cases[] = {{"abc", "180", NumberField("Slope (\xB0)", 0, 90)},
+                          {"95", "180", NumberField("Slope (\xB0)", 0, 90)},
+                          {"25", "", NumberField("Aspect (\xB0)", 0, 360)},
+                          {"25", "400", NumberField("Aspect (\xB0)", 0, 360)}};
+    for (const Case& c : cases) {
+        ScriptedPlatform platform;
+        EXPECT_FALSE(testIrradiation(platform, {"492450", c.slope, c.aspect, 0})) << c.slope << " " << c.aspect;
+        EXPECT_EQ(platform.lastMessage(), numberRefusal(c.field.name.rfind("Slope", 0) == 0 ? c.slope : c.aspect, c.field));
+    }
+    ScriptedPlatform platform;
+    EXPECT_TRUE(testIrradiation(platform, {"492450", " 90 ", "0", 0}));
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 class IrradiationWrite : public TableFileTest {

@@ -11,6 +11,7 @@
 #include "core/app/synoptic/synoptic_commands.h"
 #include "core/app/shell/shell_test_support.h"
 #include "core/app/table/undo_commands.h"
+#include "core/platform/number_entry.h"
 #include "core/synoptic/columns/columns_fixture.h"
 #include "support/scripted_platform.h"
 #include "core/util/files.h"
@@ -182,6 +183,19 @@ TEST(SpeciesListsExportCommands, AllColumnsInOneAppendAndCancelLeavesTheFile) {
         EXPECT_NE(written.find(cluster), std::string::npos) << cluster;
     EXPECT_LT(written.find("Cluster  1 "), written.find("Cluster  3 "));
     EXPECT_EQ(written.substr(written.size() - 10), "     \\par}");
+    // A bold threshold that is no number of its kind is refused naming its
+    // box, and the file stays as it was.
+    for (const char* constant : {"abc", "150"}) {
+        f.platform.messages.clear();
+        SpeciesExportParams typed = p;
+        typed.boldConstant = constant;
+        EXPECT_FALSE(exportSpeciesLists(f.state, f.platform, typed));
+        ASSERT_EQ(f.platform.messages.size(), 1u);
+        EXPECT_EQ(f.platform.messages[0].text,
+                  numberRefusal(constant,
+                                NumberField("Constant species: threshold value (bold text style)", 0, 100).percentage()));
+        EXPECT_EQ(readWholeFile(path).value_or(""), written);
+    }
     // Without an RTF export file nothing is written.
     f.state.shell.rtfExportFile.clear();
     EXPECT_FALSE(exportSpeciesLists(f.state, f.platform, p));
