@@ -14,6 +14,7 @@
 #include "core/app/table/header_rows.h"
 #include "core/app/table/header_commands.h"
 #include "core/app/table/work_files.h"
+#include "core/formats/header_data.h"
 #include "core/formats/side_files.h"
 #include "core/app/table/undo_commands.h"
 #include "core/app/view/view_commands.h"
@@ -308,13 +309,14 @@ namespace {
 std::optional<std::vector<std::string>> readFieldOfColumns(AppState& state, std::int32_t field, Platform& platform) {
     const HeaderFieldTable& h = state.headerFieldTable;
     const Table& t = state.table;
-    const std::string path = headerDataWorkFile(state);
-    const ReadStream file = openRegularFileForReading(path);
-    if (!file) {
+    // The records at the file's own stride, whatever line end it was written with.
+    const auto file = HeaderDataFile::open(headerDataWorkFile(state));
+    if (!file.ok()) {
         platform.ui.messageBox("The header data file cannot be read!!!", MsgButtons::Ok, MsgIcon::Exclamation,
                                kInfoTitle);
         return std::nullopt;
     }
+    const HeaderDataFile& data = *file.staged;
     const std::int32_t length = h.fieldLength(field);
     const std::int64_t start = h.fields[at(field)].start;
     std::vector<std::string> values(at(t.releveCount) + 1);
@@ -325,9 +327,8 @@ std::optional<std::vector<std::string>> readFieldOfColumns(AppState& state, std:
         for (std::int32_t c = 1; c <= t.releveCount && failed == 0; ++c) {
             if (!work.step()) return std::nullopt;
             const std::int32_t id = t.releveNumbers[at(c)].id;
-            const std::int64_t offset = (static_cast<std::int64_t>(h.recordLength) + 2) * (id - 1) + start - 1;
-            if (length < 0 || fseeko(file.get(), static_cast<off_t>(offset), SEEK_SET) != 0 ||
-                std::fread(buffer.data(), 1, buffer.size(), file.get()) != buffer.size()) {
+            const std::int64_t offset = data.stride() * (id - 1) + start - 1;
+            if (length < 0 || offset + length > data.size() || !data.readBytes(offset, buffer.data(), buffer.size())) {
                 failed = id;
                 break;
             }

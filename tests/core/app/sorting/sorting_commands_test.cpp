@@ -361,10 +361,10 @@ protected:
     testing::TempFolder folder;
 
     // Fields "Syntaxon" (columns 1..4) and "Place" (5..8); records of 8 characters.
-    void headerData(const std::vector<std::string>& records) {
+    void headerData(const std::vector<std::string>& records, const std::string& lineEnd = "\r\n") {
         s.runFolder = folder.str();
         std::string bytes;
-        for (const auto& r : records) bytes += r + "\r\n";
+        for (const auto& r : records) bytes += r + lineEnd;
         testing::writeBytes(folder.file("hlavicka.exc"), bytes);
         s.headerFieldTable.fieldCount = 2;
         s.headerFieldTable.recordLength = 8;
@@ -389,6 +389,20 @@ TEST_F(HeaderDataSort, SortsCutsAndFillsShortHeaders) {
     EXPECT_EQ(s.table.shortHeaderValues[3], "B");
     EXPECT_EQ(s.view.headerRows[6], "AABB");
     EXPECT_TRUE(assertTableConsistent(s.table));
+}
+
+TEST_F(HeaderDataSort, RecordsEndedByLfAloneAreReadAtTheirOwnStride) {
+    for (const char* end : {"\r\n", "\n"}) {
+        SCOPED_TRACE(end[0] == '\r' ? "CR LF" : "LF");
+        buildTable(s, 1, 4, {});
+        headerData({"BB  x   ", "AA  y   ", "BA  z   ", "AA  w   "}, end);
+        HeaderSortParams params;
+        params.field = 2;
+        params.toShortHeaders = true;
+        ASSERT_TRUE(sortByHeaderData(s, params, platform).done) << platform.lastMessage();
+        EXPECT_EQ(columnIds(s.table), (V{4, 1, 2, 3}));  // w, x, y, z
+        EXPECT_EQ(s.table.shortHeaderValues[4], "w");
+    }
 }
 
 TEST_F(HeaderDataSort, WithoutTheShortHeadBoxShortHeadersStay) {
