@@ -14,8 +14,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -37,6 +39,7 @@ struct SeenDialog {
     QString className;
     QRect frame;
     QRect area;
+    int sidewaysScroll;  // how far the dialog's scroll area scrolls sideways
 };
 
 class DialogScreenFit : public MainWindowTest {
@@ -49,8 +52,11 @@ protected:
 
     void see(const std::string& opener, QDialog* dialog) {
         if (!handled_.insert(dialog).second) return;
+        int sideways = 0;
+        for (QScrollArea* scroll : dialog->findChildren<QScrollArea*>())
+            sideways = std::max(sideways, scroll->horizontalScrollBar()->maximum());
         seen_.push_back({opener, QString::fromLatin1(dialog->metaObject()->className()), dialog->frameGeometry(),
-                         dialog->screen()->availableGeometry()});
+                         dialog->screen()->availableGeometry(), sideways});
         const QSize screen = dialog->screen()->size();
         const std::string shot = "fit-" + std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "-" +
                                  std::to_string(seen_.size()) + ".png";
@@ -152,6 +158,11 @@ TEST_F(DialogScreenFit, EveryDialogFitsAndOpensInside) {
         EXPECT_LE(d.frame.height(), d.area.height());
         EXPECT_TRUE(d.area.contains(d.frame)) << "frame " << d.frame.x() << "," << d.frame.y() << " "
                                               << d.frame.width() << "x" << d.frame.height();
+        // On a screen of 960 points across (1920 pixels at twice the scale)
+        // the options wrap their text rather than scroll sideways.
+        if (d.className == "kavro::gui::OptionsDialog" && d.area.width() >= 960) {
+            EXPECT_EQ(d.sidewaysScroll, 0);
+        }
     }
 }
 

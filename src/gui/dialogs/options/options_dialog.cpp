@@ -224,6 +224,8 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < 7; ++i)
             if (watched == layoutPreviews_[i]) chooseLayout(i);
+        // A click on the Fisher's test caption works the box, as a box's own caption does.
+        if (watched == fisherCaption_ && fisherTestBox_->isEnabled()) fisherTestBox_->click();
     }
     if (event->type() == QEvent::FocusOut) {
         if (watched == releveDimensionBox_)

@@ -126,6 +126,7 @@ private:
     QRadioButton* coverTransformationOptions_[3]{};
     QRadioButton* nScopeOptions_[2]{};
     QCheckBox* fisherTestBox_ = nullptr;
+    QLabel* fisherCaption_ = nullptr;
     QRadioButton* significanceOptions_[3]{};
     QRadioButton* standardisationOptions_[3]{};  // A, B, C
     QRadioButton* groupScopeOptions_[2]{};  // all groups, all but the last

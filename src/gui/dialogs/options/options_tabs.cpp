@@ -253,8 +253,10 @@ QWidget* OptionsDialog::fidelityTab() {
     targetRow_->addWidget(groupSizePercentLabel_);
     targetRow_->addStretch();
     modes->addLayout(targetRow_);
-    standardisationGrid->addLayout(modes, 0, 0);
-    standardisationGrid->addWidget(illustrationLabel_, 0, 1, Qt::AlignTop | Qt::AlignRight);
+    // The illustration stands beside the Fisher's test rows rather than
+    // beside the modes, so the tab fits a screen of 960 points across.
+    standardisationGrid->addLayout(modes, 0, 0, 1, 2);
+    standardisationGrid->addWidget(illustrationLabel_, 1, 1, 2, 1, Qt::AlignTop | Qt::AlignRight);
     // Option B sits in a row of its own: the group keeps the three exclusive.
     auto* modeGroup = new QButtonGroup(standardisationFrame);
     for (int i = 0; i < 3; ++i) {
@@ -277,10 +279,20 @@ QWidget* OptionsDialog::fidelityTab() {
     connect(groupSizeBox_, &QLineEdit::textEdited, this,
             [this](const QString& t) { editStandardGroupSize(view_, toCp1250(t)); });
 
-    fisherTestBox_ = new QCheckBox(QStringLiteral(
+    // A check box's own caption cannot wrap, and this one is wider than a
+    // small screen: the caption is a wrapping label beside an empty box.
+    fisherTestBox_ = new QCheckBox;
+    fisherCaption_ = new QLabel(QStringLiteral(
         "Calculate Fisher's exact test and give zero fidelity value to the species with significance"));
-    standardisationGrid->addWidget(fisherTestBox_, 1, 0, 1, 2);
-    auto* levels = new QHBoxLayout;
+    fisherCaption_->setWordWrap(true);
+    fisherCaption_->setBuddy(fisherTestBox_);
+    fisherCaption_->installEventFilter(this);
+    auto* fisherRow = new QHBoxLayout;
+    fisherRow->addWidget(fisherTestBox_, 0, Qt::AlignTop);
+    fisherRow->addWidget(fisherCaption_, 1);
+    standardisationGrid->addLayout(fisherRow, 1, 0);
+    // One level a line: beside the illustration a row of three would not fit.
+    auto* levels = new QVBoxLayout;
     const char* ps[3] = {"P < 0.05", "P < 0.01", "P < 0.001"};
     const double fet[3] = {1.30103, 2, 3};
     for (int i = 0; i < 3; ++i) {
@@ -290,9 +302,8 @@ QWidget* OptionsDialog::fidelityTab() {
     }
     auto* testButton = new QPushButton(QStringLiteral("&Test"));
     testButton->setEnabled(false);
-    levels->addStretch();
-    levels->addWidget(testButton);
-    standardisationGrid->addLayout(levels, 2, 0, 1, 2);
+    levels->addWidget(testButton, 0, Qt::AlignLeft);
+    standardisationGrid->addLayout(levels, 2, 0);
     connect(fisherTestBox_, &QCheckBox::clicked, this, [this](bool on) {
         view_.zeroNonSignificant = on;
         for (auto* o : significanceOptions_) o->setEnabled(on);
