@@ -225,6 +225,13 @@ std::string clusterTableText(ClusterTableLayout layout, const ClusterTableRows& 
             for (const std::int32_t k : rows.clusterCounts) out += ",Group_" + std::to_string(k);
             break;
         }
+        case ClusterTableLayout::Engine:
+            out += std::to_string(count) + ",samples" + crlf;
+            out += std::to_string(levels) + ",groups" + crlf;
+            for (std::size_t i = 0; i < levels; ++i) out += ",C";
+            out += crlf;
+            for (const std::int32_t k : rows.clusterCounts) out += ",Gr_" + std::to_string(k);
+            break;
         case ClusterTableLayout::Syntax:
             out += " " + std::to_string(count) + ",samples" + crlf;
             out += " " + std::to_string(levels) + ",groups" + crlf;
@@ -236,11 +243,19 @@ std::string clusterTableText(ClusterTableLayout layout, const ClusterTableRows& 
     out += crlf;
     const char* mark = layout == ClusterTableLayout::Mulva ? "," : ".,";
     for (std::size_t line = 0; line < count; ++line) {
-        out += print(rows.sourceNumbers[line]);
-        out += ',';
-        for (std::size_t l = 0; l < levels; ++l) {
-            out += std::to_string(rows.memberships[line * levels + l]);
-            out += mark;
+        if (layout == ClusterTableLayout::Engine) {
+            out += std::to_string(rows.sourceNumbers[line]);
+            for (std::size_t l = 0; l < levels; ++l) {
+                out += ',';
+                out += std::to_string(rows.memberships[line * levels + l]);
+            }
+        } else {
+            out += print(rows.sourceNumbers[line]);
+            out += ',';
+            for (std::size_t l = 0; l < levels; ++l) {
+                out += std::to_string(rows.memberships[line * levels + l]);
+                out += mark;
+            }
         }
         out += crlf;
     }

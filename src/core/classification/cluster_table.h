@@ -57,8 +57,10 @@ ReadResult<ClusterTable> readClusterTable(std::string_view bytes, std::int32_t m
                                           WorkProgress* progress = nullptr);
 
 // The layouts the program writes: twiner.csv of the weighted TWINSPAN loop,
-// mulva.csv of a MULVA interval, syntax.csv of the SYN-TAX reader.
-enum class ClusterTableLayout { Twiner, Mulva, Syntax };
+// mulva.csv of a MULVA interval, syntax.csv of the SYN-TAX reader, and the
+// cluster engine's table in place of PC-ORD's ("N,samples", "M,groups",
+// ",C" per level, levels named Gr_K, bare "number,c,c" lines).
+enum class ClusterTableLayout { Twiner, Mulva, Syntax, Engine };
 
 // What a producer hands the writer: one level per entry of clusterCounts
 // (the level's number of clusters, which names it), finest first, and per

@@ -1,0 +1,511 @@
+#include "core/classification/clustering/hierarchy.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "core/util/parallel.h"
+
+namespace kavro {
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// One merge as found: the two clusters by their lowest relevé, the height.
+struct Join {
+    std::int32_t a, b;
+    double height;
+};
+
+class Reporter {
+public:
+    Reporter(const ClusteringProgress& progress, std::int64_t total) : progress_(progress), total_(total) {}
+    void at(std::int64_t done) {
+        if (progress_ && !progress_(std::min(done, total_), total_)) throw ClusteringCancelled{};
+    }
+
+private:
+    const ClusteringProgress& progress_;
+    std::int64_t total_;
+};
+
+struct UnionFind {
+    explicit UnionFind(std::int32_t n) : parent(static_cast<std::size_t>(n)) { std::iota(parent.begin(), parent.end(), 0); }
+    std::int32_t find(std::int32_t x) {
+        while (parent[static_cast<std::size_t>(x)] != x) {
+            auto& p = parent[static_cast<std::size_t>(x)];
+            p = parent[static_cast<std::size_t>(p)];
+            x = p;
+        }
+        return x;
+    }
+    // The root is the lower of the two, so a cluster is known by its lowest member.
+    void join(std::int32_t x, std::int32_t y) {
+        x = find(x);
+        y = find(y);
+        if (x == y) return;
+        if (y < x) std::swap(x, y);
+        parent[static_cast<std::size_t>(y)] = x;
+    }
+    std::vector<std::int32_t> parent;
+};
+
+// hclust's form: a singleton before a cluster, the earlier of two clusters
+// first, the lower of two singletons first; leaves left to right.
+Dendrogram dendrogramOf(const std::vector<Join>& joins, std::int32_t n) {
+    Dendrogram t;
+    std::vector<std::int32_t> node(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) node[static_cast<std::size_t>(i)] = -(i + 1);
+    for (std::size_t s = 0; s < joins.size(); ++s) {
+        const std::int32_t x = std::min(joins[s].a, joins[s].b), y = std::max(joins[s].a, joins[s].b);
+        std::int32_t left = node[static_cast<std::size_t>(x)], right = node[static_cast<std::size_t>(y)];
+        if ((left > 0 && right < 0) || (left > 0 && right > 0 && left > right)) std::swap(left, right);
+        t.merge.emplace_back(left, right);
+        t.height.push_back(joins[s].height);
+        node[static_cast<std::size_t>(x)] = static_cast<std::int32_t>(s) + 1;
+    }
+    t.order.reserve(static_cast<std::size_t>(n));
+    if (n == 1) t.order.push_back(0);
+    if (t.merge.empty()) return t;
+    std::vector<std::int32_t> stack{static_cast<std::int32_t>(t.merge.size())};
+    while (!stack.empty()) {
+        const std::int32_t at = stack.back();
+        stack.pop_back();
+        if (at < 0) {
+            t.order.push_back(-at - 1);
+            continue;
+        }
+        stack.push_back(t.merge[static_cast<std::size_t>(at - 1)].second);
+        stack.push_back(t.merge[static_cast<std::size_t>(at - 1)].first);
+    }
+    return t;
+}
+
+// The condensed matrix by (i, j), i < j.
+class Condensed {
+public:
+    Condensed(std::vector<double>& d, std::int32_t n) : d_(d.data()), row_(static_cast<std::size_t>(n)) {
+        for (std::int64_t i = 0; i < n; ++i) row_[static_cast<std::size_t>(i)] = i * n - i * (i + 1) / 2 - i - 1;
+    }
+    double& operator()(std::int32_t i, std::int32_t j) { return d_[row_[static_cast<std::size_t>(i)] + j]; }
+
+private:
+    double* d_;
+    std::vector<std::int64_t> row_;
+};
+
+// Active clusters as a doubly linked list in index order; n stands for the end.
+struct ActiveList {
+    explicit ActiveList(std::int32_t n) : succ(static_cast<std::size_t>(n)), pred(static_cast<std::size_t>(n) + 1), end(n) {
+        for (std::int32_t i = 0; i < n; ++i) {
+            succ[static_cast<std::size_t>(i)] = i + 1;
+            pred[static_cast<std::size_t>(i) + 1] = i;
+        }
+        pred[0] = -1;
+    }
+    void remove(std::int32_t i) {
+        const std::int32_t p = pred[static_cast<std::size_t>(i)], s = succ[static_cast<std::size_t>(i)];
+        if (p >= 0)
+            succ[static_cast<std::size_t>(p)] = s;
+        else
+            first = s;
+        pred[static_cast<std::size_t>(s)] = p;
+    }
+    std::int32_t next(std::int32_t i) const { return succ[static_cast<std::size_t>(i)]; }
+    std::vector<std::int32_t> succ, pred;
+    std::int32_t first = 0;
+    std::int32_t end;
+};
+
+// The Lance-Williams update of d(k, a + b) from d(k, a), d(k, b), d(a, b).
+struct Update {
+    Linkage linkage;
+    double alpha;  // flexible beta's
+    double beta;
+    double operator()(double ka, double kb, double ab, double na, double nb, double nk) const {
+        switch (linkage) {
+            case Linkage::Single: return std::min(ka, kb);
+            case Linkage::Complete: return std::max(ka, kb);
+            case Linkage::Average: return (na * ka + nb * kb) / (na + nb);
+            case Linkage::McQuitty: return 0.5 * (ka + kb);
+            case Linkage::WardD2: return ((na + nk) * ka + (nb + nk) * kb - nk * ab) / (na + nb + nk);
+            case Linkage::FlexibleBeta: return alpha * (ka + kb) + beta * ab;
+            case Linkage::Centroid: {
+                const double s = na + nb;
+                return (na * ka + nb * kb) / s - na * nb * ab / (s * s);
+            }
+            case Linkage::Median: return 0.5 * (ka + kb) - 0.25 * ab;
+        }
+        return ka;
+    }
+};
+
+// Merges a and b (a < b) into b: the distances of every other active cluster to b.
+void mergeInto(Condensed& d, const ActiveList& active, std::int32_t a, std::int32_t b, double ab,
+               const std::vector<double>& size, const Update& update) {
+    const double na = size[static_cast<std::size_t>(a)], nb = size[static_cast<std::size_t>(b)];
+    for (std::int32_t k = active.first; k < active.end; k = active.next(k)) {
+        if (k == a || k == b) continue;
+        const double nk = size[static_cast<std::size_t>(k)];
+        const double ka = k < a ? d(k, a) : d(a, k);
+        double& kb = k < b ? d(k, b) : d(b, k);
+        kb = update(ka, kb, ab, na, nb, nk);
+    }
+}
+
+std::vector<Join> nearestNeighbourChain(Condensed& d, std::int32_t n, const Update& update, Reporter& report) {
+    ActiveList active(n);
+    std::vector<double> size(static_cast<std::size_t>(n), 1.0);
+    std::vector<std::int32_t> lowest(static_cast<std::size_t>(n));
+    std::iota(lowest.begin(), lowest.end(), 0);
+    std::vector<std::int32_t> chain;
+    chain.reserve(static_cast<std::size_t>(n));
+    std::vector<Join> joins;
+    joins.reserve(static_cast<std::size_t>(n) - 1);
+    const auto dist = [&](std::int32_t i, std::int32_t j) { return i < j ? d(i, j) : d(j, i); };
+    for (std::int32_t step = 0; step < n - 1; ++step) {
+        if (chain.empty()) chain.push_back(active.first);
+        // Grow the chain until its last two are each other's nearest.
+        for (;;) {
+            const std::int32_t tip = chain.back();
+            std::int32_t best = chain.size() >= 2 ? chain[chain.size() - 2] : -1;
+            double min = best >= 0 ? dist(tip, best) : kInfinity;
+            for (std::int32_t k = active.first; k < tip; k = active.next(k)) {
+                const double v = d(k, tip);
+                if (v < min) {
+                    min = v;
+                    best = k;
+                }
+            }
+            for (std::int32_t k = active.next(tip); k < active.end; k = active.next(k)) {
+                const double v = d(tip, k);
+                if (v < min) {
+                    min = v;
+                    best = k;
+                }
+            }
+            if (chain.size() >= 2 && best == chain[chain.size() - 2]) break;
+            chain.push_back(best);
+        }
+        std::int32_t a = chain.back(), b = chain[chain.size() - 2];
+        chain.resize(chain.size() - 2);
+        if (a > b) std::swap(a, b);
+        const double ab = d(a, b);
+        joins.push_back({lowest[static_cast<std::size_t>(a)], lowest[static_cast<std::size_t>(b)], ab});
+        mergeInto(d, active, a, b, ab, size, update);
+        active.remove(a);
+        size[static_cast<std::size_t>(b)] += size[static_cast<std::size_t>(a)];
+        lowest[static_cast<std::size_t>(b)] = std::min(lowest[static_cast<std::size_t>(a)], lowest[static_cast<std::size_t>(b)]);
+        if ((step & 63) == 0) report.at(step);
+    }
+    // In merge order; a merge is found after the merges it builds on, and
+    // the stable sort keeps it so among equal heights.
+    std::stable_sort(joins.begin(), joins.end(), [](const Join& x, const Join& y) { return x.height < y.height; });
+    return joins;
+}
+
+// A binary heap of the clusters by (their nearest distance, index).
+class NearestHeap {
+public:
+    explicit NearestHeap(const std::vector<double>& key) : key_(key), heap_(key.size()), at_(key.size()) {
+        std::iota(heap_.begin(), heap_.end(), 0);
+        std::iota(at_.begin(), at_.end(), 0);
+        for (std::size_t i = heap_.size() / 2; i-- > 0;) down(i);
+    }
+    std::int32_t top() const { return heap_[0]; }
+    void changed(std::int32_t i) {
+        const std::size_t p = at_[static_cast<std::size_t>(i)];
+        up(p);
+        down(at_[static_cast<std::size_t>(i)]);
+    }
+
+private:
+    bool less(std::int32_t x, std::int32_t y) const {
+        const double kx = key_[static_cast<std::size_t>(x)], ky = key_[static_cast<std::size_t>(y)];
+        return kx < ky || (kx == ky && x < y);
+    }
+    void swapAt(std::size_t p, std::size_t q) {
+        std::swap(heap_[p], heap_[q]);
+        at_[static_cast<std::size_t>(heap_[p])] = p;
+        at_[static_cast<std::size_t>(heap_[q])] = q;
+    }
+    void up(std::size_t p) {
+        while (p > 0) {
+            const std::size_t parent = (p - 1) / 2;
+            if (!less(heap_[p], heap_[parent])) return;
+            swapAt(p, parent);
+            p = parent;
+        }
+    }
+    void down(std::size_t p) {
+        for (;;) {
+            std::size_t best = p;
+            const std::size_t l = 2 * p + 1, r = l + 1;
+            if (l < heap_.size() && less(heap_[l], heap_[best])) best = l;
+            if (r < heap_.size() && less(heap_[r], heap_[best])) best = r;
+            if (best == p) return;
+            swapAt(p, best);
+            p = best;
+        }
+    }
+    const std::vector<double>& key_;
+    std::vector<std::int32_t> heap_;
+    std::vector<std::size_t> at_;
+};
+
+// Always the closest pair next; for updates that can bring clusters closer
+// than the pair just merged.
+std::vector<Join> generic(Condensed& d, std::int32_t n, const Update& update, Reporter& report) {
+    ActiveList active(n);
+    std::vector<double> size(static_cast<std::size_t>(n), 1.0);
+    std::vector<std::int32_t> lowest(static_cast<std::size_t>(n));
+    std::iota(lowest.begin(), lowest.end(), 0);
+    std::vector<std::int32_t> nearest(static_cast<std::size_t>(n), -1);
+    std::vector<double> nearestDistance(static_cast<std::size_t>(n), kInfinity);
+    // The nearest of the active clusters after i; mindist stays a lower bound
+    // of it between searches.
+    const auto search = [&](std::int32_t i) {
+        double min = kInfinity;
+        std::int32_t best = -1;
+        for (std::int32_t k = active.next(i); k < active.end; k = active.next(k)) {
+            const double v = d(i, k);
+            if (v < min || best < 0) {
+                min = v;
+                best = k;
+            }
+        }
+        nearest[static_cast<std::size_t>(i)] = best;
+        nearestDistance[static_cast<std::size_t>(i)] = best < 0 ? kInfinity : min;
+    };
+    for (std::int32_t i = 0; i < n; ++i) search(i);
+    NearestHeap heap(nearestDistance);
+    std::vector<Join> joins;
+    joins.reserve(static_cast<std::size_t>(n) - 1);
+    for (std::int32_t step = 0; step < n - 1; ++step) {
+        std::int32_t a = heap.top();
+        while (nearestDistance[static_cast<std::size_t>(a)] != d(a, nearest[static_cast<std::size_t>(a)])) {
+            search(a);
+            heap.changed(a);
+            a = heap.top();
+        }
+        const std::int32_t b = nearest[static_cast<std::size_t>(a)];
+        const double ab = nearestDistance[static_cast<std::size_t>(a)];
+        joins.push_back({lowest[static_cast<std::size_t>(a)], lowest[static_cast<std::size_t>(b)], ab});
+        mergeInto(d, active, a, b, ab, size, update);
+        active.remove(a);
+        nearestDistance[static_cast<std::size_t>(a)] = kInfinity;
+        heap.changed(a);
+        size[static_cast<std::size_t>(b)] += size[static_cast<std::size_t>(a)];
+        lowest[static_cast<std::size_t>(b)] = std::min(lowest[static_cast<std::size_t>(a)], lowest[static_cast<std::size_t>(b)]);
+        for (std::int32_t k = active.first; k < b; k = active.next(k)) {
+            if (k < a && nearest[static_cast<std::size_t>(k)] == a) nearest[static_cast<std::size_t>(k)] = b;
+            const double v = d(k, b);
+            if (v < nearestDistance[static_cast<std::size_t>(k)]) {
+                nearest[static_cast<std::size_t>(k)] = b;
+                nearestDistance[static_cast<std::size_t>(k)] = v;
+                heap.changed(k);
+            }
+        }
+        search(b);
+        heap.changed(b);
+        if ((step & 63) == 0) report.at(step);
+    }
+    return joins;
+}
+
+// Prim's tree over the distances computed as needed, each step's new
+// distances shared among the threads.
+std::vector<Join> minimumSpanningTree(const PairMeasure& measure, std::size_t threads, const ClusteringProgress& progress) {
+    const std::int32_t n = measure.size();
+    std::vector<Join> edges;
+    if (n < 2) return edges;
+    edges.reserve(static_cast<std::size_t>(n) - 1);
+    std::vector<std::int32_t> left(static_cast<std::size_t>(n) - 1);
+    std::iota(left.begin(), left.end(), 1);
+    std::vector<double> best(static_cast<std::size_t>(n), kInfinity);
+    std::vector<std::int32_t> from(static_cast<std::size_t>(n), 0);
+    PairMeasure::Cursor cursor(measure);
+    const std::size_t parts = workerCount(threads);
+    struct Pick {
+        double distance = kInfinity;
+        std::int32_t item = -1;
+        std::size_t slot = 0;  // in left
+    };
+    std::vector<Pick> picks(parts);
+    const std::int64_t total = static_cast<std::int64_t>(n) * (n - 1) / 2;
+    std::int64_t done = 0;
+    Reporter report(progress, total);
+    std::int32_t newest = 0;
+    while (!left.empty()) {
+        cursor.from(newest);
+        const std::size_t count = left.size();
+        const std::size_t used = count < 2048 ? 1 : parts;
+        const auto body = [&](std::size_t part) {
+            const std::size_t lo = count * part / used, hi = count * (part + 1) / used;
+            Pick pick;
+            for (std::size_t k = lo; k < hi; ++k) {
+                const std::int32_t j = left[k];
+                const double v = cursor.distanceTo(j);
+                auto& bj = best[static_cast<std::size_t>(j)];
+                if (v < bj) {
+                    bj = v;
+                    from[static_cast<std::size_t>(j)] = newest;
+                }
+                if (bj < pick.distance || (bj == pick.distance && j < pick.item) || pick.item < 0) pick = {bj, j, k};
+            }
+            picks[part] = pick;
+        };
+        if (used == 1)
+            body(0);
+        else
+            runParts(used, body);
+        Pick chosen;
+        for (std::size_t p = 0; p < used; ++p)
+            if (picks[p].item >= 0 && (chosen.item < 0 || picks[p].distance < chosen.distance ||
+                                       (picks[p].distance == chosen.distance && picks[p].item < chosen.item)))
+                chosen = picks[p];
+        edges.push_back({from[static_cast<std::size_t>(chosen.item)], chosen.item, chosen.distance});
+        left[chosen.slot] = left.back();
+        left.pop_back();
+        newest = chosen.item;
+        done += static_cast<std::int64_t>(count);
+        report.at(done);
+    }
+    std::sort(edges.begin(), edges.end(), [](const Join& x, const Join& y) {
+        if (x.height != y.height) return x.height < y.height;
+        const auto lx = std::minmax(x.a, x.b), ly = std::minmax(y.a, y.b);
+        return lx < ly;
+    });
+    // Kruskal's order over the tree: each edge joins two clusters, known by their lowest relevé.
+    UnionFind sets(n);
+    for (Join& e : edges) {
+        const std::int32_t x = sets.find(e.a), y = sets.find(e.b);
+        sets.join(x, y);
+        e.a = x;
+        e.b = y;
+    }
+    return edges;
+}
+
+}  // namespace
+
+std::int64_t mostMatrixReleves() {
+    // n (n - 1) / 2 doubles within the limit.
+    const double pairs = static_cast<double>(kDistanceMatrixLimitBytes) / sizeof(double);
+    auto n = static_cast<std::int64_t>((1 + std::sqrt(1 + 8 * pairs)) / 2);
+    while (n * (n - 1) / 2 > static_cast<std::int64_t>(pairs)) --n;
+    return n;
+}
+
+std::string clusteringRefusal(std::int64_t releves, Linkage linkage) {
+    if (linkage == Linkage::Single || releves <= mostMatrixReleves()) return {};
+    const std::int64_t megabytes = releves * (releves - 1) / 2 * static_cast<std::int64_t>(sizeof(double)) >> 20;
+    return "the distance matrix of " + std::to_string(releves) + " relev\xE9s would take " + std::to_string(megabytes) +
+           " MB, more than the limit of " + std::to_string(kDistanceMatrixLimitBytes >> 20) + " MB (" +
+           std::to_string(mostMatrixReleves()) + " relev\xE9s); only single linkage clusters more";
+}
+
+std::vector<double> distanceMatrix(const PairMeasure& measure, const ClusteringProgress& progress, std::size_t threads) {
+    const std::int32_t n = measure.size();
+    const std::int64_t pairs = static_cast<std::int64_t>(n) * (n - 1) / 2;
+    std::vector<double> d(static_cast<std::size_t>(pairs));
+    if (n < 2) return d;
+    Reporter report(progress, pairs);
+    std::atomic<std::int32_t> nextRow{0};
+    std::atomic<std::int64_t> done{0};
+    std::atomic<bool> cancelled{false};
+    const std::size_t parts = std::min<std::size_t>(workerCount(threads), static_cast<std::size_t>(n));
+    runParts(parts, [&](std::size_t part) {
+        PairMeasure::Cursor cursor(measure);
+        for (;;) {
+            if (cancelled.load(std::memory_order_relaxed)) return;
+            const std::int32_t i = nextRow.fetch_add(1, std::memory_order_relaxed);
+            if (i >= n - 1) return;
+            cursor.from(i);
+            double* out = d.data() + (static_cast<std::int64_t>(i) * n - static_cast<std::int64_t>(i) * (i + 1) / 2);
+            for (std::int32_t j = i + 1; j < n; ++j) *out++ = cursor.distanceTo(j);
+            const std::int64_t now = done.fetch_add(n - 1 - i, std::memory_order_relaxed) + (n - 1 - i);
+            if (part == 0) {
+                try {
+                    report.at(now);
+                } catch (const ClusteringCancelled&) {
+                    cancelled = true;
+                    throw;
+                }
+            }
+        }
+    });
+    report.at(pairs);
+    return d;
+}
+
+Dendrogram clusterMatrix(std::vector<double>& condensed, std::int32_t n, Linkage linkage, double beta,
+                         const ClusteringProgress& progress) {
+    if (n < 2) return dendrogramOf({}, n);
+    const bool squared = linkage == Linkage::WardD2 || linkage == Linkage::Centroid || linkage == Linkage::Median;
+    if (squared)
+        for (double& v : condensed) v *= v;
+    Condensed d(condensed, n);
+    const Update update{linkage, (1 - beta) / 2, beta};
+    Reporter report(progress, n - 1);
+    // Flexible beta's update depends on the order of the merges (unless beta
+    // is 0), so it must follow the closest pair like R's agnes does.
+    const bool anyOrder = linkage == Linkage::Centroid || linkage == Linkage::Median || linkage == Linkage::FlexibleBeta;
+    std::vector<Join> joins = anyOrder ? generic(d, n, update, report) : nearestNeighbourChain(d, n, update, report);
+    if (linkage == Linkage::WardD2)
+        for (Join& j : joins) j.height = std::sqrt(std::max(0.0, j.height));
+    report.at(n - 1);
+    return dendrogramOf(joins, n);
+}
+
+Dendrogram clusterReleves(const PairMeasure& measure, Linkage linkage, double beta, const ClusteringProgress& progress,
+                          std::size_t threads) {
+    const std::int32_t n = measure.size();
+    if (linkage == Linkage::Single) return dendrogramOf(minimumSpanningTree(measure, threads, progress), n);
+    // Half the work the distances, half the merging.
+    const auto half = [&](std::int64_t offset) -> ClusteringProgress {
+        if (!progress) return {};
+        return [&progress, offset](std::int64_t done, std::int64_t total) {
+            return progress(offset + done * 1000 / std::max<std::int64_t>(1, total), 2000);
+        };
+    };
+    std::vector<double> d = distanceMatrix(measure, half(0), threads);
+    return clusterMatrix(d, n, linkage, beta, half(1000));
+}
+
+std::vector<std::int32_t> clusterLevels(const Dendrogram& tree, std::int32_t most) {
+    const auto n = static_cast<std::int32_t>(tree.order.size());
+    most = std::min(most, n);
+    const std::int32_t levels = std::max(0, most - 1);
+    std::vector<std::int32_t> out(static_cast<std::size_t>(n) * static_cast<std::size_t>(levels), 0);
+    if (levels == 0) return out;
+    // A relevé of each merged cluster, to join them by.
+    std::vector<std::int32_t> member(tree.merge.size());
+    const auto memberOf = [&](std::int32_t node) { return node < 0 ? -node - 1 : member[static_cast<std::size_t>(node - 1)]; };
+    UnionFind sets(n);
+    std::vector<std::int32_t> label(static_cast<std::size_t>(n));
+    const auto record = [&](std::int32_t clusters) {
+        const std::int32_t level = most - clusters;  // 0 for the finest
+        std::fill(label.begin(), label.end(), 0);
+        std::int32_t next = 0;
+        for (const std::int32_t item : tree.order) {
+            auto& l = label[static_cast<std::size_t>(sets.find(item))];
+            if (l == 0) l = ++next;
+            out[static_cast<std::size_t>(item) * static_cast<std::size_t>(levels) + static_cast<std::size_t>(level)] = l;
+        }
+    };
+    if (most == n) record(n);
+    for (std::size_t s = 0; s < tree.merge.size(); ++s) {
+        const std::int32_t x = memberOf(tree.merge[s].first), y = memberOf(tree.merge[s].second);
+        member[s] = x;
+        sets.join(x, y);
+        const std::int32_t clusters = n - static_cast<std::int32_t>(s) - 1;
+        if (clusters >= 2 && clusters <= most) record(clusters);
+    }
+    return out;
+}
+
+}  // namespace kavro
