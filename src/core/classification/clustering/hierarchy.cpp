@@ -317,7 +317,9 @@ std::vector<Join> generic(Condensed& d, std::int32_t n, const Update& update, Re
 }
 
 // Prim's tree over the distances computed as needed, each step's new
-// distances shared among the threads.
+// distances shared among the threads. The relevés still outside stay in
+// index order (those taken are skipped until the list is compacted), so
+// each step reads the cells from the start to the end.
 std::vector<Join> minimumSpanningTree(const PairMeasure& measure, std::size_t threads, const ClusteringProgress& progress) {
     const std::int32_t n = measure.size();
     std::vector<Join> edges;
@@ -325,6 +327,9 @@ std::vector<Join> minimumSpanningTree(const PairMeasure& measure, std::size_t th
     edges.reserve(static_cast<std::size_t>(n) - 1);
     std::vector<std::int32_t> left(static_cast<std::size_t>(n) - 1);
     std::iota(left.begin(), left.end(), 1);
+    std::vector<char> taken(static_cast<std::size_t>(n), 0);
+    taken[0] = 1;
+    std::size_t takenInLeft = 0;
     std::vector<double> best(static_cast<std::size_t>(n), kInfinity);
     std::vector<std::int32_t> from(static_cast<std::size_t>(n), 0);
     PairMeasure::Cursor cursor(measure);
@@ -332,29 +337,34 @@ std::vector<Join> minimumSpanningTree(const PairMeasure& measure, std::size_t th
     struct Pick {
         double distance = kInfinity;
         std::int32_t item = -1;
-        std::size_t slot = 0;  // in left
     };
     std::vector<Pick> picks(parts);
     const std::int64_t total = static_cast<std::int64_t>(n) * (n - 1) / 2;
     std::int64_t done = 0;
     Reporter report(progress, total);
     std::int32_t newest = 0;
-    while (!left.empty()) {
+    for (std::int32_t step = 1; step < n; ++step) {
+        if (takenInLeft * 8 > left.size()) {
+            std::erase_if(left, [&](std::int32_t j) { return taken[static_cast<std::size_t>(j)] != 0; });
+            takenInLeft = 0;
+        }
         cursor.from(newest);
         const std::size_t count = left.size();
-        const std::size_t used = count < 2048 ? 1 : parts;
+        const std::size_t used = count - takenInLeft < 2048 ? 1 : parts;
         const auto body = [&](std::size_t part) {
             const std::size_t lo = count * part / used, hi = count * (part + 1) / used;
             Pick pick;
             for (std::size_t k = lo; k < hi; ++k) {
                 const std::int32_t j = left[k];
+                if (taken[static_cast<std::size_t>(j)]) continue;
                 const double v = cursor.distanceTo(j);
                 auto& bj = best[static_cast<std::size_t>(j)];
                 if (v < bj) {
                     bj = v;
                     from[static_cast<std::size_t>(j)] = newest;
                 }
-                if (bj < pick.distance || (bj == pick.distance && j < pick.item) || pick.item < 0) pick = {bj, j, k};
+                // Lists run in index order: the first of equals is the lowest.
+                if (bj < pick.distance || pick.item < 0) pick = {bj, j};
             }
             picks[part] = pick;
         };
@@ -364,14 +374,12 @@ std::vector<Join> minimumSpanningTree(const PairMeasure& measure, std::size_t th
             runParts(used, body);
         Pick chosen;
         for (std::size_t p = 0; p < used; ++p)
-            if (picks[p].item >= 0 && (chosen.item < 0 || picks[p].distance < chosen.distance ||
-                                       (picks[p].distance == chosen.distance && picks[p].item < chosen.item)))
-                chosen = picks[p];
+            if (picks[p].item >= 0 && (chosen.item < 0 || picks[p].distance < chosen.distance)) chosen = picks[p];
         edges.push_back({from[static_cast<std::size_t>(chosen.item)], chosen.item, chosen.distance});
-        left[chosen.slot] = left.back();
-        left.pop_back();
+        taken[static_cast<std::size_t>(chosen.item)] = 1;
+        ++takenInLeft;
         newest = chosen.item;
-        done += static_cast<std::int64_t>(count);
+        done += static_cast<std::int64_t>(n - step);
         report.at(done);
     }
     std::sort(edges.begin(), edges.end(), [](const Join& x, const Join& y) {
