@@ -39,8 +39,17 @@ struct ClusterViewerState {
     std::string bannerTitle = kClusterViewerTitle;
 };
 
+// The relevés of the last MULVA data file written (by the MULVA dialog or
+// File > Export), record by record: their IDs and, to tell whether the
+// table still holds them, their source numbers.
+struct MulvaReleveList {
+    std::vector<std::int32_t> ids;
+    std::vector<std::int32_t> sourceNumbers;
+};
+
 struct ClusterAnalysisState {
     ClusterResult result;
+    MulvaReleveList mulvaReleves;
     ClusterViewerState viewer;
     // Step counter of timer-driven runs; 40 once the viewer has read a table.
     std::int32_t externalRunStep = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <span>
 
 #include "core/export/table_columns.h"
@@ -33,7 +34,22 @@ char mulvaOrdinalCode(int cover) {
     return '.';
 }
 
-bool writeMulvaFile(const Table& t, std::int32_t colour, TextSink& out, const ProgressReport& progress) {
+namespace {
+
+// A value as "2.500000E+01".
+std::string exponentText(int value) {
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::scientific, 6);
+    std::string s(text, r.ptr);
+    for (char& c : s)
+        if (c == 'e') c = 'E';
+    return s;
+}
+
+}  // namespace
+
+bool writeMulvaFile(const Table& t, std::int32_t colour, TextSink& out, const ProgressReport& progress,
+                    MulvaScale scale, std::vector<std::int32_t>* releveIds) {
     const std::vector<std::int32_t> columnById = columnsById(t);
     const std::vector<std::int32_t> rowById = shownRowsById(t);
     std::int64_t releves = 0;
@@ -54,26 +70,85 @@ bool writeMulvaFile(const Table& t, std::int32_t colour, TextSink& out, const Pr
         }
     }
 
-    out.line("  7501     1" + r6(releves) + r6(static_cast<std::int64_t>(species.size())) + "     0    10     1     0");
+    // The symbol of each cover percentage 0..100 in the scale.
+    std::array<char, 101> symbol{};
+    std::vector<int> marked;  // percentage scale: the covers met, ascending
+    if (scale == MulvaScale::Percentage) {
+        std::array<bool, 101> met{};
+        met[0] = true;
+        for (std::int32_t id = 1; id <= t.releveCount; ++id) {
+            if (!chosen(t, columnById, id, colour)) continue;
+            const std::string& s = t.releveOccurrences[static_cast<std::size_t>(id)];
+            for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
+                const std::int32_t sp = cellNumber(s, p);
+                const int cover = coverPercent(cellCover(s, p));
+                if (sp < 1 || sp >= static_cast<std::int32_t>(position.size()) || position[static_cast<std::size_t>(sp)] < 0)
+                    continue;
+                if (cover >= 0 && cover <= 100) met[static_cast<std::size_t>(cover)] = true;
+            }
+        }
+        for (int v = 0; v <= 100; ++v)
+            if (met[static_cast<std::size_t>(v)]) {
+                symbol[static_cast<std::size_t>(v)] = static_cast<char>(46 + marked.size());
+                marked.push_back(v);
+            }
+    } else {
+        for (int v = 0; v <= 100; ++v)
+            symbol[static_cast<std::size_t>(v)] =
+                scale == MulvaScale::PresenceAbsence ? (v > 0 ? '1' : '.') : mulvaOrdinalCode(v);
+    }
+
+    const std::string fields = "  7501     1" + r6(releves) + r6(static_cast<std::int64_t>(species.size())) + "     0";
+    switch (scale) {
+        case MulvaScale::PresenceAbsence:
+            out.line(fields + "     2     1     0");
+            break;
+        case MulvaScale::Ordinal:
+            out.line(fields + "    10     1     0");
+            break;
+        case MulvaScale::Percentage:
+            out.line(fields + r6(static_cast<std::int64_t>(marked.size())) + "     1     0");
+            break;
+    }
     out.line("N  Short comment");
     out.line("");
-    out.line(".123456789");
-    out.line(" 0.000000E+00 0.100000E+01 0.200000E+01 0.300000E+01 0.400000E+01");
-    out.line(" 0.500000E+01 0.600000E+01 0.700000E+01 0.800000E+01 0.900000E+01");
+    if (scale == MulvaScale::PresenceAbsence) {
+        out.line(".1");
+        out.line(" 0.000000E+00 0.100000E+01");
+    } else if (scale == MulvaScale::Ordinal) {
+        out.line(".123456789");
+        out.line(" 0.000000E+00 0.100000E+01 0.200000E+01 0.300000E+01 0.400000E+01");
+        out.line(" 0.500000E+01 0.600000E+01 0.700000E+01 0.800000E+01 0.900000E+01");
+    } else {
+        std::string codes;
+        for (const int v : marked) codes += symbol[static_cast<std::size_t>(v)];
+        out.line(codes);
+        std::string values;
+        for (std::size_t k = 0; k < marked.size(); ++k) {
+            values += exponentText(marked[k]) + " ";
+            if ((k + 1) % 5 == 0 || k + 1 == marked.size()) {
+                out.line(values);
+                values.clear();
+            }
+        }
+    }
 
+    if (releveIds) releveIds->clear();
     std::string codes;
     std::int64_t k = 0;
     for (std::int32_t id = 1; id <= t.releveCount; ++id) {
         if ((id & 1023) == 0 && !reportProgress(progress, id, t.releveCount)) return false;
         if (!chosen(t, columnById, id, colour)) continue;
+        if (releveIds) releveIds->push_back(id);
         out.line(r6(++k));
-        codes.assign(species.size(), '.');
+        codes.assign(species.size(), symbol[0]);
         const std::string& s = t.releveOccurrences[static_cast<std::size_t>(id)];
         for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
             const std::int32_t sp = cellNumber(s, p);
             if (sp < 1 || sp >= static_cast<std::int32_t>(position.size())) continue;
             const std::int32_t at = position[static_cast<std::size_t>(sp)];
-            if (at >= 0) codes[static_cast<std::size_t>(at)] = mulvaOrdinalCode(coverPercent(cellCover(s, p)));
+            const int cover = coverPercent(cellCover(s, p));
+            if (at >= 0) codes[static_cast<std::size_t>(at)] = cover >= 0 && cover <= 100 ? symbol[static_cast<std::size_t>(cover)] : '.';
         }
         std::size_t from = 0;
         for (; codes.size() - from > 80; from += 80) out.line(std::string_view(codes).substr(from, 80));

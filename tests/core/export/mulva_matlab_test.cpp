@@ -37,6 +37,33 @@ TEST(MulvaFile, RedRelevesOfTheFixture) {
               "  7501     1     0     0     0    10     1     0\r\n" + kMulvaHead);
 }
 
+TEST(MulvaFile, PresenceAbsenceAndPercentageScales) {
+    ExchangeTable f;
+    const Table& t = f.state.table;
+    const std::string labels =
+        "     1Quercus robur<1>     1\r\n"
+        "     2Poa annua<6>     2\r\n"
+        "     3Ranunculus aconitifolius B\xECl\xE1<6>     4\r\n"
+        "     4(S) Carex nigra<6>     6\r\n";
+    std::vector<std::int32_t> ids;
+    EXPECT_EQ(written([&](TextSink& o) { writeMulvaFile(t, 1, o, {}, MulvaScale::PresenceAbsence, &ids); }),
+              "  7501     1     3     4     0     2     1     0\r\n"
+              "N  Short comment\r\n\r\n.1\r\n 0.000000E+00 0.100000E+01\r\n"
+              "     1\r\n11.1\r\n     2\r\n.11.\r\n     3\r\n111.\r\n" +
+                  labels);
+    // Records in relevé-ID order, whatever the columns show.
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 4}));
+    // The covers of the red relevés' species: 0 (absent), 1, 3, 5, 25, 40, 75 and 95, coded from "."; the
+    // group row's share codes add none.
+    EXPECT_EQ(written([&](TextSink& o) { writeMulvaFile(t, 1, o, {}, MulvaScale::Percentage); }),
+              "  7501     1     3     4     0     8     1     0\r\n"
+              "N  Short comment\r\n\r\n./012345\r\n"
+              "0.000000E+00 1.000000E+00 3.000000E+00 5.000000E+00 2.500000E+01 \r\n"
+              "4.000000E+01 7.500000E+01 9.500000E+01 \r\n"
+              "     1\r\n21.0\r\n     2\r\n./5.\r\n     3\r\n/34.\r\n" +
+                  labels);
+}
+
 TEST(MulvaFile, OrdinalCodes) {
     const std::pair<int, char> cases[] = {{0, '.'}, {1, '1'}, {4, '4'}, {5, '5'}, {14, '5'}, {15, '6'}, {25, '6'},
                                           {26, '7'}, {50, '7'}, {51, '8'}, {75, '8'}, {76, '9'}, {95, '9'}, {-40, '.'}};

@@ -52,6 +52,7 @@
 #include "gui/dialogs/sorting/header_field_sort_dialog.h"
 #include "gui/dialogs/sorting/releve_sorting_dialog.h"
 #include "gui/dialogs/sorting/species_data_sort_dialog.h"
+#include "gui/dialogs/classification/mulva_cluster_dialog.h"
 #include "gui/dialogs/classification/pcord_cluster_dialog.h"
 #include "gui/dialogs/classification/twinspan_run_dialog.h"
 #include "gui/dialogs/sorting/species_sorting_dialog.h"
@@ -232,6 +233,7 @@ TEST_F(DialogContrast, EveryTextAndMarkOfTheDialogsIsReadable) {
         {"Cornell condensed export", made<CornellExportDialog>()},
         {"TWINSPAN run", made<TwinspanRunDialog>()},
         {"PC-ORD cluster analysis", made<PcOrdClusterDialog>()},
+        {"MULVA cluster analysis", made<MulvaClusterDialog>()},
         {"header export", made<HeaderExportDialog>()},
         {"CSV import",
          [](AppState& state, Platform& platform, const Runner& runner, QWidget* parent) -> QWidget* {

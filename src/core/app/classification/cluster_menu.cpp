@@ -1,6 +1,7 @@
 #include "core/app/classification/cluster_menu.h"
 
 #include "core/app/app_state.h"
+#include "core/app/classification/mulva_commands.h"
 #include "core/app/classification/pcord_commands.h"
 #include "core/app/classification/random_clusterings_commands.h"
 
@@ -28,7 +29,8 @@ void appendClusterAnalysisMenu(std::vector<MenuEntry>& t, const std::string& ana
     };
     t.push_back(menuItem("cluster(0)", menu, "PC-ORD (Optimised for Version 4.17)", "",
                          withReleves(showPcOrdClusterDialog), RunOptions{RetryPolicy::Rerun, false}));
-    unbuilt(1, "MULVA (Optimised for Version 5.1)");
+    t.push_back(menuItem("cluster(1)", menu, "MULVA (Optimised for Version 5.1)", "",
+                         withReleves(showMulvaClusterDialog), RunOptions{RetryPolicy::Rerun, false}));
     t.push_back(menuSeparator(menu));
     unbuilt(3, "&DELMORA Analysis");
     unbuilt(4, "Results of DELMORA Analysis");

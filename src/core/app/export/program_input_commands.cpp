@@ -1,6 +1,7 @@
 #include "core/app/export/program_input_commands.h"
 
 #include "core/app/app_state.h"
+#include "core/app/classification/mulva_commands.h"
 #include "core/app/export/export_file.h"
 #include "core/app/shell/palette.h"
 #include "core/export/mulva_matlab.h"
@@ -19,9 +20,13 @@ GuiRequest exportMulva(AppState& state, Platform& platform) {
                                     "Table format DAT|*.dat|All files (*.*)|*.*");
     if (!path) return {};
     const std::int32_t colour = state.selectors.releveColourIndex;
-    writeExportFile(platform, *path, "MULVA Input File", [&](TextSink& out, const ProgressReport& p) {
-        return writeMulvaFile(state.table, colour, out, p);
-    });
+    std::vector<std::int32_t> ids;
+    const ExportWrite written =
+        writeExportFile(platform, *path, "MULVA Input File", [&](TextSink& out, const ProgressReport& p) {
+            return writeMulvaFile(state.table, colour, out, p, MulvaScale::Ordinal, &ids);
+        });
+    // Sort Relevés by Clusters > MULVA matches a result of this file to its relevés.
+    if (written == ExportWrite::Written) keepMulvaReleveList(state, ids);
     return {};
 }
 

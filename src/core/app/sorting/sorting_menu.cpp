@@ -5,6 +5,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/classification/cluster_viewer_commands.h"
+#include "core/app/classification/mulva_commands.h"
 #include "core/app/classification/twinspan_commands.h"
 #include "core/app/sorting/sorting_commands.h"
 #include "core/app/synoptic/column_analysis_commands.h"
@@ -31,7 +32,6 @@ Command plain(void (*f)(AppState&)) {
 }
 
 bool releveView(const AppState& s) { return s.view.synopticTableType == 0; }
-bool never(const AppState&) { return false; }
 
 }  // namespace
 
@@ -96,7 +96,7 @@ void appendSortingMenu(std::vector<MenuEntry>& t) {
     t.push_back(menu("sortrel2", sorting, "So&rt Relev\xE9s by Clusters"));
     t.push_back(item("clussort(0)", "sortrel2", "&TWINSPAN", sortByTwinspanOutput, releveView));
     t.push_back(item("clussort(1)", "sortrel2", "&PC-ORD", reopenClusterResult, releveView));
-    t.push_back(item("clussort(2)", "sortrel2", "&MULVA", {}, never));
+    t.push_back(item("clussort(2)", "sortrel2", "&MULVA", sortByMulvaResult, releveView));
     t.push_back(item("clussort(3)", "sortrel2", "&SYN-TAX 2000", sortBySyntaxResults, releveView));
     t.push_back(separator(sorting));
 

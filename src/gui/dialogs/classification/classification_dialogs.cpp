@@ -1,5 +1,6 @@
 #include "gui/dialog_registry.h"
 #include "gui/dialogs/classification/cluster_viewer.h"
+#include "gui/dialogs/classification/mulva_cluster_dialog.h"
 #include "gui/dialogs/classification/pcord_cluster_dialog.h"
 #include "gui/dialogs/classification/twinspan_run_dialog.h"
 
@@ -12,6 +13,7 @@ DialogList classificationDialogs() {
         {"ClusterPartitionViewer", DialogOpening::Kept,
          [](const DialogContext& c) { showClusterViewer(c.parent, c.state, c.platform, c.runner); }},
         keptDialog<PcOrdClusterDialog>("PcOrdClusterDialog", false),
+        keptDialog<MulvaClusterDialog>("MulvaClusterDialog"),
     };
 }
 

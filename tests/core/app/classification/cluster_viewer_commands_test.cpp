@@ -238,7 +238,7 @@ TEST_F(ClusterViewer, MenusDoNothingWithoutRelevesAndUnbuiltEntriesAreOff) {
         EXPECT_EQ(runMenuEntry(id, empty, platform).dialog, "");
         EXPECT_TRUE(platform.fileDialogs.empty()) << id;
     }
-    for (const char* id : {"cluster(1)", "cluster(3)", "cluster(4)", "clussort(2)"}) {
+    for (const char* id : {"cluster(3)", "cluster(4)"}) {
         const MenuEntry* e = findMenuEntry(id);
         ASSERT_NE(e, nullptr) << id;
         ASSERT_NE(e->enabled, nullptr) << id;

@@ -1,0 +1,54 @@
+#include "core/classification/mulva_result.h"
+
+#include "core/util/files.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+// The numbers of a block line: 7-character fields after its first character;
+// a field of blanks only (padding at the end) is no field.
+void readFields(const std::string& line, std::vector<std::int32_t>& into) {
+    for (std::size_t at = 1; at < line.size(); at += 7) {
+        const std::string_view field = std::string_view(line).substr(at, 7);
+        if (field.find_first_not_of(" \t") == std::string_view::npos) continue;
+        into.push_back(static_cast<std::int32_t>(readLeadingNumber(field)));
+    }
+}
+
+bool ends(const std::string& line) {
+    const std::string trimmed = trim(line);
+    return trimmed.empty() || static_cast<unsigned char>(trimmed[0]) < ' ';
+}
+
+}  // namespace
+
+std::optional<MulvaResult> readMulvaResult(std::string_view text) {
+    const std::vector<std::string> lines = splitTextLines(text);
+    std::size_t k = 0;
+    while (k < lines.size() && lines[k].find("SEQUENCE RESULTS:") == std::string::npos) ++k;
+    if (k + 1 >= lines.size()) return std::nullopt;
+    MulvaResult result;
+    for (++k; k < lines.size() && lines[k].find("CLASSIFICATION:") == std::string::npos; ++k)
+        readFields(lines[k], result.sequence);
+    if (k + 1 >= lines.size()) return std::nullopt;
+    for (++k; k < lines.size() && !ends(lines[k]); ++k) readFields(lines[k], result.clusters);
+    return result;
+}
+
+std::string mulvaSequenceProblem(const MulvaResult& result, std::int32_t records) {
+    std::vector<char> seen(static_cast<std::size_t>(std::max(records, 0)) + 1, 0);
+    for (std::size_t p = 0; p < result.sequence.size(); ++p) {
+        const std::int32_t k = result.sequence[p];
+        if (k < 1 || k > records)
+            return "names record " + std::to_string(k) + " at position " + std::to_string(p + 1) + ", but the data file held " +
+                   std::to_string(records) + " relev\xE9s";
+        if (seen[static_cast<std::size_t>(k)])
+            return "names record " + std::to_string(k) + " twice (position " + std::to_string(p + 1) + ")";
+        seen[static_cast<std::size_t>(k)] = 1;
+    }
+    return {};
+}
+
+}  // namespace kavro
