@@ -22,6 +22,7 @@
 #include "core/app/import/import_table_commands.h"
 #include "core/app/import/import_xml_commands.h"
 #include "core/app/indicators/indicator_commands.h"
+#include "core/app/indicators/response_curve_commands.h"
 #include "core/app/shell/menu_commands.h"
 #include "core/app/shell/toolbar_commands.h"
 #include "core/app/similarity/association_commands.h"
@@ -113,7 +114,7 @@ void appendIndicatorMenu(std::vector<MenuEntry>& t) {
     t.push_back(menuItem("corrspec", menu, "Correction for Species Values", "", showIndicatorCorrection));
     t.push_back(menuItem("cfsi", menu, "&Ecological Analysis", "", armEcologicalAnalysisPick,
                          {RetryPolicy::RestoreState, false}));
-    t.push_back(menuItem("optimode", menu, "&Optimum Models", "", showOptimumModels, kShowsOnly));
+    t.push_back(menuItem("optimode", menu, "&Optimum Models", "", runOptimumModels));
 }
 
 void appendSpeciesEditingItems(std::vector<MenuEntry>& t, const std::string& species) {
@@ -260,6 +261,7 @@ std::vector<MenuEntry> buildTable() {
     appendMatchingMenu(t, analysis);
     appendBealsMenu(t, analysis);
     appendClusterAnalysisMenu(t, analysis);
+    t.push_back(menuItem("ecograd2", analysis, "&Species Response Curves", "", showResponseCurves, kShowsOnly));
     t.push_back(menuFolder("twinspan", analysis, "TWINSPAN"));
     t.push_back(menuItem("tw", "twinspan", "TWINSPAN (Hill 1978)", "",
                          [](AppState&, Platform&) { return GuiRequest{.dialog = "TwinspanRunDialog"}; }, kShowsOnly));

@@ -23,10 +23,6 @@ constexpr const char* kProgramInfo = "Program Info";
 constexpr const char* kEllenbergTitle = "OPEN ELLENBERG TABLE TEXT FILE";
 constexpr const char* kEllenbergFilter = "File format .TXT|*.txt|All files (*.*)|*.*";
 
-void tellNotAvailable(Platform& platform, const std::string& what) {
-    platform.ui.messageBox(what + " are not available yet.", MsgButtons::Ok, MsgIcon::Information, kProgramInfo);
-}
-
 void armPick(AppState& state, int mode, const char* prompt) {
     state.gesture.pendingPickMode = mode;
     state.gesture.shortHelp = prompt;
@@ -121,11 +117,6 @@ GuiRequest showIndicatorCorrection(AppState& state, Platform&) {
 
 GuiRequest armEcologicalAnalysisPick(AppState& state, Platform&) {
     armPick(state, kPickEcologicalAnalysis, kEcologicalAnalysisPrompt);
-    return {};
-}
-
-GuiRequest showOptimumModels(AppState&, Platform& platform) {
-    tellNotAvailable(platform, "Optimum models of indicator values");
     return {};
 }
 

@@ -36,8 +36,7 @@ GuiRequest showSpeciesRecalculation(AppState& state, Platform& platform);
 GuiRequest showIndicatorCorrection(AppState& state, Platform& platform);
 // "&Ecological Analysis": arms the pick of the ecological-analysis window.
 GuiRequest armEcologicalAnalysisPick(AppState& state, Platform& platform);
-// "&Optimum Models": not available yet; changes nothing.
-GuiRequest showOptimumModels(AppState& state, Platform& platform);
+// "&Optimum Models": runOptimumModels (response_curve_commands.h).
 
 // ---- the initiation window ----
 // The codes the window edits: a copy that Ok installs and Cancel drops.

@@ -2,6 +2,7 @@
 #include "gui/dialog_registry.h"
 #include "gui/dialogs/indicators/indicator_initiation_dialog.h"
 #include "gui/dialogs/indicators/releve_indicator_dialog.h"
+#include "gui/dialogs/indicators/response_curves_dialog.h"
 
 namespace kavro::gui {
 
@@ -14,6 +15,7 @@ DialogList indicatorDialogs() {
          [](const DialogContext& c) {
              showReleveIndicatorDialog(c.parent, c.state, c.platform, c.runner, c.state.gesture.pickedReleve);
          }},
+        keptDialog<ResponseCurvesDialog>("ResponseCurvesDialog", false),
     };
 }
 

@@ -80,15 +80,6 @@ TEST_F(IndicatorCommands, PicksReplaceEachOther) {
     EXPECT_EQ(state.view.pointer, CanvasPointer::ArrowQuestion);
 }
 
-TEST_F(IndicatorCommands, OptimumModelsSayTheyAreNotAvailableAndChangeNothing) {
-    const Table before = state.table;
-    runMenuEntry("optimode", state, ui);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("not available yet"), std::string::npos);
-    EXPECT_EQ(state.table.speciesRecords, before.speciesRecords);
-    EXPECT_FALSE(state.tableModified);
-}
-
 TEST_F(IndicatorCommands, CorrectionSwitchesTheHighlightOnOnce) {
     // Only a species the program made (numbered above 58000) shows its mark.
     state.table.speciesRecords[1].number = 58001;
