@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "gui/dialogs/classification/cluster_viewer.h"
+#include "gui/dialogs/indicators/response_curves_dialog.h"
+#include "gui/dialogs/indicators/response_graph_window.h"
 #include "gui/dialogs/data_import/header_data_import_dialog.h"
 #include "gui/dialogs/data_import/short_header_import_dialog.h"
 #include "gui/dialogs/data_import/species_data_import_dialog.h"
@@ -258,6 +260,17 @@ TEST_F(DialogContrast, EveryTextAndMarkOfTheDialogsIsReadable) {
 TEST_F(DialogContrast, MatchingSortingDialog) { walk({{"matching sorting", made<MatchingSortDialog>()}}); }
 
 TEST_F(DialogContrast, BetaDiversityDialog) { walk({{"beta diversity", made<BetaDiversityDialog>()}}); }
+
+TEST_F(DialogContrast, ResponseCurveWindows) {
+    walk({{"gradient analysis", made<ResponseCurvesDialog>()},
+          {"response graph",
+           [](AppState&, Platform&, const Runner&, QWidget* parent) -> QWidget* {
+               ResponseGraph group;
+               group.mode = 1;
+               group.rows = {{"Carex nigra", "4.5", "3.0", "6.0", "0.8", "3.0", "GLM 2"}};
+               return new ResponseGraphWindow(group, parent);
+           }}});
+}
 
 TEST_F(DialogContrast, SpeciesDialogsAndDivideReleves) {
     walk({{"edit species parameters", made<SpeciesParametersDialog>()},

@@ -44,7 +44,8 @@ ResponseGraphWindow::ResponseGraphWindow(ResponseGraph graph, QWidget* parent)
     QFont small = arialFont(6, true);
     small.setItalic(true);
     bannerCaption_->setFont(small);
-    setCaptionColour(bannerCaption_, QColor(192, 192, 192));
+    // Light grey that still reads over the light end of the banner.
+    setCaptionColour(bannerCaption_, QColor(240, 240, 240));
     bannerCaption_->adjustSize();
     bannerCaption_->move(4, 26 - bannerCaption_->height());
 
