@@ -7,6 +7,7 @@
 #include "core/app/canvas/canvas_commands.h"
 #include "core/app/canvas/canvas_picks.h"
 #include "core/app/classification/cluster_menu.h"
+#include "core/app/classification/weighted_twinspan_commands.h"
 #include "core/app/export/cornell_commands.h"
 #include "core/app/export/dmap_commands.h"
 #include "core/app/export/export_menu.h"
@@ -265,6 +266,7 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(menuFolder("twinspan", analysis, "TWINSPAN"));
     t.push_back(menuItem("tw", "twinspan", "TWINSPAN (Hill 1978)", "",
                          [](AppState&, Platform&) { return GuiRequest{.dialog = "TwinspanRunDialog"}; }, kShowsOnly));
+    t.push_back(menuItem("tw3", "twinspan", "Weighted TWINSPAN Classification", "", openWeightedTwinspan));
 
     t.push_back(topMenu(MenuSimulation, "&Table Simulation"));
     t.push_back(menuItem("maketabl", simulation, "&Make Empty Table", "", makeEmptyTableCommand));

@@ -47,12 +47,29 @@ struct MulvaReleveList {
     std::vector<std::int32_t> sourceNumbers;
 };
 
+// What the DELMORA partition optimisation keeps between its commands.
+struct DelmoraState {
+    // The header field last put into the short headers as the external variable.
+    std::string selectedHeaderField;
+    // The environmental values taken by "Load env. data", by relevé ID, and
+    // the table they belong to (its file and its relevés' source numbers).
+    bool envLoaded = false;
+    std::vector<double> envValues;
+    std::string envTableFile;
+    std::vector<std::int32_t> envSourceNumbers;
+    // The result file being written or shown.
+    std::string resultPath;
+};
+
 struct ClusterAnalysisState {
     ClusterResult result;
     MulvaReleveList mulvaReleves;
     ClusterViewerState viewer;
     // Step counter of timer-driven runs; 40 once the viewer has read a table.
     std::int32_t externalRunStep = 0;
+    // The weighted TWINSPAN loop runs: its menu entry is refused meanwhile.
+    bool weightedTwinspanRunning = false;
+    DelmoraState delmora;
 };
 
 }  // namespace kavro

@@ -171,10 +171,12 @@ TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const Twinspa
     }
     RunGuard guard(state.outsideProgramRunning);
     const TwinspanRunAnswers& answers = params.answers;
-    setSettingText(state, Setting::twinspanPseudospecies, answers.cutLevelCount);
-    setSettingText(state, Setting::twinspanCutLevels, answers.cutLevels);
-    setSettingText(state, Setting::minimumGroupSize, answers.minimumGroupSize);
-    setSettingText(state, Setting::maximumDivisionLevel, answers.maximumLevel);
+    if (!params.withinLoop) {
+        setSettingText(state, Setting::twinspanPseudospecies, answers.cutLevelCount);
+        setSettingText(state, Setting::twinspanCutLevels, answers.cutLevels);
+        setSettingText(state, Setting::minimumGroupSize, answers.minimumGroupSize);
+        setSettingText(state, Setting::maximumDivisionLevel, answers.maximumLevel);
+    }
 
     Table& t = state.table;
     bool anyOfColour = false;
@@ -286,6 +288,10 @@ TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const Twinspa
     while (blockColumn < t.releveCount && t.releveColours[at(blockColumn)].index != params.colourIndex) ++blockColumn;
     const TwinspanColumnOrder ordered = twinspanColumnOrder(codes.codes, t.releveCount, blockColumn);
     if (!twinspanDivides(coloursInOrder(t, ordered.order), ordered.categories, t.releveCount, params.colourIndex)) {
+        if (params.withinLoop) {
+            result.outcome = TwinspanOutcome::NoDivision;
+            return result;
+        }
         tell(platform, "TWINSPAN made no division of the " + std::to_string(input.sampleIds.size() - 1) +
                            " relev\xE9s (minimum group size " + std::string(trimmed(answers.minimumGroupSize)) +
                            "). The table stays as it was.",
@@ -294,7 +300,7 @@ TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const Twinspa
         return result;
     }
 
-    takeUndoBackup(state);
+    if (!params.withinLoop) takeUndoBackup(state);
     if (params.makeSeparators) {
         const auto level = wholeIn(answers.maximumLevel, 1, 6);
         changeSeparatorLevel(state, (level ? *level : 6) - 1);

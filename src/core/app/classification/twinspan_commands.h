@@ -22,6 +22,10 @@ struct TwinspanRunParams {
     std::int32_t colourIndex = 0;  // relevés of this colour index are classified
     bool speciesSorting = false;   // "   Species sorting"
     bool makeSeparators = true;    // "   Make separators"
+    // One division of the weighted loop: the loop took the undo backup and
+    // keeps the user's settings lines; a run that divides nothing is the
+    // loop's to tell.
+    bool withinLoop = false;
 };
 
 enum class TwinspanOutcome {

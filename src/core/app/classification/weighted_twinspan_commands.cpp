@@ -1,0 +1,335 @@
+#include "core/app/classification/weighted_twinspan_commands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
+#include "core/app/app_state.h"
+#include "core/app/classification/cluster_viewer_commands.h"
+#include "core/app/classification/twinspan_commands.h"
+#include "core/app/settings.h"
+#include "core/app/shell/palette.h"
+#include "core/app/table/undo_commands.h"
+#include "core/classification/cluster_heterogeneity.h"
+#include "core/platform/progress.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+GuiRequest nothingRan() {
+    GuiRequest r;
+    r.cancelled = true;
+    return r;
+}
+
+constexpr const char* kTitle = "KAVRO";
+constexpr const char* kBadCutLevels = "Pseudospecies cut levels are written incorrectly!";
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+void tell(Platform& platform, const std::string& text, MsgIcon icon = MsgIcon::Exclamation) {
+    platform.ui.messageBox(text, MsgButtons::Ok, icon, kTitle);
+}
+
+// The text split at every single blank, empty pieces kept.
+std::vector<std::string_view> splitAtBlanks(std::string_view text) {
+    std::vector<std::string_view> values;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t blank = text.find(' ', from);
+        values.push_back(text.substr(from, blank == std::string_view::npos ? std::string_view::npos : blank - from));
+        if (blank == std::string_view::npos) return values;
+        from = blank + 1;
+    }
+}
+
+// A whole number alone in the text, within [low, high].
+std::optional<int> wholeIn(std::string_view text, int low, int high) {
+    const std::string t = trim(text);
+    int value = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (t.empty() || r.ec != std::errc{} || r.ptr != t.data() + t.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+struct CheckedParams {
+    std::int32_t divisionsWanted = 0;
+    TwinspanRunAnswers runAnswers;  // what each run is given
+    HeterogeneityOptions measure;
+};
+
+// The first `count` values of the cut levels: numbers, non-decreasing, the
+// first not below 0 (nor empty, nor starting with a point).
+std::optional<std::vector<std::string_view>> cutLevelValues(std::string_view text, int count) {
+    const std::vector<std::string_view> values = splitAtBlanks(text);
+    if (static_cast<int>(values.size()) < count || values[0].empty() || values[0] < std::string_view("0"))
+        return std::nullopt;
+    double last = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto value = parseNumber(values[at(i)]);
+        if (!value || *value < last || values[at(i)].empty()) return std::nullopt;
+        last = *value;
+    }
+    return std::vector<std::string_view>(values.begin(), values.begin() + count);
+}
+
+std::optional<CheckedParams> checkParams(const AppState& state, Platform& platform, const WeightedTwinspanParams& p) {
+    CheckedParams c;
+    const std::int32_t largest = state.table.releveCount - 1;
+    const double clusters = roundHalfEven(readLeadingNumber(p.clusterCount) - 1) + 1;
+    if (clusters < 3 || clusters > largest) {
+        tell(platform, largest >= 3 ? "The number of clusters must lie between 3 and " + std::to_string(largest) + "."
+                                    : std::string("The table has too few relev\xE9s for three clusters."));
+        return std::nullopt;
+    }
+    c.divisionsWanted = static_cast<std::int32_t>(clusters) - 1;
+    const auto count = wholeIn(p.cutLevelCount, 1, 9);
+    if (!count) {
+        tell(platform, "Enter number (not exceeding 9) of pseudospecies cut levels (Example: 5).");
+        return std::nullopt;
+    }
+    const auto values = cutLevelValues(p.cutLevels, *count);
+    if (!values) {
+        tell(platform, kBadCutLevels, MsgIcon::Critical);
+        return std::nullopt;
+    }
+    if (!wholeIn(p.minimumGroupSize, 2, 10000)) {
+        tell(platform, "Enter the minimum size for division. The integer value must not lie outside limits <2, 10000>.");
+        return std::nullopt;
+    }
+    c.runAnswers.cutLevelCount = trim(p.cutLevelCount);
+    c.runAnswers.cutLevels.clear();
+    for (const std::string_view v : *values) {
+        if (!c.runAnswers.cutLevels.empty()) c.runAnswers.cutLevels += ' ';
+        c.runAnswers.cutLevels += v;
+        c.measure.cutLevels.push_back(static_cast<int>(std::trunc(*parseNumber(v))));
+    }
+    c.runAnswers.minimumGroupSize = trim(p.minimumGroupSize);
+    c.runAnswers.maximumLevel = "1";
+    c.measure.summary = static_cast<HeterogeneitySummary>(std::clamp(p.dissimilarity, 0, 2));
+    return c;
+}
+
+struct Flag {
+    explicit Flag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Flag() { flag_ = false; }
+    bool& flag_;
+};
+
+// The loop's state between runs.
+class WeightedLoop {
+public:
+    WeightedLoop(Table& table, const CheckedParams& params)
+        : t_(table), params_(params),
+          minimumGroup_(*wholeIn(params.runAnswers.minimumGroupSize, 2, 10000)),
+          memberships_(at(t_.releveCount) + 1) {}
+
+    // Marks the chosen cluster red and every other relevé white, keeping
+    // their separator levels for the restore after the run.
+    void mark(std::int32_t chosen) {
+        const std::int32_t red = releveSelectorEntries()[1].colour;
+        savedLevels_ = t_.releveSeparatorLevels;
+        for (std::int32_t c = 1; c <= t_.releveCount; ++c)
+            t_.releveColours[at(c)] = clusters_[at(c)] == chosen ? ColourEntry{red, 1} : ColourEntry{kWhite, 0};
+    }
+
+    // After a run: separators outside the divided cluster come back as level
+    // 1, the divided cluster keeps those of the division, and all go white.
+    // Returns which columns held the divided cluster's relevés.
+    std::vector<char> restoreAfterRun() {
+        std::vector<char> divided(at(t_.releveCount) + 1, 0);
+        for (std::int32_t c = 1; c <= t_.releveCount; ++c) {
+            if (t_.releveColours[at(c)].index == 1) divided[at(c)] = 1;
+            else if (savedLevels_[at(c)] > 0) t_.releveSeparatorLevels[at(c)] = 1;
+            t_.releveColours[at(c)] = ColourEntry{kWhite, 0};
+        }
+        return divided;
+    }
+
+    // Numbers the clusters, records each relevé's cluster, carries the
+    // values of the clusters that were not divided and measures the new ones.
+    void recordDivision(const std::vector<char>& divided) {
+        const std::vector<std::int32_t> before = clusters_;
+        clusters_ = clusterNumbersOfColumns(t_);
+        const std::int32_t count = clusters_.empty() ? 0 : clusters_.back();
+        for (std::int32_t c = 1; c <= t_.releveCount; ++c)
+            memberships_[at(t_.releveNumbers[at(c)].id)].push_back(clusters_[at(c)]);
+        clusterCounts_.push_back(count);
+
+        std::vector<double> values(at(count) + 1, 0.0);
+        std::vector<std::vector<std::int32_t>> fresh(at(count) + 1);
+        std::vector<char> isFresh(at(count) + 1, 0);
+        for (std::int32_t c = 1; c <= t_.releveCount; ++c)
+            if (divided[at(c)]) isFresh[at(clusters_[at(c)])] = 1;
+        for (std::int32_t c = 1; c <= t_.releveCount; ++c) {
+            const std::int32_t g = clusters_[at(c)];
+            if (isFresh[at(g)]) fresh[at(g)].push_back(t_.releveNumbers[at(c)].id);
+            // Columns outside the divided block did not move: their old cluster's value goes along.
+            else values[at(g)] = values_[at(before[at(c)])];
+        }
+        for (std::int32_t g = 1; g <= count; ++g)
+            if (isFresh[at(g)] && static_cast<std::int32_t>(fresh[at(g)].size()) >= minimumGroup_)
+                values[at(g)] = clusterHeterogeneity(t_, fresh[at(g)], params_.measure);
+        values_ = std::move(values);
+    }
+
+    void startAsOneCluster() {
+        clusters_ = clusterNumbersOfColumns(t_);
+        values_.assign(2, 0.0);
+    }
+    void cannotDivide(std::int32_t cluster) { values_[at(cluster)] = 0; }
+    std::int32_t choose() const { return mostHeterogeneousCluster(values_); }
+    std::int32_t divisionsMade() const { return static_cast<std::int32_t>(clusterCounts_.size()); }
+    std::int32_t clustersMade() const { return clusterCounts_.empty() ? 1 : clusterCounts_.back(); }
+
+    // twiner.csv's rows: the finest level first, relevés in table order.
+    ClusterTableRows rows() const {
+        ClusterTableRows r;
+        r.clusterCounts.assign(clusterCounts_.rbegin(), clusterCounts_.rend());
+        for (std::int32_t c = 1; c <= t_.releveCount; ++c) {
+            r.sourceNumbers.push_back(t_.releveNumbers[at(c)].sourceNumber);
+            const auto& m = memberships_[at(t_.releveNumbers[at(c)].id)];
+            r.memberships.insert(r.memberships.end(), m.rbegin(), m.rend());
+        }
+        return r;
+    }
+
+private:
+    Table& t_;
+    const CheckedParams& params_;
+    std::int32_t minimumGroup_;
+    std::vector<std::int32_t> clusters_;        // by column
+    std::vector<double> values_;                // by cluster
+    std::vector<std::int16_t> savedLevels_;     // by column, before the run
+    std::vector<std::vector<std::int32_t>> memberships_;  // by relevé ID, oldest first
+    std::vector<std::int32_t> clusterCounts_;   // clusters after each division
+};
+
+}  // namespace
+
+WeightedTwinspanParams storedWeightedTwinspanParams(const AppState& state) {
+    WeightedTwinspanParams p;
+    const auto take = [&state](Setting line, std::string& box) {
+        if (!settingText(state, line).empty()) box = settingText(state, line);
+    };
+    take(Setting::twinspanPseudospecies, p.cutLevelCount);
+    take(Setting::twinspanCutLevels, p.cutLevels);
+    take(Setting::minimumGroupSize, p.minimumGroupSize);
+    const std::string& clusters = settingText(state, Setting::twinspanClusters);
+    if (!clusters.empty() && readLeadingNumber(clusters) > 2) p.clusterCount = clusters;
+    const std::string& option = settingText(state, Setting::soerensenDissimilarity);
+    if (!option.empty()) p.dissimilarity = std::clamp(static_cast<int>(readLeadingNumber(option)), 0, 2);
+    return p;
+}
+
+std::string weightedTwinspanLimitText(const AppState& state) {
+    return "Maximum No. of clusters is " + std::to_string(state.table.releveCount - 1);
+}
+
+std::string checkedClusterCount(const AppState& state, const std::string& typed) {
+    const double n = readLeadingNumber(typed);
+    return n < 3 || n > state.table.releveCount - 1 ? std::string("3") : typed;
+}
+
+void storeWeightedTwinspanOption(AppState& state, int dissimilarity) {
+    setSettingText(state, Setting::soerensenDissimilarity, std::to_string(std::clamp(dissimilarity, 0, 2)));
+}
+
+GuiRequest openWeightedTwinspan(AppState& state, Platform& platform) {
+    if (state.clusters.weightedTwinspanRunning) {
+        tell(platform, "A weighted TWINSPAN classification is running; it ends when its clusters are made or "
+                       "when it is cancelled.",
+             MsgIcon::Information);
+        return {};
+    }
+    closeClusterViewer(state, platform);
+    return GuiRequest{.dialog = "WeightedTwinspanDialog"};
+}
+
+GuiRequest runWeightedTwinspan(AppState& state, Platform& platform, const WeightedTwinspanParams& params) {
+    if (state.clusters.weightedTwinspanRunning) return nothingRan();
+    setSettingText(state, Setting::twinspanPseudospecies, params.cutLevelCount);
+    setSettingText(state, Setting::twinspanCutLevels, params.cutLevels);
+    setSettingText(state, Setting::minimumGroupSize, params.minimumGroupSize);
+    setSettingText(state, Setting::twinspanClusters, params.clusterCount);
+    storeWeightedTwinspanOption(state, params.dissimilarity);
+    const std::optional<CheckedParams> checked = checkParams(state, platform, params);
+    if (!checked) return nothingRan();
+    Flag running(state.clusters.weightedTwinspanRunning);
+
+    Table& t = state.table;
+    const std::vector<std::int16_t> levelsBefore = t.releveSeparatorLevels;
+    const std::vector<ColourEntry> coloursBefore = t.releveColours;
+    takeUndoBackup(state);
+    std::fill(t.releveSeparatorLevels.begin(), t.releveSeparatorLevels.end(), std::int16_t{0});
+
+    WeightedLoop loop(t, *checked);
+    loop.startAsOneCluster();
+    TwinspanRunParams run;
+    run.answers = checked->runAnswers;
+    run.colourIndex = 1;
+    run.makeSeparators = true;
+    run.withinLoop = true;
+
+    GuiRequest request;
+    bool cancelled = false;
+    bool failed = false;
+    std::int32_t chosen = 1;
+    {
+        ProgressScope scope(platform.ui, "Weighted TWINSPAN classification");
+        while (loop.divisionsMade() < checked->divisionsWanted && chosen > 0) {
+            if (!scope.report(loop.divisionsMade(), checked->divisionsWanted)) {
+                cancelled = true;
+                break;
+            }
+            loop.mark(chosen);
+            const TwinspanRunResult result = runTwinspan(state, platform, run);
+            const std::vector<char> divided = loop.restoreAfterRun();
+            if (result.outcome == TwinspanOutcome::Cancelled) {
+                cancelled = true;
+                break;
+            }
+            if (result.outcome == TwinspanOutcome::Failed) {
+                if (result.askForProgram) request.optionsTab = 6;
+                failed = true;
+                break;
+            }
+            if (result.outcome == TwinspanOutcome::NoDivision) loop.cannotDivide(chosen);
+            else loop.recordDivision(divided);
+            chosen = loop.choose();
+        }
+    }
+    state.tableModified = true;
+    const std::int32_t made = loop.divisionsMade();
+    if (made == 0) {
+        // Nothing was divided: the table goes back to how it was before Run.
+        t.releveSeparatorLevels = levelsBefore;
+        t.releveColours = coloursBefore;
+        if (!cancelled && !failed)
+            tell(platform, "TWINSPAN divided none of the relev\xE9s (minimum group size " +
+                               checked->runAnswers.minimumGroupSize + "). The table stays as it was.",
+                 MsgIcon::Information);
+        return request;
+    }
+    if (cancelled || failed) return request;
+    if (made < checked->divisionsWanted)
+        tell(platform, "No further cluster can be divided (minimum group size " + checked->runAnswers.minimumGroupSize +
+                           "): " + std::to_string(made) + " division" + (made == 1 ? "" : "s") + " made, " +
+                           std::to_string(loop.clustersMade()) + " clusters.",
+             MsgIcon::Information);
+
+    const std::string folder = state.runFolder.empty() ? state.programFolder : state.runFolder;
+    HandOverOptions options;
+    options.bannerTitle = kModifiedTwinspanTitle;
+    options.undoBackupTaken = true;
+    return handOverClusterRows(state, platform, (fs::path(folder) / "twiner.csv").string(), ClusterTableLayout::Twiner,
+                               loop.rows(), options);
+}
+
+}  // namespace kavro

@@ -1,0 +1,56 @@
+#pragma once
+// Analysis > TWINSPAN > Weighted TWINSPAN Classification: the relevés are
+// divided run by run, each TWINSPAN run splitting only the most
+// heterogeneous cluster at one level, until the clusters asked for exist;
+// the memberships after every division go to the cluster-partition viewer
+// as twiner.csv, titled "Modified TWINSPAN Analysis".
+
+#include <string>
+
+#include "core/app/command.h"
+
+namespace kavro {
+
+struct AppState;
+
+// The dialog's boxes as typed, and its option.
+struct WeightedTwinspanParams {
+    std::string cutLevelCount = "3";     // "Pseudospecies cut levels:"
+    std::string cutLevels = "0 5 25";    // "Values of cut levels:"
+    std::string minimumGroupSize = "5";  // "Minimum group size:"
+    std::string clusterCount = "3";      // "Number of clusters:"
+    int dissimilarity = 1;               // 0 "Maximum", 1 "Average", 2 "Max + Aver"
+};
+
+// The boxes at load: settings lines 112, 113, 114, 116 and 117, or the
+// defaults ("3", "0 5 25", "5", "3", "Average"); a stored cluster count
+// of 2 or less shows "3".
+WeightedTwinspanParams storedWeightedTwinspanParams(const AppState& state);
+
+// "Maximum No. of clusters is " and the relevés less one.
+std::string weightedTwinspanLimitText(const AppState& state);
+
+// The box's own check when the focus leaves it: a number of clusters
+// below 3 or above the relevés less one becomes "3".
+std::string checkedClusterCount(const AppState& state, const std::string& typed);
+
+// An option chosen: kept in settings line 117 at once.
+void storeWeightedTwinspanOption(AppState& state, int dissimilarity);
+
+// The menu entry: refused while a loop runs; otherwise the viewer closes
+// under its own rules and the dialog opens. Nothing of the table changes.
+GuiRequest openWeightedTwinspan(AppState& state, Platform& platform);
+
+// "&Run TWINSPAN": stores the boxes, checks them (nothing changes when one
+// is refused), takes one undo backup, makes the whole table one white
+// cluster without separators and runs the loop under one progress box
+// counting the divisions. Cancel ends the loop keeping the divisions made
+// (none made: the table as before). When no cluster can be divided any
+// more the loop ends early and hands over the levels made. Returns the
+// request that shows the viewer (or the Options tab of the program paths);
+// `cancelled` when a box was refused and nothing ran.
+GuiRequest runWeightedTwinspan(AppState& state, Platform& platform, const WeightedTwinspanParams& params);
+
+inline constexpr const char* kModifiedTwinspanTitle = "Modified TWINSPAN Analysis";
+
+}  // namespace kavro

@@ -1,0 +1,148 @@
+#include "gui/dialogs/classification/weighted_twinspan_dialog.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+
+#include "core/app/app_state.h"
+#include "gui/dialogs/classification/cluster_viewer.h"
+#include "gui/dialogs/options/options_dialog.h"
+#include "gui/main_window.h"
+#include "gui/qt_platform.h"
+#include "gui/window_helpers.h"
+
+namespace kavro::gui {
+
+namespace {
+
+constexpr WindowPositionSetting kPosition{Setting::modifiedTwinspanDialogLeft, Setting::modifiedTwinspanDialogTop};
+
+QFrame* rule(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+}  // namespace
+
+WeightedTwinspanDialog::WeightedTwinspanDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint), state_(state), platform_(platform),
+      runner_(std::move(runner)) {
+    setObjectName(QStringLiteral("WeightedTwinspanDialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = bannerDialog(this, 360, QStringLiteral("Modified TWINSPAN Algorithm"), arialFont(12, true), 10, 6);
+    layout->addWidget(colouredLabel(QStringLiteral("TWINSPAN parameters"), Qt::yellow, arialFont(9.75, true), this));
+
+    const WeightedTwinspanParams stored = storedWeightedTwinspanParams(state);
+    const auto label = [this](const char* text) { return colouredLabel(QString::fromLatin1(text), Qt::white, arialFont(9), this); };
+    const auto box = [this](const std::string& text, const QString& tip) {
+        auto* edit = new QLineEdit(fromCp1250(text), this);
+        edit->setToolTip(tip);
+        return edit;
+    };
+    cutLevelCountBox_ = box(stored.cutLevelCount,
+                            QStringLiteral("Enter number (not exceeding 9) of pseudospecies cut levels (Example: 5)."));
+    cutLevelsBox_ = box(stored.cutLevels,
+                        QStringLiteral("\"Please write appropriate number of cut levels (Example: 0 2 5 10 20).\""));
+    minimumGroupBox_ = box(stored.minimumGroupSize,
+                           QStringLiteral("Enter the minimum size for division. The integer value must not lie outside "
+                                          "limits <2, 10000>."));
+    auto* form = new QFormLayout;
+    form->addRow(label("Pseudospecies cut levels:"), cutLevelCountBox_);
+    form->addRow(label("Values of cut levels:"), cutLevelsBox_);
+    form->addRow(label("Minimum group size:"), minimumGroupBox_);
+    layout->addLayout(form);
+    layout->addWidget(rule(this));
+
+    auto* clusters = new QFormLayout;
+    clusterCountBox_ = box(stored.clusterCount, {});
+    clusterCountBox_->installEventFilter(this);
+    clusters->addRow(label("Number of clusters:"), clusterCountBox_);
+    layout->addLayout(clusters);
+    limitLabel_ = colouredLabel(fromCp1250(weightedTwinspanLimitText(state)), Qt::yellow, arialFont(9), this);
+    layout->addWidget(limitLabel_);
+    layout->addWidget(rule(this));
+
+    auto* optionRow = new QHBoxLayout;
+    optionRow->addWidget(label("Soerensen dissimilarity:"));
+    optionGroup_ = new QButtonGroup(this);
+    const char* captions[] = {"Maximum", "Average", "Max + Aver"};
+    for (int i = 0; i < 3; ++i) {
+        options_[i] = new QRadioButton(QString::fromLatin1(captions[i]), this);
+        setCaptionColour(options_[i], Qt::white);
+        optionGroup_->addButton(options_[i], i);
+        optionRow->addWidget(options_[i]);
+    }
+    options_[stored.dissimilarity]->setChecked(true);
+    layout->addLayout(optionRow);
+
+    auto* buttons = new QHBoxLayout;
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    runButton_ = new QPushButton(QStringLiteral("&Run TWINSPAN"), this);
+    runButton_->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    buttons->addWidget(runButton_);
+    layout->addLayout(buttons);
+
+    connect(optionGroup_, &QButtonGroup::idClicked, this,
+            [this](int index) { runner_([this, index] { storeWeightedTwinspanOption(state_, index); }); });
+    connect(runButton_, &QPushButton::clicked, this, [this] { run(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    mover(this, 2, kPosition, state_, platform_);
+}
+
+WeightedTwinspanParams WeightedTwinspanDialog::params() const {
+    WeightedTwinspanParams p;
+    p.cutLevelCount = toCp1250(cutLevelCountBox_->text());
+    p.cutLevels = toCp1250(cutLevelsBox_->text());
+    p.minimumGroupSize = toCp1250(minimumGroupBox_->text());
+    p.clusterCount = toCp1250(clusterCountBox_->text());
+    p.dissimilarity = std::max(0, optionGroup_->checkedId());
+    return p;
+}
+
+void WeightedTwinspanDialog::run() {
+    const WeightedTwinspanParams p = params();
+    GuiRequest request;
+    request.cancelled = true;
+    storePosition(this, kPosition, state_);
+    hide();
+    runner_([&] { request = runWeightedTwinspan(state_, platform_, p); });
+    QWidget* window = parentWidget();
+    if (!request.dialog.empty()) openClassificationDialog(request.dialog, window, state_, platform_, runner_);
+    if (request.optionsTab >= 0)
+        if (auto* main = qobject_cast<MainWindow*>(window))
+            runner_([main, &request] { main->optionsDialog()->openOnTab(request.optionsTab, false); });
+    if (request.cancelled) show();
+    else accept();
+}
+
+bool WeightedTwinspanDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == clusterCountBox_ && event->type() == QEvent::FocusOut) {
+        const std::string typed = toCp1250(clusterCountBox_->text());
+        const std::string checked = checkedClusterCount(state_, typed);
+        if (checked != typed) {
+            clusterCountBox_->setText(fromCp1250(checked));
+            clusterCountBox_->setFocus();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void WeightedTwinspanDialog::done(int result) {
+    storePosition(this, kPosition, state_);
+    QDialog::done(result);
+}
+
+bool openWeightedTwinspanDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
+                                const Runner& runner) {
+    if (name != "WeightedTwinspanDialog") return false;
+    showDialogOnce<WeightedTwinspanDialog>(QStringLiteral("WeightedTwinspanDialog"), parent, state, platform, runner,
+                                           false);
+    return true;
+}
+
+}  // namespace kavro::gui

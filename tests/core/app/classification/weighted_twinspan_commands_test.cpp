@@ -1,0 +1,281 @@
+#include "core/app/classification/weighted_twinspan_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/app/command_table.h"
+#include "core/app/settings.h"
+#include "core/app/table/undo_commands.h"
+#include "core/classification/twinspan/twinspan_files.h"
+#include "core/export/exchange_fixture.h"
+#include "core/model/table_fill.h"
+#include "support/scripted_platform.h"
+
+namespace kavro {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ExchangeFolder;
+
+// Twelve relevés in three kinds of four (species 1-4, 5-8, 9-12 with
+// varying covers; species 13 everywhere), shown in ID order, numbered
+// 101..112 in the source database.
+void threeKinds(AppState& state) {
+    Table& t = state.table;
+    t.recreateArrays();
+    std::vector<Occurrence> cells;
+    const int covers[] = {40, 3, 15, 70};
+    for (std::int32_t r = 1; r <= 12; ++r) {
+        const std::int32_t kind = (r - 1) / 4;
+        for (std::int32_t s = 1; s <= 4; ++s)
+            if (s != 1 + r % 4) cells.push_back({kind * 4 + s, r, covers[(r + s) % 4]});
+        cells.push_back({13, r, 2});
+    }
+    fillTable(t, 13, 12, cells);
+    for (std::int32_t c = 1; c <= 12; ++c) {
+        t.releveNumbers[c].sourceNumber = 100 + c;
+        t.releveColours[c] = {0x00FF00, 4};
+    }
+    t.releveSeparatorLevels[5] = 3;
+}
+
+// Stands in for the engine: runs the program's own TWINSPAN in the run
+// folder; `divides` false makes one run give every relevé the same group.
+struct InProcessEngine {
+    bool divides = true;
+    void operator()(const ProcessRequest& r) const {
+        const auto answers = std::get<TwinspanAnswers>(parseTwinspanAnswers(test::readText(r.stdinFile)));
+        const fs::path folder = r.workingDirectory;
+        const auto input = std::get<TwinspanInput>(readTwinspanInput(test::readText((folder / "twtwtw.cc!").string())));
+        TwinspanResult result = runTwinspan(input.data, answers.options);
+        if (!divides)
+            for (auto& g : result.sampleGroup) g = 1;
+        std::ofstream(folder / "twtwtw.pun", std::ios::binary) << twinspanPunText(input, result);
+    }
+};
+
+struct WeightedTwinspanTest : ::testing::Test {
+    ExchangeFolder folder;
+    AppState state;
+    ScriptedPlatform platform;
+    WeightedTwinspanParams params;
+
+    void SetUp() override {
+        threeKinds(state);
+        state.runFolder = folder.file("run");
+        state.programFolder = folder.file("data");
+        fs::create_directories(state.runFolder);
+        fs::create_directories(state.programFolder);
+        const std::string engine = folder.file("engine");
+        std::ofstream(engine) << "#!/bin/sh\n";
+        fs::permissions(engine, fs::perms::owner_all);
+        setSettingText(state, Setting::twinspanPath, engine);
+        setSettingText(state, Setting::maximumDivisionLevel, "4");
+        params.minimumGroupSize = "2";
+    }
+
+    void engineRuns(int runs, bool divides = true) {
+        for (int i = 0; i < runs; ++i) {
+            ScriptedPlatform::FakeProcess fake;
+            fake.work = InProcessEngine{divides};
+            platform.fakeProcesses.push_back(fake);
+        }
+    }
+
+    std::vector<std::int32_t> separators() const {
+        const auto& l = state.table.releveSeparatorLevels;
+        return {l.begin() + 1, l.begin() + 13};
+    }
+    // The clusters of the columns, each as the kinds (0, 1, 2) of its relevés.
+    std::vector<std::set<std::int32_t>> clusterKinds() const {
+        std::vector<std::set<std::int32_t>> clusters(1);
+        for (std::int32_t c = 1; c <= 12; ++c) {
+            clusters.back().insert((state.table.releveNumbers[c].id - 1) / 4);
+            if (c < 12 && state.table.releveSeparatorLevels[c] > 0) clusters.emplace_back();
+        }
+        return clusters;
+    }
+    std::string twinerPath() const { return folder.file("run/twiner.csv"); }
+};
+
+TEST_F(WeightedTwinspanTest, DividesTheMostHeterogeneousClusterAndHandsOverTwiner) {
+    engineRuns(2);
+    const Table before = state.table;
+    const GuiRequest request = runWeightedTwinspan(state, platform, params);
+    EXPECT_EQ(platform.processesStarted.size(), 2u);
+    EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+
+    // twiner.csv: 12 relevés, 2 levels, Groups_3 then Groups_2; each relevé
+    // line its cluster among 3, then among 2, in the final table order.
+    const std::string twiner = test::readText(twinerPath());
+    ASSERT_EQ(twiner.substr(0, 41), " 12 ,   \r\n 2 ,   \r\n\r\n,Groups_3,Groups_2\r\n");
+    const ClusterViewerState& viewer = state.clusters.viewer;
+    ASSERT_TRUE(viewer.clusters);
+    EXPECT_EQ(request.dialog, "ClusterPartitionViewer");
+    EXPECT_EQ(viewer.bannerTitle, kModifiedTwinspanTitle);
+    EXPECT_EQ(viewer.levels, (std::vector<std::string>{"Groups_3", "Groups_2"}));
+    const ClusterTable& ct = *viewer.clusters;
+    ASSERT_EQ(ct.lineCount(), 12);
+    // The second division split the two-kind half: at 3 clusters each
+    // cluster is one kind, at 2 clusters one kind stands alone.
+    std::map<std::int32_t, std::set<std::int32_t>> kindsAt3, kindsAt2;
+    for (std::int32_t line = 0; line < 12; ++line) {
+        const std::int32_t kind = (ct.releveNumbers[line] - 101) / 4;
+        kindsAt3[ct.value(line, 1)].insert(kind);
+        kindsAt2[ct.value(line, 2)].insert(kind);
+        EXPECT_TRUE(twiner.find(" " + std::to_string(ct.releveNumbers[line]) + " ," + std::to_string(ct.value(line, 1)) +
+                                ".," + std::to_string(ct.value(line, 2)) + ".,\r\n") != std::string::npos);
+    }
+    ASSERT_EQ(kindsAt3.size(), 3u);
+    for (const auto& [cluster, kinds] : kindsAt3) EXPECT_EQ(kinds.size(), 1u) << cluster;
+    ASSERT_EQ(kindsAt2.size(), 2u);
+    EXPECT_EQ(kindsAt2.begin()->second.size() + std::next(kindsAt2.begin())->second.size(), 3u);
+
+    // The table holds the three kinds apart, all white; the user's level of
+    // divisions is kept; one Undo goes back to before Run.
+    for (std::int32_t c = 1; c <= 12; ++c) EXPECT_EQ(state.table.releveColours[c].index, 0);
+    EXPECT_EQ(settingText(state, Setting::maximumDivisionLevel), "4");
+    EXPECT_FALSE(state.clusters.weightedTwinspanRunning);
+    ASSERT_TRUE(state.menus.undoEnabled);
+    restoreUndoBackup(state);
+    EXPECT_EQ(state.table.releveNumbers, before.releveNumbers);
+    EXPECT_EQ(state.table.releveColours, before.releveColours);
+    EXPECT_EQ(state.table.releveSeparatorLevels, before.releveSeparatorLevels);
+}
+
+TEST_F(WeightedTwinspanTest, ARunThatDividesNothingLetsTheStepChooseAgain) {
+    // The first run splits one kind off; the second, on the two-kind half,
+    // divides nothing; the third divides the single kind instead.
+    engineRuns(1);
+    engineRuns(1, false);
+    engineRuns(1);
+    runWeightedTwinspan(state, platform, params);
+    EXPECT_EQ(platform.processesStarted.size(), 3u);
+    // At 3 clusters two are single kinds and one holds two kinds.
+    ASSERT_TRUE(state.clusters.viewer.clusters);
+    const ClusterTable& ct = *state.clusters.viewer.clusters;
+    std::map<std::int32_t, std::set<std::int32_t>> kinds;
+    for (std::int32_t line = 0; line < ct.lineCount(); ++line)
+        kinds[ct.value(line, 1)].insert((ct.releveNumbers[line] - 101) / 4);
+    ASSERT_EQ(kinds.size(), 3u);
+    std::size_t mixed = 0;
+    for (const auto& [cluster, k] : kinds) mixed += k.size() > 1;
+    EXPECT_EQ(mixed, 1u);
+}
+
+TEST_F(WeightedTwinspanTest, WhenNothingCanBeDividedTheLoopEndsWithTheLevelsMade) {
+    // Groups of four under a minimum size of 5: after two divisions no
+    // cluster may be divided.
+    engineRuns(2);
+    params.minimumGroupSize = "5";
+    params.clusterCount = "5";
+    runWeightedTwinspan(state, platform, params);
+    EXPECT_EQ(platform.processesStarted.size(), 2u);
+    EXPECT_NE(platform.lastMessage().find("No further cluster can be divided"), std::string::npos);
+    ASSERT_TRUE(state.clusters.viewer.clusters);
+    EXPECT_EQ(state.clusters.viewer.levels, (std::vector<std::string>{"Groups_3", "Groups_2"}));
+}
+
+TEST_F(WeightedTwinspanTest, NoDivisionAtAllLeavesTheTableAsBefore) {
+    engineRuns(1, false);
+    const Table before = state.table;
+    runWeightedTwinspan(state, platform, params);
+    EXPECT_NE(platform.lastMessage().find("divided none"), std::string::npos);
+    EXPECT_EQ(state.table.releveSeparatorLevels, before.releveSeparatorLevels);
+    EXPECT_EQ(state.table.releveColours, before.releveColours);
+    EXPECT_FALSE(fs::exists(twinerPath()));
+    EXPECT_FALSE(state.clusters.viewer.loaded);
+}
+
+TEST_F(WeightedTwinspanTest, CancelKeepsTheDivisionsMadeAndWritesNoTwiner) {
+    engineRuns(1);
+    ScriptedPlatform::FakeProcess endless;
+    endless.runningPolls = -1;
+    endless.work = [this](const ProcessRequest&) { platform.cancelLongWorkAfterPolls = 0; };
+    platform.fakeProcesses.push_back(endless);
+    runWeightedTwinspan(state, platform, params);
+    EXPECT_EQ(platform.processesStarted.size(), 2u);
+    EXPECT_EQ(platform.terminated.size(), 1u);
+    EXPECT_EQ(clusterKinds().size(), 2u);
+    for (std::int32_t c = 1; c <= 12; ++c) EXPECT_EQ(state.table.releveColours[c].index, 0);
+    EXPECT_FALSE(fs::exists(twinerPath()));
+    EXPECT_FALSE(state.clusters.viewer.loaded);
+    EXPECT_FALSE(state.clusters.weightedTwinspanRunning);
+}
+
+TEST_F(WeightedTwinspanTest, RefusedParametersChangeNothing) {
+    struct Case {
+        const char* name;
+        WeightedTwinspanParams params;
+        const char* message;
+    };
+    const auto with = [](auto change) {
+        WeightedTwinspanParams p;
+        p.minimumGroupSize = "2";
+        change(p);
+        return p;
+    };
+    const Case cases[] = {
+        {"falling", with([](auto& p) { p.cutLevels = "0 5 2"; }), "written incorrectly"},
+        {"too few", with([](auto& p) { p.cutLevels = "0 5"; }), "written incorrectly"},
+        {"negative", with([](auto& p) { p.cutLevels = "-1 5 25"; }), "written incorrectly"},
+        {"leading blank", with([](auto& p) { p.cutLevels = " 0 5 25"; }), "written incorrectly"},
+        {"ten levels", with([](auto& p) { p.cutLevelCount = "10"; }), "not exceeding 9"},
+        {"group of one", with([](auto& p) { p.minimumGroupSize = "1"; }), "<2, 10000>"},
+        {"two clusters", with([](auto& p) { p.clusterCount = "2"; }), "between 3 and 11"},
+        {"every relevé", with([](auto& p) { p.clusterCount = "12"; }), "between 3 and 11"},
+    };
+    const Table before = state.table;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        runWeightedTwinspan(state, platform, c.params);
+        EXPECT_NE(platform.lastMessage().find(c.message), std::string::npos) << platform.lastMessage();
+        EXPECT_TRUE(platform.processesStarted.empty());
+        EXPECT_FALSE(state.menus.undoEnabled);
+        EXPECT_EQ(state.table.releveSeparatorLevels, before.releveSeparatorLevels);
+        EXPECT_EQ(state.table.releveColours, before.releveColours);
+        // The boxes are kept as typed all the same.
+        EXPECT_EQ(settingText(state, Setting::twinspanCutLevels), c.params.cutLevels);
+    }
+}
+
+TEST_F(WeightedTwinspanTest, EqualCutLevelsAndAHalfClusterCountAreTaken) {
+    engineRuns(2);
+    params.cutLevels = "0 5 5";
+    params.clusterCount = "3.5";  // 2.5 divisions round to 2
+    runWeightedTwinspan(state, platform, params);
+    EXPECT_EQ(platform.processesStarted.size(), 2u);
+    EXPECT_EQ(test::readText(twinerPath()).substr(10, 9), " 2 ,   \r\n");
+}
+
+TEST_F(WeightedTwinspanTest, StoredBoxesAndTheirDefaults) {
+    WeightedTwinspanParams p = storedWeightedTwinspanParams(state);
+    EXPECT_EQ(p.cutLevelCount, "3");
+    EXPECT_EQ(p.cutLevels, "0 5 25");
+    EXPECT_EQ(p.minimumGroupSize, "5");
+    EXPECT_EQ(p.clusterCount, "3");
+    EXPECT_EQ(p.dissimilarity, 1);
+    setSettingText(state, Setting::twinspanClusters, "2");
+    storeWeightedTwinspanOption(state, 2);
+    p = storedWeightedTwinspanParams(state);
+    EXPECT_EQ(p.clusterCount, "3");
+    EXPECT_EQ(p.dissimilarity, 2);
+    EXPECT_EQ(weightedTwinspanLimitText(state), "Maximum No. of clusters is 11");
+    EXPECT_EQ(checkedClusterCount(state, "11"), "11");
+    EXPECT_EQ(checkedClusterCount(state, "12"), "3");
+    EXPECT_EQ(checkedClusterCount(state, "2"), "3");
+}
+
+TEST_F(WeightedTwinspanTest, MenuEntryOpensTheDialogOrSaysALoopRuns) {
+    EXPECT_EQ(runMenuEntry("tw3", state, platform).dialog, "WeightedTwinspanDialog");
+    EXPECT_EQ(state.table.releveSeparatorLevels[5], 3);
+    state.clusters.weightedTwinspanRunning = true;
+    EXPECT_EQ(runMenuEntry("tw3", state, platform).dialog, "");
+    EXPECT_NE(platform.lastMessage().find("is running"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kavro
