@@ -1,6 +1,7 @@
 #include "core/app/classification/cluster_menu.h"
 
 #include "core/app/app_state.h"
+#include "core/app/classification/delmora_commands.h"
 #include "core/app/classification/mulva_commands.h"
 #include "core/app/classification/pcord_commands.h"
 #include "core/app/classification/random_clusterings_commands.h"
@@ -33,7 +34,8 @@ void appendClusterAnalysisMenu(std::vector<MenuEntry>& t, const std::string& ana
                          withReleves(showMulvaClusterDialog), RunOptions{RetryPolicy::Rerun, false}));
     t.push_back(menuSeparator(menu));
     unbuilt(3, "&DELMORA Analysis");
-    unbuilt(4, "Results of DELMORA Analysis");
+    t.push_back(menuItem("cluster(4)", menu, "Results of DELMORA Analysis", "", showDelmoraResults,
+                         RunOptions{RetryPolicy::Rerun, false}));
     t.push_back(menuItem("cluster(5)", menu, "Randomly Clustered File", "", runRandomClusterings));
 }
 

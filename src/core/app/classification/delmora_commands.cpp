@@ -1,0 +1,291 @@
+#include "core/app/classification/delmora_commands.h"
+
+#include <charconv>
+#include <filesystem>
+
+#include "core/app/app_state.h"
+#include "core/app/classification/cluster_viewer_commands.h"
+#include "core/classification/cluster_partition.h"
+#include "core/classification/partition_criteria.h"
+#include "core/platform/progress.h"
+#include "core/util/files.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTitle = "KAVRO";
+
+std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
+
+// The score of list index `level` (0-based) of the table.
+std::optional<double> levelScore(const Table& t, const ClusterTable& clusters, const std::vector<std::int32_t>& lines,
+                                 std::int32_t level, DelmoraCriterion criterion, std::span<const double> valuesById) {
+    const std::int32_t n = t.releveCount;
+    if (criterion == DelmoraCriterion::External) {
+        std::vector<std::int32_t> cluster(at(n));
+        std::vector<double> value(at(n));
+        for (std::int32_t c = 1; c <= n; ++c) {
+            const std::int32_t line = lines[at(c)];
+            cluster[at(c - 1)] = line == kNoClusterLine ? 0 : clusters.value(line, level + 1);
+            const std::int32_t id = t.releveNumbers[at(c)].id;
+            value[at(c - 1)] = at(id) < valuesById.size() ? valuesById[at(id)] : 0.0;
+        }
+        return externalPartitionScore(cluster, value);
+    }
+    std::vector<std::int32_t> byId(at(n) + 1, 0);
+    for (std::int32_t c = 1; c <= n; ++c) {
+        const std::int32_t line = lines[at(c)];
+        const std::int32_t id = t.releveNumbers[at(c)].id;
+        if (line != kNoClusterLine && id >= 1 && id <= n) byId[at(id)] = clusters.value(line, level + 1);
+    }
+    return internalPartitionScore(t, byId);
+}
+
+std::string scoreText(const std::optional<double>& score) { return score ? printNumber(*score) : std::string(); }
+
+// Both paths as the file system names them, so that "a/../b.zmb" and "b.zmb" are one table.
+bool samePath(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    std::error_code ec1, ec2;
+    const fs::path ca = fs::weakly_canonical(fs::path(a), ec1);
+    const fs::path cb = fs::weakly_canonical(fs::path(b), ec2);
+    return !ec1 && !ec2 && ca == cb;
+}
+
+// The selected levels of the viewer, the last list entry first.
+std::vector<std::int32_t> selectedLevelsUpward(const ClusterViewerState& v) {
+    std::vector<std::int32_t> levels;
+    for (std::int32_t level = static_cast<std::int32_t>(v.levels.size()) - 1; level >= 0; --level)
+        if (at(level) < v.selectedLevels.size() && v.selectedLevels[at(level)]) levels.push_back(level);
+    return levels;
+}
+
+std::vector<std::optional<double>> scoreSelectedLevels(AppState& state, DelmoraCriterion criterion) {
+    ClusterViewerState& v = state.clusters.viewer;
+    std::vector<std::optional<double>> scores;
+    if (!v.clusters) return scores;
+    const std::vector<double> values = shortHeaderNumbers(state);
+    const std::vector<std::int32_t> lines = clusterLinesOfColumns(*v.clusters, state.table);
+    for (const std::int32_t level : selectedLevelsUpward(v)) {
+        v.currentLevel = level;
+        cutTableAtClusterLevel(state, level);
+        scores.push_back(levelScore(state.table, *v.clusters, lines, level, criterion, values));
+    }
+    state.clusters.externalRunStep = 40;
+    return scores;
+}
+
+}  // namespace
+
+std::vector<double> shortHeaderNumbers(const AppState& state) {
+    const Table& t = state.table;
+    std::vector<double> values(at(t.releveCount) + 1, 0.0);
+    for (std::int32_t id = 1; id <= t.releveCount; ++id) values[at(id)] = readLeadingNumber(t.shortHeaderValues[at(id)]);
+    return values;
+}
+
+std::vector<std::optional<double>> delmoraLevelScores(const AppState& state, const ClusterTable& clusters,
+                                                      std::int32_t largest, DelmoraCriterion criterion,
+                                                      std::span<const double> valuesById) {
+    const auto listed = static_cast<std::int32_t>(clusters.levelNames.size());
+    const std::vector<std::int32_t> lines = clusterLinesOfColumns(clusters, state.table);
+    std::vector<std::optional<double>> scores;
+    for (std::int32_t c = 2; c <= largest; ++c) {
+        const std::int32_t level = listed - (c - 1);
+        scores.push_back(level >= 0 ? levelScore(state.table, clusters, lines, level, criterion, valuesById)
+                                    : std::nullopt);
+    }
+    return scores;
+}
+
+std::string externalScoresText(const std::string& tablePath, const std::string& variable,
+                               const std::vector<std::optional<double>>& scores) {
+    std::string text = tablePath + "\nDELMORA (external)\nUsed external variable: " + trim(variable) +
+                       "\n\nNo. of Clusters\tDELMORA value\n";
+    for (std::size_t i = 0; i < scores.size(); ++i)
+        text += printNumber(static_cast<double>(i + 2)) + "\t" + scoreText(scores[i]) + "\n";
+    return text;
+}
+
+std::string internalScoresText(const std::vector<std::optional<double>>& scores) {
+    std::string text;
+    for (const auto& score : scores) text += scoreText(score) + "\n";
+    return text;
+}
+
+void delmoraExternalForSelectedLevels(AppState& state, Platform& platform) {
+    platform.ui.setClipboardText({});
+    const std::vector<std::optional<double>> scores = scoreSelectedLevels(state, DelmoraCriterion::External);
+    platform.ui.setClipboardText(
+        externalScoresText(state.currentTableFile, state.clusters.delmora.selectedHeaderField, scores));
+    platform.ui.messageBox("Resulting data were saved into the clipboard.", MsgButtons::Ok, MsgIcon::Information, kTitle);
+}
+
+void delmoraInternalForSelectedLevels(AppState& state, Platform& platform) {
+    platform.ui.setClipboardText({});
+    platform.ui.setClipboardText(internalScoresText(scoreSelectedLevels(state, DelmoraCriterion::Internal)));
+}
+
+std::optional<DelmoraResult> loadDelmoraResultFile(AppState& state, Platform& platform, const std::string& path) {
+    const auto tell = [&](const std::string& text, MsgIcon icon = MsgIcon::Exclamation) {
+        platform.ui.messageBox(text, MsgButtons::Ok, icon, kTitle);
+    };
+    const std::optional<std::string> bytes = readWholeFile(path);
+    if (!bytes) {
+        tell("The DELMORA file " + utf8ToCp1250(path) + " cannot be read.");
+        return std::nullopt;
+    }
+    ReadResult<DelmoraResult> read = readDelmoraResult(*bytes);
+    if (!read.ok()) {
+        tell("The DELMORA file " + utf8ToCp1250(path) + " " + read.error->problem + read.error->where() + ".");
+        return std::nullopt;
+    }
+    if (!samePath(read.staged->tablePath, state.currentTableFile)) {
+        tell(kDelmoraOtherTable, MsgIcon::Critical);
+        return std::nullopt;
+    }
+    if (read.staged->scores.size() < 2) {
+        tell("The DELMORA file " + utf8ToCp1250(path) +
+             " holds the scores of one number of clusters only; curves need two at least.");
+        return std::nullopt;
+    }
+    state.clusters.delmora.resultPath = path;
+    // The file's lines as they stand, each ended by LF.
+    std::string text;
+    text.reserve(bytes->size());
+    for (std::size_t i = 0; i < bytes->size(); ++i) {
+        const char ch = (*bytes)[i];
+        if (ch == '\r') {
+            text += '\n';
+            if (i + 1 < bytes->size() && (*bytes)[i + 1] == '\n') ++i;
+        } else {
+            text += ch;
+        }
+    }
+    platform.ui.setClipboardText(text);
+    return std::move(read.staged);
+}
+
+std::optional<DelmoraResult> chooseDelmoraResultFile(AppState& state, Platform& platform) {
+    FileDialogRequest request;
+    request.title = "OPEN DELMORA FILE (*.opt)";
+    request.filter = "DELMORA File (*.opt)|*.opt|All files (*.*)|*.*";
+    const std::optional<std::string> path = platform.ui.fileDialog(request);
+    if (!path) return std::nullopt;
+    return loadDelmoraResultFile(state, platform, *path);
+}
+
+GuiRequest showDelmoraResults(AppState& state, Platform&) {
+    if (state.table.releveCount < 1) return {};
+    return GuiRequest{.dialog = "DelmoraResultsDialog"};
+}
+
+// ---- The run driver ----
+
+std::string proposedDelmoraResultPath(const AppState& state) {
+    fs::path path(state.currentTableFile.empty() ? std::string("kavro_table.zmb") : state.currentTableFile);
+    path.replace_extension(".opt");
+    return path.string();
+}
+
+void takeEnvironmentalValues(AppState& state, const std::string& fieldName) {
+    DelmoraState& d = state.clusters.delmora;
+    d.selectedHeaderField = fieldName;
+    d.envValues = shortHeaderNumbers(state);
+    d.envTableFile = state.currentTableFile;
+    d.envSourceNumbers.assign(at(state.table.releveCount) + 1, 0);
+    for (std::int32_t c = 1; c <= state.table.releveCount; ++c)
+        d.envSourceNumbers[at(state.table.releveNumbers[at(c)].id)] = state.table.releveNumbers[at(c)].sourceNumber;
+    d.envLoaded = true;
+}
+
+bool environmentalValuesFit(const AppState& state) {
+    const DelmoraState& d = state.clusters.delmora;
+    if (!d.envLoaded || d.envTableFile != state.currentTableFile ||
+        d.envSourceNumbers.size() != at(state.table.releveCount) + 1)
+        return false;
+    for (std::int32_t c = 1; c <= state.table.releveCount; ++c)
+        if (d.envSourceNumbers[at(state.table.releveNumbers[at(c)].id)] != state.table.releveNumbers[at(c)].sourceNumber)
+            return false;
+    return true;
+}
+
+DelmoraRunOutcome runDelmora(AppState& state, Platform& platform, const DelmoraRunParams& params,
+                             const DelmoraSetCheck& check, const DelmoraClusterer& cluster) {
+    const auto tell = [&](const std::string& text, MsgIcon icon = MsgIcon::Exclamation) {
+        platform.ui.messageBox(text, MsgButtons::Ok, icon, kTitle);
+    };
+    const std::string n = trim(params.largestClusters);
+    std::int32_t largest = 0;
+    const auto parsed = std::from_chars(n.data(), n.data() + n.size(), largest);
+    const std::int32_t limit = params.releveCount - 1;
+    if (n.empty() || parsed.ec != std::errc{} || parsed.ptr != n.data() + n.size() || largest < 2 || largest > limit) {
+        tell(limit >= 2 ? "No. of analysed clusters must be a whole number from 2 to " + std::to_string(limit) + "."
+                        : std::string("Please select more relev\xE9s for the analysis"));
+        return DelmoraRunOutcome::Refused;
+    }
+    if (params.sets.empty()) {
+        tell("The list of parameter sets is empty: add a set with \"Add switches\" first.");
+        return DelmoraRunOutcome::Refused;
+    }
+    if (params.sets.size() > at(kMaxDelmoraSets)) {
+        tell("The list holds more than " + std::to_string(kMaxDelmoraSets) + " parameter sets.");
+        return DelmoraRunOutcome::Refused;
+    }
+    for (std::size_t s = 0; s < params.sets.size(); ++s)
+        if (const std::string problem = check(state, params.sets[s]); !problem.empty()) {
+            tell("Set " + std::to_string(s + 1) + " (" + params.sets[s].description + ") cannot run: " + problem);
+            return DelmoraRunOutcome::Refused;
+        }
+    const bool external = params.criterion == DelmoraCriterion::External;
+    if (external && !environmentalValuesFit(state)) return DelmoraRunOutcome::NeedsEnvData;
+
+    FileDialogRequest request;
+    request.title = "Save Results to the .OPT File";
+    request.filter = "OPT file|*.opt|All files (*.*)|*.*";
+    request.fileName = proposedDelmoraResultPath(state);
+    request.save = true;
+    const std::optional<std::string> path = platform.ui.fileDialog(request);
+    if (!path) return DelmoraRunOutcome::Refused;
+    state.clusters.delmora.resultPath = *path;
+
+    DelmoraResult result;
+    result.tablePath = state.currentTableFile;
+    result.title = external ? kDelmoraExternalTitle : kDelmoraInternalTitle;
+    result.variableLine = external ? "Name of external variable: " + state.clusters.delmora.selectedHeaderField
+                                   : std::string(kDelmoraInternalVariable);
+    result.scores.assign(at(largest - 1), std::vector<std::optional<double>>(params.sets.size()));
+    const std::vector<double> none;
+    const std::span<const double> values = external ? std::span<const double>(state.clusters.delmora.envValues) : none;
+    {
+        ProgressScope scope(platform.ui, "DELMORA: clustering the parameter sets");
+        for (std::size_t s = 0; s < params.sets.size(); ++s) {
+            if (!scope.report(static_cast<std::int64_t>(s), static_cast<std::int64_t>(params.sets.size())))
+                return DelmoraRunOutcome::Stopped;
+            const DelmoraParameterSet& set = params.sets[s];
+            result.descriptions.push_back(set.description);
+            const DelmoraClustering clustering = cluster(state, platform, set);
+            if (clustering.cancelled) return DelmoraRunOutcome::Stopped;
+            if (!clustering.clusters) {
+                tell("The run stopped at set " + std::to_string(s + 1) + " (" + set.description +
+                     "): it gave no classification.");
+                return DelmoraRunOutcome::Stopped;
+            }
+            const auto scores = delmoraLevelScores(state, *clustering.clusters, largest, params.criterion, values);
+            for (std::size_t i = 0; i < scores.size(); ++i) result.scores[i][s] = scores[i];
+        }
+    }
+    SafeFileWriter out(*path, false);
+    if (!out.ok() || !out.write(delmoraResultText(result, "\r\n") + "\r\n") || !out.finish() || !out.commit()) {
+        tell("The DELMORA file " + utf8ToCp1250(*path) + " cannot be written: " + out.error() + ".");
+        return DelmoraRunOutcome::Stopped;
+    }
+    platform.ui.setClipboardText(delmoraResultText(result, "\n"));
+    return DelmoraRunOutcome::Written;
+}
+
+}  // namespace kavro

@@ -1,0 +1,192 @@
+#include "core/formats/delmora_files.h"
+
+#include <charconv>
+
+#include "core/util/line_cursor.h"
+#include "core/util/numtext.h"
+
+namespace kavro {
+
+namespace {
+
+std::vector<std::string_view> splitAt(std::string_view line, char separator) {
+    std::vector<std::string_view> fields;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = line.find(separator, from);
+        if (at == std::string_view::npos) {
+            fields.push_back(line.substr(from));
+            return fields;
+        }
+        fields.push_back(line.substr(from, at - from));
+        from = at + 1;
+    }
+}
+
+bool blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
+ReadError problemAt(std::string problem, std::int64_t line, ReadError::Kind kind = ReadError::Kind::Malformed) {
+    ReadError e;
+    e.kind = kind;
+    e.problem = std::move(problem);
+    e.line = line;
+    return e;
+}
+
+std::optional<int> wholeNumber(std::string_view text) {
+    const std::string t = trim(text);
+    int value = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (t.empty() || r.ec != std::errc{} || r.ptr != t.data() + t.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::string DelmoraResult::variableName() const {
+    const std::size_t colon = variableLine.find(':');
+    return colon == std::string::npos ? variableLine : variableLine.substr(colon + 1);
+}
+
+std::string delmoraScoreText(const std::optional<double>& score) { return score ? generalNumber(*score) : std::string(); }
+
+std::string delmoraResultText(const DelmoraResult& r, std::string_view lineEnd) {
+    std::string out = r.tablePath;
+    out += lineEnd;
+    out += r.title;
+    out += lineEnd;
+    out += r.variableLine;
+    out += lineEnd;
+    out += lineEnd;
+    out += '\t';
+    for (const std::string& d : r.descriptions) {
+        out += d;
+        out += '\t';
+    }
+    out += lineEnd;
+    for (std::size_t i = 0; i < r.scores.size(); ++i) {
+        out += std::to_string(i + 2);
+        out += '\t';
+        for (const auto& score : r.scores[i]) {
+            out += delmoraScoreText(score);
+            out += '\t';
+        }
+        out += lineEnd;
+    }
+    return out;
+}
+
+ReadResult<DelmoraResult> readDelmoraResult(std::string_view bytes) {
+    using Result = ReadResult<DelmoraResult>;
+    LineCursor lines(bytes);
+    DelmoraResult r;
+    std::string_view line;
+    std::string_view head[5];
+    for (auto& h : head) {
+        if (!lines.next(line))
+            return Result::failed(problemAt("ends before its five head lines", lines.number(), ReadError::Kind::BadEnd));
+        h = line;
+    }
+    r.tablePath = head[0];
+    r.title = head[1];
+    r.variableLine = head[2];
+    const std::vector<std::string_view> names = splitAt(head[4], '\t');
+    if (names.size() < 3 || !names.front().empty() || !names.back().empty())
+        return Result::failed(problemAt("has no tab-separated list of parameter sets", 5, ReadError::Kind::NotATable));
+    const std::size_t sets = names.size() - 2;
+    if (sets > static_cast<std::size_t>(kMaxDelmoraResultSets))
+        return Result::failed(problemAt("lists " + std::to_string(sets) + " parameter sets, more than the " +
+                                            std::to_string(kMaxDelmoraResultSets) + " shown",
+                                        5));
+    for (std::size_t s = 1; s <= sets; ++s) r.descriptions.emplace_back(names[s]);
+
+    std::int64_t blankSince = 0;
+    while (lines.next(line)) {
+        if (blank(line)) {
+            if (blankSince == 0) blankSince = lines.number();
+            continue;
+        }
+        if (blankSince > 0)
+            return Result::failed(problemAt("has a blank line among its data lines", blankSince));
+        const std::vector<std::string_view> fields = splitAt(line, '\t');
+        const std::int32_t clusters = static_cast<std::int32_t>(r.scores.size()) + 2;
+        if (wholeNumber(fields[0]) != clusters)
+            return Result::failed(problemAt("should begin with " + std::to_string(clusters) + ", the next number of clusters",
+                                            lines.number()));
+        if (fields.size() < sets + 1)
+            return Result::failed(problemAt("holds " + std::to_string(fields.size() - 1) + " of the " +
+                                                std::to_string(sets) + " values",
+                                            lines.number()));
+        std::vector<std::optional<double>> scores(sets);
+        for (std::size_t s = 1; s < fields.size(); ++s) {
+            if (blank(fields[s])) continue;
+            const auto value = parseNumber(fields[s]);
+            if (!value || s > sets)
+                return Result::failed(problemAt("has \"" + std::string(fields[s]) + "\" in field " + std::to_string(s + 1) +
+                                                    (value ? ", after the last parameter set" : ", which is no number"),
+                                                lines.number()));
+            scores[s - 1] = *value;
+        }
+        r.scores.push_back(std::move(scores));
+    }
+    if (r.scores.empty()) return Result::failed(problemAt("holds no line of scores", 0, ReadError::Kind::BadEnd));
+    Result result;
+    result.staged = std::move(r);
+    return result;
+}
+
+std::string delmoraParametersText(const std::vector<DelmoraParameterSet>& sets) {
+    std::string out = "PAR file\r\n";
+    for (const DelmoraParameterSet& set : sets) {
+        out += set.description;
+        out += "\r\n";
+        for (const std::string& field : set.fields) {
+            out += field;
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+ReadResult<std::vector<DelmoraParameterSet>> readDelmoraParameters(std::string_view bytes) {
+    using Result = ReadResult<std::vector<DelmoraParameterSet>>;
+    LineCursor lines(bytes);
+    std::string_view line;
+    if (!lines.next(line) || line != "PAR file") return Result::failed(problemAt(kUnexpectedParFile, 1, ReadError::Kind::NotATable));
+    // Whole fields 1, 4 and 5 and their ranges.
+    constexpr std::pair<std::size_t, int> kIndexes[] = {{0, 3}, {3, 6}, {4, 7}};
+    std::vector<DelmoraParameterSet> sets;
+    while (lines.next(line)) {
+        if (blank(line)) {
+            // Blank lines may only close the file.
+            const std::int64_t first = lines.number();
+            while (lines.next(line))
+                if (!blank(line)) return Result::failed(problemAt("has a blank line where a set should begin", first));
+            break;
+        }
+        if (static_cast<std::int32_t>(sets.size()) == kMaxDelmoraSets)
+            return Result::failed(problemAt("holds more than " + std::to_string(kMaxDelmoraSets) + " parameter sets",
+                                            lines.number()));
+        DelmoraParameterSet set;
+        set.description = line;
+        const std::int64_t start = lines.number();
+        for (std::string& field : set.fields) {
+            if (!lines.next(line))
+                return Result::failed(problemAt("ends inside the set that begins", start, ReadError::Kind::BadEnd));
+            field = line;
+        }
+        for (const auto& [index, largest] : kIndexes) {
+            const auto value = wholeNumber(set.fields[index]);
+            if (!value || *value < 0 || *value > largest)
+                return Result::failed(problemAt("has \"" + set.fields[index] + "\" where a whole number 0.." +
+                                                    std::to_string(largest) + " belongs",
+                                                start + 1 + static_cast<std::int64_t>(index)));
+        }
+        sets.push_back(std::move(set));
+    }
+    Result result;
+    result.staged = std::move(sets);
+    return result;
+}
+
+}  // namespace kavro

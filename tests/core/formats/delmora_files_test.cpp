@@ -1,0 +1,125 @@
+#include "core/formats/delmora_files.h"
+
+#include <gtest/gtest.h>
+
+namespace kavro {
+namespace {
+
+DelmoraResult twoSets() {
+    DelmoraResult r;
+    r.tablePath = "/data/v1.2/meadows.zmb";
+    r.title = kDelmoraExternalTitle;
+    r.variableLine = "Name of external variable: ALTITUDE";
+    r.descriptions = {"Transf.: Log   Clus.: 5   Dist.: Jaccard   Method: Median",
+                      "Transf.: Power (0.5)   Clus.: 5   Dist.: Sorensen (Bay-Curtis)   Method: Flexible Beta (-0.25)"};
+    r.scores = {{0.25, -0.5}, {1e-9, std::nullopt}, {0.0, 123456.789}};
+    return r;
+}
+
+TEST(DelmoraResultFile, Layout) {
+    EXPECT_EQ(delmoraResultText(twoSets(), "\r\n"),
+              "/data/v1.2/meadows.zmb\r\n"
+              "Optimisation of CA by external environmental data\r\n"
+              "Name of external variable: ALTITUDE\r\n"
+              "\r\n"
+              "\tTransf.: Log   Clus.: 5   Dist.: Jaccard   Method: Median\t"
+              "Transf.: Power (0.5)   Clus.: 5   Dist.: Sorensen (Bay-Curtis)   Method: Flexible Beta (-0.25)\t\r\n"
+              "2\t.25\t-.5\t\r\n"
+              "3\t1E-09\t\t\r\n"
+              "4\t0\t123456.789\t\r\n");
+    EXPECT_EQ(delmoraResultText(twoSets(), "\n").find('\r'), std::string::npos);
+}
+
+TEST(DelmoraResultFile, ReadsBackWhatItWrites) {
+    const DelmoraResult written = twoSets();
+    // As the file holds it: one more line end after the text.
+    const auto read = readDelmoraResult(delmoraResultText(written, "\r\n") + "\r\n");
+    ASSERT_TRUE(read.ok()) << read.error->problem;
+    const DelmoraResult& r = *read.staged;
+    EXPECT_EQ(r.tablePath, written.tablePath);
+    EXPECT_EQ(r.variableName(), " ALTITUDE");
+    EXPECT_EQ(r.descriptions, written.descriptions);
+    EXPECT_EQ(r.scores, written.scores);
+    EXPECT_EQ(r.largestClusterCount(), 4);
+    // Line ends of any kind.
+    const auto lf = readDelmoraResult(delmoraResultText(written, "\n"));
+    ASSERT_TRUE(lf.ok());
+    EXPECT_EQ(lf.staged->scores, written.scores);
+}
+
+TEST(DelmoraResultFile, RefusesFilesItCannotShow) {
+    const std::string head = "/t.zmb\r\ntitle\r\nName: x\r\n\r\n\tA\tB\t\r\n";
+    std::string manySets = "/t.zmb\r\ntitle\r\nName: x\r\n\r\n\t";
+    for (int s = 0; s < 1000; ++s) manySets += "S\t";
+    manySets += "\r\n2\t1\t\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* problem;
+        std::int64_t line;
+    } cases[] = {
+        {"four lines", "/t.zmb\r\ntitle\r\nName: x\r\n\r\n", "five head lines", 4},
+        {"no tab list", "/t.zmb\r\ntitle\r\nName: x\r\n\r\nA\tB\t\r\n2\t1\t2\t\r\n", "list of parameter sets", 5},
+        {"1000 sets", manySets, "more than the 999", 5},
+        {"no data", head + "\r\n", "no line of scores", 0},
+        {"wrong count", head + "3\t1\t2\t\r\n", "should begin with 2", 6},
+        {"blank between", head + "2\t1\t2\t\r\n\r\n3\t1\t2\t\r\n", "blank line", 7},
+        {"text score", head + "2\t1\tabc\t\r\n", "which is no number", 6},
+        {"missing value", head + "2\t1\r\n", "holds 1 of the 2 values", 6},
+        {"extra value", head + "2\t1\t2\t3\t\r\n", "after the last parameter set", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = readDelmoraResult(c.text);
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.error->problem.find(c.problem), std::string::npos) << read.error->problem;
+        EXPECT_EQ(read.error->line, c.line);
+    }
+}
+
+TEST(ParameterSetFile, OneSetIsTwelveLinesAndReadsBackTheSame) {
+    DelmoraParameterSet set;
+    set.description = "Transf.: Pseudosp. (0 5 25)   Clus.: 7   Dist.: Jaccard   Method: Median";
+    set.fields = {" 1 ", "0 5 25", "7", " 2 ", " 2 ", "", "", "", "", ""};
+    const std::string text = delmoraParametersText({set});
+    EXPECT_EQ(text, "PAR file\r\n" + set.description + "\r\n 1 \r\n0 5 25\r\n7\r\n 2 \r\n 2 \r\n\r\n\r\n\r\n\r\n\r\n");
+    const auto read = readDelmoraParameters(text);
+    ASSERT_TRUE(read.ok()) << read.error->problem;
+    ASSERT_EQ(read.staged->size(), 1u);
+    EXPECT_EQ(delmoraParametersText(*read.staged), text);
+}
+
+TEST(ParameterSetFile, RefusalsNameTheLine) {
+    const std::string set = "d\r\n 0 \r\n0.5\r\n5\r\n 3 \r\n 6 \r\n-0.25\r\n\r\n\r\n\r\n\r\n";
+    std::string tooMany = "PAR file\r\n";
+    for (int s = 0; s <= kMaxDelmoraSets; ++s) tooMany += set;
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* problem;
+        std::int64_t line;
+    } cases[] = {
+        {"first line", "PAR File\r\n" + set, kUnexpectedParFile, 1},
+        {"empty", "", kUnexpectedParFile, 1},
+        {"ends inside", "PAR file\r\n" + set + "d\r\n 0 \r\n", "ends inside the set", 13},
+        {"transformation", "PAR file\r\nd\r\n 4 \r\n\r\n5\r\n 0 \r\n 0 \r\n\r\n\r\n\r\n\r\n\r\n", "0..3", 3},
+        {"distance text", "PAR file\r\nd\r\n 0 \r\n\r\n5\r\n x \r\n 0 \r\n\r\n\r\n\r\n\r\n\r\n", "0..6", 6},
+        {"method", "PAR file\r\nd\r\n 0 \r\n\r\n5\r\n 0 \r\n 8 \r\n\r\n\r\n\r\n\r\n\r\n", "0..7", 7},
+        {"101 sets", tooMany, "more than 100", 1 + 100 * 11 + 1},
+        {"blank before a set", "PAR file\r\n" + set + "\r\n" + set, "blank line", 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = readDelmoraParameters(c.text);
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.error->problem.find(c.problem), std::string::npos) << read.error->problem;
+        EXPECT_EQ(read.error->line, c.line);
+    }
+    // Blank lines after the last set are no set.
+    const auto read = readDelmoraParameters("PAR file\n" + set + "\r\n\r\n");
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.staged->size(), 1u);
+}
+
+}  // namespace
+}  // namespace kavro

@@ -1,0 +1,145 @@
+// The weighted TWINSPAN dialog and the DELMORA results viewer on the example
+// table, the engine the program's own TWINSPAN run in the test's process.
+// With KAVRO_WEIGHTED_TWINSPAN_SHOT or KAVRO_DELMORA_SHOT set to a file
+// name, a picture of the dialog is saved there (docs/screenshots/ are made so).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "core/app/app_state.h"
+#include "core/app/settings.h"
+#include "core/classification/twinspan/twinspan_files.h"
+#include "gui/dialogs/classification/cluster_viewer.h"
+#include "gui/dialogs/classification/delmora_results_dialog.h"
+#include "gui/dialogs/classification/weighted_twinspan_dialog.h"
+#include "gui/main_window.h"
+#include "gui/main_window_fixture.h"
+#include "support/scripted_platform.h"
+
+namespace kavro::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class WeightedTwinspanWindow : public StartedWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(startWindow());
+        scripted.fileAnswers.push_back(exampleTable(work));
+        form->action(QStringLiteral("file(0)"))->trigger();
+        ASSERT_GT(state.table.releveCount, 10);
+        const std::string engine = work + "/engine";
+        std::ofstream(engine) << "#!/bin/sh\n";
+        fs::permissions(engine, fs::perms::owner_all);
+        setSettingText(state, Setting::twinspanPath, engine);
+        for (int run = 0; run < 8; ++run) {
+            ScriptedPlatform::FakeProcess fake;
+            fake.work = [](const ProcessRequest& r) {
+                const auto answers = std::get<TwinspanAnswers>(parseTwinspanAnswers(fileText(r.stdinFile)));
+                const fs::path folder = r.workingDirectory;
+                const auto input = std::get<TwinspanInput>(readTwinspanInput(fileText((folder / "twtwtw.cc!").string())));
+                std::ofstream(folder / "twtwtw.pun", std::ios::binary)
+                    << twinspanPunText(input, runTwinspan(input.data, answers.options));
+            };
+            scripted.fakeProcesses.push_back(fake);
+        }
+    }
+    WeightedTwinspanDialog* dialog() {
+        return form->findChild<WeightedTwinspanDialog*>(QStringLiteral("WeightedTwinspanDialog"));
+    }
+};
+
+TEST_F(WeightedTwinspanWindow, FourClustersGoToTheViewerAndUndoBringsBackTheTable) {
+    const Table before = state.table;
+    form->action(QStringLiteral("tw3"))->trigger();
+    QApplication::processEvents();
+    WeightedTwinspanDialog* d = dialog();
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->limitLabel()->text(),
+              QStringLiteral("Maximum No. of clusters is %1").arg(state.table.releveCount - 1));
+    EXPECT_TRUE(d->option(1)->isChecked());
+    // Opening changed nothing.
+    EXPECT_EQ(state.table.releveSeparatorLevels, before.releveSeparatorLevels);
+    EXPECT_EQ(state.table.releveColours, before.releveColours);
+    d->clusterCountBox()->setText(QStringLiteral("4"));
+    d->minimumGroupBox()->setText(QStringLiteral("3"));
+    if (const QByteArray file = qgetenv("KAVRO_WEIGHTED_TWINSPAN_SHOT"); !file.isEmpty())
+        EXPECT_TRUE(d->grab().save(QString::fromLocal8Bit(file), "PNG"));
+
+    d->run();
+    QApplication::processEvents();
+    EXPECT_EQ(scripted.processesStarted.size(), 3u) << scripted.lastMessage();
+    auto* viewer = form->findChild<ClusterPartitionViewer*>(QStringLiteral("ClusterPartitionViewer"));
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->bannerTitle()->text(), QStringLiteral("Modified TWINSPAN Analysis"));
+    EXPECT_EQ(state.clusters.viewer.levels, (std::vector<std::string>{"Groups_4", "Groups_3", "Groups_2"}));
+    EXPECT_EQ(settingText(state, Setting::twinspanClusters), "4");
+
+    form->action(QStringLiteral("display(0)"))->trigger();
+    EXPECT_EQ(state.table.releveNumbers, before.releveNumbers);
+    EXPECT_EQ(state.table.releveSeparatorLevels, before.releveSeparatorLevels);
+    EXPECT_EQ(state.table.releveColours, before.releveColours);
+    viewer->hide();
+}
+
+TEST_F(WeightedTwinspanWindow, RefusedBoxesKeepTheDialogOpen) {
+    form->action(QStringLiteral("tw3"))->trigger();
+    WeightedTwinspanDialog* d = dialog();
+    ASSERT_TRUE(d);
+    d->cutLevelsBox()->setText(QStringLiteral("0 25 5"));
+    d->run();
+    EXPECT_EQ(scripted.lastMessage(), "Pseudospecies cut levels are written incorrectly!");
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(scripted.processesStarted.empty());
+    d->close();
+}
+
+TEST_F(WeightedTwinspanWindow, ResultsViewerDrawsAndRanksAFile) {
+    DelmoraResult r;
+    r.tablePath = state.currentTableFile;
+    r.title = kDelmoraExternalTitle;
+    r.variableLine = "Name of external variable: ALTITUDE";
+    r.descriptions = {"Transf.: Power (0.5)   Clus.: 20   Dist.: Sorensen (Bay-Curtis)   Method: Group Average (UPGMA)",
+                      "Transf.: Log   Clus.: 20   Dist.: Euclidean (Pythagorean)   Method: Ward's Method",
+                      "Transf.: Pseudosp. (0 5 25)   Clus.: 20   Dist.: Jaccard   Method: Flexible Beta (-0.25)"};
+    for (int c = 2; c <= 20; ++c) {
+        const double x = c;
+        r.scores.push_back({0.30 - 0.004 * (x - 7) * (x - 7) / 4, 0.25 + 0.01 * x - 0.0008 * x * x,
+                            c == 13 ? std::optional<double>() : std::optional<double>(0.05 * std::sin(x / 2) - 0.02)});
+    }
+    const std::string path = work + "/meadows.opt";
+    std::ofstream(path, std::ios::binary) << delmoraResultText(r, "\r\n") << "\r\n";
+    scripted.fileAnswers.push_back(path);
+    DelmoraResultsDialog d(state, scripted.platform(), form->runner(), form.get());
+    d.show();
+    d.chooseFile();
+    QApplication::processEvents();
+    EXPECT_EQ(d.variableLabel()->text(), QStringLiteral(" ALTITUDE"));
+    EXPECT_EQ(d.largestLabel()->text(), QStringLiteral("20"));
+    // The largest score, 0.3 of the first set at 7 clusters.
+    EXPECT_EQ(d.clusters(), 7);
+    EXPECT_TRUE(d.setList()->itemText(0).startsWith(QStringLiteral("  1. Transf.: Power (0.5)")));
+    d.setClusters(20);
+    EXPECT_EQ(d.setList()->currentData().toInt(), 1);
+    d.setClusters(25);
+    EXPECT_EQ(d.clusters(), 20);
+    d.setClusters(9);
+    if (const QByteArray file = qgetenv("KAVRO_DELMORA_SHOT"); !file.isEmpty())
+        EXPECT_TRUE(d.grab().save(QString::fromLocal8Bit(file), "PNG"));
+    EXPECT_EQ(scripted.clipboard.substr(0, r.tablePath.size() + 1), r.tablePath + "\n");
+}
+
+}  // namespace
+}  // namespace kavro::gui
