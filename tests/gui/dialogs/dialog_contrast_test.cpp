@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "gui/dialogs/classification/cluster_viewer.h"
+#include "gui/dialogs/classification/delmora_results_dialog.h"
+#include "gui/dialogs/classification/weighted_twinspan_dialog.h"
 #include "gui/dialogs/indicators/response_curves_dialog.h"
 #include "gui/dialogs/indicators/response_graph_window.h"
 #include "gui/dialogs/data_import/header_data_import_dialog.h"
@@ -236,6 +238,8 @@ TEST_F(DialogContrast, EveryTextAndMarkOfTheDialogsIsReadable) {
         {"TWINSPAN run", made<TwinspanRunDialog>()},
         {"PC-ORD cluster analysis", made<PcOrdClusterDialog>()},
         {"MULVA cluster analysis", made<MulvaClusterDialog>()},
+        {"weighted TWINSPAN", made<WeightedTwinspanDialog>()},
+        {"DELMORA results", made<DelmoraResultsDialog>()},
         {"header export", made<HeaderExportDialog>()},
         {"CSV import",
          [](AppState& state, Platform& platform, const Runner& runner, QWidget* parent) -> QWidget* {

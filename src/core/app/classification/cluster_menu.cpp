@@ -10,8 +10,6 @@ namespace kavro {
 
 namespace {
 
-bool never(const AppState&) { return false; }
-
 // Every entry does nothing while the table holds no relevé.
 Command withReleves(Command command) {
     return [command = std::move(command)](AppState& state, Platform& platform) -> GuiRequest {
@@ -25,15 +23,13 @@ Command withReleves(Command command) {
 void appendClusterAnalysisMenu(std::vector<MenuEntry>& t, const std::string& analysisMenu) {
     const std::string menu = "clusteranalysis";
     t.push_back(menuFolder(menu, analysisMenu, "CLUSTER ANAL&YSIS"));
-    const auto unbuilt = [&](int index, const char* caption) {
-        t.push_back(enabledBy(menuItem("cluster(" + std::to_string(index) + ")", menu, caption, "", {}), never));
-    };
     t.push_back(menuItem("cluster(0)", menu, "PC-ORD (Optimised for Version 4.17)", "",
                          withReleves(showPcOrdClusterDialog), RunOptions{RetryPolicy::Rerun, false}));
     t.push_back(menuItem("cluster(1)", menu, "MULVA (Optimised for Version 5.1)", "",
                          withReleves(showMulvaClusterDialog), RunOptions{RetryPolicy::Rerun, false}));
     t.push_back(menuSeparator(menu));
-    unbuilt(3, "&DELMORA Analysis");
+    t.push_back(menuItem("cluster(3)", menu, "&DELMORA Analysis", "", showDelmoraRunDialog,
+                         RunOptions{RetryPolicy::Rerun, false}));
     t.push_back(menuItem("cluster(4)", menu, "Results of DELMORA Analysis", "", showDelmoraResults,
                          RunOptions{RetryPolicy::Rerun, false}));
     t.push_back(menuItem("cluster(5)", menu, "Randomly Clustered File", "", runRandomClusterings));

@@ -1,6 +1,7 @@
 #include "core/app/classification/delmora_commands.h"
 
 #include <charconv>
+#include <algorithm>
 #include <filesystem>
 
 #include "core/app/app_state.h"
@@ -286,6 +287,139 @@ DelmoraRunOutcome runDelmora(AppState& state, Platform& platform, const DelmoraR
     }
     platform.ui.setClipboardText(delmoraResultText(result, "\n"));
     return DelmoraRunOutcome::Written;
+}
+
+// ---- Parameter sets of the PC-ORD cluster analysis ----
+
+namespace {
+
+constexpr const char* kDistances[] = {"Sorensen (Bay-Curtis)", "Rel. Sorensen (Rel. Manh.)", "Jaccard",
+                                      "Euclidean (Pythagorean)", "Relative Euclidean", "Corellation", "Chi-squared"};
+constexpr const char* kMethods[] = {"Nearest Neighbor", "Farthest Neighbor", "Median", "Group Average (UPGMA)",
+                                    "Centroid", "Ward's Method", "Flexible Beta", "McQuitty's Method"};
+
+// A number as the PAR file writes it: a blank, the digits, a blank.
+std::string indexField(int value) { return " " + std::to_string(value) + " "; }
+
+std::optional<int> indexIn(const std::string& field, int largest) {
+    const std::string t = trim(field);
+    int value = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (t.empty() || r.ec != std::errc{} || r.ptr != t.data() + t.size() || value < 0 || value > largest)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+DelmoraParameterSet delmoraSetOf(const PcOrdParams& p) {
+    DelmoraParameterSet set;
+    const int t = std::clamp(p.transformation, 0, 3);
+    const std::string labels[] = {"Power (" + trim(p.power) + ")", "Pseudosp. (" + trim(p.cutLevels) + ")", "Log",
+                                  "Floating"};
+    const int d = std::clamp(p.distance, 0, 6);
+    const int m = std::clamp(p.linkage, 0, 7);
+    set.description = "Transf.: " + labels[t] + "   Clus.: " + p.clusters + "   Dist.: " + kDistances[d] +
+                      "   Method: " + kMethods[m];
+    if (m == kFlexibleBeta) set.description += " (" + p.beta + ")";
+    set.fields[0] = indexField(t);
+    set.fields[1] = t == 0 ? p.power : t == 1 ? p.cutLevels : std::string();
+    set.fields[2] = p.clusters;
+    set.fields[3] = indexField(d);
+    set.fields[4] = indexField(m);
+    set.fields[5] = m == kFlexibleBeta ? p.beta : std::string();
+    return set;
+}
+
+std::optional<PcOrdParams> pcOrdParamsOf(const DelmoraParameterSet& set, std::int32_t colourIndex) {
+    const auto t = indexIn(set.fields[0], 3);
+    const auto d = indexIn(set.fields[3], 6);
+    const auto m = indexIn(set.fields[4], 7);
+    if (!t || !d || !m) return std::nullopt;
+    PcOrdParams p;
+    p.colourIndex = colourIndex;
+    p.transformation = *t;
+    if (*t == 0) p.power = set.fields[1];
+    if (*t == 1) p.cutLevels = set.fields[1];
+    p.clusters = set.fields[2];
+    p.distance = *d;
+    p.linkage = *m;
+    if (*m == kFlexibleBeta) p.beta = set.fields[5];
+    p.outputPath.clear();
+    return p;
+}
+
+std::string delmoraSetProblem(const AppState& state, const DelmoraParameterSet& set, std::int32_t colourIndex) {
+    const std::optional<PcOrdParams> p = pcOrdParamsOf(set, colourIndex);
+    if (!p) return "its distance, method or transformation is not one of the cluster analysis.";
+    return checkPcOrdParams(state, *p).message;
+}
+
+DelmoraClustering clusterDelmoraSet(AppState& state, Platform& platform, const DelmoraParameterSet& set,
+                                    std::int32_t colourIndex) {
+    DelmoraClustering c;
+    const std::optional<PcOrdParams> p = pcOrdParamsOf(set, colourIndex);
+    if (!p) return c;
+    const PcOrdRunResult run = clusterWithPcOrd(state, platform, *p);
+    c.cancelled = run.outcome == PcOrdOutcome::Cancelled;
+    if (run.outcome == PcOrdOutcome::Clustered) c.clusters = run.clusters;
+    return c;
+}
+
+std::int32_t relevesOfColourIndex(const AppState& state, std::int32_t colourIndex) {
+    std::int32_t n = 0;
+    for (std::int32_t c = 1; c <= state.table.releveCount; ++c) n += state.table.releveColours[at(c)].index == colourIndex;
+    return n;
+}
+
+void saveDelmoraParameters(AppState& state, Platform& platform, const std::vector<DelmoraParameterSet>& sets) {
+    FileDialogRequest request;
+    request.title = "SAVE PARAMETERS";
+    request.filter = "PAR File (*.par)|*.par|All files (*.*)|*.*";
+    fs::path proposed(state.currentTableFile.empty() ? std::string("kavro_table.zmb") : state.currentTableFile);
+    proposed.replace_extension(".par");
+    request.fileName = proposed.string();
+    request.save = true;
+    const std::optional<std::string> path = platform.ui.fileDialog(request);
+    if (!path) return;
+    SafeFileWriter out(*path, false);
+    if (!out.ok() || !out.write(delmoraParametersText(sets)) || !out.finish() || !out.commit())
+        platform.ui.messageBox("The file " + utf8ToCp1250(*path) + " cannot be written: " + out.error() + ".",
+                               MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+}
+
+std::optional<std::vector<DelmoraParameterSet>> openDelmoraParameters(AppState&, Platform& platform) {
+    FileDialogRequest request;
+    request.title = "OPEN PARAMETER FILE (*.par)";
+    request.filter = "PAR File (*.par)|*.par|All files (*.*)|*.*";
+    const std::optional<std::string> path = platform.ui.fileDialog(request);
+    if (!path) return std::nullopt;
+    const std::optional<std::string> bytes = readWholeFile(*path);
+    if (!bytes) {
+        platform.ui.messageBox("The file " + utf8ToCp1250(*path) + " cannot be read.", MsgButtons::Ok,
+                               MsgIcon::Exclamation, kTitle);
+        return std::nullopt;
+    }
+    ReadResult<std::vector<DelmoraParameterSet>> read = readDelmoraParameters(*bytes);
+    if (!read.ok()) {
+        const bool structure = read.error->problem == kUnexpectedParFile;
+        platform.ui.messageBox(structure ? std::string(kUnexpectedParFile)
+                                         : "The file " + utf8ToCp1250(*path) + " " + read.error->problem +
+                                               read.error->where() + ".",
+                               MsgButtons::Ok, MsgIcon::Critical, kTitle);
+        return std::nullopt;
+    }
+    return std::move(read.staged);
+}
+
+bool askForEnvironmentalData(Platform& platform) {
+    return platform.ui.messageBox("Do you want to import environmental data from any Header field?", MsgButtons::YesNo,
+                                  MsgIcon::Information, kTitle) == MsgResult::Yes;
+}
+
+GuiRequest showDelmoraRunDialog(AppState& state, Platform&) {
+    if (state.table.releveCount < 1) return {};
+    return GuiRequest{.dialog = "DelmoraRunDialog"};
 }
 
 }  // namespace kavro

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/classification/pcord_commands.h"
 #include "core/app/command.h"
 #include "core/classification/cluster_table.h"
 #include "core/formats/delmora_files.h"
@@ -116,5 +117,32 @@ bool environmentalValuesFit(const AppState& state);
 // as it was. The result file is written whole, its text put on the clipboard.
 DelmoraRunOutcome runDelmora(AppState& state, Platform& platform, const DelmoraRunParams& params,
                              const DelmoraSetCheck& check, const DelmoraClusterer& cluster);
+
+// ---- Parameter sets of the PC-ORD cluster analysis ----
+
+// A set from the cluster dialog's choices: its description ("Transf.: ...
+// Clus.: ...   Dist.: ...   Method: ...") and fields 1..6.
+DelmoraParameterSet delmoraSetOf(const PcOrdParams& params);
+// The choices a set holds, on the relevés of that colour; nothing when its
+// indexes are not whole numbers in range.
+std::optional<PcOrdParams> pcOrdParamsOf(const DelmoraParameterSet& set, std::int32_t colourIndex);
+// Why the cluster dialog's Continue would refuse the set ("" when it runs).
+std::string delmoraSetProblem(const AppState& state, const DelmoraParameterSet& set, std::int32_t colourIndex);
+// The set clustered by the PC-ORD run, touching neither the table nor the viewer.
+DelmoraClustering clusterDelmoraSet(AppState& state, Platform& platform, const DelmoraParameterSet& set,
+                                    std::int32_t colourIndex);
+// The number of relevés of a colour.
+std::int32_t relevesOfColourIndex(const AppState& state, std::int32_t colourIndex);
+
+// "&Save selection" / "&Open selection": the PAR file through the file dialog.
+void saveDelmoraParameters(AppState& state, Platform& platform, const std::vector<DelmoraParameterSet>& sets);
+std::optional<std::vector<DelmoraParameterSet>> openDelmoraParameters(AppState& state, Platform& platform);
+
+// "&Load env. data", first step: the question; true for Yes.
+bool askForEnvironmentalData(Platform& platform);
+
+// Analysis > CLUSTER ANALYSIS > DELMORA Analysis: the run driver with the
+// cluster dialog beside it, while a table is loaded.
+GuiRequest showDelmoraRunDialog(AppState& state, Platform& platform);
 
 }  // namespace kavro

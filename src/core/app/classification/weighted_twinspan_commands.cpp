@@ -305,8 +305,8 @@ GuiRequest runWeightedTwinspan(AppState& state, Platform& platform, const Weight
             chosen = loop.choose();
         }
     }
-    state.tableModified = true;
     const std::int32_t made = loop.divisionsMade();
+    if (made > 0) state.tableModified = true;
     if (made == 0) {
         // Nothing was divided: the table goes back to how it was before Run.
         t.releveSeparatorLevels = levelsBefore;

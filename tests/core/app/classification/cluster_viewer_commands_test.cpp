@@ -232,17 +232,11 @@ TEST_F(ClusterViewer, ForeignSyntaxFilesChangeNothing) {
     EXPECT_FALSE(fs::exists(run + "/syntax.csv"));
 }
 
-TEST_F(ClusterViewer, MenusDoNothingWithoutRelevesAndUnbuiltEntriesAreOff) {
+TEST_F(ClusterViewer, MenusDoNothingWithoutReleves) {
     AppState empty;
-    for (const char* id : {"clussort(1)", "clussort(3)"}) {
+    for (const char* id : {"clussort(1)", "clussort(3)", "cluster(3)", "cluster(4)"}) {
         EXPECT_EQ(runMenuEntry(id, empty, platform).dialog, "");
         EXPECT_TRUE(platform.fileDialogs.empty()) << id;
-    }
-    for (const char* id : {"cluster(3)", "cluster(4)"}) {
-        const MenuEntry* e = findMenuEntry(id);
-        ASSERT_NE(e, nullptr) << id;
-        ASSERT_NE(e->enabled, nullptr) << id;
-        EXPECT_FALSE(e->enabled(s)) << id;
     }
 }
 

@@ -277,3 +277,70 @@ TEST_F(DelmoraTest, ProposedResultFileKeepsThePathAndReplacesTheExtension) {
 
 }  // namespace
 }  // namespace kavro
+
+namespace kavro {
+namespace {
+
+TEST(DelmoraSets, DescriptionsAndFieldsOfTheClusterDialogsChoices) {
+    PcOrdParams p;
+    p.transformation = 1;
+    p.cutLevels = " 0 5 25 ";
+    p.clusters = "7";
+    p.distance = 2;
+    p.linkage = 6;
+    p.beta = "-0.3";
+    const DelmoraParameterSet set = delmoraSetOf(p);
+    EXPECT_EQ(set.description, "Transf.: Pseudosp. (0 5 25)   Clus.: 7   Dist.: Jaccard   Method: Flexible Beta (-0.3)");
+    EXPECT_EQ(set.fields, (std::array<std::string, 10>{" 1 ", " 0 5 25 ", "7", " 2 ", " 6 ", "-0.3", "", "", "", ""}));
+    const auto back = pcOrdParamsOf(set, 3);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->colourIndex, 3);
+    EXPECT_EQ(back->transformation, 1);
+    EXPECT_EQ(back->cutLevels, " 0 5 25 ");
+    EXPECT_EQ(back->distance, 2);
+    EXPECT_EQ(back->linkage, 6);
+    EXPECT_EQ(back->beta, "-0.3");
+
+    p.transformation = 0;
+    p.power = "0.5";
+    p.linkage = 3;
+    p.distance = 0;
+    EXPECT_EQ(delmoraSetOf(p).description,
+              "Transf.: Power (0.5)   Clus.: 7   Dist.: Sorensen (Bay-Curtis)   Method: Group Average (UPGMA)");
+    EXPECT_EQ(delmoraSetOf(p).fields[5], "");
+}
+
+TEST(DelmoraSets, WardWithJaccardIsRefusedWhenAdded) {
+    AppState state;
+    PcOrdParams p;
+    p.distance = 2;
+    p.linkage = 5;
+    EXPECT_NE(delmoraSetProblem(state, delmoraSetOf(p), 0).find("Ward's method"), std::string::npos);
+    DelmoraParameterSet broken = delmoraSetOf(p);
+    broken.fields[3] = " 9 ";
+    EXPECT_NE(delmoraSetProblem(state, broken, 0), "");
+}
+
+TEST(DelmoraSets, ParFileSavedAndOpenedThroughTheFileDialog) {
+    ExchangeFolder folder;
+    AppState state;
+    ScriptedPlatform platform;
+    state.currentTableFile = folder.file("Meadows.zmb");
+    PcOrdParams p;
+    p.clusters = "12";
+    const std::vector<DelmoraParameterSet> sets = {delmoraSetOf(p)};
+    platform.fileAnswers.push_back(folder.file("sets.par"));
+    saveDelmoraParameters(state, platform, sets);
+    EXPECT_EQ(platform.fileDialogs.back().fileName, folder.file("Meadows.par"));
+    platform.fileAnswers.push_back(folder.file("sets.par"));
+    const auto read = openDelmoraParameters(state, platform);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(delmoraParametersText(*read), delmoraParametersText(sets));
+    test::saved(folder, "bad.par", "PAR-file\r\n");
+    platform.fileAnswers.push_back(folder.file("bad.par"));
+    EXPECT_FALSE(openDelmoraParameters(state, platform));
+    EXPECT_EQ(platform.lastMessage(), kUnexpectedParFile);
+}
+
+}  // namespace
+}  // namespace kavro

@@ -16,6 +16,8 @@
 #include "core/classification/twinspan/twinspan_files.h"
 #include "gui/dialogs/classification/cluster_viewer.h"
 #include "gui/dialogs/classification/delmora_results_dialog.h"
+#include "gui/dialogs/classification/delmora_run_dialog.h"
+#include "gui/dialogs/classification/pcord_cluster_dialog.h"
 #include "gui/dialogs/classification/weighted_twinspan_dialog.h"
 #include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
@@ -74,8 +76,9 @@ TEST_F(WeightedTwinspanWindow, FourClustersGoToTheViewerAndUndoBringsBackTheTabl
     EXPECT_EQ(state.table.releveColours, before.releveColours);
     d->clusterCountBox()->setText(QStringLiteral("4"));
     d->minimumGroupBox()->setText(QStringLiteral("3"));
-    if (const QByteArray file = qgetenv("KAVRO_WEIGHTED_TWINSPAN_SHOT"); !file.isEmpty())
+    if (const QByteArray file = qgetenv("KAVRO_WEIGHTED_TWINSPAN_SHOT"); !file.isEmpty()) {
         EXPECT_TRUE(d->grab().save(QString::fromLocal8Bit(file), "PNG"));
+    }
 
     d->run();
     QApplication::processEvents();
@@ -116,7 +119,7 @@ TEST_F(WeightedTwinspanWindow, ResultsViewerDrawsAndRanksAFile) {
                       "Transf.: Pseudosp. (0 5 25)   Clus.: 20   Dist.: Jaccard   Method: Flexible Beta (-0.25)"};
     for (int c = 2; c <= 20; ++c) {
         const double x = c;
-        r.scores.push_back({0.30 - 0.004 * (x - 7) * (x - 7) / 4, 0.25 + 0.01 * x - 0.0008 * x * x,
+        r.scores.push_back({0.30 - 0.004 * (x - 7) * (x - 7) / 4, 0.25 + 0.01 * x - 0.0005 * x * x,
                             c == 13 ? std::optional<double>() : std::optional<double>(0.05 * std::sin(x / 2) - 0.02)});
     }
     const std::string path = work + "/meadows.opt";
@@ -136,9 +139,39 @@ TEST_F(WeightedTwinspanWindow, ResultsViewerDrawsAndRanksAFile) {
     d.setClusters(25);
     EXPECT_EQ(d.clusters(), 20);
     d.setClusters(9);
-    if (const QByteArray file = qgetenv("KAVRO_DELMORA_SHOT"); !file.isEmpty())
+    if (const QByteArray file = qgetenv("KAVRO_DELMORA_SHOT"); !file.isEmpty()) {
         EXPECT_TRUE(d.grab().save(QString::fromLocal8Bit(file), "PNG"));
+    }
     EXPECT_EQ(scripted.clipboard.substr(0, r.tablePath.size() + 1), r.tablePath + "\n");
+}
+
+TEST_F(WeightedTwinspanWindow, DelmoraDriverTakesTheClusterDialogsChoices) {
+    form->action(QStringLiteral("cluster(3)"))->trigger();
+    QApplication::processEvents();
+    auto* driver = form->findChild<DelmoraRunDialog*>(QStringLiteral("DelmoraRunDialog"));
+    ASSERT_TRUE(driver);
+    PcOrdClusterDialog* pcord = driver->clusterDialog();
+    ASSERT_TRUE(pcord);
+    EXPECT_FALSE(pcord->continueButton()->isEnabled());
+    EXPECT_FALSE(pcord->cancelButton()->isEnabled());
+    driver->addSwitches();
+    ASSERT_EQ(driver->setList()->count(), 1);
+    EXPECT_TRUE(driver->setList()->item(0)->text().startsWith(QStringLiteral("Transf.: ")));
+    // Ward's method with Jaccard is refused when added.
+    PcOrdParams p = pcord->params();
+    p.distance = 2;
+    p.linkage = 5;
+    pcord->setParams(p);
+    driver->addSwitches();
+    EXPECT_EQ(driver->setList()->count(), 1);
+    EXPECT_NE(scripted.lastMessage().find("Ward's method"), std::string::npos);
+    // An empty list is refused at Run.
+    driver->setList()->item(0)->setSelected(true);
+    driver->deleteSelected();
+    EXPECT_EQ(driver->runList(), DelmoraRunOutcome::Refused);
+    driver->close();
+    EXPECT_TRUE(pcord->continueButton()->isEnabled());
+    pcord->close();
 }
 
 }  // namespace
