@@ -198,12 +198,4 @@ void DelmoraResultsDialog::done(int result) {
     QDialog::done(result);
 }
 
-bool openDelmoraResultsDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                              const Runner& runner) {
-    if (name != "DelmoraResultsDialog") return false;
-    auto* dialog = new DelmoraResultsDialog(state, platform, runner, parent);
-    dialog->exec();
-    return true;
-}
-
 }  // namespace kavro::gui

@@ -82,8 +82,4 @@ private:
     DelmoraPlot* plot_ = nullptr;
 };
 
-// Opens "DelmoraResultsDialog" (modal, from the menu); false for another name.
-bool openDelmoraResultsDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                              const Runner& runner);
-
 }  // namespace kavro::gui

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "core/app/app_state.h"
+#include "gui/dialog_registry.h"
 #include "gui/dialogs/classification/delmora_results_dialog.h"
 #include "gui/dialogs/classification/pcord_cluster_dialog.h"
 #include "gui/dialogs/sorting/header_field_sort_dialog.h"
@@ -69,7 +70,7 @@ DelmoraRunDialog::DelmoraRunDialog(AppState& state, Platform& platform, Runner r
     layout->addLayout(runButtons);
 
     // The cluster dialog stands beside it; its own Continue and Cancel wait meanwhile.
-    openPcOrdClusterDialog("PcOrdClusterDialog", parent, state_, platform_, runner_);
+    openDialog("PcOrdClusterDialog", parent, state_, platform_, runner_);
     pcord_ = parent ? parent->findChild<PcOrdClusterDialog*>(QStringLiteral("PcOrdClusterDialog")) : nullptr;
     if (pcord_) {
         pcord_->continueButton()->setEnabled(false);
@@ -185,13 +186,6 @@ void DelmoraRunDialog::done(int result) {
         pcord_->cancelButton()->setEnabled(true);
     }
     QDialog::done(result);
-}
-
-bool openDelmoraRunDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                          const Runner& runner) {
-    if (name != "DelmoraRunDialog") return false;
-    showDialogOnce<DelmoraRunDialog>(QStringLiteral("DelmoraRunDialog"), parent, state, platform, runner, false);
-    return true;
 }
 
 }  // namespace kavro::gui

@@ -56,9 +56,4 @@ private:
     QRadioButton* internal_ = nullptr;
 };
 
-// Opens "DelmoraRunDialog" (modeless, once, with the cluster dialog beside
-// it); false for another name.
-bool openDelmoraRunDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                          const Runner& runner);
-
 }  // namespace kavro::gui

@@ -6,7 +6,7 @@
 #include <QHBoxLayout>
 
 #include "core/app/app_state.h"
-#include "gui/dialogs/classification/cluster_viewer.h"
+#include "gui/dialog_registry.h"
 #include "gui/dialogs/options/options_dialog.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
@@ -112,7 +112,7 @@ void WeightedTwinspanDialog::run() {
     hide();
     runner_([&] { request = runWeightedTwinspan(state_, platform_, p); });
     QWidget* window = parentWidget();
-    if (!request.dialog.empty()) openClassificationDialog(request.dialog, window, state_, platform_, runner_);
+    if (!request.dialog.empty()) openDialog(request.dialog, window, state_, platform_, runner_);
     if (request.optionsTab >= 0)
         if (auto* main = qobject_cast<MainWindow*>(window))
             runner_([main, &request] { main->optionsDialog()->openOnTab(request.optionsTab, false); });
@@ -135,14 +135,6 @@ bool WeightedTwinspanDialog::eventFilter(QObject* watched, QEvent* event) {
 void WeightedTwinspanDialog::done(int result) {
     storePosition(this, kPosition, state_);
     QDialog::done(result);
-}
-
-bool openWeightedTwinspanDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                                const Runner& runner) {
-    if (name != "WeightedTwinspanDialog") return false;
-    showDialogOnce<WeightedTwinspanDialog>(QStringLiteral("WeightedTwinspanDialog"), parent, state, platform, runner,
-                                           false);
-    return true;
 }
 
 }  // namespace kavro::gui

@@ -51,8 +51,4 @@ private:
     QPushButton* runButton_ = nullptr;
 };
 
-// Opens "WeightedTwinspanDialog" (modeless, one at a time); false for another name.
-bool openWeightedTwinspanDialog(const std::string& name, QWidget* parent, AppState& state, Platform& platform,
-                                const Runner& runner);
-
 }  // namespace kavro::gui
