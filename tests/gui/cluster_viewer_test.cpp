@@ -137,5 +137,48 @@ TEST(ClusterViewerWindow, CutreeTableSyntaxResultsAndTheTree) {
     QApplication::processEvents();
 }
 
+// The viewer's DELMORA buttons score the selected levels into the clipboard,
+// from the last selected level up, on the numbers of the short headers.
+TEST(ClusterViewerWindow, DelmoraButtonsScoreTheSelectedLevels) {
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    AppState state;
+    MainWindow form(state, scripted.platform());
+    openExampleTableForPictures(form, scripted, dir.path().toStdString());
+    for (std::int32_t id = 1; id <= state.table.releveCount; ++id) state.table.shortHeaderValues[id] = std::to_string(id % 7);
+    scripted.fileAnswers.push_back(kFixtures + "cutree.csv");
+    form.action(QStringLiteral("clussort(1)"))->trigger();
+    QApplication::processEvents();
+    ClusterPartitionViewer* viewer = viewerOf(form);
+    ASSERT_NE(viewer, nullptr);
+    for (int row : {31, 32, 33}) viewer->levelList()->item(row)->setSelected(true);
+    const auto click = [&](const QString& caption) {
+        for (QPushButton* b : viewer->findChildren<QPushButton*>())
+            if (b->text() == caption) {
+                EXPECT_TRUE(b->isEnabled()) << caption.toStdString();
+                b->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << caption.toStdString();
+    };
+
+    click(QStringLiteral("DELMORA (&Internal)"));
+    QApplication::processEvents();
+    EXPECT_EQ(std::count(scripted.clipboard.begin(), scripted.clipboard.end(), '\n'), 3) << scripted.clipboard;
+    EXPECT_EQ(state.clusters.externalRunStep, 40);
+
+    scripted.messages.clear();
+    click(QStringLiteral("&DELMORA (External)"));
+    QApplication::processEvents();
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].text, "Resulting data were saved into the clipboard.");
+    EXPECT_NE(scripted.clipboard.find("DELMORA (external)"), std::string::npos);
+    for (const char* level : {"\n 2\t", "\n 3\t", "\n 4\t"})
+        EXPECT_NE(scripted.clipboard.find(level), std::string::npos) << level << scripted.clipboard;
+    scripted.messageAnswers.push_back(MsgResult::Yes);
+    viewer->close();
+    QApplication::processEvents();
+}
+
 }  // namespace
 }  // namespace kavro::gui

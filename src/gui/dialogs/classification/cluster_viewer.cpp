@@ -11,6 +11,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/classification/cluster_viewer_commands.h"
+#include "core/app/classification/delmora_commands.h"
 #include "core/app/settings.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
@@ -72,8 +73,6 @@ ClusterPartitionViewer::ClusterPartitionViewer(AppState& state, Platform& platfo
     // The partition optimisation's two buttons: their commands are not built yet.
     auto* external = button(QStringLiteral("&DELMORA (External)"), this);
     auto* internal = button(QStringLiteral("DELMORA (&Internal)"), this);
-    external->setEnabled(false);
-    internal->setEnabled(false);
     auto* crispness = button(QStringLiteral("&Crispness for All Clusters"), this);
     for (QPushButton* b : {external, internal, crispness}) body->addWidget(b);
     layout->addLayout(body);
@@ -83,6 +82,8 @@ ClusterPartitionViewer::ClusterPartitionViewer(AppState& state, Platform& platfo
     connect(create, &QPushButton::clicked, this, [this] { applyLevel(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { applyLevel(); });
     connect(crispness, &QPushButton::clicked, this, [this] { crispnessSeries(); });
+    connect(external, &QPushButton::clicked, this, [this] { delmoraSeries(true); });
+    connect(internal, &QPushButton::clicked, this, [this] { delmoraSeries(false); });
     connect(help, &QPushButton::clicked, this, [this] { runner_([this] { showClusterViewerHelp(platform_); }); });
     connect(tree_, &QPushButton::toggled, this, [this](bool on) { switchTree(on); });
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
@@ -132,6 +133,17 @@ void ClusterPartitionViewer::crispnessSeries() {
     });
     if (state_.clusters.viewer.currentLevel >= 0) list_->setCurrentRow(state_.clusters.viewer.currentLevel, QItemSelectionModel::Current);
     if (!state_.clusters.viewer.shown) hide();
+}
+
+void ClusterPartitionViewer::delmoraSeries(bool external) {
+    runner_([this, external] {
+        takeChoices();
+        if (external)
+            delmoraExternalForSelectedLevels(state_, platform_);
+        else
+            delmoraInternalForSelectedLevels(state_, platform_);
+    });
+    if (state_.clusters.viewer.currentLevel >= 0) list_->setCurrentRow(state_.clusters.viewer.currentLevel, QItemSelectionModel::Current);
 }
 
 void ClusterPartitionViewer::switchTree(bool on) {

@@ -28,6 +28,8 @@ public:
     void mirrorState();
     void applyLevel();
     void crispnessSeries();
+    // The DELMORA criterion, external or internal, of every selected level, to the clipboard.
+    void delmoraSeries(bool external);
     void switchTree(bool on);
 
     QListWidget* levelList() const { return list_; }
