@@ -23,13 +23,24 @@ struct DenseClusters {
 DenseClusters denseClusters(std::span<const std::int32_t> clusters) {
     DenseClusters d;
     d.of.assign(clusters.size(), 0);
-    std::unordered_map<std::int32_t, std::int32_t> number;
-    for (std::size_t i = 0; i < clusters.size(); ++i) {
-        if (clusters[i] <= 0) continue;
-        const auto [it, added] = number.try_emplace(clusters[i], d.count + 1);
-        if (added) ++d.count;
-        d.of[i] = it->second;
-        ++d.classified;
+    std::int32_t largest = 0;
+    for (const std::int32_t c : clusters) largest = std::max(largest, c);
+    const auto renumber = [&](auto& number) {
+        for (std::size_t i = 0; i < clusters.size(); ++i) {
+            if (clusters[i] <= 0) continue;
+            std::int32_t& dense = number[clusters[i]];
+            if (dense == 0) dense = ++d.count;
+            d.of[i] = dense;
+            ++d.classified;
+        }
+    };
+    // Cluster numbers are mostly 1..k: a vector then, a map for sparse ones.
+    if (at(largest) <= 4 * clusters.size() + 16) {
+        std::vector<std::int32_t> number(at(largest) + 1, 0);
+        renumber(number);
+    } else {
+        std::unordered_map<std::int32_t, std::int32_t> number;
+        renumber(number);
     }
     return d;
 }
@@ -65,47 +76,81 @@ std::optional<double> externalPartitionScore(std::span<const std::int32_t> clust
 }
 
 std::optional<double> internalPartitionScore(const Table& t, std::span<const std::int32_t> clusterById) {
-    const DenseClusters d = denseClusters(clusterById);
-    const std::int64_t n = d.classified;
-    if (n < 2) return std::nullopt;
-    std::vector<std::int64_t> size(at(d.count) + 1, 0);
-    for (const std::int32_t g : d.of) ++size[at(g)];
+    const std::vector<std::int32_t> one(clusterById.begin(), clusterById.end());
+    return internalPartitionScores(t, std::span<const std::vector<std::int32_t>>(&one, 1)).front();
+}
 
-    // The species of the shown rows, counted in the classified relevés only.
+std::vector<std::optional<double>> internalPartitionScores(const Table& t,
+                                                           std::span<const std::vector<std::int32_t>> partitions) {
+    // Per partition and species only the sum over the groups of a^2 / n_g is
+    // needed (a the species' relevés in group g): with p the share of
+    // presences over all rows and relevés, the total sum of squares is
+    // cells (1 - p) and the between-group one sum(a^2 / n_g) - cells p. A
+    // count going from c to c + 1 adds (2c + 1) / n_g to that sum, so one
+    // pass over the cells serves every partition, with no species-by-group
+    // matrix.
+    const std::size_t levels = partitions.size();
+    std::vector<std::optional<double>> scores(levels);
     const std::int32_t speciesCount = t.shownSpeciesCount;
-    if (speciesCount < 1) return std::nullopt;
-    std::vector<std::int64_t> counts(at(speciesCount) * (at(d.count) + 1), 0);
-    std::int64_t cells = 0;
+    if (levels == 0 || speciesCount < 1) return scores;
+    std::size_t items = 0;
+    for (const auto& p : partitions) items = std::max(items, p.size());
+
+    // Relevé-major dense groups (0: no cluster), so a cell reads its groups
+    // in every partition from one place; 1 / n_g per partition and group.
+    std::vector<std::int32_t> groupOf(items * levels, 0);
+    std::vector<std::size_t> firstSlot(levels + 1, 0);
+    std::vector<double> inverseSize;
+    std::vector<DenseClusters> dense;
+    dense.reserve(levels);
+    for (std::size_t k = 0; k < levels; ++k) {
+        dense.push_back(denseClusters(partitions[k]));
+        const DenseClusters& d = dense.back();
+        for (std::size_t i = 0; i < d.of.size(); ++i) groupOf[i * levels + k] = d.of[i];
+        std::vector<std::int64_t> size(at(d.count) + 1, 0);
+        for (const std::int32_t g : d.of) ++size[at(g)];
+        firstSlot[k + 1] = firstSlot[k] + at(d.count) + 1;
+        inverseSize.push_back(0);
+        for (std::int32_t g = 1; g <= d.count; ++g) inverseSize.push_back(1.0 / static_cast<double>(size[at(g)]));
+    }
+    // Counts of the current species, valid where the slot's row stamp is its row.
+    std::vector<std::int64_t> count(firstSlot[levels], 0);
+    std::vector<std::int32_t> stamp(firstSlot[levels], 0);
+    std::vector<std::int64_t> cells(levels, 0);
+    std::vector<double> squares(levels, 0.0);
     for (std::int32_t r = 1; r <= speciesCount; ++r) {
         const std::int32_t id = t.speciesRecords[at(r)].id;
         if (id < 1 || at(id) >= t.speciesOccurrences.size()) continue;
         const std::string& s = t.speciesOccurrences[at(id)];
         const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-        std::int64_t* row = &counts[at(r - 1) * (at(d.count) + 1)];
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
             const std::int32_t releve = packedNumberAt(p + pos);
-            if (releve < 1 || at(releve) >= clusterById.size()) continue;
-            const std::int32_t g = d.of[at(releve)];
-            if (g == 0) continue;
-            ++row[g];
-            ++cells;
+            if (releve < 1 || at(releve) >= items) continue;
+            const std::int32_t* groups = &groupOf[at(releve) * levels];
+            for (std::size_t k = 0; k < levels; ++k) {
+                const std::int32_t g = groups[k];
+                if (g == 0) continue;
+                const std::size_t slot = firstSlot[k] + at(g);
+                if (stamp[slot] != r) {
+                    stamp[slot] = r;
+                    count[slot] = 0;
+                }
+                squares[k] += static_cast<double>(2 * count[slot] + 1) * inverseSize[slot];
+                ++count[slot];
+                ++cells[k];
+            }
         }
     }
-    const double p = static_cast<double>(cells) / (static_cast<double>(speciesCount) * static_cast<double>(n));
-    double total = 0;
-    double between = 0;
-    for (std::int32_t r = 0; r < speciesCount; ++r) {
-        const std::int64_t* row = &counts[at(r) * (at(d.count) + 1)];
-        for (std::int32_t g = 1; g <= d.count; ++g) {
-            const double a = static_cast<double>(row[g]);
-            const double ng = static_cast<double>(size[at(g)]);
-            const double q = a / ng;
-            total += a * (1 - p) * (1 - p) + (ng - a) * p * p;
-            between += ng * (q - p) * (q - p);
-        }
+    for (std::size_t k = 0; k < levels; ++k) {
+        const std::int64_t n = dense[k].classified;
+        if (n < 2) continue;
+        const auto c = static_cast<double>(cells[k]);
+        const double p = c / (static_cast<double>(speciesCount) * static_cast<double>(n));
+        const double total = c * (1 - p);
+        if (total == 0) continue;
+        scores[k] = (squares[k] - c * p) / total - static_cast<double>(dense[k].count) / static_cast<double>(n - 1);
     }
-    if (total == 0) return std::nullopt;
-    return between / total - static_cast<double>(d.count) / static_cast<double>(n - 1);
+    return scores;
 }
 
 }  // namespace kavro

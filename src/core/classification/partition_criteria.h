@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace kavro {
 
@@ -22,5 +23,10 @@ std::optional<double> externalPartitionScore(std::span<const std::int32_t> clust
 // clusterById[id] for the relevé IDs 1..releveCount (index 0 unused), 0
 // for a relevé without a cluster. The species are those of the shown rows.
 std::optional<double> internalPartitionScore(const Table& table, std::span<const std::int32_t> clusterById);
+
+// internalPartitionScore of several partitions at once, in one pass over the
+// cells: partitions[k] is a clusterById of releveCount + 1 entries.
+std::vector<std::optional<double>> internalPartitionScores(const Table& table,
+                                                           std::span<const std::vector<std::int32_t>> partitions);
 
 }  // namespace kavro

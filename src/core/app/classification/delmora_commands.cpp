@@ -22,6 +22,19 @@ constexpr const char* kTitle = "KAVRO";
 
 std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
+// clusterById of list index `level` (0-based) for the table's relevés.
+std::vector<std::int32_t> partitionById(const Table& t, const ClusterTable& clusters,
+                                        const std::vector<std::int32_t>& lines, std::int32_t level) {
+    const std::int32_t n = t.releveCount;
+    std::vector<std::int32_t> byId(at(n) + 1, 0);
+    for (std::int32_t c = 1; c <= n; ++c) {
+        const std::int32_t line = lines[at(c)];
+        const std::int32_t id = t.releveNumbers[at(c)].id;
+        if (line != kNoClusterLine && id >= 1 && id <= n) byId[at(id)] = clusters.value(line, level + 1);
+    }
+    return byId;
+}
+
 // The score of list index `level` (0-based) of the table.
 std::optional<double> levelScore(const Table& t, const ClusterTable& clusters, const std::vector<std::int32_t>& lines,
                                  std::int32_t level, DelmoraCriterion criterion, std::span<const double> valuesById) {
@@ -37,13 +50,7 @@ std::optional<double> levelScore(const Table& t, const ClusterTable& clusters, c
         }
         return externalPartitionScore(cluster, value);
     }
-    std::vector<std::int32_t> byId(at(n) + 1, 0);
-    for (std::int32_t c = 1; c <= n; ++c) {
-        const std::int32_t line = lines[at(c)];
-        const std::int32_t id = t.releveNumbers[at(c)].id;
-        if (line != kNoClusterLine && id >= 1 && id <= n) byId[at(id)] = clusters.value(line, level + 1);
-    }
-    return internalPartitionScore(t, byId);
+    return internalPartitionScore(t, partitionById(t, clusters, lines, level));
 }
 
 std::string scoreText(const std::optional<double>& score) { return score ? printNumber(*score) : std::string(); }
@@ -94,12 +101,19 @@ std::vector<std::optional<double>> delmoraLevelScores(const AppState& state, con
                                                       std::span<const double> valuesById) {
     const auto listed = static_cast<std::int32_t>(clusters.levelNames.size());
     const std::vector<std::int32_t> lines = clusterLinesOfColumns(clusters, state.table);
-    std::vector<std::optional<double>> scores;
-    for (std::int32_t c = 2; c <= largest; ++c) {
-        const std::int32_t level = listed - (c - 1);
-        scores.push_back(level >= 0 ? levelScore(state.table, clusters, lines, level, criterion, valuesById)
-                                    : std::nullopt);
+    std::vector<std::optional<double>> scores(at(std::max(largest - 1, 0)));
+    if (criterion == DelmoraCriterion::External) {
+        for (std::int32_t c = 2; c <= largest; ++c)
+            if (const std::int32_t level = listed - (c - 1); level >= 0)
+                scores[at(c - 2)] = levelScore(state.table, clusters, lines, level, criterion, valuesById);
+        return scores;
     }
+    // The internal scores of all levels in one pass over the cells.
+    std::vector<std::vector<std::int32_t>> partitions;
+    for (std::int32_t c = 2; c <= largest && listed - (c - 1) >= 0; ++c)
+        partitions.push_back(partitionById(state.table, clusters, lines, listed - (c - 1)));
+    const std::vector<std::optional<double>> internal = internalPartitionScores(state.table, partitions);
+    std::copy(internal.begin(), internal.end(), scores.begin());
     return scores;
 }
 

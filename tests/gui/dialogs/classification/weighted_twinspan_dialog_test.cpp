@@ -1,7 +1,8 @@
 // The weighted TWINSPAN dialog and the DELMORA results viewer on the example
 // table, the engine the program's own TWINSPAN run in the test's process.
 // With KAVRO_WEIGHTED_TWINSPAN_SHOT or KAVRO_DELMORA_SHOT set to a file
-// name, a picture of the dialog is saved there (docs/screenshots/ are made so).
+// name, a picture of the dialog is saved there
+// (docs/screenshots/weighted-twinspan.png is made so).
 
 #include <gtest/gtest.h>
 
