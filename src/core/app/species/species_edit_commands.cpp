@@ -25,15 +25,6 @@ namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-constexpr const char* kNumberFailure = "Number failure. Please contact author of the program for correction.";
-
-// The writers of the log need a current table file.
-bool refusedWithoutTableFile(const AppState& state, Platform& platform) {
-    if (!state.currentTableFile.empty()) return false;
-    platform.ui.messageBox("Save your file first!!!", MsgButtons::Ok, MsgIcon::None, "WARNING!!!");
-    return true;
-}
-
 std::vector<std::int32_t> shownRowsOfColour(const Table& t, std::int32_t colour) {
     std::vector<std::int32_t> rows;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r)
@@ -187,7 +178,7 @@ GuiRequest mergeSpeciesOfColour(AppState& state, Platform& platform, std::int32_
     FreeSpeciesNumbers numbers(t);
     const auto free = numbers.take();
     if (!free) {
-        platform.ui.messageBox(kNumberFailure, MsgButtons::Ok, MsgIcon::None, "");
+        tellNoFreeSpeciesNumber(platform);
         return {};
     }
     PlannedMerge merge;
@@ -246,7 +237,7 @@ GuiRequest divideCurrentSpecies(AppState& state, Platform& platform) {
     const auto rareNumber = numbers.take();
     const auto dominantNumber = numbers.take();
     if (!rareNumber || !dominantNumber) {
-        platform.ui.messageBox(kNumberFailure, MsgButtons::Ok, MsgIcon::None, "");
+        tellNoFreeSpeciesNumber(platform);
         return {};
     }
     if (t.speciesRowCount + 2 > t.maxSpecies) {
@@ -338,7 +329,7 @@ std::optional<std::int32_t> addEmptySpecies(AppState& state, Platform& platform)
     FreeSpeciesNumbers numbers(t);
     const auto number = numbers.take();
     if (!number) {
-        platform.ui.messageBox(kNumberFailure, MsgButtons::Ok, MsgIcon::None, "");
+        tellNoFreeSpeciesNumber(platform);
         return std::nullopt;
     }
     // Cancel or a blank answer gives layer 0.

@@ -19,14 +19,6 @@ namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-constexpr const char* kNumberFailure = "Number failure. Please contact author of the program for correction.";
-
-bool refusedWithoutTableFile(const AppState& state, Platform& platform) {
-    if (!state.currentTableFile.empty()) return false;
-    platform.ui.messageBox("Save your file first!!!", MsgButtons::Ok, MsgIcon::None, "WARNING!!!");
-    return true;
-}
-
 // The automatic merge: the first member's name, the numbers alone decide the mark.
 std::optional<PlannedMerge> planAutomaticMerge(const Table& t, std::vector<std::int32_t> ids, std::int16_t layer,
                                                FreeSpeciesNumbers& numbers, MergeCellIndex& index) {
@@ -106,7 +98,7 @@ bool mergeSameSpecies(AppState& state, Platform& platform, const SameSpeciesPara
                 set.mixedLayers ? 0 : t.speciesLayers[at(t.speciesRowById[at(set.ids.back())])];
             auto merge = planAutomaticMerge(t, set.ids, layer, numbers, index);
             if (!merge) {
-                platform.ui.messageBox(kNumberFailure, MsgButtons::Ok, MsgIcon::None, "");
+                tellNoFreeSpeciesNumber(platform);
                 stopped = true;
                 break;
             }
@@ -271,7 +263,7 @@ void confirmLayerCombination(AppState& state, Platform& platform) {
     auto merge = planAutomaticMerge(state.table, walk.candidates, static_cast<std::int16_t>(walk.targetLayer),
                                     numbers, index);
     if (!merge) {
-        platform.ui.messageBox(kNumberFailure, MsgButtons::Ok, MsgIcon::None, "");
+        tellNoFreeSpeciesNumber(platform);
         endLayerCombination(state);
         return;
     }
@@ -322,7 +314,7 @@ void mergeLayerCombinationAutomatically(AppState& state, Platform& platform) {
             if (!roomForMerges(state, platform, static_cast<std::int32_t>(merges.size()) + 1)) break;
             auto merge = planAutomaticMerge(t, sets[s], static_cast<std::int16_t>(walk.targetLayer), numbers, index);
             if (!merge) {
-                platform.ui.messageBox(kNumberFailure, MsgButtons::Ok, MsgIcon::None, "");
+                tellNoFreeSpeciesNumber(platform);
                 break;
             }
             std::string entry;

@@ -13,6 +13,7 @@
 #include "core/editing/editing_log.h"
 #include "core/editing/species_merge.h"
 #include "core/model/packed.h"
+#include "core/platform/platform.h"
 
 namespace kavro {
 
@@ -181,6 +182,17 @@ void SeparatorsBySpecies::apply(Table& t) const {
 }
 
 std::int32_t blackRgb() { return colourPalette()[0].speciesColour; }
+
+bool refusedWithoutTableFile(const AppState& state, Platform& platform) {
+    if (!state.currentTableFile.empty()) return false;
+    platform.ui.messageBox("Save your file first!!!", MsgButtons::Ok, MsgIcon::None, "WARNING!!!");
+    return true;
+}
+
+void tellNoFreeSpeciesNumber(Platform& platform) {
+    platform.ui.messageBox("Number failure. Please contact author of the program for correction.", MsgButtons::Ok,
+                           MsgIcon::None, "");
+}
 
 void hideSpeciesRows(AppState& state, const std::vector<std::int32_t>& rows) {
     Table& t = state.table;

@@ -1,7 +1,8 @@
 #pragma once
 // The row moves of the species editing commands: formal deletion, bringing
 // deleted rows back, and placing the rows that merges, divisions and
-// additions make. Each builds the new order once and installs it.
+// additions make. Each builds the new order once and installs it. Also the
+// refusals those commands share.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 namespace kavro {
 
 struct AppState;
+struct Platform;
 struct Table;
 
 // Keeps the species separators with their species while a command changes
@@ -69,5 +71,12 @@ std::int32_t appendShownSpeciesRow(AppState& state, std::int32_t number, const s
 
 // Black, as the species colour selector's first entry draws it.
 std::int32_t blackRgb();
+
+// The commands that write the editing log need a current table file: true
+// (after telling so) when there is none.
+bool refusedWithoutTableFile(const AppState& state, Platform& platform);
+
+// Tells that no species number is left for a new row the program makes.
+void tellNoFreeSpeciesNumber(Platform& platform);
 
 }  // namespace kavro
