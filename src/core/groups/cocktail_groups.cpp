@@ -52,6 +52,20 @@ std::int32_t automaticMinimum(std::size_t listSize) {
     return std::max(half, 1);
 }
 
+void deleteListEntries(std::vector<ListEntry>& list, std::span<const int> selected) {
+    if (selected.empty()) {
+        list.clear();
+        return;
+    }
+    std::vector<bool> drop(list.size(), false);
+    for (const int i : selected)
+        if (i >= 0 && static_cast<std::size_t>(i) < drop.size()) drop[static_cast<std::size_t>(i)] = true;
+    std::vector<ListEntry> kept;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!drop[i]) kept.push_back(list[i]);
+    list = std::move(kept);
+}
+
 FirstRowByNumber::FirstRowByNumber(const Table& table) {
     sorted_.reserve(at(table.shownSpeciesCount));
     for (std::int32_t r = 1; r <= table.shownSpeciesCount; ++r) sorted_.emplace_back(table.speciesRecords[at(r)].number, r);

@@ -23,6 +23,10 @@ using ListEntry = SpeciesGroupMember;
 // set by hand: half of the list rounded up, at least 1, both of two.
 std::int32_t automaticMinimum(std::size_t listSize);
 
+// Deletes the entries at the selected positions of the list (positions
+// outside it are passed over); with nothing selected, every entry.
+void deleteListEntries(std::vector<ListEntry>& list, std::span<const int> selected);
+
 // The table species an entry stands for: the first shown row whose species
 // number equals the entry's number (speciesId 0 when there is none).
 struct ResolvedEntry {

@@ -185,19 +185,8 @@ void addColourSpeciesToList(AppState& state, CocktailWindowState& w) {
 void deleteListSpecies(CocktailWindowState& w, Platform& platform, const std::vector<int>& selected) {
     w.frequenciesUpToDate = false;
     if (ask(platform, "Do you wish to delete species from the group???", MsgButtons::OkCancel, MsgIcon::Question,
-            "Query") == MsgResult::Ok) {
-        if (selected.empty()) {
-            w.list.clear();
-        } else {
-            std::vector<bool> drop(w.list.size(), false);
-            for (int i : selected)
-                if (i >= 0 && static_cast<std::size_t>(i) < drop.size()) drop[at(i)] = true;
-            std::vector<SpeciesGroupMember> kept;
-            for (std::size_t i = 0; i < w.list.size(); ++i)
-                if (!drop[i]) kept.push_back(w.list[i]);
-            w.list = std::move(kept);
-        }
-    }
+            "Query") == MsgResult::Ok)
+        groups::deleteListEntries(w.list, selected);
     refreshSliderAndMinimum(w);
     if (w.manualSetting) narrowCocktailWindow(w);
 }

@@ -58,17 +58,7 @@ void deleteIniSpecies(IniGroupsState& w, Platform& platform, const std::vector<i
     if (platform.ui.messageBox("Do you wish to delete species from the group???", MsgButtons::OkCancel,
                                MsgIcon::Question, "Query") != MsgResult::Ok)
         return;
-    if (selected.empty()) {
-        w.list.clear();
-        return;
-    }
-    std::vector<bool> drop(w.list.size(), false);
-    for (int i : selected)
-        if (i >= 0 && static_cast<std::size_t>(i) < drop.size()) drop[at(i)] = true;
-    std::vector<SpeciesGroupMember> kept;
-    for (std::size_t i = 0; i < w.list.size(); ++i)
-        if (!drop[i]) kept.push_back(w.list[i]);
-    w.list = std::move(kept);
+    groups::deleteListEntries(w.list, selected);
 }
 
 void markIniSpeciesInTable(AppState& state, IniGroupsState& w) {
