@@ -1,10 +1,8 @@
 #include "core/app/ecology/species_recalculation_commands.h"
 
 #include "core/app/app_state.h"
+#include "core/app/export/export_file.h"
 #include "core/ecology/species_recalculation.h"
-#include "core/platform/progress.h"
-#include "core/util/files.h"
-#include "core/util/numtext.h"
 
 namespace kavro {
 
@@ -17,25 +15,10 @@ bool exportRecalculatedValues(AppState& state, Platform& platform) {
     request.overwritePrompt = true;
     const auto path = platform.ui.fileDialog(request);
     if (!path) return false;
-    SafeFileWriter file(*path);
-    const auto failed = [&](const std::string& error) {
-        platform.ui.messageBox("The file " + *path + " cannot be written: " + utf8ToCp1250(error), MsgButtons::Ok,
-                               MsgIcon::Critical, "KAVRO");
-        return false;
-    };
-    if (!file.ok()) return failed(file.error());
-    bool written = false;
-    {
-        ProgressScope scope(platform.ui, "Export new Ellenberg values");
-        written = ecology::writeRecalculatedValues(
-            state.table, [&](std::string_view bytes) { return file.write(bytes); }, scope.callback());
-        if (scope.cancelled()) {
-            file.discard();
-            return false;
-        }
-    }
-    if (!written || !file.finish() || !file.commit()) return failed(file.error());
-    return true;
+    return writeFileWithProgress(platform, *path, "Export new Ellenberg values",
+                                 [&](const TextSink::Flush& put, const ProgressReport& progress) {
+                                     return ecology::writeRecalculatedValues(state.table, put, progress);
+                                 });
 }
 
 }  // namespace kavro

@@ -31,6 +31,28 @@ ExportWrite writeExportFile(Platform& platform, const std::string& path, const s
     return ExportWrite::Failed;
 }
 
+bool writeFileWithProgress(Platform& platform, const std::string& path, const std::string& caption,
+                           const std::function<bool(const TextSink::Flush& put, const ProgressReport&)>& body) {
+    SafeFileWriter file(path);
+    const auto failed = [&](const std::string& error) {
+        platform.ui.messageBox("The file " + path + " cannot be written: " + utf8ToCp1250(error), MsgButtons::Ok,
+                               MsgIcon::Critical, "KAVRO");
+        return false;
+    };
+    if (!file.ok()) return failed(file.error());
+    bool written = false;
+    {
+        ProgressScope scope(platform.ui, caption);
+        written = body([&](std::string_view bytes) { return file.write(bytes); }, scope.callback());
+        if (scope.cancelled()) {
+            file.discard();
+            return false;
+        }
+    }
+    if (!written || !file.finish() || !file.commit()) return failed(file.error());
+    return true;
+}
+
 std::optional<std::string> askExportFile(Platform& platform, const std::string& title, const std::string& fileName,
                                          const std::string& filter) {
     FileDialogRequest request;

@@ -24,6 +24,12 @@ enum class ExportWrite { Written, Cancelled, Failed };
 ExportWrite writeExportFile(Platform& platform, const std::string& path, const std::string& caption,
                             const std::function<bool(TextSink&, const ProgressReport&)>& body);
 
+// The same for a writer that hands its bytes straight on (put) and returns
+// false when a write failed or it was cancelled. A failure is told as "The
+// file ... cannot be written: <why>". True when the file was written.
+bool writeFileWithProgress(Platform& platform, const std::string& path, const std::string& caption,
+                           const std::function<bool(const TextSink::Flush& put, const ProgressReport&)>& body);
+
 // The save dialog of an export: nothing when cancelled.
 std::optional<std::string> askExportFile(Platform& platform, const std::string& title, const std::string& fileName,
                                          const std::string& filter);

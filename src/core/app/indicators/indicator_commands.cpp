@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/app/app_state.h"
+#include "core/app/export/export_file.h"
 #include "core/app/table/header_rows.h"
 #include "core/app/table/species_commands.h"
 #include "core/app/table/undo_commands.h"
@@ -270,26 +271,13 @@ bool exportEcologicalValues(AppState& state, Platform& platform, EcologicalExpor
     if (!path) return false;
     if (kind == EcologicalExport::PerGroup)
         numberSynopticGroups(state.table, GroupCut{state.selectors.separatorHierarchy, state.currentSeparatorLevel()});
-    SafeFileWriter file(*path);
-    const auto failed = [&](const std::string& error) {
-        platform.ui.messageBox("The file " + *path + " cannot be written: " + utf8ToCp1250(error), MsgButtons::Ok,
-                               MsgIcon::Critical, kKavro);
-        return false;
-    };
-    if (!file.ok()) return failed(file.error());
     const IndicatorInputs inputs = prepareIndicatorInputs(state.table);
-    bool written = false;
-    {
-        ProgressScope scope(platform.ui, "Export of average ecological values");
-        written = writeEcologicalExport(state.table, inputs, {kind, state.selectors.releveColourIndex},
-                                        [&](std::string_view bytes) { return file.write(bytes); }, scope.callback());
-        if (scope.cancelled()) {
-            file.discard();
-            return false;
-        }
-    }
-    if (!written || !file.finish() || !file.commit()) return failed(file.error());
-    return true;
+    return writeFileWithProgress(platform, *path, "Export of average ecological values",
+                                 [&](const TextSink::Flush& put, const ProgressReport& progress) {
+                                     return writeEcologicalExport(state.table, inputs,
+                                                                  {kind, state.selectors.releveColourIndex}, put,
+                                                                  progress);
+                                 });
 }
 
 }  // namespace kavro
