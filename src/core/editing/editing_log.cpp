@@ -102,8 +102,8 @@ std::vector<LoggedStep> parseLoggedSteps(const std::vector<std::string>& lines) 
         const auto count = countOf(lines[i + 4]);
         const std::size_t rest = total - (i + 5);
         if (!count || static_cast<std::uint64_t>(*count) > rest / 3) {
-            // Cut off by the end of the log: nothing after it to read.
-            if (count && static_cast<std::uint64_t>(*count) * 3 >= rest) break;
+            // Members past the end of the log: the block was cut off, nothing after it to read.
+            if (count) break;
             ++i;
             continue;
         }
