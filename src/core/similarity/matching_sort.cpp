@@ -70,10 +70,7 @@ sorting::Order matchingSortOrder(std::span<const double> keys, std::span<const c
     };
     const auto takes = [&](std::int32_t c) { return taking[at(c)] != 0; };
     sorting::QuicksortRules rules;
-    if (!all) {
-        rules.pivot = sorting::PivotRule::NthTaking;
-        rules.dropSmallSegments = true;
-    }
+    if (!all) rules.pivot = sorting::PivotRule::NthTaking;
     sorting::fifoQuicksort(order, n, before, takes, rules);
     return order;
 }
