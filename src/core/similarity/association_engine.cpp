@@ -84,11 +84,11 @@ AssociationSets colourTargets(const Table& t, int colourIndex) {
     return sets;
 }
 
-void markTargetSpecies(const Table& t, AssociationSets& sets, std::int32_t speciesId, int coverCodeAbove) {
+void markTargetSpecies(const Table& t, AssociationSets& sets, std::int32_t speciesId) {
     if (speciesId < 1 || at(speciesId) >= t.speciesOccurrences.size()) return;
     const std::string& s = t.speciesOccurrences[at(speciesId)];
     for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize)
-        if (cellCover(s, pos) > coverCodeAbove) addTarget(sets, cellNumber(s, pos));
+        if (cellCover(s, pos) > 0) addTarget(sets, cellNumber(s, pos));
 }
 
 void markTargetColour(const Table& t, AssociationSets& sets, int colourIndex) {

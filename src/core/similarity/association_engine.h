@@ -44,8 +44,8 @@ AssociationSets countedReleves(const Table& table, int colourIndex);
 // targets: countedReleves(kAssociationAllReleves) and markTargetColour in one pass.
 AssociationSets colourTargets(const Table& table, int colourIndex);
 // Adds to the target set the counted relevés that hold the species (a cell
-// whose cover code is above coverCodeAbove: 0 takes every cell).
-void markTargetSpecies(const Table& table, AssociationSets& sets, std::int32_t speciesId, int coverCodeAbove = 0);
+// of a cover code above 0).
+void markTargetSpecies(const Table& table, AssociationSets& sets, std::int32_t speciesId);
 // Adds the counted relevés of display columns of a colour index.
 void markTargetColour(const Table& table, AssociationSets& sets, int colourIndex);
 // Adds the counted relevé shown in a display column (a synoptic column's relevés, one by one).
