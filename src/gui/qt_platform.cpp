@@ -27,10 +27,9 @@
 #include <cstring>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/platform/posix_process.h"
 #include "core/util/numtext.h"
 #include "gui/progress_box.h"
 #include "gui/window_helpers.h"
@@ -435,114 +434,28 @@ bool QtPlatform::openLocalFile(const std::string& path, const std::string& ancho
     return opened;
 }
 
-namespace {
-
-// A file opened for the child before the fork (the child only moves it onto
-// 0, 1 or 2); /dev/null when no file is named.
-int openForChild(const std::string& path, bool write) {
-    const char* name = path.empty() ? "/dev/null" : path.c_str();
-    return write ? ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : ::open(name, O_RDONLY | O_CLOEXEC);
-}
-
-// An owned child: forked and executed with its argument vector, in its own
-// process group (so that terminate ends what it started too), its folder
-// and standard files set in the child. An exec that fails comes back as
-// its errno through a close-on-exec pipe, so a missing program is told at once.
-ProcessResult startOwnedChild(const ProcessRequest& request) {
-    ProcessResult result;
-    std::vector<std::string> words{request.program};
-    words.insert(words.end(), request.arguments.begin(), request.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const int files[3] = {openForChild(request.stdinFile, false), openForChild(request.stdoutFile, true),
-                          openForChild(request.stderrFile, true)};
-    const auto closeFiles = [&files] {
-        for (const int f : files)
-            if (f >= 0) ::close(f);
-    };
-    for (const int f : files)
-        if (f < 0) {
-            result.error = std::strerror(errno);
-            closeFiles();
-            return result;
-        }
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-        result.error = std::strerror(errno);
-        closeFiles();
-        return result;
-    }
-    const std::string folder = request.workingDirectory;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        int failure = 0;
-        if (!folder.empty() && ::chdir(folder.c_str()) != 0) failure = errno;
-        for (int k = 0; k < 3 && failure == 0; ++k)
-            if (::dup2(files[k], k) < 0) failure = errno;
-        if (failure == 0) {
-            ::execv(argv[0], argv.data());
-            failure = errno;
-        }
-        [[maybe_unused]] const auto written = ::write(report[1], &failure, sizeof failure);
-        ::_exit(127);
-    }
-    ::close(report[1]);
-    closeFiles();
-    if (pid < 0) {
-        result.error = std::strerror(errno);
-        ::close(report[0]);
-        return result;
-    }
-    int failure = 0;
-    ssize_t got;
-    do got = ::read(report[0], &failure, sizeof failure);
-    while (got < 0 && errno == EINTR);
-    ::close(report[0]);
-    if (got == static_cast<ssize_t>(sizeof failure)) {
-        ::waitpid(pid, nullptr, 0);
-        result.error = std::strerror(failure);
-        return result;
-    }
-    result.started = true;
-    result.pid = pid;
-    return result;
-}
-
-int statusOf(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
-
-}  // namespace
-
 std::optional<int> QtPlatform::exitStatus(std::int64_t pid) {
     if (const auto ended = endedChildren_.find(pid); ended != endedChildren_.end()) return ended->second;
     if (pid <= 0) return -1;
-    int status = 0;
-    const pid_t got = ::waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
-    if (got == 0) return std::nullopt;
-    const int code = got == static_cast<pid_t>(pid) ? statusOf(status) : -1;
-    endedChildren_[pid] = code;
+    const std::optional<int> code = collectExitStatus(pid);
+    if (code) endedChildren_[pid] = *code;
     return code;
 }
 
 void QtPlatform::terminate(std::int64_t pid) {
     if (pid <= 0 || endedChildren_.contains(pid)) return;
-    const auto p = static_cast<pid_t>(pid);
-    ::kill(-p, SIGTERM);
-    ::kill(p, SIGTERM);
+    askOwnedProcessToEnd(pid);
     // A second to end in order, then it is killed.
     for (int k = 0; k < 50; ++k) {
         if (exitStatus(pid)) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ::kill(-p, SIGKILL);
-    ::kill(p, SIGKILL);
-    ::waitpid(p, nullptr, 0);
+    killOwnedProcess(pid);
     endedChildren_[pid] = -1;
 }
 
 ProcessResult QtPlatform::start(const ProcessRequest& request) {
-    if (request.owned && !request.wait) return startOwnedChild(request);
+    if (request.owned && !request.wait) return startOwnedProcess(request);
     ProcessResult result;
     const QString program = pathFromCore(request.program);
     QStringList arguments;
