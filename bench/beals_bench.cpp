@@ -30,6 +30,7 @@
 #include "core/beals/cooccurrence.h"
 #include "core/similarity/association_engine.h"
 #include "core/util/files.h"
+#include "rscript.h"
 #include "synthetic_table.h"
 #include "thread_clock.h"
 
@@ -119,14 +120,13 @@ Table subsetTable(const Table& big, const std::string& matrixPath) {
 
 // Seconds vegan::beals takes in R on the matrix; negative when R cannot run it.
 double veganSeconds(const std::string& matrixPath, const std::string& folder) {
-    if (const char* no = std::getenv("KAVRO_BENCH_NO_R"); no && std::string(no) == "1") return -1;
+    if (rLeftOut()) return -1;
     const std::string script = folder + "/kavro_beals_bench.R", result = folder + "/kavro_beals_bench.out";
     std::ofstream(script) << "suppressPackageStartupMessages(library(vegan))\n"
                              "m <- as.matrix(read.table('" << matrixPath << "'))\n"
                              "t <- system.time(b <- beals(m, include = TRUE))[['elapsed']]\n"
                              "writeLines(format(t), '" << result << "')\n";
-    fs::remove(result);
-    if (std::system(("Rscript " + script + " > /dev/null 2>&1").c_str()) != 0) return -1;
+    if (!runRscript(script, result)) return -1;
     std::ifstream in(result);
     double s = -1;
     in >> s;

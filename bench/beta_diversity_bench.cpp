@@ -22,6 +22,7 @@
 
 #include "core/classification/random_clusterings.h"
 #include "core/similarity/beta_diversity.h"
+#include "rscript.h"
 #include "synthetic_table.h"
 #include "thread_clock.h"
 
@@ -39,30 +40,18 @@ std::vector<std::int32_t> firstColumns(std::int32_t releves, std::int32_t count)
 
 // Seconds vegan takes for the seven measures of the first `count` relevés; negative when R cannot run.
 double veganSeconds(const Table& t, std::int32_t count, const std::string& folder) {
-    if (const char* no = std::getenv("KAVRO_BENCH_NO_R"); no && std::string(no) == "1") return -1;
+    if (rLeftOut()) return -1;
     const std::string matrix = folder + "/kavro_beta_bench_cells.txt", script = folder + "/kavro_beta_bench.R",
                       result = folder + "/kavro_beta_bench.out";
-    {
-        std::ofstream out(matrix);
-        for (std::int32_t r = 1; r <= count; ++r) {
-            const std::string& s = t.releveOccurrences[static_cast<std::size_t>(r)];
-            for (std::size_t pos = 0; pos < s.size(); pos += kCellSize)
-                out << r << ' ' << cellNumber(s, pos) << ' ' << coverPercent(cellCover(s, pos)) << '\n';
-        }
-    }
-    std::ofstream(script) << "suppressPackageStartupMessages(library(vegan))\n"
-                             "d <- read.table('" << matrix << "')\n"
-                             "O <- matrix(0, max(d[[1]]), max(d[[2]]))\n"
-                             "O[cbind(d[[1]], d[[2]])] <- d[[3]]\n"
-                             "O <- O[, colSums(O) > 0]\n"
-                             "P <- (O > 0) * 1\n"
+    writeCoverTriplets(t, count, matrix);
+    std::ofstream(script) << rCoverMatrix(matrix)
+                          << "P <- (O > 0) * 1\n"
                              "t <- system.time({cca(O)$tot.chi; mean(dist(O));\n"
                              "  specpool(P)$Species / mean(specnumber(P)) - 1;\n"
                              "  mean(vegdist(P, 'jaccard', binary = TRUE)); mean(vegdist(P, 'bray', binary = TRUE));\n"
                              "  mean(betadiver(P, '-3')); mean(betadiver(P, '-2'))})[['elapsed']]\n"
                              "writeLines(format(t), '" << result << "')\n";
-    fs::remove(result);
-    if (std::system(("Rscript " + script + " > /dev/null 2>&1").c_str()) != 0) return -1;
+    if (!runRscript(script, result)) return -1;
     std::ifstream in(result);
     double s = -1;
     in >> s;

@@ -24,6 +24,7 @@
 
 #include "core/classification/clustering/hierarchy.h"
 #include "core/util/parallel.h"
+#include "rscript.h"
 #include "thread_clock.h"
 
 namespace kavro::bench {
@@ -59,7 +60,7 @@ SparseReleves syntheticReleves(std::int32_t releves) {
 
 // Seconds of vegdist, hclust and agnes on the matrix written as doubles by rows; empty when R is not run.
 std::vector<double> rSeconds(const SparseReleves& d, const std::string& folder) {
-    if (const char* no = std::getenv("KAVRO_BENCH_NO_R"); no && std::string(no) == "1") return {};
+    if (rLeftOut()) return {};
     const std::string matrix = folder + "/kavro_clustering_bench.bin", script = folder + "/kavro_clustering_bench.R",
                       result = folder + "/kavro_clustering_bench.out";
     {
@@ -79,10 +80,9 @@ std::vector<double> rSeconds(const SparseReleves& d, const std::string& folder) 
                              "b <- system.time(h <- hclust(dd, 'average'))[['elapsed']]\n"
                              "c <- system.time(g <- agnes(dd, method = 'flexible', par.method = 0.625))[['elapsed']]\n"
                              "writeLines(format(c(a, b, c)), '" << result << "')\n";
-    fs::remove(result);
-    const int status = std::system(("Rscript " + script + " > /dev/null 2>&1").c_str());
+    const bool ran = runRscript(script, result);
     fs::remove(matrix);
-    if (status != 0) return {};
+    if (!ran) return {};
     std::ifstream in(result);
     std::vector<double> s(3, -1);
     in >> s[0] >> s[1] >> s[2];

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/classification/twinspan/twinspan.h"
+#include "rscript.h"
 #include "synthetic_table.h"
 #include "thread_clock.h"
 
@@ -66,7 +67,7 @@ Lap bestRun(const TwinspanData& d, int runs, TwinspanResult& result) {
 // Seconds (elapsed) of decorana(P, ira = 1) in R on the pseudospecies
 // matrix written as "sample pseudospecies" pairs; negative when R cannot run it.
 double decoranaSeconds(const TwinspanData& d, const std::string& folder) {
-    if (const char* no = std::getenv("KAVRO_BENCH_NO_R"); no && std::string(no) == "1") return -1;
+    if (rLeftOut()) return -1;
     const PseudospeciesCuts cuts(kCuts);
     // Pseudospecies numbered as the engine does: level by level, species in order.
     std::vector<int> highest(static_cast<std::size_t>(d.species), 0);
@@ -92,10 +93,9 @@ double decoranaSeconds(const TwinspanData& d, const std::string& folder) {
                              "P[x] <- 1\n"
                              "t <- system.time(decorana(P, ira = 1))[['elapsed']]\n"
                              "writeLines(format(t), '" << result << "')\n";
-    fs::remove(result);
-    const int status = std::system(("Rscript " + script + " > /dev/null 2>&1").c_str());
+    const bool ran = runRscript(script, result);
     fs::remove(pairs);
-    if (status != 0) return -1;
+    if (!ran) return -1;
     std::ifstream in(result);
     double s = -1;
     in >> s;

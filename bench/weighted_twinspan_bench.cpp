@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/classification/cluster_heterogeneity.h"
+#include "rscript.h"
 #include "synthetic_table.h"
 #include "thread_clock.h"
 
@@ -30,30 +31,18 @@ struct VeganFigures {
 
 VeganFigures veganFigures(const Table& t, std::int32_t count, const std::string& folder) {
     VeganFigures f;
-    if (const char* no = std::getenv("KAVRO_BENCH_NO_R"); no && std::string(no) == "1") return f;
+    if (rLeftOut()) return f;
     const std::string matrix = folder + "/kavro_weighted_bench_cells.txt", script = folder + "/kavro_weighted_bench.R",
                       result = folder + "/kavro_weighted_bench.out";
-    {
-        std::ofstream out(matrix);
-        for (std::int32_t r = 1; r <= count; ++r) {
-            const std::string& s = t.releveOccurrences[static_cast<std::size_t>(r)];
-            for (std::size_t pos = 0; pos < s.size(); pos += kCellSize)
-                out << r << ' ' << cellNumber(s, pos) << ' ' << coverPercent(cellCover(s, pos)) << '\n';
-        }
-    }
-    std::ofstream(script) << "suppressPackageStartupMessages(library(vegan))\n"
-                             "d <- read.table('" << matrix << "')\n"
-                             "O <- matrix(0, max(d[[1]]), max(d[[2]]))\n"
-                             "O[cbind(d[[1]], d[[2]])] <- d[[3]]\n"
-                             "O <- O[, colSums(O) > 0]\n"
-                             "t <- system.time({\n"
+    writeCoverTriplets(t, count, matrix);
+    std::ofstream(script) << rCoverMatrix(matrix)
+                          << "t <- system.time({\n"
                              "  P <- do.call(cbind, lapply(c(0, 5, 25), function(c) (O > c) * 1))\n"
                              "  P <- P[, colSums(P) > 0]\n"
                              "  v <- as.vector(vegdist(P, 'bray', binary = TRUE)); v[is.nan(v)] <- 0\n"
                              "  r <- c(max(v), mean(v))})[['elapsed']]\n"
                              "writeLines(format(c(t, r), digits = 17), '" << result << "')\n";
-    fs::remove(result);
-    if (std::system(("Rscript " + script + " > /dev/null 2>&1").c_str()) != 0) return f;
+    if (!runRscript(script, result)) return f;
     std::ifstream in(result);
     in >> f.seconds >> f.largest >> f.mean;
     return f;

@@ -1,0 +1,48 @@
+#pragma once
+// R beside the benchmarks: the same work timed by vegan and friends inside
+// Rscript, when R is at hand. KAVRO_BENCH_NO_R=1 leaves R out.
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/model/packed.h"
+#include "core/model/table.h"
+
+namespace kavro::bench {
+
+inline bool rLeftOut() {
+    const char* no = std::getenv("KAVRO_BENCH_NO_R");
+    return no && std::string(no) == "1";
+}
+
+// Runs the script, which writes its figures to result; false when R did not
+// run it. An old result is removed first, so that it is never read as new.
+inline bool runRscript(const std::string& script, const std::string& result) {
+    std::filesystem::remove(result);
+    return std::system(("Rscript " + script + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// The cells of relevés 1..count as "relevé species cover-percent" lines, for R's read.table.
+inline void writeCoverTriplets(const Table& t, std::int32_t count, const std::string& path) {
+    std::ofstream out(path);
+    for (std::int32_t r = 1; r <= count; ++r) {
+        const std::string& s = t.releveOccurrences[static_cast<std::size_t>(r)];
+        for (std::size_t pos = 0; pos < s.size(); pos += kCellSize)
+            out << r << ' ' << cellNumber(s, pos) << ' ' << coverPercent(cellCover(s, pos)) << '\n';
+    }
+}
+
+// R lines that load vegan and read writeCoverTriplets' file into O, the
+// relevé x species matrix of cover percentages without empty species.
+inline std::string rCoverMatrix(const std::string& path) {
+    return "suppressPackageStartupMessages(library(vegan))\n"
+           "d <- read.table('" + path + "')\n"
+           "O <- matrix(0, max(d[[1]]), max(d[[2]]))\n"
+           "O[cbind(d[[1]], d[[2]])] <- d[[3]]\n"
+           "O <- O[, colSums(O) > 0]\n";
+}
+
+}  // namespace kavro::bench
