@@ -25,7 +25,7 @@
 
 #include "core/app/beals/beals_commands.h"
 #include "core/app/synoptic/fidelity_commands.h"
-#include "core/beals/beals_fidelity.h"
+#include "core/beals/beals_selected_fidelity.h"
 #include "core/beals/beals_values.h"
 #include "core/beals/cooccurrence.h"
 #include "core/similarity/association_engine.h"
@@ -188,7 +188,7 @@ int main() {
     big.programFolder = folder;
     const FidelitySettings settings = fidelitySettings(big);
     const double run = best(3, [&] {
-        const beals::SelectedReleves s = beals::selectReleves(big.table, 1);
+        const beals::SelectedReleves s = beals::selectedRelevesOfColour(big.table, 1);
         beals::valuesFromSelectedReleves(big.table, s, 100, false, settings);
     });
     ScriptedPlatform ui;

@@ -14,13 +14,13 @@
 #include <benchmark/benchmark.h>
 
 #include "core/app/app_state.h"
-#include "core/app/groups/cocktail_commands.h"
-#include "core/app/groups/cocktail_fidelity.h"
-#include "core/app/groups/ini_commands.h"
+#include "core/app/cocktail/cocktail_commands.h"
+#include "core/app/cocktail/cocktail_fidelity.h"
+#include "core/app/cocktail/ini_commands.h"
 #include "core/app/synoptic/fidelity_commands.h"
 #include "core/similarity/association_engine.h"
-#include "core/groups/cocktail_groups.h"
-#include "core/groups/cocktail_ranking.h"
+#include "core/cocktail/cocktail_groups.h"
+#include "core/cocktail/cocktail_ranking.h"
 #include "core/model/packed.h"
 #include "support/scripted_platform.h"
 #include "synthetic_table.h"

@@ -17,13 +17,13 @@
 #include <benchmark/benchmark.h>
 
 #include "core/app/app_state.h"
-#include "core/app/groups/expert_commands.h"
-#include "core/app/groups/query_commands.h"
+#include "core/app/queries/expert_commands.h"
+#include "core/app/queries/query_commands.h"
 #include "core/app/synoptic/fidelity_commands.h"
 #include "core/app/table/undo_commands.h"
-#include "core/groups/expert_frequency.h"
-#include "core/groups/query_selection.h"
 #include "core/model/packed.h"
+#include "core/queries/expert_frequency.h"
+#include "core/queries/query_selection.h"
 #include "core/util/files.h"
 #include "support/scripted_platform.h"
 #include "synthetic_table.h"
@@ -191,7 +191,7 @@ void MakeSelection(benchmark::State& st) {
         const ParsedQuery parsed = parseQuery(tokens, {});
         std::vector<std::int32_t> rows;
         for (const QueryTerm& term : tokens.terms) rows.push_back(findTermRow(t, term.name));
-        benchmark::DoNotOptimize(selectReleves(t, tokens, parsed, rows));
+        benchmark::DoNotOptimize(relevesMatchingQuery(t, tokens, parsed, rows));
         selection = selectionWatch.lap().cpu;
         st.SetIterationTime(ours);
     }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/groups/expert_classification.h"
+#include "core/queries/expert_classification.h"
 
 using namespace kavro;
 

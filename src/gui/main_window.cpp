@@ -17,6 +17,7 @@
 #include "core/app/options/timers.h"
 #include "core/app/shell/toolbar_commands.h"
 #include "core/app/species/species_edit_commands.h"
+#include "core/app/species/species_merge_commands.h"
 #include "core/app/view/scroll_bar_moves.h"
 #include "core/app/view/view_commands.h"
 #include "core/util/numtext.h"

@@ -6,8 +6,8 @@
 #include "core/app/app_state.h"
 #include "core/app/export/export_file.h"
 #include "core/app/synoptic/fidelity_commands.h"
-#include "core/beals/beals_fidelity.h"
 #include "core/beals/beals_listing.h"
+#include "core/beals/beals_selected_fidelity.h"
 #include "core/beals/beals_values.h"
 #include "core/platform/number_entry.h"
 #include "core/util/numtext.h"
@@ -74,7 +74,7 @@ bool computeWindow(AppState& state, Platform& platform, bool withoutActual, Beal
         ProgressScope scope(platform.ui, kProgressCaption);
         if (state.gesture.bealsPickMode == 1) {
             const beals::SelectedReleves selected =
-                beals::selectReleves(state.table, state.selectors.releveColourIndex);
+                beals::selectedRelevesOfColour(state.table, state.selectors.releveColourIndex);
             listing = selectedListing(state, selected, releve, withoutActual, scope.callback());
         } else {
             const std::vector<beals::RowValue> values =
@@ -121,7 +121,8 @@ bool exportRedReleves(AppState& state, Platform& platform, bool withoutActual, B
     const std::string path = bealsResultPath(state);
     const ExportWrite written =
         writeExportFile(platform, path, kProgressCaption, [&](TextSink& out, const ProgressReport& progress) {
-            const beals::SelectedReleves selected = beals::selectReleves(t, state.selectors.releveColourIndex);
+            const beals::SelectedReleves selected =
+                beals::selectedRelevesOfColour(t, state.selectors.releveColourIndex);
             std::int64_t reds = 0, done = 0;
             for (std::int32_t c = 1; c <= t.releveCount; ++c) reds += t.releveColours[static_cast<std::size_t>(c)].index == kRed;
             for (std::int32_t c = 1; c <= t.releveCount; ++c) {

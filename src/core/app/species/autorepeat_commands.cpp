@@ -5,6 +5,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/species/species_edit_commands.h"
+#include "core/app/species/species_merge_commands.h"
 #include "core/app/species/species_rows.h"
 #include "core/app/table/undo_commands.h"
 #include "core/app/view/view_commands.h"

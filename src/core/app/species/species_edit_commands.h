@@ -1,6 +1,6 @@
 #pragma once
-// Species menu commands that delete, bring back, merge, divide and add
-// species rows. Each refused or empty command changes nothing; each that
+// Species menu commands that delete, bring back, divide and add species
+// rows. Each refused or empty command changes nothing; each that
 // changes counts or occurrence strings keeps the whole table for Undo first.
 
 #include <cstdint>
@@ -37,18 +37,6 @@ struct UndeleteParams {
 };
 // "&Undelete": false when refused (the dialog stays open).
 bool undeleteSpecies(AppState& state, Platform& platform, const UndeleteParams& params);
-
-// The interactive merge of the shown rows of a colour index; a replay hands
-// the name and layer instead of asking (and its caller keeps the table for Undo).
-struct MergeAnswers {
-    std::string name;
-    std::int32_t layer = 0;
-};
-GuiRequest mergeSpeciesOfColour(AppState& state, Platform& platform, std::int32_t colour,
-                                const std::optional<MergeAnswers>& replay = std::nullopt);
-// Species > Merge ... Species (Ctrl+L) and the toolbar's merge button.
-GuiRequest mergeSpeciesMenu(AppState& state, Platform& platform);
-GuiRequest mergeSpeciesButton(AppState& state, Platform& platform);
 
 // Species > Divide Species into (D) and (r), and the toolbar's divide button.
 GuiRequest divideCurrentSpecies(AppState& state, Platform& platform);

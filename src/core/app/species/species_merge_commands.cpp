@@ -10,14 +10,25 @@
 #include "core/editing/species_marks.h"
 #include "core/editing/species_merge.h"
 #include "core/editing/species_numbers.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/platform.h"
 #include "core/platform/progress.h"
+#include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// The new name of a merge: under the mark, "(S) " once in front. Only that
+// exact prefix counts as the mark: "(S)" inside a name ("(S)-cuculi",
+// "Carex (S) x") is part of the name and stays as typed.
+std::string markedName(const std::string& name) {
+    if (name == "(S)") return "(S) ";
+    if (name.starts_with("(S) ")) return name;
+    return "(S) " + name;
+}
 
 // The automatic merge: the first member's name, the numbers alone decide the mark.
 std::optional<PlannedMerge> planAutomaticMerge(const Table& t, std::vector<std::int32_t> ids, std::int16_t layer,
@@ -51,6 +62,85 @@ void rewriteLayerTexts(AppState& state) {
 }
 
 }  // namespace
+
+// ---- Merge ... Species ----
+
+GuiRequest mergeSpeciesOfColour(AppState& state, Platform& platform, std::int32_t colour,
+                                const std::optional<MergeAnswers>& replay) {
+    Table& t = state.table;
+    if (refusedWithoutTableFile(state, platform)) return {};
+    const std::vector<std::int32_t> rows = shownRowsOfColour(t, colour);
+    if (t.speciesRowCount >= t.maxSpecies) {
+        platform.ui.messageBox("Please save the table and increase the table size limit.", MsgButtons::Ok,
+                               MsgIcon::Critical, "KAVRO");
+        GuiRequest request;
+        request.optionsTab = 4;
+        return request;
+    }
+    // Nothing of the colour: no species without occurrences, no block.
+    if (rows.empty()) return {};
+    const SpeciesRecord& first = t.speciesRecords[at(rows.front())];
+
+    std::string name;
+    std::int32_t layer = 0;
+    if (replay) {
+        name = replay->name;
+        layer = replay->layer;
+    } else {
+        name = platform.ui.inputBox("Write species name:", "Species aggregating", first.name).value_or("");
+        const std::optional<double> chosen = askNumber(
+            platform.ui, "Select layer:", "KAVRO", std::to_string(t.speciesLayers[at(rows.front())]), layerField());
+        if (!chosen) return {};
+        layer = static_cast<std::int32_t>(roundToInt(*chosen));
+    }
+    if (name.empty()) return {};
+
+    std::vector<std::int32_t> ids;
+    for (std::int32_t r : rows) ids.push_back(t.speciesRecords[at(r)].id);
+    const MergeMark mark = mergeMarkOf(t, ids, true);
+    FreeSpeciesNumbers numbers(t);
+    const auto free = numbers.take();
+    if (!free) {
+        tellNoFreeSpeciesNumber(platform);
+        return {};
+    }
+    PlannedMerge merge;
+    merge.memberIds = ids;
+    merge.firstNumber = first.number;
+    merge.layer = static_cast<std::int16_t>(layer);
+    if (mark.marked) {
+        merge.name = markedName(name);
+        merge.loggedName = merge.name.substr(4);
+        merge.number = *free;
+    } else {
+        merge.name = name;
+        merge.loggedName = name;
+        merge.number = mark.commonNumber;
+    }
+    if (!replay && !takeWholeTableBackup(state, platform.ui, "Merging the " + colourWord(colour) + " species"))
+        return {};
+    MergeCellIndex index;
+    merge.cells = index.mergedCells(t, ids);
+    std::vector<PlannedMerge> one;
+    one.push_back(std::move(merge));
+    applyMerges(state, std::move(one));
+    state.tableModified = true;
+    makeFirstSpeciesRowCurrent(state);
+    fitSpeciesScrollRange(state);
+    return {};
+}
+
+GuiRequest mergeSpeciesMenu(AppState& state, Platform& platform) {
+    if (state.table.releveCount == 0) return {};
+    const std::int32_t rowsBefore = state.table.speciesRowCount;
+    GuiRequest request = mergeSpeciesOfColour(state, platform, state.selectors.mergeColourIndex);
+    if (state.table.speciesRowCount != rowsBefore) blackenDeletedRows(state.table);
+    return request;
+}
+
+GuiRequest mergeSpeciesButton(AppState& state, Platform& platform) {
+    return mergeSpeciesOfColour(state, platform, state.selectors.mergeColourIndex);
+}
 
 // ---- Merge ALL Same Species ----
 

@@ -1,10 +1,12 @@
 #pragma once
-// Species > Merge ALL Same Species and Species > Combine Layers: merges of
-// many sets of rows at once, worked out first (Cancel changes nothing) and
-// then made in one pass.
+// Species > Merge ... Species, Species > Merge ALL Same Species and
+// Species > Combine Layers. The merges of many sets of rows at once are
+// worked out first (Cancel changes nothing) and then made in one pass.
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/app/command.h"
@@ -13,6 +15,18 @@ namespace kavro {
 
 struct AppState;
 struct Platform;
+
+// The interactive merge of the shown rows of a colour index; a replay hands
+// the name and layer instead of asking (and its caller keeps the table for Undo).
+struct MergeAnswers {
+    std::string name;
+    std::int32_t layer = 0;
+};
+GuiRequest mergeSpeciesOfColour(AppState& state, Platform& platform, std::int32_t colour,
+                                const std::optional<MergeAnswers>& replay = std::nullopt);
+// Species > Merge ... Species (Ctrl+L) and the toolbar's merge button.
+GuiRequest mergeSpeciesMenu(AppState& state, Platform& platform);
+GuiRequest mergeSpeciesButton(AppState& state, Platform& platform);
 
 // Asks whether layers must agree, lists the names to merge, opens the dialog.
 GuiRequest openSameSpeciesDialog(AppState& state, Platform& platform);

@@ -14,6 +14,7 @@
 #include "core/editing/species_merge.h"
 #include "core/model/packed.h"
 #include "core/platform/platform.h"
+#include "core/util/numtext.h"
 
 namespace kavro {
 
@@ -182,6 +183,21 @@ void SeparatorsBySpecies::apply(Table& t) const {
 }
 
 std::int32_t blackRgb() { return colourPalette()[0].speciesColour; }
+
+std::vector<std::int32_t> shownRowsOfColour(const Table& t, std::int32_t colour) {
+    std::vector<std::int32_t> rows;
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r)
+        if (t.speciesColours[at(r)].index == colour) rows.push_back(r);
+    return rows;
+}
+
+void blackenDeletedRows(Table& t) {
+    for (std::int32_t r = t.shownSpeciesCount + 1; r <= t.speciesRowCount; ++r) t.speciesColours[at(r)] = {blackRgb(), 0};
+}
+
+std::string colourWord(std::int32_t colour) {
+    return toUpperAscii(colour >= 0 && colour < kPaletteColours ? speciesColourName(colour) : std::string());
+}
 
 bool refusedWithoutTableFile(const AppState& state, Platform& platform) {
     if (!state.currentTableFile.empty()) return false;

@@ -72,6 +72,13 @@ std::int32_t appendShownSpeciesRow(AppState& state, std::int32_t number, const s
 // Black, as the species colour selector's first entry draws it.
 std::int32_t blackRgb();
 
+// The shown rows of a species colour index, in display order.
+std::vector<std::int32_t> shownRowsOfColour(const Table& table, std::int32_t colour);
+// The formally deleted rows turn black.
+void blackenDeletedRows(Table& table);
+// The species colour's name in capitals, as the messages and undo steps name it.
+std::string colourWord(std::int32_t colour);
+
 // The commands that write the editing log need a current table file: true
 // (after telling so) when there is none.
 bool refusedWithoutTableFile(const AppState& state, Platform& platform);

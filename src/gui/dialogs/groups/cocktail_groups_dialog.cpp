@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
-#include "core/app/groups/cocktail_commands.h"
-#include "core/app/groups/cocktail_fidelity.h"
+#include "core/app/cocktail/cocktail_commands.h"
+#include "core/app/cocktail/cocktail_fidelity.h"
 #include "core/app/shell/palette.h"
 #include "gui/dialogs/head/header_analysis_dialog.h"
 #include "gui/dialogs/similarity/association_window.h"

@@ -1,7 +1,7 @@
 #pragma once
 // "Species Groups of Cocktail Classification": the species group window.
 // Modeless, on top of the main window, moved by its title. Every button
-// runs one command of core/app/groups/cocktail_commands.h on the window's
+// runs one command of core/app/cocktail/cocktail_commands.h on the window's
 // own state, which the controls then show again.
 
 #include <QCheckBox>
@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "core/groups/cocktail_state.h"
+#include "core/cocktail/cocktail_state.h"
 #include "core/platform/platform.h"
 #include "gui/command_runner.h"
 

@@ -10,7 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "core/app/groups/expert_commands.h"
+#include "core/app/queries/expert_commands.h"
 #include "gui/command_runner.h"
 
 namespace kavro::gui {

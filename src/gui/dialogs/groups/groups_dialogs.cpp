@@ -1,5 +1,5 @@
-#include "core/app/groups/cocktail_commands.h"
-#include "core/app/groups/ini_commands.h"
+#include "core/app/cocktail/cocktail_commands.h"
+#include "core/app/cocktail/ini_commands.h"
 #include "gui/dialog_registry.h"
 #include "gui/dialogs/groups/cocktail_groups_dialog.h"
 #include "gui/dialogs/groups/expert_system_dialog.h"

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
-#include "core/app/groups/ini_commands.h"
+#include "core/app/cocktail/ini_commands.h"
 #include "core/app/shell/palette.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"

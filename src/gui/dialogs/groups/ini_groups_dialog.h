@@ -1,6 +1,6 @@
 #pragma once
 // "Initiation of Groups": the INI list grown from start species. Modeless;
-// every button runs one command of core/app/groups/ini_commands.h.
+// every button runs one command of core/app/cocktail/ini_commands.h.
 
 #include <QComboBox>
 #include <QDialog>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "core/groups/cocktail_state.h"
+#include "core/cocktail/cocktail_state.h"
 #include "core/platform/platform.h"
 #include "gui/command_runner.h"
 

@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
-#include "core/app/groups/query_commands.h"
+#include "core/app/queries/query_commands.h"
 #include "core/app/settings.h"
 #include "core/app/shell/palette.h"
-#include "core/groups/query_selection.h"
+#include "core/queries/query_selection.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
 

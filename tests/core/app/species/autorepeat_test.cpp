@@ -5,6 +5,7 @@
 
 #include "core/app/species/autorepeat_commands.h"
 #include "core/app/species/species_edit_commands.h"
+#include "core/app/species/species_merge_commands.h"
 #include "core/formats/tablefile_test_support.h"
 #include "core/model/consistency.h"
 #include "core/app/species/species_fixture.h"

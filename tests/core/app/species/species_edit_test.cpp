@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/species/species_edit_commands.h"
+#include "core/app/species/species_merge_commands.h"
 #include "core/app/table/undo_commands.h"
 #include "core/editing/species_numbers.h"
 #include "core/model/consistency.h"

@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include "core/app/app_state.h"
-#include "core/app/groups/cocktail_commands.h"
-#include "core/app/groups/ini_commands.h"
+#include "core/app/cocktail/cocktail_commands.h"
+#include "core/app/cocktail/ini_commands.h"
 #include "gui/dialogs/groups/cocktail_groups_dialog.h"
 #include "gui/dialogs/groups/ini_groups_dialog.h"
 #include "gui/dialogs/groups/releve_selection_dialog.h"

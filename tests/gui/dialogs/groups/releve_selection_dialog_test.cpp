@@ -10,7 +10,7 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "core/app/groups/query_commands.h"
+#include "core/app/queries/query_commands.h"
 #include "core/util/numtext.h"
 #include "gui/dialogs/groups/group_rows_fixture.h"
 #include "gui/main_window_fixture.h"

@@ -1,0 +1,110 @@
+#include "core/beals/beals_selected_fidelity.h"
+
+#include <algorithm>
+
+#include "core/model/packed.h"
+#include "core/model/table.h"
+#include "core/stats/fidelity_state.h"
+#include "core/stats/hypergeometric.h"
+
+namespace kavro::beals {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+}  // namespace
+
+SelectedReleves selectedRelevesOfColour(const Table& table, int colourIndex) {
+    SelectedReleves s;
+    s.selectedById.assign(table.releveOccurrences.size(), 0);
+    for (std::int32_t c = 1; c <= table.releveCount; ++c) {
+        if (table.releveColours[at(c)].index != colourIndex) continue;
+        ++s.N;
+        const std::int32_t id = table.releveNumbers[at(c)].id;
+        if (id >= 1 && at(id) < s.selectedById.size()) s.selectedById[at(id)] = 1;
+    }
+    s.countById.assign(table.speciesOccurrences.size(), 0);
+    for (std::size_t k = 1; k < table.speciesOccurrences.size(); ++k) {
+        const std::string& cells = table.speciesOccurrences[k];
+        std::int32_t n = 0;
+        for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
+            const std::int32_t r = cellNumber(cells, pos);
+            if (r >= 1 && at(r) < s.selectedById.size() && s.selectedById[at(r)]) ++n;
+        }
+        s.countById[k] = n;
+    }
+    return s;
+}
+
+std::vector<RowValue> valuesFromSelectedReleves(const Table& table, const SelectedReleves& selected,
+                                                std::int32_t releveId, bool withoutActual,
+                                                const FidelitySettings& settings, const ProgressReport& progress) {
+    const ReleveSpecies T = releveSpecies(table, releveId);
+    const std::size_t S = T.ids.size();
+    const std::size_t bound = selected.selectedById.size();
+    std::vector<std::int32_t> indexOfId(table.speciesRowById.size(), -1);
+    std::vector<double> groupSize(S);  // Nk
+    for (std::size_t j = 0; j < S; ++j) {
+        indexOfId[at(T.ids[j])] = static_cast<std::int32_t>(j);
+        groupSize[j] = at(T.ids[j]) < selected.countById.size() ? selected.countById[at(T.ids[j])] : 0;
+    }
+    // For every selected relevé, the species of t it holds.
+    std::vector<std::uint32_t> start(bound + 1, 0);
+    auto eachSelectedCell = [&](std::int32_t k, auto&& f) {
+        const std::string& cells = table.speciesOccurrences[at(k)];
+        for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
+            const std::int32_t r = cellNumber(cells, pos);
+            if (r >= 1 && at(r) < bound && selected.selectedById[at(r)]) f(at(r));
+        }
+    };
+    for (const std::int32_t k : T.ids) eachSelectedCell(k, [&](std::size_t r) { ++start[r + 1]; });
+    for (std::size_t r = 1; r <= bound; ++r) start[r] += start[r - 1];
+    std::vector<std::uint32_t> members(bound > 0 ? start[bound] : 0);
+    {
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        for (std::size_t j = 0; j < S; ++j)
+            eachSelectedCell(T.ids[j], [&](std::size_t r) { members[fill[r]++] = static_cast<std::uint32_t>(j); });
+    }
+
+    // Pair counts with t's species over the selected relevés that hold any of them.
+    const std::size_t ids = table.speciesOccurrences.size();
+    const auto counted = targetPairCounts(table, start, members, S, progress, static_cast<std::int64_t>(bound) * 2);
+    if (!counted) return {};
+    const std::vector<std::uint32_t>& pairs = *counted;
+
+    FidelityWork work;
+    LogFactorials logFactorials(static_cast<double>(selected.N) + 1);
+    const auto N = static_cast<double>(selected.N);
+    const auto rows = static_cast<std::int64_t>(table.shownSpeciesCount);
+    std::vector<RowValue> out;
+    for (std::int32_t row = 1; row <= table.shownSpeciesCount; ++row) {
+        if ((row & 63) == 0 && !reportProgress(progress, rows + row, rows * 2)) return {};
+        if (!isSpeciesRow(table, row)) continue;
+        const std::int32_t a = table.speciesRecords[at(row)].id;
+        RowValue v;
+        v.row = row;
+        const std::int32_t own = a >= 1 && at(a) < indexOfId.size() ? indexOfId[at(a)] : -1;
+        v.present = own >= 0;
+        if (v.present) v.cover = coverPercent(T.covers[at(own)]);
+        if (S > 0 && a >= 1 && at(a) < ids) {
+            const std::uint32_t* line = pairs.data() + at(a) * S;
+            const double n = at(a) < selected.countById.size() ? selected.countById[at(a)] : 0;
+            double sum = 0;
+            for (std::size_t j = 0; j < S; ++j) {
+                if (groupSize[j] <= 0) continue;
+                const FidelityValue f = fidelityValue(N, groupSize[j], n, static_cast<double>(line[j]), 0, settings,
+                                                      work, nullptr, &logFactorials);
+                if (f && *f > 0) sum += *f / 100;
+            }
+            const double inverse = 1.0 / static_cast<double>(S);
+            v.value = thousandthsHalfEven(withoutActual && v.present ? (sum * inverse - inverse) * 1000.0
+                                                                     : sum * (inverse * 1000.0));
+        }
+        out.push_back(v);
+    }
+    reportProgress(progress, 1, 1);
+    return out;
+}
+
+}  // namespace kavro::beals
