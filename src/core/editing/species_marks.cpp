@@ -1,5 +1,6 @@
 #include "core/editing/species_marks.h"
 
+#include "core/editing/species_numbers.h"
 #include "core/model/table.h"
 
 namespace kavro {
@@ -36,7 +37,7 @@ void applyMarkPrefixes(Table& t) {
         SpeciesRecord& record = t.speciesRecords[static_cast<std::size_t>(t.speciesRowById[static_cast<std::size_t>(id)])];
         std::string& name = record.name;
         // Only species the program made carry a mark; a name that has one already keeps it.
-        if (name.starts_with('(') || name.starts_with('#') || record.number <= 58000) continue;
+        if (name.starts_with('(') || name.starts_with('#') || record.number < kFirstProgramNumber) continue;
         const char mark = t.speciesMarks[static_cast<std::size_t>(id)];
         name = prefixOf(isMark(mark) ? mark : 'S') + name;
     }

@@ -18,8 +18,8 @@ std::string_view withoutMarkPrefix(std::string_view name);
 void rebuildSpeciesMarks(Table& table);
 
 // Puts "(" + mark + ") " ("(S) " without a mark) in front of the name of
-// every species numbered above 58000, the program's own; names beginning
-// with "(" or "#" are left as they are.
+// every species the program numbered (from kFirstProgramNumber of
+// species_numbers.h on); names beginning with "(" or "#" are left as they are.
 void applyMarkPrefixes(Table& table);
 // Takes every mark prefix off again.
 void removeMarkPrefixes(Table& table);
