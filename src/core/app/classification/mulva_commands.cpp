@@ -16,6 +16,7 @@
 #include "core/export/text_sink.h"
 #include "core/platform/progress.h"
 #include "core/util/files.h"
+#include "core/util/flag_guard.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -35,14 +36,6 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 void tell(Platform& platform, const std::string& text, MsgIcon icon = MsgIcon::Exclamation) {
     platform.ui.messageBox(text, MsgButtons::Ok, icon, kProgramInfo);
 }
-
-struct FlagGuard {
-    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = false; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-    bool& flag_;
-};
 
 std::vector<std::int32_t> columnsOfIds(const Table& t) {
     std::vector<std::int32_t> columnById(at(t.maxReleves) + 1, 0);

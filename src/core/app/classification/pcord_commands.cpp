@@ -14,6 +14,7 @@
 #include "core/export/text_sink.h"
 #include "core/platform/progress.h"
 #include "core/util/files.h"
+#include "core/util/flag_guard.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -105,14 +106,6 @@ std::string tableProblem(const Table& t, std::int32_t colour, std::int32_t relev
         }
     return {};
 }
-
-struct FlagGuard {
-    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = false; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-    bool& flag_;
-};
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "core/classification/twinspan_apply.h"
 #include "core/formats/twinspan_output.h"
 #include "core/util/files.h"
+#include "core/util/flag_guard.h"
 
 namespace kavro {
 
@@ -134,12 +135,6 @@ void keepOutput(const AppState& state, const OutsideRunFolder& folder) {
     }
 }
 
-struct RunGuard {
-    explicit RunGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~RunGuard() { flag_ = false; }
-    bool& flag_;
-};
-
 }  // namespace
 
 std::string twinspanProgram(const AppState& state) {
@@ -169,7 +164,7 @@ TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const Twinspa
         tell(platform, "TWINSPAN is running already.");
         return result;
     }
-    RunGuard guard(state.outsideProgramRunning);
+    FlagGuard guard(state.outsideProgramRunning);
     const TwinspanRunAnswers& answers = params.answers;
     if (!params.withinLoop) {
         setSettingText(state, Setting::twinspanPseudospecies, answers.cutLevelCount);

@@ -14,6 +14,7 @@
 #include "core/formats/response_table.h"
 #include "core/indicators/response_curves.h"
 #include "core/util/files.h"
+#include "core/util/flag_guard.h"
 #include "core/util/numtext.h"
 #include "core/util/text_case.h"
 
@@ -35,12 +36,6 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 void tell(Platform& platform, const std::string& text, MsgIcon icon = MsgIcon::Critical) {
     platform.ui.messageBox(text, MsgButtons::Ok, icon, kTitle);
 }
-
-struct RunGuard {
-    explicit RunGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~RunGuard() { flag_ = false; }
-    bool& flag_;
-};
 
 const char* functionCaption(int index) {
     static constexpr const char* kCaptions[] = {"Gauss", "GLM", "GAM", "HOF"};
@@ -247,7 +242,7 @@ ResponseRunResult runResponseCurves(AppState& state, Platform& platform, const R
         tell(platform, "R is running already.", MsgIcon::Exclamation);
         return result;
     }
-    RunGuard guard(state.outsideProgramRunning);
+    FlagGuard guard(state.outsideProgramRunning);
     const Table& t = state.table;
     const std::vector<std::int32_t> releves = releveIdsOfColour(t, p.releveColour);
     if (static_cast<int>(releves.size()) < kFewestReleves) {
@@ -347,7 +342,7 @@ GuiRequest runOptimumModels(AppState& state, Platform& platform) {
         tell(platform, "R is running already.", MsgIcon::Exclamation);
         return {};
     }
-    RunGuard guard(state.outsideProgramRunning);
+    FlagGuard guard(state.outsideProgramRunning);
     const Table& t = state.table;
     if (t.releveCount < 1) {
         tell(platform, "Please, open a table first.", MsgIcon::Exclamation);
