@@ -13,6 +13,7 @@
 #include "core/app/table/undo_commands.h"
 #include "core/classification/cluster_heterogeneity.h"
 #include "core/platform/progress.h"
+#include "core/util/flag_guard.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -115,12 +116,6 @@ std::optional<CheckedParams> checkParams(const AppState& state, Platform& platfo
     c.measure.summary = static_cast<HeterogeneitySummary>(std::clamp(p.dissimilarity, 0, 2));
     return c;
 }
-
-struct Flag {
-    explicit Flag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~Flag() { flag_ = false; }
-    bool& flag_;
-};
 
 // The loop's state between runs.
 class WeightedLoop {
@@ -261,7 +256,7 @@ GuiRequest runWeightedTwinspan(AppState& state, Platform& platform, const Weight
     storeWeightedTwinspanOption(state, params.dissimilarity);
     const std::optional<CheckedParams> checked = checkParams(state, platform, params);
     if (!checked) return nothingRan();
-    Flag running(state.clusters.weightedTwinspanRunning);
+    FlagGuard running(state.clusters.weightedTwinspanRunning);
 
     Table& t = state.table;
     const std::vector<std::int16_t> levelsBefore = t.releveSeparatorLevels;
