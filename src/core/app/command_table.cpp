@@ -138,10 +138,8 @@ void appendSpeciesEditingItems(std::vector<MenuEntry>& t, const std::string& spe
     t.push_back(menuItem("selecolo(1)", "selecolo", "&ALL", "", removeAllSpeciesColours));
 }
 
-std::vector<MenuEntry> buildTable() {
-    const std::string file = "menu(0)", edit = "menu(1)", species = "menu(2)", releves = "menu(3)",
-                      table = "menu(4)", analysis = "menu(10)", simulation = "menu(11)", help = "menu(12)";
-    std::vector<MenuEntry> t;
+void appendFileMenu(std::vector<MenuEntry>& t) {
+    const std::string file = "menu(0)";
     t.push_back(topMenu(MenuFile, "&File"));
     t.push_back(menuItem("file(0)", file, "&Open", "Ctrl+O", openTable));
     t.push_back(menuItem("file(1)", file, "&Append", "", appendTableFile));
@@ -199,7 +197,10 @@ std::vector<MenuEntry> buildTable() {
     for (int k = 1; k <= 4; ++k)
         t.push_back(
             menuItem("file(" + std::to_string(40 + k) + ")", file, "&" + std::to_string(k) + " ", "", recent(k)));
+}
 
+void appendEditMenu(std::vector<MenuEntry>& t) {
+    const std::string edit = "menu(1)";
     t.push_back(topMenu(MenuEdit, "E&dit"));
     t.push_back(enabledBy(menuItem("display(0)", edit, "&Undo", "Ctrl+Z", undoLastChange),
                           [](const AppState& s) { return s.menus.undoEnabled; }));
@@ -208,7 +209,10 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(menuItem("display(16)", edit, "Find &Relev\xE9", "", toggleFindBox));
     t.push_back(menuSeparator(edit));
     t.push_back(menuItem("display(20)", edit, "&Display Parameters", "", showDisplayParameters, kShowsOnly));
+}
 
+void appendSpeciesMenu(std::vector<MenuEntry>& t) {
+    const std::string species = "menu(2)";
     t.push_back(topMenu(MenuSpecies, "Sp&ecies"));
     appendSpeciesEditingItems(t, species);
     t.push_back(menuSeparator(species));
@@ -220,7 +224,10 @@ std::vector<MenuEntry> buildTable() {
     appendSpeciesDataMenu(t, species);
     appendSpeciesDialogItems(t, species);
     appendRandomSpeciesItem(t, species);
+}
 
+void appendRelevesMenu(std::vector<MenuEntry>& t) {
+    const std::string releves = "menu(3)";
     t.push_back(topMenu(MenuReleves, "&Relev\xE9s"));
     t.push_back(checkable(menuItem("findrele", releves, "&Find Relev\xE9", "", toggleFindBox),
                           [](const AppState& s) { return s.menus.findReleveChecked; }));
@@ -230,24 +237,18 @@ std::vector<MenuEntry> buildTable() {
     appendReleveSelectionItems(t, releves);
     t.push_back(menuItem("divirele", releves, "Divide WHITE Re&lev\xE9s (Make Separators)", "", openDivideReleves));
     appendReleveDeletionItem(t, releves);
+}
 
+void appendTableMenu(std::vector<MenuEntry>& t) {
+    const std::string table = "menu(4)";
     t.push_back(topMenu(MenuTable, "&Table"));
     t.push_back(
         menuItem("tabl(0)", table, "&Scale and Display Parameters", "", showScaleAndDisplayParameters, kShowsOnly));
     t.push_back(menuItem("tabl(1)", table, "&Transformation", "", transformTable));
+}
 
-    t.push_back(topMenu(MenuHead, "&Head"));
-    appendHeadMenu(t);
-    appendHeadSelectionItems(t, "menu(" + std::to_string(MenuHead) + ")");
-    t.push_back(topMenu(MenuSorting, "S&orting"));
-    appendSortingMenu(t);
-    t.push_back(topMenu(MenuSeparators, "Se&parators"));
-    appendSeparatorsMenu(t);
-    t.push_back(topMenu(MenuSynoptic, "&Synoptic Table"));
-    appendSynopticMenu(t);
-    t.push_back(topMenu(MenuIndicators, "&Indicator Values"));
-    appendIndicatorMenu(t);
-
+void appendAnalysisMenu(std::vector<MenuEntry>& t) {
+    const std::string analysis = "menu(10)";
     t.push_back(topMenu(MenuAnalysis, "&Analysis"));
     t.push_back(menuItem("form73", analysis, "Relev\xE9 &Interval with Optimal Fidelity Value", "",
                          showOptimalIntervalWindow, kShowsOnly));
@@ -268,12 +269,18 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(menuItem("tw", "twinspan", "TWINSPAN (Hill 1978)", "",
                          [](AppState&, Platform&) { return GuiRequest{.dialog = "TwinspanRunDialog"}; }, kShowsOnly));
     t.push_back(menuItem("tw3", "twinspan", "Weighted TWINSPAN Classification", "", openWeightedTwinspan));
+}
 
+void appendSimulationMenu(std::vector<MenuEntry>& t) {
+    const std::string simulation = "menu(11)";
     t.push_back(topMenu(MenuSimulation, "&Table Simulation"));
     t.push_back(menuItem("maketabl", simulation, "&Make Empty Table", "", makeEmptyTableCommand));
     t.push_back(checkable(menuItem("addcove", simulation, "&Add/Remove Species Cover", "Shift+Ins", toggleAddCoverMode),
                           [](const AppState& s) { return s.menus.addCoverChecked; }));
+}
 
+void appendHelpMenu(std::vector<MenuEntry>& t) {
+    const std::string help = "menu(12)";
     t.push_back(topMenu(MenuHelp, "He&lp"));
     t.push_back(menuItem("helpik(0)", help, "Main Web &Page", "", helpPage(0), kShowsOnly));
     t.push_back(menuItem("helpik(1)", help, "&Help Contents", "F1", helpPage(1), kShowsOnly));
@@ -291,6 +298,29 @@ std::vector<MenuEntry> buildTable() {
     t.push_back(menuItem("helpik(23)", help, "&DMAP On The Web", "", helpPage(23), kShowsOnly));
     t.push_back(menuItem("helpik(24)", help, "P&C-ORD on the Web", "", helpPage(24), kShowsOnly));
     t.push_back(menuItem("helpik(25)", help, "M&ULVA on the Web", "", helpPage(25), kShowsOnly));
+}
+
+std::vector<MenuEntry> buildTable() {
+    std::vector<MenuEntry> t;
+    appendFileMenu(t);
+    appendEditMenu(t);
+    appendSpeciesMenu(t);
+    appendRelevesMenu(t);
+    appendTableMenu(t);
+    t.push_back(topMenu(MenuHead, "&Head"));
+    appendHeadMenu(t);
+    appendHeadSelectionItems(t, "menu(" + std::to_string(MenuHead) + ")");
+    t.push_back(topMenu(MenuSorting, "S&orting"));
+    appendSortingMenu(t);
+    t.push_back(topMenu(MenuSeparators, "Se&parators"));
+    appendSeparatorsMenu(t);
+    t.push_back(topMenu(MenuSynoptic, "&Synoptic Table"));
+    appendSynopticMenu(t);
+    t.push_back(topMenu(MenuIndicators, "&Indicator Values"));
+    appendIndicatorMenu(t);
+    appendAnalysisMenu(t);
+    appendSimulationMenu(t);
+    appendHelpMenu(t);
     return t;
 }
 
