@@ -140,12 +140,12 @@ std::string correctionExportPath(const AppState& state) {
     return path.empty() ? std::string(settingSpec(Setting::correctionExportPath).defaultValue) : path;
 }
 
-std::optional<ecology::CorrectionResult> exportCorrection(AppState& state, Platform& platform,
-                                                          const CorrectionParams& params) {
-    const std::optional<ecology::CorrectionChoice> typed = choiceOf(state, platform.ui, params);
-    if (!typed) return std::nullopt;
+namespace {
+
+// The export file asked for; a last file whose folder is gone (the Windows
+// default) is proposed by its name alone.
+std::optional<std::string> askExportFile(const AppState& state, UserInterface& ui) {
     const std::string last = correctionExportPath(state);
-    // A file whose folder is gone (the Windows default) is proposed by its name alone.
     std::string proposed = last;
     const std::size_t cut = last.find_last_of("/\\");
     std::error_code error;
@@ -157,7 +157,123 @@ std::optional<ecology::CorrectionResult> exportCorrection(AppState& state, Platf
     request.filter = "Text file TXT|*.txt|All files (*.*)|*.*";
     request.save = true;
     request.overwritePrompt = true;
-    const auto path = platform.ui.fileDialog(request);
+    return ui.fileDialog(request);
+}
+
+// The fidelities of a row's counts. Within one row N and Np stay and most
+// rows share a few small (n, np): their fidelities are looked up, stamped
+// per row.
+class FidelityCache {
+public:
+    explicit FidelityCache(ecology::FidelityOf measure) : measure_(std::move(measure)) {}
+
+    const std::vector<double>& of(const ecology::TargetCounts& c) {
+        fidelities_.assign(c.n.size(), 0.0);
+        if (c.Np < 1 || c.N - c.Np < 1) return fidelities_;
+        // Kept small (to the largest n) so that the looked-up values stay in the cache.
+        std::int32_t largest = 0;
+        for (const std::int32_t n : c.n) largest = std::max(largest, n);
+        const auto width = static_cast<std::size_t>(largest) + 1;
+        if (known_.size() != kSmallNp * width) {
+            known_.assign(kSmallNp * width, 0.0);
+            knownStamp_.assign(known_.size(), 0);
+        }
+        if (++stamp_ == 0) {
+            std::fill(knownStamp_.begin(), knownStamp_.end(), 0);
+            stamp_ = 1;
+        }
+        for (std::size_t row = 1; row < c.n.size() && row < c.np.size(); ++row) {
+            const std::int32_t n = c.n[row], np = c.np[row];
+            if (n <= 0) continue;
+            if (np >= kSmallNp || np < 0) {
+                fidelities_[row] = measure_(c.N, c.Np, n, np);
+                continue;
+            }
+            const std::size_t k = static_cast<std::size_t>(np) * width + static_cast<std::size_t>(n);
+            if (knownStamp_[k] != stamp_) {
+                known_[k] = measure_(c.N, c.Np, n, np);
+                knownStamp_[k] = stamp_;
+            }
+            fidelities_[row] = known_[k];
+        }
+        return fidelities_;
+    }
+
+private:
+    static constexpr std::int32_t kSmallNp = 8;
+    ecology::FidelityOf measure_;
+    std::vector<double> known_;
+    std::vector<std::uint32_t> knownStamp_;
+    std::uint32_t stamp_ = 0;
+    std::vector<double> fidelities_;
+};
+
+// Group rows ("###") are no species: they get no line.
+std::int32_t lastSpeciesRow(const Table& t) {
+    for (std::int32_t row = t.shownSpeciesCount; row >= 1; --row)
+        if (!isGroupRow(t, row)) return row;
+    return 0;
+}
+
+struct ExportedLines {
+    ecology::CorrectionResult last;
+    std::int32_t stopped = 0;
+    std::int32_t written = 0;
+};
+
+// The line of every species row into the file; nothing when cancelled (the
+// file then discarded).
+std::optional<ExportedLines> writeCorrectionLines(const AppState& state, Platform& platform,
+                                                  const ecology::CorrectionChoice& choice, std::int32_t lastSpecies,
+                                                  SafeFileWriter& file) {
+    const Table& t = state.table;
+    FidelityCache fidelities(fidelityOf(state));
+    ExportedLines out;
+    ProgressScope scope(platform.ui, kCorrectionCaption);
+    // Synoptic analysis: one target set for every row. Species analysis:
+    // each row's counts from the co-occurrences of its species.
+    std::optional<ecology::TargetCounts> column;
+    std::optional<SpeciesPairCounter> pairs;
+    ecology::TargetCounts view;
+    if (choice.speciesAnalysis) {
+        pairs.emplace(t, countedReleves(t, kAssociationAllReleves));
+        if (!pairs->ready()) return std::nullopt;
+    } else {
+        column = targetCounts(countAssociations(t, targetSets(t, 1, choice, releveGroups(state))).value());
+    }
+    for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
+        if (!scope.report(row, t.shownSpeciesCount)) {
+            file.discard();
+            return std::nullopt;
+        }
+        if (isGroupRow(t, row)) continue;
+        // The list only for the last species, which the window then shows.
+        const bool lines = row == lastSpecies;
+        if (column) {
+            out.last = ecology::correctIndicatorValues(t, row, choice, *column, fidelities.of(*column), lines);
+        } else {
+            const AssociationCounts& counts = pairs->countWith(t.speciesRecords[static_cast<std::size_t>(row)].id);
+            if (view.n.empty()) view.n = counts.n;
+            view.N = counts.N;
+            view.Np = counts.Np;
+            view.np.assign(counts.np.begin(), counts.np.end());
+            out.last = ecology::correctIndicatorValues(t, row, choice, view, fidelities.of(view), lines);
+        }
+        ++out.written;
+        if (out.last.stop != ecology::CorrectionStop::None) ++out.stopped;
+        const std::string& name = t.speciesRecords[static_cast<std::size_t>(row)].name;
+        if (!file.write(ecology::correctionExportLine(out.last, name))) break;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<ecology::CorrectionResult> exportCorrection(AppState& state, Platform& platform,
+                                                          const CorrectionParams& params) {
+    const std::optional<ecology::CorrectionChoice> typed = choiceOf(state, platform.ui, params);
+    if (!typed) return std::nullopt;
+    const auto path = askExportFile(state, platform.ui);
     if (!path) return std::nullopt;
 
     const ecology::CorrectionChoice& choice = *typed;
@@ -173,98 +289,17 @@ std::optional<ecology::CorrectionResult> exportCorrection(AppState& state, Platf
         return std::nullopt;
     };
     if (!file.ok()) return failed(file.error());
-    const std::vector<std::int32_t> groups = releveGroups(state);
-    const ecology::FidelityOf measure = fidelityOf(state);
-    // Within one row N and Np stay and most rows share a few small (n, np):
-    // their fidelities are looked up, stamped per row.
-    constexpr std::int32_t kSmallNp = 8;
-    std::vector<double> known;
-    std::vector<std::uint32_t> knownStamp;
-    std::uint32_t stamp = 0;
-    std::vector<double> fidelities;
-    const auto fidelitiesOf = [&](const ecology::TargetCounts& c) -> const std::vector<double>& {
-        fidelities.assign(c.n.size(), 0.0);
-        if (c.Np < 1 || c.N - c.Np < 1) return fidelities;
-        // Kept small (to the largest n) so that the looked-up values stay in the cache.
-        std::int32_t largest = 0;
-        for (const std::int32_t n : c.n) largest = std::max(largest, n);
-        const auto width = static_cast<std::size_t>(largest) + 1;
-        if (known.size() != kSmallNp * width) {
-            known.assign(kSmallNp * width, 0.0);
-            knownStamp.assign(known.size(), 0);
-        }
-        if (++stamp == 0) {
-            std::fill(knownStamp.begin(), knownStamp.end(), 0);
-            stamp = 1;
-        }
-        for (std::size_t row = 1; row < c.n.size() && row < c.np.size(); ++row) {
-            const std::int32_t n = c.n[row], np = c.np[row];
-            if (n <= 0) continue;
-            if (np >= kSmallNp || np < 0) {
-                fidelities[row] = measure(c.N, c.Np, n, np);
-                continue;
-            }
-            const std::size_t k = static_cast<std::size_t>(np) * width + static_cast<std::size_t>(n);
-            if (knownStamp[k] != stamp) {
-                known[k] = measure(c.N, c.Np, n, np);
-                knownStamp[k] = stamp;
-            }
-            fidelities[row] = known[k];
-        }
-        return fidelities;
-    };
-    const Table& t = state.table;
-    // Group rows ("###") are no species: they get no line.
-    std::int32_t lastSpecies = 0;
-    for (std::int32_t row = t.shownSpeciesCount; row >= 1 && lastSpecies == 0; --row)
-        if (!isGroupRow(t, row)) lastSpecies = row;
-    ecology::CorrectionResult last_;
-    std::int32_t stopped = 0, written = 0;
-    {
-        ProgressScope scope(platform.ui, kCorrectionCaption);
-        // Synoptic analysis: one target set for every row. Species analysis:
-        // each row's counts from the co-occurrences of its species.
-        std::optional<ecology::TargetCounts> column;
-        std::optional<SpeciesPairCounter> pairs;
-        ecology::TargetCounts view;
-        if (choice.speciesAnalysis) {
-            pairs.emplace(t, countedReleves(t, kAssociationAllReleves));
-            if (!pairs->ready()) return std::nullopt;
-        } else {
-            column = targetCounts(countAssociations(t, targetSets(t, 1, choice, groups)).value());
-        }
-        for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
-            if (!scope.report(row, t.shownSpeciesCount)) {
-                file.discard();
-                return std::nullopt;
-            }
-            if (isGroupRow(t, row)) continue;
-            // The list only for the last species, which the window then shows.
-            const bool lines = row == lastSpecies;
-            if (column) {
-                last_ = ecology::correctIndicatorValues(t, row, choice, *column, fidelitiesOf(*column), lines);
-            } else {
-                const AssociationCounts& counts = pairs->countWith(t.speciesRecords[static_cast<std::size_t>(row)].id);
-                if (view.n.empty()) view.n = counts.n;
-                view.N = counts.N;
-                view.Np = counts.Np;
-                view.np.assign(counts.np.begin(), counts.np.end());
-                last_ = ecology::correctIndicatorValues(t, row, choice, view, fidelitiesOf(view), lines);
-            }
-            ++written;
-            if (last_.stop != ecology::CorrectionStop::None) ++stopped;
-            const std::string& name = t.speciesRecords[static_cast<std::size_t>(row)].name;
-            if (!file.write(ecology::correctionExportLine(last_, name))) break;
-        }
-    }
+    const std::int32_t lastSpecies = lastSpeciesRow(state.table);
+    const std::optional<ExportedLines> exported = writeCorrectionLines(state, platform, choice, lastSpecies, file);
+    if (!exported) return std::nullopt;
     if (!file.finish() || !file.commit()) return failed(file.error());
     setSettingText(state, Setting::correctionExportPath, *path);
     if (lastSpecies > 0) state.view.currentSpeciesRow = lastSpecies;
-    if (stopped > 0)
-        platform.ui.messageBox(std::to_string(stopped) + " of " + std::to_string(written) +
+    if (exported->stopped > 0)
+        platform.ui.messageBox(std::to_string(exported->stopped) + " of " + std::to_string(exported->written) +
                                    " species could not be recalculated; their lines hold \"-\".",
                                MsgButtons::Ok, MsgIcon::Information, "KAVRO");
-    return last_;
+    return exported->last;
 }
 
 }  // namespace kavro
