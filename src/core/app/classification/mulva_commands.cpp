@@ -165,30 +165,145 @@ void keepMulvaReleveList(AppState& state, const std::vector<std::int32_t>& relev
     for (const std::int32_t id : releveIds) list.sourceNumbers.push_back(t.releveNumbers[at(columnById[at(id)])].sourceNumber);
 }
 
-MulvaRunResult runMulva(AppState& state, Platform& platform, const MulvaParams& params) {
-    MulvaRunResult result;
-    const bool bundled = trim(settingText(state, Setting::mulvaPath)).empty();
-    const std::string program = mulvaProgram(state);
-    if (params.resemblance != kFspaDistance && !isExecutableFile(program)) {
-        if (bundled) {
-            tell(platform, "The cluster engine " + program + " was not found: it belongs beside the program.");
+namespace {
+
+// The program run, and whether it is the bundled engine (no path set).
+struct MulvaEngine {
+    std::string program;
+    bool bundled = false;
+};
+
+// The number of clusters of the first run when the engine, the relevés and
+// the typed number allow a run (told otherwise).
+std::optional<std::int32_t> firstClusterCount(const AppState& state, Platform& platform, const MulvaParams& params,
+                                              const MulvaEngine& engine, MulvaRunResult& result) {
+    if (params.resemblance != kFspaDistance && !isExecutableFile(engine.program)) {
+        if (engine.bundled) {
+            tell(platform, "The cluster engine " + engine.program + " was not found: it belongs beside the program.");
         } else {
             tell(platform, "Correct MULVA path was not defined!!!", MsgIcon::Information);
             result.request.optionsTab = 6;
         }
-        return result;
+        return std::nullopt;
     }
     const std::int32_t releves = relevesOfColour(state.table, params.colourIndex);
     if (releves < 3) {
         tell(platform, "Please select more relev\xE9s for the analysis", MsgIcon::Critical);
-        return result;
+        return std::nullopt;
     }
     const double typed = std::round(readLeadingNumber(params.clusters));
     if (!(typed >= 2 && typed <= releves - 1)) {
         tell(platform, "Please choose a number of clusters from 2 to " + std::to_string(releves - 1) + ".");
-        return result;
+        return std::nullopt;
     }
-    const auto first = static_cast<std::int32_t>(typed);
+    return static_cast<std::int32_t>(typed);
+}
+
+// FSPA-Distance: the data and answer files where the user chooses, for their own MULVA.
+void saveForOwnMulva(AppState& state, Platform& platform, const MulvaParams& params, std::int32_t clusters,
+                     MulvaRunResult& result) {
+    FileDialogRequest request;
+    request.title = "Save table in MULVA format";
+    request.fileName = kDataFile;
+    request.filter = "Table format DAT|*.dat|All files (*.*)|*.*";
+    request.save = true;
+    const auto path = platform.ui.fileDialog(request);
+    if (!path) return;
+    if (!writeDataFile(state, platform, params, *path)) return;
+    const std::string answers = (fs::path(*path).parent_path() / kAnswerFile).string();
+    std::string error;
+    if (!writeText(answers, mulvaAnswerText(params, clusters), error, true)) {
+        tell(platform, "The MULVA answer file " + utf8ToCp1250(answers) + " could not be written: " + error);
+        return;
+    }
+    tell(platform,
+         "FSPA-Distance has no definition the program's own engine could follow, so it is not run here. "
+         "The data file and the answer file mulva.ope are written to " +
+             utf8ToCp1250(fs::path(*path).parent_path().string()) + " for your own MULVA.",
+         MsgIcon::Information);
+    result.closeDialog = true;
+}
+
+// One run of the engine for n clusters in the folder, its prinda read and
+// checked against the records written; nothing after a cancel or a failure (told).
+std::optional<MulvaResult> runEngineOnce(AppState& state, Platform& platform, const MulvaParams& params,
+                                         const MulvaEngine& engine, const OutsideRunFolder& folder, std::int32_t n,
+                                         std::int32_t records) {
+    std::string error;
+    if (!writeText(folder.file(kAnswerFile), mulvaAnswerText(params, n), error)) {
+        tell(platform, "The MULVA answer file could not be written: " + error);
+        return std::nullopt;
+    }
+    std::error_code ec;
+    fs::remove(folder.file(kResultFile), ec);
+    OutsideRunRequest request;
+    request.caption = params.interval ? "MULVA: " + std::to_string(n) + " clusters" : "MULVA";
+    request.program = engine.program;
+    if (engine.bundled) request.arguments = {"mulva"};
+    request.folder = folder.path();
+    request.stdinFile = folder.file(kAnswerFile);
+    request.stallTimeout = outsideProgramTimeout(state);
+    OutsideRunResult run;
+    {
+        FlagGuard clock(state.shell.clockPaused);
+        run = runOutsideProgram(platform, request);
+    }
+    if (run.status == OutsideRunStatus::Cancelled) {
+        tell(platform, "The MULVA analysis was cancelled; the table is unchanged.", MsgIcon::Information);
+        return std::nullopt;
+    }
+    if (run.status != OutsideRunStatus::Finished) {
+        tell(platform, outsideRunFailureText("MULVA", request, run));
+        return std::nullopt;
+    }
+    const std::optional<std::string> bytes = readWholeFile(folder.file(kResultFile));
+    if (!bytes) {
+        tell(platform, "MULVA ended without writing its result file prinda.");
+        return std::nullopt;
+    }
+    std::optional<MulvaResult> read = readMulvaResult(*bytes);
+    if (!read) {
+        tell(platform, std::string("prinda: ") + kMulvaNoExpectedData);
+        return std::nullopt;
+    }
+    if (const std::string problem = runResultProblem(*read, records, n); !problem.empty()) {
+        tell(platform, "MULVA's result prinda " + problem + ".");
+        return std::nullopt;
+    }
+    return read;
+}
+
+// The memberships by relevé over the interval: at each run the cluster of
+// its record's position.
+ClusterTableRows intervalRows(const Table& t, const MulvaReleveList& list, const std::vector<MulvaResult>& runs,
+                              std::int32_t first, std::int32_t last) {
+    const auto records = static_cast<std::int32_t>(list.ids.size());
+    ClusterTableRows rows;
+    for (std::int32_t n = first; n >= last; --n) rows.clusterCounts.push_back(n);
+    std::vector<std::int32_t> recordOfId(at(t.maxReleves) + 1, 0);
+    for (std::int32_t k = 1; k <= records; ++k) recordOfId[at(list.ids[at(k - 1)])] = k;
+    std::vector<std::vector<std::int32_t>> clusterOfRecord(runs.size(), std::vector<std::int32_t>(at(records) + 1, 0));
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        for (std::size_t p = 0; p < runs[r].sequence.size(); ++p)
+            clusterOfRecord[r][at(runs[r].sequence[p])] = runs[r].clusters[p];
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        const std::int32_t id = t.releveNumbers[at(c)].id;
+        const std::int32_t k = id >= 1 && id <= t.maxReleves ? recordOfId[at(id)] : 0;
+        if (k == 0) continue;
+        rows.sourceNumbers.push_back(t.releveNumbers[at(c)].sourceNumber);
+        for (std::size_t r = 0; r < runs.size(); ++r) rows.memberships.push_back(clusterOfRecord[r][at(k)]);
+    }
+    return rows;
+}
+
+}  // namespace
+
+MulvaRunResult runMulva(AppState& state, Platform& platform, const MulvaParams& params) {
+    MulvaRunResult result;
+    const MulvaEngine engine{mulvaProgram(state), trim(settingText(state, Setting::mulvaPath)).empty()};
+    const std::optional<std::int32_t> clusters = firstClusterCount(state, platform, params, engine, result);
+    if (!clusters) return result;
+    const std::int32_t first = *clusters;
     if (state.outsideProgramRunning) {
         tell(platform, "An outside program is running already; please wait until it ends.");
         return result;
@@ -196,26 +311,7 @@ MulvaRunResult runMulva(AppState& state, Platform& platform, const MulvaParams& 
     FlagGuard running(state.outsideProgramRunning);
 
     if (params.resemblance == kFspaDistance) {
-        FileDialogRequest request;
-        request.title = "Save table in MULVA format";
-        request.fileName = kDataFile;
-        request.filter = "Table format DAT|*.dat|All files (*.*)|*.*";
-        request.save = true;
-        const auto path = platform.ui.fileDialog(request);
-        if (!path) return result;
-        if (!writeDataFile(state, platform, params, *path)) return result;
-        const std::string answers = (fs::path(*path).parent_path() / kAnswerFile).string();
-        std::string error;
-        if (!writeText(answers, mulvaAnswerText(params, first), error, true)) {
-            tell(platform, "The MULVA answer file " + utf8ToCp1250(answers) + " could not be written: " + error);
-            return result;
-        }
-        tell(platform,
-             "FSPA-Distance has no definition the program's own engine could follow, so it is not run here. "
-             "The data file and the answer file mulva.ope are written to " +
-                 utf8ToCp1250(fs::path(*path).parent_path().string()) + " for your own MULVA.",
-             MsgIcon::Information);
-        result.closeDialog = true;
+        saveForOwnMulva(state, platform, params, first, result);
         return result;
     }
 
@@ -237,47 +333,9 @@ MulvaRunResult runMulva(AppState& state, Platform& platform, const MulvaParams& 
     const std::int32_t last = params.interval ? 2 : first;
     std::vector<MulvaResult> runs;
     for (std::int32_t n = first; n >= last; --n) {
-        if (!writeText(folder->file(kAnswerFile), mulvaAnswerText(params, n), error)) {
-            tell(platform, "The MULVA answer file could not be written: " + error);
-            return result;
-        }
-        std::error_code ec;
-        fs::remove(folder->file(kResultFile), ec);
-        OutsideRunRequest request;
-        request.caption = params.interval ? "MULVA: " + std::to_string(n) + " clusters" : "MULVA";
-        request.program = program;
-        if (bundled) request.arguments = {"mulva"};
-        request.folder = folder->path();
-        request.stdinFile = folder->file(kAnswerFile);
-        request.stallTimeout = outsideProgramTimeout(state);
-        OutsideRunResult run;
-        {
-            FlagGuard clock(state.shell.clockPaused);
-            run = runOutsideProgram(platform, request);
-        }
-        if (run.status == OutsideRunStatus::Cancelled) {
-            tell(platform, "The MULVA analysis was cancelled; the table is unchanged.", MsgIcon::Information);
-            return result;
-        }
-        if (run.status != OutsideRunStatus::Finished) {
-            tell(platform, outsideRunFailureText("MULVA", request, run));
-            return result;
-        }
-        const std::optional<std::string> bytes = readWholeFile(folder->file(kResultFile));
-        if (!bytes) {
-            tell(platform, "MULVA ended without writing its result file prinda.");
-            return result;
-        }
-        std::optional<MulvaResult> read = readMulvaResult(*bytes);
-        if (!read) {
-            tell(platform, std::string("prinda: ") + kMulvaNoExpectedData);
-            return result;
-        }
-        if (const std::string problem = runResultProblem(*read, records, n); !problem.empty()) {
-            tell(platform, "MULVA's result prinda " + problem + ".");
-            return result;
-        }
-        runs.push_back(std::move(*read));
+        std::optional<MulvaResult> run = runEngineOnce(state, platform, params, engine, *folder, n, records);
+        if (!run) return result;
+        runs.push_back(std::move(*run));
     }
 
     applyMulvaResult(state, list, runs.back());
@@ -285,23 +343,7 @@ MulvaRunResult runMulva(AppState& state, Platform& platform, const MulvaParams& 
         result.closeDialog = true;
         return result;
     }
-    // The memberships by relevé: at each run the cluster of its record's position.
-    ClusterTableRows rows;
-    for (std::int32_t n = first; n >= last; --n) rows.clusterCounts.push_back(n);
-    std::vector<std::int32_t> recordOfId(at(state.table.maxReleves) + 1, 0);
-    for (std::int32_t k = 1; k <= records; ++k) recordOfId[at(list.ids[at(k - 1)])] = k;
-    std::vector<std::vector<std::int32_t>> clusterOfRecord(runs.size(), std::vector<std::int32_t>(at(records) + 1, 0));
-    for (std::size_t r = 0; r < runs.size(); ++r)
-        for (std::size_t p = 0; p < runs[r].sequence.size(); ++p)
-            clusterOfRecord[r][at(runs[r].sequence[p])] = runs[r].clusters[p];
-    const Table& t = state.table;
-    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        const std::int32_t id = t.releveNumbers[at(c)].id;
-        const std::int32_t k = id >= 1 && id <= t.maxReleves ? recordOfId[at(id)] : 0;
-        if (k == 0) continue;
-        rows.sourceNumbers.push_back(t.releveNumbers[at(c)].sourceNumber);
-        for (std::size_t r = 0; r < runs.size(); ++r) rows.memberships.push_back(clusterOfRecord[r][at(k)]);
-    }
+    const ClusterTableRows rows = intervalRows(state.table, list, runs, first, last);
     if (state.clusters.viewer.loaded) closeClusterViewer(state, platform);
     HandOverOptions options;
     options.undoBackupTaken = true;
