@@ -158,6 +158,135 @@ TwinspanRunAnswers storedTwinspanAnswers(const AppState& state) {
     return a;
 }
 
+namespace {
+
+// The engine to run when the colour, the answers and the program allow a
+// run (told otherwise; result asks for the program when it is missing).
+std::optional<std::string> checkedProgram(const AppState& state, Platform& platform, const TwinspanRunParams& params,
+                                          TwinspanRunResult& result) {
+    const Table& t = state.table;
+    bool anyOfColour = false;
+    for (std::int32_t c = 1; c <= t.releveCount && !anyOfColour; ++c)
+        anyOfColour = t.releveColours[at(c)].index == params.colourIndex;
+    if (!anyOfColour) {
+        tell(platform, "Please select correct relev\xE9 colour.\r\nRelev\xE9 selection is empty!", MsgIcon::Critical,
+             "STOP");
+        return std::nullopt;
+    }
+    if (const std::string problem = answersProblem(params.answers); !problem.empty()) {
+        tell(platform, problem, MsgIcon::Exclamation, "TWINSPAN parameters");
+        return std::nullopt;
+    }
+    const std::string program = twinspanProgram(state);
+    if (!isExecutableFile(program)) {
+        tell(platform, std::string(kTwinspanNotDefined) + "\r\n(" + program + " is no executable program.)",
+             MsgIcon::Information);
+        result.askForProgram = true;
+        return std::nullopt;
+    }
+    return program;
+}
+
+// The answer and input files in the run's folder; nothing when cancelled
+// (result says so) or not written (told).
+std::optional<TwinspanInputFile> writeRunFiles(const Table& t, Platform& platform, const TwinspanRunParams& params,
+                                               const OutsideRunFolder& folder, TwinspanRunResult& result) {
+    {
+        SafeFileWriter answerFile(folder.file(kTwinspanAnswerFile), false);
+        if (!answerFile.write(twinspanAnswerText(params.answers)) || !answerFile.finish() || !answerFile.commit()) {
+            tell(platform, "The TWINSPAN answer file could not be written: " + answerFile.error());
+            return std::nullopt;
+        }
+    }
+    SafeFileWriter inputFile(folder.file(kTwinspanInputFile), false);
+    TextSink sink([&inputFile](std::string_view block) { return inputFile.write(block); });
+    ProgressScope scope(platform.ui, "TWINSPAN input file");
+    TwinspanInputFile input = writeTwinspanInput(t, params.colourIndex, sink, scope.callback());
+    switch (input.status) {
+        case TwinspanInputFileStatus::Written:
+            break;
+        case TwinspanInputFileStatus::Cancelled:
+            result.outcome = TwinspanOutcome::Cancelled;
+            return std::nullopt;
+        case TwinspanInputFileStatus::NoReleves:
+            return std::nullopt;  // checked before
+        case TwinspanInputFileStatus::TooManyReleves:
+            tell(platform, "TWINSPAN takes at most 99999 relev\xE9s; please select fewer.");
+            return std::nullopt;
+        case TwinspanInputFileStatus::TooManySpecies:
+            tell(platform, "The selected relev\xE9s hold more than 99999 species, more than TWINSPAN takes.");
+            return std::nullopt;
+        case TwinspanInputFileStatus::IdTooLong:
+            tell(platform, "A relev\xE9 ID of more than 8 digits does not fit TWINSPAN's input file.");
+            return std::nullopt;
+    }
+    if (!sink.flush() || !inputFile.finish() || !inputFile.commit()) {
+        tell(platform, "The TWINSPAN input file could not be written: " + inputFile.error());
+        return std::nullopt;
+    }
+    return input;
+}
+
+// The engine's output, read only once it has ended and checked whole
+// against the input before anything changes; nothing when it fails (told).
+std::optional<TwinspanOutput> checkedOutput(Platform& platform, const OutsideRunFolder& folder,
+                                            const TwinspanInputFile& input) {
+    const auto bytes = readWholeFile(folder.file(kTwinspanOutputFile));
+    if (!bytes) {
+        tell(platform, "TWINSPAN ended without writing its result file twtwtw.pun.");
+        return std::nullopt;
+    }
+    ReadResult<TwinspanOutput> read = readTwinspanOutput(*bytes);
+    if (!read.ok()) {
+        tell(platform, "The TWINSPAN result file twtwtw.pun " + read.error->problem + read.error->where() + ".");
+        return std::nullopt;
+    }
+    const TwinspanOutput& output = *read.staged;
+    if (!output.hasSpecies || !output.hasSamples) {
+        tell(platform, std::string("The TWINSPAN result file twtwtw.pun holds no ") +
+                           (output.hasSpecies ? "SAMPLE" : "SPECIES") + " CLASSIFICATION section.");
+        return std::nullopt;
+    }
+    std::string strange = strangeEntry(output.species, input.speciesIds, "species");
+    if (strange.empty()) strange = strangeEntry(output.samples, input.sampleIds, "relev\xE9");
+    if (!strange.empty()) {
+        tell(platform, "The TWINSPAN result file twtwtw.pun " + strange + ".");
+        return std::nullopt;
+    }
+    return std::move(*read.staged);
+}
+
+// The columns in the output's order, when it divides the relevés; then the
+// undo backup, the separators and the species order as asked.
+TwinspanOutcome applyOutput(AppState& state, Platform& platform, const TwinspanRunParams& params,
+                            const TwinspanOutput& output, const TwinspanInputFile& input) {
+    Table& t = state.table;
+    const TwinspanColumnCodes codes = twinspanCodesByReleveId(t, output.samples);
+    std::int32_t blockColumn = 1;
+    while (blockColumn < t.releveCount && t.releveColours[at(blockColumn)].index != params.colourIndex) ++blockColumn;
+    const TwinspanColumnOrder ordered = twinspanColumnOrder(codes.codes, t.releveCount, blockColumn);
+    if (!twinspanDivides(coloursInOrder(t, ordered.order), ordered.categories, t.releveCount, params.colourIndex)) {
+        if (params.withinLoop) return TwinspanOutcome::NoDivision;
+        tell(platform, "TWINSPAN made no division of the " + std::to_string(input.sampleIds.size() - 1) +
+                           " relev\xE9s (minimum group size " + std::string(trimmed(params.answers.minimumGroupSize)) +
+                           "). The table stays as it was.",
+             MsgIcon::Information);
+        return TwinspanOutcome::NoDivision;
+    }
+
+    if (!params.withinLoop) takeUndoBackup(state);
+    if (params.makeSeparators) {
+        const auto level = wholeIn(params.answers.maximumLevel, 1, 6);
+        changeSeparatorLevel(state, (level ? *level : 6) - 1);
+        switchSeparatorHierarchy(state, true);
+    }
+    if (params.speciesSorting) installSpeciesOrder(state, twinspanSpeciesOrder(t, output.species), true);
+    installColumns(state, ordered, params.colourIndex, params.makeSeparators);
+    return TwinspanOutcome::Applied;
+}
+
+}  // namespace
+
 TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const TwinspanRunParams& params) {
     TwinspanRunResult result;
     if (state.outsideProgramRunning) {
@@ -172,27 +301,8 @@ TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const Twinspa
         setSettingText(state, Setting::minimumGroupSize, answers.minimumGroupSize);
         setSettingText(state, Setting::maximumDivisionLevel, answers.maximumLevel);
     }
-
-    Table& t = state.table;
-    bool anyOfColour = false;
-    for (std::int32_t c = 1; c <= t.releveCount && !anyOfColour; ++c)
-        anyOfColour = t.releveColours[at(c)].index == params.colourIndex;
-    if (!anyOfColour) {
-        tell(platform, "Please select correct relev\xE9 colour.\r\nRelev\xE9 selection is empty!", MsgIcon::Critical,
-             "STOP");
-        return result;
-    }
-    if (const std::string problem = answersProblem(answers); !problem.empty()) {
-        tell(platform, problem, MsgIcon::Exclamation, "TWINSPAN parameters");
-        return result;
-    }
-    const std::string program = twinspanProgram(state);
-    if (!isExecutableFile(program)) {
-        tell(platform, std::string(kTwinspanNotDefined) + "\r\n(" + program + " is no executable program.)",
-             MsgIcon::Information);
-        result.askForProgram = true;
-        return result;
-    }
+    const std::optional<std::string> program = checkedProgram(state, platform, params, result);
+    if (!program) return result;
 
     std::string error;
     const auto folder = OutsideRunFolder::make(state, error);
@@ -200,46 +310,12 @@ TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const Twinspa
         tell(platform, "No folder for the TWINSPAN run could be made: " + error);
         return result;
     }
-    {
-        SafeFileWriter answerFile(folder->file(kTwinspanAnswerFile), false);
-        if (!answerFile.write(twinspanAnswerText(answers)) || !answerFile.finish() || !answerFile.commit()) {
-            tell(platform, "The TWINSPAN answer file could not be written: " + answerFile.error());
-            return result;
-        }
-    }
-    TwinspanInputFile input;
-    {
-        SafeFileWriter inputFile(folder->file(kTwinspanInputFile), false);
-        TextSink sink([&inputFile](std::string_view block) { return inputFile.write(block); });
-        ProgressScope scope(platform.ui, "TWINSPAN input file");
-        input = writeTwinspanInput(t, params.colourIndex, sink, scope.callback());
-        switch (input.status) {
-            case TwinspanInputFileStatus::Written:
-                break;
-            case TwinspanInputFileStatus::Cancelled:
-                result.outcome = TwinspanOutcome::Cancelled;
-                return result;
-            case TwinspanInputFileStatus::NoReleves:
-                return result;  // checked above
-            case TwinspanInputFileStatus::TooManyReleves:
-                tell(platform, "TWINSPAN takes at most 99999 relev\xE9s; please select fewer.");
-                return result;
-            case TwinspanInputFileStatus::TooManySpecies:
-                tell(platform, "The selected relev\xE9s hold more than 99999 species, more than TWINSPAN takes.");
-                return result;
-            case TwinspanInputFileStatus::IdTooLong:
-                tell(platform, "A relev\xE9 ID of more than 8 digits does not fit TWINSPAN's input file.");
-                return result;
-        }
-        if (!sink.flush() || !inputFile.finish() || !inputFile.commit()) {
-            tell(platform, "The TWINSPAN input file could not be written: " + inputFile.error());
-            return result;
-        }
-    }
+    const std::optional<TwinspanInputFile> input = writeRunFiles(state.table, platform, params, *folder, result);
+    if (!input) return result;
 
     OutsideRunRequest request;
     request.caption = "TWINSPAN";
-    request.program = program;
+    request.program = *program;
     request.folder = folder->path();
     request.stdinFile = folder->file(kTwinspanAnswerFile);
     request.stallTimeout = outsideProgramTimeout(state);
@@ -252,58 +328,10 @@ TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const Twinspa
         tell(platform, outsideRunFailureText("TWINSPAN", request, run));
         return result;
     }
-
-    // Read only now that the engine has ended, and checked whole before anything changes.
-    const auto bytes = readWholeFile(folder->file(kTwinspanOutputFile));
-    if (!bytes) {
-        tell(platform, "TWINSPAN ended without writing its result file twtwtw.pun.");
-        return result;
-    }
-    const ReadResult<TwinspanOutput> read = readTwinspanOutput(*bytes);
-    if (!read.ok()) {
-        tell(platform, "The TWINSPAN result file twtwtw.pun " + read.error->problem + read.error->where() + ".");
-        return result;
-    }
-    const TwinspanOutput& output = *read.staged;
-    if (!output.hasSpecies || !output.hasSamples) {
-        tell(platform, std::string("The TWINSPAN result file twtwtw.pun holds no ") +
-                           (output.hasSpecies ? "SAMPLE" : "SPECIES") + " CLASSIFICATION section.");
-        return result;
-    }
-    std::string strange = strangeEntry(output.species, input.speciesIds, "species");
-    if (strange.empty()) strange = strangeEntry(output.samples, input.sampleIds, "relev\xE9");
-    if (!strange.empty()) {
-        tell(platform, "The TWINSPAN result file twtwtw.pun " + strange + ".");
-        return result;
-    }
+    const std::optional<TwinspanOutput> output = checkedOutput(platform, *folder, *input);
+    if (!output) return result;
     keepOutput(state, *folder);
-
-    const TwinspanColumnCodes codes = twinspanCodesByReleveId(t, output.samples);
-    std::int32_t blockColumn = 1;
-    while (blockColumn < t.releveCount && t.releveColours[at(blockColumn)].index != params.colourIndex) ++blockColumn;
-    const TwinspanColumnOrder ordered = twinspanColumnOrder(codes.codes, t.releveCount, blockColumn);
-    if (!twinspanDivides(coloursInOrder(t, ordered.order), ordered.categories, t.releveCount, params.colourIndex)) {
-        if (params.withinLoop) {
-            result.outcome = TwinspanOutcome::NoDivision;
-            return result;
-        }
-        tell(platform, "TWINSPAN made no division of the " + std::to_string(input.sampleIds.size() - 1) +
-                           " relev\xE9s (minimum group size " + std::string(trimmed(answers.minimumGroupSize)) +
-                           "). The table stays as it was.",
-             MsgIcon::Information);
-        result.outcome = TwinspanOutcome::NoDivision;
-        return result;
-    }
-
-    if (!params.withinLoop) takeUndoBackup(state);
-    if (params.makeSeparators) {
-        const auto level = wholeIn(answers.maximumLevel, 1, 6);
-        changeSeparatorLevel(state, (level ? *level : 6) - 1);
-        switchSeparatorHierarchy(state, true);
-    }
-    if (params.speciesSorting) installSpeciesOrder(state, twinspanSpeciesOrder(t, output.species), true);
-    installColumns(state, ordered, params.colourIndex, params.makeSeparators);
-    result.outcome = TwinspanOutcome::Applied;
+    result.outcome = applyOutput(state, platform, params, *output, *input);
     return result;
 }
 
