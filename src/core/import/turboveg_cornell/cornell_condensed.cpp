@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "core/model/packed.h"
-#include "core/util/files.h"
+#include "core/util/line_cursor.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -86,21 +86,21 @@ std::optional<ImportProblem> parseRecord(std::string_view line, std::int64_t lin
     return std::nullopt;
 }
 
-struct Lines {
-    std::vector<std::string> lines;
-    std::size_t next = 0;
-    bool atEnd() const { return next >= lines.size(); }
-    std::int64_t number() const { return static_cast<std::int64_t>(next) + 1; }  // of the line read next
-    const std::string& take() { return lines[next++]; }
-};
+// Lines in the file, the progress's total.
+std::int64_t lineCount(std::string_view bytes) {
+    LineCursor lines(bytes);
+    std::string_view line;
+    while (lines.next(line)) {
+    }
+    return lines.number();
+}
 
 const std::string kFormatWrong = "The file format is not correct!!!";
 
-std::optional<ImportProblem> readHead(Lines& in, const std::string& path, bool* formatWrong) {
-    if (in.lines.size() < 2) return ImportProblem{"The file ends before its format line.", path, 1};
-    in.take();
-    const std::string& format = in.take();
-    if (format.find("(I") == std::string::npos) {
+std::optional<ImportProblem> readHead(LineCursor& in, const std::string& path, bool* formatWrong) {
+    std::string_view title, format;
+    if (!in.next(title) || !in.next(format)) return ImportProblem{"The file ends before its format line.", path, 1};
+    if (format.find("(I") == std::string_view::npos) {
         if (formatWrong) *formatWrong = true;
         return ImportProblem{kFormatWrong, path, 2};
     }
@@ -196,7 +196,7 @@ std::optional<int> ordinalPercentage(double value) {
 CcTestRead testCornellFile(std::string_view bytes, const std::string& path, const CcLimits& limits,
                            const ImportProgress& progress) {
     CcTestRead out;
-    Lines in{splitTextLines(bytes)};
+    LineCursor in(bytes);
     if (auto p = readHead(in, path, &out.formatLineWrong)) {
         out.problem = std::move(p);
         return out;
@@ -204,10 +204,10 @@ CcTestRead testCornellFile(std::string_view bytes, const std::string& path, cons
     CcFileTest& test = out.test;
     std::unordered_map<double, int> seen;
     Record record;
-    const auto total = static_cast<std::int64_t>(in.lines.size());
-    while (!in.atEnd()) {
+    const std::int64_t total = lineCount(bytes);
+    std::string_view line;
+    while (in.next(line)) {
         const std::int64_t lineNo = in.number();
-        const std::string& line = in.take();
         if (endsRecords(line)) break;
         if (auto p = parseRecord(line, lineNo, path, limits, record)) {
             out.problem = std::move(p);
@@ -231,16 +231,14 @@ CcTestRead testCornellFile(std::string_view bytes, const std::string& path, cons
     }
     // The names block: only its complete 8-character fields are looked at.
     const std::int32_t nameLines = test.highestSpecies > 0 ? 1 + (test.highestSpecies - 1) / 10 : 1;
-    for (std::int32_t k = 0; k < nameLines && !in.atEnd(); ++k) {
-        const std::string& line = in.take();
+    for (std::int32_t k = 0; k < nameLines && in.next(line); ++k) {
         for (std::size_t f = 0; f + 8 <= line.size() && f < 80; f += 8) {
             const char layer = line[f + 7];
             if (layer < '0' || layer > '9') test.layerCharacterWrong = true;
         }
     }
     const std::int32_t numberLines = test.lastReleve > 0 ? 1 + (test.lastReleve - 1) / 10 : 1;
-    for (std::int32_t k = 0; k < numberLines && !in.atEnd(); ++k) {
-        const std::string& line = in.take();
+    for (std::int32_t k = 0; k < numberLines && in.next(line); ++k) {
         for (std::size_t f = 0; f < 10; ++f) {
             const double value = readLeadingNumber(fieldOf(line, f * 8, 8));
             if (value > 0 && value <= 2147483647.0)
@@ -251,59 +249,54 @@ CcTestRead testCornellFile(std::string_view bytes, const std::string& path, cons
     return out;
 }
 
-CcImportRead importCornellFile(std::string_view bytes, const std::string& path, const CcImportOptions& options,
-                               const CcLimits& limits, const ImportProgress& progress) {
-    CcImportRead out;
-    Lines in{splitTextLines(bytes)};
-    if (auto p = readHead(in, path, nullptr)) {
-        out.problem = std::move(p);
-        return out;
-    }
-    auto fail = [&](std::string what, std::int64_t line) {
-        out.problem = ImportProblem{std::move(what), path, line};
-        out.table = Table{};
-        return std::move(out);
-    };
-    Table& t = out.table;
-    t.maxReleves = limits.maxReleves;
-    t.maxSpecies = limits.maxSpecies;
-    t.recreateArrays();
+namespace {
 
+// One import's reading: the lines, its choices, and what the records named.
+struct CcReading {
+    LineCursor in;
+    const std::string& path;
+    const CcImportOptions& options;
+    const CcLimits& limits;
+    Table& t;
+    std::int32_t highestSpecies = 0;
+    std::int32_t highestReleve = 0;
+    std::int64_t highestSpeciesLine = 0;
+    std::int64_t highestReleveLine = 0;
+
+    ImportProblem problem(std::string what, std::int64_t line) const { return ImportProblem{std::move(what), path, line}; }
+};
+
+// The records into the relevés' cells, each value as its percentage.
+std::optional<ImportProblem> readRecords(CcReading& r, std::int64_t totalLines, const ImportProgress& progress) {
     // Percentage targets by value, the list's first entry of a value winning.
     std::unordered_map<double, std::int32_t> targetOf;
-    for (std::size_t i = 0; i < options.covers.values.size() && i < options.covers.targets.size(); ++i)
-        targetOf.try_emplace(options.covers.values[i], options.covers.targets[i]);
+    const CcCoverList& covers = r.options.covers;
+    for (std::size_t i = 0; i < covers.values.size() && i < covers.targets.size(); ++i)
+        targetOf.try_emplace(covers.values[i], covers.targets[i]);
 
-    std::int32_t highestSpecies = 0, highestReleve = 0;
-    std::int64_t highestSpeciesLine = 0, highestReleveLine = 0;
     Record record;
-    const auto total = static_cast<std::int64_t>(in.lines.size());
-    while (!in.atEnd()) {
-        const std::int64_t lineNo = in.number();
-        const std::string& line = in.take();
+    std::string_view line;
+    while (r.in.next(line)) {
+        const std::int64_t lineNo = r.in.number();
         if (endsRecords(line)) break;
-        if (auto p = parseRecord(line, lineNo, path, limits, record)) {
-            out.problem = std::move(p);
-            out.table = Table{};
-            return out;
+        if (auto p = parseRecord(line, lineNo, r.path, r.limits, record)) return p;
+        if (record.releve > r.highestReleve) {
+            r.highestReleve = record.releve;
+            r.highestReleveLine = lineNo;
         }
-        if (record.releve > highestReleve) {
-            highestReleve = record.releve;
-            highestReleveLine = lineNo;
-        }
-        std::string& cells = t.releveOccurrences[static_cast<std::size_t>(record.releve)];
+        std::string& cells = r.t.releveOccurrences[static_cast<std::size_t>(record.releve)];
         for (const Pair& pair : record.pairs) {
-            if (pair.species > highestSpecies) {
-                highestSpecies = pair.species;
-                highestSpeciesLine = lineNo;
+            if (pair.species > r.highestSpecies) {
+                r.highestSpecies = pair.species;
+                r.highestSpeciesLine = lineNo;
             }
             double percent = pair.value;
-            if (options.scale == CcScale::Ordinal) {
+            if (r.options.scale == CcScale::Ordinal) {
                 const auto ordinal = ordinalPercentage(pair.value);
                 if (!ordinal)
-                    return fail("The ordinal value " + generalNumber(pair.value) + " of species " +
-                                    std::to_string(pair.species) + " is not one of 1 to 9.",
-                                lineNo);
+                    return r.problem("The ordinal value " + generalNumber(pair.value) + " of species " +
+                                         std::to_string(pair.species) + " is not one of 1 to 9.",
+                                     lineNo);
                 percent = *ordinal;
             } else {
                 if (auto it = targetOf.find(pair.value); it != targetOf.end()) percent = it->second;
@@ -313,33 +306,36 @@ CcImportRead importCornellFile(std::string_view bytes, const std::string& path, 
             const auto code = static_cast<unsigned char>(std::clamp(rounded, 161.0, 255.0));
             cells += cell(pair.species, code);
         }
-        if (!stepProgress(progress, lineNo, total)) {
-            out.problem = ImportProblem{};
-            out.problem->cancelled = true;
-            out.table = Table{};
-            return out;
+        if (!stepProgress(progress, lineNo, totalLines)) {
+            ImportProblem cancelled;
+            cancelled.cancelled = true;
+            return cancelled;
         }
     }
+    return std::nullopt;
+}
 
-    // Species names, ten 8-character fields a line, as many lines as the
-    // records need. A short name stands right-aligned in its field, so a line
-    // may begin with blanks; only a line of blanks alone ends the block early.
-    const std::int32_t h = std::max(highestSpecies, 1);
+// Species names, ten 8-character fields a line, as many lines as the
+// records need. A short name stands right-aligned in its field, so a line
+// may begin with blanks; only a line of blanks alone ends the block early.
+std::optional<ImportProblem> readSpeciesNames(CcReading& r, std::int32_t& s) {
+    Table& t = r.t;
+    const std::int32_t h = std::max(r.highestSpecies, 1);
     const std::int32_t nameLines = (h - 1) / 10 + 1;
-    std::int32_t s = 0;
-    for (std::int32_t k = 0; k < nameLines && !in.atEnd(); ++k) {
-        const std::int64_t lineNo = in.number();
-        const std::string& line = in.take();
-        if (line.find_first_not_of(' ') == std::string::npos) break;
+    std::string_view line;
+    for (std::int32_t k = 0; k < nameLines && r.in.next(line); ++k) {
+        const std::int64_t lineNo = r.in.number();
+        if (line.find_first_not_of(' ') == std::string_view::npos) break;
         const auto names = roundToInt(static_cast<double>(line.size()) / 8.0);
         for (std::int64_t i = 1; i <= names; ++i) {
-            if (s == limits.maxSpecies)
-                return fail("The number of species exceeds the limit (" + std::to_string(limits.maxSpecies) + ").", lineNo);
+            if (s == r.limits.maxSpecies)
+                return r.problem(
+                    "The number of species exceeds the limit (" + std::to_string(r.limits.maxSpecies) + ").", lineNo);
             const auto row = static_cast<std::size_t>(++s);
             const std::size_t start = static_cast<std::size_t>(8 * (i - 1));
             std::int16_t layer = 0;
             std::string name;
-            if (options.abbreviations == CcAbbreviations::Eight) {
+            if (r.options.abbreviations == CcAbbreviations::Eight) {
                 name = fieldOf(line, start, 8);
             } else {
                 name = fieldOf(line, start, 7);
@@ -356,33 +352,39 @@ CcImportRead importCornellFile(std::string_view bytes, const std::string& path, 
             t.speciesLayers[row] = layer;
         }
     }
-    if (s < highestSpecies)
-        return fail("The records name species " + std::to_string(highestSpecies) + ", but the names block lists " +
-                        std::to_string(s) + " species.",
-                    highestSpeciesLine);
+    if (s < r.highestSpecies)
+        return r.problem("The records name species " + std::to_string(r.highestSpecies) +
+                             ", but the names block lists " + std::to_string(s) + " species.",
+                         r.highestSpeciesLine);
+    return std::nullopt;
+}
 
-    // Source numbers of the relevés, ten 8-character fields a line.
-    std::int32_t k = 0;
-    while (!in.atEnd()) {
-        const std::int64_t lineNo = in.number();
-        const std::string& line = in.take();
-        if (line <= std::string("   ")) break;
+// Source numbers of the relevés, ten 8-character fields a line.
+std::optional<ImportProblem> readReleveNumbers(CcReading& r, std::int32_t& k) {
+    std::string_view line;
+    while (r.in.next(line)) {
+        const std::int64_t lineNo = r.in.number();
+        if (line <= std::string_view("   ")) break;
         const auto fields = roundToInt(static_cast<double>(line.size()) / 8.0 - 1.0) + 1;
         for (std::int64_t f = 0; f < fields; ++f) {
-            if (k == limits.maxReleves)
-                return fail("The number of relev\xE9s exceeds the limit (" + std::to_string(limits.maxReleves) + ").", lineNo);
+            if (k == r.limits.maxReleves)
+                return r.problem(
+                    "The number of relev\xE9s exceeds the limit (" + std::to_string(r.limits.maxReleves) + ").", lineNo);
             const auto number = parseNumber(trim(fieldOf(line, static_cast<std::size_t>(8 * f), 8)));
             const auto col = static_cast<std::size_t>(++k);
             const bool usable = number && std::isfinite(*number) && std::fabs(*number) <= 2147483647.0;
-            t.releveNumbers[col] = ReleveNumber{k, usable ? static_cast<std::int32_t>(roundToInt(*number)) : 0};
+            r.t.releveNumbers[col] = ReleveNumber{k, usable ? static_cast<std::int32_t>(roundToInt(*number)) : 0};
         }
     }
-    if (k < highestReleve)
-        return fail("The records name relev\xE9 " + std::to_string(highestReleve) +
-                        ", but the relev\xE9-number block lists " + std::to_string(k) + " relev\xE9s.",
-                    highestReleveLine);
+    if (k < r.highestReleve)
+        return r.problem("The records name relev\xE9 " + std::to_string(r.highestReleve) +
+                             ", but the relev\xE9-number block lists " + std::to_string(k) + " relev\xE9s.",
+                         r.highestReleveLine);
+    return std::nullopt;
+}
 
-    out.mergedCells = keepOneCellPerSpecies(t, k, s);
+// The species strings, the indexes and the counts of k relevés and s species.
+void completeTable(Table& t, std::int32_t k, std::int32_t s) {
     t.releveCount = t.fileReleveCount = k;
     t.shownSpeciesCount = t.speciesRowCount = s;
     for (std::int32_t i = 1; i <= k; ++i) {
@@ -403,6 +405,34 @@ CcImportRead importCornellFile(std::string_view bytes, const std::string& path, 
         t.speciesRowById[row] = r;
         t.speciesFrequencies[row] = static_cast<std::int32_t>(t.speciesOccurrences[row].size() / kCellSize);
     }
+}
+
+}  // namespace
+
+CcImportRead importCornellFile(std::string_view bytes, const std::string& path, const CcImportOptions& options,
+                               const CcLimits& limits, const ImportProgress& progress) {
+    CcImportRead out;
+    CcReading r{LineCursor(bytes), path, options, limits, out.table};
+    if (auto p = readHead(r.in, path, nullptr)) {
+        out.problem = std::move(p);
+        return out;
+    }
+    Table& t = out.table;
+    t.maxReleves = limits.maxReleves;
+    t.maxSpecies = limits.maxSpecies;
+    t.recreateArrays();
+
+    std::int32_t s = 0, k = 0;
+    std::optional<ImportProblem> problem = readRecords(r, lineCount(bytes), progress);
+    if (!problem) problem = readSpeciesNames(r, s);
+    if (!problem) problem = readReleveNumbers(r, k);
+    if (problem) {
+        out.problem = std::move(problem);
+        out.table = Table{};
+        return out;
+    }
+    out.mergedCells = keepOneCellPerSpecies(t, k, s);
+    completeTable(t, k, s);
     return out;
 }
 
