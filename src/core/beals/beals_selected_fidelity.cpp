@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/beals/row_values.h"
 #include "core/model/packed.h"
 #include "core/model/table.h"
 #include "core/stats/fidelity_state.h"
@@ -68,27 +69,16 @@ std::vector<RowValue> valuesFromSelectedReleves(const Table& table, const Select
     }
 
     // Pair counts with t's species over the selected relevés that hold any of them.
-    const std::size_t ids = table.speciesOccurrences.size();
     const auto counted = targetPairCounts(table, start, members, S, progress, static_cast<std::int64_t>(bound) * 2);
     if (!counted) return {};
-    const std::vector<std::uint32_t>& pairs = *counted;
 
     FidelityWork work;
     LogFactorials logFactorials(static_cast<double>(selected.N) + 1);
     const auto N = static_cast<double>(selected.N);
     const auto rows = static_cast<std::int64_t>(table.shownSpeciesCount);
-    std::vector<RowValue> out;
-    for (std::int32_t row = 1; row <= table.shownSpeciesCount; ++row) {
-        if ((row & 63) == 0 && !reportProgress(progress, rows + row, rows * 2)) return {};
-        if (!isSpeciesRow(table, row)) continue;
-        const std::int32_t a = table.speciesRecords[at(row)].id;
-        RowValue v;
-        v.row = row;
-        const std::int32_t own = a >= 1 && at(a) < indexOfId.size() ? indexOfId[at(a)] : -1;
-        v.present = own >= 0;
-        if (v.present) v.cover = coverPercent(T.covers[at(own)]);
-        if (S > 0 && a >= 1 && at(a) < ids) {
-            const std::uint32_t* line = pairs.data() + at(a) * S;
+    std::optional<std::vector<RowValue>> out = rowValues(
+        table, T, indexOfId, *counted, withoutActual,
+        [&](std::int32_t a, const std::uint32_t* line) {
             const double n = at(a) < selected.countById.size() ? selected.countById[at(a)] : 0;
             double sum = 0;
             for (std::size_t j = 0; j < S; ++j) {
@@ -97,14 +87,12 @@ std::vector<RowValue> valuesFromSelectedReleves(const Table& table, const Select
                                                       work, nullptr, &logFactorials);
                 if (f && *f > 0) sum += *f / 100;
             }
-            const double inverse = 1.0 / static_cast<double>(S);
-            v.value = thousandthsHalfEven(withoutActual && v.present ? (sum * inverse - inverse) * 1000.0
-                                                                     : sum * (inverse * 1000.0));
-        }
-        out.push_back(v);
-    }
+            return sum;
+        },
+        [&](std::int32_t row) { return (row & 63) != 0 || reportProgress(progress, rows + row, rows * 2); });
+    if (!out) return {};
     reportProgress(progress, 1, 1);
-    return out;
+    return std::move(*out);
 }
 
 }  // namespace kavro::beals

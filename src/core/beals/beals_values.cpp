@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/beals/row_values.h"
 #include "core/model/packed.h"
 #include "core/model/table.h"
 #include "core/util/parallel.h"
@@ -30,13 +31,6 @@ const std::string& releveString(const Table& table, std::int32_t releveId) {
 
 // Relevé IDs at or above this are no relevés of the table.
 std::size_t releveIdBound(const Table& table) { return table.releveOccurrences.size(); }
-
-// The value of a row from its sum, as every Beals computation forms it.
-double valueFromSum(double sum, std::size_t S, bool takeOwnOff) {
-    if (S == 0) return 0;
-    const double inverse = 1.0 / static_cast<double>(S);
-    return thousandthsHalfEven(takeOwnOff ? (sum * inverse - inverse) * 1000.0 : sum * (inverse * 1000.0));
-}
 
 }  // namespace
 
@@ -120,32 +114,20 @@ std::vector<RowValue> valuesFromAllReleves(const Table& table, std::int32_t rele
     }
 
     // pairs[a * S + j] = M(a, T[j]), from the relevés that hold any of t's species.
-    const std::size_t ids = table.speciesOccurrences.size();
     const auto counted = targetPairCounts(table, start, members, S, progress, static_cast<std::int64_t>(bound));
     if (!counted) return {};
-    const std::vector<std::uint32_t>& pairs = *counted;
 
-    std::vector<RowValue> out;
-    out.reserve(at(table.shownSpeciesCount));
-    for (std::int32_t row = 1; row <= table.shownSpeciesCount; ++row) {
-        if (!isSpeciesRow(table, row)) continue;
-        const std::int32_t a = table.speciesRecords[at(row)].id;
-        RowValue v;
-        v.row = row;
-        const std::int32_t own = a >= 1 && at(a) < indexOfId.size() ? indexOfId[at(a)] : -1;
-        v.present = own >= 0;
-        if (v.present) v.cover = coverPercent(T.covers[at(own)]);
-        if (S > 0 && a >= 1 && at(a) < ids) {
-            const std::uint32_t* line = pairs.data() + at(a) * S;
+    std::optional<std::vector<RowValue>> out = rowValues(
+        table, T, indexOfId, *counted, withoutActual,
+        [&](std::int32_t, const std::uint32_t* line) {
             double sum = 0;
             for (std::size_t j = 0; j < S; ++j)
                 if (frequency[j] > 0) sum += static_cast<double>(line[j]) / frequency[j];
-            v.value = valueFromSum(sum, S, withoutActual && v.present);
-        }
-        out.push_back(v);
-    }
+            return sum;
+        },
+        [](std::int32_t) { return true; });
     reportProgress(progress, 1, 1);
-    return out;
+    return std::move(*out);
 }
 
 std::string probabilityLine(std::int32_t releveNumber, std::int32_t speciesNumber, int layer,
