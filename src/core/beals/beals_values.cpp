@@ -193,159 +193,183 @@ void speciesOfReleve(const Table& table, const SpeciesIndex& x, std::int32_t rel
     }
 }
 
+// One writing of the probability table: the species, the relevés of the
+// colour, the blocks of target species and the progress over them.
+struct ProbabilityWriting {
+    ProbabilityWriting(const Table& t, const ProbabilityTableOptions& o, const std::function<bool(std::string_view)>& out,
+                       const ProgressReport& report, ProbabilityTableRun& r)
+        : table(t), options(o), put(out), progress(report), run(r), x(indexSpecies(t)) {}
+
+    const Table& table;
+    const ProbabilityTableOptions& options;
+    const std::function<bool(std::string_view)>& put;
+    const ProgressReport& progress;
+    ProbabilityTableRun& run;
+    SpeciesIndex x;
+    std::vector<std::int32_t> columns;  // display columns of the colour
+    std::size_t width = 1;              // target species per block
+    std::size_t threads = 1;
+    std::int64_t total = 0;
+    std::int64_t done = 0;
+
+    bool stop(std::string why = {}) {
+        run.ok = false;
+        run.error = std::move(why);
+        return false;
+    }
+};
+
+// Pair counts of every species with the block's targets [first, first + w),
+// in one pass over the relevés' species lists; false when cancelled.
+bool countBlockPairs(ProbabilityWriting& p, std::size_t first, std::size_t w, std::vector<std::uint32_t>& pairs) {
+    const Table& table = p.table;
+    pairs.assign(p.x.rowOf.size() * w, 0);
+    std::vector<std::int32_t> list, inBlock;
+    for (std::int32_t c = 1; c <= table.releveCount; ++c) {
+        if ((c & 1023) == 0 && !reportProgress(p.progress, p.done + c, p.total)) return p.stop();
+        speciesOfReleve(table, p.x, table.releveNumbers[at(c)].id, list);
+        inBlock.clear();
+        for (const std::int32_t a : list)
+            if (at(a) >= first && at(a) < first + w) inBlock.push_back(static_cast<std::int32_t>(at(a) - first));
+        if (inBlock.empty()) continue;
+        for (const std::int32_t k : list) {
+            std::uint32_t* line = pairs.data() + at(k) * w;
+            for (const std::int32_t a : inBlock) ++line[at(a)];
+        }
+    }
+    p.done += table.releveCount;
+    return true;
+}
+
+// The block's lines of the colour's relevés [lo, hi) appended to text, and
+// each relevé's bytes in segment when there is one.
+void blockLines(const ProbabilityWriting& p, const std::vector<std::uint32_t>& pairs, std::size_t first, std::size_t w,
+                std::size_t lo, std::size_t hi, std::string& text, std::vector<std::uint32_t>* segment) {
+    const Table& table = p.table;
+    std::vector<std::int32_t> T;
+    std::vector<double> sums(w);
+    std::vector<char> present(w);
+    for (std::size_t r = lo; r < hi; ++r) {
+        const ReleveNumber& numbers = table.releveNumbers[at(p.columns[r])];
+        speciesOfReleve(table, p.x, numbers.id, T);
+        std::fill(sums.begin(), sums.end(), 0.0);
+        std::fill(present.begin(), present.end(), 0);
+        for (const std::int32_t k : T) {
+            if (at(k) >= first && at(k) < first + w) present[at(k) - first] = 1;
+            const double frequency = p.x.frequency[at(k)];
+            if (frequency <= 0) continue;
+            const std::uint32_t* line = pairs.data() + at(k) * w;
+            for (std::size_t a = 0; a < w; ++a) sums[a] += static_cast<double>(line[a]) / frequency;
+        }
+        const std::size_t before = text.size();
+        for (std::size_t a = 0; a < w; ++a) {
+            const double v = valueFromSum(sums[a], T.size(), false);
+            const double key = present[a] ? v + 1 : v;
+            if (!(key >= p.options.limit)) continue;
+            const std::int32_t row = p.x.rowOf[first + a];
+            const std::int64_t thousandths = std::llround(v * 1000.0) + (present[a] ? 1000 : 0);
+            text += probabilityLine(numbers.sourceNumber, table.speciesRecords[at(row)].number,
+                                    table.speciesLayers[at(row)], thousandths);
+        }
+        if (segment) (*segment)[r] = static_cast<std::uint32_t>(text.size() - before);
+    }
+}
+
+// The block's lines of the colour's relevés, in batches shared out over the
+// threads and put out in column order: to put, or to aside (with each
+// relevé's bytes in segment) when there are several blocks.
+bool writeBlock(ProbabilityWriting& p, const std::vector<std::uint32_t>& pairs, std::size_t first, std::size_t w,
+                std::FILE* aside, std::vector<std::uint32_t>* segment) {
+    constexpr std::size_t kBatch = 2048;
+    std::vector<std::string> pieces(p.threads);
+    const std::vector<std::int32_t>& columns = p.columns;
+    for (std::size_t from = 0; from < columns.size(); from += kBatch) {
+        const std::size_t to = std::min(columns.size(), from + kBatch);
+        const std::size_t parts = std::min(p.threads, to - from);
+        runParts(parts, [&](std::size_t part) {
+            std::string& text = pieces[part];
+            text.clear();
+            const std::size_t lo = from + (to - from) * part / parts, hi = from + (to - from) * (part + 1) / parts;
+            blockLines(p, pairs, first, w, lo, hi, text, segment);
+        });
+        for (std::size_t part = 0; part < parts; ++part) {
+            const std::string& text = pieces[part];
+            const bool written = aside ? std::fwrite(text.data(), 1, text.size(), aside) == text.size() : p.put(text);
+            if (!written) return p.stop(aside ? "a temporary file could not be written" : "");
+        }
+        if (!reportProgress(p.progress, p.done + static_cast<std::int64_t>(to), p.total)) return p.stop();
+    }
+    p.done += static_cast<std::int64_t>(columns.size());
+    return true;
+}
+
+// Blocks put aside: each relevé's lines are its segments of the blocks in turn.
+bool joinBlocks(ProbabilityWriting& p, const std::vector<TempFile>& blockFiles,
+                const std::vector<std::vector<std::uint32_t>>& segmentBytes) {
+    std::string buffer;
+    for (std::size_t r = 0; r < p.columns.size(); ++r) {
+        if ((r & 1023) == 0 && !reportProgress(p.progress, p.done + static_cast<std::int64_t>(r), p.total))
+            return p.stop();
+        for (std::size_t b = 0; b < blockFiles.size(); ++b) {
+            buffer.resize(segmentBytes[b][r]);
+            if (buffer.empty()) continue;
+            if (std::fread(buffer.data(), 1, buffer.size(), blockFiles[b].get()) != buffer.size())
+                return p.stop("a temporary file could not be read");
+            if (!p.put(buffer)) return p.stop();
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 ProbabilityTableRun writeProbabilityTable(const Table& table, const ProbabilityTableOptions& options,
                                           const std::function<bool(std::string_view)>& put,
                                           const ProgressReport& progress) {
     ProbabilityTableRun run;
-    const SpeciesIndex x = indexSpecies(table);
-    const std::size_t n = x.rowOf.size();
-    std::vector<std::int32_t> columns;  // display columns of the colour
+    ProbabilityWriting p(table, options, put, progress, run);
+    const std::size_t n = p.x.rowOf.size();
     for (std::int32_t c = 1; c <= table.releveCount; ++c)
-        if (table.releveColours[at(c)].index == options.colourIndex) columns.push_back(c);
-    if (n == 0 || columns.empty()) {
+        if (table.releveColours[at(c)].index == options.colourIndex) p.columns.push_back(c);
+    if (n == 0 || p.columns.empty()) {
         reportProgress(progress, 1, 1);
         return run;
     }
     // Target species per block: as many as keep the counts within the bytes allowed.
-    const std::size_t width =
-        std::clamp<std::size_t>(options.pairTableBytes / (sizeof(std::uint32_t) * n), 1, n);
-    run.blocks = (n + width - 1) / width;
-    run.pairBytes = width * n * sizeof(std::uint32_t);
-    const std::size_t threads = std::max<std::size_t>(1, workerCount(options.threads));
-
+    p.width = std::clamp<std::size_t>(options.pairTableBytes / (sizeof(std::uint32_t) * n), 1, n);
+    run.blocks = (n + p.width - 1) / p.width;
+    run.pairBytes = p.width * n * sizeof(std::uint32_t);
+    p.threads = std::max<std::size_t>(1, workerCount(options.threads));
     // Steps: per block one pass over all relevés and one over the relevés of the colour.
     const auto releves = static_cast<std::int64_t>(table.releveCount);
-    const auto chosen = static_cast<std::int64_t>(columns.size());
-    const std::int64_t total = static_cast<std::int64_t>(run.blocks) * (releves + chosen) + chosen;
-    std::int64_t done = 0;
+    const auto chosen = static_cast<std::int64_t>(p.columns.size());
+    p.total = static_cast<std::int64_t>(run.blocks) * (releves + chosen) + chosen;
 
     std::vector<std::uint32_t> pairs;
     std::vector<TempFile> blockFiles;
     std::vector<std::vector<std::uint32_t>> segmentBytes;  // per block, per relevé of the colour
-    constexpr std::size_t kBatch = 2048;
-    std::vector<std::string> pieces(threads);
-
     for (std::size_t b = 0; b < run.blocks; ++b) {
-        const std::size_t first = b * width;
-        const std::size_t w = std::min(width, n - first);
-        // Pair counts of every species with the block's targets, in one pass
-        // over the relevés' species lists.
-        pairs.assign(n * w, 0);
-        std::vector<std::int32_t> list, inBlock;
-        for (std::int32_t c = 1; c <= table.releveCount; ++c) {
-            if ((c & 1023) == 0 && !reportProgress(progress, done + c, total)) {
-                run.ok = false;
-                return run;
-            }
-            speciesOfReleve(table, x, table.releveNumbers[at(c)].id, list);
-            inBlock.clear();
-            for (const std::int32_t a : list)
-                if (at(a) >= first && at(a) < first + w) inBlock.push_back(static_cast<std::int32_t>(at(a) - first));
-            if (inBlock.empty()) continue;
-            for (const std::int32_t k : list) {
-                std::uint32_t* line = pairs.data() + at(k) * w;
-                for (const std::int32_t a : inBlock) ++line[at(a)];
-            }
-        }
-        done += releves;
-
+        const std::size_t first = b * p.width;
+        const std::size_t w = std::min(p.width, n - first);
+        if (!countBlockPairs(p, first, w, pairs)) return run;
         TempFile aside;
         if (run.blocks > 1) {
             aside.reset(std::tmpfile());
             if (!aside) {
-                run.ok = false;
-                run.error = "no room for a temporary file";
+                p.stop("no room for a temporary file");
                 return run;
             }
-            segmentBytes.emplace_back(columns.size(), 0);
+            segmentBytes.emplace_back(p.columns.size(), 0);
         }
-        // The relevés of the colour, in batches shared out over the threads;
-        // each writes its relevés' lines, put out in column order.
-        for (std::size_t from = 0; from < columns.size(); from += kBatch) {
-            const std::size_t to = std::min(columns.size(), from + kBatch);
-            const std::size_t parts = std::min(threads, to - from);
-            runParts(parts, [&](std::size_t part) {
-                std::string& outText = pieces[part];
-                outText.clear();
-                std::vector<std::int32_t> T;
-                std::vector<double> sums(w);
-                std::vector<char> present(w);
-                const std::size_t lo = from + (to - from) * part / parts, hi = from + (to - from) * (part + 1) / parts;
-                for (std::size_t r = lo; r < hi; ++r) {
-                    const std::int32_t column = columns[r];
-                    const ReleveNumber& numbers = table.releveNumbers[at(column)];
-                    speciesOfReleve(table, x, numbers.id, T);
-                    std::fill(sums.begin(), sums.end(), 0.0);
-                    std::fill(present.begin(), present.end(), 0);
-                    for (const std::int32_t k : T) {
-                        if (at(k) >= first && at(k) < first + w) present[at(k) - first] = 1;
-                        const double frequency = x.frequency[at(k)];
-                        if (frequency <= 0) continue;
-                        const std::uint32_t* line = pairs.data() + at(k) * w;
-                        for (std::size_t a = 0; a < w; ++a) sums[a] += static_cast<double>(line[a]) / frequency;
-                    }
-                    const std::size_t before = outText.size();
-                    for (std::size_t a = 0; a < w; ++a) {
-                        const double v = valueFromSum(sums[a], T.size(), false);
-                        const double key = present[a] ? v + 1 : v;
-                        if (!(key >= options.limit)) continue;
-                        const std::int32_t row = x.rowOf[first + a];
-                        const std::int64_t thousandths = std::llround(v * 1000.0) + (present[a] ? 1000 : 0);
-                        outText += probabilityLine(numbers.sourceNumber, table.speciesRecords[at(row)].number,
-                                                   table.speciesLayers[at(row)], thousandths);
-                    }
-                    if (run.blocks > 1) segmentBytes[b][r] = static_cast<std::uint32_t>(outText.size() - before);
-                }
-            });
-            for (std::size_t part = 0; part < parts; ++part) {
-                const std::string& text = pieces[part];
-                const bool written = aside ? std::fwrite(text.data(), 1, text.size(), aside.get()) == text.size()
-                                           : put(text);
-                if (!written) {
-                    run.ok = false;
-                    run.error = aside ? "a temporary file could not be written" : "";
-                    return run;
-                }
-            }
-            if (!reportProgress(progress, done + static_cast<std::int64_t>(to), total)) {
-                run.ok = false;
-                return run;
-            }
-        }
-        done += chosen;
+        if (!writeBlock(p, pairs, first, w, aside.get(), aside ? &segmentBytes.back() : nullptr)) return run;
         if (aside) {
             std::rewind(aside.get());
             blockFiles.push_back(std::move(aside));
         }
     }
     pairs = {};
-
-    // Blocks put aside: each relevé's lines are its segments of the blocks in turn.
-    if (!blockFiles.empty()) {
-        std::string buffer;
-        for (std::size_t r = 0; r < columns.size(); ++r) {
-            if ((r & 1023) == 0 && !reportProgress(progress, done + static_cast<std::int64_t>(r), total)) {
-                run.ok = false;
-                return run;
-            }
-            for (std::size_t b = 0; b < blockFiles.size(); ++b) {
-                buffer.resize(segmentBytes[b][r]);
-                if (buffer.empty()) continue;
-                if (std::fread(buffer.data(), 1, buffer.size(), blockFiles[b].get()) != buffer.size()) {
-                    run.ok = false;
-                    run.error = "a temporary file could not be read";
-                    return run;
-                }
-                if (!put(buffer)) {
-                    run.ok = false;
-                    return run;
-                }
-            }
-        }
-    }
-    reportProgress(progress, total, total);
+    if (!blockFiles.empty() && !joinBlocks(p, blockFiles, segmentBytes)) return run;
+    reportProgress(progress, p.total, p.total);
     return run;
 }
 
