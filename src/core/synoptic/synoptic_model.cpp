@@ -324,6 +324,194 @@ void abundanceCell(SynopticCell& cell, const SynopticOptions& o, const Counts& c
     else cell.level = highlightLevel(v, o.coverLower, o.coverHigher);
 }
 
+// The counts' storage for rows x G, and which sums the type needs.
+void prepareCounts(Counts& c, const SynopticOptions& o, std::int32_t rows, std::int32_t G,
+                   std::vector<std::int32_t>& storage) {
+    c.rows = rows;
+    c.G = G;
+    const std::size_t size = static_cast<std::size_t>(rows) * static_cast<std::size_t>(G);
+    c.n.swap(storage);
+    c.n.assign(size, 0);
+    c.weighted = o.counting.coverWeighted && (needsFidelity(o) || o.type == kFrequencyRatio);
+    if (c.weighted) c.w.assign(size, 0.0);
+    c.coverStats = isAbundance(o.type) || (o.type == kCombinedTable && o.combinedLayout == 6);
+    c.coverLists = o.type == kMedianCover || o.type == kModusCover;
+    c.shortHeaders = o.type == kWeightedTotalCover;
+    if (!c.coverStats) return;
+    c.coverCount.assign(size, 0);
+    c.coverSum.assign(size, 0);
+    c.highCode.assign(size, 0);
+    c.lowCode.assign(size, 0);
+    if (c.shortHeaders) c.weightedCover.assign(size, 0.0);
+    if (c.coverLists) c.covers.resize(static_cast<std::size_t>(rows));
+}
+
+// Short-header values by relevé ID (type 100 only).
+std::vector<double> shortHeaderValuesById(const Table& t) {
+    std::vector<double> values(t.shortHeaderValues.size(), 0.0);
+    for (std::size_t id = 0; id < values.size(); ++id) values[id] = readLeadingNumber(t.shortHeaderValues[id]);
+    return values;
+}
+
+// Their sums per group 1..G.
+std::vector<double> headerSumsByGroup(const Table& t, std::int32_t G, const std::vector<double>& headerValues) {
+    std::vector<double> sums(static_cast<std::size_t>(G) + 1, 0.0);
+    for (std::int32_t col = 1; col <= t.releveCount; ++col) {
+        const std::int32_t g = t.releveGroupNumbers[static_cast<std::size_t>(col)];
+        const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(col)].id;
+        if (g >= 1 && g <= G && static_cast<std::size_t>(id) < headerValues.size())
+            sums[static_cast<std::size_t>(g)] += headerValues[static_cast<std::size_t>(id)];
+    }
+    return sums;
+}
+
+// A worker's own fidelity counting (it holds the row's sums and the kept
+// tails) and scratch of one row.
+struct RowScratch {
+    RowFidelity& rf;
+    std::vector<double> rowCounts;
+    std::vector<double> rowPhi;
+    std::vector<CoverHistogram> histograms;
+    std::vector<std::int32_t> tally;
+};
+
+// Forms the cells of rows from their counts; a row reads only its own
+// counts, so rows are formed side by side.
+class RowForming {
+public:
+    RowForming(const Table& t, const SynopticSetup& setup, const SynopticOptions& o, SynopticModel& m, Counts& c,
+               Counter& counter, const GroupOfReleve& groupOf, const std::vector<double>& headerValues)
+        : t_(t), setup_(setup), o_(o), m_(m), c_(c), counter_(counter), groupOf_(groupOf), G_(setup.G),
+          shown_(static_cast<std::size_t>(m.lastGroup)), fidelity_(needsFidelity(o)) {
+        if (c.shortHeaders) headerSums_ = headerSumsByGroup(t, G_, headerValues);
+        else headerSums_.assign(static_cast<std::size_t>(G_) + 1, 0.0);
+        slotValues_.assign(101, 0.0);
+        if (isAbundance(o.type))
+            for (std::int32_t p = 0; p <= 100; ++p)
+                slotValues_[static_cast<std::size_t>(p)] = readLeadingNumber(percentageSlot(o.percentageTable, p));
+        // Phi of plain counts over the whole table: the cells' own few operations
+        // instead of the general core, with the same values.
+        const FidelitySettings& fs = o.counting.fidelity;
+        plainPhi_ = o.type == kFidelityTable && fs.measure == kPhi && !fs.fisherFilter && !c.weighted &&
+                    o.counting.standardisationMode == kStandardisationA && !o.counting.nWithinUnit &&
+                    t.releveCount < 1000000000;
+        if (plainPhi_) groupSizes_.assign(setup.groupSizes.begin() + 1, setup.groupSizes.begin() + 1 + m.lastGroup);
+    }
+
+    RowScratch scratch(RowFidelity& rf) const {
+        return RowScratch{rf, std::vector<double>(plainPhi_ ? shown_ : 0), std::vector<double>(plainPhi_ ? shown_ : 0),
+                          {}, std::vector<std::int32_t>(2 * (static_cast<std::size_t>(G_) + 1))};
+    }
+
+    // The cells of rows begin..end - 1, each written whole.
+    void formRows(std::int32_t begin, std::int32_t end, RowScratch& w) const {
+        for (std::int32_t r = begin; r < end; ++r) {
+            countOccurrences(r, w);
+            if (plainPhi_) plainPhiRow(r, w);
+            else if (fidelity_ || o_.type == kFrequencyRatio) w.rf.setRow(c_, r);
+            if (c_.coverLists) coverHistograms(r, w);
+            formCells(r, w);
+        }
+    }
+
+private:
+    // Steps C and D: the row's occurrences into their groups.
+    void countOccurrences(std::int32_t r, RowScratch& w) const {
+        const std::int32_t row = m_.firstRow + r;
+        if (!counter_.plain()) {
+            countRow<false>(t_, row, m_.firstRow, counter_, groupOf_);
+        } else if (groupOf_.bytes().empty()) {
+            countRow<true>(t_, row, m_.firstRow, counter_, groupOf_);
+        } else if (const std::string* s = element(t_.speciesOccurrences,
+                                                  t_.speciesRecords[static_cast<std::size_t>(row)].id)) {
+            const auto slots = static_cast<std::size_t>(G_) + 1;
+            std::fill(w.tally.begin(), w.tally.end(), 0);
+            tallyRow(*s, groupOf_.bytes(), w.tally.data(), w.tally.data() + slots, slots);
+            std::copy(w.tally.begin() + 1, w.tally.begin() + static_cast<std::ptrdiff_t>(slots),
+                      c_.n.begin() + static_cast<std::ptrdiff_t>(c_.at(1, r)));
+        }
+    }
+
+    // The species' occurrences over every group, and its phi in the groups shown.
+    void plainPhiRow(std::int32_t r, RowScratch& w) const {
+        std::int32_t total = 0;
+        for (std::int32_t g = 1; g <= G_; ++g) total += c_.n[c_.at(g, r)];
+        for (std::int32_t g = 1; g <= m_.lastGroup; ++g) w.rowCounts[static_cast<std::size_t>(g - 1)] = c_.n[c_.at(g, r)];
+        phiOfWholeCounts(t_.releveCount, total, groupSizes_.data(), w.rowCounts.data(), w.rowPhi.data(), shown_);
+    }
+
+    void coverHistograms(std::int32_t r, RowScratch& w) const {
+        w.histograms.assign(shown_ + 1, CoverHistogram{});
+        for (const std::uint32_t packed : c_.covers[static_cast<std::size_t>(r)]) {
+            const auto g = static_cast<std::int32_t>(packed >> 7);
+            if (g > m_.lastGroup) continue;
+            ++w.histograms[static_cast<std::size_t>(g)][packed & 127u];
+            ++w.histograms[static_cast<std::size_t>(g)][0];
+        }
+    }
+
+    void formCells(std::int32_t r, RowScratch& w) const {
+        const SynopticOptions& o = o_;
+        SynopticCell* out = m_.cells.data() + static_cast<std::size_t>(r) * shown_;
+        for (std::int32_t g = 1; g <= m_.lastGroup; ++g) {
+            const std::size_t i = c_.at(g, r);
+            const std::int32_t N = setup_.groupSizes[static_cast<std::size_t>(g)];
+            SynopticCell cell;
+            cell.count = c_.n[i];
+            cell.percent = static_cast<std::int16_t>(groupPercentage(cell.count, N));
+            switch (o.type) {
+            case kPercentageConstancy:
+            case kCategoricalConstancy:
+                cell.value = N > 0 ? static_cast<double>(cell.count) / N : 0;
+                cell.level = highlightLevel(cell.percent, o.frequencyLower, o.frequencyHigher);
+                break;
+            case kAbsoluteConstancy:
+                cell.value = cell.count;
+                cell.empty = cell.count == 0;
+                cell.level = highlightLevel(N > 0 ? roundHalfEven(cell.count * 100.0 / N) : 0, o.frequencyLower,
+                                            o.frequencyHigher);
+                break;
+            case kFidelityTable:
+                cell.value = plainPhi_ ? w.rowPhi[static_cast<std::size_t>(g - 1)] : w.rf.fidelity(g);
+                cell.level = highlightLevel(cell.value, o.fidelityLower, o.fidelityHigher);
+                break;
+            case kCombinedTable:
+                if (c_.coverStats) {
+                    cell.lowCode = c_.lowCode[i];
+                    cell.highCode = c_.highCode[i];
+                } else {
+                    cell.value = w.rf.fidelity(g);
+                    cell.fidelityLevel = combinedLevel(cell.value, o.fidelityLowerValue, o.fidelityHigherValue);
+                }
+                cell.level = combinedLevel(cell.percent, o.frequencyLowerValue, o.frequencyHigherValue);
+                break;
+            default:
+                if (N > 0)
+                    abundanceCell(cell, o, c_, i, N, c_.coverLists ? &w.histograms[static_cast<std::size_t>(g)] : nullptr,
+                                  w.rf.weightedTotal(), t_.releveCount, headerSums_[static_cast<std::size_t>(g)],
+                                  slotValues_);
+                break;
+            }
+            out[g - 1] = cell;
+        }
+    }
+
+    const Table& t_;
+    const SynopticSetup& setup_;
+    const SynopticOptions& o_;
+    SynopticModel& m_;
+    Counts& c_;
+    Counter& counter_;
+    const GroupOfReleve& groupOf_;
+    const std::int32_t G_;
+    const std::size_t shown_;
+    const bool fidelity_;
+    bool plainPhi_ = false;
+    std::vector<double> headerSums_;
+    std::vector<double> slotValues_;
+    std::vector<double> groupSizes_;
+};
+
 }  // namespace
 
 SynopticModel computeSynoptic(const Table& t, const SynopticSetup& setup, const SynopticOptions& o,
@@ -352,143 +540,18 @@ void computeSynoptic(const Table& t, const SynopticSetup& setup, const SynopticO
     }
 
     Counts c;
-    c.rows = rows;
-    c.G = G;
-    const std::size_t size = static_cast<std::size_t>(rows) * static_cast<std::size_t>(G);
-    c.n.swap(m.countsWork);
-    c.n.assign(size, 0);
-    c.weighted = o.counting.coverWeighted && (needsFidelity(o) || o.type == kFrequencyRatio);
-    if (c.weighted) c.w.assign(size, 0.0);
-    c.coverStats = isAbundance(o.type) || (o.type == kCombinedTable && o.combinedLayout == 6);
-    c.coverLists = o.type == kMedianCover || o.type == kModusCover;
-    c.shortHeaders = o.type == kWeightedTotalCover;
-    if (c.coverStats) {
-        c.coverCount.assign(size, 0);
-        c.coverSum.assign(size, 0);
-        c.highCode.assign(size, 0);
-        c.lowCode.assign(size, 0);
-        if (c.shortHeaders) c.weightedCover.assign(size, 0.0);
-        if (c.coverLists) c.covers.resize(static_cast<std::size_t>(rows));
-    }
-    // Short-header values by relevé ID and their sum per group (type 100 only).
+    prepareCounts(c, o, rows, G, m.countsWork);
+    // Short-header values by relevé ID (type 100 only).
     std::vector<double> headerValues;
-    std::vector<double> headerSums(static_cast<std::size_t>(G) + 1, 0.0);
-    if (c.shortHeaders) {
-        headerValues.assign(t.shortHeaderValues.size(), 0.0);
-        for (std::size_t id = 0; id < headerValues.size(); ++id) headerValues[id] = readLeadingNumber(t.shortHeaderValues[id]);
-        for (std::int32_t col = 1; col <= t.releveCount; ++col) {
-            const std::int32_t g = t.releveGroupNumbers[static_cast<std::size_t>(col)];
-            const std::int32_t id = t.releveNumbers[static_cast<std::size_t>(col)].id;
-            if (g >= 1 && g <= G && static_cast<std::size_t>(id) < headerValues.size())
-                headerSums[static_cast<std::size_t>(g)] += headerValues[static_cast<std::size_t>(id)];
-        }
-    }
-
+    if (c.shortHeaders) headerValues = shortHeaderValuesById(t);
     const std::size_t workers = workerCount(o.workers);
     Counter counter(c, rowFidelity.counting(), headerValues);
     const std::size_t asked = askedCells(t, m.firstRow, m.lastRow);
     const GroupOfReleve groupOf(t, G, asked > static_cast<std::size_t>(std::max(0, t.releveCount)));
-
-    std::vector<double> slotValues(101, 0.0);
-    if (isAbundance(o.type))
-        for (std::int32_t p = 0; p <= 100; ++p) slotValues[static_cast<std::size_t>(p)] = readLeadingNumber(percentageSlot(o.percentageTable, p));
-
-    const bool fidelity = needsFidelity(o);
-    // Phi of plain counts over the whole table: the cells' own few operations
-    // instead of the general core, with the same values.
-    const FidelitySettings& fs = o.counting.fidelity;
-    const bool plainPhi = o.type == kFidelityTable && fs.measure == kPhi && !fs.fisherFilter && !c.weighted &&
-                          o.counting.standardisationMode == kStandardisationA && !o.counting.nWithinUnit &&
-                          t.releveCount < 1000000000;
-    std::vector<double> groupSizes;
-    if (plainPhi) groupSizes.assign(setup.groupSizes.begin() + 1, setup.groupSizes.begin() + 1 + m.lastGroup);
-
-    // The cells of rows begin..end - 1, each written whole; a row reads only
-    // the counts, so rows are formed side by side, each worker with its own
-    // fidelity counting (it holds the row's sums and the kept tails).
-    const auto shown = static_cast<std::size_t>(m.lastGroup);
-    auto formRows = [&](std::int32_t begin, std::int32_t end, RowFidelity& rf, std::vector<double>& rowCounts,
-                        std::vector<double>& rowPhi, std::vector<CoverHistogram>& histograms,
-                        std::vector<std::int32_t>& tally) {
-        for (std::int32_t r = begin; r < end; ++r) {
-            if (!counter.plain()) {
-                countRow<false>(t, m.firstRow + r, m.firstRow, counter, groupOf);
-            } else if (groupOf.bytes().empty()) {
-                countRow<true>(t, m.firstRow + r, m.firstRow, counter, groupOf);
-            } else if (const std::string* s = element(
-                           t.speciesOccurrences, t.speciesRecords[static_cast<std::size_t>(m.firstRow + r)].id)) {
-                const auto slots = static_cast<std::size_t>(G) + 1;
-                std::fill(tally.begin(), tally.end(), 0);
-                tallyRow(*s, groupOf.bytes(), tally.data(), tally.data() + slots, slots);
-                std::copy(tally.begin() + 1, tally.begin() + static_cast<std::ptrdiff_t>(slots),
-                          c.n.begin() + static_cast<std::ptrdiff_t>(c.at(1, r)));
-            }
-            if (plainPhi) {
-                // The species' occurrences over every group, and its counts in the groups shown.
-                std::int32_t total = 0;
-                for (std::int32_t g = 1; g <= G; ++g) total += c.n[c.at(g, r)];
-                for (std::int32_t g = 1; g <= m.lastGroup; ++g)
-                    rowCounts[static_cast<std::size_t>(g - 1)] = c.n[c.at(g, r)];
-                phiOfWholeCounts(t.releveCount, total, groupSizes.data(), rowCounts.data(), rowPhi.data(), shown);
-            } else if (fidelity || o.type == kFrequencyRatio) {
-                rf.setRow(c, r);
-            }
-            if (c.coverLists) {
-                histograms.assign(shown + 1, CoverHistogram{});
-                for (const std::uint32_t packed : c.covers[static_cast<std::size_t>(r)]) {
-                    const auto g = static_cast<std::int32_t>(packed >> 7);
-                    if (g > m.lastGroup) continue;
-                    ++histograms[static_cast<std::size_t>(g)][packed & 127u];
-                    ++histograms[static_cast<std::size_t>(g)][0];
-                }
-            }
-            SynopticCell* out = m.cells.data() + static_cast<std::size_t>(r) * shown;
-            for (std::int32_t g = 1; g <= m.lastGroup; ++g) {
-                const std::size_t i = c.at(g, r);
-                const std::int32_t N = setup.groupSizes[static_cast<std::size_t>(g)];
-                SynopticCell cell;
-                cell.count = c.n[i];
-                cell.percent = static_cast<std::int16_t>(groupPercentage(cell.count, N));
-                switch (o.type) {
-                case kPercentageConstancy:
-                case kCategoricalConstancy:
-                    cell.value = N > 0 ? static_cast<double>(cell.count) / N : 0;
-                    cell.level = highlightLevel(cell.percent, o.frequencyLower, o.frequencyHigher);
-                    break;
-                case kAbsoluteConstancy:
-                    cell.value = cell.count;
-                    cell.empty = cell.count == 0;
-                    cell.level = highlightLevel(N > 0 ? roundHalfEven(cell.count * 100.0 / N) : 0, o.frequencyLower,
-                                                o.frequencyHigher);
-                    break;
-                case kFidelityTable:
-                    cell.value = plainPhi ? rowPhi[static_cast<std::size_t>(g - 1)] : rf.fidelity(g);
-                    cell.level = highlightLevel(cell.value, o.fidelityLower, o.fidelityHigher);
-                    break;
-                case kCombinedTable:
-                    if (c.coverStats) {
-                        cell.lowCode = c.lowCode[i];
-                        cell.highCode = c.highCode[i];
-                    } else {
-                        cell.value = rf.fidelity(g);
-                        cell.fidelityLevel = combinedLevel(cell.value, o.fidelityLowerValue, o.fidelityHigherValue);
-                    }
-                    cell.level = combinedLevel(cell.percent, o.frequencyLowerValue, o.frequencyHigherValue);
-                    break;
-                default:
-                    if (N > 0)
-                        abundanceCell(cell, o, c, i, N,
-                                      c.coverLists ? &histograms[static_cast<std::size_t>(g)] : nullptr,
-                                      rf.weightedTotal(), t.releveCount, headerSums[static_cast<std::size_t>(g)],
-                                      slotValues);
-                    break;
-                }
-                out[g - 1] = cell;
-            }
-        }
-    };
+    const RowForming forming(t, setup, o, m, c, counter, groupOf, headerValues);
 
     // Every cell is written below: storage of the same size is taken as it is.
+    const auto shown = static_cast<std::size_t>(m.lastGroup);
     const std::size_t cellCount = static_cast<std::size_t>(rows) * shown;
     if (m.cells.size() != cellCount) {
         m.cells.clear();
@@ -507,12 +570,9 @@ void computeSynoptic(const Table& t, const SynopticSetup& setup, const SynopticO
     runParts(std::min<std::size_t>(rowWorkers, static_cast<std::size_t>(blocks)), [&](std::size_t part) {
         std::unique_ptr<RowFidelity> own;
         if (part > 0) own = std::make_unique<RowFidelity>(t, setup, o);
-        RowFidelity& rf = part > 0 ? *own : rowFidelity;
-        std::vector<double> rowCounts(plainPhi ? shown : 0), rowPhi(plainPhi ? shown : 0);
-        std::vector<CoverHistogram> histograms;
-        std::vector<std::int32_t> tally(2 * (static_cast<std::size_t>(G) + 1));
+        RowScratch scratch = forming.scratch(part > 0 ? *own : rowFidelity);
         for (std::int32_t b; (b = nextBlock.fetch_add(1, std::memory_order_relaxed)) < blocks;)
-            formRows(b * rowBlock, std::min(rows, (b + 1) * rowBlock), rf, rowCounts, rowPhi, histograms, tally);
+            forming.formRows(b * rowBlock, std::min(rows, (b + 1) * rowBlock), scratch);
     });
     m.countsWork.swap(c.n);
 }
