@@ -250,16 +250,138 @@ void appendCells(std::string& f, std::string_view cells, const std::vector<char>
     f += rtfEscape(withBars(cells, bars));
 }
 
+bool plainRtf(char c) { return c != '\\' && c != '{' && c != '}' && static_cast<unsigned char>(c) < 0x80; }
+
+// One RTF table being formed: piece by piece, handed on in blocks.
+struct RtfTable {
+    const Table& table;
+    const TableExportOptions& o;
+    TextSink& out;
+    std::vector<std::int32_t> columns;
+    std::vector<char> bars;  // a bar after the column
+    bool anyBar = false;
+    std::string f;
+
+    void handOnLarge() {
+        if (f.size() < (1u << 16)) return;
+        out.put(f);
+        f.clear();
+    }
+};
+
+// The six head rows of the short headers' digits.
+void appendHeadRows(RtfTable& r) {
+    std::array<std::string, 6> rows;
+    for (auto& row : rows) row.reserve(r.columns.size());
+    for (const std::int32_t column : r.columns) {
+        const auto d = headDigits(trim(shortHeaderOf(r.table, releveIdAt(r.table, column))));
+        for (std::size_t k = 0; k < 6; ++k) rows[k] += d[k];
+    }
+    const std::string indent(static_cast<std::size_t>(r.o.nameLength + 8), ' ');
+    for (const std::string& row : rows) r.f += "{\\fs16\\f4 " + indent + withBars(row, r.bars) + " \\par}";
+    r.f.append(kBoldEmpty);
+}
+
+// The note of a rare species: its relevés' short headers with its symbols, in column order.
+std::string rareNote(const RtfTable& r, std::vector<std::pair<std::int32_t, char>>& found, const std::string& name,
+                     const std::string& layer) {
+    std::sort(found.begin(), found.end());
+    std::string note;
+    for (const auto& [k, symbol] : found) {
+        note += rtfEscape(trim(shortHeaderOf(r.table, releveIdAt(r.table, r.columns[static_cast<std::size_t>(k - 1)]))));
+        note += ": ";
+        note += rtfEscape(std::string(1, symbol));
+        note += ", ";
+    }
+    note.resize(note.size() - 2);
+    return " }{\\fs16\\i\\f4 " + rtfEscape(name) + " }{\\fs16\\f4\\ [" + layer + "] " + note + "; ";
+}
+
+// A row of the table: name, layer, the cells and the native name.
+void appendSpeciesRow(RtfTable& r, std::int32_t i, const std::string& name, const std::string& layer,
+                      const std::vector<std::pair<std::int32_t, char>>& placed, bool plainCells, std::string& cells) {
+    const std::int32_t N = r.o.nameLength;
+    std::string& f = r.f;
+    f += "{\\fs16\\i\\f4 ";
+    f += rtfEscape(name);
+    if (static_cast<std::size_t>(N + 2) > name.size()) f.append(static_cast<std::size_t>(N + 2) - name.size(), ' ');
+    f += "}{\\fs16\\f4\\ [";
+    f += layer;
+    f += "]   ";
+    if (plainCells) {
+        // The row of "." written in place, then the symbols of its cells.
+        const std::size_t at = f.size();
+        f.append(r.columns.size(), '.');
+        for (const auto& [k, symbol] : placed) f[at + static_cast<std::size_t>(k - 1)] = symbol;
+    } else {
+        cells.assign(r.columns.size(), '.');
+        for (const auto& [k, symbol] : placed) cells[static_cast<std::size_t>(k - 1)] = symbol;
+        appendCells(f, cells, r.bars, r.anyBar);
+    }
+    if (r.o.nativeNames) {
+        f += ' ';
+        const std::int32_t id = r.table.speciesRecords[static_cast<std::size_t>(i)].id;
+        if (id >= 1 && static_cast<std::size_t>(id) < r.table.speciesNativeNames.size())
+            f += rtfEscape(trim(r.table.speciesNativeNames[static_cast<std::size_t>(id)]));
+    }
+    f += " \\par}";
+}
+
+// Every species row: a row of the table, or a note among the rare species;
+// the notes come back in rare. False when cancelled.
+bool appendSpeciesRows(RtfTable& r, std::string& rare, const ProgressReport& progress) {
+    const Table& table = r.table;
+    const TableExportOptions& o = r.o;
+    const std::vector<std::int32_t> positionById = exportPositionById(table, r.columns);
+    std::string cells;
+    // Occurrences of one species by export position, for the rare note in column order.
+    std::vector<std::pair<std::int32_t, char>> found, placed;
+    // Without bars and with symbols that need no escaping a row goes straight into the text.
+    const bool plainCells = !r.anyBar && std::all_of(o.symbols.begin(), o.symbols.end(), plainRtf);
+    const std::int32_t rows = table.shownSpeciesCount;
+    for (std::int32_t i = 1; i <= rows; ++i) {
+        if (!reportProgress(progress, i - 1, rows)) return false;
+        r.handOnLarge();
+        found.clear();
+        placed.clear();
+        forExportedCells(table, i, positionById, [&](std::int32_t k, int percent) {
+            const char symbol = symbolOf(o.symbols, percent);
+            if (percent >= 0) placed.emplace_back(k, symbol);
+            found.emplace_back(k, symbol);
+        });
+        const auto count = static_cast<std::int32_t>(found.size());
+        const std::string name = cutName(table, i, o.nameLength);
+        const std::string layer = digits(table.speciesLayers[static_cast<std::size_t>(i)]);
+        if (count >= 1 && count <= o.rareThreshold) rare += rareNote(r, found, name, layer);
+        if (o.allSpecies || count > o.rareThreshold) appendSpeciesRow(r, i, name, layer, placed, plainCells, cells);
+    }
+    return true;
+}
+
+// The short header and the header fields of every exported relevé.
+void appendTableHead(RtfTable& r, const HeaderRecords& header) {
+    r.f.append(kBoldEmpty).append(kBoldEmpty);
+    r.f += "{\\b\\fs16 Table head: \\par}";
+    r.f.append(kBoldEmpty);
+    std::string names = "{\\fs16\\f4 Short header, ";
+    names += rtfEscape(joined(header.names(), ", "));
+    r.f += names + "  \\par}";
+    for (const std::int32_t column : r.columns) {
+        const std::int32_t id = releveIdAt(r.table, column);
+        r.f += "{\\fs16\\f4 " + rtfEscape(trim(shortHeaderOf(r.table, id))) + ", " +
+               rtfEscape(joined(header.values(id), ", ")) + "  \\par}";
+        r.handOnLarge();
+    }
+    r.f.append(kBoldEmpty);
+}
+
 }  // namespace
 
 bool writeTableRtf(const Table& table, const TableExportOptions& o, const HeaderRecords& header, TextSink& out,
                    const ProgressReport& progress) {
-    // Formed piece by piece and handed on in blocks.
-    std::string f;
-    const std::int32_t N = o.nameLength;
-    const std::vector<std::int32_t> columns = exportedColumns(table, o.releveColour);
-    const auto n = static_cast<std::int32_t>(columns.size());
-
+    RtfTable r{table, o, out, exportedColumns(table, o.releveColour), {}, false, {}};
+    std::string& f = r.f;
+    const auto n = static_cast<std::int32_t>(r.columns.size());
     f.append(kBoldEmpty).append(kBoldEmpty);
     f += "{\\b\\fs16\\ul Table from " + exportColourName(o.releveColour) + " relev\\'e9s of the file: " +
          rtfEscape(o.tableFileName) + " \\par}";
@@ -273,88 +395,14 @@ bool writeTableRtf(const Table& table, const TableExportOptions& o, const Header
         return true;
     }
 
-    std::vector<char> bars(columns.size());
-    bool anyBar = false;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        bars[k] = barAfter(table, columns[k], o) ? 1 : 0;
-        anyBar = anyBar || bars[k];
+    r.bars.resize(r.columns.size());
+    for (std::size_t k = 0; k < r.columns.size(); ++k) {
+        r.bars[k] = barAfter(table, r.columns[k], o) ? 1 : 0;
+        r.anyBar = r.anyBar || r.bars[k];
     }
-
-    std::array<std::string, 6> rows;
-    for (auto& r : rows) r.reserve(columns.size());
-    for (const std::int32_t column : columns) {
-        const auto d = headDigits(trim(shortHeaderOf(table, releveIdAt(table, column))));
-        for (std::size_t r = 0; r < 6; ++r) rows[r] += d[r];
-    }
-    const std::string indent(static_cast<std::size_t>(N + 8), ' ');
-    for (const std::string& r : rows) f += "{\\fs16\\f4 " + indent + withBars(r, bars) + " \\par}";
-    f.append(kBoldEmpty);
-
-    const std::vector<std::int32_t> positionById = exportPositionById(table, columns);
+    appendHeadRows(r);
     std::string rare;
-    std::string cells;
-    // Occurrences of one species by export position, for the rare note in column order.
-    std::vector<std::pair<std::int32_t, char>> found, placed;
-    // Without bars and with symbols that need no escaping a row goes straight into the text.
-    const bool plainCells = !anyBar && std::none_of(o.symbols.begin(), o.symbols.end(), [](char c) {
-        return c == '\\' || c == '{' || c == '}' || static_cast<unsigned char>(c) >= 0x80;
-    });
-    const std::int32_t rows_ = table.shownSpeciesCount;
-    for (std::int32_t i = 1; i <= rows_; ++i) {
-        if (!reportProgress(progress, i - 1, rows_)) return false;
-        if (f.size() >= (1u << 16)) {
-            out.put(f);
-            f.clear();
-        }
-        found.clear();
-        placed.clear();
-        forExportedCells(table, i, positionById, [&](std::int32_t k, int percent) {
-            const char symbol = symbolOf(o.symbols, percent);
-            if (percent >= 0) placed.emplace_back(k, symbol);
-            found.emplace_back(k, symbol);
-        });
-        const auto count = static_cast<std::int32_t>(found.size());
-        const std::string name = cutName(table, i, N);
-        const std::int32_t id = table.speciesRecords[static_cast<std::size_t>(i)].id;
-        const std::string layer = digits(table.speciesLayers[static_cast<std::size_t>(i)]);
-        const bool isRare = count >= 1 && count <= o.rareThreshold;
-        if (isRare) {
-            std::sort(found.begin(), found.end());
-            std::string note;
-            for (const auto& [k, symbol] : found) {
-                note += rtfEscape(trim(shortHeaderOf(table, releveIdAt(table, columns[static_cast<std::size_t>(k - 1)]))));
-                note += ": ";
-                note += rtfEscape(std::string(1, symbol));
-                note += ", ";
-            }
-            note.resize(note.size() - 2);
-            rare += " }{\\fs16\\i\\f4 " + rtfEscape(name) + " }{\\fs16\\f4\\ [" + layer + "] " + note + "; ";
-        }
-        if (!(o.allSpecies || count > o.rareThreshold)) continue;
-        f += "{\\fs16\\i\\f4 ";
-        f += rtfEscape(name);
-        if (static_cast<std::size_t>(N + 2) > name.size()) f.append(static_cast<std::size_t>(N + 2) - name.size(), ' ');
-        f += "}{\\fs16\\f4\\ [";
-        f += layer;
-        f += "]   ";
-        if (plainCells) {
-            // The row of "." written in place, then the symbols of its cells.
-            const std::size_t at = f.size();
-            f.append(columns.size(), '.');
-            for (const auto& [k, symbol] : placed) f[at + static_cast<std::size_t>(k - 1)] = symbol;
-        } else {
-            cells.assign(columns.size(), '.');
-            for (const auto& [k, symbol] : placed) cells[static_cast<std::size_t>(k - 1)] = symbol;
-            appendCells(f, cells, bars, anyBar);
-        }
-        if (o.nativeNames) {
-            f += ' ';
-            if (id >= 1 && static_cast<std::size_t>(id) < table.speciesNativeNames.size())
-                f += rtfEscape(trim(table.speciesNativeNames[static_cast<std::size_t>(id)]));
-        }
-        f += " \\par}";
-    }
-
+    if (!appendSpeciesRows(r, rare, progress)) return false;
     if (!o.allSpecies) {
         f.append(kBoldEmpty).append(kBoldEmpty);
         f += "{\\fs16\\b\\f4 Other species:  \\par}";
@@ -362,23 +410,7 @@ bool writeTableRtf(const Table& table, const TableExportOptions& o, const Header
         const std::size_t first = rare.find_first_not_of(' ');
         f += "{\\fs16\\f4 " + (first == std::string::npos ? std::string() : rare.substr(first)) + " \\par}";
     }
-
-    f.append(kBoldEmpty).append(kBoldEmpty);
-    f += "{\\b\\fs16 Table head: \\par}";
-    f.append(kBoldEmpty);
-    std::string names = "{\\fs16\\f4 Short header, ";
-    names += rtfEscape(joined(header.names(), ", "));
-    f += names + "  \\par}";
-    for (const std::int32_t column : columns) {
-        const std::int32_t id = releveIdAt(table, column);
-        f += "{\\fs16\\f4 " + rtfEscape(trim(shortHeaderOf(table, id))) + ", " +
-             rtfEscape(joined(header.values(id), ", ")) + "  \\par}";
-        if (f.size() >= (1u << 16)) {
-            out.put(f);
-            f.clear();
-        }
-    }
-    f.append(kBoldEmpty);
+    appendTableHead(r, header);
     out.put(f);
     return true;
 }
