@@ -229,157 +229,198 @@ struct Extras {
     std::string tagAfterIndicators;
 };
 
-// Reads the body after the counts. Building, it fills t (at the limits);
-// checking (t null), it keeps only what the checks need. With sums, it adds
-// up both copies of the occurrences.
+// The body after the counts, section by section. Building, it fills t (at
+// the limits); checking (t null), it keeps only what the checks need. With
+// sums, it adds up both copies of the occurrences.
+template <bool kBuild>
+class BodyReader {
+public:
+    BodyReader(ByteReader& in, Table* t, Extras& extras, const Counts& n, WorkProgress* progress, CellSums* sums)
+        : in_(in), t_(t), extras_(extras), v_(extras.version), R_(n.releves), S_(n.species), progress_(progress),
+          sums_(sums) {}
+
+    void read(std::int32_t shown) {
+        // Every relevé and species takes a least number of bytes; a shorter file cannot hold the counts.
+        if (static_cast<std::uint64_t>(R_) * 8 + static_cast<std::uint64_t>(R_ + S_) * 6 +
+                static_cast<std::uint64_t>(S_) * 50 >
+            in_.remaining())
+            throw FormatError{"it is too short for " + releves(R_) + " and " + std::to_string(S_) + " species"};
+        if constexpr (kBuild) {
+            t_->releveCount = R_;
+            t_->fileReleveCount = R_;
+            t_->shownSpeciesCount = shown;
+            t_->speciesRowCount = S_;
+            for (std::int32_t r = 1; r <= t_->maxSpecies; ++r) t_->speciesDataTexts[r] = "   ";
+        }
+        if (progress_) progress_->begin(3 * static_cast<std::int64_t>(R_) + 5 * static_cast<std::int64_t>(S_));
+        releveNumbers();
+        occurrences();
+        speciesRecords();
+        speciesTexts();
+        coloursAndLayers();
+        groupsAndIndicators();
+        editingSteps();
+    }
+
+private:
+    void releveNumbers() {
+        in_.tag("the relev\xE9 numbers");
+        std::vector<char> seen(static_cast<std::size_t>(R_) + 1, 0);
+        for (std::int32_t c = 1; c <= R_; ++c) {
+            stepOrCancel(progress_);
+            ReleveNumber number;
+            number.id = in_.i32("the relev\xE9 numbers");
+            number.sourceNumber = in_.i32("the relev\xE9 numbers");
+            checkPermutation(seen, number.id, R_, "relev\xE9 ID");
+            if constexpr (kBuild) t_->releveNumbers[c] = number;
+        }
+    }
+
+    void occurrences() {
+        in_.tag("the occurrence strings");
+        for (std::int32_t i = 1; i <= R_; ++i) {
+            stepOrCancel(progress_);
+            const std::string_view cells = readOccurrenceString(in_, true, i, S_);
+            if constexpr (kBuild) t_->releveOccurrences[i].assign(cells);
+            if (sums_) sums_->addReleve(i, cells);
+        }
+        for (std::int32_t sp = 1; sp <= S_; ++sp) {
+            stepOrCancel(progress_);
+            const std::string_view cells = readOccurrenceString(in_, false, sp, R_);
+            if constexpr (kBuild) t_->speciesOccurrences[sp].assign(cells);
+            if (sums_) sums_->addSpecies(sp, cells);
+        }
+    }
+
+    void speciesRecords() {
+        const bool oldNames = in_.tag("the species records") == "0006";
+        const std::size_t nameWidth = oldNames ? 38 : 50;
+        std::vector<char> seen(static_cast<std::size_t>(S_) + 1, 0);
+        for (std::int32_t r = 1; r <= S_; ++r) {
+            stepOrCancel(progress_);
+            const std::int32_t number = in_.i32("the species records");
+            const std::string_view name = in_.bytes(nameWidth, "the species records");
+            if constexpr (kBuild) {
+                SpeciesRecord& record = t_->speciesRecords[r];
+                record.number = number;
+                record.name.assign(name);
+                if (!oldNames) repairDoubledMark(record.name);
+            }
+            const std::int32_t id = in_.i32("the species records");
+            in_.i32("the species records");  // the row-by-ID index, rebuilt below
+            checkPermutation(seen, id, S_, "species ID");
+            if constexpr (kBuild) t_->speciesRecords[r].id = id;
+        }
+    }
+
+    // The species data and separators (from ve62) and native names (from ve63).
+    void speciesTexts() {
+        if (v_ >= "ve62") {
+            in_.tag("the species data");
+            for (std::int32_t r = 1; r <= S_; ++r) {
+                const std::string_view text = in_.bytes(50, "the species data");
+                if constexpr (kBuild) t_->speciesDataTexts[r] = trimRight(std::string(text));
+            }
+            in_.tag("the species separators");
+            for (std::int32_t r = 1; r <= S_; ++r) {
+                const std::int16_t level = in_.i16("the species separators");
+                if constexpr (kBuild) t_->speciesSeparatorLevels[r] = level;
+            }
+        }
+        if (v_ >= "ve63") {
+            in_.tag("the native names");
+            for (std::int32_t sp = 1; sp <= S_; ++sp) {
+                const std::string_view text = in_.bytes(30, "the native names");
+                if constexpr (kBuild) t_->speciesNativeNames[sp] = trim(std::string(text));
+            }
+        }
+    }
+
+    void coloursAndLayers() {
+        in_.tag("the relev\xE9 colours");
+        for (std::int32_t c = 1; c <= R_; ++c) {
+            stepOrCancel(progress_);
+            const ColourEntry colour = readColour(in_, "the relev\xE9 colours", extras_.colourIndexesReset);
+            if constexpr (kBuild) t_->releveColours[c] = colour;
+        }
+        in_.tag("the species colours");
+        for (std::int32_t r = 1; r <= S_; ++r) {
+            stepOrCancel(progress_);
+            const ColourEntry colour = readColour(in_, "the species colours", extras_.colourIndexesReset);
+            if constexpr (kBuild) t_->speciesColours[r] = colour;
+        }
+        // Frequencies are counted again from the occurrence strings (rebuildDerivedIndexes).
+        in_.tag("the frequencies");
+        const std::size_t frequencyBytes = v_ <= "ve63" ? 2 : 4;
+        for (std::int32_t r = 1; r <= S_; ++r) {
+            stepOrCancel(progress_);
+            in_.bytes(frequencyBytes, "the frequencies");
+        }
+        in_.tag("the layers");
+        for (std::int32_t r = 1; r <= S_; ++r) {
+            stepOrCancel(progress_);
+            const std::int16_t layer = in_.i16("the layers");
+            if constexpr (kBuild) t_->speciesLayers[r] = layer;
+        }
+    }
+
+    // The species groups, the relevé separators when tagged, and the indicator values.
+    void groupsAndIndicators() {
+        in_.tag("the species groups");
+        const std::int32_t groups = readTypedWhole(in_, "species group count");
+        in_.tag("the species groups");
+        std::vector<SpeciesGroup> read = readSpeciesGroupRecords(in_, groups);
+        if constexpr (kBuild) t_->speciesGroups = std::move(read);
+
+        std::string next = in_.tag("the indicator values");
+        if (next == "0020") {
+            for (std::int32_t c = 1; c <= R_; ++c) {
+                const std::int16_t level = in_.i16("the relev\xE9 separators");
+                if constexpr (kBuild) t_->releveSeparatorLevels[c] = level;
+            }
+            next = in_.tag("the indicator values");
+        }
+        for (std::int32_t sp = 1; sp <= S_; ++sp) {
+            for (int k = 1; k <= 6; ++k) {
+                const std::string_view value = in_.bytes(2, "the indicator values");
+                if constexpr (kBuild) t_->speciesIndicatorValues[sp][k] = IndicatorText{value[0], value[1], ' ', ' '};
+            }
+        }
+        for (std::int32_t i = 1; i <= R_; ++i) {
+            for (int k = 1; k <= 6; ++k) {
+                const std::int32_t mean = in_.i32("the indicator values");
+                if constexpr (kBuild) t_->releveIndicatorMeans[i][k] = mean;
+            }
+        }
+    }
+
+    // The editing log when tagged, and the end.
+    void editingSteps() {
+        const std::string next = in_.tag("the end of the file");
+        extras_.tagAfterIndicators = next;
+        if (next != "0021") return;
+        const std::int32_t lines = in_.i32("the editing steps");
+        if (lines < 0 || static_cast<std::uint64_t>(lines) * 60 > in_.remaining())
+            throw FormatError{"its count of editing steps (" + std::to_string(lines) + ") is wrong"};
+        extras_.logLines.reserve(static_cast<std::size_t>(lines));
+        for (std::int32_t k = 0; k < lines; ++k)
+            extras_.logLines.push_back(trimRight(in_.fixedText(60, "the editing steps")));
+        in_.tag("the end of the file");
+    }
+
+    ByteReader& in_;
+    Table* t_;
+    Extras& extras_;
+    const std::string& v_;
+    const std::int32_t R_;
+    const std::int32_t S_;
+    WorkProgress* progress_;
+    CellSums* sums_;
+};
+
 template <bool kBuild>
 void readBody(ByteReader& in, Table* t, Extras& extras, const Counts& n, WorkProgress* progress, CellSums* sums) {
-    const std::string& v = extras.version;
-    const std::int32_t R = n.releves;
-    const std::int32_t S = n.species;
-    // Every relevé and species takes a least number of bytes; a shorter file cannot hold the counts.
-    if (static_cast<std::uint64_t>(R) * 8 + static_cast<std::uint64_t>(R + S) * 6 + static_cast<std::uint64_t>(S) * 50 >
-        in.remaining())
-        throw FormatError{"it is too short for " + releves(R) + " and " + std::to_string(S) + " species"};
-
-    if constexpr (kBuild) {
-        t->releveCount = R;
-        t->fileReleveCount = R;
-        t->shownSpeciesCount = n.shown;
-        t->speciesRowCount = S;
-        for (std::int32_t r = 1; r <= t->maxSpecies; ++r) t->speciesDataTexts[r] = "   ";
-    }
-
-    if (progress) progress->begin(3 * static_cast<std::int64_t>(R) + 5 * static_cast<std::int64_t>(S));
-
-    in.tag("the relev\xE9 numbers");
-    std::vector<char> seen(static_cast<std::size_t>(R) + 1, 0);
-    for (std::int32_t c = 1; c <= R; ++c) {
-        stepOrCancel(progress);
-        ReleveNumber number;
-        number.id = in.i32("the relev\xE9 numbers");
-        number.sourceNumber = in.i32("the relev\xE9 numbers");
-        checkPermutation(seen, number.id, R, "relev\xE9 ID");
-        if constexpr (kBuild) t->releveNumbers[c] = number;
-    }
-
-    in.tag("the occurrence strings");
-    for (std::int32_t i = 1; i <= R; ++i) {
-        stepOrCancel(progress);
-        const std::string_view cells = readOccurrenceString(in, true, i, S);
-        if constexpr (kBuild) t->releveOccurrences[i].assign(cells);
-        if (sums) sums->addReleve(i, cells);
-    }
-    for (std::int32_t sp = 1; sp <= S; ++sp) {
-        stepOrCancel(progress);
-        const std::string_view cells = readOccurrenceString(in, false, sp, R);
-        if constexpr (kBuild) t->speciesOccurrences[sp].assign(cells);
-        if (sums) sums->addSpecies(sp, cells);
-    }
-
-    const bool oldNames = in.tag("the species records") == "0006";
-    const std::size_t nameWidth = oldNames ? 38 : 50;
-    seen.assign(static_cast<std::size_t>(S) + 1, 0);
-    for (std::int32_t r = 1; r <= S; ++r) {
-        stepOrCancel(progress);
-        const std::int32_t number = in.i32("the species records");
-        const std::string_view name = in.bytes(nameWidth, "the species records");
-        if constexpr (kBuild) {
-            SpeciesRecord& record = t->speciesRecords[r];
-            record.number = number;
-            record.name.assign(name);
-            if (!oldNames) repairDoubledMark(record.name);
-        }
-        const std::int32_t id = in.i32("the species records");
-        in.i32("the species records");  // the row-by-ID index, rebuilt below
-        checkPermutation(seen, id, S, "species ID");
-        if constexpr (kBuild) t->speciesRecords[r].id = id;
-    }
-
-    if (v >= "ve62") {
-        in.tag("the species data");
-        for (std::int32_t r = 1; r <= S; ++r) {
-            const std::string_view text = in.bytes(50, "the species data");
-            if constexpr (kBuild) t->speciesDataTexts[r] = trimRight(std::string(text));
-        }
-        in.tag("the species separators");
-        for (std::int32_t r = 1; r <= S; ++r) {
-            const std::int16_t level = in.i16("the species separators");
-            if constexpr (kBuild) t->speciesSeparatorLevels[r] = level;
-        }
-    }
-    if (v >= "ve63") {
-        in.tag("the native names");
-        for (std::int32_t sp = 1; sp <= S; ++sp) {
-            const std::string_view text = in.bytes(30, "the native names");
-            if constexpr (kBuild) t->speciesNativeNames[sp] = trim(std::string(text));
-        }
-    }
-
-    in.tag("the relev\xE9 colours");
-    for (std::int32_t c = 1; c <= R; ++c) {
-        stepOrCancel(progress);
-        const ColourEntry colour = readColour(in, "the relev\xE9 colours", extras.colourIndexesReset);
-        if constexpr (kBuild) t->releveColours[c] = colour;
-    }
-    in.tag("the species colours");
-    for (std::int32_t r = 1; r <= S; ++r) {
-        stepOrCancel(progress);
-        const ColourEntry colour = readColour(in, "the species colours", extras.colourIndexesReset);
-        if constexpr (kBuild) t->speciesColours[r] = colour;
-    }
-    // Frequencies are counted again from the occurrence strings (rebuildDerivedIndexes).
-    in.tag("the frequencies");
-    const std::size_t frequencyBytes = v <= "ve63" ? 2 : 4;
-    for (std::int32_t r = 1; r <= S; ++r) {
-        stepOrCancel(progress);
-        in.bytes(frequencyBytes, "the frequencies");
-    }
-    in.tag("the layers");
-    for (std::int32_t r = 1; r <= S; ++r) {
-        stepOrCancel(progress);
-        const std::int16_t layer = in.i16("the layers");
-        if constexpr (kBuild) t->speciesLayers[r] = layer;
-    }
-
-    in.tag("the species groups");
-    const std::int32_t groups = readTypedWhole(in, "species group count");
-    in.tag("the species groups");
-    std::vector<SpeciesGroup> read = readSpeciesGroupRecords(in, groups);
-    if constexpr (kBuild) t->speciesGroups = std::move(read);
-
-    std::string next = in.tag("the indicator values");
-    if (next == "0020") {
-        for (std::int32_t c = 1; c <= R; ++c) {
-            const std::int16_t level = in.i16("the relev\xE9 separators");
-            if constexpr (kBuild) t->releveSeparatorLevels[c] = level;
-        }
-        next = in.tag("the indicator values");
-    }
-    for (std::int32_t sp = 1; sp <= S; ++sp) {
-        for (int k = 1; k <= 6; ++k) {
-            const std::string_view value = in.bytes(2, "the indicator values");
-            if constexpr (kBuild) t->speciesIndicatorValues[sp][k] = IndicatorText{value[0], value[1], ' ', ' '};
-        }
-    }
-    for (std::int32_t i = 1; i <= R; ++i) {
-        for (int k = 1; k <= 6; ++k) {
-            const std::int32_t mean = in.i32("the indicator values");
-            if constexpr (kBuild) t->releveIndicatorMeans[i][k] = mean;
-        }
-    }
-
-    next = in.tag("the end of the file");
-    extras.tagAfterIndicators = next;
-    if (next == "0021") {
-        const std::int32_t lines = in.i32("the editing steps");
-        if (lines < 0 || static_cast<std::uint64_t>(lines) * 60 > in.remaining())
-            throw FormatError{"its count of editing steps (" + std::to_string(lines) + ") is wrong"};
-        extras.logLines.reserve(static_cast<std::size_t>(lines));
-        for (std::int32_t k = 0; k < lines; ++k)
-            extras.logLines.push_back(trimRight(in.fixedText(60, "the editing steps")));
-        in.tag("the end of the file");
-    }
+    BodyReader<kBuild>(in, t, extras, n, progress, sums).read(n.shown);
 }
 
 // The rows and columns by ID and the counts; the occurrence cross-check
