@@ -86,63 +86,149 @@ struct Axis {
     std::vector<double> x;
 };
 
+// The group's cells weighted for the ordination: rare columns downweighted,
+// with the row and column totals, and the averaging steps over them.
+class WeightedCells {
+public:
+    explicit WeightedCells(const GroupMatrix& g)
+        : g_(g), rows_(static_cast<std::size_t>(g.rows)), cols_(g.global.size()), cell_(g.column.size()),
+          r_(rows_, 0.0), k_(cols_, 0.0), columnSum_(cols_) {
+        double rowSum = 0;
+        for (const double w : g.rowWeight) rowSum += w;
+        std::vector<double> frequency(cols_, 0.0);
+        for (std::size_t i = 0; i < rows_; ++i)
+            for (auto e = g.start[i]; e < g.start[i + 1]; ++e) frequency[g.column[e]] += g.rowWeight[i];
+        std::vector<double> kappa(cols_);
+        for (std::size_t p = 0; p < cols_; ++p) {
+            const double f = frequency[p] / rowSum;
+            kappa[p] = g.baseWeight[p] * (std::min(f, kFrequencyCap) / kFrequencyCap * (1 - kWeightFloor) + kWeightFloor);
+        }
+        for (std::size_t i = 0; i < rows_; ++i)
+            for (auto e = g.start[i]; e < g.start[i + 1]; ++e) {
+                const auto p = static_cast<std::size_t>(g.column[e]);
+                cell_[e] = g.rowWeight[i] * kappa[p];
+                r_[i] += cell_[e];
+                k_[p] += cell_[e];
+            }
+        for (const double v : k_) total_ += v;
+    }
+
+    std::size_t rows() const { return rows_; }
+    double total() const { return total_; }
+    double r(std::size_t i) const { return r_[i]; }
+
+    // Rows to columns and back: out = cells x (cells' x in / column totals).
+    void average(const std::vector<double>& in, std::vector<double>& out) {
+        std::fill(columnSum_.begin(), columnSum_.end(), 0.0);
+        for (std::size_t i = 0; i < rows_; ++i)
+            for (auto e = g_.start[i]; e < g_.start[i + 1]; ++e) columnSum_[g_.column[e]] += cell_[e] * in[i];
+        for (std::size_t p = 0; p < cols_; ++p) columnSum_[p] /= k_[p];
+        for (std::size_t i = 0; i < rows_; ++i) {
+            double sum = 0;
+            for (auto e = g_.start[i]; e < g_.start[i + 1]; ++e) sum += cell_[e] * columnSum_[g_.column[e]];
+            out[i] = sum;
+        }
+    }
+    double dot(const std::vector<double>& a, const std::vector<double>& b) const {
+        double s = 0;
+        for (std::size_t i = 0; i < rows_; ++i) s += a[i] * b[i];
+        return s;
+    }
+    double rNorm(const std::vector<double>& a) const {
+        double s = 0;
+        for (std::size_t i = 0; i < rows_; ++i) s += r_[i] * a[i] * a[i];
+        return std::sqrt(s);
+    }
+    static double sum(const std::vector<double>& a) {
+        double s = 0;
+        for (const double v : a) s += v;
+        return s;
+    }
+
+private:
+    const GroupMatrix& g_;
+    std::size_t rows_;
+    std::size_t cols_;
+    std::vector<double> cell_;
+    std::vector<double> r_, k_;
+    double total_ = 0;
+    std::vector<double> columnSum_;
+};
+
+// The 4 x 4 tridiagonal problem (diagonal d, off-diagonal o): its leading
+// vector, by power iteration on its square.
+std::array<double, 4> tridiagonalVector(const std::array<double, 4>& d, const std::array<double, 3>& o) {
+    const auto times = [&](const std::array<double, 4>& z) {
+        return std::array<double, 4>{d[0] * z[0] + o[0] * z[1], o[0] * z[0] + d[1] * z[1] + o[1] * z[2],
+                                     o[1] * z[1] + d[2] * z[2] + o[2] * z[3], o[2] * z[2] + d[3] * z[3]};
+    };
+    std::array<double, 4> z{1.0, single(0.1f), single(0.01f), single(0.001f)};
+    const double tolerance = single(5e-6f) * single(0.05f);
+    for (int step = 1; step <= 100; ++step) {
+        const auto h = times(z);
+        auto next = times(h);
+        const double e = std::sqrt(next[0] * next[0] + next[1] * next[1] + next[2] * next[2] + next[3] * next[3]);
+        for (auto& v : next) v /= e;
+        z = next;
+        if (step % 5 == 0) {
+            const double root = std::sqrt(e);
+            double gap = 0;
+            for (int j = 0; j < 4; ++j) gap += (z[j] - h[j] / root) * (z[j] - h[j] / root);
+            if (std::sqrt(gap) < tolerance) break;
+        }
+    }
+    return z;
+}
+
+// The Lanczos vectors after x and v2 (v3, v4, when they do not break down)
+// and the tridiagonal problem's entries past the first.
+struct LanczosTail {
+    double a2 = 0, b2 = 0, a3 = 0, b3 = 0, a4 = 0;
+    bool have3 = false, have4 = false;
+};
+
+LanczosTail lanczosTail(WeightedCells& w, const std::vector<double>& x, const std::vector<double>& v2,
+                        std::vector<double>& v3, std::vector<double>& v4, std::vector<double>& u) {
+    const std::size_t rows = w.rows();
+    LanczosTail t;
+    w.average(v2, u);
+    t.a2 = w.dot(u, v2);
+    const double b13 = w.dot(u, x);
+    if (!(t.a2 >= kFailFloor)) return t;
+    double shift = WeightedCells::sum(u) / w.total();
+    for (std::size_t i = 0; i < rows; ++i) v3[i] = u[i] / w.r(i) - shift - t.a2 * v2[i] - b13 * x[i];
+    t.b2 = w.rNorm(v3);
+    if (t.b2 < kBreakdown) {
+        t.b2 = 0;
+        return t;
+    }
+    for (auto& v : v3) v /= t.b2;
+    t.have3 = true;
+    w.average(v3, u);
+    t.a3 = w.dot(u, v3);
+    const double b14 = w.dot(u, x);
+    const double b24 = w.dot(u, v2);
+    if (!(t.a3 >= kFailFloor)) return t;
+    shift = WeightedCells::sum(u) / w.total();
+    for (std::size_t i = 0; i < rows; ++i) v4[i] = u[i] / w.r(i) - (shift + t.a3 * v3[i] + b14 * x[i] + b24 * v2[i]);
+    t.b3 = w.rNorm(v4);
+    if (t.b3 < kBreakdown) {
+        t.b3 = 0;
+        return t;
+    }
+    for (auto& v : v4) v /= t.b3;
+    t.have4 = true;
+    w.average(v4, u);
+    t.a4 = w.dot(u, v4);
+    return t;
+}
+
 // The first axis by the restarted four-step Lanczos-type iteration, stopped
 // at its tolerance as the method prescribes (the refinement sees the
 // vector it returns, not the exact eigenvector).
 Axis firstAxis(const GroupMatrix& g) {
-    const auto rows = static_cast<std::size_t>(g.rows);
-    const auto cols = g.global.size();
-    // Downweighting of rare columns.
-    double rowSum = 0;
-    for (const double w : g.rowWeight) rowSum += w;
-    std::vector<double> frequency(cols, 0.0);
-    for (std::size_t i = 0; i < rows; ++i)
-        for (auto e = g.start[i]; e < g.start[i + 1]; ++e) frequency[g.column[e]] += g.rowWeight[i];
-    std::vector<double> kappa(cols);
-    for (std::size_t p = 0; p < cols; ++p) {
-        const double f = frequency[p] / rowSum;
-        kappa[p] = g.baseWeight[p] * (std::min(f, kFrequencyCap) / kFrequencyCap * (1 - kWeightFloor) + kWeightFloor);
-    }
-    std::vector<double> cell(g.column.size());
-    std::vector<double> r(rows, 0.0), k(cols, 0.0);
-    for (std::size_t i = 0; i < rows; ++i)
-        for (auto e = g.start[i]; e < g.start[i + 1]; ++e) {
-            const auto p = static_cast<std::size_t>(g.column[e]);
-            cell[e] = g.rowWeight[i] * kappa[p];
-            r[i] += cell[e];
-            k[p] += cell[e];
-        }
-    double total = 0;
-    for (const double v : k) total += v;
-
-    std::vector<double> columnSum(cols);
-    const auto average = [&](const std::vector<double>& in, std::vector<double>& out) {
-        std::fill(columnSum.begin(), columnSum.end(), 0.0);
-        for (std::size_t i = 0; i < rows; ++i)
-            for (auto e = g.start[i]; e < g.start[i + 1]; ++e) columnSum[g.column[e]] += cell[e] * in[i];
-        for (std::size_t p = 0; p < cols; ++p) columnSum[p] /= k[p];
-        for (std::size_t i = 0; i < rows; ++i) {
-            double sum = 0;
-            for (auto e = g.start[i]; e < g.start[i + 1]; ++e) sum += cell[e] * columnSum[g.column[e]];
-            out[i] = sum;
-        }
-    };
-    const auto dot = [&](const std::vector<double>& a, const std::vector<double>& b) {
-        double s = 0;
-        for (std::size_t i = 0; i < rows; ++i) s += a[i] * b[i];
-        return s;
-    };
-    const auto rNorm = [&](const std::vector<double>& a) {
-        double s = 0;
-        for (std::size_t i = 0; i < rows; ++i) s += r[i] * a[i] * a[i];
-        return std::sqrt(s);
-    };
-    const auto sum = [&](const std::vector<double>& a) {
-        double s = 0;
-        for (const double v : a) s += v;
-        return s;
-    };
-
+    WeightedCells w(g);
+    const std::size_t rows = w.rows();
     Axis axis;
     std::vector<double>& x = axis.x;
     x.resize(rows);
@@ -151,18 +237,18 @@ Axis firstAxis(const GroupMatrix& g) {
     std::vector<double> u(rows), v2(rows), v3(rows), v4(rows);
     for (int pass = 0;; ++pass) {
         double mean = 0;
-        for (std::size_t i = 0; i < rows; ++i) mean += r[i] * x[i];
-        mean /= total;
+        for (std::size_t i = 0; i < rows; ++i) mean += w.r(i) * x[i];
+        mean /= w.total();
         for (auto& v : x) v -= mean;
-        const double norm = rNorm(x);
+        const double norm = w.rNorm(x);
         for (auto& v : x) v /= norm;
 
-        average(x, u);
-        const double a1 = dot(u, x);
+        w.average(x, u);
+        const double a1 = w.dot(u, x);
         if (!(a1 > kFailFloor)) return axis;
-        double shift = sum(u) / total;
-        for (std::size_t i = 0; i < rows; ++i) v2[i] = u[i] / r[i] - shift - a1 * x[i];
-        const double b1 = rNorm(v2);
+        const double shift = WeightedCells::sum(u) / w.total();
+        for (std::size_t i = 0; i < rows; ++i) v2[i] = u[i] / w.r(i) - shift - a1 * x[i];
+        const double b1 = w.rNorm(v2);
         if (b1 < kConverged || pass > kPassLimit) {
             axis.found = true;
             axis.eigenvalue = a1;
@@ -170,67 +256,12 @@ Axis firstAxis(const GroupMatrix& g) {
         }
         for (auto& v : v2) v /= b1;
 
-        double a2 = 0, b2 = 0, a3 = 0, b3 = 0, a4 = 0;
-        bool have3 = false, have4 = false;
-        average(v2, u);
-        a2 = dot(u, v2);
-        const double b13 = dot(u, x);
-        if (a2 >= kFailFloor) {
-            shift = sum(u) / total;
-            for (std::size_t i = 0; i < rows; ++i) v3[i] = u[i] / r[i] - shift - a2 * v2[i] - b13 * x[i];
-            b2 = rNorm(v3);
-            if (b2 < kBreakdown) {
-                b2 = 0;
-            } else {
-                for (auto& v : v3) v /= b2;
-                have3 = true;
-                average(v3, u);
-                a3 = dot(u, v3);
-                const double b14 = dot(u, x);
-                const double b24 = dot(u, v2);
-                if (a3 >= kFailFloor) {
-                    shift = sum(u) / total;
-                    for (std::size_t i = 0; i < rows; ++i)
-                        v4[i] = u[i] / r[i] - (shift + a3 * v3[i] + b14 * x[i] + b24 * v2[i]);
-                    b3 = rNorm(v4);
-                    if (b3 < kBreakdown) {
-                        b3 = 0;
-                    } else {
-                        for (auto& v : v4) v /= b3;
-                        have4 = true;
-                        average(v4, u);
-                        a4 = dot(u, v4);
-                    }
-                }
-            }
-        }
-
-        // The 4 x 4 tridiagonal problem, by power iteration on its square.
-        const std::array<double, 4> d{a1, a2, a3, a4};
-        const std::array<double, 3> o{b1, b2, b3};
-        const auto times = [&](const std::array<double, 4>& z) {
-            return std::array<double, 4>{d[0] * z[0] + o[0] * z[1], o[0] * z[0] + d[1] * z[1] + o[1] * z[2],
-                                         o[1] * z[1] + d[2] * z[2] + o[2] * z[3], o[2] * z[2] + d[3] * z[3]};
-        };
-        std::array<double, 4> z{1.0, single(0.1f), single(0.01f), single(0.001f)};
-        const double tolerance = single(5e-6f) * single(0.05f);
-        for (int step = 1; step <= 100; ++step) {
-            const auto h = times(z);
-            auto next = times(h);
-            const double e = std::sqrt(next[0] * next[0] + next[1] * next[1] + next[2] * next[2] + next[3] * next[3]);
-            for (auto& v : next) v /= e;
-            z = next;
-            if (step % 5 == 0) {
-                const double root = std::sqrt(e);
-                double gap = 0;
-                for (int j = 0; j < 4; ++j) gap += (z[j] - h[j] / root) * (z[j] - h[j] / root);
-                if (std::sqrt(gap) < tolerance) break;
-            }
-        }
+        const LanczosTail t = lanczosTail(w, x, v2, v3, v4, u);
+        const std::array<double, 4> z = tridiagonalVector({a1, t.a2, t.a3, t.a4}, {b1, t.b2, t.b3});
         for (std::size_t i = 0; i < rows; ++i) {
             double v = z[0] * x[i] + z[1] * v2[i];
-            if (have3) v += z[2] * v3[i];
-            if (have4) v += z[3] * v4[i];
+            if (t.have3) v += z[2] * v3[i];
+            if (t.have4) v += z[3] * v4[i];
             x[i] = v;
         }
     }
