@@ -199,6 +199,62 @@ TEST(ExpertClassifyTable, TheThreeResults) {
     EXPECT_TRUE(limited.listLines.empty());
 }
 
+// A species term holds only when the relevé's cover exceeds its threshold.
+TEST(ExpertClassifyReleve, SpeciesTermsNeedACoverAboveTheirThreshold) {
+    Table t = smallTable({"A", "B"}, 1, {{1, 1, 25}, {2, 1, 5}});
+    struct Case {
+        std::string formula;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"<A>UP24", true},
+        {"<A>UP25", false},
+        {"<AUP25>", false},
+        {"<A>UP26", false},
+        {"<B>AND<A>UP24", true},
+        {"<B>AND<A>UP25", false},
+    };
+    for (const Case& c : cases) {
+        const ExpertSystem system = loadExpertSystem(fileOf({"SECTION 1", "SECTION 1: End", "SECTION 2",
+                                                             "SECTION 2: End", "SECTION 3", "1          UNA01 Meadow",
+                                                             c.formula, "SECTION 3: End"}));
+        const auto context = classificationContext(t, system, {});
+        ASSERT_TRUE(context);
+        const ReleveClassification r =
+            classifyReleve(t, system, *context, 1, {.tableMode = false, .limitPercent = 0, .releveLabel = "1"});
+        EXPECT_EQ(r.matchedUnits, c.holds ? std::vector<std::string>{"UNA01 Meadow"} : std::vector<std::string>{})
+            << c.formula;
+    }
+}
+
+// Relevé of A alone: a held formula adds 1 to its unit's score, so a unit
+// without any of the relevé's frequency scores exactly 1, which is no "+".
+TEST(ExpertClassifyTable, OnlyAScoreAboveOneIsMarkedWithAPlus) {
+    Table t = smallTable({"A", "(S) B", "C"}, 1, {{1, 1, 10}});
+    t.releveColumnById[1] = 1;
+    struct Case {
+        std::string heldUnit;
+        double limitPercent;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"1          UNA01 Meadow", 0, "UNA01+"},
+        {"2          UNB02 Wetland", 100, "UNB02x"},
+        {"2          UNB02 Wetland", 101, "------"},
+    };
+    for (const Case& c : cases) {
+        // The unit not in the frequency table makes the second held formula.
+        const ExpertSystem system =
+            loadExpertSystem(fileOf(twoUnitFile({c.heldUnit, "<A>", "3          UNC03 Scree", "<A>"})));
+        const auto context = classificationContext(t, system, {});
+        ASSERT_TRUE(context && context->similarityReady);
+        const ReleveClassification r = classifyReleve(
+            t, system, *context, 1, {.tableMode = true, .limitPercent = c.limitPercent, .releveLabel = ""});
+        ASSERT_EQ(r.matchedUnits.size(), 2u) << c.result;
+        EXPECT_EQ(classificationHeader(r), c.result) << c.limitPercent;
+    }
+}
+
 TEST(ExpertFrequency, UnitsFollowTheSeparatorHierarchy) {
     // Five relevés; a level-1 separator after column 2, a level-3 one after column 3, one after the last.
     Table t = smallTable({"A", "### G", "B"}, 5, {{1, 1, 5}, {1, 4, 5}, {2, 1, 5}, {3, 3, 5}, {3, 5, 5}});
@@ -217,6 +273,23 @@ TEST(ExpertFrequency, UnitsFollowTheSeparatorHierarchy) {
     EXPECT_EQ(counts->unitSizes, (std::vector<std::int32_t>{2, 3}));
     EXPECT_EQ(counts->counts, (std::vector<std::int32_t>{1, 1, 0, 2}));
     EXPECT_FALSE(unitFrequencyCounts(t, {}, [](std::int64_t, std::int64_t) { return false; }));
+}
+
+TEST(ExpertFrequency, ASeparatorAtTheCutLevelCuts) {
+    // A level-1 separator after column 2, a level-3 one after column 3.
+    Table t = smallTable({"A"}, 5, {{1, 1, 5}, {1, 3, 5}});
+    t.releveSeparatorLevels[2] = 1;
+    t.releveSeparatorLevels[3] = 3;
+    struct Case {
+        std::int32_t level;
+        std::vector<std::int32_t> sizes;
+    };
+    const Case cases[] = {{1, {2, 3}}, {2, {2, 3}}, {3, {2, 1, 2}}};
+    for (const Case& c : cases) {
+        const auto counts = unitFrequencyCounts(t, {.hierarchy = true, .level = c.level});
+        ASSERT_TRUE(counts);
+        EXPECT_EQ(counts->unitSizes, c.sizes) << c.level;
+    }
 }
 
 }  // namespace

@@ -129,6 +129,27 @@ TEST(QueryLanguage, LimitsAreRefusedNotEvaluated) {
     EXPECT_EQ(parseQuery(tokenizeQuery(flat), {}).fault, QueryFault::TooManyLevelItems);
 }
 
+TEST(QueryLanguage, ALevelMayHoldTheMaximumOfItems) {
+    // A chain of terms and "OR" is outside the grammar; only its length decides which fault.
+    struct Case {
+        int items;
+        bool bracketed;
+        QueryFault fault;
+    };
+    const Case cases[] = {
+        {kMaxQueryLevelItems, false, QueryFault::Structure},
+        {kMaxQueryLevelItems + 1, false, QueryFault::TooManyLevelItems},
+        {kMaxQueryLevelItems, true, QueryFault::Structure},
+        {kMaxQueryLevelItems + 1, true, QueryFault::TooManyLevelItems},
+    };
+    for (const Case& c : cases) {
+        std::string chain;
+        for (int i = 0; i < c.items; ++i) chain += i % 2 == 0 ? "<A>" : "OR";
+        if (c.bracketed) chain = "(" + chain + ")";
+        EXPECT_EQ(parseQuery(tokenizeQuery(chain), {}).fault, c.fault) << c.items << " " << c.bracketed;
+    }
+}
+
 TEST(QueryLanguage, LevelTableListsItemsPerLevel) {
     const auto levels = queryLevelTable(tokenizeQuery("((<A>OR<B>)OR<C>)NOT<D>"));
     ASSERT_EQ(levels.size(), 3u);
