@@ -25,6 +25,7 @@ TEST(RtfEscape, EscapesBracesBackslashesAndEightBitText) {
         {"Carex {nigra}", "Carex \\{nigra\\}"},
         {"a\\par b", "a\\\\par b"},
         {"B\xECl\xE1", "B\\'ecl\\'e1"},
+        {"\x80 5", "\\'80 5"},
         {"tab\there", "tab here"},
     };
     for (const auto& c : cases) EXPECT_EQ(rtfEscape(c.in), c.out) << c.in;

@@ -73,6 +73,26 @@ TEST_F(TableExport, RtfTableAppendsHeadRowsSpeciesRareSpeciesAndHeaderData) {
     }
 }
 
+// Carex {nigra} grows in two relevés (short headers 12 and 305): at a
+// threshold of two or more it is rare, listed below and not in the table.
+TEST_F(TableExport, RtfSpeciesAtTheRareThresholdGoBelowTheTable) {
+    const std::string row = "{\\fs16\\i\\f4 Carex \\{nigra\\}" + std::string(35 + 2 - 13, ' ') + "}";
+    const std::string rare = "{\\fs16\\i\\f4 Carex \\{nigra\\} }{\\fs16\\f4\\ [0] 12: 2, 305: 2; ";
+    struct Case {
+        int threshold;
+        bool rare;
+    };
+    for (const Case& c : {Case{1, false}, Case{2, true}, Case{3, true}}) {
+        freshRtf();
+        TableExportParams p;
+        p.rareThreshold = c.threshold;
+        ASSERT_TRUE(run(TableExportKind::Rtf, p).closeDialog) << c.threshold;
+        const std::string rtf = readBytes(state.shell.rtfExportFile);
+        EXPECT_EQ(contains(rtf, row), !c.rare) << c.threshold;
+        EXPECT_EQ(contains(rtf, rare), c.rare) << c.threshold;
+    }
+}
+
 TEST_F(TableExport, RtfNameLengthIsForcedIntoItsRange) {
     struct Case {
         std::string box, corrected;
