@@ -59,6 +59,23 @@ TEST(EqualSizeDivision, CountsOnlyTheColourAndNeverTheLastColumn) {
     EXPECT_EQ(relevesOfColour(t, 1), 10);
 }
 
+TEST(EqualSizeDivision, MoreGroupsThanRelevesOfTheColourCutAfterEachButTheLastColumn) {
+    // Colour 1 in columns 2, 3 and 5, colour 0 in 1, 4 and 6 of six.
+    const Table t = releves(std::vector<std::string>(6), {0, 1, 1, 0, 1, 0});
+    struct Case {
+        int colour;
+        double g;
+        std::vector<std::int32_t> cuts;
+    };
+    const Case cases[] = {
+        {1, 4, {2, 3, 5}},
+        {1, 6, {2, 3, 5}},  // as many groups as relevés in the table
+        {1, 7, {}},
+        {0, 4, {1, 4}},     // its last relevé stands in the last column
+    };
+    for (const Case& c : cases) EXPECT_EQ(divisionIntoEqualGroups(t, c.colour, c.g), c.cuts) << c.colour << " " << c.g;
+}
+
 TEST(ShortHeaderDivision, CutsAfterTheLastReleveOfTheColourBeforeAChange) {
     struct Case {
         std::vector<std::string> headers;

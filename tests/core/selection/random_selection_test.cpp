@@ -107,6 +107,28 @@ TEST(RandomSelection, FromAllGroupsSpreadsEvenlyAndLeavesOneOfALargestGroup) {
     EXPECT_EQ(reseeds, 1);
 }
 
+TEST(RandomSelection, FromAllGroupsVisitsTheGroupsByAscendingKeys) {
+    // Four groups of two items: 1-2, 3-4, 5-6, 7-8.
+    const SeparatorGroups g = separatorGroups(after({0, 1, 0, 1, 0, 1, 0, 0}), 8, false, 6);
+    struct Case {
+        std::vector<double> keys;  // drawn for groups 1..4
+        std::vector<std::int32_t> chosen;
+    };
+    const Case cases[] = {
+        {{0.6, 0.1, 0.6, 0.3}, {3, 7, 1, 5}},
+        {{0.5, 0.5, 0.5, 0.5}, {1, 3, 5, 7}},  // equal keys by group number
+        {{0.9, 0.7, 0.5, 0.3}, {7, 5, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        // The keys, then draws of 0: each group gives its first item.
+        std::size_t next = 0;
+        const UniformSource scripted = [&] { return next < c.keys.size() ? c.keys[next++] : 0.0; };
+        const auto chosen = chooseAutomatically(g, {AutomaticMode::FromAllGroups, 4}, scripted, {});
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(*chosen, c.chosen) << c.keys[0] << " " << c.keys[1];
+    }
+}
+
 TEST(RandomSelection, AtEachGroupStopsWhenTheProgressIsCancelled) {
     const SeparatorGroups g = separatorGroups(after({1, 1, 1, 0}), 4, false, 6);
     int calls = 0;

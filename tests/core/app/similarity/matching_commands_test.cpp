@@ -286,6 +286,30 @@ TEST_F(MatchingCommands, SortAllOrdersByTheColumnAndKeepsSeparators) {
     EXPECT_TRUE(modelDescribes(*s.matching.model, s.table, matchingGroups(s), matchingOptions(s)));
 }
 
+// Three groups: column 4 is "Max.", 5 "Qual."; both sort a relevé without a
+// positive value first (0), then by increasing best group or quality.
+TEST_F(MatchingCommands, SortByBestGroupOrQualityPutsTheSmallestFirst) {
+    struct Case {
+        std::int32_t column;
+        MatchingIndex index;
+    };
+    for (const Case& c : {Case{4, MatchingIndex::FQI}, Case{5, MatchingIndex::FQI}, Case{4, MatchingIndex::PFDI},
+                          Case{5, MatchingIndex::PFDI}}) {
+        std::vector<float> key(10);
+        for (std::int32_t col = 1; col <= 9; ++col) {
+            const ReleveMatching m = valuesOfColumn(col, c.index);
+            key[static_cast<std::size_t>(s.table.releveNumbers[col].id)] =
+                c.column == 4 ? static_cast<float>(m.bestGroup) : static_cast<float>(m.quality);
+        }
+        ASSERT_TRUE(sortRelevesByMatching(s, platform, {kAllMatchingColours, c.index, c.column}));
+        for (std::int32_t col = 2; col <= 9; ++col)
+            EXPECT_LE(key[static_cast<std::size_t>(s.table.releveNumbers[col - 1].id)],
+                      key[static_cast<std::size_t>(s.table.releveNumbers[col].id)])
+                << c.column << " " << col;
+        restoreUndoBackup(s);
+    }
+}
+
 TEST_F(MatchingCommands, SortByColourMovesOnlyThatColourAndRefusesTwoGroups) {
     // Red relevés 6 and 9 of group 3 with a grey relevé between them.
     for (const std::int32_t c : {6, 9}) s.table.releveColours[c] = {rgb(255, 153, 153), 1};
