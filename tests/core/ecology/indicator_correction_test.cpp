@@ -132,6 +132,31 @@ TEST(IndicatorCorrection, ListLengthSkipsAndStops) {
     EXPECT_EQ(none.run(synoptic).message, "More than one synoptic column is needed!!!");
 }
 
+TEST(IndicatorCorrection, RanksOfFidelityZeroOrBelowAreNeitherListedNorSelected) {
+    // Six rows list three ranks; the count selects all three; S1 is the current species.
+    struct Case {
+        std::vector<std::int32_t> fidelity;
+        std::vector<std::int32_t> listed;
+    };
+    const Case cases[] = {
+        {{90, 30, 0, 0, 0, 0}, {2}},
+        {{90, 30, -5, 0, -5, -5}, {2}},
+        {{90, 30, 20, 0, 0, 0}, {2, 3}},
+    };
+    CorrectionChoice count;
+    count.byCount = true;
+    count.number = 3;
+    count.weighted = false;
+    for (const Case& c : cases) {
+        const CorrectionResult r = Fixture({"1", "8", "8", "2", "2", "2"}, c.fidelity).run(count);
+        std::vector<std::int32_t> listed;
+        for (const CorrectionLine& line : r.lines) listed.push_back(line.speciesId);
+        EXPECT_EQ(listed, c.listed) << c.fidelity[2];
+        EXPECT_EQ(r.selectedSpecies, static_cast<std::int32_t>(c.listed.size())) << c.fidelity[2];
+        EXPECT_EQ(r.recalculated[1], "8") << c.fidelity[2];
+    }
+}
+
 TEST(IndicatorCorrection, GroupRowsTakeNoRank) {
     // Row 2 is a group row of high fidelity without values: it would hold rank 2.
     CorrectionChoice count;

@@ -204,6 +204,10 @@ TEST(SpeciesDataTexts, NumberTextsKeepTheirFormAtTheEdges) {
         {9.9999999999999995, "10"},
         {99999999999999.99, "100000000000000"},
         {0.000099999999999999999, "0.0001"},
+        // Below 1 with a 16th digit of exactly 5: halves to the even neighbour.
+        {65535.0 / 65536.0, "0.999984741210938"},
+        {65533.0 / 65536.0, "0.999954223632812"},
+        {-65535.0 / 65536.0, "-0.999984741210938"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(plainNumberText(value), text) << value;
 }

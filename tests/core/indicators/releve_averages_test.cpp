@@ -134,6 +134,22 @@ TEST(LargeReleves, SumsAndCountsOfManyCellsWholeAndNot) {
     }
 }
 
+// Whole values of 12: a 10-bit field holds the sum of 85 of them, not of 86.
+TEST(LargeReleves, WholeValuesSumAsPlainNumbersPastAFieldsRoom) {
+    for (const std::int32_t many : {85, 86, 171}) {
+        Table t(3, many + 10);
+        std::vector<Occurrence> occ;
+        for (std::int32_t i = 1; i <= many; ++i) occ.push_back({i, 1, 5});
+        fillTable(t, many, 1, occ);
+        for (std::size_t id = 1; id <= static_cast<std::size_t>(many); ++id)
+            t.speciesIndicatorValues[id][6] = indicatorFromText("12");
+        const IndicatorSums s = releveIndicatorSums(t, prepareIndicatorInputs(t), 1);
+        EXPECT_EQ(s.count[6], many) << many;
+        EXPECT_EQ(s.sum[6], 12.0 * many) << many;
+        EXPECT_DOUBLE_EQ(*s.unweighted(6), 12.0) << many;
+    }
+}
+
 TEST(StoredMeans, ThousandthsRoundedAndZeroForNoMean) {
     EXPECT_EQ(storedMean(5.2496), 5250);
     EXPECT_EQ(storedMean(6.0), 6000);
