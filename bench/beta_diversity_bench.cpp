@@ -40,21 +40,16 @@ std::vector<std::int32_t> firstColumns(std::int32_t releves, std::int32_t count)
 
 // Seconds vegan takes for the seven measures of the first `count` relevés; negative when R cannot run.
 double veganSeconds(const Table& t, std::int32_t count, const std::string& folder) {
-    if (rLeftOut()) return -1;
-    const std::string matrix = folder + "/kavro_beta_bench_cells.txt", script = folder + "/kavro_beta_bench.R",
-                      result = folder + "/kavro_beta_bench.out";
-    writeCoverTriplets(t, count, matrix);
-    std::ofstream(script) << rCoverMatrix(matrix)
-                          << "P <- (O > 0) * 1\n"
-                             "t <- system.time({cca(O)$tot.chi; mean(dist(O));\n"
-                             "  specpool(P)$Species / mean(specnumber(P)) - 1;\n"
-                             "  mean(vegdist(P, 'jaccard', binary = TRUE)); mean(vegdist(P, 'bray', binary = TRUE));\n"
-                             "  mean(betadiver(P, '-3')); mean(betadiver(P, '-2'))})[['elapsed']]\n"
-                             "writeLines(format(t), '" << result << "')\n";
-    if (!runRscript(script, result)) return -1;
-    std::ifstream in(result);
+    auto in = rFiguresOnCovers(t, count, folder, "kavro_beta_bench", [](const std::string& result) {
+        return "P <- (O > 0) * 1\n"
+               "t <- system.time({cca(O)$tot.chi; mean(dist(O));\n"
+               "  specpool(P)$Species / mean(specnumber(P)) - 1;\n"
+               "  mean(vegdist(P, 'jaccard', binary = TRUE)); mean(vegdist(P, 'bray', binary = TRUE));\n"
+               "  mean(betadiver(P, '-3')); mean(betadiver(P, '-2'))})[['elapsed']]\n"
+               "writeLines(format(t), '" + result + "')\n";
+    });
     double s = -1;
-    in >> s;
+    if (in) *in >> s;
     return s;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "core/model/packed.h"
@@ -35,14 +37,26 @@ inline void writeCoverTriplets(const Table& t, std::int32_t count, const std::st
     }
 }
 
-// R lines that load vegan and read writeCoverTriplets' file into O, the
-// relevé x species matrix of cover percentages without empty species.
-inline std::string rCoverMatrix(const std::string& path) {
-    return "suppressPackageStartupMessages(library(vegan))\n"
-           "d <- read.table('" + path + "')\n"
-           "O <- matrix(0, max(d[[1]]), max(d[[2]]))\n"
-           "O[cbind(d[[1]], d[[2]])] <- d[[3]]\n"
-           "O <- O[, colSums(O) > 0]\n";
+// Runs R lines over O, the relevé x species matrix of cover percentages of
+// relevés 1..count (vegan loaded, empty species left out). figures(result)
+// gives those lines; they end by writing their figures to the file result.
+// The figures to read, or nothing when R is left out or did not run. The
+// files are named from stem in folder.
+inline std::optional<std::ifstream> rFiguresOnCovers(const Table& t, std::int32_t count, const std::string& folder,
+                                                     const std::string& stem,
+                                                     const std::function<std::string(const std::string&)>& figures) {
+    if (rLeftOut()) return std::nullopt;
+    const std::string matrix = folder + "/" + stem + "_cells.txt", script = folder + "/" + stem + ".R",
+                      result = folder + "/" + stem + ".out";
+    writeCoverTriplets(t, count, matrix);
+    std::ofstream(script) << "suppressPackageStartupMessages(library(vegan))\n"
+                             "d <- read.table('" << matrix << "')\n"
+                             "O <- matrix(0, max(d[[1]]), max(d[[2]]))\n"
+                             "O[cbind(d[[1]], d[[2]])] <- d[[3]]\n"
+                             "O <- O[, colSums(O) > 0]\n"
+                          << figures(result);
+    if (!runRscript(script, result)) return std::nullopt;
+    return std::ifstream(result);
 }
 
 }  // namespace kavro::bench

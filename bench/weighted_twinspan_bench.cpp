@@ -31,20 +31,15 @@ struct VeganFigures {
 
 VeganFigures veganFigures(const Table& t, std::int32_t count, const std::string& folder) {
     VeganFigures f;
-    if (rLeftOut()) return f;
-    const std::string matrix = folder + "/kavro_weighted_bench_cells.txt", script = folder + "/kavro_weighted_bench.R",
-                      result = folder + "/kavro_weighted_bench.out";
-    writeCoverTriplets(t, count, matrix);
-    std::ofstream(script) << rCoverMatrix(matrix)
-                          << "t <- system.time({\n"
-                             "  P <- do.call(cbind, lapply(c(0, 5, 25), function(c) (O > c) * 1))\n"
-                             "  P <- P[, colSums(P) > 0]\n"
-                             "  v <- as.vector(vegdist(P, 'bray', binary = TRUE)); v[is.nan(v)] <- 0\n"
-                             "  r <- c(max(v), mean(v))})[['elapsed']]\n"
-                             "writeLines(format(c(t, r), digits = 17), '" << result << "')\n";
-    if (!runRscript(script, result)) return f;
-    std::ifstream in(result);
-    in >> f.seconds >> f.largest >> f.mean;
+    auto in = rFiguresOnCovers(t, count, folder, "kavro_weighted_bench", [](const std::string& result) {
+        return "t <- system.time({\n"
+               "  P <- do.call(cbind, lapply(c(0, 5, 25), function(c) (O > c) * 1))\n"
+               "  P <- P[, colSums(P) > 0]\n"
+               "  v <- as.vector(vegdist(P, 'bray', binary = TRUE)); v[is.nan(v)] <- 0\n"
+               "  r <- c(max(v), mean(v))})[['elapsed']]\n"
+               "writeLines(format(c(t, r), digits = 17), '" + result + "')\n";
+    });
+    if (in) *in >> f.seconds >> f.largest >> f.mean;
     return f;
 }
 
