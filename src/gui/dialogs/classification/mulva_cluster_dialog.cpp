@@ -13,6 +13,7 @@
 #include "core/editing/separators.h"
 #include "core/util/numtext.h"
 #include "gui/dialog_registry.h"
+#include "gui/dialogs/classification/classification_layout.h"
 #include "gui/dialogs/options/options_dialog.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
@@ -24,29 +25,15 @@ namespace {
 
 QColor fromBgr(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
-QGroupBox* frame(const QString& title, QWidget* parent) {
-    auto* box = new QGroupBox(title, parent);
-    box->setFont(arialFont(9, true));
-    setCaptionColour(box, QColor(255, 255, 128));
-    return box;
-}
-
-QRadioButton* option(const QString& caption, QWidget* parent) {
-    auto* o = new QRadioButton(caption, parent);
-    o->setFont(arialFont(9));
-    setCaptionColour(o, Qt::white);
-    return o;
-}
-
 // A frame of options numbered from `first`, in one column.
 QGroupBox* options(const QString& title, std::initializer_list<const char*> captions, int first, QButtonGroup*& group,
                    QWidget* parent) {
-    auto* box = frame(title, parent);
+    auto* box = clusterFrame(title, parent);
     auto* layout = new QVBoxLayout(box);
     group = new QButtonGroup(box);
     int id = first;
     for (const char* caption : captions) {
-        auto* o = option(QString::fromLatin1(caption), box);
+        auto* o = clusterOption(QString::fromLatin1(caption), box);
         group->addButton(o, id++);
         layout->addWidget(o);
     }
@@ -63,17 +50,14 @@ MulvaClusterDialog::MulvaClusterDialog(AppState& state, Platform& platform, Runn
       runner_(std::move(runner)) {
     setObjectName(QStringLiteral("MulvaClusterDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = bannerDialog(this, 700, QStringLiteral("Cluster Analysis via MULVA"), arialFont(12, true), 10, 6);
-    layout->addWidget(colouredLabel(QStringLiteral("Cluster Analysis Setup"), Qt::yellow, arialFont(9.75, true), this));
-    auto* note = colouredLabel(QStringLiteral("The program classifies the selected relev\u00e9s with its own cluster engine "
-                                              "through the files of MULVA 5 (mulva.dat, mulva.ope, prinda), or with the "
-                                              "MULVA program named in the Options."),
-                               Qt::white, arialFont(9), this);
-    note->setWordWrap(true);
-    layout->addWidget(note);
+    auto* layout = headedBanner(this, 700, QStringLiteral("Cluster Analysis via MULVA"),
+                                QStringLiteral("Cluster Analysis Setup"),
+                                QStringLiteral("The program classifies the selected relev\u00e9s with its own cluster "
+                                               "engine through the files of MULVA 5 (mulva.dat, mulva.ope, prinda), or "
+                                               "with the MULVA program named in the Options."));
 
     auto* top = new QHBoxLayout;
-    auto* relevesFrame = frame(QStringLiteral("Relev\u00e9s Used in Analysis "), this);
+    auto* relevesFrame = clusterFrame(QStringLiteral("Relev\u00e9s Used in Analysis "), this);
     auto* relevesLayout = new QHBoxLayout(relevesFrame);
     colourBox_ = new QComboBox(relevesFrame);
     for (const auto& entry : releveSelectorEntries()) colourBox_->addItem(fromCp1250(entry.name), entry.colour);
@@ -85,12 +69,12 @@ MulvaClusterDialog::MulvaClusterDialog(AppState& state, Platform& platform, Runn
     relevesLayout->addWidget(colourBox_, 1);
     relevesLayout->addWidget(sample_);
     top->addWidget(relevesFrame, 1);
-    auto* scaleFrame = frame(QStringLiteral("Data Exported "), this);
+    auto* scaleFrame = clusterFrame(QStringLiteral("Data Exported "), this);
     auto* scaleLayout = new QHBoxLayout(scaleFrame);
     scale_ = new QButtonGroup(scaleFrame);
     int id = 1;
     for (const char* caption : {"&Presence/Absence (.1)", "Ordinal Scale (.123456789)", "Percentage Scale"}) {
-        auto* o = option(QString::fromLatin1(caption), scaleFrame);
+        auto* o = clusterOption(QString::fromLatin1(caption), scaleFrame);
         scale_->addButton(o, id++);
         scaleLayout->addWidget(o);
     }
@@ -112,14 +96,14 @@ MulvaClusterDialog::MulvaClusterDialog(AppState& state, Platform& platform, Runn
     layout->addLayout(middle);
 
     auto* lower = new QHBoxLayout;
-    auto* resemblanceFrame = frame(QStringLiteral("Ressemblance Function "), this);
+    auto* resemblanceFrame = clusterFrame(QStringLiteral("Ressemblance Function "), this);
     auto* resemblanceLayout = new QGridLayout(resemblanceFrame);
     resemblance_ = new QButtonGroup(resemblanceFrame);
     id = 1;
     for (const char* caption : {"&Cross Product", "C&ross Product Centered", "&Covariance", "&Correlation Coefficient",
                                 "Ochiai Coeficient", "Van der Maarels Coef.", "Gower Index", "Euclidean Distance",
                                 "Chord Distance", "Manhattan Distance", "FSPA-Distance"}) {
-        auto* o = option(QString::fromLatin1(caption), resemblanceFrame);
+        auto* o = clusterOption(QString::fromLatin1(caption), resemblanceFrame);
         resemblance_->addButton(o, id);
         // Indexes 1 to 6 on the left, 7 to 11 on the right from the second row.
         if (id <= 6) resemblanceLayout->addWidget(o, id - 1, 0);
@@ -133,7 +117,7 @@ MulvaClusterDialog::MulvaClusterDialog(AppState& state, Platform& platform, Runn
                              {"&Single Linkage", "&Complete Linkage", "&Min. Variance Clustering (Ward's Method)"}, 0,
                              linkage_, this));
     linkage_->button(1)->setChecked(true);
-    auto* clustersFrame = frame(QStringLiteral("Clusters "), this);
+    auto* clustersFrame = clusterFrame(QStringLiteral("Clusters "), this);
     auto* clustersLayout = new QGridLayout(clustersFrame);
     clustersLayout->addWidget(colouredLabel(QStringLiteral("Select number of clusters:"), Qt::white, arialFont(9), this), 0, 0);
     clustersBox_ = new QLineEdit(clustersFrame);

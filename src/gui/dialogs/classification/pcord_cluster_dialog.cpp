@@ -15,6 +15,7 @@
 #include "core/editing/separators.h"
 #include "gui/dialog_registry.h"
 #include "gui/dialogs/classification/cluster_viewer.h"
+#include "gui/dialogs/classification/classification_layout.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
 
@@ -26,20 +27,6 @@ const WindowPositionSetting kPosition{Setting::pcOrdClusterDialogLeft, Setting::
 
 QColor fromBgr(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
-QGroupBox* frame(const QString& title, QWidget* parent) {
-    auto* box = new QGroupBox(title, parent);
-    box->setFont(arialFont(9, true));
-    setCaptionColour(box, QColor(255, 255, 128));
-    return box;
-}
-
-QRadioButton* option(const QString& caption, QWidget* parent) {
-    auto* o = new QRadioButton(caption, parent);
-    o->setFont(arialFont(9));
-    setCaptionColour(o, Qt::white);
-    return o;
-}
-
 }  // namespace
 
 PcOrdClusterDialog::PcOrdClusterDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent)
@@ -50,35 +37,32 @@ PcOrdClusterDialog::PcOrdClusterDialog(AppState& state, Platform& platform, Runn
     setObjectName(QStringLiteral("PcOrdClusterDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     const QFont bold = arialFont(9, true);
-    auto* layout = bannerDialog(this, 640, QStringLiteral("Cluster Analysis - PC-ORD 4.1"), arialFont(12, true), 10, 6);
-    layout->addWidget(colouredLabel(QStringLiteral("Cluster Analysis Setup"), Qt::yellow, arialFont(9.75, true), this));
-    auto* note = colouredLabel(QStringLiteral("The program classifies the selected relev\u00e9s with its own cluster "
-                                              "engine, which reads and writes the files of PC-ORD 4."),
-                               Qt::white, arialFont(9), this);
-    note->setWordWrap(true);
-    layout->addWidget(note);
+    auto* layout = headedBanner(this, 640, QStringLiteral("Cluster Analysis - PC-ORD 4.1"),
+                                QStringLiteral("Cluster Analysis Setup"),
+                                QStringLiteral("The program classifies the selected relev\u00e9s with its own cluster "
+                                               "engine, which reads and writes the files of PC-ORD 4."));
 
     auto* columns = new QHBoxLayout;
-    auto* distanceFrame = frame(QStringLiteral("Distance Measure "), this);
+    auto* distanceFrame = clusterFrame(QStringLiteral("Distance Measure "), this);
     auto* distanceLayout = new QVBoxLayout(distanceFrame);
     distance_ = new QButtonGroup(distanceFrame);
     int id = 0;
     for (const char* caption : {"&Sorensen (Bay-Curtis)", "&Rel. Sorensen (Rel. Manh.)", "&Jaccard",
                                 "&Euclidean (Pythagorean)", "R&elative Euclidean", "C&orellation", "C&hi-squared"}) {
-        auto* o = option(QString::fromLatin1(caption), distanceFrame);
+        auto* o = clusterOption(QString::fromLatin1(caption), distanceFrame);
         distance_->addButton(o, id++);
         distanceLayout->addWidget(o);
     }
     distanceLayout->addStretch();
     columns->addWidget(distanceFrame);
 
-    auto* linkageFrame = frame(QStringLiteral("Group Linkage Method "), this);
+    auto* linkageFrame = clusterFrame(QStringLiteral("Group Linkage Method "), this);
     auto* linkageLayout = new QGridLayout(linkageFrame);
     linkage_ = new QButtonGroup(linkageFrame);
     id = 0;
     for (const char* caption : {"&Nearest Neighbor", "&Farthest Neighbor", "&Median", "&Group Average (UPGMA)",
                                 "Cen&troid", "&Ward's Method", "F&lexible Beta", "Mc&Quitty's Method"}) {
-        auto* o = option(QString::fromLatin1(caption), linkageFrame);
+        auto* o = clusterOption(QString::fromLatin1(caption), linkageFrame);
         linkage_->addButton(o, id);
         linkageLayout->addWidget(o, id, 0);
         ++id;
@@ -89,11 +73,11 @@ PcOrdClusterDialog::PcOrdClusterDialog(AppState& state, Platform& platform, Runn
     columns->addWidget(linkageFrame);
     layout->addLayout(columns);
 
-    auto* transformationFrame = frame(QStringLiteral("Data Transformation"), this);
+    auto* transformationFrame = clusterFrame(QStringLiteral("Data Transformation"), this);
     auto* transformationLayout = new QGridLayout(transformationFrame);
     transformation_ = new QButtonGroup(transformationFrame);
     const auto hint = [&](const char* text) { return colouredLabel(QString::fromLatin1(text), Qt::white, arialFont(8), this); };
-    auto* power = option(QStringLiteral("   &b = (Xi,j)^p  p ="), transformationFrame);
+    auto* power = clusterOption(QStringLiteral("   &b = (Xi,j)^p  p ="), transformationFrame);
     powerBox_ = new QLineEdit(QStringLiteral("0.5"), transformationFrame);
     powerBox_->setMaximumWidth(60);
     transformationLayout->addWidget(power, 0, 0);
@@ -103,20 +87,20 @@ PcOrdClusterDialog::PcOrdClusterDialog(AppState& state, Platform& platform, Runn
     hints->addWidget(hint("p = 0.5   Square Root Transformation"));
     hints->addWidget(hint("p = 0.0   Presence/Absence Data"));
     transformationLayout->addLayout(hints, 0, 2, 2, 1);
-    auto* pseudospecies = option(QStringLiteral("&Pseudospecies cut levels"), transformationFrame);
+    auto* pseudospecies = clusterOption(QStringLiteral("&Pseudospecies cut levels"), transformationFrame);
     cutLevelsBox_ = new QLineEdit(QStringLiteral("0 5 25"), transformationFrame);
     transformationLayout->addWidget(pseudospecies, 2, 0);
     transformationLayout->addWidget(cutLevelsBox_, 2, 1, 1, 2);
-    auto* logarithm = option(QStringLiteral("&b = log (Xi,j + 1)"), transformationFrame);
+    auto* logarithm = clusterOption(QStringLiteral("&b = log (Xi,j + 1)"), transformationFrame);
     transformationLayout->addWidget(logarithm, 3, 0, 1, 3);
-    auto* floating = option(QStringLiteral("&Floating cut level by Species data value"), transformationFrame);
+    auto* floating = clusterOption(QStringLiteral("&Floating cut level by Species data value"), transformationFrame);
     transformationLayout->addWidget(floating, 4, 0, 1, 3);
     id = 0;
     for (QRadioButton* o : {power, pseudospecies, logarithm, floating}) transformation_->addButton(o, id++);
     layout->addWidget(transformationFrame);
 
     auto* lower = new QHBoxLayout;
-    auto* relevesFrame = frame(QStringLiteral("Relev\u00e9s Used in Analysis "), this);
+    auto* relevesFrame = clusterFrame(QStringLiteral("Relev\u00e9s Used in Analysis "), this);
     auto* relevesLayout = new QHBoxLayout(relevesFrame);
     colourBox_ = new QComboBox(relevesFrame);
     for (const auto& entry : releveSelectorEntries()) colourBox_->addItem(fromCp1250(entry.name), entry.colour);
@@ -128,7 +112,7 @@ PcOrdClusterDialog::PcOrdClusterDialog(AppState& state, Platform& platform, Runn
     relevesLayout->addWidget(sample_);
     lower->addWidget(relevesFrame, 1);
 
-    auto* clustersFrame = frame(QStringLiteral("Clusters "), this);
+    auto* clustersFrame = clusterFrame(QStringLiteral("Clusters "), this);
     auto* clustersLayout = new QGridLayout(clustersFrame);
     clustersLayout->addWidget(colouredLabel(QStringLiteral("No. of clusters:"), Qt::white, arialFont(9), this), 0, 0);
     clustersBox_ = new QLineEdit(clustersFrame);

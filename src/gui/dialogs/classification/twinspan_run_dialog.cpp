@@ -7,6 +7,8 @@
 
 #include "core/app/app_state.h"
 #include "core/app/shell/palette.h"
+#include "gui/dialogs/classification/classification_layout.h"
+#include "gui/dialogs/layout_helpers.h"
 #include "gui/dialogs/options/options_dialog.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
@@ -26,8 +28,7 @@ TwinspanRunDialog::TwinspanRunDialog(AppState& state, Platform& platform, Runner
       platform_(platform),
       runner_(std::move(runner)) {
     setObjectName(QStringLiteral("TwinspanRunDialog"));
-    auto* layout = bannerDialog(this, 330, QStringLiteral("Initiation of Groups"), arialFont(12, true), 10, 6);
-    layout->addWidget(colouredLabel(QStringLiteral("TWINSPAN parameters"), Qt::yellow, arialFont(9.75, true), this));
+    auto* layout = headedBanner(this, 330, QStringLiteral("Initiation of Groups"), QStringLiteral("TWINSPAN parameters"));
 
     const TwinspanRunAnswers stored = storedTwinspanAnswers(state);
     auto* form = new QFormLayout;
@@ -45,25 +46,15 @@ TwinspanRunDialog::TwinspanRunDialog(AppState& state, Platform& platform, Runner
     sample_->installEventFilter(this);
     colourRow->addWidget(sample_);
     colourRow->addWidget(colourBox_, 1);
-    const auto label = [this](const char* text) { return colouredLabel(QString::fromLatin1(text), Qt::white, arialFont(9), this); };
-    form->addRow(label("Colour:"), colourRow);
-    const auto box = [this](const std::string& text, const QString& tip) {
-        auto* edit = new QLineEdit(fromCp1250(text), this);
-        edit->setToolTip(tip);
-        return edit;
-    };
-    cutLevelCountBox_ = box(stored.cutLevelCount,
-                            QStringLiteral("Enter number (not exceeding 9) of pseudospecies cut levels (Example: 5)."));
-    cutLevelsBox_ = box(stored.cutLevels,
-                        QStringLiteral("\"Please write appropriate number of cut levels (Example: 0 2 5 10 20).\""));
-    minimumGroupBox_ = box(stored.minimumGroupSize,
-                           QStringLiteral("Enter the minimum size for division. The integer value must not lie outside "
-                                          "limits <2, 10000>."));
-    maximumLevelBox_ = box(stored.maximumLevel, QStringLiteral("Type a maximum number of divisions inside the interval <1, 15>."));
-    form->addRow(label("Pseudospecies cut levels:"), cutLevelCountBox_);
-    form->addRow(label("Values of cut levels:"), cutLevelsBox_);
-    form->addRow(label("Minimum group size:"), minimumGroupBox_);
-    form->addRow(label("Maximum level of divisions:"), maximumLevelBox_);
+    form->addRow(parameterCaption("Colour:", this), colourRow);
+    const CutLevelFields cutLevels = cutLevelFields(stored.cutLevelCount, stored.cutLevels, stored.minimumGroupSize, this);
+    cutLevelCountBox_ = cutLevels.count;
+    cutLevelsBox_ = cutLevels.levels;
+    minimumGroupBox_ = cutLevels.minimumGroup;
+    maximumLevelBox_ = parameterBox(stored.maximumLevel,
+                                    QStringLiteral("Type a maximum number of divisions inside the interval <1, 15>."), this);
+    addCutLevelRows(form, cutLevels, this);
+    form->addRow(parameterCaption("Maximum level of divisions:", this), maximumLevelBox_);
     layout->addLayout(form);
 
     speciesSortingBox_ = new QCheckBox(QStringLiteral("   Species sorting"), this);
@@ -79,14 +70,10 @@ TwinspanRunDialog::TwinspanRunDialog(AppState& state, Platform& platform, Runner
     waitLabel_->hide();
     layout->addWidget(waitLabel_);
 
-    auto* buttons = new QHBoxLayout;
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     runButton_ = new QPushButton(QStringLiteral("&Run TWINSPAN"), this);
     runButton_->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    buttons->addWidget(runButton_);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({cancel, runButton_}, ButtonPlace::Apart));
 
     connect(colourBox_, &QComboBox::currentIndexChanged, this, [this] { paintSample(); });
     connect(runButton_, &QPushButton::clicked, this, [this] { run(); });

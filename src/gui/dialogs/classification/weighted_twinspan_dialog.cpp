@@ -7,6 +7,8 @@
 
 #include "core/app/app_state.h"
 #include "gui/dialog_registry.h"
+#include "gui/dialogs/classification/classification_layout.h"
+#include "gui/dialogs/layout_helpers.h"
 #include "gui/dialogs/options/options_dialog.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
@@ -32,41 +34,30 @@ WeightedTwinspanDialog::WeightedTwinspanDialog(AppState& state, Platform& platfo
       runner_(std::move(runner)) {
     setObjectName(QStringLiteral("WeightedTwinspanDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = bannerDialog(this, 360, QStringLiteral("Modified TWINSPAN Algorithm"), arialFont(12, true), 10, 6);
-    layout->addWidget(colouredLabel(QStringLiteral("TWINSPAN parameters"), Qt::yellow, arialFont(9.75, true), this));
+    auto* layout =
+        headedBanner(this, 360, QStringLiteral("Modified TWINSPAN Algorithm"), QStringLiteral("TWINSPAN parameters"));
 
     const WeightedTwinspanParams stored = storedWeightedTwinspanParams(state);
-    const auto label = [this](const char* text) { return colouredLabel(QString::fromLatin1(text), Qt::white, arialFont(9), this); };
-    const auto box = [this](const std::string& text, const QString& tip) {
-        auto* edit = new QLineEdit(fromCp1250(text), this);
-        edit->setToolTip(tip);
-        return edit;
-    };
-    cutLevelCountBox_ = box(stored.cutLevelCount,
-                            QStringLiteral("Enter number (not exceeding 9) of pseudospecies cut levels (Example: 5)."));
-    cutLevelsBox_ = box(stored.cutLevels,
-                        QStringLiteral("\"Please write appropriate number of cut levels (Example: 0 2 5 10 20).\""));
-    minimumGroupBox_ = box(stored.minimumGroupSize,
-                           QStringLiteral("Enter the minimum size for division. The integer value must not lie outside "
-                                          "limits <2, 10000>."));
+    const CutLevelFields cutLevels = cutLevelFields(stored.cutLevelCount, stored.cutLevels, stored.minimumGroupSize, this);
+    cutLevelCountBox_ = cutLevels.count;
+    cutLevelsBox_ = cutLevels.levels;
+    minimumGroupBox_ = cutLevels.minimumGroup;
     auto* form = new QFormLayout;
-    form->addRow(label("Pseudospecies cut levels:"), cutLevelCountBox_);
-    form->addRow(label("Values of cut levels:"), cutLevelsBox_);
-    form->addRow(label("Minimum group size:"), minimumGroupBox_);
+    addCutLevelRows(form, cutLevels, this);
     layout->addLayout(form);
     layout->addWidget(rule(this));
 
     auto* clusters = new QFormLayout;
-    clusterCountBox_ = box(stored.clusterCount, {});
+    clusterCountBox_ = parameterBox(stored.clusterCount, {}, this);
     clusterCountBox_->installEventFilter(this);
-    clusters->addRow(label("Number of clusters:"), clusterCountBox_);
+    clusters->addRow(parameterCaption("Number of clusters:", this), clusterCountBox_);
     layout->addLayout(clusters);
     limitLabel_ = colouredLabel(fromCp1250(weightedTwinspanLimitText(state)), Qt::yellow, arialFont(9), this);
     layout->addWidget(limitLabel_);
     layout->addWidget(rule(this));
 
     auto* optionRow = new QHBoxLayout;
-    optionRow->addWidget(label("Soerensen dissimilarity:"));
+    optionRow->addWidget(parameterCaption("Soerensen dissimilarity:", this));
     optionGroup_ = new QButtonGroup(this);
     const char* captions[] = {"Maximum", "Average", "Max + Aver"};
     for (int i = 0; i < 3; ++i) {
@@ -78,14 +69,10 @@ WeightedTwinspanDialog::WeightedTwinspanDialog(AppState& state, Platform& platfo
     options_[stored.dissimilarity]->setChecked(true);
     layout->addLayout(optionRow);
 
-    auto* buttons = new QHBoxLayout;
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     runButton_ = new QPushButton(QStringLiteral("&Run TWINSPAN"), this);
     runButton_->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    buttons->addWidget(runButton_);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({cancel, runButton_}, ButtonPlace::Apart));
 
     connect(optionGroup_, &QButtonGroup::idClicked, this,
             [this](int index) { runner_([this, index] { storeWeightedTwinspanOption(state_, index); }); });
