@@ -8,6 +8,7 @@
 
 #include "core/app/app_state.h"
 #include "core/util/numtext.h"
+#include "gui/dialogs/layout_helpers.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
 
@@ -55,7 +56,7 @@ TableExportDialog::TableExportDialog(AppState& state, Platform& platform, Export
     setObjectName(QStringLiteral("TableExportDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
-    auto* layout = bannerDialog(this, 560, QStringLiteral("Table Export"), arialFont(12, true), 10, 6);
+    auto* layout = toolBanner(this, 560, QStringLiteral("Table Export"));
     const int kind = static_cast<int>(kind_);
     auto* columns = new QHBoxLayout;
     layout->addLayout(columns);
@@ -63,42 +64,52 @@ TableExportDialog::TableExportDialog(AppState& state, Platform& platform, Export
     auto* right = new QVBoxLayout;
     columns->addLayout(left);
     columns->addLayout(right);
+    left->addWidget(rareSpeciesFrame(kind));
+    left->addWidget(releveFrame(kind));
+    right->addWidget(speciesFrame(kind));
+    addExportBoxes(right, kind);
+    addSymbolList(right, kind);
 
-    auto* rareFrame = new QGroupBox(QStringLiteral("Species below the table  "), this);
-    auto* rareLayout = new QVBoxLayout(rareFrame);
-    rareChoice_ = new QButtonGroup(this);
-    const char* rare[] = {"   None", "   In less than 2 relev\xE9s", "   In less than 3 relev\xE9s",
-                          "   In less than 4 relev\xE9s"};
-    for (int i = 0; i < 4; ++i) {
-        auto* b = new QRadioButton(fromCp1250(rare[i]), rareFrame);
-        rareChoice_->addButton(b, i);
-        rareLayout->addWidget(b);
-    }
+    auto* go = new QPushButton(QStringLiteral("C&ontinue >>>"), this);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    go->setDefault(true);
+    layout->addLayout(buttonRow({cancel, go}));
+    connect(go, &QPushButton::clicked, this, &TableExportDialog::continueExport);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QGroupBox* TableExportDialog::rareSpeciesFrame(int kind) {
+    const OptionFrame rare = optionFrame(QStringLiteral("Species below the table  "),
+                                         {fromCp1250("   None"), fromCp1250("   In less than 2 relev\xE9s"),
+                                          fromCp1250("   In less than 3 relev\xE9s"), fromCp1250("   In less than 4 relev\xE9s")},
+                                         this);
+    rareChoice_ = rare.group;
     rareChoice_->button(kind == 0 || kind == 2 ? 1 : 0)->setChecked(true);
     auto* rareNote = new QLabel(QStringLiteral("Rare species will be moved below the table into the text form. "
-                                               "Please, define their maximum frequency."), rareFrame);
+                                               "Please, define their maximum frequency."), rare.box);
     rareNote->setWordWrap(true);
-    rareLayout->addWidget(rareNote);
-    rareFrame->setEnabled(kind == 0);
-    left->addWidget(rareFrame);
+    rare.rows->addWidget(rareNote);
+    rare.box->setEnabled(kind == 0);
+    return rare.box;
+}
 
-    auto* releveFrame = new QGroupBox(QStringLiteral("Export relev\u00e9s  "), this);
-    auto* releveLayout = new QVBoxLayout(releveFrame);
-    releveChoice_ = new QButtonGroup(this);
-    const char* colours[] = {"   White", "   Red", "   Blue", "   Sea-green", "   Green", "   Yellow", "   Violet",
-                             "   Grey"};
-    for (int i = 0; i < 8; ++i) {
-        auto* b = new QRadioButton(QString::fromLatin1(colours[i]), releveFrame);
-        releveChoice_->addButton(b, i);
-        releveLayout->addWidget(b);
-    }
-    auto* all = new QRadioButton(QStringLiteral("   All"), releveFrame);
+QGroupBox* TableExportDialog::releveFrame(int kind) {
+    const OptionFrame releves =
+        optionFrame(QStringLiteral("Export relev\u00e9s  "),
+                    {QStringLiteral("   White"), QStringLiteral("   Red"), QStringLiteral("   Blue"),
+                     QStringLiteral("   Sea-green"), QStringLiteral("   Green"), QStringLiteral("   Yellow"),
+                     QStringLiteral("   Violet"), QStringLiteral("   Grey")},
+                    this);
+    releveChoice_ = releves.group;
+    auto* all = new QRadioButton(QStringLiteral("   All"), releves.box);
     releveChoice_->addButton(all, kAllReleves);
-    releveLayout->addWidget(all);
+    releves.rows->addWidget(all);
     all->setChecked(true);
-    releveFrame->setEnabled(kind == 0 || kind == 1 || kind == 4);
-    left->addWidget(releveFrame);
+    releves.box->setEnabled(kind == 0 || kind == 1 || kind == 4);
+    return releves.box;
+}
 
+QGroupBox* TableExportDialog::speciesFrame(int kind) {
     auto* speciesFrame = new QGroupBox(QStringLiteral("Species exported: "), this);
     auto* speciesLayout = new QVBoxLayout(speciesFrame);
     auto* nonZero = new QRadioButton(QStringLiteral("with non-zero value"), speciesFrame);
@@ -112,8 +123,10 @@ TableExportDialog::TableExportDialog(AppState& state, Platform& platform, Export
     speciesNote->setWordWrap(true);
     speciesLayout->addWidget(speciesNote);
     speciesFrame->setEnabled(kind == 0);
-    right->addWidget(speciesFrame);
+    return speciesFrame;
+}
 
+void TableExportDialog::addExportBoxes(QVBoxLayout* column, int kind) {
     auto* separators = new QCheckBox(QStringLiteral("Export separators"), this);
     separators->setEnabled(kind == 0);
     headerBox_ = new QCheckBox(QStringLiteral("Export header data"), this);
@@ -122,30 +135,30 @@ TableExportDialog::TableExportDialog(AppState& state, Platform& platform, Export
     percentBox_ = new QCheckBox(QStringLiteral("Export covers in %"), this);
     percentBox_->setChecked(kind == 3);
     percentBox_->setEnabled(kind == 1);
-    for (QCheckBox* b : {separators, headerBox_, percentBox_}) right->addWidget(b);
-    auto* nameRow = new QHBoxLayout;
+    for (QCheckBox* b : {separators, headerBox_, percentBox_}) column->addWidget(b);
     auto* nameLabel = new QLabel(QStringLiteral("Species name length:"), this);
     nameLengthBox_ = new QLineEdit(QStringLiteral("35"), this);
     nameLengthBox_->setFixedWidth(50);
     nameLabel->setEnabled(kind <= 2);
     nameLengthBox_->setEnabled(kind <= 2);
-    nameRow->addWidget(nameLabel);
-    nameRow->addWidget(nameLengthBox_);
-    right->addLayout(nameRow);
+    column->addLayout(fieldRow(nameLabel, nameLengthBox_, false));
+}
 
+// The export symbol of every cover percentage, with its Load and Save.
+void TableExportDialog::addSymbolList(QVBoxLayout* column, int kind) {
     symbolList_ = new QListWidget(this);
     symbolList_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     symbolList_->setToolTip(QStringLiteral("Double click allows character changes"));
     symbolList_->setMinimumHeight(160);
-    fillSymbols(tableExportSymbols(state));
-    right->addWidget(symbolList_);
-    right->addWidget(new QLabel(QStringLiteral("Double-click on any line and change the value"), this));
+    fillSymbols(tableExportSymbols(state_));
+    column->addWidget(symbolList_);
+    column->addWidget(new QLabel(QStringLiteral("Double-click on any line and change the value"), this));
     auto* listButtons = new QHBoxLayout;
     loadButton_ = new QPushButton(QStringLiteral("&Load"), this);
     saveButton_ = new QPushButton(QStringLiteral("&Save"), this);
     listButtons->addWidget(loadButton_);
     listButtons->addWidget(saveButton_);
-    right->addLayout(listButtons);
+    column->addLayout(listButtons);
     auto enableList = [this, kind] {
         const bool on = kind != 3 && !percentBox_->isChecked();
         for (QWidget* w : std::initializer_list<QWidget*>{symbolList_, loadButton_, saveButton_}) w->setEnabled(on);
@@ -163,17 +176,6 @@ TableExportDialog::TableExportDialog(AppState& state, Platform& platform, Export
         const std::string s = symbols();
         runner_([&] { saveCodeList(state_, platform_, s); });
     });
-
-    auto* buttons = new QHBoxLayout;
-    auto* go = new QPushButton(QStringLiteral("C&ontinue >>>"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    go->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(go);
-    layout->addLayout(buttons);
-    connect(go, &QPushButton::clicked, this, &TableExportDialog::continueExport);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TableExportDialog::fillSymbols(const std::string& symbols) {

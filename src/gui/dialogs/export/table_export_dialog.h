@@ -8,10 +8,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "core/app/export/export_menu.h"
 #include "core/app/export/table_export_commands.h"
@@ -31,6 +33,11 @@ public:
     QButtonGroup* releveChoice() const { return releveChoice_; }
 
 private:
+    QGroupBox* rareSpeciesFrame(int kind);
+    QGroupBox* releveFrame(int kind);
+    QGroupBox* speciesFrame(int kind);
+    void addExportBoxes(QVBoxLayout* column, int kind);
+    void addSymbolList(QVBoxLayout* column, int kind);
     std::string symbols() const;
     void fillSymbols(const std::string& symbols);
 

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/util/numtext.h"
+#include "gui/dialogs/layout_helpers.h"
 #include "gui/dialogs/options/checklist_tab.h"
 #include "gui/window_helpers.h"
 
@@ -73,7 +74,34 @@ ImportManagerDialog::ImportManagerDialog(AppState& state, Platform& platform, Im
         "The selected file is an output from TURBOVEG or any other file in Cornell Condensed format.")));
     fileLabel_ = value();
     v->addWidget(fileLabel_);
+    v->addWidget(parameterSection());
+    v->addWidget(coverSection());
+    v->addWidget(checkListSection());
+    v->addWidget(headerSection());
+    v->addStretch();
 
+    back_ = new QPushButton(QStringLiteral("< &Back"));
+    next_ = new QPushButton(QStringLiteral("&Next >"));
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"));
+    next_->setDefault(true);
+    v->addLayout(buttonRow({back_, next_, cancel}));
+
+    connect(back_, &QPushButton::clicked, this, [this] { backOrNext(0); });
+    connect(next_, &QPushButton::clicked, this, [this] { backOrNext(1); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    blinkTimer_.setInterval(1000);
+    connect(&blinkTimer_, &QTimer::timeout, this, [this] {
+        if (!manager_.layerWarningBlink) return;
+        blinkOn_ = !blinkOn_;
+        setCaptionColour(abbreviationFrame_, blinkOn_ ? QColor(255, 196, 196) : QColor(Qt::white));
+    });
+    blinkTimer_.start();
+    refresh();
+    resize(640, 640);
+}
+
+// The counts read from the file beside the scale and the kind of abbreviations.
+QWidget* ImportManagerDialog::parameterSection() {
     parameters_ = new QWidget;
     auto* pg = new QGridLayout(parameters_);
     pg->addWidget(groupTitle(QStringLiteral("File parameters")), 0, 0, 1, 4);
@@ -85,22 +113,32 @@ ImportManagerDialog::ImportManagerDialog(AppState& state, Platform& platform, Im
         *values[i] = value(QStringLiteral("0"));
         pg->addWidget(*values[i], i + 1, 1);
     }
-    auto* scale = captioned(new QGroupBox(QStringLiteral(" Scale ")));
-    auto* sv = new QVBoxLayout(scale);
-    percentageOption_ = captioned(new QRadioButton(QStringLiteral("Percentage")));
-    ordinalOption_ = captioned(new QRadioButton(QStringLiteral("Ordinal (123456789)")));
-    sv->addWidget(percentageOption_);
-    sv->addWidget(ordinalOption_);
-    pg->addWidget(scale, 1, 2, 2, 1);
-    abbreviationFrame_ = captioned(new QGroupBox(QStringLiteral("Abbreviations")));
-    auto* av = new QVBoxLayout(abbreviationFrame_);
-    eightCharactersOption_ = captioned(new QRadioButton(QStringLiteral("8 characters")));
-    layerCharacterOption_ = captioned(new QRadioButton(QStringLiteral("7+1 (layer)")));
-    av->addWidget(eightCharactersOption_);
-    av->addWidget(layerCharacterOption_);
+    const FrameStyle captionedStyle{{std::nullopt, kCaptionColour}, {std::nullopt, kCaptionColour}};
+    const OptionFrame scale = optionFrame(
+        QStringLiteral(" Scale "), {QStringLiteral("Percentage"), QStringLiteral("Ordinal (123456789)")}, nullptr,
+        captionedStyle);
+    percentageOption_ = scale.options[0];
+    ordinalOption_ = scale.options[1];
+    pg->addWidget(scale.box, 1, 2, 2, 1);
+    const OptionFrame abbreviations = optionFrame(
+        QStringLiteral("Abbreviations"), {QStringLiteral("8 characters"), QStringLiteral("7+1 (layer)")}, nullptr,
+        captionedStyle);
+    abbreviationFrame_ = abbreviations.box;
+    eightCharactersOption_ = abbreviations.options[0];
+    layerCharacterOption_ = abbreviations.options[1];
     pg->addWidget(abbreviationFrame_, 3, 2, 2, 1);
-    v->addWidget(parameters_);
+    connect(percentageOption_, &QRadioButton::clicked, this,
+            [this] { run([&] { selectImportScale(manager_, state_, platform_, CcScale::Percentage); }); });
+    connect(ordinalOption_, &QRadioButton::clicked, this,
+            [this] { run([&] { selectImportScale(manager_, state_, platform_, CcScale::Ordinal); }); });
+    connect(eightCharactersOption_, &QRadioButton::clicked, this,
+            [this] { manager_.abbreviations = CcAbbreviations::Eight; });
+    connect(layerCharacterOption_, &QRadioButton::clicked, this,
+            [this] { manager_.abbreviations = CcAbbreviations::SevenPlusLayer; });
+    return parameters_;
+}
 
+QWidget* ImportManagerDialog::coverSection() {
     covers_ = new QWidget;
     auto* cv = new QVBoxLayout(covers_);
     cv->addWidget(groupTitle(QStringLiteral("Covers:")));
@@ -111,8 +149,11 @@ ImportManagerDialog::ImportManagerDialog(AppState& state, Platform& platform, Im
     coverList_ = new QListWidget;
     coverList_->setFont(QFont(QStringLiteral("Courier"), 10));
     cv->addWidget(coverList_);
-    v->addWidget(covers_);
+    connect(coverList_, &QListWidget::itemDoubleClicked, this, [this] { editCoverValue(); });
+    return covers_;
+}
 
+QWidget* ImportManagerDialog::checkListSection() {
     checkList_ = new QWidget;
     auto* kv = new QVBoxLayout(checkList_);
     kv->addWidget(groupTitle(QStringLiteral("Check list")));
@@ -124,16 +165,19 @@ ImportManagerDialog::ImportManagerDialog(AppState& state, Platform& platform, Im
         "be exported from TURBOVEG - see KAVRO program on-line help.")));
     checkListLabel_ = new QLabel;
     kv->addWidget(checkListLabel_);
-    auto* kr = new QHBoxLayout;
     useCheckListBox_ = captioned(new QCheckBox(QStringLiteral("Use check list")));
     useCheckListBox_->setObjectName(QStringLiteral("useCheckListBox"));
     appendCheckListButton_ = new QPushButton(QStringLiteral("A&ppend new check list"));
-    kr->addWidget(useCheckListBox_);
-    kr->addWidget(appendCheckListButton_);
-    kr->addStretch();
-    kv->addLayout(kr);
-    v->addWidget(checkList_);
+    kv->addLayout(fieldRow(useCheckListBox_, appendCheckListButton_));
+    connect(useCheckListBox_, &QCheckBox::clicked, this,
+            [this](bool on) { run([&] { setUseCheckList(manager_, state_, on); }); });
+    connect(appendCheckListButton_, &QPushButton::clicked, this,
+            [this] { run([&] { appendCheckList(manager_, state_); }); });
+    return checkList_;
+}
 
+// The header files, their columns, and the relevés the test found with and without a header.
+QWidget* ImportManagerDialog::headerSection() {
     headers_ = new QWidget;
     auto* hg = new QGridLayout(headers_);
     hg->addWidget(groupTitle(QStringLiteral("Header data")), 0, 0, 1, 3);
@@ -162,51 +206,13 @@ ImportManagerDialog::ImportManagerDialog(AppState& state, Platform& platform, Im
     missingHeadersLabel_ = value(QStringLiteral("0"));
     rg->addWidget(missingHeadersLabel_, 1, 1);
     hg->addWidget(results_, 5, 0, 1, 3);
-    v->addWidget(headers_);
-    v->addStretch();
-
-    auto* buttons = new QHBoxLayout;
-    back_ = new QPushButton(QStringLiteral("< &Back"));
-    next_ = new QPushButton(QStringLiteral("&Next >"));
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"));
-    next_->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(back_);
-    buttons->addWidget(next_);
-    buttons->addWidget(cancel);
-    v->addLayout(buttons);
-
-    connect(back_, &QPushButton::clicked, this, [this] { backOrNext(0); });
-    connect(next_, &QPushButton::clicked, this, [this] { backOrNext(1); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(coverList_, &QListWidget::itemDoubleClicked, this, [this] { editCoverValue(); });
-    connect(percentageOption_, &QRadioButton::clicked, this,
-            [this] { run([&] { selectImportScale(manager_, state_, platform_, CcScale::Percentage); }); });
-    connect(ordinalOption_, &QRadioButton::clicked, this,
-            [this] { run([&] { selectImportScale(manager_, state_, platform_, CcScale::Ordinal); }); });
-    connect(eightCharactersOption_, &QRadioButton::clicked, this,
-            [this] { manager_.abbreviations = CcAbbreviations::Eight; });
-    connect(layerCharacterOption_, &QRadioButton::clicked, this,
-            [this] { manager_.abbreviations = CcAbbreviations::SevenPlusLayer; });
-    connect(useCheckListBox_, &QCheckBox::clicked, this,
-            [this](bool on) { run([&] { setUseCheckList(manager_, state_, on); }); });
-    connect(appendCheckListButton_, &QPushButton::clicked, this,
-            [this] { run([&] { appendCheckList(manager_, state_); }); });
     connect(useHeadersBox_, &QCheckBox::clicked, this,
             [this](bool on) { run([&] { setUseHeaders(manager_, state_, platform_, on); }); });
     connect(appendHeadersButton, &QPushButton::clicked, this,
             [this] { run([&] { appendHeaderFiles(manager_, state_, platform_); }); });
     connect(testButton, &QPushButton::clicked, this,
             [this] { run([&] { testImportHeaders(manager_, state_, platform_); }); });
-    blinkTimer_.setInterval(1000);
-    connect(&blinkTimer_, &QTimer::timeout, this, [this] {
-        if (!manager_.layerWarningBlink) return;
-        blinkOn_ = !blinkOn_;
-        setCaptionColour(abbreviationFrame_, blinkOn_ ? QColor(255, 196, 196) : QColor(Qt::white));
-    });
-    blinkTimer_.start();
-    refresh();
-    resize(640, 640);
+    return headers_;
 }
 
 void ImportManagerDialog::run(const std::function<void()>& step) {

@@ -29,6 +29,10 @@ public:
     QString title() const { return title_->text(); }
 
 private:
+    QWidget* parameterSection();
+    QWidget* coverSection();
+    QWidget* checkListSection();
+    QWidget* headerSection();
     void refresh();
     void run(const std::function<void()>& step);
 

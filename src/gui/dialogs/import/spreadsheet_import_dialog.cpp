@@ -10,6 +10,7 @@
 #include "core/platform/number_entry.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
+#include "gui/dialogs/layout_helpers.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
 
@@ -62,6 +63,36 @@ SpreadsheetImportDialog::SpreadsheetImportDialog(AppState& state, Platform& plat
                             "relevé identifiers and table data."),
              this);
     body->addWidget(fileNote_);
+    addTitleStep();
+    QWidget* separatorWidget = separatorStep();
+    addLayerStep();
+    addSizeStep();
+    QWidget* previews = previewPanel();
+    addCoverStep();
+    stepWidgets_ = {stepHeading_,    titleLabel_,        titleNote_,        separatorHeading_, separatorNote_,
+                    separatorWidget, layerHeading_,      layerNote_,        layerColumnBox_,   sizeHeading_,
+                    sizeNote_,       speciesCountLabel_, releveCountLabel_, previews,          coverFrame_,
+                    coverNote_,      coverList_};
+    for (QWidget* w : stepWidgets_) body->addWidget(w);
+    body->addStretch();
+    layout->addLayout(body);
+
+    back_ = new QPushButton(QStringLiteral("< &Back"), this);
+    next_ = new QPushButton(QStringLiteral("&Next >"), this);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* buttons = buttonRow({back_, next_, cancel});
+    buttons->setContentsMargins(12, 0, 12, 0);
+    layout->addLayout(buttons);
+    connect(back_, &QPushButton::clicked, this, [this] { backOrNext(0); });
+    connect(next_, &QPushButton::clicked, this, [this] { backOrNext(1); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+
+    showOnly({});
+    step1();
+    if (path_.empty()) wizardStep_ = -1;
+}
+
+void SpreadsheetImportDialog::addTitleStep() {
     stepHeading_ = text(QStringLiteral("Title"), this, true);
     titleLabel_ = text(QStringLiteral("File Title"), this);
     titleLabel_->setFont(arialFont(9.75, true));
@@ -70,6 +101,10 @@ SpreadsheetImportDialog::SpreadsheetImportDialog(AppState& state, Platform& plat
                             "your file. If the detected title is not correct, please press the Cancel button and "
                             "modify the source file."),
              this);
+}
+
+// The column separators in a row of their own.
+QWidget* SpreadsheetImportDialog::separatorStep() {
     separatorHeading_ = text(QStringLiteral("Character delimiting columns"), this, true);
     separatorNote_ = text(QStringLiteral("Please select the separator used in your file."), this);
     auto* separators = new QHBoxLayout;
@@ -86,6 +121,12 @@ SpreadsheetImportDialog::SpreadsheetImportDialog(AppState& state, Platform& plat
     connect(separatorGroup, &QButtonGroup::idClicked, this, [this](int id) {
         separator_ = id == 0 ? ';' : id == 1 ? ',' : ' ';
     });
+    auto* separatorWidget = new QWidget(this);
+    separatorWidget->setLayout(separators);
+    return separatorWidget;
+}
+
+void SpreadsheetImportDialog::addLayerStep() {
     layerHeading_ = text(QStringLiteral("Layer information"), this, true);
     layerNote_ =
         text(QStringLiteral("The program can import information about species layer. Species layer is recorded as "
@@ -97,6 +138,9 @@ SpreadsheetImportDialog::SpreadsheetImportDialog(AppState& state, Platform& plat
     layerColumnBox_ = new QCheckBox(QStringLiteral("Use the second column as tree layer information."), this);
     setCaptionColour(layerColumnBox_, Qt::white);
     layerColumnBox_->setChecked(true);
+}
+
+void SpreadsheetImportDialog::addSizeStep() {
     sizeHeading_ = text(QStringLiteral("Table size"), this, true);
     sizeNote_ =
         text(QStringLiteral("The program has detected the table size indicated below. If these figures are "
@@ -107,7 +151,10 @@ SpreadsheetImportDialog::SpreadsheetImportDialog(AppState& state, Platform& plat
              this);
     speciesCountLabel_ = text(QStringLiteral("Species (Rows):"), this);
     releveCountLabel_ = text(QStringLiteral("Relevés (Columns):"), this);
+}
 
+// The table beside its species and layer columns, as the file holds them.
+QWidget* SpreadsheetImportDialog::previewPanel() {
     tablePreview_ = previewBox(QStringLiteral("Table"), this);
     speciesPreview_ = previewBox(QStringLiteral("Species"), this);
     layerPreview_ = previewBox(QStringLiteral("L a y e r"), this);
@@ -120,7 +167,11 @@ SpreadsheetImportDialog::SpreadsheetImportDialog(AppState& state, Platform& plat
     previewGrid->addWidget(layerPreview_, 1, 1);
     previewGrid->setRowMinimumHeight(0, 18);
     previews->setMinimumHeight(260);
+    return previews;
+}
 
+// How covers are written in the file, and the list of the covers found.
+void SpreadsheetImportDialog::addCoverStep() {
     auto* frame = new QGroupBox(QStringLiteral("Cover values "), this);
     setCaptionColour(frame, Qt::white);
     auto* frameLayout = new QVBoxLayout(frame);
@@ -152,32 +203,6 @@ SpreadsheetImportDialog::SpreadsheetImportDialog(AppState& state, Platform& plat
     connect(coverList_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { editCoverPercentage(coverList_->row(item)); });
     coverList_->installEventFilter(this);
-
-    auto* separatorWidget = new QWidget(this);
-    separatorWidget->setLayout(separators);
-    stepWidgets_ = {stepHeading_,    titleLabel_,        titleNote_,        separatorHeading_, separatorNote_,
-                    separatorWidget, layerHeading_,      layerNote_,        layerColumnBox_,   sizeHeading_,
-                    sizeNote_,       speciesCountLabel_, releveCountLabel_, previews,          coverFrame_,
-                    coverNote_,      coverList_};
-    for (QWidget* w : stepWidgets_) body->addWidget(w);
-    body->addStretch();
-    layout->addLayout(body);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(12, 0, 12, 0);
-    buttons->addStretch();
-    back_ = new QPushButton(QStringLiteral("< &Back"), this);
-    next_ = new QPushButton(QStringLiteral("&Next >"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    for (auto* b : {back_, next_, cancel}) buttons->addWidget(b);
-    layout->addLayout(buttons);
-    connect(back_, &QPushButton::clicked, this, [this] { backOrNext(0); });
-    connect(next_, &QPushButton::clicked, this, [this] { backOrNext(1); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
-
-    showOnly({});
-    step1();
-    if (path_.empty()) wizardStep_ = -1;
 }
 
 void SpreadsheetImportDialog::showOnly(std::initializer_list<QWidget*> widgets) {

@@ -34,6 +34,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void addTitleStep();
+    QWidget* separatorStep();
+    void addLayerStep();
+    void addSizeStep();
+    QWidget* previewPanel();
+    void addCoverStep();
     void step1();
     bool step2();
     bool step3();

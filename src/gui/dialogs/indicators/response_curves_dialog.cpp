@@ -13,6 +13,7 @@
 #include "core/util/numtext.h"
 #include "core/util/text_case.h"
 #include "gui/dialogs/indicators/response_graph_window.h"
+#include "gui/dialogs/layout_helpers.h"
 #include "gui/dialogs/options/options_dialog.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
@@ -26,19 +27,14 @@ const QColor kLightOrange(255, 192, 128);
 
 QColor rgbOf(std::int32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
-QGroupBox* frame(const QString& title, QWidget* parent) {
-    auto* box = new QGroupBox(title, parent);
-    box->setFont(arialFont(8.25, true));
-    setCaptionColour(box, kLightOrange);
-    return box;
-}
+// Frame titles in light orange over white options, both bold Arial 8.25.
+FrameStyle look() { return {{arialFont(8.25, true), kLightOrange}, {arialFont(8.25, true), Qt::white}}; }
+
+QGroupBox* styledFrame(const QString& title, QWidget* parent) { return frame(title, parent, look().title); }
 
 template <class Button>
-Button* choice(const QString& caption, QWidget* parent) {
-    auto* b = new Button(caption, parent);
-    b->setFont(arialFont(8.25, true));
-    setCaptionColour(b, Qt::white);
-    return b;
+Button* styledChoice(const QString& caption, QWidget* parent) {
+    return choice<Button>(caption, parent, look().options);
 }
 
 // Options in a frame, numbered by the given ids; the first is chosen.
@@ -46,13 +42,15 @@ QButtonGroup* options(QGroupBox* box, std::initializer_list<std::pair<const char
     auto* layout = new QVBoxLayout(box);
     auto* group = new QButtonGroup(box);
     for (const auto& [caption, id] : items) {
-        auto* o = choice<QRadioButton>(QString::fromLatin1(caption), box);
+        auto* o = styledChoice<QRadioButton>(QString::fromLatin1(caption), box);
         group->addButton(o, id);
         layout->addWidget(o);
     }
     group->buttons().front()->setChecked(true);
     return group;
 }
+
+const char* const kFunctionCaptions[] = {"Gauss", "GLM", "GAM", "HOF"};
 
 }  // namespace
 
@@ -61,126 +59,38 @@ ResponseCurvesDialog::ResponseCurvesDialog(AppState& state, Platform& platform, 
       platform_(platform), runner_(std::move(runner)) {
     setObjectName(QStringLiteral("ResponseCurvesDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = bannerDialog(this, 620, QStringLiteral("Gradient Analysis"), arialFont(12, true), 10, 6);
+    auto* layout = toolBanner(this, 620, QStringLiteral("Gradient Analysis"));
     auto* body = new QGridLayout;
     body->setContentsMargins(10, 4, 10, 0);
 
     // Each mode above its own choice of functions.
     for (int m = 0; m < 3; ++m) {
-        modes_[static_cast<std::size_t>(m)] = choice<QRadioButton>(QString(), this);
+        modes_[static_cast<std::size_t>(m)] = styledChoice<QRadioButton>(QString(), this);
         body->addWidget(modes_[static_cast<std::size_t>(m)], 0, m);
     }
     modes_[2]->setText(QStringLiteral("Analyse All Species"));
     modes_[0]->setChecked(true);
-
-    auto* species = frame(QStringLiteral("Selected Function   "), this);
-    auto* speciesLayout = new QVBoxLayout(species);
-    speciesLayout->addWidget(
-        colouredLabel(QStringLiteral("Graph and parameters will be calculated for:"), Qt::white, arialFont(8), species));
-    // Check5 "HOF", Check6 "GAM", Check7 "GLM", Check8 "Gauss"; kept by function 0 Gauss .. 3 HOF.
-    const char* functionCaptions[] = {"Gauss", "GLM", "GAM", "HOF"};
-    for (int f = 3; f >= 0; --f) {
-        auto* box = choice<QCheckBox>(QString::fromLatin1(functionCaptions[f]), species);
-        box->setChecked(true);
-        functionBoxes_[static_cast<std::size_t>(f)] = box;
-        speciesLayout->addWidget(box);
-    }
-    body->addWidget(species, 1, 0);
-
-    auto* group = frame(QStringLiteral("Selected Function  "), this);
-    auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(
-        colouredLabel(QStringLiteral("Graph and parameters will be calculated for:"), Qt::white, arialFont(8), group));
-    groupFunctions_ = new QButtonGroup(group);
-    for (int f = 0; f < 4; ++f) {
-        auto* o = choice<QRadioButton>(QString::fromLatin1(functionCaptions[f]), group);
-        groupFunctions_->addButton(o, f);
-        groupLayout->addWidget(o);
-    }
-    groupFunctions_->button(0)->setChecked(true);
-    body->addWidget(group, 1, 1);
-
-    auto* saved = frame(QStringLiteral("Selected Function   "), this);
-    auto* savedLayout = new QGridLayout(saved);
-    savedLayout->addWidget(colouredLabel(QStringLiteral("Selected value will be saved into Species data field:"),
-                                         Qt::white, arialFont(8), saved),
-                           0, 0, 1, 2);
-    savedFunctions_ = new QButtonGroup(saved);
-    savedValues_ = new QButtonGroup(saved);
-    const char* valueCaptions[] = {"Optimum", "Min.", "Max.", "Opt/prob", "Range"};
-    for (int f = 0; f < 4; ++f) {
-        auto* o = choice<QRadioButton>(QString::fromLatin1(functionCaptions[f]), saved);
-        savedFunctions_->addButton(o, f);
-        savedLayout->addWidget(o, f + 1, 0);
-    }
-    for (int v = 0; v < 5; ++v) {
-        auto* o = choice<QRadioButton>(QString::fromLatin1(valueCaptions[v]), saved);
-        savedValues_->addButton(o, v);
-        savedLayout->addWidget(o, v + 1, 1);
-    }
-    savedFunctions_->button(0)->setChecked(true);
-    savedValues_->button(0)->setChecked(true);
-    body->addWidget(saved, 1, 2);
-
-    auto* colourFrame = frame(QStringLiteral("Relev\u00e9s Used in Analysis "), this);
-    auto* colourRow = new QHBoxLayout(colourFrame);
-    colourBox_ = new QComboBox(colourFrame);
-    for (const SelectorEntry& e : releveSelectorEntries())
-        colourBox_->addItem(QString::fromStdString(e.name), QVariant(e.colour));
-    colourBox_->setCurrentIndex(std::clamp(state_.selectors.releveColourIndex, 0, 7));
-    sample_ = new QLabel(colourFrame);
-    sample_->setFixedSize(40, 20);
-    sample_->setAutoFillBackground(true);
-    sample_->installEventFilter(this);
-    colourRow->addWidget(colourBox_, 1);
-    colourRow->addWidget(sample_);
-    body->addWidget(colourFrame, 2, 0);
-
+    body->addWidget(speciesFunctionFrame(), 1, 0);
+    body->addWidget(groupFunctionFrame(), 1, 1);
+    body->addWidget(savedValueFrame(), 1, 2);
+    body->addWidget(releveColourFrame(), 2, 0);
     auto* nameColumn = new QVBoxLayout;
     nameColumn->addWidget(colouredLabel(QStringLiteral("Name of the Gradient in 'Short Headers' Field:"), Qt::white,
                                         arialFont(8.25, true), this));
     gradientBox_ = new QLineEdit(QStringLiteral("GRADIENT"), this);
     nameColumn->addWidget(gradientBox_);
     body->addLayout(nameColumn, 2, 1);
-
-    auto* transformFrame = frame(QStringLiteral("Transformation of Short Header Values  "), this);
+    auto* transformFrame = styledFrame(QStringLiteral("Transformation of Short Header Values  "), this);
     transforms_ = options(transformFrame, {{"None", 0}, {"LOG transf.", 1}, {"Square root", 2}});
     body->addWidget(transformFrame, 2, 2);
-
-    auto* coverFrame = frame(QStringLiteral("Transformation of cover values "), this);
-    auto* coverLayout = new QVBoxLayout(coverFrame);
-    for (const char* caption : {"Percentage Val. (No Transf.)", "Square Root Transformation", "Presence/Absence"}) {
-        auto* o = choice<QRadioButton>(QString::fromLatin1(caption), coverFrame);
-        const bool presence = std::string_view(caption) == "Presence/Absence";
-        o->setChecked(presence);
-        o->setEnabled(presence);
-        coverLayout->addWidget(o);
-    }
-    body->addWidget(coverFrame, 3, 0);
-
-    auto* hof = frame(QStringLiteral("HOF Models "), this);
-    hofModels_ = options(hof, {{"Automatic Selection", 1}, {"HOF Model I", 11}, {"HOF Model II", 12},
-                               {"HOF Model III", 13}, {"HOF Model IV", 14}, {"HOF Model V", 15}});
-    body->addWidget(hof, 3, 1);
-    auto* models = new QVBoxLayout;
-    auto* glm = frame(QStringLiteral("GLM Models "), this);
-    glmModels_ = options(glm, {{"Automatic Selection", 1}, {"Order of Polynom 1", 11}, {"Order of Polynom 2", 12},
-                               {"Order of Polynom 3", 13}});
-    auto* gam = frame(QStringLiteral("GAM Models "), this);
-    gamModels_ = options(gam, {{"Automatic Selection", 1}, {"Degrees of Freedom 3", 13}, {"Degrees of Freedom 4", 14},
-                               {"Degrees of Freedom 5", 15}});
-    models->addWidget(glm);
-    models->addWidget(gam);
-    body->addLayout(models, 3, 2);
+    body->addWidget(coverFrame(), 3, 0);
+    addModelFrames(body);
     layout->addLayout(body);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(10, 0, 10, 0);
-    buttons->addStretch();
     calculateButton_ = new QPushButton(QStringLiteral("C&alculate"), this);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    buttons->addWidget(calculateButton_);
-    buttons->addWidget(cancel);
+    auto* buttons = buttonRow({calculateButton_, cancel});
+    buttons->setContentsMargins(10, 0, 10, 0);
     layout->addLayout(buttons);
 
     for (int m = 0; m < 3; ++m)
@@ -197,6 +107,111 @@ ResponseCurvesDialog::ResponseCurvesDialog(AppState& state, Platform& platform, 
     refreshCaptions();
     captionTimer_.start(100);
     mover(this, 2, {Setting::gradientAnalysisDialogLeft, Setting::gradientAnalysisDialogTop}, state_, platform_);
+}
+
+// The functions of one species' analysis, any of them.
+QGroupBox* ResponseCurvesDialog::speciesFunctionFrame() {
+    auto* species = styledFrame(QStringLiteral("Selected Function   "), this);
+    auto* speciesLayout = new QVBoxLayout(species);
+    speciesLayout->addWidget(
+        colouredLabel(QStringLiteral("Graph and parameters will be calculated for:"), Qt::white, arialFont(8), species));
+    // Check5 "HOF", Check6 "GAM", Check7 "GLM", Check8 "Gauss"; kept by function 0 Gauss .. 3 HOF.
+    for (int f = 3; f >= 0; --f) {
+        auto* box = styledChoice<QCheckBox>(QString::fromLatin1(kFunctionCaptions[f]), species);
+        box->setChecked(true);
+        functionBoxes_[static_cast<std::size_t>(f)] = box;
+        speciesLayout->addWidget(box);
+    }
+    return species;
+}
+
+// The one function of a group's analysis.
+QGroupBox* ResponseCurvesDialog::groupFunctionFrame() {
+    auto* group = styledFrame(QStringLiteral("Selected Function  "), this);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(
+        colouredLabel(QStringLiteral("Graph and parameters will be calculated for:"), Qt::white, arialFont(8), group));
+    groupFunctions_ = new QButtonGroup(group);
+    for (int f = 0; f < 4; ++f) {
+        auto* o = styledChoice<QRadioButton>(QString::fromLatin1(kFunctionCaptions[f]), group);
+        groupFunctions_->addButton(o, f);
+        groupLayout->addWidget(o);
+    }
+    groupFunctions_->button(0)->setChecked(true);
+    return group;
+}
+
+// All species: the function and the value saved into the species data.
+QGroupBox* ResponseCurvesDialog::savedValueFrame() {
+    auto* saved = styledFrame(QStringLiteral("Selected Function   "), this);
+    auto* savedLayout = new QGridLayout(saved);
+    savedLayout->addWidget(colouredLabel(QStringLiteral("Selected value will be saved into Species data field:"),
+                                         Qt::white, arialFont(8), saved),
+                           0, 0, 1, 2);
+    savedFunctions_ = new QButtonGroup(saved);
+    savedValues_ = new QButtonGroup(saved);
+    const char* valueCaptions[] = {"Optimum", "Min.", "Max.", "Opt/prob", "Range"};
+    for (int f = 0; f < 4; ++f) {
+        auto* o = styledChoice<QRadioButton>(QString::fromLatin1(kFunctionCaptions[f]), saved);
+        savedFunctions_->addButton(o, f);
+        savedLayout->addWidget(o, f + 1, 0);
+    }
+    for (int v = 0; v < 5; ++v) {
+        auto* o = styledChoice<QRadioButton>(QString::fromLatin1(valueCaptions[v]), saved);
+        savedValues_->addButton(o, v);
+        savedLayout->addWidget(o, v + 1, 1);
+    }
+    savedFunctions_->button(0)->setChecked(true);
+    savedValues_->button(0)->setChecked(true);
+    return saved;
+}
+
+QGroupBox* ResponseCurvesDialog::releveColourFrame() {
+    auto* colourFrame = styledFrame(QStringLiteral("Relev\u00e9s Used in Analysis "), this);
+    auto* colourRow = new QHBoxLayout(colourFrame);
+    colourBox_ = new QComboBox(colourFrame);
+    for (const SelectorEntry& e : releveSelectorEntries())
+        colourBox_->addItem(QString::fromStdString(e.name), QVariant(e.colour));
+    colourBox_->setCurrentIndex(std::clamp(state_.selectors.releveColourIndex, 0, 7));
+    sample_ = new QLabel(colourFrame);
+    sample_->setFixedSize(40, 20);
+    sample_->setAutoFillBackground(true);
+    sample_->installEventFilter(this);
+    colourRow->addWidget(colourBox_, 1);
+    colourRow->addWidget(sample_);
+    return colourFrame;
+}
+
+// Only presence/absence is offered: the other two stay shown, disabled.
+QGroupBox* ResponseCurvesDialog::coverFrame() {
+    auto* coverFrame = styledFrame(QStringLiteral("Transformation of cover values "), this);
+    auto* coverLayout = new QVBoxLayout(coverFrame);
+    for (const char* caption : {"Percentage Val. (No Transf.)", "Square Root Transformation", "Presence/Absence"}) {
+        auto* o = styledChoice<QRadioButton>(QString::fromLatin1(caption), coverFrame);
+        const bool presence = std::string_view(caption) == "Presence/Absence";
+        o->setChecked(presence);
+        o->setEnabled(presence);
+        coverLayout->addWidget(o);
+    }
+    return coverFrame;
+}
+
+// The HOF models under the gradient's name, GLM and GAM beside them.
+void ResponseCurvesDialog::addModelFrames(QGridLayout* body) {
+    auto* hof = styledFrame(QStringLiteral("HOF Models "), this);
+    hofModels_ = options(hof, {{"Automatic Selection", 1}, {"HOF Model I", 11}, {"HOF Model II", 12},
+                               {"HOF Model III", 13}, {"HOF Model IV", 14}, {"HOF Model V", 15}});
+    body->addWidget(hof, 3, 1);
+    auto* models = new QVBoxLayout;
+    auto* glm = styledFrame(QStringLiteral("GLM Models "), this);
+    glmModels_ = options(glm, {{"Automatic Selection", 1}, {"Order of Polynom 1", 11}, {"Order of Polynom 2", 12},
+                               {"Order of Polynom 3", 13}});
+    auto* gam = styledFrame(QStringLiteral("GAM Models "), this);
+    gamModels_ = options(gam, {{"Automatic Selection", 1}, {"Degrees of Freedom 3", 13}, {"Degrees of Freedom 4", 14},
+                               {"Degrees of Freedom 5", 15}});
+    models->addWidget(glm);
+    models->addWidget(gam);
+    body->addLayout(models, 3, 2);
 }
 
 void ResponseCurvesDialog::refreshCaptions() {

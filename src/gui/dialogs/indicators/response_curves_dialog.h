@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +60,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QGroupBox* speciesFunctionFrame();
+    QGroupBox* groupFunctionFrame();
+    QGroupBox* savedValueFrame();
+    QGroupBox* releveColourFrame();
+    QGroupBox* coverFrame();
+    void addModelFrames(QGridLayout* body);
     void paintSample();
 
     AppState& state_;

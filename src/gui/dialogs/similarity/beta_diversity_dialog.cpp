@@ -7,27 +7,21 @@
 
 #include "core/app/app_state.h"
 #include "core/app/shell/palette.h"
+#include "gui/dialogs/layout_helpers.h"
 #include "gui/window_helpers.h"
 
 namespace kavro::gui {
 
 namespace {
 
+const QColor kYellow(255, 255, 128);
+
 QColor rgbOf(std::int32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
-QGroupBox* frame(const QString& title, QWidget* parent) {
-    auto* box = new QGroupBox(title, parent);
-    box->setFont(arialFont(9, true));
-    setCaptionColour(box, QColor(255, 192, 128));
-    return box;
-}
+// Frame titles in bold light orange over bold white options.
+FrameStyle look() { return {{arialFont(9, true), QColor(255, 192, 128)}, {arialFont(9, true), QColor(255, 255, 255)}}; }
 
-QRadioButton* option(const QString& caption, QWidget* parent) {
-    auto* o = new QRadioButton(caption, parent);
-    o->setFont(arialFont(9, true));
-    setCaptionColour(o, QColor(255, 255, 255));
-    return o;
-}
+QRadioButton* option(const QString& caption, QWidget* parent) { return choice<QRadioButton>(caption, parent, look().options); }
 
 }  // namespace
 
@@ -36,122 +30,23 @@ BetaDiversityDialog::BetaDiversityDialog(AppState& state, Platform& platform, Ru
       platform_(platform), runner_(std::move(runner)) {
     setObjectName(QStringLiteral("BetaDiversityDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
-    const QFont bold = arialFont(9, true);
-    const QColor white(255, 255, 255), yellow(255, 255, 128);
-    auto* layout = bannerDialog(this, 560, QStringLiteral("Total Inertia/Euclidean Distance/Beta-Diversity"),
-                                arialFont(12, true), 10, 6);
+    auto* layout = toolBanner(this, 560, QStringLiteral("Total Inertia/Euclidean Distance/Beta-Diversity"));
     auto* body = new QVBoxLayout;
     body->setContentsMargins(10, 4, 10, 0);
-
-    auto* colourRow = new QHBoxLayout;
-    colourOption_ = option(QStringLiteral("Colour"), this);
-    colourRow->addWidget(colourOption_);
-    colourSample_ = new QLabel(this);
-    colourSample_->setFixedSize(24, 16);
-    colourSample_->setAutoFillBackground(true);
-    colourRow->addWidget(colourSample_);
-    colourList_ = new QComboBox(this);
-    for (const SelectorEntry& e : releveSelectorEntries())
-        colourList_->addItem(QString::fromStdString(e.name), QVariant(e.colour));
-    colourList_->setCurrentIndex(state_.selectors.releveColourIndex);
-    colourRow->addWidget(colourList_);
-    colourRow->addStretch();
-    body->addLayout(colourRow);
-
-    auto* grid = new QGridLayout;
-    groupOption_ = option(QStringLiteral("Group"), this);
-    grid->addWidget(groupOption_, 0, 0);
-    groupLabel_ = colouredLabel(QStringLiteral("1"), yellow, bold, this);
-    grid->addWidget(groupLabel_, 0, 1);
-    groupCountLabel_ = colouredLabel(QStringLiteral("1"), white, bold, this);
-    grid->addWidget(groupCountLabel_, 0, 2);
-    grid->addWidget(colouredLabel(QStringLiteral("No. of relev\u00e9s:"), white, bold, this), 0, 3);
-    chosenLabel_ = colouredLabel(QStringLiteral("1"), yellow, bold, this);
-    grid->addWidget(chosenLabel_, 0, 4);
-    maximumLabel_ = colouredLabel(QStringLiteral("0"), white, bold, this);
-    grid->addWidget(maximumLabel_, 0, 5);
-    groupBar_ = new QScrollBar(Qt::Horizontal, this);
-    grid->addWidget(groupBar_, 1, 0, 1, 3);
-    relevesBar_ = new QScrollBar(Qt::Horizontal, this);
-    relevesBar_->setPageStep(10);
-    grid->addWidget(relevesBar_, 1, 3, 1, 3);
-    body->addLayout(grid);
-
-    auto* middle = new QHBoxLayout;
-    auto* iterations = new QVBoxLayout;
-    iterations->addWidget(colouredLabel(QStringLiteral("No of iterations:"), white, bold, this));
-    iterationsBox_ = new QLineEdit(QStringLiteral("1"), this);
-    iterations->addWidget(iterationsBox_);
-    iterations->addStretch();
-    middle->addLayout(iterations);
-    auto* methodFrame = frame(QStringLiteral("Method  "), this);
-    auto* methodLayout = new QVBoxLayout(methodFrame);
-    method_ = new QButtonGroup(methodFrame);
-    int id = 0;
-    for (const char* caption : {"Random selection", "Bootstrap"}) {
-        auto* o = option(QString::fromUtf8(caption), methodFrame);
-        method_->addButton(o, id++);
-        methodLayout->addWidget(o);
-    }
-    method_->button(0)->setChecked(true);
-    middle->addWidget(methodFrame);
-    body->addLayout(middle);
-
-    auto* frames = new QHBoxLayout;
-    auto* transformationFrame = frame(QStringLiteral("Data transformation "), this);
-    auto* transformationLayout = new QVBoxLayout(transformationFrame);
-    transformation_ = new QButtonGroup(transformationFrame);
-    id = 0;
-    for (const char* caption : {"None", "Presence/Absence", "Square root"}) {
-        auto* o = option(QString::fromUtf8(caption), transformationFrame);
-        transformation_->addButton(o, id++);
-        transformationLayout->addWidget(o);
-    }
-    transformation_->button(0)->setChecked(true);
-    frames->addWidget(transformationFrame);
-    auto* savedFrame = frame(QStringLiteral("Saved data type "), this);
-    auto* savedLayout = new QVBoxLayout(savedFrame);
-    averagesOption_ = option(QStringLiteral("Averages of all values"), savedFrame);
-    pairsOption_ = option(QStringLiteral("Jaccard dissimilarity values"), savedFrame);
-    averagesOption_->setChecked(true);
-    savedLayout->addWidget(averagesOption_);
-    savedLayout->addWidget(pairsOption_);
-    savedLayout->addStretch();
-    frames->addWidget(savedFrame);
-    body->addLayout(frames);
-
-    body->addWidget(colouredLabel(QStringLiteral("Averages calculated: (data are saved into clipboard)"), yellow,
-                                  bold, this));
+    body->addLayout(colourRow());
+    body->addLayout(groupAndSizeGrid());
+    body->addLayout(iterationsAndMethod());
+    body->addLayout(dataFrames());
+    body->addWidget(colouredLabel(QStringLiteral("Averages calculated: (data are saved into clipboard)"), kYellow,
+                                  arialFont(9, true), this));
     list_ = new QListWidget(this);
     list_->setMinimumHeight(140);
     list_->setFont(QFont(QStringLiteral("Courier New"), 9));
     body->addWidget(list_);
-
-    auto* resultsRow = new QHBoxLayout;
-    const auto column = [&](const QString& heading, std::initializer_list<std::pair<const char*, int>> rows) {
-        auto* g = new QGridLayout;
-        g->addWidget(colouredLabel(heading, QColor(255, 128, 0), bold, this), 0, 0, 1, 2);
-        int r = 1;
-        for (const auto& [caption, k] : rows) {
-            g->addWidget(colouredLabel(QString::fromUtf8(caption), white, bold, this), r, 0);
-            results_[static_cast<std::size_t>(k)] = colouredLabel(QStringLiteral("0"), yellow, bold, this);
-            g->addWidget(results_[static_cast<std::size_t>(k)], r++, 1);
-        }
-        g->setRowStretch(r, 1);
-        resultsRow->addLayout(g);
-    };
-    column(QStringLiteral("Data variability"), {{"Average Total Inertia:", 0}, {"Average Euclidean Dist.:", 1}});
-    column(QStringLiteral("Beta-diversity (only pres./absence)"),
-           {{"Whittaker (overall):", 2}, {"Jaccard dissimilarity:", 3}, {"Sorensen dissimilarity:", 4},
-            {"Harrison beta-2:", 5}, {"Williams beta-3:", 6}});
-    body->addLayout(resultsRow);
-
-    auto* buttons = new QHBoxLayout;
+    body->addLayout(resultColumns());
     calculateButton_ = new QPushButton(QStringLiteral("Calculate"), this);
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
-    buttons->addWidget(calculateButton_);
-    buttons->addWidget(close);
-    body->addLayout(buttons);
+    body->addLayout(buttonRow({calculateButton_, close}, ButtonPlace::Fill));
     layout->addLayout(body);
 
     // Opening: groups, group 1, its size; group mode.
@@ -185,6 +80,108 @@ BetaDiversityDialog::BetaDiversityDialog(AppState& state, Platform& platform, Ru
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(&timer_, &QTimer::timeout, this, [this] { refreshGroups(); });
     timer_.start(2000);
+}
+
+// The relevés of one colour in place of a group: the option, the colour's sample and list.
+QHBoxLayout* BetaDiversityDialog::colourRow() {
+    auto* row = new QHBoxLayout;
+    colourOption_ = option(QStringLiteral("Colour"), this);
+    row->addWidget(colourOption_);
+    colourSample_ = new QLabel(this);
+    colourSample_->setFixedSize(24, 16);
+    colourSample_->setAutoFillBackground(true);
+    row->addWidget(colourSample_);
+    colourList_ = new QComboBox(this);
+    for (const SelectorEntry& e : releveSelectorEntries())
+        colourList_->addItem(QString::fromStdString(e.name), QVariant(e.colour));
+    colourList_->setCurrentIndex(state_.selectors.releveColourIndex);
+    row->addWidget(colourList_);
+    row->addStretch();
+    return row;
+}
+
+// The group and the number of relevés drawn from it, each with its bar.
+QGridLayout* BetaDiversityDialog::groupAndSizeGrid() {
+    const QFont bold = arialFont(9, true);
+    auto* grid = new QGridLayout;
+    groupOption_ = option(QStringLiteral("Group"), this);
+    grid->addWidget(groupOption_, 0, 0);
+    groupLabel_ = colouredLabel(QStringLiteral("1"), kYellow, bold, this);
+    grid->addWidget(groupLabel_, 0, 1);
+    groupCountLabel_ = colouredLabel(QStringLiteral("1"), Qt::white, bold, this);
+    grid->addWidget(groupCountLabel_, 0, 2);
+    grid->addWidget(colouredLabel(QStringLiteral("No. of relev\u00e9s:"), Qt::white, bold, this), 0, 3);
+    chosenLabel_ = colouredLabel(QStringLiteral("1"), kYellow, bold, this);
+    grid->addWidget(chosenLabel_, 0, 4);
+    maximumLabel_ = colouredLabel(QStringLiteral("0"), Qt::white, bold, this);
+    grid->addWidget(maximumLabel_, 0, 5);
+    groupBar_ = new QScrollBar(Qt::Horizontal, this);
+    grid->addWidget(groupBar_, 1, 0, 1, 3);
+    relevesBar_ = new QScrollBar(Qt::Horizontal, this);
+    relevesBar_->setPageStep(10);
+    grid->addWidget(relevesBar_, 1, 3, 1, 3);
+    return grid;
+}
+
+QHBoxLayout* BetaDiversityDialog::iterationsAndMethod() {
+    auto* middle = new QHBoxLayout;
+    auto* iterations = new QVBoxLayout;
+    iterations->addWidget(colouredLabel(QStringLiteral("No of iterations:"), Qt::white, arialFont(9, true), this));
+    iterationsBox_ = new QLineEdit(QStringLiteral("1"), this);
+    iterations->addWidget(iterationsBox_);
+    iterations->addStretch();
+    middle->addLayout(iterations);
+    const OptionFrame method =
+        optionFrame(QStringLiteral("Method  "), {QStringLiteral("Random selection"), QStringLiteral("Bootstrap")}, this,
+                    look());
+    method_ = method.group;
+    method_->button(0)->setChecked(true);
+    middle->addWidget(method.box);
+    return middle;
+}
+
+// The transformation of the data and what is saved of them.
+QHBoxLayout* BetaDiversityDialog::dataFrames() {
+    auto* frames = new QHBoxLayout;
+    const OptionFrame transformation = optionFrame(
+        QStringLiteral("Data transformation "),
+        {QStringLiteral("None"), QStringLiteral("Presence/Absence"), QStringLiteral("Square root")}, this, look());
+    transformation_ = transformation.group;
+    transformation_->button(0)->setChecked(true);
+    frames->addWidget(transformation.box);
+    auto* savedFrame = frame(QStringLiteral("Saved data type "), this, look().title);
+    auto* savedLayout = new QVBoxLayout(savedFrame);
+    averagesOption_ = option(QStringLiteral("Averages of all values"), savedFrame);
+    pairsOption_ = option(QStringLiteral("Jaccard dissimilarity values"), savedFrame);
+    averagesOption_->setChecked(true);
+    savedLayout->addWidget(averagesOption_);
+    savedLayout->addWidget(pairsOption_);
+    savedLayout->addStretch();
+    frames->addWidget(savedFrame);
+    return frames;
+}
+
+// The averages: data variability beside the beta-diversity indexes.
+QHBoxLayout* BetaDiversityDialog::resultColumns() {
+    const QFont bold = arialFont(9, true);
+    auto* resultsRow = new QHBoxLayout;
+    const auto column = [&](const QString& heading, std::initializer_list<std::pair<const char*, int>> rows) {
+        auto* g = new QGridLayout;
+        g->addWidget(colouredLabel(heading, QColor(255, 128, 0), bold, this), 0, 0, 1, 2);
+        int r = 1;
+        for (const auto& [caption, k] : rows) {
+            g->addWidget(colouredLabel(QString::fromUtf8(caption), Qt::white, bold, this), r, 0);
+            results_[static_cast<std::size_t>(k)] = colouredLabel(QStringLiteral("0"), kYellow, bold, this);
+            g->addWidget(results_[static_cast<std::size_t>(k)], r++, 1);
+        }
+        g->setRowStretch(r, 1);
+        resultsRow->addLayout(g);
+    };
+    column(QStringLiteral("Data variability"), {{"Average Total Inertia:", 0}, {"Average Euclidean Dist.:", 1}});
+    column(QStringLiteral("Beta-diversity (only pres./absence)"),
+           {{"Whittaker (overall):", 2}, {"Jaccard dissimilarity:", 3}, {"Sorensen dissimilarity:", 4},
+            {"Harrison beta-2:", 5}, {"Williams beta-3:", 6}});
+    return resultsRow;
 }
 
 void BetaDiversityDialog::setMaximum(int maximum) {

@@ -8,6 +8,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,6 +60,11 @@ public:
     QPushButton* calculateButton() const { return calculateButton_; }
 
 private:
+    QHBoxLayout* colourRow();
+    QGridLayout* groupAndSizeGrid();
+    QHBoxLayout* iterationsAndMethod();
+    QHBoxLayout* dataFrames();
+    QHBoxLayout* resultColumns();
     void setMaximum(int maximum);
     void showGroup(int group);
 
