@@ -34,7 +34,46 @@ IndicatorCorrectionDialog::IndicatorCorrectionDialog(AppState& state, Platform& 
     setAttribute(Qt::WA_DeleteOnClose);
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(speciesOrColumnRow());
+    layout->addWidget(analysisFrame());
+    layout->addLayout(sizesAndMeasure());
+    list_ = new QListWidget(this);
+    list_->setFont(fixed);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setMinimumSize(QFontMetrics(fixed).horizontalAdvance(QString(84, QLatin1Char('M'))), 260);
+    layout->addWidget(list_, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(valueGrid(fixed), 1);
+    bottom->addLayout(meanOptions());
+    bottom->addLayout(buttonColumn());
+    layout->addLayout(bottom);
 
+    // Opening: species analysis, fidelity cut level 20, weighted means.
+    speciesOption_->setChecked(true);
+    cutOption_->setChecked(true);
+    weightedOption_->setChecked(true);
+    scroll_->setRange(1, std::max(1, correctionSynopticColumns(state_)));
+    scroll_->setValue(1);
+    const std::int32_t row = state_.view.currentSpeciesRow;
+    if (row >= 1 && row <= state_.table.speciesRowCount)
+        species_->setText(fromCp1250(state_.table.speciesRecords[static_cast<std::size_t>(row)].name));
+    showAnalysis();
+
+    connect(scroll_, &QScrollBar::valueChanged, this, [this](int v) { column_->setText(QString::number(v)); });
+    connect(speciesOption_, &QRadioButton::clicked, this, [this] { showAnalysis(); });
+    connect(synopticOption_, &QRadioButton::clicked, this, [this] { showAnalysis(); });
+    connect(countOption_, &QRadioButton::clicked, this, [this] {
+        numberCaption_->setText(QStringLiteral("No of analysed species:"));
+        number_->setText(QStringLiteral("10"));
+    });
+    connect(cutOption_, &QRadioButton::clicked, this, [this] {
+        numberCaption_->setText(QStringLiteral("Phidelity cut level:"));
+        number_->setText(QStringLiteral("10"));
+    });
+}
+
+// The current species' name, or the synoptic column with its scroll bar.
+QHBoxLayout* IndicatorCorrectionDialog::speciesOrColumnRow() {
     auto* top = new QHBoxLayout;
     species_ = new QLabel(this);
     QFont bold = species_->font();
@@ -48,16 +87,21 @@ IndicatorCorrectionDialog::IndicatorCorrectionDialog(AppState& state, Platform& 
     top->addWidget(columnCaption_);
     top->addWidget(column_);
     top->addWidget(scroll_);
-    layout->addLayout(top);
+    return top;
+}
 
+QGroupBox* IndicatorCorrectionDialog::analysisFrame() {
     auto* analysis = new QGroupBox(this);
     auto* analysisRow = new QHBoxLayout(analysis);
     speciesOption_ = new QRadioButton(QStringLiteral("Species analysis"), analysis);
     synopticOption_ = new QRadioButton(QStringLiteral("Synoptic column analysis"), analysis);
     analysisRow->addWidget(speciesOption_);
     analysisRow->addWidget(synopticOption_);
-    layout->addWidget(analysis);
+    return analysis;
+}
 
+// The group sizes and the maximum fidelity beside the measure type.
+QHBoxLayout* IndicatorCorrectionDialog::sizesAndMeasure() {
     auto* middle = new QHBoxLayout;
     auto* sizes = new QGridLayout;
     const auto sizeRow = [&](int row, const QString& caption, QLabel*& value) {
@@ -79,15 +123,12 @@ IndicatorCorrectionDialog::IndicatorCorrectionDialog(AppState& state, Platform& 
     for (QWidget* w : std::initializer_list<QWidget*>{countOption_, cutOption_, numberCaption_, number_})
         measureRow->addWidget(w);
     middle->addWidget(measure, 1);
-    layout->addLayout(middle);
+    return middle;
+}
 
-    list_ = new QListWidget(this);
-    list_->setFont(fixed);
-    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list_->setMinimumSize(QFontMetrics(fixed).horizontalAdvance(QString(84, QLatin1Char('M'))), 260);
-    layout->addWidget(list_, 1);
-
-    auto* bottom = new QHBoxLayout;
+// The selected species' count, then per indicator the stored value, the
+// recalculated one and the count of empty values.
+QGridLayout* IndicatorCorrectionDialog::valueGrid(const QFont& fixed) {
     auto* values = new QGridLayout;
     const auto caption = [&](int row, const QString& text) {
         auto* l = new QLabel(text, this);
@@ -115,14 +156,20 @@ IndicatorCorrectionDialog::IndicatorCorrectionDialog(AppState& state, Platform& 
     valueRow(2, recalculated_);
     caption(3, QStringLiteral("No. of empty val:"));
     valueRow(3, empty_);
-    bottom->addLayout(values, 1);
+    return values;
+}
+
+QVBoxLayout* IndicatorCorrectionDialog::meanOptions() {
     auto* means = new QVBoxLayout;
     normalOption_ = new QRadioButton(QStringLiteral("Normal"), this);
     weightedOption_ = new QRadioButton(QStringLiteral("Weighted"), this);
     means->addWidget(normalOption_);
     means->addWidget(weightedOption_);
     means->addStretch();
-    bottom->addLayout(means);
+    return means;
+}
+
+QVBoxLayout* IndicatorCorrectionDialog::buttonColumn() {
     auto* buttons = new QVBoxLayout;
     auto* recalc = new QPushButton(QStringLiteral("&Recalculation"), this);
     auto* copy = new QPushButton(QStringLiteral("C&opy to clipboard "), this);
@@ -132,35 +179,11 @@ IndicatorCorrectionDialog::IndicatorCorrectionDialog(AppState& state, Platform& 
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
-    bottom->addLayout(buttons);
-    layout->addLayout(bottom);
-
-    // Opening: species analysis, fidelity cut level 20, weighted means.
-    speciesOption_->setChecked(true);
-    cutOption_->setChecked(true);
-    weightedOption_->setChecked(true);
-    scroll_->setRange(1, std::max(1, correctionSynopticColumns(state_)));
-    scroll_->setValue(1);
-    const std::int32_t row = state_.view.currentSpeciesRow;
-    if (row >= 1 && row <= state_.table.speciesRowCount)
-        species_->setText(fromCp1250(state_.table.speciesRecords[static_cast<std::size_t>(row)].name));
-    showAnalysis();
-
-    connect(scroll_, &QScrollBar::valueChanged, this, [this](int v) { column_->setText(QString::number(v)); });
-    connect(speciesOption_, &QRadioButton::clicked, this, [this] { showAnalysis(); });
-    connect(synopticOption_, &QRadioButton::clicked, this, [this] { showAnalysis(); });
-    connect(countOption_, &QRadioButton::clicked, this, [this] {
-        numberCaption_->setText(QStringLiteral("No of analysed species:"));
-        number_->setText(QStringLiteral("10"));
-    });
-    connect(cutOption_, &QRadioButton::clicked, this, [this] {
-        numberCaption_->setText(QStringLiteral("Phidelity cut level:"));
-        number_->setText(QStringLiteral("10"));
-    });
     connect(recalc, &QPushButton::clicked, this, &IndicatorCorrectionDialog::recalculate);
     connect(copy, &QPushButton::clicked, this, &IndicatorCorrectionDialog::copyLines);
     connect(export_, &QPushButton::clicked, this, &IndicatorCorrectionDialog::exportAll);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
+    return buttons;
 }
 
 void IndicatorCorrectionDialog::showAnalysis() {

@@ -10,12 +10,17 @@
 #include "core/app/ecology/indicator_correction_commands.h"
 #include "gui/command_runner.h"
 
+class QFont;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QVBoxLayout;
 
 namespace kavro::gui {
 
@@ -50,6 +55,12 @@ public:
     QPushButton* exportButton() const { return export_; }
 
 private:
+    QHBoxLayout* speciesOrColumnRow();
+    QGroupBox* analysisFrame();
+    QHBoxLayout* sizesAndMeasure();
+    QGridLayout* valueGrid(const QFont& fixed);
+    QVBoxLayout* meanOptions();
+    QVBoxLayout* buttonColumn();
     void show(const ecology::CorrectionResult& result);
     void showAnalysis();
 

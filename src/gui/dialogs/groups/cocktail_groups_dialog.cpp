@@ -14,6 +14,7 @@
 #include "core/app/cocktail/cocktail_fidelity.h"
 #include "core/app/shell/palette.h"
 #include "gui/dialogs/head/header_analysis_dialog.h"
+#include "gui/dialogs/layout_helpers.h"
 #include "gui/dialogs/similarity/association_window.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
@@ -28,6 +29,11 @@ QLabel* whiteLabel(const QString& text, QWidget* parent) {
     return colouredLabel(text, Qt::white, arialFont(9, true), parent);
 }
 
+QPushButton* placeIn(QBoxLayout* into, QPushButton* b) {
+    into->addWidget(b);
+    return b;
+}
+
 }  // namespace
 
 CocktailGroupsDialog::CocktailGroupsDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent)
@@ -37,16 +43,25 @@ CocktailGroupsDialog::CocktailGroupsDialog(AppState& state, Platform& platform, 
       runner_(std::move(runner)) {
     setObjectName(QString::fromLatin1(kCocktailWindow));
     setModal(false);
-    auto* layout = bannerDialog(this, 760, QStringLiteral("Species Groups of Cocktail Classification"),
-                                arialFont(12, true), 10, 6);
+    auto* layout = toolBanner(this, 760, QStringLiteral("Species Groups of Cocktail Classification"));
     auto* columns = new QHBoxLayout;
     columns->setContentsMargins(12, 4, 12, 0);
     layout->addLayout(columns);
     auto* commands = new QVBoxLayout;
     columns->addLayout(commands);
+    commands->addWidget(groupFrame());
+    commands->addWidget(speciesFrame());
+    commands->addStretch();
+    columns->addLayout(listColumn());
+    columns->addLayout(synopticColumn());
+    connectSelectors();
+    if (auto* qt = dynamic_cast<QtPlatform*>(&platform_.ui)) qt->registerWindow(kCocktailWindow, this);
+    refresh();
+}
 
-    auto* groupFrame = new QGroupBox(QStringLiteral("Group "), this);
-    setCaptionColour(groupFrame, Qt::white);
+// The group chosen or named in the box, and what is done with the groups.
+QGroupBox* CocktailGroupsDialog::groupFrame() {
+    auto* groupFrame = frame(QStringLiteral("Group "), this, {std::nullopt, Qt::white});
     auto* groupLayout = new QVBoxLayout(groupFrame);
     groupBox_ = new QComboBox(groupFrame);
     groupBox_->setEditable(true);
@@ -55,18 +70,6 @@ CocktailGroupsDialog::CocktailGroupsDialog(AppState& state, Platform& platform, 
     groupLayout->addWidget(groupBox_);
     auto* groupButtons = new QHBoxLayout;
     groupLayout->addLayout(groupButtons);
-    commands->addWidget(groupFrame);
-
-    auto* speciesFrame = new QGroupBox(QStringLiteral("Species "), this);
-    setCaptionColour(speciesFrame, Qt::white);
-    auto* speciesLayout = new QVBoxLayout(speciesFrame);
-    commands->addWidget(speciesFrame);
-    commands->addStretch();
-
-    const auto placeIn = [](QBoxLayout* into, QPushButton* b) {
-        into->addWidget(b);
-        return b;
-    };
     placeIn(groupButtons, addButton(QStringLiteral("&Add"), QStringLiteral("addGroupButton"),
                                     [this] { addGroupFromList(state_, window_, platform_); }))
         ->setToolTip(QStringLiteral("Add a new name of selected group (write the name into COMBO1)"));
@@ -82,7 +85,14 @@ CocktailGroupsDialog::CocktailGroupsDialog(AppState& state, Platform& platform, 
     placeIn(mergeRow, addButton(QStringLiteral("<<<"), QStringLiteral("mergeGroupsButton"),
                                 [this] { mergeSpeciesToGroups(state_, window_, platform_); }));
     groupLayout->addLayout(mergeRow);
+    return groupFrame;
+}
 
+// The species of the list: adding, marking and deleting them, the minimum,
+// the relevés they select, their fidelity and constancy.
+QGroupBox* CocktailGroupsDialog::speciesFrame() {
+    auto* speciesFrame = frame(QStringLiteral("Species "), this, {std::nullopt, Qt::white});
+    auto* speciesLayout = new QVBoxLayout(speciesFrame);
     auto* addRow = new QHBoxLayout;
     placeIn(addRow, addButton(QStringLiteral("A&dd species"), QStringLiteral("addSpeciesButton"),
                               [this] { addColourSpeciesToList(state_, window_); }))
@@ -98,22 +108,7 @@ CocktailGroupsDialog::CocktailGroupsDialog(AppState& state, Platform& platform, 
                                      QStringLiteral("deleteSpeciesButton"), [this] {
                                          deleteListSpecies(window_, platform_, selectedRows());
                                      }));
-    auto* minimumRow = new QHBoxLayout;
-    minimumRow->addWidget(whiteLabel(QStringLiteral("Min. No. Spec./Rel. "), speciesFrame));
-    minimum_ = colouredLabel(QStringLiteral("1"), QColor(255, 255, 192), arialFont(11, true), speciesFrame);
-    minimum_->setMinimumWidth(30);
-    minimumRow->addWidget(minimum_);
-    manual_ = new QCheckBox(QStringLiteral("Manual setting"), speciesFrame);
-    setCaptionColour(manual_, Qt::white);
-    minimumRow->addWidget(manual_);
-    minimumRow->addStretch();
-    speciesLayout->addLayout(minimumRow);
-    minimumSlider_ = new QScrollBar(Qt::Horizontal, speciesFrame);
-    minimumSlider_->setPageStep(5);
-    speciesLayout->addWidget(minimumSlider_);
-    minimumButton_ = addButton(QStringLiteral("&Min. No. Spec./Rel."), QStringLiteral("minimumButton"),
-                               [this] { computeAutomaticMinimum(state_, window_, platform_); });
-    speciesLayout->addWidget(minimumButton_);
+    addMinimumControls(speciesLayout, speciesFrame);
     auto* selectRow = new QHBoxLayout;
     placeIn(selectRow, addButton(QString::fromUtf8("&Select relev\xC3\xA9s as"), QStringLiteral("selectRelevesButton"),
                                  [this] { selectGroupReleves(state_, window_, platform_); }));
@@ -130,6 +125,43 @@ CocktailGroupsDialog::CocktailGroupsDialog(AppState& state, Platform& platform, 
             }));
     placeIn(speciesLayout, addButton(QStringLiteral("Add &group into the table"), QStringLiteral("groupRowButton"),
                                      [this] { addGroupRow(state_, window_, platform_); }));
+    addConstancyControls(speciesLayout, speciesFrame);
+    auto* header = new QPushButton(QStringLiteral("&Header data analysis"), this);
+    header->setObjectName(QStringLiteral("headerAnalysisButton"));
+    header->setAutoDefault(false);
+    header->setFont(arialFont(9, true));
+    connect(header, &QPushButton::clicked, this, [this] {
+        // The header data analysis of the group's relevés, titled with the group name; modal.
+        platform_.ui.setTopmost(kCocktailWindow, false);
+        openHeaderAnalysisWindow(parentWidget(), state_, platform_, runner_, window_.groupBoxText);
+        platform_.ui.setTopmost(kCocktailWindow, true);
+    });
+    speciesLayout->addWidget(header);
+    return speciesFrame;
+}
+
+// The minimum number of the group's species in a relevé, set by hand or computed.
+void CocktailGroupsDialog::addMinimumControls(QVBoxLayout* speciesLayout, QGroupBox* speciesFrame) {
+    auto* minimumRow = new QHBoxLayout;
+    minimumRow->addWidget(whiteLabel(QStringLiteral("Min. No. Spec./Rel. "), speciesFrame));
+    minimum_ = colouredLabel(QStringLiteral("1"), QColor(255, 255, 192), arialFont(11, true), speciesFrame);
+    minimum_->setMinimumWidth(30);
+    minimumRow->addWidget(minimum_);
+    manual_ = new QCheckBox(QStringLiteral("Manual setting"), speciesFrame);
+    setCaptionColour(manual_, Qt::white);
+    minimumRow->addWidget(manual_);
+    minimumRow->addStretch();
+    speciesLayout->addLayout(minimumRow);
+    minimumSlider_ = new QScrollBar(Qt::Horizontal, speciesFrame);
+    minimumSlider_->setPageStep(5);
+    speciesLayout->addWidget(minimumSlider_);
+    minimumButton_ = addButton(QStringLiteral("&Min. No. Spec./Rel."), QStringLiteral("minimumButton"),
+                               [this] { computeAutomaticMinimum(state_, window_, platform_); });
+    speciesLayout->addWidget(minimumButton_);
+}
+
+// The constancy column of the group's relevés above a cover limit.
+void CocktailGroupsDialog::addConstancyControls(QVBoxLayout* speciesLayout, QGroupBox* speciesFrame) {
     auto* constancyRow = new QHBoxLayout;
     placeIn(constancyRow, addButton(QStringLiteral("Constancy column"), QStringLiteral("constancyButton"),
                                     [this] { showConstancyColumn(state_, window_, platform_); }));
@@ -142,20 +174,11 @@ CocktailGroupsDialog::CocktailGroupsDialog(AppState& state, Platform& platform, 
     coverSlider_->setRange(0, 100);
     coverSlider_->setPageStep(5);
     speciesLayout->addWidget(coverSlider_);
-    auto* header = new QPushButton(QStringLiteral("&Header data analysis"), this);
-    header->setObjectName(QStringLiteral("headerAnalysisButton"));
-    header->setAutoDefault(false);
-    header->setFont(arialFont(9, true));
-    connect(header, &QPushButton::clicked, this, [this] {
-        // The header data analysis of the group's relevés, titled with the group name; modal.
-        platform_.ui.setTopmost(kCocktailWindow, false);
-        openHeaderAnalysisWindow(parentWidget(), state_, platform_, runner_, window_.groupBoxText);
-        platform_.ui.setTopmost(kCocktailWindow, true);
-    });
-    speciesLayout->addWidget(header);
+}
 
+// The group's species list over its observed/expected frequencies, and Close.
+QVBoxLayout* CocktailGroupsDialog::listColumn() {
     auto* lists = new QVBoxLayout;
-    columns->addLayout(lists);
     lists->addWidget(whiteLabel(QStringLiteral("Species list in selected group:"), this));
     speciesList_ = new QListWidget(this);
     speciesList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -173,9 +196,11 @@ CocktailGroupsDialog::CocktailGroupsDialog(AppState& state, Platform& platform, 
     close->setFont(arialFont(9, true));
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
     lists->addWidget(close, 0, Qt::AlignRight);
+    return lists;
+}
 
+QVBoxLayout* CocktailGroupsDialog::synopticColumn() {
     auto* synoptic = new QVBoxLayout;
-    columns->addLayout(synoptic);
     constancyLabel_ = whiteLabel(QStringLiteral("Synoptic column:"), this);
     constancyLabel_->installEventFilter(this);
     synoptic->addWidget(constancyLabel_);
@@ -184,7 +209,10 @@ CocktailGroupsDialog::CocktailGroupsDialog(AppState& state, Platform& platform, 
     constancyList_->setFont(QFont(QStringLiteral("Courier New"), 9));
     constancyList_->setMinimumWidth(280);
     synoptic->addWidget(constancyList_);
+    return synoptic;
+}
 
+void CocktailGroupsDialog::connectSelectors() {
     connect(groupBox_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         const int number = groupBox_->itemData(index).toInt();
         run([this, number] { chooseCocktailGroup(state_, window_, platform_, number); });
@@ -209,8 +237,6 @@ CocktailGroupsDialog::CocktailGroupsDialog(AppState& state, Platform& platform, 
     connect(coverSlider_, &QScrollBar::valueChanged, this, [this](int v) {
         if (!refreshing_) run([this, v] { moveCoverLimit(window_, v); });
     });
-    if (auto* qt = dynamic_cast<QtPlatform*>(&platform_.ui)) qt->registerWindow(kCocktailWindow, this);
-    refresh();
 }
 
 QPushButton* CocktailGroupsDialog::addButton(const QString& caption, const QString& name,

@@ -7,10 +7,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include "core/cocktail/cocktail_state.h"
 #include "core/platform/platform.h"
@@ -53,6 +55,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QGroupBox* groupFrame();
+    QGroupBox* speciesFrame();
+    void addMinimumControls(QVBoxLayout* speciesLayout, QGroupBox* speciesFrame);
+    void addConstancyControls(QVBoxLayout* speciesLayout, QGroupBox* speciesFrame);
+    QVBoxLayout* listColumn();
+    QVBoxLayout* synopticColumn();
+    void connectSelectors();
     void run(const std::function<void()>& command);
     QPushButton* addButton(const QString& caption, const QString& name, const std::function<void()>& command);
     std::vector<int> selectedRows() const;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
+#include "gui/dialogs/layout_helpers.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
@@ -34,6 +35,27 @@ ExpertSystemDialog::ExpertSystemDialog(AppState& state, Platform& platform, Runn
     auto* body = new QGridLayout;
     body->setContentsMargins(10, 4, 10, 4);
     body->setHorizontalSpacing(10);
+    addFileAndList(body);
+    body->addLayout(sideColumn(), 0, 1, 3, 1);
+    layout->addLayout(body);
+    connectFields();
+
+    if (auto* qt = dynamic_cast<QtPlatform*>(&platform_.ui)) qt->registerWindow(kName, this);
+    if (auto* main = qobject_cast<MainWindow*>(parent)) main->followRefresh(this, [this] { followMainWindow(); });
+    sync();
+}
+
+QPushButton* ExpertSystemDialog::makeButton(const QString& caption, QWidget* parent,
+                                            const std::function<void()>& command) {
+    auto* b = new QPushButton(caption, parent);
+    b->setMinimumWidth(215);
+    buttons_.push_back(b);
+    connect(b, &QPushButton::clicked, this, [this, command] { run(command); });
+    return b;
+}
+
+// The expert file's name above the list, Copy below it.
+void ExpertSystemDialog::addFileAndList(QGridLayout* body) {
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(colouredLabel(QStringLiteral("Current  expert  file:"), kYellow, arialFont(9, true), this));
     file_ = colouredLabel(QStringLiteral("---"), Qt::white, arialFont(9, true), this);
@@ -47,95 +69,78 @@ ExpertSystemDialog::ExpertSystemDialog(AppState& state, Platform& platform, Runn
     list_->setFont(fixed);
     list_->setMinimumSize(460, 300);
     body->addWidget(list_, 1, 0);
-
-    auto makeButton = [this](const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setMinimumWidth(215);
-        buttons_.push_back(b);
-        return b;
-    };
-    auto* copy = makeButton(QStringLiteral("Co&py to Clipboard"));
+    auto* copy = makeButton(QStringLiteral("Co&py to Clipboard"), this, [this] { copyExpertList(platform_, dialog_); });
     auto* copyRow = new QHBoxLayout;
     copyRow->addWidget(copy);
     copyRow->addStretch();
     body->addLayout(copyRow, 2, 0);
+}
 
+QVBoxLayout* ExpertSystemDialog::sideColumn() {
     auto* side = new QVBoxLayout;
-    auto* authoring = new QWidget(this);
-    authoring->setAutoFillBackground(true);
-    QPalette green = authoring->palette();
-    green.setColor(QPalette::Window, QColor(0, 128, 0));
-    authoring->setPalette(green);
-    auto* authoringLayout = new QVBoxLayout(authoring);
-    auto* part12 = makeButton(QStringLiteral("&Create Expert File (Part 1 and 2)"));
-    auto* part4 = makeButton(QStringLiteral("&Create Expert File (Part 4)"));
-    part12->setParent(authoring);
-    part4->setParent(authoring);
-    authoringLayout->addWidget(part12);
-    authoringLayout->addWidget(part4);
-    side->addWidget(authoring);
-    auto* passwordRow = new QHBoxLayout;
-    passwordRow->addWidget(colouredLabel(QStringLiteral("Password:"), kYellow, arialFont(9, true), this));
+    side->addWidget(authoringPanel());
     password_ = new QLineEdit(this);
     password_->setEchoMode(QLineEdit::Password);
-    passwordRow->addWidget(password_);
-    side->addLayout(passwordRow);
-    auto* load = makeButton(QStringLiteral("&Load ES File"));
-    side->addWidget(load);
+    side->addLayout(fieldRow(yellowCaption(QStringLiteral("Password:")), password_, false));
+    side->addWidget(makeButton(QStringLiteral("&Load ES File"), this, [this] { loadExpertFile(state_, platform_, dialog_); }));
     automatic_ = new QCheckBox(QStringLiteral("Analyse relev\u00e9 automatically after selection."), this);
     automatic_->setFont(arialFont(8, true));
     setCaptionColour(automatic_, kYellow);
     side->addWidget(automatic_);
     auto* releveRow = new QHBoxLayout;
-    releveRow->addWidget(colouredLabel(QStringLiteral("Relev\u00e9:"), kYellow, arialFont(9, true), this));
+    releveRow->addWidget(yellowCaption(QStringLiteral("Relev\u00e9:")));
     releve_ = colouredLabel(QStringLiteral("0"), Qt::white, arialFont(9, true), this);
     releve_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     releveRow->addWidget(releve_, 1);
     former_ = colouredLabel(QString(), Qt::white, arialFont(9, true), this);
     releveRow->addWidget(former_, 1);
     side->addLayout(releveRow);
-    auto* frame = new QGroupBox(QStringLiteral("Species name modif. "), this);
-    setCaptionColour(frame, kYellow);
-    auto* frameLayout = new QVBoxLayout(frame);
-    auto* modify = makeButton(QStringLiteral("&Modify Species Names"));
-    auto* juveniles = makeButton(QStringLiteral("&Delete Juveniles"));
-    auto* merge = makeButton(QStringLiteral("&Merge Same Spec. Names"));
-    for (QPushButton* b : {modify, juveniles, merge}) {
-        b->setParent(frame);
-        frameLayout->addWidget(b);
-    }
-    side->addWidget(frame);
-    auto* classifyReleve = makeButton(QStringLiteral("Classify &Relev\u00e9"));
-    classifyTable_ = makeButton(QStringLiteral("C&lassify Table"));
+    side->addWidget(speciesNameFrame());
+    side->addWidget(makeButton(QStringLiteral("Classify &Relev\u00e9"), this,
+                               [this] { classifyExpertReleve(state_, platform_, dialog_); }));
+    classifyTable_ = makeButton(QStringLiteral("C&lassify Table"), this,
+                                [this] { classifyExpertTable(state_, platform_, dialog_); });
     markCancelOfLongWork(classifyTable_);
-    side->addWidget(classifyReleve);
     side->addWidget(classifyTable_);
     side->addStretch();
-    auto* limitRow = new QHBoxLayout;
-    limitRow->addWidget(colouredLabel(QStringLiteral("Limit (0-100):"), kYellow, arialFont(9, true), this));
     limit_ = new QLineEdit(QStringLiteral("0"), this);
     limit_->setMaximumWidth(80);
-    limitRow->addWidget(limit_);
-    side->addLayout(limitRow);
-    body->addLayout(side, 0, 1, 3, 1);
-    layout->addLayout(body);
+    side->addLayout(fieldRow(yellowCaption(QStringLiteral("Limit (0-100):")), limit_, false));
+    return side;
+}
 
-    connect(copy, &QPushButton::clicked, this, [this] { run([this] { copyExpertList(platform_, dialog_); }); });
-    connect(part12, &QPushButton::clicked, this,
-            [this] { run([this] { createExpertSections(state_, platform_, dialog_); }); });
-    connect(part4, &QPushButton::clicked, this,
-            [this] { run([this] { createFrequencyTableFile(state_, platform_, dialog_); }); });
-    connect(load, &QPushButton::clicked, this, [this] { run([this] { loadExpertFile(state_, platform_, dialog_); }); });
-    connect(modify, &QPushButton::clicked, this,
-            [this] { run([this] { modifySpeciesNames(state_, platform_, dialog_); }); });
-    connect(juveniles, &QPushButton::clicked, this,
-            [this] { run([this] { deleteJuveniles(state_, platform_, dialog_); }); });
-    connect(merge, &QPushButton::clicked, this,
-            [this] { run([this] { mergeSameSpeciesNames(state_, platform_, dialog_); }); });
-    connect(classifyReleve, &QPushButton::clicked, this,
-            [this] { run([this] { classifyExpertReleve(state_, platform_, dialog_); }); });
-    connect(classifyTable_, &QPushButton::clicked, this,
-            [this] { run([this] { classifyExpertTable(state_, platform_, dialog_); }); });
+// The two parts of the expert file written from the table, on green.
+QWidget* ExpertSystemDialog::authoringPanel() {
+    auto* authoring = new QWidget(this);
+    authoring->setAutoFillBackground(true);
+    QPalette green = authoring->palette();
+    green.setColor(QPalette::Window, QColor(0, 128, 0));
+    authoring->setPalette(green);
+    auto* authoringLayout = new QVBoxLayout(authoring);
+    authoringLayout->addWidget(makeButton(QStringLiteral("&Create Expert File (Part 1 and 2)"), authoring,
+                                          [this] { createExpertSections(state_, platform_, dialog_); }));
+    authoringLayout->addWidget(makeButton(QStringLiteral("&Create Expert File (Part 4)"), authoring,
+                                          [this] { createFrequencyTableFile(state_, platform_, dialog_); }));
+    return authoring;
+}
+
+QGroupBox* ExpertSystemDialog::speciesNameFrame() {
+    auto* names = frame(QStringLiteral("Species name modif. "), this, {std::nullopt, kYellow});
+    auto* namesLayout = new QVBoxLayout(names);
+    namesLayout->addWidget(makeButton(QStringLiteral("&Modify Species Names"), names,
+                                      [this] { modifySpeciesNames(state_, platform_, dialog_); }));
+    namesLayout->addWidget(makeButton(QStringLiteral("&Delete Juveniles"), names,
+                                      [this] { deleteJuveniles(state_, platform_, dialog_); }));
+    namesLayout->addWidget(makeButton(QStringLiteral("&Merge Same Spec. Names"), names,
+                                      [this] { mergeSameSpeciesNames(state_, platform_, dialog_); }));
+    return names;
+}
+
+QLabel* ExpertSystemDialog::yellowCaption(const QString& text) {
+    return colouredLabel(text, kYellow, arialFont(9, true), this);
+}
+
+void ExpertSystemDialog::connectFields() {
     connect(password_, &QLineEdit::textChanged, this, [this](const QString& text) {
         typeExpertPassword(state_, dialog_, toCp1250(text));
         sync();
@@ -146,10 +151,6 @@ ExpertSystemDialog::ExpertSystemDialog(AppState& state, Platform& platform, Runn
     });
     connect(limit_, &QLineEdit::textChanged, this, [this](const QString& text) { dialog_.limitText = toCp1250(text); });
     connect(automatic_, &QCheckBox::toggled, this, [this](bool on) { dialog_.automatic = on; });
-
-    if (auto* qt = dynamic_cast<QtPlatform*>(&platform_.ui)) qt->registerWindow(kName, this);
-    if (auto* main = qobject_cast<MainWindow*>(parent)) main->followRefresh(this, [this] { followMainWindow(); });
-    sync();
 }
 
 QPushButton* ExpertSystemDialog::button(const QString& caption) const {

@@ -5,10 +5,13 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "core/app/queries/expert_commands.h"
 #include "gui/command_runner.h"
@@ -33,6 +36,13 @@ public:
     QPushButton* classifyTableButton() const { return classifyTable_; }
 
 private:
+    QPushButton* makeButton(const QString& caption, QWidget* parent, const std::function<void()>& command);
+    void addFileAndList(QGridLayout* body);
+    QVBoxLayout* sideColumn();
+    QWidget* authoringPanel();
+    QGroupBox* speciesNameFrame();
+    QLabel* yellowCaption(const QString& text);
+    void connectFields();
     void run(const std::function<void()>& command);
 
     AppState& state_;

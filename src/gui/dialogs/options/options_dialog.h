@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <array>
 #include <functional>
 
@@ -94,6 +97,11 @@ private:
     void checkLimitBox(QLineEdit* box, const char* name, double low, double high, const char* reset);
     QWidget* generalTab();
     QWidget* fidelityTab();
+    QVBoxLayout* fidelityMeasureColumn();
+    QGroupBox* fidelityDataFrame();
+    QGroupBox* standardisationFrame();
+    QVBoxLayout* standardisationModes(QGroupBox* standardisationFrame);
+    void addFisherTestRows(QGridLayout* standardisationGrid);
     QWidget* synopticTab();
     QWidget* displayTab();
     QWidget* separatorsTab();

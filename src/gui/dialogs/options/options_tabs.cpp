@@ -153,7 +153,23 @@ const char* const kMeasures[16] = {"u-value (hypergeometric) adj.",
 QWidget* OptionsDialog::fidelityTab() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
+    QVBoxLayout* left = fidelityMeasureColumn();
+    QGroupBox* standardisation = standardisationFrame();
+    helpButton_ = new QPushButton(QStringLiteral("&Help"));
+    connect(helpButton_, &QPushButton::clicked, this, [this] { runner_([this] { openHelpPage(state_, platform_, 1); }); });
+    grid->addLayout(left, 0, 0);
+    grid->addWidget(standardisation, 0, 1);
+    auto* help = new QHBoxLayout;
+    help->addStretch();
+    help->addWidget(helpButton_);
+    grid->addLayout(help, 1, 1);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 3);
+    return page;
+}
 
+// The measure, the data it is calculated from and the relevés it counts.
+QVBoxLayout* OptionsDialog::fidelityMeasureColumn() {
     auto* left = new QVBoxLayout;
     left->addWidget(bold(QStringLiteral("Type of Fidelity Measure")));
     fidelityMeasureList_ = new QComboBox;
@@ -165,7 +181,32 @@ QWidget* OptionsDialog::fidelityTab() {
     left->addWidget(note(QStringLiteral(
         "Different measures of fidelity are included in this program. However, we recommend to use phi coefficient "
         "or hypergeometric u-value. For better understanding see the on-line help. ")));
+    left->addWidget(fidelityDataFrame());
+    auto* nScopeFrame = new QGroupBox(QStringLiteral("Restriction of relev\u00e9 No. for fidelity calcul. "));
+    auto* nScopeRows = new QVBoxLayout(nScopeFrame);
+    nScopeOptions_[0] = new QRadioButton(QStringLiteral("N = all data set"));
+    nScopeOptions_[1] = new QRadioButton(QStringLiteral("N = within the next higher hierarchical level"));
+    for (int i = 0; i < 2; ++i) {
+        nScopeRows->addWidget(nScopeOptions_[i]);
+        connect(nScopeOptions_[i], &QRadioButton::clicked, this, [this, i] {
+            if (chooseNScope(view_, i)) showStandardisation();
+        });
+    }
+    left->addWidget(nScopeFrame);
+    left->addStretch();
+    connect(fidelityMeasureList_, qOverload<int>(&QComboBox::activated), this, [this](int row) {
+        // The divider names no measure: the list goes back to the measure shown.
+        if (!chooseFidelityMeasure(view_, row + 1, currentGroupNumbers(state_))) {
+            fidelityMeasureList_->setCurrentIndex(view_.fidelityMeasureIndex - 1);
+            return;
+        }
+        showView();
+    });
+    return left;
+}
 
+// Presence/absence or cover data; covers with their transformation.
+QGroupBox* OptionsDialog::fidelityDataFrame() {
     const QString tip = QStringLiteral(
         "Fidelity is calculated both for presence/absence data without consideration of cover values and for all "
         "cover data including zero values, which are averaged for each table group. ");
@@ -193,23 +234,23 @@ QWidget* OptionsDialog::fidelityTab() {
         });
     }
     fidelityDataRows->addWidget(coverTransformationRow_);
-    left->addWidget(fidelityDataFrame);
+    return fidelityDataFrame;
+}
 
-    auto* nScopeFrame = new QGroupBox(QStringLiteral("Restriction of relev\u00e9 No. for fidelity calcul. "));
-    auto* nScopeRows = new QVBoxLayout(nScopeFrame);
-    nScopeOptions_[0] = new QRadioButton(QStringLiteral("N = all data set"));
-    nScopeOptions_[1] = new QRadioButton(QStringLiteral("N = within the next higher hierarchical level"));
-    for (int i = 0; i < 2; ++i) {
-        nScopeRows->addWidget(nScopeOptions_[i]);
-        connect(nScopeOptions_[i], &QRadioButton::clicked, this, [this, i] {
-            if (chooseNScope(view_, i)) showStandardisation();
-        });
-    }
-    left->addWidget(nScopeFrame);
-    left->addStretch();
-
+QGroupBox* OptionsDialog::standardisationFrame() {
     auto* standardisationFrame = new QGroupBox(QStringLiteral("Standardisation of Relev\u00e9 Group Size"));
     auto* standardisationGrid = new QGridLayout(standardisationFrame);
+    // The illustration stands beside the Fisher's test rows rather than
+    // beside the modes, so the tab fits a screen of 960 points across.
+    standardisationGrid->addLayout(standardisationModes(standardisationFrame), 0, 0, 1, 2);
+    standardisationGrid->addWidget(illustrationLabel_, 1, 1, 2, 1, Qt::AlignTop | Qt::AlignRight);
+    addFisherTestRows(standardisationGrid);
+    standardisationGrid->setRowStretch(3, 1);
+    return standardisationFrame;
+}
+
+// Modes A, B and C with the group scope of C and the target group's size.
+QVBoxLayout* OptionsDialog::standardisationModes(QGroupBox* standardisationFrame) {
     standardisationOptions_[0] = new QRadioButton(QStringLiteral("A. None"));
     standardisationOptions_[1] = new QRadioButton(QStringLiteral("B. Only the size of target group Np / N is fixed to"));
     standardisationOptions_[2] = new QRadioButton(QStringLiteral("C. The size of"));
@@ -253,10 +294,6 @@ QWidget* OptionsDialog::fidelityTab() {
     targetRow_->addWidget(groupSizePercentLabel_);
     targetRow_->addStretch();
     modes->addLayout(targetRow_);
-    // The illustration stands beside the Fisher's test rows rather than
-    // beside the modes, so the tab fits a screen of 960 points across.
-    standardisationGrid->addLayout(modes, 0, 0, 1, 2);
-    standardisationGrid->addWidget(illustrationLabel_, 1, 1, 2, 1, Qt::AlignTop | Qt::AlignRight);
     // Option B sits in a row of its own: the group keeps the three exclusive.
     auto* modeGroup = new QButtonGroup(standardisationFrame);
     for (int i = 0; i < 3; ++i) {
@@ -278,7 +315,11 @@ QWidget* OptionsDialog::fidelityTab() {
     });
     connect(groupSizeBox_, &QLineEdit::textEdited, this,
             [this](const QString& t) { editStandardGroupSize(view_, toCp1250(t)); });
+    return modes;
+}
 
+// Fisher's exact test with its significance levels, beside the illustration.
+void OptionsDialog::addFisherTestRows(QGridLayout* standardisationGrid) {
     // A check box's own caption cannot wrap, and this one is wider than a
     // small screen: the caption is a wrapping label beside an empty box.
     fisherTestBox_ = new QCheckBox;
@@ -308,28 +349,6 @@ QWidget* OptionsDialog::fidelityTab() {
         view_.zeroNonSignificant = on;
         for (auto* o : significanceOptions_) o->setEnabled(on);
     });
-    standardisationGrid->setRowStretch(3, 1);
-
-    connect(fidelityMeasureList_, qOverload<int>(&QComboBox::activated), this, [this](int row) {
-        // The divider names no measure: the list goes back to the measure shown.
-        if (!chooseFidelityMeasure(view_, row + 1, currentGroupNumbers(state_))) {
-            fidelityMeasureList_->setCurrentIndex(view_.fidelityMeasureIndex - 1);
-            return;
-        }
-        showView();
-    });
-
-    helpButton_ = new QPushButton(QStringLiteral("&Help"));
-    connect(helpButton_, &QPushButton::clicked, this, [this] { runner_([this] { openHelpPage(state_, platform_, 1); }); });
-    grid->addLayout(left, 0, 0);
-    grid->addWidget(standardisationFrame, 0, 1);
-    auto* help = new QHBoxLayout;
-    help->addStretch();
-    help->addWidget(helpButton_);
-    grid->addLayout(help, 1, 1);
-    grid->setColumnStretch(0, 2);
-    grid->setColumnStretch(1, 3);
-    return page;
 }
 
 void OptionsDialog::showIllustration(int index) {

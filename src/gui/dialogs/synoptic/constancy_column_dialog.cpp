@@ -10,6 +10,7 @@
 #include "core/app/shell/palette.h"
 #include "core/app/synoptic/fidelity_commands.h"
 #include "core/platform/number_entry.h"
+#include "gui/dialogs/layout_helpers.h"
 #include "gui/dialogs/synoptic/species_lists_export_dialog.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
@@ -19,6 +20,9 @@ namespace kavro::gui {
 namespace {
 
 constexpr int kWidth = 900;
+
+const char* const kFieldCaptions[] = {"Fidelity threshold:", "Frequency threshold (1\xE2\x80\x93" "100 %):",
+                                      "Cover threshold (1\xE2\x80\x93" "100 %):", "Minimum freq. (1\xE2\x80\x93" "100 %):"};
 
 class EnterFilter : public QObject {
 public:
@@ -57,26 +61,59 @@ ConstancyColumnDialog::ConstancyColumnDialog(AppState& state, Platform& platform
     setObjectName(QStringLiteral("ConstancyColumnDialog"));
     setModal(true);
     setMinimumWidth(kWidth);
-    auto* layout = bannerDialog(this, kWidth, QStringLiteral("Analysis of Constancy Columns in Synoptic Table"),
-                                arialFont(12, true), 10, 6);
+    auto* layout = toolBanner(this, kWidth, QStringLiteral("Analysis of Constancy Columns in Synoptic Table"));
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 4, 12, 0);
     layout->addLayout(body);
 
-    const char* fieldCaptions[] = {"Fidelity threshold:", "Frequency threshold (1\xE2\x80\x93" "100 %):",
-                                   "Cover threshold (1\xE2\x80\x93" "100 %):", "Minimum freq. (1\xE2\x80\x93" "100 %):"};
+    body->addLayout(thresholdRow());
+    body->addLayout(speciesLists());
+    body->addWidget(colouredLabel(
+        QStringLiteral("Select a list of species to be marked in an appropriate list window first..."),
+        QColor(255, 255, 128), arialFont(8, false), this));
+    body->addLayout(summaryRow());
+    body->addLayout(columnAndButtons());
+
+    // Thresholds and options from the settings; the columns numbered afresh.
+    const ConstancyThresholdTexts texts = constancyThresholds(state_);
+    fields_[0]->setText(fromCp1250(texts.fidelity));
+    fields_[1]->setText(fromCp1250(texts.frequency));
+    fields_[2]->setText(fromCp1250(texts.cover));
+    fields_[3]->setText(fromCp1250(texts.minimumShare));
+    include_->setChecked(texts.includeDiagnostic);
+    references_->setChecked(texts.showReferences);
+    runner_([&] { setup_ = constancyColumnSetup(state_); });
+    columnBar_->setRange(1, std::max(1, setup_.columns));
+    columnBar_->setPageStep(1);
+    chooseColumn(1);
+
+    auto* enter = new EnterFilter(this, [this] { applyThresholds(); });
+    fields_[0]->installEventFilter(enter);
+    fields_[1]->installEventFilter(enter);
+    connect(columnBar_, &QScrollBar::valueChanged, this, [this](int v) { chooseColumn(v); });
+    adjustSize();
+    move(x(), y());
+}
+
+// The three thresholds in a row; the fourth field, the minimum frequency,
+// stands with the options under the lists.
+QHBoxLayout* ConstancyColumnDialog::thresholdRow() {
     auto* thresholds = new QHBoxLayout;
     for (int k = 0; k < 4; ++k) {
         fields_[static_cast<std::size_t>(k)] = new QLineEdit(QStringLiteral("0"), this);
         fields_[static_cast<std::size_t>(k)]->setMaximumWidth(70);
         if (k == 3) continue;
-        thresholds->addWidget(whiteLabel(QString::fromUtf8(fieldCaptions[k]), this));
+        thresholds->addWidget(whiteLabel(QString::fromUtf8(kFieldCaptions[k]), this));
         thresholds->addWidget(fields_[static_cast<std::size_t>(k)]);
         thresholds->addSpacing(16);
     }
     thresholds->addStretch();
-    body->addLayout(thresholds);
+    return thresholds;
+}
 
+// Diagnostic, constant and dominant species side by side, each with its
+// count and its marking colour.
+QGridLayout* ConstancyColumnDialog::speciesLists() {
     const std::string measure = state_.fidelityButtonCaption;
     const QString tips[] = {
         QStringLiteral("Fidelity (") + fromCp1250(measure) + QStringLiteral(")... species name... layer..."),
@@ -118,19 +155,14 @@ ConstancyColumnDialog::ConstancyColumnDialog(AppState& state, Platform& platform
     auto* options = new QVBoxLayout;
     options->addWidget(include_);
     options->addWidget(references_);
-    auto* minimum = new QHBoxLayout;
-    minimum->addWidget(whiteLabel(QString::fromUtf8(fieldCaptions[3]), this));
-    minimum->addWidget(fields_[3]);
-    minimum->addStretch();
-    options->addLayout(minimum);
+    options->addLayout(fieldRow(whiteLabel(QString::fromUtf8(kFieldCaptions[3]), this), fields_[3]));
     grid->addLayout(options, 2, 1, 1, 2);
-    body->addLayout(grid);
     setCaptionColour(include_, Qt::white);
     setCaptionColour(references_, Qt::white);
-    body->addWidget(colouredLabel(
-        QStringLiteral("Select a list of species to be marked in an appropriate list window first..."),
-        QColor(255, 255, 128), arialFont(8, false), this));
+    return grid;
+}
 
+QHBoxLayout* ConstancyColumnDialog::summaryRow() {
     auto* summary = new QHBoxLayout;
     releves_ = valueLabel(this);
     averageSpecies_ = valueLabel(this);
@@ -152,8 +184,11 @@ ConstancyColumnDialog::ConstancyColumnDialog(AppState& state, Platform& platform
         }
     }
     summary->addStretch();
-    body->addLayout(summary);
+    return summary;
+}
 
+// The synoptic column and its scroll bar, then Export, Cancel and Refresh.
+QHBoxLayout* ConstancyColumnDialog::columnAndButtons() {
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(whiteLabel(QStringLiteral("Column:"), this));
     columnLabel_ = valueLabel(this);
@@ -170,30 +205,10 @@ ConstancyColumnDialog::ConstancyColumnDialog(AppState& state, Platform& platform
         b->setAutoDefault(false);
         bottom->addWidget(b);
     }
-    body->addLayout(bottom);
-
-    // Thresholds and options from the settings; the columns numbered afresh.
-    const ConstancyThresholdTexts texts = constancyThresholds(state_);
-    fields_[0]->setText(fromCp1250(texts.fidelity));
-    fields_[1]->setText(fromCp1250(texts.frequency));
-    fields_[2]->setText(fromCp1250(texts.cover));
-    fields_[3]->setText(fromCp1250(texts.minimumShare));
-    include_->setChecked(texts.includeDiagnostic);
-    references_->setChecked(texts.showReferences);
-    runner_([&] { setup_ = constancyColumnSetup(state_); });
-    columnBar_->setRange(1, std::max(1, setup_.columns));
-    columnBar_->setPageStep(1);
-    chooseColumn(1);
-
-    auto* enter = new EnterFilter(this, [this] { applyThresholds(); });
-    fields_[0]->installEventFilter(enter);
-    fields_[1]->installEventFilter(enter);
-    connect(columnBar_, &QScrollBar::valueChanged, this, [this](int v) { chooseColumn(v); });
     connect(refreshButton, &QPushButton::clicked, this, [this] { refresh(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(export_, &QPushButton::clicked, this, [this] { exportLists(); });
-    adjustSize();
-    move(x(), y());
+    return bottom;
 }
 
 ConstancyThresholdTexts ConstancyColumnDialog::thresholds() const {

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -52,6 +54,11 @@ protected:
     void done(int result) override;
 
 private:
+    QHBoxLayout* thresholdRow();
+    QGridLayout* speciesLists();
+    QHBoxLayout* summaryRow();
+    QHBoxLayout* columnAndButtons();
+
     AppState& state_;
     Platform& platform_;
     Runner runner_;
