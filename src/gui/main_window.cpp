@@ -232,8 +232,16 @@ void MainWindow::buildToolbar() {
         row->setSpacing(4);
         rows->addLayout(row);
     }
+    addToolbarButtons();
+    addFileAndViewGroup(h);
+    buildColourSelectors();
+    addSeparatorAndStatisticsGroup(h);
+    addColourGroups(colours);
+    buildColumnMarkers();
+}
 
-    // The buttons; each runs its command through the runner.
+// The picture buttons; each runs its command through the runner.
+void MainWindow::addToolbarButtons() {
     addImageButton(QStringLiteral("openFileButton"), QStringLiteral("Open file"), toolbarOpen);
     addImageButton(QStringLiteral("saveFileButton"), QStringLiteral("Save file"), toolbarSave);
     addImageButton(QStringLiteral("smallerFontButton"), QStringLiteral("Decrease characters"), toolbarSmallerFont);
@@ -264,13 +272,20 @@ void MainWindow::buildToolbar() {
     doubleClick("resetReleveColoursButton", takeAllReleveColoursOff);
     doubleClick("resetSeparatorsButton", removeAllReleveSeparators);
     refreshToolbarPictures();
+}
 
+// File, font size, head, find and the layer view.
+void MainWindow::addFileAndViewGroup(QHBoxLayout* h) {
     for (const char* name : {"openFileButton", "saveFileButton", "smallerFontButton", "largerFontButton", "extendedHeadButton", "findButton"})
         h->addWidget(imageButtons_.value(QString::fromLatin1(name)));
     toolButtons_.insert(QStringLiteral("layerViewButton"), new LayerViewButton(state_, runner_, toolbarPanel_));
     h->addWidget(toolButtons_.value(QStringLiteral("layerViewButton")));
     h->addSpacing(6);
+}
 
+// The species, relevé and merge colour selectors, each with its label that
+// steps the colour, and the two palette strips.
+void MainWindow::buildColourSelectors() {
     auto colourLabel = [this](const QString& name, const QString& text, void (*step)(AppState&, MouseButton)) {
         auto* l = new ClickLabel(text, toolbarPanel_);
         l->setObjectName(name);
@@ -307,11 +322,10 @@ void MainWindow::buildToolbar() {
     speciesColourStrip_->setFixedSize(64, 8);
     releveColourStrip_ = new PaletteView(PaletteStrip::Releve, state_, runner_, toolbarPanel_);
     releveColourStrip_->setFixedSize(64, 8);
-    auto* strips = new QVBoxLayout;
-    strips->setSpacing(2);
-    strips->addWidget(speciesColourStrip_);
-    strips->addWidget(releveColourStrip_);
+}
 
+// Reset separators, the separator hierarchy, the fidelity measure and the find box.
+void MainWindow::addSeparatorAndStatisticsGroup(QHBoxLayout* h) {
     auto* hierarchy = new HierarchySelector(state_, runner_, toolbarPanel_);
     separatorHierarchyBox_ = hierarchy->separatorHierarchyBox();
     separatorLevelList_ = hierarchy->separatorLevelList();
@@ -343,7 +357,14 @@ void MainWindow::buildToolbar() {
     h->addWidget(findBox_);
     h->addWidget(findButton_);
     h->addStretch();
+}
 
+// Each colour selector with the buttons that use its colour, then the palette strips.
+void MainWindow::addColourGroups(QHBoxLayout* colours) {
+    auto* strips = new QVBoxLayout;
+    strips->setSpacing(2);
+    strips->addWidget(speciesColourStrip_);
+    strips->addWidget(releveColourStrip_);
     const auto group = [&](std::initializer_list<QWidget*> widgets) {
         for (QWidget* w : widgets) colours->addWidget(w);
         colours->addSpacing(8);
@@ -365,8 +386,10 @@ void MainWindow::buildToolbar() {
     selector(speciesColourSelector_, chooseSpeciesColour);
     selector(releveColourSelector_, chooseReleveColour);
     selector(mergeColourSelector_, chooseMergeColour);
+}
 
-    // The two column markers stand in the strip between the toolbar and the table.
+// The two column markers stand in the strip between the toolbar and the table.
+void MainWindow::buildColumnMarkers() {
     for (QLabel** marker : {&nameColumnMarker_, &dataColumnMarker_}) {
         *marker = new QLabel(body_);
         (*marker)->setPixmap(columnMarkerPicture());

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +130,12 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
+    void addToolbarButtons();
+    void addFileAndViewGroup(QHBoxLayout* h);
+    void buildColourSelectors();
+    void addSeparatorAndStatisticsGroup(QHBoxLayout* h);
+    void addColourGroups(QHBoxLayout* colours);
+    void buildColumnMarkers();
     void buildStatusPanel();
     ImageButton* addImageButton(const QString& name, const QString& tip, const Command& command,
                                 RunOptions options = {});
