@@ -48,7 +48,7 @@ double cellPassSeconds(const Table& t) {
     std::uint64_t sum = 0;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
         const std::string& s = t.speciesOccurrences[static_cast<std::size_t>(t.speciesRecords[static_cast<std::size_t>(r)].id)];
-        for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) sum += static_cast<std::uint32_t>(cellNumber(s, pos));
+        for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) sum += static_cast<std::uint32_t>(packedCellAt(s, pos).number);
     }
     benchmark::DoNotOptimize(sum);
     return since(start);

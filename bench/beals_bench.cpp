@@ -61,8 +61,8 @@ std::uint64_t cellPass(const Table& t) {
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         const std::string& occ = t.releveOccurrences[static_cast<std::size_t>(t.releveNumbers[static_cast<std::size_t>(c)].id)];
         for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize)
-            sum += static_cast<std::uint64_t>(t.speciesRowById[static_cast<std::size_t>(cellNumber(occ, pos))]) +
-                   cellCover(occ, pos);
+            sum += static_cast<std::uint64_t>(t.speciesRowById[static_cast<std::size_t>(packedCellAt(occ, pos).number)]) +
+                   packedCellAt(occ, pos).cover;
     }
     return sum;
 }
@@ -88,7 +88,7 @@ Table subsetTable(const Table& big, const std::string& matrixPath) {
     std::vector<std::int32_t> count(ids.size() + 1, 0);
     for (std::int32_t r = 1; r <= kSubReleves; ++r) {
         const std::string& s = big.releveOccurrences[static_cast<std::size_t>(r)];
-        for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) ++count[static_cast<std::size_t>(cellNumber(s, pos))];
+        for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) ++count[static_cast<std::size_t>(packedCellAt(s, pos).number)];
     }
     std::stable_sort(ids.begin(), ids.end(), [&](std::int32_t a, std::int32_t b) {
         return count[static_cast<std::size_t>(a)] > count[static_cast<std::size_t>(b)];
@@ -102,7 +102,7 @@ Table subsetTable(const Table& big, const std::string& matrixPath) {
         std::fill(row.begin(), row.end(), 0);
         const std::string& s = big.releveOccurrences[static_cast<std::size_t>(r)];
         for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) {
-            const std::int32_t c = column[static_cast<std::size_t>(cellNumber(s, pos))];
+            const std::int32_t c = column[static_cast<std::size_t>(packedCellAt(s, pos).number)];
             if (c == 0) continue;
             row[static_cast<std::size_t>(c - 1)] = 1;
             cells.push_back({c, r, 5});

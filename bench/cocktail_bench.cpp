@@ -84,7 +84,7 @@ double allCellsPass(const Table& t) {
     const double s = seconds([&] {
         for (std::int32_t rel = 1; rel <= t.releveCount; ++rel) {
             const std::string& cells = t.releveOccurrences[static_cast<std::size_t>(rel)];
-            for (std::size_t pos = 0; pos < cells.size(); pos += kCellSize) sum += cellCover(cells, pos);
+            for (std::size_t pos = 0; pos < cells.size(); pos += kCellSize) sum += packedCellAt(cells, pos).cover;
         }
     });
     benchmark::DoNotOptimize(sum);
@@ -97,7 +97,7 @@ double colouredCellsPass(const Table& t) {
         for (std::int32_t c = 1; c <= t.releveCount; ++c) {
             if (t.releveColours[static_cast<std::size_t>(c)].index != kGroupColour) continue;
             const std::string& cells = t.releveOccurrences[static_cast<std::size_t>(t.releveNumbers[static_cast<std::size_t>(c)].id)];
-            for (std::size_t pos = 0; pos < cells.size(); pos += kCellSize) sum += cellCover(cells, pos);
+            for (std::size_t pos = 0; pos < cells.size(); pos += kCellSize) sum += packedCellAt(cells, pos).cover;
         }
     });
     benchmark::DoNotOptimize(sum);

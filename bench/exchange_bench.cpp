@@ -217,7 +217,7 @@ void BM_SynopticCornell(benchmark::State& bs) {
         for (std::int32_t c = 1; c <= t.releveCount; ++c) {
             const std::size_t off = static_cast<std::size_t>(t.releveGroupNumbers[c] - 1) * (bench::kSpecies + 1);
             const std::string& str = t.releveOccurrences[t.releveNumbers[c].id];
-            for (std::size_t p = 0; p + kCellSize <= str.size(); p += kCellSize) ++counts[off + cellNumber(str, p)];
+            for (std::size_t p = 0; p + kCellSize <= str.size(); p += kCellSize) ++counts[off + packedCellAt(str, p).number];
         }
         benchmark::DoNotOptimize(counts.data());
         const bench::Lap passRun = passClock.lap();

@@ -171,7 +171,7 @@ void MakeSelection(benchmark::State& st) {
         std::vector<std::uint8_t> hit(static_cast<std::size_t>(t.releveCount) + 1, 0);
         for (int k = 0; k < 20; ++k) {
             const std::string& s = t.speciesOccurrences[static_cast<std::size_t>(1 + k * 37)];
-            for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) hit[static_cast<std::size_t>(cellNumber(s, p))] = 1;
+            for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) hit[static_cast<std::size_t>(packedCellAt(s, p).number)] = 1;
         }
         std::int64_t sum = 0;
         for (std::int32_t c = 1; c <= t.releveCount; ++c)
@@ -217,7 +217,7 @@ void FrequencyTable(benchmark::State& st) {
         std::int64_t sum = 0;
         for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
             const std::string& str = t.speciesOccurrences[static_cast<std::size_t>(t.speciesRecords[static_cast<std::size_t>(r)].id)];
-            for (std::size_t p = 0; p + kCellSize <= str.size(); p += kCellSize) sum += cellNumber(str, p);
+            for (std::size_t p = 0; p + kCellSize <= str.size(); p += kCellSize) sum += packedCellAt(str, p).number;
         }
         benchmark::DoNotOptimize(sum);
         yard = yardstick.lap().cpu;

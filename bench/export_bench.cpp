@@ -145,7 +145,7 @@ void bealsBySearches(const Table& table, TextSink& out) {
                 const std::string& P = table.speciesOccurrences[table.speciesRecords[j].id];
                 double A = 0, T = 0;
                 for (std::size_t p = 0; p + 4 <= P.size(); p += 4) {
-                    const int w = weight(coverPercent(cellCover(P, p)));
+                    const int w = weight(coverPercent(packedCellAt(P, p).cover));
                     T += w;
                     if (findCellPosition(O, P.substr(p, 3)) != 0) A += w;
                 }
@@ -155,7 +155,7 @@ void bealsBySearches(const Table& table, TextSink& out) {
             }
             if (C < 1) continue;
             const std::size_t at = findCellPosition(O, packNumber(table.releveNumbers[r].id));
-            const double V = at ? coverPercent(cellCover(O, at - 1)) : 0;
+            const double V = at ? coverPercent(packedCellAt(O, at - 1).cover) : 0;
             out.put(trim(table.speciesRecords[i].name) + ";" + printNumber(r) + " ;" + printNumber(S / C) + " ;" +
                     printNumber(V) + " ;" + printNumber(S) + " ;" + printNumber(C) + " \r\n");
         }

@@ -82,7 +82,7 @@ void BM_CellPass(benchmark::State& st) {
             const std::string_view s = t.releveOccurrences[r];
             std::int64_t sum = 0;
             for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize)
-                sum += t.speciesRowById[cellNumber(s, p)] + coverPercent(cellCover(s, p));
+                sum += t.speciesRowById[packedCellAt(s, p).number] + coverPercent(packedCellAt(s, p).cover);
             out[r] = std::to_string(sum);
         }
         benchmark::DoNotOptimize(out);

@@ -53,7 +53,7 @@ std::int64_t cellPass(const Table& t) {
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         const std::string& occ = t.releveOccurrences[static_cast<std::size_t>(t.releveNumbers[static_cast<std::size_t>(c)].id)];
         for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize)
-            sum += t.speciesRowById[static_cast<std::size_t>(cellNumber(occ, pos))] + cellCover(occ, pos);
+            sum += t.speciesRowById[static_cast<std::size_t>(packedCellAt(occ, pos).number)] + packedCellAt(occ, pos).cover;
     }
     return sum;
 }

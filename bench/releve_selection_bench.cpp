@@ -109,7 +109,7 @@ Lap cellPass(const Table& t, std::int64_t& cells) {
     cells = 0;
     for (std::int32_t r = 1; r <= t.releveCount; ++r) {
         const std::string& s = t.releveOccurrences[static_cast<std::size_t>(r)];
-        for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) sum += cellCover(s, pos);
+        for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) sum += packedCellAt(s, pos).cover;
         cells += static_cast<std::int64_t>(s.size() / kCellSize);
     }
     benchmark::DoNotOptimize(sum);

@@ -33,7 +33,7 @@ inline void writeCoverTriplets(const Table& t, std::int32_t count, const std::st
     for (std::int32_t r = 1; r <= count; ++r) {
         const std::string& s = t.releveOccurrences[static_cast<std::size_t>(r)];
         for (std::size_t pos = 0; pos < s.size(); pos += kCellSize)
-            out << r << ' ' << cellNumber(s, pos) << ' ' << coverPercent(cellCover(s, pos)) << '\n';
+            out << r << ' ' << packedCellAt(s, pos).number << ' ' << coverPercent(packedCellAt(s, pos).cover) << '\n';
     }
 }
 

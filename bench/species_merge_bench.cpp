@@ -81,7 +81,7 @@ std::pair<double, double> cellPassSeconds(const Table& t) {
     std::uint64_t sum = 0;
     for (std::int32_t rel = 1; rel <= t.releveCount; ++rel) {
         const std::string& s = t.releveOccurrences[static_cast<std::size_t>(rel)];
-        for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) sum += cellCover(s, pos);
+        for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) sum += packedCellAt(s, pos).cover;
     }
     benchmark::DoNotOptimize(sum);
     return {threadCpuSeconds() - cpu, wallSeconds() - wall};

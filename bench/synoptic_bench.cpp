@@ -50,7 +50,7 @@ void BM_CountOnly(benchmark::State& bs) {
         for (std::int32_t c = 1; c <= t.releveCount; ++c) {
             const std::size_t off = static_cast<std::size_t>(t.releveGroupNumbers[c] - 1) * (kSpecies + 1);
             const std::string& s = t.releveOccurrences[t.releveNumbers[c].id];
-            for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) ++counts[off + cellNumber(s, p)];
+            for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) ++counts[off + packedCellAt(s, p).number];
         }
         benchmark::DoNotOptimize(counts.data());
     }

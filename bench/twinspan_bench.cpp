@@ -37,8 +37,8 @@ TwinspanData syntheticData(std::int32_t releves) {
     for (std::int32_t r = 1; r <= releves; ++r) {
         const std::string& s = t.releveOccurrences[static_cast<std::size_t>(r)];
         for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) {
-            d.cellSpecies.push_back(cellNumber(s, pos) - 1);
-            d.cellValue.push_back(coverPercent(cellCover(s, pos)));
+            d.cellSpecies.push_back(packedCellAt(s, pos).number - 1);
+            d.cellValue.push_back(coverPercent(packedCellAt(s, pos).cover));
         }
         d.start.push_back(static_cast<std::int64_t>(d.cellSpecies.size()));
     }

@@ -30,7 +30,7 @@ SelectedReleves selectedRelevesOfColour(const Table& table, int colourIndex) {
         const std::string& cells = table.speciesOccurrences[k];
         std::int32_t n = 0;
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-            const std::int32_t r = cellNumber(cells, pos);
+            const std::int32_t r = packedCellAt(cells, pos).number;
             if (r >= 1 && at(r) < s.selectedById.size() && s.selectedById[at(r)]) ++n;
         }
         s.countById[k] = n;
@@ -55,7 +55,7 @@ std::vector<RowValue> valuesFromSelectedReleves(const Table& table, const Select
     auto eachSelectedCell = [&](std::int32_t k, auto&& f) {
         const std::string& cells = table.speciesOccurrences[at(k)];
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-            const std::int32_t r = cellNumber(cells, pos);
+            const std::int32_t r = packedCellAt(cells, pos).number;
             if (r >= 1 && at(r) < bound && selected.selectedById[at(r)]) f(at(r));
         }
     };

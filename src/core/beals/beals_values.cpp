@@ -42,10 +42,10 @@ ReleveSpecies releveSpecies(const Table& table, std::int32_t releveId) {
     ReleveSpecies out;
     const std::string& s = releveString(table, releveId);
     for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-        const std::int32_t id = cellNumber(s, pos);
+        const std::int32_t id = packedCellAt(s, pos).number;
         if (speciesRowOf(table, id) == 0) continue;
         out.ids.push_back(id);
-        out.covers.push_back(cellCover(s, pos));
+        out.covers.push_back(packedCellAt(s, pos).cover);
     }
     return out;
 }
@@ -69,7 +69,7 @@ std::optional<std::vector<std::uint32_t>> targetPairCounts(const Table& table, c
         if ((r & 4095) == 0 && !reportProgress(progress, static_cast<std::int64_t>(r), progressTotal)) return std::nullopt;
         const std::string& cells = table.releveOccurrences[r];
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-            const std::int32_t a = cellNumber(cells, pos);
+            const std::int32_t a = packedCellAt(cells, pos).number;
             if (a < 1 || at(a) >= ids) continue;
             std::uint32_t* line = pairs.data() + at(a) * targets;
             for (std::uint32_t p = start[r]; p < start[r + 1]; ++p) ++line[members[p]];
@@ -96,7 +96,7 @@ std::vector<RowValue> valuesFromAllReleves(const Table& table, std::int32_t rele
     for (const std::int32_t k : T.ids) {
         const std::string& s = table.speciesOccurrences[at(k)];
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const std::int32_t r = cellNumber(s, pos);
+            const std::int32_t r = packedCellAt(s, pos).number;
             if (r >= 1 && at(r) < bound) ++start[at(r) + 1];
         }
     }
@@ -107,7 +107,7 @@ std::vector<RowValue> valuesFromAllReleves(const Table& table, std::int32_t rele
         for (std::size_t j = 0; j < S; ++j) {
             const std::string& s = table.speciesOccurrences[at(T.ids[j])];
             for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-                const std::int32_t r = cellNumber(s, pos);
+                const std::int32_t r = packedCellAt(s, pos).number;
                 if (r >= 1 && at(r) < bound) members[fill[at(r)]++] = static_cast<std::uint32_t>(j);
             }
         }
@@ -186,7 +186,7 @@ void speciesOfReleve(const Table& table, const SpeciesIndex& x, std::int32_t rel
     out.clear();
     const std::string& s = releveString(table, releveId);
     for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-        const std::int32_t id = cellNumber(s, pos);
+        const std::int32_t id = packedCellAt(s, pos).number;
         if (id < 1 || at(id) >= x.indexOfId.size()) continue;
         const std::int32_t i = x.indexOfId[at(id)];
         if (i >= 0) out.push_back(i);

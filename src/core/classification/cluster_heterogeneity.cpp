@@ -51,7 +51,7 @@ PseudospeciesLists pseudospeciesLists(const Table& t, std::span<const std::int32
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
             const std::uint8_t levels = reached[p[pos + 3]];
             if (levels == 0) continue;
-            const std::int32_t species = packedNumberAt(p + pos);
+            const std::int32_t species = packedCellAt(p + pos).number;
             if (species < 1 || species > t.maxSpecies || !shown[at(species)]) continue;
             std::int32_t& l = local[at(species)];
             if (l < 0) l = lists.speciesCount++;

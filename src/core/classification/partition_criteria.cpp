@@ -124,7 +124,7 @@ std::vector<std::optional<double>> internalPartitionScores(const Table& t,
         const std::string& s = t.speciesOccurrences[at(id)];
         const auto* p = reinterpret_cast<const unsigned char*>(s.data());
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const std::int32_t releve = packedNumberAt(p + pos);
+            const std::int32_t releve = packedCellAt(p + pos).number;
             if (releve < 1 || at(releve) >= items) continue;
             const std::int32_t* groups = &groupOf[at(releve) * levels];
             for (std::size_t k = 0; k < levels; ++k) {

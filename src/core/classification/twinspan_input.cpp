@@ -57,7 +57,7 @@ TwinspanInputFile writeTwinspanInput(const Table& t, std::int32_t colour, TextSi
         const std::string* s = occurrencesOf(t, id);
         if (!s) continue;
         for (std::size_t p = 0; p + kCellSize <= s->size(); p += kCellSize) {
-            const std::int32_t sp = cellNumber(*s, p);
+            const std::int32_t sp = packedCellAt(*s, p).number;
             if (sp < 1 || at(sp) >= rowById.size() || rowById[at(sp)] == 0 || numberById[at(sp)] != 0) continue;
             numberById[at(sp)] = -1;
             ++species;
@@ -96,14 +96,14 @@ TwinspanInputFile writeTwinspanInput(const Table& t, std::int32_t colour, TextSi
         const std::string* s = occurrencesOf(t, id);
         if (!s) continue;
         for (std::size_t p = 0; p + kCellSize <= s->size(); p += kCellSize) {
-            const std::int32_t sp = cellNumber(*s, p);
+            const std::int32_t sp = packedCellAt(*s, p).number;
             if (sp < 1 || at(sp) >= rowById.size() || rowById[at(sp)] == 0) continue;
             std::int32_t& number = numberById[at(sp)];
             if (number == 0) {
                 result.speciesIds.push_back(sp);
                 number = static_cast<std::int32_t>(result.speciesIds.size() - 1);
             }
-            writer.addPairText(sample, number, valueOfCode[cellCover(*s, p)]);
+            writer.addPairText(sample, number, valueOfCode[packedCellAt(*s, p).cover]);
         }
         writer.endSample();
     }

@@ -14,17 +14,9 @@ namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-// The packed number of the cell at pos, read in place (the loops over
-// cells call it once per cell).
-inline std::int32_t numberAt(std::string_view cells, std::size_t pos) {
-    const auto* p = reinterpret_cast<const unsigned char*>(cells.data() + pos);
-    const int high = 255 - p[0];
-    return high >= 128 ? 0 : high * 65536 + p[1] * 256 + p[2];
-}
-
 // Relevé ID of a cell, or 0 when it lies outside the table.
 std::int32_t releveOfCell(const Table& table, std::string_view cells, std::size_t pos) {
-    const std::int32_t id = numberAt(cells, pos);
+    const std::int32_t id = packedCellAt(cells.data() + pos).number;
     return id >= 1 && id <= table.releveCount ? id : 0;
 }
 
@@ -223,7 +215,7 @@ std::vector<unsigned char> referenceCovers(const Table& table, std::span<const R
             const std::int32_t column = table.releveColumnById[at(releve)];
             if (column < 1 || column > table.releveCount || table.releveColours[at(column)].index != releveColour)
                 continue;
-            codes.push_back(cellCover(cells, pos));
+            codes.push_back(packedCellAt(cells, pos).cover);
         }
         if (codes.empty()) continue;
         // Place ceil(m/2) counted from the highest code.
@@ -250,7 +242,7 @@ std::vector<GroupCell> groupRowCells(const Table& table, std::span<const Resolve
             const std::int32_t releve = releveOfCell(table, s, pos);
             if (releve == 0) continue;
             ++present[at(releve)];
-            if (cellCover(s, pos) >= references[j]) ++reaching[at(releve)];
+            if (packedCellAt(s, pos).cover >= references[j]) ++reaching[at(releve)];
         }
     }
     const auto n = static_cast<std::int32_t>(entries.size());
@@ -282,8 +274,8 @@ std::vector<std::string> constancyLines(const Table& table, std::int32_t releveC
     // here: in a lambda the compiler drops the prefetches as dead code.
     constexpr std::size_t kAhead = 16;
     const std::string* strings = table.releveOccurrences.data();
-    // A cell that reads as no number lands past the counters.
-    const std::size_t counters = std::min<std::size_t>(countById.size(), 0x800000);
+    // A cell that reads as no number counts at ID 0, which no species reads.
+    const std::size_t counters = countById.size();
     std::int32_t* count = countById.data();
     for (std::size_t k = 0; k < releves.size(); ++k) {
         if ((k & 1023) == 1023 && !reportProgress(progress, static_cast<std::int64_t>(k), static_cast<std::int64_t>(releves.size())))
@@ -300,8 +292,8 @@ std::vector<std::string> constancyLines(const Table& table, std::int32_t releveC
         const auto* cell = reinterpret_cast<const unsigned char*>(s.data());
         const std::size_t cells = s.size() / kCellSize;
         for (std::size_t j = 0; j < cells; ++j, cell += kCellSize) {
-            const CellWord w = cellWordAt(cell);
-            if (w.number < counters) count[w.number] += w.cover > limitCode ? 1 : 0;
+            const PackedCell w = packedCellAt(cell);
+            if (static_cast<std::size_t>(w.number) < counters) count[w.number] += w.cover > limitCode ? 1 : 0;
         }
     }
     const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; };

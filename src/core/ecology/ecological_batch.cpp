@@ -34,12 +34,6 @@ std::vector<Spectrum> normalisedById(const SpectrumInputs& in, const CoOccurrenc
     return out;
 }
 
-std::int32_t numberAt(const char* p) {
-    const int high = 255 - static_cast<unsigned char>(p[0]);
-    if (high >= 128) return 0;
-    return high * 65536 + static_cast<unsigned char>(p[1]) * 256 + static_cast<unsigned char>(p[2]);
-}
-
 // plasticitySpectrum(focusSpecies(...)) with the relevé's cells read in
 // place. The focus species' spectra lie scattered over a large array: all
 // are asked for from memory before the first is used.
@@ -53,7 +47,7 @@ Spectrum plasticityOf(const Table& t, const SpectrumInputs& in, const std::vecto
     const std::size_t end = occ.size() / kCellSize * kCellSize;
     focus.clear();
     for (std::size_t pos = 0; pos < end; pos += kCellSize) {
-        const auto id = static_cast<std::size_t>(numberAt(cells + pos));
+        const auto id = static_cast<std::size_t>(packedCellAt(cells + pos).number);
         if (id < 1 || id >= ids || !in.focusById[id]) continue;
         const char* spectrum = reinterpret_cast<const char*>(normalised[id].data());
         __builtin_prefetch(spectrum);

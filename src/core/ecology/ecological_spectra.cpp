@@ -22,13 +22,6 @@ const std::string* releveString(const Table& t, std::int32_t releveId) {
     return &t.releveOccurrences[static_cast<std::size_t>(releveId)];
 }
 
-// cellNumber of the cell at p, inline for the passes over every cell.
-std::int32_t numberAt(const char* p) {
-    const int high = 255 - static_cast<unsigned char>(p[0]);
-    if (high >= 128) return 0;
-    return high * 65536 + static_cast<unsigned char>(p[1]) * 256 + static_cast<unsigned char>(p[2]);
-}
-
 bool validId(const SpectrumInputs& in, std::int32_t id) {
     return id >= 1 && static_cast<std::size_t>(id) < in.classById.size();
 }
@@ -63,8 +56,8 @@ Spectrum releveSpectrum(const Table& t, const SpectrumInputs& in, std::int32_t r
     const std::string* occ = releveString(t, releveId);
     if (!occ) return s;
     for (std::size_t pos = 0; pos + kCellSize <= occ->size(); pos += kCellSize) {
-        if (cellCover(*occ, pos) < kFirstCountedCover) continue;
-        const std::int32_t id = cellNumber(*occ, pos);
+        if (packedCellAt(*occ, pos).cover < kFirstCountedCover) continue;
+        const std::int32_t id = packedCellAt(*occ, pos).number;
         if (!validId(in, id)) continue;
         const int c = in.classById[static_cast<std::size_t>(id)];
         if (c >= 0) s[static_cast<std::size_t>(c)] += 1;
@@ -91,14 +84,14 @@ bool coOccurrenceCounts(const Table& t, const SpectrumInputs& in, std::span<cons
         Counts s{};
         for (std::size_t pos = 0; pos < end; pos += kCellSize) {
             if (static_cast<unsigned char>(cells[pos + 3]) < kFirstCountedCover) continue;
-            const auto id = static_cast<std::size_t>(numberAt(cells + pos));
+            const auto id = static_cast<std::size_t>(packedCellAt(cells + pos).number);
             if (id < 1 || id >= ids) continue;
             const int c = classOf[id];
             if (c >= 0) ++s[static_cast<std::size_t>(c)];
         }
         for (std::size_t x = 0; x < s.size(); ++x) whole[x] += s[x];
         for (std::size_t pos = 0; pos < end; pos += kCellSize) {
-            const auto id = static_cast<std::size_t>(numberAt(cells + pos));
+            const auto id = static_cast<std::size_t>(packedCellAt(cells + pos).number);
             if (id < 1 || id >= ids) continue;
             if (!all && (id >= wanted.size() || !wanted[id])) continue;
             Counts& to = bySpecies[id];
@@ -119,7 +112,7 @@ std::vector<std::int32_t> focusSpecies(const Table& t, const SpectrumInputs& in,
     const std::string* occ = releveString(t, releveId);
     if (!occ) return focus;
     for (std::size_t pos = 0; pos + kCellSize <= occ->size(); pos += kCellSize) {
-        const std::int32_t id = cellNumber(*occ, pos);
+        const std::int32_t id = packedCellAt(*occ, pos).number;
         if (validId(in, id) && in.focusById[static_cast<std::size_t>(id)]) focus.push_back(id);
     }
     return focus;

@@ -78,7 +78,7 @@ std::vector<char> targetColumns(const Table& t, std::int32_t currentRow, const C
     if (id < 1 || static_cast<std::size_t>(id) >= t.speciesOccurrences.size()) return target;
     const std::string& occ = t.speciesOccurrences[static_cast<std::size_t>(id)];
     for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
-        const std::int32_t releve = cellNumber(occ, pos);
+        const std::int32_t releve = packedCellAt(occ, pos).number;
         if (releve < 1 || static_cast<std::size_t>(releve) >= t.releveColumnById.size()) continue;
         const std::int32_t col = t.releveColumnById[static_cast<std::size_t>(releve)];
         if (col >= 1 && col <= t.releveCount) target[static_cast<std::size_t>(col)] = 1;

@@ -27,7 +27,7 @@ SpeciesRecalculation recalculateSpecies(const Table& t, std::int32_t row) {
     const std::string& occ = t.speciesOccurrences[id];
     std::array<double, 7> sum{};
     for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
-        const std::int32_t releve = cellNumber(occ, pos);
+        const std::int32_t releve = packedCellAt(occ, pos).number;
         if (releve < 1 || static_cast<std::size_t>(releve) >= t.releveIndicatorMeans.size()) continue;
         const auto& means = t.releveIndicatorMeans[static_cast<std::size_t>(releve)];
         for (std::size_t k = 1; k <= 6; ++k)
@@ -41,7 +41,7 @@ SpeciesRecalculation recalculateSpecies(const Table& t, std::int32_t row) {
     // The squares about the mean, in a second walk as the mean is known only now.
     std::array<double, 7> squares{};
     for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
-        const std::int32_t releve = cellNumber(occ, pos);
+        const std::int32_t releve = packedCellAt(occ, pos).number;
         if (releve < 1 || static_cast<std::size_t>(releve) >= t.releveIndicatorMeans.size()) continue;
         const auto& means = t.releveIndicatorMeans[static_cast<std::size_t>(releve)];
         for (std::size_t k = 1; k <= 6; ++k)

@@ -180,7 +180,7 @@ std::optional<RowTexts> coverStatisticTexts(const Table& t, CoverStatistic kind,
             case CoverStatistic::ColourFrequency: {
                 std::int32_t count = 0;
                 for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-                    const std::int32_t id = cellNumber(s, pos);
+                    const std::int32_t id = packedCellAt(s, pos).number;
                     if (id >= 1 && at(id) < inColour.size()) count += inColour[at(id)];
                 }
                 text = std::to_string(count);
@@ -190,7 +190,7 @@ std::optional<RowTexts> coverStatisticTexts(const Table& t, CoverStatistic kind,
                 if (n == 0) break;
                 unsigned char top = 0;
                 for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize)
-                    top = std::max(top, cellCover(s, pos));
+                    top = std::max(top, packedCellAt(s, pos).cover);
                 text = std::to_string(coverPercent(top));
                 break;
             }
@@ -198,7 +198,7 @@ std::optional<RowTexts> coverStatisticTexts(const Table& t, CoverStatistic kind,
                 if (n == 0) break;
                 // Covers have 256 possible codes: count them instead of sorting.
                 counts.fill(0);
-                for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) ++counts[cellCover(s, pos)];
+                for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) ++counts[packedCellAt(s, pos).cover];
                 // The k-th largest code, k from 1.
                 auto kth = [&](std::int32_t k) {
                     std::int32_t seen = 0;
@@ -502,7 +502,7 @@ bool visitInValueOrder(const Table& t, std::int32_t releves, const std::vector<s
         const auto* in = reinterpret_cast<const unsigned char*>(cells.data());
         const std::size_t end = cells.size() / kCellSize * kCellSize;
         for (std::size_t p = 0; p < end; p += kCellSize) {
-            const auto id = at(packedNumberAt(in + p));
+            const auto id = at(packedCellAt(in + p).number);
             const std::int32_t r = id < rowOfId.size() ? rowOfId[id] : 0;
             // Written always, kept only for a shown row: the room is the relevé's cells.
             rows[pos] = static_cast<Row>(r);

@@ -36,7 +36,7 @@ std::string MergeCellIndex::mergedCells(const Table& t, std::span<const std::int
         const std::string& cells = t.speciesOccurrences[static_cast<std::size_t>(id)];
         const auto* in = reinterpret_cast<const unsigned char*>(cells.data());
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-            const auto releve = static_cast<std::size_t>(packedNumberAt(in + pos));
+            const auto releve = static_cast<std::size_t>(packedCellAt(in + pos).number);
             if (releve >= limit) continue;
             std::uint64_t& word = taken_[releve / 64];
             const std::uint64_t bit = std::uint64_t{1} << (releve % 64);
@@ -53,7 +53,7 @@ std::string MergeCellIndex::mergedCells(const Table& t, std::span<const std::int
     merged.resize(static_cast<std::size_t>(used) * kCellSize);
     // Only words of this merge's relevés hold bits.
     for (std::size_t pos = 0; pos < merged.size(); pos += kCellSize)
-        taken_[static_cast<std::size_t>(packedNumberAt(out + pos)) / 64] = 0;
+        taken_[static_cast<std::size_t>(packedCellAt(out + pos).number) / 64] = 0;
     return merged;
 }
 

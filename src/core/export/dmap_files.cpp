@@ -335,7 +335,7 @@ template <typename Point>
                 const char* const cells = s.data();
                 const std::size_t size = s.size();
                 for (std::size_t k = 0; k + kCellSize <= size; k += kCellSize) {
-                    p = point(p, cellNumber(std::string_view(cells, size), k));
+                    p = point(p, packedCellAt(std::string_view(cells, size), k).number);
                     if (p >= full) p = out.resume(p);
                 }
             }

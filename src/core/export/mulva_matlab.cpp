@@ -63,7 +63,7 @@ bool writeMulvaFile(const Table& t, std::int32_t colour, TextSink& out, const Pr
         if (r == 0 || t.speciesRecords[r].name.starts_with("###")) continue;
         const std::string& s = t.speciesOccurrences[static_cast<std::size_t>(id)];
         for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-            if (!chosen(t, columnById, cellNumber(s, p), colour)) continue;
+            if (!chosen(t, columnById, packedCellAt(s, p).number, colour)) continue;
             position[static_cast<std::size_t>(id)] = static_cast<std::int32_t>(species.size());
             species.push_back(id);
             break;
@@ -80,8 +80,8 @@ bool writeMulvaFile(const Table& t, std::int32_t colour, TextSink& out, const Pr
             if (!chosen(t, columnById, id, colour)) continue;
             const std::string& s = t.releveOccurrences[static_cast<std::size_t>(id)];
             for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-                const std::int32_t sp = cellNumber(s, p);
-                const int cover = coverPercent(cellCover(s, p));
+                const std::int32_t sp = packedCellAt(s, p).number;
+                const int cover = coverPercent(packedCellAt(s, p).cover);
                 if (sp < 1 || sp >= static_cast<std::int32_t>(position.size()) || position[static_cast<std::size_t>(sp)] < 0)
                     continue;
                 if (cover >= 0 && cover <= 100) met[static_cast<std::size_t>(cover)] = true;
@@ -144,10 +144,10 @@ bool writeMulvaFile(const Table& t, std::int32_t colour, TextSink& out, const Pr
         codes.assign(species.size(), symbol[0]);
         const std::string& s = t.releveOccurrences[static_cast<std::size_t>(id)];
         for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-            const std::int32_t sp = cellNumber(s, p);
+            const std::int32_t sp = packedCellAt(s, p).number;
             if (sp < 1 || sp >= static_cast<std::int32_t>(position.size())) continue;
             const std::int32_t at = position[static_cast<std::size_t>(sp)];
-            const int cover = coverPercent(cellCover(s, p));
+            const int cover = coverPercent(packedCellAt(s, p).cover);
             if (at >= 0) codes[static_cast<std::size_t>(at)] = cover >= 0 && cover <= 100 ? symbol[static_cast<std::size_t>(cover)] : '.';
         }
         std::size_t from = 0;
@@ -189,8 +189,8 @@ bool writeMatlabFile(const Table& t, std::int32_t colour, TextSink& out, const P
         const std::string& s = known ? t.speciesOccurrences[static_cast<std::size_t>(id)] : empty;
         present.clear();
         for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-            const std::int32_t releve = cellNumber(s, p);
-            const int percent = coverPercent(cellCover(s, p));
+            const std::int32_t releve = packedCellAt(s, p).number;
+            const int percent = coverPercent(packedCellAt(s, p).cover);
             if (percent <= 0 || releve < 1 || releve > t.maxReleves) continue;
             const std::int32_t column = columnById[static_cast<std::size_t>(releve)];
             if (column <= 0 || column > t.releveCount) continue;

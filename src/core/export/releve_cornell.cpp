@@ -55,9 +55,9 @@ public:
         std::uint64_t* const words = words_.data();
         const std::size_t known = words_.size();
         for (const unsigned char* const end = cells + count * kCellSize; cells != end; cells += kCellSize) {
-            // A first byte below 128 reads as a number past every table.
-            const CellWord cell = cellWordAt(cells);
-            if (cell.number >= known) continue;
+            // A first byte below 128 reads as 0, which is never exported.
+            const PackedCell cell = packedCellAt(cells);
+            if (static_cast<std::size_t>(cell.number) >= known) continue;
             std::uint64_t word = words[cell.number];
             // A branch, not a count that adds the test's result: the next
             // pair's place then waits for no look into the table.
@@ -182,8 +182,8 @@ ReleveCornellStatus checkReleveCornell(const Table& t, const ReleveCornellOption
         const std::string& s = t.releveOccurrences[static_cast<std::size_t>(id)];
         const auto* cells = reinterpret_cast<const unsigned char*>(s.data());
         for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-            const CellWord cell = cellWordAt(cells + p);
-            if (cell.number >= rowById.size() || rowById[cell.number] == 0) continue;
+            const PackedCell cell = packedCellAt(cells + p);
+            if (static_cast<std::size_t>(cell.number) >= rowById.size() || rowById[cell.number] == 0) continue;
             if (tooLarge[cell.cover]) return ReleveCornellStatus::ValueTooLarge;
             if (speciesMayNotFit && !met[cell.number]) {
                 met[cell.number] = 1;
@@ -254,12 +254,12 @@ ReleveCornellResult writeReleveCornell(const Table& t, const ReleveCornellOption
         CornellWriter::SampleRecords records(writer, m, cellCount);
         const auto* cells = reinterpret_cast<const unsigned char*>(s.data());
         if (floating) {
-            numbering.put(cells, cellCount, [&](const CellWord& cell) {
+            numbering.put(cells, cellCount, [&](const PackedCell& cell) {
                 const int cover = std::max(coverPercent(cell.cover), 1);
                 return cover >= threshold[cell.number] ? two : one;
             }, records);
         } else {
-            numbering.put(cells, cellCount, [&](const CellWord& cell) { return valueOfCode[cell.cover]; }, records);
+            numbering.put(cells, cellCount, [&](const PackedCell& cell) { return valueOfCode[cell.cover]; }, records);
         }
         records.end();
         writer.endSample();

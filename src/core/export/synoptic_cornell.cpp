@@ -36,11 +36,7 @@ constexpr std::int32_t kCellIds = 1 << 23;
 // The slot of rowById the cell at p counts in: its ID, or 0 for a cell that
 // holds none or an ID past the table. One load for the three bytes.
 inline std::size_t cellSlot(const char* p, std::size_t ids) {
-    std::uint32_t w;
-    std::memcpy(&w, p, 4);
-    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap32(w);
-    // The first byte holds 255 minus the high part; 128 and more in it is no ID.
-    const std::size_t id = (w >> 8) ^ 0xFF0000u;
+    const auto id = static_cast<std::size_t>(packedCellAt(p).number);
     return id < ids ? id : 0;
 }
 

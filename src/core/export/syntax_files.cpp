@@ -61,11 +61,11 @@ bool writeSyntaxMatrix(const Table& t, const std::vector<std::int32_t>& species,
         const std::string& s = t.speciesOccurrences[static_cast<std::size_t>(species[k])];
         present.clear();
         for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-            const std::int32_t releve = cellNumber(s, p);
+            const std::int32_t releve = packedCellAt(s, p).number;
             // Group-share codes lie below 160: no cover of this species.
             if (releve >= 1 && releve <= t.releveCount) {
                 cover[static_cast<std::size_t>(releve)] =
-                    static_cast<std::uint8_t>(std::clamp(coverPercent(cellCover(s, p)), 0, 95));
+                    static_cast<std::uint8_t>(std::clamp(coverPercent(packedCellAt(s, p).cover), 0, 95));
                 present.push_back(releve);
             }
         }

@@ -49,7 +49,7 @@ TableBealsExtent tableBealsExtent(const Table& table) {
         const std::string& s = cellsOfRow(table, row);
         double total = 0;
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize)
-            total += coverWeight(coverPercent(cellCover(s, pos)));
+            total += coverWeight(coverPercent(packedCellAt(s, pos).cover));
         usable[static_cast<std::size_t>(row)] = total != 0;
     }
     for (std::int32_t column = 1; column <= table.releveCount; ++column) {
@@ -57,7 +57,7 @@ TableBealsExtent tableBealsExtent(const Table& table) {
         if (id < 1 || static_cast<std::size_t>(id) >= table.releveOccurrences.size()) continue;
         const std::string& s = table.releveOccurrences[static_cast<std::size_t>(id)];
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const std::int32_t species = cellNumber(s, pos);
+            const std::int32_t species = packedCellAt(s, pos).number;
             if (species < 1 || static_cast<std::size_t>(species) >= table.speciesRowById.size()) continue;
             const std::int32_t row = table.speciesRowById[static_cast<std::size_t>(species)];
             if (row >= 1 && row <= table.shownSpeciesCount && usable[static_cast<std::size_t>(row)]) {
@@ -84,10 +84,10 @@ void writeTableBeals(const Table& table, TextSink& out) {
     for (std::size_t t = 0; t < targets.size(); ++t) {
         const std::string& s = cellsOf(targets[t]);
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const std::int32_t r = cellNumber(s, pos);
+            const std::int32_t r = packedCellAt(s, pos).number;
             if (r < 1 || static_cast<std::size_t>(r) >= ids) continue;
             present[t][static_cast<std::size_t>(r)] = 1;
-            coverOf[t][static_cast<std::size_t>(r)] = static_cast<std::int16_t>(coverPercent(cellCover(s, pos)));
+            coverOf[t][static_cast<std::size_t>(r)] = static_cast<std::int16_t>(coverPercent(packedCellAt(s, pos).cover));
         }
     }
     // share[ref][target]; a reference of total weight 0 has none.
@@ -98,9 +98,9 @@ void writeTableBeals(const Table& table, TextSink& out) {
         double total = 0;
         std::vector<double> along(targets.size(), 0.0);
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const int w = coverWeight(coverPercent(cellCover(s, pos)));
+            const int w = coverWeight(coverPercent(packedCellAt(s, pos).cover));
             total += w;
-            const std::int32_t r = cellNumber(s, pos);
+            const std::int32_t r = packedCellAt(s, pos).number;
             if (r < 1 || static_cast<std::size_t>(r) >= ids) continue;
             for (std::size_t t = 0; t < targets.size(); ++t)
                 if (present[t][static_cast<std::size_t>(r)]) along[t] += w;
@@ -122,7 +122,7 @@ void writeTableBeals(const Table& table, TextSink& out) {
         found.clear();
         const std::string& s = table.releveOccurrences[static_cast<std::size_t>(id)];
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const std::int32_t species = cellNumber(s, pos);
+            const std::int32_t species = packedCellAt(s, pos).number;
             if (species < 1 || static_cast<std::size_t>(species) >= table.speciesRowById.size()) continue;
             const std::int32_t row = table.speciesRowById[static_cast<std::size_t>(species)];
             if (row < 1 || row > table.shownSpeciesCount) continue;

@@ -44,10 +44,10 @@ void forExportedCells(const Table& table, std::int32_t row, const std::vector<st
     if (id < 1 || static_cast<std::size_t>(id) >= table.speciesOccurrences.size()) return;
     const std::string& s = table.speciesOccurrences[static_cast<std::size_t>(id)];
     for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-        const std::int32_t releve = cellNumber(s, pos);
+        const std::int32_t releve = packedCellAt(s, pos).number;
         if (releve < 1 || static_cast<std::size_t>(releve) >= positionById.size()) continue;
         const std::int32_t k = positionById[static_cast<std::size_t>(releve)];
-        if (k > 0) f(k, coverPercent(cellCover(s, pos)));
+        if (k > 0) f(k, coverPercent(packedCellAt(s, pos).cover));
     }
 }
 
@@ -627,8 +627,7 @@ std::size_t gatherShownCells(const ReleveCells* releves, std::size_t n, const st
         const unsigned char* cells = releves[j].cells;
         for (std::size_t k = 0; k < releves[j].count; ++k) {
             const unsigned char* c = cells + k * kCellSize;
-            // A first byte below 128 reads as no species: its number lies past every table.
-            auto species = static_cast<std::uint32_t>(((255 - c[0]) << 16) | (c[1] << 8) | c[2]);
+            auto species = static_cast<std::uint32_t>(packedCellAt(c).number);
             species = species < rows ? species : 0;
             const auto row = static_cast<std::uint32_t>(rowOf[species]);
             const unsigned char cover = c[3];

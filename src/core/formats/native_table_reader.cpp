@@ -84,12 +84,9 @@ std::string_view readOccurrenceString(ByteReader& in, bool ofReleve, std::int32_
     const std::string_view bytes = in.bytes(static_cast<std::size_t>(length), what);
     // One pass without branches (it vectorises); the cell at fault is looked
     // for only when there is one.
-    static_assert(std::endian::native == std::endian::little, "cells are read as little-endian words");
     const auto number = [&bytes](std::size_t cell) {
-        std::uint32_t w;
-        std::memcpy(&w, bytes.data() + 4 * cell, 4);
-        // A first byte below 128 gives a number above every limit, as it must.
-        return ((255u - (w & 255u)) << 16) | (((w >> 8) & 255u) << 8) | ((w >> 16) & 255u);
+        // A first byte below 128 reads as 0, outside the numbers as it must.
+        return static_cast<std::uint32_t>(packedCellAt(bytes.data() + 4 * cell).number);
     };
     const auto limit = static_cast<std::uint32_t>(maxNumber);
     const std::size_t cells = bytes.size() / 4;
@@ -120,12 +117,12 @@ public:
         std::uint64_t sum = 0;
         bool repeated = false;
         for (std::size_t pos = 0; pos < cells.size(); pos += kCellSize) {
-            const std::uint32_t word = wordAt(cells, pos);
-            const std::uint32_t species = numberOf(word);
+            const PackedCell cell = packedCellAt(cells.data() + pos);
+            const auto species = static_cast<std::uint32_t>(cell.number);
             // A species twice in one relevé: a second copy cannot show it.
             repeated |= lastReleve_[species] == releve;
             lastReleve_[species] = releve;
-            sum += mix(row | species << 8 | word >> 24);
+            sum += mix(row | species << 8 | cell.cover);
         }
         releveSide_ += sum;
         repeated_ |= repeated;
@@ -134,8 +131,8 @@ public:
         const std::uint64_t column = static_cast<std::uint64_t>(species) << 8;
         std::uint64_t sum = 0;
         for (std::size_t pos = 0; pos < cells.size(); pos += kCellSize) {
-            const std::uint32_t word = wordAt(cells, pos);
-            sum += mix(static_cast<std::uint64_t>(numberOf(word)) << 32 | column | word >> 24);
+            const PackedCell cell = packedCellAt(cells.data() + pos);
+            sum += mix(static_cast<std::uint64_t>(cell.number) << 32 | column | cell.cover);
         }
         speciesSide_ += sum;
     }
@@ -145,15 +142,6 @@ private:
     static std::uint64_t newKey() {
         std::random_device device;
         return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^ 0x9E3779B97F4A7C15ull;
-    }
-    static std::uint32_t wordAt(std::string_view cells, std::size_t pos) {
-        std::uint32_t word;
-        std::memcpy(&word, cells.data() + pos, 4);
-        return word;
-    }
-    // The packed number of a cell read as a little-endian word.
-    static std::uint32_t numberOf(std::uint32_t word) {
-        return ((255u - (word & 255u)) << 16) | (((word >> 8) & 255u) << 8) | ((word >> 16) & 255u);
     }
     // The cell under two keys multiplied in full and the halves of the
     // product folded: one multiplication a cell, every bit of the result

@@ -113,10 +113,10 @@ void nestedSpecies(const Table& t, const std::vector<std::int32_t>& rowById, std
     list.clear();
     const std::string_view s = t.releveOccurrences[at(id)];
     for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-        const std::int32_t species = cellNumber(s, p);
+        const std::int32_t species = packedCellAt(s, p).number;
         if (species < 1 || at(species) >= rowById.size()) continue;
         const std::int32_t row = rowById[at(species)];
-        if (row < 1 || row > t.shownSpeciesCount || coverPercent(cellCover(s, p)) <= 0) continue;
+        if (row < 1 || row > t.shownSpeciesCount || coverPercent(packedCellAt(s, p).cover) <= 0) continue;
         list.push_back(species);
     }
 }

@@ -37,14 +37,12 @@ void forShownCells(const Table& t, const std::vector<std::int32_t>& rowById, std
     const std::string_view s = t.releveOccurrences[static_cast<std::size_t>(id)];
     const auto* const b = reinterpret_cast<const unsigned char*>(s.data());
     for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-        // The cell's number decoded here as cellNumber does: a call per cell
-        // would cost the calculators their registers.
-        const int high = 255 - b[p];
-        const std::int32_t species = high >= 128 ? 0 : high * 65536 + b[p + 1] * 256 + b[p + 2];
+        const PackedCell cell = packedCellAt(b + p);
+        const std::int32_t species = cell.number;
         if (species < 1 || static_cast<std::size_t>(species) >= rowById.size()) continue;
         const std::int32_t row = rowById[static_cast<std::size_t>(species)];
         if (row < 1 || row > t.shownSpeciesCount) continue;
-        f(row, cellCover(s, p));
+        f(row, cell.cover);
     }
 }
 

@@ -41,7 +41,7 @@ Table buildStagedTable(const StagedTable& staged, std::int32_t maxReleves, std::
     for (std::int32_t k = 1; k <= releves; ++k) {
         const std::string& s = t.releveOccurrences[k];
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize)
-            t.speciesOccurrences[cellNumber(s, pos)] += cell(k, cellCover(s, pos));
+            t.speciesOccurrences[packedCellAt(s, pos).number] += cell(k, packedCellAt(s, pos).cover);
     }
     recountFrequencies(t);
     return t;

@@ -140,7 +140,7 @@ void releveSums(IndicatorSums& s, const Table& t, const IndicatorInputs& in, con
         inFields = 0;
     };
     for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
-        const std::int32_t id = packedNumberAt(bytes + pos);
+        const std::int32_t id = packedCellAt(bytes + pos).number;
         if (id < 1 || static_cast<std::size_t>(id) >= ids) continue;
         const std::uint64_t sp = in.byId[static_cast<std::size_t>(id)];
         if constexpr (kCells) {

@@ -68,7 +68,7 @@ std::string responseDataText(const Table& table, std::span<const std::int32_t> r
         const std::string& cells = table.speciesOccurrences[at(table.speciesRecords[at(row)].id)];
         const auto* p = reinterpret_cast<const unsigned char*>(cells.data());
         for (std::size_t k = 0; k + 4 <= cells.size(); k += 4) {
-            const std::int32_t id = packedNumberAt(p + k);
+            const std::int32_t id = packedCellAt(p + k).number;
             const int percent = coverPercent(p[k + 3]);
             if (id >= 1 && id <= table.releveCount && percent >= 1) cover[at(id)] = static_cast<unsigned char>(percent);
         }
@@ -79,7 +79,7 @@ std::string responseDataText(const Table& table, std::span<const std::int32_t> r
         }
         text += "\r\n";
         for (std::size_t k = 0; k + 4 <= cells.size(); k += 4) {
-            const std::int32_t id = packedNumberAt(p + k);
+            const std::int32_t id = packedCellAt(p + k).number;
             if (id >= 1 && id <= table.releveCount) cover[at(id)] = 0;
         }
     }
@@ -135,7 +135,7 @@ std::array<int, 10> reactionClassCounts(const Table& table, std::int32_t releveI
     const auto* p = reinterpret_cast<const unsigned char*>(cells.data());
     for (std::size_t k = 0; k + 4 <= cells.size(); k += 4) {
         if (p[k + 3] <= 160) continue;
-        const std::int32_t id = packedNumberAt(p + k);
+        const std::int32_t id = packedCellAt(p + k).number;
         if (id < 1 || at(id) >= table.speciesRowById.size()) continue;
         const std::int32_t row = table.speciesRowById[at(id)];
         if (row < 1 || row > table.shownSpeciesCount) continue;

@@ -39,39 +39,31 @@ inline std::string cell(std::int32_t id, unsigned char code) {
     return c;
 }
 
-// unpackNumber on raw bytes, for loops that walk many cells.
-inline std::int32_t packedNumberAt(const unsigned char* p) {
-    const int high = 255 - p[0];
-    if (high >= 128) return 0;
-    return high * 65536 + p[1] * 256 + p[2];
-}
-
-// A cell's four bytes read at once, for the counting loops over millions of
-// cells: the number as packedNumberAt gives it, except that a first byte
-// below 128 gives 0x800000 or more (never a species or relevé) instead of 0,
-// and the cover code.
-struct CellWord {
-    std::uint32_t number;
+// One occurrence cell decoded: its packed number and its cover code.
+struct PackedCell {
+    std::int32_t number;
     unsigned char cover;
 };
-inline CellWord cellWordAt(const unsigned char* p) {
+
+// The cell at p, its four bytes read at once. A first byte below 128 holds no
+// packed number and reads as 0, as in unpackNumber; a mask, not a branch, so
+// the counting loops over millions of cells stay free of one.
+inline PackedCell packedCellAt(const unsigned char* p) {
     std::uint32_t w;
     std::memcpy(&w, p, 4);
     if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap32(w);
-    // 255 - b for a byte is b ^ 255.
-    return {(w >> 8) ^ 0xFF0000u, static_cast<unsigned char>(w)};
+    // 255 - b for a byte is b ^ 255; bit 23 is then set only for a first byte below 128.
+    const std::uint32_t number = (w >> 8) ^ 0xFF0000u;
+    return {static_cast<std::int32_t>(number & ((number >> 23) - 1u)), static_cast<unsigned char>(w)};
 }
 
-// Number held by the cell starting at byte offset pos (0-based).
-// Inline: exports read millions of cells.
-inline std::int32_t cellNumber(std::string_view s, std::size_t pos) {
-    if (pos > s.size() || s.size() - pos < 3) return unpackNumber(s.substr(std::min(pos, s.size())));
-    const int high = 255 - static_cast<unsigned char>(s[pos]);
-    if (high >= 128) return 0;
-    return high * 65536 + static_cast<unsigned char>(s[pos + 1]) * 256 + static_cast<unsigned char>(s[pos + 2]);
-}
-inline unsigned char cellCover(std::string_view s, std::size_t pos) {
-    return static_cast<unsigned char>(s[pos + 3]);
+inline PackedCell packedCellAt(const char* p) { return packedCellAt(reinterpret_cast<const unsigned char*>(p)); }
+
+// The cell at byte offset pos (0-based) of s. A tail shorter than a cell
+// reads as unpackNumber reads it, with cover 0.
+inline PackedCell packedCellAt(std::string_view s, std::size_t pos) {
+    if (pos > s.size() || s.size() - pos < std::size_t{kCellSize}) return {unpackNumber(s.substr(std::min(pos, s.size()))), 0};
+    return packedCellAt(reinterpret_cast<const unsigned char*>(s.data()) + pos);
 }
 
 // Position (from 1) of the first cell of s that starts with pattern (three

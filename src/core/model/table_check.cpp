@@ -47,7 +47,7 @@ std::string checkTableConsistency(const Table& t) {
         const std::string& s = t.releveOccurrences[r];
         if (s.size() % kCellSize != 0) return at("relev\xE9 string of odd length, relev\xE9", r);
         for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) {
-            const std::int32_t sp = cellNumber(s, pos);
+            const std::int32_t sp = packedCellAt(s, pos).number;
             if (sp < 1 || sp > t.speciesRowCount) return at("relev\xE9 string names a bad species, relev\xE9", r);
             if (lastReleve[sp] == r) return at("a relev\xE9 string lists one species twice, relev\xE9", r);
             lastReleve[sp] = r;
@@ -66,9 +66,9 @@ std::string checkTableConsistency(const Table& t) {
     for (std::int32_t r = 1; r <= t.releveCount; ++r) {
         const std::string& s = t.releveOccurrences[r];
         for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) {
-            const std::size_t slot = next[cellNumber(s, pos)]++;
+            const std::size_t slot = next[packedCellAt(s, pos).number]++;
             releveOf[slot] = r;
-            coverOf[slot] = cellCover(s, pos);
+            coverOf[slot] = packedCellAt(s, pos).cover;
         }
     }
 
@@ -81,8 +81,8 @@ std::string checkTableConsistency(const Table& t) {
         if (cells != start[sp + 1] - start[sp]) return at("relev\xE9 and species strings differ for species", sp);
         for (std::size_t i = start[sp]; i < start[sp + 1]; ++i) expected[releveOf[i]] = coverOf[i] + 1;
         for (std::size_t pos = 0; pos < s.size(); pos += kCellSize) {
-            const std::int32_t releve = cellNumber(s, pos);
-            if (releve < 1 || releve > t.releveCount || expected[releve] != cellCover(s, pos) + 1)
+            const std::int32_t releve = packedCellAt(s, pos).number;
+            if (releve < 1 || releve > t.releveCount || expected[releve] != packedCellAt(s, pos).cover + 1)
                 return at("relev\xE9 and species strings differ for species", sp);
             expected[releve] = 0;  // a second cell of this relevé fails above
         }
@@ -105,7 +105,7 @@ std::optional<OccurrenceMismatch> findOccurrenceMismatch(const Table& t) {
     for (std::int32_t r = 1; r <= t.releveCount; ++r) {
         const std::string& s = t.releveOccurrences[r];
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const std::int32_t sp = cellNumber(s, pos);
+            const std::int32_t sp = packedCellAt(s, pos).number;
             if (lastReleve[sp] == r) return mismatch(r, sp, "the relev\xE9 lists the species twice");
             lastReleve[sp] = r;
             ++start[sp + 1];
@@ -118,9 +118,9 @@ std::optional<OccurrenceMismatch> findOccurrenceMismatch(const Table& t) {
     for (std::int32_t r = 1; r <= t.releveCount; ++r) {
         const std::string& s = t.releveOccurrences[r];
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const std::size_t slot = next[cellNumber(s, pos)]++;
+            const std::size_t slot = next[packedCellAt(s, pos).number]++;
             releveOf[slot] = r;
-            coverOf[slot] = cellCover(s, pos);
+            coverOf[slot] = packedCellAt(s, pos).cover;
         }
     }
 
@@ -131,11 +131,11 @@ std::optional<OccurrenceMismatch> findOccurrenceMismatch(const Table& t) {
         const std::string& s = t.speciesOccurrences[sp];
         std::optional<OccurrenceMismatch> found;
         for (std::size_t pos = 0; pos + kCellSize <= s.size() && !found; pos += kCellSize) {
-            const std::int32_t releve = cellNumber(s, pos);
+            const std::int32_t releve = packedCellAt(s, pos).number;
             const std::int16_t want = expected[releve];
             if (want == 0)
                 found = mismatch(releve, sp, "the species lists the relev\xE9, which does not list the species (or the species lists it twice)");
-            else if (want != cellCover(s, pos) + 1)
+            else if (want != packedCellAt(s, pos).cover + 1)
                 found = mismatch(releve, sp, "their covers differ");
             expected[releve] = 0;
         }

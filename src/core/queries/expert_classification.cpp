@@ -187,11 +187,11 @@ void similarity(const Table& t, const ClassificationContext& c, std::int32_t rel
     std::vector<MatchingTerms> sums(U);
     const std::string& s = t.releveOccurrences[static_cast<std::size_t>(releveId)];
     for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-        const std::int32_t id = cellNumber(s, p);
+        const std::int32_t id = packedCellAt(s, p).number;
         if (id < 1 || static_cast<std::size_t>(id) >= t.speciesRowById.size()) continue;
         const std::int32_t row = t.speciesRowById[static_cast<std::size_t>(id)];
         if (row < 1 || row > t.shownSpeciesCount || c.rowNameId[static_cast<std::size_t>(row)] < 0) continue;
-        if (coverPercent(cellCover(s, p)) < 1) ++out.coverErrors;
+        if (coverPercent(packedCellAt(s, p).cover) < 1) ++out.coverErrors;
         const std::int32_t k = c.rowUnitSpecies[static_cast<std::size_t>(row)];
         if (k < 0) continue;
         const MatchingTerms* terms = model.terms.data() + (static_cast<std::size_t>(k) + 1) * U;
@@ -274,13 +274,13 @@ ReleveClassification classifyReleve(const Table& t, const ExpertSystem& system, 
     } else {
         const std::string& s = t.releveOccurrences[static_cast<std::size_t>(releveId)];
         for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-            const std::int32_t id = cellNumber(s, p);
+            const std::int32_t id = packedCellAt(s, p).number;
             if (id < 1 || static_cast<std::size_t>(id) >= t.speciesRowById.size()) continue;
             const std::int32_t row = t.speciesRowById[static_cast<std::size_t>(id)];
             if (row < 1 || row > t.shownSpeciesCount) continue;
             const std::int32_t nameId = c.rowNameId[static_cast<std::size_t>(row)];
             if (nameId < 0) continue;
-            const int cover = coverPercent(cellCover(s, p));
+            const int cover = coverPercent(packedCellAt(s, p).cover);
             if (cover < 1) {
                 ++out.coverErrors;
                 continue;

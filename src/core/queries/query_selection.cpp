@@ -23,9 +23,9 @@ Words termMarks(const Table& table, const QueryTerm& term, std::int32_t row, std
     const bool group = term.group();
     const int limit = 160 + term.threshold;
     for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-        const std::int32_t releve = cellNumber(s, p);
+        const std::int32_t releve = packedCellAt(s, p).number;
         if (releve < 1 || releve > table.releveCount) continue;
-        if (!group && static_cast<int>(cellCover(s, p)) <= limit) continue;
+        if (!group && static_cast<int>(packedCellAt(s, p).cover) <= limit) continue;
         words[static_cast<std::size_t>(releve) >> 6] |= std::uint64_t{1} << (static_cast<unsigned>(releve) & 63u);
     }
     return words;

@@ -64,8 +64,8 @@ template <typename Popcount>
         // A cell read and written as one word: bytes 255 - n / 65536, n / 256 % 256, n % 256, cover.
         std::uint32_t cell = 0;
         std::memcpy(&cell, d + pos, kCellSize);
-        // A first byte below 128 (no number) gives 128 * 65536 or more, past any relevé.
-        const std::uint32_t old = (255 - (cell & 0xFF)) << 16 | (cell & 0xFF00) | (cell >> 16 & 0xFF);
+        // A first byte below 128 (no number) reads as 0, which no relevé keeps.
+        const auto old = static_cast<std::uint32_t>(packedCellAt(d + pos).number);
         std::uint32_t id = 0;
         if (old - 1 < count) {
             const std::uint32_t word = bits[old / 32];

@@ -56,11 +56,11 @@ ReleveList speciesReleveList(const Table& t, std::int32_t row) {
         if (n.id >= 1 && n.id <= t.releveCount) sourceOfId[ix(n.id)] = n.sourceNumber;
     }
     for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-        const std::int32_t id = cellNumber(cells, pos);
+        const std::int32_t id = packedCellAt(cells, pos).number;
         const std::string table = std::to_string(id);
         const std::string source = std::to_string(id >= 1 && id <= t.releveCount ? sourceOfId[ix(id)] : 0);
         const std::string header = shortHeaderText(t, id);
-        const std::string cover = std::to_string(coverPercent(cellCover(cells, pos)));
+        const std::string cover = std::to_string(coverPercent(packedCellAt(cells, pos).cover));
         addLine(list, field(table, 8) + field(source, 11) + field(header, 12) + field(cover, 7),
                 table + "\t" + source + "\t" + header + "\t" + cover);
         list.rtf += "{\\fs14 " + table + "\t" + source + "\t" + rtfEscape(header) + "\t" + cover + " \\par}\r\n";

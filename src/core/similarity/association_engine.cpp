@@ -20,13 +20,6 @@ std::int32_t releveIdOfColumn(const Table& t, std::int32_t column) {
     return id >= 1 && at(id) < t.releveOccurrences.size() ? id : 0;
 }
 
-// cellNumber of the cell at p, inline for the pair counter's inner loop.
-std::int32_t numberAt(const char* p) {
-    const int high = 255 - static_cast<unsigned char>(p[0]);
-    if (high >= 128) return 0;
-    return high * 65536 + static_cast<unsigned char>(p[1]) * 256 + static_cast<unsigned char>(p[2]);
-}
-
 void addTarget(AssociationSets& sets, std::int32_t id) {
     if (id < 1 || at(id) >= sets.byId.size()) return;
     std::uint8_t& m = sets.byId[at(id)];
@@ -88,7 +81,7 @@ void markTargetSpecies(const Table& t, AssociationSets& sets, std::int32_t speci
     if (speciesId < 1 || at(speciesId) >= t.speciesOccurrences.size()) return;
     const std::string& s = t.speciesOccurrences[at(speciesId)];
     for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize)
-        if (cellCover(s, pos) > 0) addTarget(sets, cellNumber(s, pos));
+        if (packedCellAt(s, pos).cover > 0) addTarget(sets, packedCellAt(s, pos).number);
 }
 
 void markTargetColour(const Table& t, AssociationSets& sets, int colourIndex) {
@@ -116,10 +109,7 @@ std::optional<AssociationCounts> countAssociations(const Table& t, const Associa
         std::int32_t np = 0;
         const auto* const b = reinterpret_cast<const unsigned char*>(s.data());
         for (std::size_t k = 0; k < cells; ++k) {
-            // cellNumber decoded here: a call per cell costs as much as the count.
-            const unsigned char* const c = b + k * kCellSize;
-            const int high = 255 - c[0];
-            const std::size_t releve = high >= 128 ? 0 : static_cast<std::size_t>(high * 65536 + c[1] * 256 + c[2]);
+            const auto releve = static_cast<std::size_t>(packedCellAt(b + k * kCellSize).number);
             const std::uint8_t m = releve < members ? member[releve] : 0;
             n += m & AssociationSets::kCounted;
             np += m >> 1;
@@ -160,7 +150,7 @@ SpeciesPairCounter::SpeciesPairCounter(const Table& t, AssociationSets counted)
         if (!(sets_.byId[releve] & AssociationSets::kCounted)) continue;
         const std::string& partners = t.releveOccurrences[releve];
         for (std::size_t q = 0; q + kCellSize <= partners.size(); q += kCellSize) {
-            const std::int32_t id = numberAt(partners.data() + q);
+            const std::int32_t id = packedCellAt(partners.data() + q).number;
             if (id < 1 || at(id) >= firstRow.size()) continue;
             for (std::int32_t r = firstRow[at(id)]; r != 0; r = nextRow[at(r)]) rows_.push_back(r);
         }
@@ -182,8 +172,8 @@ const AssociationCounts& SpeciesPairCounter::countWith(std::int32_t speciesId) {
     if (speciesId >= 1 && at(speciesId) < t.speciesOccurrences.size()) {
         const std::string& s = t.speciesOccurrences[at(speciesId)];
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            if (cellCover(s, pos) <= 0) continue;
-            const std::int32_t releve = numberAt(s.data() + pos);
+            if (packedCellAt(s, pos).cover <= 0) continue;
+            const std::int32_t releve = packedCellAt(s.data() + pos).number;
             if (releve < 1 || at(releve) + 1 >= rowsStart_.size() || !(sets_.byId[at(releve)] & AssociationSets::kCounted) ||
                 seen_[at(releve)] == stamp_)
                 continue;
@@ -214,7 +204,6 @@ std::optional<AssociationCounts> countTargetAssociations(const Table& t, const A
     const std::int32_t rows = t.shownSpeciesCount;
     // Counted by species ID in the pass, then given to the rows as the full count takes them.
     std::vector<std::int32_t> npById(t.speciesOccurrences.size(), 0);
-    const std::size_t ids = npById.size();
     std::vector<std::uint32_t> targets;
     targets.reserve(at(sets.target));
     for (std::size_t releve = 1; releve < sets.byId.size() && releve < t.releveOccurrences.size(); ++releve)
@@ -225,8 +214,8 @@ std::optional<AssociationCounts> countTargetAssociations(const Table& t, const A
     // in the loop: in a lambda the compiler drops the prefetches as dead code.
     constexpr std::size_t kAhead = 16;
     const std::string* strings = t.releveOccurrences.data();
-    // A cell that reads as no number lands past the counters.
-    const std::size_t counters = std::min<std::size_t>(ids, 0x800000);
+    // A cell that reads as no number counts at ID 0, which no row reads.
+    const std::size_t counters = npById.size();
     std::int32_t* np = npById.data();
     std::int64_t cellsSinceReport = 0;
     for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -243,7 +232,7 @@ std::optional<AssociationCounts> countTargetAssociations(const Table& t, const A
         const auto* cell = reinterpret_cast<const unsigned char*>(s.data());
         const std::size_t cells = s.size() / kCellSize;
         for (std::size_t k = 0; k < cells; ++k, cell += kCellSize) {
-            const std::uint32_t id = cellWordAt(cell).number;
+            const auto id = static_cast<std::uint32_t>(packedCellAt(cell).number);
             if (id < counters) ++np[id];
         }
         cellsSinceReport += static_cast<std::int64_t>(cells) + 1;

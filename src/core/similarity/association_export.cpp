@@ -32,14 +32,6 @@ std::int32_t cellsOf(const Table& t, std::int32_t row) {
     return static_cast<std::int32_t>(t.speciesOccurrences[at(id)].size() / kCellSize);
 }
 
-// cellNumber's value, decoded in the loop: the co-occurrence count calls it
-// for every cell of every start species' relevés.
-inline std::int32_t numberAt(const std::string& s, std::size_t pos) {
-    const auto* const b = reinterpret_cast<const unsigned char*>(s.data()) + pos;
-    const int high = 255 - b[0];
-    return high >= 128 ? 0 : high * 65536 + b[1] * 256 + b[2];
-}
-
 // What the paragraphs read of every row, made once for the whole export:
 // without it each start species trims and compares every row's name.
 struct RowNames {
@@ -200,11 +192,11 @@ std::optional<std::string> associationExportFragment(const Table& t, const Assoc
         if (isSpeciesGroupName(name) || Np < 1 || Np < o.minFrequency || t.releveCount - Np < 5) continue;
         const std::string& cells = t.speciesOccurrences[at(t.speciesRecords[at(s)].id)];
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-            const std::int32_t releve = numberAt(cells, pos);
+            const std::int32_t releve = packedCellAt(cells.data() + pos).number;
             if (releve < 1 || at(releve) >= t.releveOccurrences.size()) continue;
             const std::string& partners = t.releveOccurrences[at(releve)];
             for (std::size_t q = 0; q + kCellSize <= partners.size(); q += kCellSize) {
-                const std::int32_t id = numberAt(partners, q);
+                const std::int32_t id = packedCellAt(partners.data() + q).number;
                 if (id < 1 || at(id) >= together.size()) continue;
                 if (together[at(id)]++ == 0) touched.push_back(id);
             }

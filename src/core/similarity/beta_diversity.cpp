@@ -81,7 +81,7 @@ void gatherCells(const Table& table, const std::vector<std::int32_t>& rowOfId, B
         const auto* p = reinterpret_cast<const unsigned char*>(s.data() + pos);
         const unsigned char code = p[3];
         if (code < 161) continue;
-        const std::int32_t id = packedNumberAt(p);
+        const std::int32_t id = packedCellAt(p).number;
         if (id <= 0 || id > idLimit) continue;
         const std::int32_t row = rowOfId[id];
         if (row < 1 || row > table.shownSpeciesCount) continue;

@@ -73,8 +73,7 @@ void sumReleveTerms(double* __restrict constancy, double* __restrict positive, c
     while (pos + kCellSize <= bytes) {
         std::size_t n = 0;
         for (; n < kChunk && pos + kCellSize <= bytes; pos += kCellSize) {
-            const int high = 255 - cells[pos];
-            const std::int32_t sp = high >= 128 ? 0 : high * 65536 + cells[pos + 1] * 256 + cells[pos + 2];
+            const std::int32_t sp = packedCellAt(cells + pos).number;
             if (sp < 1 || sp >= c.idLimit || counted[at(sp)] == 0) continue;
             ids[n++] = sp;
         }
@@ -173,16 +172,13 @@ SpeciesGroupCounts countSpeciesByGroup(const Table& t, std::span<const std::int3
             std::int32_t* const row = table + at(g - 1) * groupStep;
             if constexpr (decltype(plainRows)::value) {
                 for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-                    // A first byte below 128 reads as an ID of 2^23 or more: out of reach.
-                    const std::uint32_t sp = (255u - cells[pos]) << 16 | static_cast<std::uint32_t>(cells[pos + 1]) << 8 |
-                                             cells[pos + 2];
+                    const auto sp = static_cast<std::uint32_t>(packedCellAt(cells + pos).number);
                     ++row[sp < limit ? sp : 0];
                 }
                 continue;
             }
             for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-                const int high = 255 - cells[pos];
-                const std::int32_t sp = high >= 128 ? 0 : high * 65536 + cells[pos + 1] * 256 + cells[pos + 2];
+                const std::int32_t sp = packedCellAt(cells + pos).number;
                 if (sp < 1 || sp >= c.idLimit || counted[at(sp)] == 0) continue;
                 ++row[at(sp) * speciesStep];
                 if (!weighting.on) continue;
@@ -642,8 +638,8 @@ void evaluateReleves(const MatchingModel& m, const MatchingRuns& runs, std::span
             // Without branches: a cell that is no counted species reads the
             // entry of ID 0 (none), is written and not kept.
             for (std::size_t pos = 0; pos + kCellSize <= size; pos += kCellSize) {
-                // A first byte below 128 reads as 2^23 or more: no species.
-                const std::uint32_t sp = cellWordAt(bytes + pos).number;
+                // A first byte below 128 reads as 0: no species.
+                const auto sp = static_cast<std::uint32_t>(packedCellAt(bytes + pos).number);
                 const std::uint32_t entry = entryOf[sp < reach ? sp : 0];
                 entries[n] = entry;
                 n += entry != MatchingRuns::kNoEntry ? 1 : 0;

@@ -57,11 +57,11 @@ void buildRaw(const Table& t, const RowInfo& info, std::int32_t column, bool cou
     w.share.assign(g + 1, '.');
     std::int32_t q = 0, ordinary = 0;
     for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-        const std::int32_t id = cellNumber(s, pos);
+        const std::int32_t id = packedCellAt(s, pos).number;
         if (id < 1 || id >= static_cast<std::int32_t>(t.speciesRowById.size())) continue;
         const std::int32_t row = t.speciesRowById[id];
         if (row < 1 || row > t.shownSpeciesCount || !info.selected[row]) continue;
-        const unsigned char code = cellCover(s, pos);
+        const unsigned char code = packedCellAt(s, pos).cover;
         w.cells.push_back((static_cast<std::uint32_t>(t.speciesRowCount - row) << 8) | code);
         if (const std::int32_t rank = info.groupRank[row]; rank > 0) {
             if (code > 128) {

@@ -79,7 +79,7 @@ bool gather(const Table& t, const std::vector<char>& participates, bool constanc
         const std::int32_t group = t.releveGroupNumbers[c];
         const std::string& s = t.releveOccurrences[t.releveNumbers[c].id];
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const std::int32_t id = cellNumber(s, pos);
+            const std::int32_t id = packedCellAt(s, pos).number;
             if (id < 1 || id > species) continue;
             if (constancy) {
                 if (group >= 1 && group <= kKeyGroups) ++groupCounts[id][group];
@@ -87,7 +87,7 @@ bool gather(const Table& t, const std::vector<char>& participates, bool constanc
             }
             Gathered& g = byId[id];
             ++g.m;
-            if (g.held < kEntriesInKey) g.top[g.held++] = entryOf(t.releveCount - c, cellCover(s, pos));
+            if (g.held < kEntriesInKey) g.top[g.held++] = entryOf(t.releveCount - c, packedCellAt(s, pos).cover);
         }
     }
     return true;

@@ -202,11 +202,11 @@ void GroupCounting::countSpecies(std::string_view s) {
     const std::vector<std::int32_t>& columnById = table.releveColumnById;
     const std::vector<std::int32_t>& groupOfColumn = table.releveGroupNumbers;
     for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-        const std::int32_t id = cellNumber(s, pos);
+        const std::int32_t id = packedCellAt(s, pos).number;
         const std::int32_t column =
             (id >= 0 && static_cast<std::size_t>(id) < columnById.size()) ? columnById[static_cast<std::size_t>(id)] : 0;
         countedReleveColumn = column;
-        cellWeight = coverWeights_[cellCover(s, pos)];
+        cellWeight = coverWeights_[packedCellAt(s, pos).cover];
         const std::int32_t g = (column >= 0 && static_cast<std::size_t>(column) < groupOfColumn.size())
                                    ? groupOfColumn[static_cast<std::size_t>(column)]
                                    : 0;

@@ -94,7 +94,7 @@ OptimalIntervalResult findOptimalIntervals(const Table& t, const FactorRange& ra
         if (speciesId >= 0 && static_cast<std::size_t>(speciesId) < t.speciesOccurrences.size()) {
             const std::string& cells = t.speciesOccurrences[static_cast<std::size_t>(speciesId)];
             for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-                const std::int32_t id = cellNumber(cells, pos);
+                const std::int32_t id = packedCellAt(cells, pos).number;
                 if (id < 0 || static_cast<std::size_t>(id) >= rankById.size()) continue;
                 const std::int32_t rank = rankById[static_cast<std::size_t>(id)];
                 if (rank < 0 || seen[static_cast<std::size_t>(rank)]) continue;

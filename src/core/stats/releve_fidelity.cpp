@@ -20,7 +20,7 @@ ReleveFidelityResult releveFidelityValues(const Table& t, const ReleveFidelityPa
     if (pickedReleve >= 1 && static_cast<std::size_t>(pickedReleve) < t.releveOccurrences.size()) {
         const std::string& cells = t.releveOccurrences[static_cast<std::size_t>(pickedReleve)];
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-            const std::int32_t id = cellNumber(cells, pos);
+            const std::int32_t id = packedCellAt(cells, pos).number;
             if (id < 1 || static_cast<std::size_t>(id) >= t.speciesRowById.size()) continue;
             const std::int32_t row = t.speciesRowById[static_cast<std::size_t>(id)];
             if (row >= 1 && row <= shown) present[static_cast<std::size_t>(row)] = 1;

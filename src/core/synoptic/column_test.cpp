@@ -72,7 +72,7 @@ std::optional<double> synopticColumnTest(const Table& t, const SynopticModel& m,
         double a = 0, b = 0;
         const std::string& s = t.releveOccurrences[static_cast<std::size_t>(t.releveNumbers[static_cast<std::size_t>(c)].id)];
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const std::int32_t id = cellNumber(s, pos);
+            const std::int32_t id = packedCellAt(s, pos).number;
             if (id < 0 || static_cast<std::size_t>(id) >= t.speciesRowById.size()) continue;
             const std::int32_t row = t.speciesRowById[static_cast<std::size_t>(id)];
             if (row < m.firstRow || row > m.lastRow) continue;

@@ -82,13 +82,6 @@ private:
     const std::vector<double>& headerValues_;
 };
 
-// The packed species or relevé ID of the cell at p, as unpackNumber reads it.
-inline std::int32_t cellId(const char* p) {
-    const int high = 255 - static_cast<unsigned char>(p[0]);
-    if (high >= 128) return 0;
-    return high * 65536 + static_cast<unsigned char>(p[1]) * 256 + static_cast<unsigned char>(p[2]);
-}
-
 template <typename V>
 const typename V::value_type* element(const V& v, std::int32_t i) {
     return (i >= 0 && static_cast<std::size_t>(i) < v.size()) ? &v[static_cast<std::size_t>(i)] : nullptr;
@@ -167,7 +160,7 @@ void countRow(const Table& t, std::int32_t row, std::int32_t firstRow, Counter& 
     const std::size_t cells = s->size() / kCellSize;
     const char* p = s->data();
     for (std::size_t k = 0; k < cells; ++k, p += kCellSize) {
-        const std::int32_t id = cellId(p);
+        const std::int32_t id = packedCellAt(p).number;
         const std::int32_t g = groupOf(id);
         if (g == 0) continue;
         counter.add<Plain>(g, row - firstRow, static_cast<unsigned char>(p[3]), id);
@@ -183,11 +176,8 @@ void tallyRow(const std::string& s, const std::vector<std::uint8_t>& groupById, 
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const std::uint8_t* byId = groupById.data();
     const std::size_t ids = groupById.size();
-    // cellId without its branch: an ID of 2^23 or more (high byte below
-    // 128) is out of reach of the array like any other.
     auto groupAt = [&](const unsigned char* q) -> std::size_t {
-        const std::uint32_t high = 255u - q[0];
-        const std::size_t id = high << 16 | static_cast<std::uint32_t>(q[1]) << 8 | q[2];
+        const auto id = static_cast<std::size_t>(packedCellAt(q).number);
         return id < ids ? byId[id] : 0;
     };
     // Neighbouring occurrences mostly fall in one group: two tallies taken

@@ -195,7 +195,7 @@ SpeciesStatistics statisticsOf(const Table& t, std::int32_t row, std::vector<std
     if (id < 1 || at(id) >= t.speciesOccurrences.size()) return st;
     const std::string& occ = t.speciesOccurrences[at(id)];
     codes.clear();
-    for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) codes.push_back(cellCover(occ, pos));
+    for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) codes.push_back(packedCellAt(occ, pos).cover);
     const std::size_t n = codes.size();
     if (n == 0) return st;
     std::sort(codes.begin(), codes.end(), std::greater<>());
@@ -211,11 +211,11 @@ SpeciesStatistics statisticsOf(const Table& t, std::int32_t row, std::vector<std
     std::int64_t releves = 0;
     for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
         ++releves;
-        const std::int32_t releveId = cellNumber(occ, pos);
+        const std::int32_t releveId = packedCellAt(occ, pos).number;
         if (releveId < 1 || at(releveId) >= t.releveOccurrences.size()) continue;
         const std::string& rel = t.releveOccurrences[at(releveId)];
         for (std::size_t q = 0; q + kCellSize <= rel.size(); q += kCellSize) {
-            const std::int32_t r = rowOf(t, cellNumber(rel, q));
+            const std::int32_t r = rowOf(t, packedCellAt(rel, q).number);
             if (r < 1 || r > t.shownSpeciesCount || marks[at(r)] == pos + 1) continue;
             marks[at(r)] = pos + 1;
             ++sum;
@@ -324,9 +324,9 @@ DisplayList releveTablePicture(const AppState& state) {
     for (std::int32_t j = g.firstShownColumn; j <= lastColumn; ++j) {
         const std::string& occ = releveString(t, j);
         for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
-            const std::int32_t s = rowOf(t, cellNumber(occ, pos)) - g.firstShownRow + 1;
+            const std::int32_t s = rowOf(t, packedCellAt(occ, pos).number) - g.firstShownRow + 1;
             if (s < 1 || s > rowsOnCanvas) continue;
-            const unsigned char code = cellCover(occ, pos);
+            const unsigned char code = packedCellAt(occ, pos).cover;
             cells[at(s)][at(j - g.firstShownColumn)] = symbols ? displaySymbol(state.displaySymbols, code) : static_cast<char>(code);
         }
     }
@@ -375,12 +375,12 @@ DisplayList speciesGroupTablePicture(const AppState& state) {
     for (std::int32_t j = g.firstShownColumn; j <= lastColumn && linesOnCanvas > 0; ++j) {
         const std::string& occ = releveString(t, j);
         for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
-            const std::int32_t r = rowOf(t, cellNumber(occ, pos));
+            const std::int32_t r = rowOf(t, packedCellAt(occ, pos).number);
             if (r < 1 || r > t.shownSpeciesCount) continue;
             const std::size_t b = at(blockOfRow[at(r)]);
             if (present[b] == 0 && cover[b] == 0.0) touched.push_back(static_cast<std::int32_t>(b));
             ++present[b];
-            const int c = static_cast<int>(cellCover(occ, pos)) - 160;
+            const int c = static_cast<int>(packedCellAt(occ, pos).cover) - 160;
             cover[b] += (100.0 - cover[b]) / 100.0 * c;
         }
         for (std::int32_t b = firstBlock; b <= lastBlock; ++b) {

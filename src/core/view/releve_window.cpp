@@ -66,7 +66,7 @@ std::vector<ReleveListRecord> releveListRecords(const Table& table, const std::a
 
     const std::string& cells = table.releveOccurrences[releveId];
     for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-        const auto found = rowById.find(cellNumber(cells, pos));
+        const auto found = rowById.find(packedCellAt(cells, pos).number);
         if (found == rowById.end()) continue;
         const std::int32_t row = found->second;
         const SpeciesRecord& species = table.speciesRecords[row];
@@ -76,7 +76,7 @@ std::vector<ReleveListRecord> releveListRecords(const Table& table, const std::a
         r.name = species.name;
         r.row = row;
         r.speciesId = species.id;
-        r.coverCode = cellCover(cells, pos);
+        r.coverCode = packedCellAt(cells, pos).cover;
         r.symbol = displaySymbols[r.coverCode];
         r.colour = table.speciesColours[row].rgb;
         records.push_back(std::move(r));

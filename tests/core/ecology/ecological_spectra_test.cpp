@@ -41,7 +41,7 @@ Table smallTable() {
     // The group row's cell carries a group share, not a cover.
     std::string& r3 = t.releveOccurrences[3];
     for (std::size_t pos = 0; pos < r3.size(); pos += kCellSize)
-        if (cellNumber(r3, pos) == 4) r3[pos + 3] = static_cast<char>(140);
+        if (packedCellAt(r3, pos).number == 4) r3[pos + 3] = static_cast<char>(140);
     return t;
 }
 
@@ -261,7 +261,7 @@ TEST(EcologicalBatch, RandomTableAgreesWithTheDefinitionStepByStep) {
             Spectrum sum{};
             const std::string& occ = t.speciesOccurrences[static_cast<std::size_t>(id)];
             for (std::size_t pos = 0; pos < occ.size(); pos += kCellSize) {
-                const Spectrum r = releveSpectrum(t, in, cellNumber(occ, pos));
+                const Spectrum r = releveSpectrum(t, in, packedCellAt(occ, pos).number);
                 for (std::size_t x = 0; x < sum.size(); ++x) sum[x] += r[x];
             }
             EXPECT_EQ(counts.bySpecies[static_cast<std::size_t>(id)], sum) << id;

@@ -275,15 +275,15 @@ TEST(ReleveCornell, ReadBackByTheCornellImport) {
         std::map<std::string, int> expected, got;
         const std::string& s = t.releveOccurrences[static_cast<std::size_t>(id)];
         for (std::size_t p = 0; p < s.size(); p += kCellSize) {
-            const std::int32_t row = t.speciesRowById[cellNumber(s, p)];
+            const std::int32_t row = t.speciesRowById[packedCellAt(s, p).number];
             if (row > t.shownSpeciesCount || t.speciesRecords[row].name[0] == '#') continue;
             expected[trim(cornellShortName(t.speciesRecords[row].name, t.speciesLayers[row]))] =
-                coverPercent(cellCover(s, p));
+                coverPercent(packedCellAt(s, p).cover);
         }
         const std::string& b = back.releveOccurrences[static_cast<std::size_t>(back.releveNumbers[k + 1].id)];
         for (std::size_t p = 0; p < b.size(); p += kCellSize) {
-            const std::int32_t row = back.speciesRowById[cellNumber(b, p)];
-            got[trim(back.speciesRecords[row].name)] = coverPercent(cellCover(b, p));
+            const std::int32_t row = back.speciesRowById[packedCellAt(b, p).number];
+            got[trim(back.speciesRecords[row].name)] = coverPercent(packedCellAt(b, p).cover);
         }
         EXPECT_EQ(got.size(), expected.size());
         for (const auto& [name, cover] : expected) {

@@ -31,8 +31,8 @@ std::string expectedOccurrences(const Table& t, const std::array<std::string, 25
         if (rn.id < 1 || static_cast<std::size_t>(rn.id) >= t.releveOccurrences.size()) continue;
         const std::string& s = t.releveOccurrences[static_cast<std::size_t>(rn.id)];
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const std::int32_t species = cellNumber(s, pos);
-            const unsigned char code = cellCover(s, pos);
+            const std::int32_t species = packedCellAt(s, pos).number;
+            const unsigned char code = packedCellAt(s, pos).cover;
             if (species < 1 || static_cast<std::size_t>(species) >= t.speciesRowById.size() || code <= 160) continue;
             const std::int32_t row = t.speciesRowById[static_cast<std::size_t>(species)];
             if (row < 1 || row > t.shownSpeciesCount) continue;

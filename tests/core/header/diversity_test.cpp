@@ -41,7 +41,7 @@ TEST(Diversity, AZeroCoverCellDoesNotCount) {
     for (const std::size_t releve : {1u, 2u}) {
         std::string& cells = s.table.releveOccurrences[releve];
         for (std::size_t p = 0; p + kCellSize <= cells.size(); p += kCellSize)
-            if (cellNumber(cells, p) == 3) cells[p + kCellSize - 1] = static_cast<char>(160);
+            if (packedCellAt(cells, p).number == 3) cells[p + kCellSize - 1] = static_cast<char>(160);
     }
     EXPECT_EQ(shannonWienerValues(s.table), (V{"", "0.562", "0.000", "0.562"}));
     EXPECT_EQ(evennessValues(s.table, Evenness::Pielou), (V{"", "0.811", "0.000", "0.811"}));

@@ -40,8 +40,8 @@ TEST(ReleveDeletion, SpeciesStringsKeepTheirOrderAndRenumberAcrossTheWholeIdRang
     for (std::int32_t sp = 1; sp <= 3; ++sp) {
         const std::string& s = t.speciesOccurrences[static_cast<std::size_t>(sp)];
         for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-            const std::int32_t old = cellNumber(s, p);
-            if (old >= 1 && old <= kReleves && old % 2 == 1) expected[static_cast<std::size_t>(sp)] += cell((old + 1) / 2, cellCover(s, p));
+            const std::int32_t old = packedCellAt(s, p).number;
+            if (old >= 1 && old <= kReleves && old % 2 == 1) expected[static_cast<std::size_t>(sp)] += cell((old + 1) / 2, packedCellAt(s, p).cover);
         }
     }
 

@@ -120,7 +120,7 @@ TEST(MatchingModel, CountsAreWholeSpeciesByGroupAndLeaveGroupRowsAndDeletedSpeci
     std::vector<MatchingTerms> scratch;
     std::string cells;
     for (std::size_t p = 0; p < t.releveOccurrences[4].size(); p += 4)
-        if (cellNumber(t.releveOccurrences[4], p) == 7) cells += t.releveOccurrences[4].substr(p, 4);
+        if (packedCellAt(t.releveOccurrences[4], p).number == 7) cells += t.releveOccurrences[4].substr(p, 4);
     ASSERT_FALSE(cells.empty());
     evaluateReleve(m, cells, MatchingIndex::FPFI, out, scratch);
     EXPECT_EQ(out.values, (std::vector<double>{0, 0, 0}));

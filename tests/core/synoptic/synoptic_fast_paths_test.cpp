@@ -78,7 +78,7 @@ struct RandomTable {
         for (std::int32_t c = 1; c <= t.releveCount; ++c) Np += t.releveGroupNumbers[c] == g;
         for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
             ++n;
-            np += t.releveGroupNumbers[t.releveColumnById[cellNumber(s, p)]] == g;
+            np += t.releveGroupNumbers[t.releveColumnById[packedCellAt(s, p).number]] == g;
         }
         FidelityWork work;
         FisherInputs fisher{N, Np, n, np};

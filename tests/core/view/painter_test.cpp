@@ -284,7 +284,7 @@ TEST_F(PainterTest, CoverModePressesEditBothStrings) {
     mouse(canvasPress, 226 + 3, 85, kButtonLeft);  // relevé 3, species 1
     // Species 1 had 2 % in relevé 3: the cell now holds 25 %, once.
     EXPECT_EQ(findCellPosition(state.table.speciesOccurrences[1], packNumber(3)), 5u);
-    EXPECT_EQ(cellCover(state.table.speciesOccurrences[1], 4), coverCode(25));
+    EXPECT_EQ(packedCellAt(state.table.speciesOccurrences[1], 4).cover, coverCode(25));
     EXPECT_EQ(state.table.speciesOccurrences[1].size(), 8u);
     EXPECT_NE(findCellPosition(state.table.releveOccurrences[3], cell(1, coverCode(25))), 0u);
 

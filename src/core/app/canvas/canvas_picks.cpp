@@ -40,7 +40,7 @@ ReleveFidelityRowValues releveColourFrequencies(const Table& t, const ProgressRe
         if (id < 1 || at(id) >= t.releveOccurrences.size()) continue;
         const std::string& occ = t.releveOccurrences[at(id)];
         for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
-            const std::int32_t species = cellNumber(occ, pos);
+            const std::int32_t species = packedCellAt(occ, pos).number;
             if (species < 1 || at(species) >= t.speciesRowById.size()) continue;
             const std::int32_t row = t.speciesRowById[at(species)];
             if (row >= 1 && row <= t.shownSpeciesCount) values[at(row)][at(colour)] += 1;

@@ -92,7 +92,7 @@ void mergeAppended(Table& t, Table& a, const Matching& m) {
         std::string collected;
         collected.reserve(cells.size());
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-            const std::int32_t r = cellNumber(cells, pos) + R;
+            const std::int32_t r = packedCellAt(cells, pos).number + R;
             std::string& releve = t.releveOccurrences[r];
             if (mayRepeat && findCellPosition(releve, packedSpecies) != 0) continue;
             releve += packedSpecies;

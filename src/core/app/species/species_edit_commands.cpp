@@ -149,7 +149,7 @@ GuiRequest divideCurrentSpecies(AppState& state, Platform& platform) {
     const std::string& cells = t.speciesOccurrences[at(src.id)];
     std::string dominant, rare;
     for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-        std::string& part = coverPercent(cellCover(cells, pos)) >= threshold ? dominant : rare;
+        std::string& part = coverPercent(packedCellAt(cells, pos).cover) >= threshold ? dominant : rare;
         part.append(cells, pos, kCellSize);
     }
     const std::int32_t c = t.speciesRowCount;
@@ -171,7 +171,7 @@ GuiRequest divideCurrentSpecies(AppState& state, Platform& platform) {
         const std::string& own = t.speciesOccurrences[at(id)];
         const std::string packed = packNumber(id);
         for (std::size_t pos = 0; pos + kCellSize <= own.size(); pos += kCellSize) {
-            const std::int32_t releve = cellNumber(own, pos);
+            const std::int32_t releve = packedCellAt(own, pos).number;
             if (releve < 1 || releve > t.releveCount) continue;
             t.releveOccurrences[at(releve)] += packed;
             t.releveOccurrences[at(releve)] += own[pos + 3];

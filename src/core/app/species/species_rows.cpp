@@ -68,7 +68,7 @@ void appendMergedCells(Table& t, const std::vector<PlannedMerge>& merges, std::i
         std::size_t merged = 0;
         const auto* in = reinterpret_cast<const unsigned char*>(s.data());
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            const std::int32_t id = packedNumberAt(in + pos);
+            const std::int32_t id = packedCellAt(in + pos).number;
             if (id >= firstNew) continue;
             const std::int32_t merge = mergeOf[at(id)];
             if (merge < 0) continue;

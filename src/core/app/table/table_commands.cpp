@@ -48,7 +48,7 @@ std::vector<double> transformationThresholds(const Table& t) {
 // Every cover below the threshold of the cell's species becomes 1 %, the others 2 %.
 void transformCells(std::string& cells, const std::vector<double>& thresholds, std::int32_t ownSpecies) {
     for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
-        const std::int32_t species = ownSpecies > 0 ? ownSpecies : cellNumber(cells, pos);
+        const std::int32_t species = ownSpecies > 0 ? ownSpecies : packedCellAt(cells, pos).number;
         const double threshold =
             species >= 1 && static_cast<std::size_t>(species) < thresholds.size() ? thresholds[species] : 0.0;
         const int cover = coverPercent(static_cast<unsigned char>(cells[pos + 3]));

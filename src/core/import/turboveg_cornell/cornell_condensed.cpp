@@ -122,7 +122,7 @@ std::int64_t keepOneCellPerSpecies(Table& t, std::int32_t releves, std::int32_t 
         std::string& cells = t.releveOccurrences[static_cast<std::size_t>(r)];
         std::size_t kept = 0;
         for (std::size_t p = 0; p + kCellSize <= cells.size(); p += kCellSize) {
-            const auto id = static_cast<std::size_t>(cellNumber(cells, p));
+            const auto id = static_cast<std::size_t>(packedCellAt(cells, p).number);
             if (seenIn[id] == r) {
                 ++dropped;
                 char& cover = cells[at[id] + 3];
@@ -392,7 +392,7 @@ void completeTable(Table& t, std::int32_t k, std::int32_t s) {
         const std::string& cells = t.releveOccurrences[col];
         const std::string packed = packNumber(i);
         for (std::size_t p = 0; p + kCellSize <= cells.size(); p += kCellSize) {
-            std::string& target = t.speciesOccurrences[static_cast<std::size_t>(cellNumber(cells, p))];
+            std::string& target = t.speciesOccurrences[static_cast<std::size_t>(packedCellAt(cells, p).number)];
             target += packed;
             target.push_back(cells[p + 3]);
         }

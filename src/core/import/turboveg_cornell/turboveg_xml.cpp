@@ -462,7 +462,7 @@ private:
         std::vector<std::size_t> lengths(static_cast<std::size_t>(t.speciesRowCount) + 1, 0);
         for (std::int32_t i = 1; i <= t.releveCount; ++i) {
             const std::string& s = t.releveOccurrences[static_cast<std::size_t>(i)];
-            for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) lengths[static_cast<std::size_t>(cellNumber(s, p))] += kCellSize;
+            for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) lengths[static_cast<std::size_t>(packedCellAt(s, p).number)] += kCellSize;
         }
         for (std::int32_t m = 1; m <= t.speciesRowCount; ++m)
             t.speciesOccurrences[static_cast<std::size_t>(m)].reserve(lengths[static_cast<std::size_t>(m)]);
@@ -471,7 +471,7 @@ private:
             const std::string& s = t.releveOccurrences[col];
             const std::string packed = packNumber(i);
             for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
-                std::string& target = t.speciesOccurrences[static_cast<std::size_t>(cellNumber(s, p))];
+                std::string& target = t.speciesOccurrences[static_cast<std::size_t>(packedCellAt(s, p).number)];
                 target += packed;
                 target.push_back(s[p + 3]);
             }

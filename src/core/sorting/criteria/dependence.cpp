@@ -35,12 +35,12 @@ float valueOf(const Table& t, std::int32_t target, const DependenceOptions& o, c
 
     // Co-occurrences: walk the relevés of the target (occupied cells only).
     for (std::size_t pos = 0; pos + kCellSize <= own.size(); pos += kCellSize) {
-        if (cellCover(own, pos) <= 129) continue;
-        const std::int32_t releve = cellNumber(own, pos);
+        if (packedCellAt(own, pos).cover <= 129) continue;
+        const std::int32_t releve = packedCellAt(own, pos).number;
         if (releve < 1 || releve > t.releveCount) continue;
         const std::string& r = t.releveOccurrences[releve];
         for (std::size_t q = 0; q + kCellSize <= r.size(); q += kCellSize) {
-            const std::int32_t id = cellNumber(r, q);
+            const std::int32_t id = packedCellAt(r, q).number;
             if (id < 1 || id >= static_cast<std::int32_t>(w.sharedById.size())) continue;
             if (w.sharedById[id]++ == 0) w.touched.push_back(id);
         }
@@ -141,8 +141,8 @@ std::int64_t workOf(const Table& t, std::int32_t row, const DependenceOptions& o
     if (frequency < o.minFrequency || frequency < 1 || t.releveCount - frequency < 1) return 1;
     std::int64_t cells = t.shownSpeciesCount;
     for (std::size_t pos = 0; pos + kCellSize <= own.size(); pos += kCellSize) {
-        if (cellCover(own, pos) <= 129) continue;
-        const std::int32_t releve = cellNumber(own, pos);
+        if (packedCellAt(own, pos).cover <= 129) continue;
+        const std::int32_t releve = packedCellAt(own, pos).number;
         if (releve >= 1 && releve <= t.releveCount) cells += cellsOf(t.releveOccurrences[releve]);
     }
     return cells;

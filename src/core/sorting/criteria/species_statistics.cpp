@@ -25,7 +25,7 @@ double medianCoverKey(const Table& t, std::int32_t row) {
     std::vector<double> covers;
     covers.reserve(s.size() / kCellSize);
     for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize)
-        covers.push_back(coverPercent(cellCover(s, pos)));
+        covers.push_back(coverPercent(packedCellAt(s, pos).cover));
     bool any = false;
     const double median = medianOf(covers, any);
     if (!any) return -160;
@@ -38,13 +38,13 @@ double richnessKey(const Table& t, std::int32_t row, RichnessScratch& w) {
     std::int64_t sum = 0;
     std::int32_t count = 0;
     for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-        const std::int32_t releve = cellNumber(s, pos);
+        const std::int32_t releve = packedCellAt(s, pos).number;
         if (releve < 1 || releve >= static_cast<std::int32_t>(t.releveOccurrences.size())) continue;
         ++count;
         ++w.visit;
         const std::string& r = t.releveOccurrences[releve];
         for (std::size_t q = 0; q + kCellSize <= r.size(); q += kCellSize) {
-            const std::int32_t id = cellNumber(r, q);
+            const std::int32_t id = packedCellAt(r, q).number;
             if (id < 1 || id >= static_cast<std::int32_t>(t.speciesRowById.size())) continue;
             const std::int32_t other = t.speciesRowById[id];
             // A species counts once per relevé, formally deleted ones never.

@@ -114,8 +114,7 @@ private:
         const std::size_t ids = byId.size();
         Group* const groups = groups_.data();
         auto put = [&](const unsigned char* q, std::size_t one) {
-            // cellIdAt without its branch: an ID of 2^23 or more is out of reach like any other.
-            const std::size_t id = static_cast<std::size_t>(255u - q[0]) << 16 | static_cast<std::size_t>(q[1]) << 8 | q[2];
+            const auto id = static_cast<std::size_t>(packedCellAt(q).number);
             Group& group = groups[id < ids ? static_cast<std::size_t>(byId[id]) : 0];
             const int cover = static_cast<int>(q[3]) - 160;
             const auto c = static_cast<std::size_t>(cover > 0 ? cover : 0);

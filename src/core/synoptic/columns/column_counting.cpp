@@ -36,11 +36,8 @@ std::size_t tallyCells(const unsigned char* p, std::size_t cells, const std::vec
                        std::int32_t* second, std::int32_t only, std::uint8_t* covers) {
     const Group* groups = byId.data();
     const std::size_t ids = byId.size();
-    // cellIdAt without its branch: an ID of 2^23 or more (first byte below
-    // 128) is out of reach of the array like any other.
     auto groupAt = [&](const unsigned char* q) -> std::int32_t {
-        const std::uint32_t high = 255u - q[0];
-        const std::size_t id = high << 16 | static_cast<std::uint32_t>(q[1]) << 8 | q[2];
+        const auto id = static_cast<std::size_t>(packedCellAt(q).number);
         return id < ids ? static_cast<std::int32_t>(groups[id]) : 0;
     };
     std::size_t kept = 0;
@@ -209,7 +206,7 @@ void ColumnCounting::count(std::string_view s, CoverDetail detail, std::int32_t 
     if (!sums && !weighted_) {
         // Only the occurrences: the common case, kept tight.
         for (std::size_t k = 0; k < cells; ++k, p += kCellSize) {
-            const std::int32_t g = groupById_(cellIdAt(p));
+            const std::int32_t g = groupById_(packedCellAt(p).number);
             if (g < 1 || g > G_) continue;
             if (np_[static_cast<std::size_t>(g)]++ == 0) touched_.push_back(g);
         }
@@ -217,7 +214,7 @@ void ColumnCounting::count(std::string_view s, CoverDetail detail, std::int32_t 
         return;
     }
     for (std::size_t k = 0; k < cells; ++k, p += kCellSize) {
-        const std::int32_t g = groupById_(cellIdAt(p));
+        const std::int32_t g = groupById_(packedCellAt(p).number);
         if (g < 1 || g > G_) continue;
         const auto gi = static_cast<std::size_t>(g);
         if (np_[gi]++ == 0) touched_.push_back(g);

@@ -24,13 +24,6 @@ inline std::string padLeft(std::string_view text, std::size_t width) {
     return std::string(text.size() < width ? width - text.size() : 0, ' ') + std::string(text);
 }
 
-// The packed ID of the occurrence cell at p, as unpackNumber reads it.
-inline std::int32_t cellIdAt(const char* p) {
-    const int high = 255 - static_cast<unsigned char>(p[0]);
-    if (high >= 128) return 0;
-    return high * 65536 + static_cast<unsigned char>(p[1]) * 256 + static_cast<unsigned char>(p[2]);
-}
-
 // The group of every relevé ID as releveGroupNumbers numbers the columns (0: none).
 class GroupById {
 public:

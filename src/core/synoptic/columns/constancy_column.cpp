@@ -136,8 +136,8 @@ std::optional<ConstancyColumn> analyseConstancyColumn(const Table& t, const Syno
         if (rid >= t.releveOccurrences.size()) continue;
         const std::string& s = t.releveOccurrences[rid];
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
-            if (!(coverPercent(cellCover(s, pos)) > p.coverThreshold)) continue;
-            const std::int32_t sid = cellNumber(s, pos);
+            if (!(coverPercent(packedCellAt(s, pos).cover) > p.coverThreshold)) continue;
+            const std::int32_t sid = packedCellAt(s, pos).number;
             if (sid < 0 || static_cast<std::size_t>(sid) >= t.speciesRowById.size()) continue;
             const std::int32_t row = t.speciesRowById[static_cast<std::size_t>(sid)];
             if (row >= 1 && row <= shown) ++dominance[static_cast<std::size_t>(row)];

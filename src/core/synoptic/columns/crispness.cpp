@@ -61,7 +61,7 @@ Crispness classificationCrispness(const Table& t, std::int32_t colour) {
         } else {
             touched.clear();
             for (std::size_t pos = 0; pos < cells * kCellSize; pos += kCellSize) {
-                const std::int32_t k = groupOf(cellIdAt(s.data() + pos));
+                const std::int32_t k = groupOf(packedCellAt(s.data() + pos).number);
                 if (k < 1 || k > g) continue;
                 if (a[static_cast<std::size_t>(k)]++ == 0) touched.push_back(k);
             }

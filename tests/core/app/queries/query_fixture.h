@@ -32,7 +32,7 @@ inline void buildGroupTable(AppState& state, const std::vector<FixtureRow>& rows
     }
     auto groupCode = [&](std::string& s, auto isGroupNumber) {
         for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize)
-            if (isGroupNumber(cellNumber(s, p))) s[p + 3] = static_cast<char>(140);
+            if (isGroupNumber(packedCellAt(s, p).number)) s[p + 3] = static_cast<char>(140);
     };
     auto isGroupId = [&](std::int32_t id) { return t.speciesRecords[static_cast<std::size_t>(id)].name.compare(0, 3, "###") == 0; };
     for (std::int32_t id = 1; id <= t.speciesRowCount; ++id)

@@ -43,7 +43,7 @@ protected:
             std::string cells;
             const std::string& own = t.speciesOccurrences[static_cast<std::size_t>(rec.id)];
             for (std::size_t pos = 0; pos < own.size(); pos += kCellSize)
-                cells += " " + std::to_string(cellNumber(own, pos)) + ":" + std::to_string(cellCover(own, pos));
+                cells += " " + std::to_string(packedCellAt(own, pos).number) + ":" + std::to_string(packedCellAt(own, pos).cover);
             rows.push_back(trim(rec.name) + "/" + std::to_string(t.speciesLayers[static_cast<std::size_t>(r)]) + cells);
         }
         return rows;

@@ -46,7 +46,7 @@ public:
     int coverIn(const std::string& name, std::int32_t releve) const {
         const std::string& cells = t.speciesOccurrences[static_cast<std::size_t>(record(name).id)];
         const std::size_t pos = findCellPosition(cells, packNumber(releve));
-        return pos == 0 ? 0 : cellCover(cells, pos - 1);
+        return pos == 0 ? 0 : packedCellAt(cells, pos - 1).cover;
     }
     // A refusal leaves the whole table, its log and Undo as they were.
     void expectUnchanged(const Table& before, bool undo) {

@@ -34,7 +34,7 @@ TEST(Transformation, CoversBecomeOneOrTwoPercentByTheSpeciesThreshold) {
         state.table.speciesRowById[2] = 1;
         state.table.speciesDataTexts[2] = c.speciesData;
         transformCovers(state, platform.platform().ui);
-        EXPECT_EQ(coverPercent(cellCover(state.table.speciesOccurrences[1], 0)), c.expectedPercent) << c.speciesData;
+        EXPECT_EQ(coverPercent(packedCellAt(state.table.speciesOccurrences[1], 0).cover), c.expectedPercent) << c.speciesData;
         EXPECT_TRUE(kavro::testing::assertTableConsistent(state.table)) << c.speciesData;
     }
 }
@@ -55,7 +55,7 @@ TEST(Transformation, SecondRunDependsOnTheThreshold) {
             if (expected == 0)
                 EXPECT_EQ(s[pos + 3], first[pos + 3]) << threshold;
             else
-                EXPECT_EQ(coverPercent(cellCover(s, pos)), expected) << threshold;
+                EXPECT_EQ(coverPercent(packedCellAt(s, pos).cover), expected) << threshold;
         }
     }
 }

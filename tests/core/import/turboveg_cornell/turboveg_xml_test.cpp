@@ -31,7 +31,7 @@ TurbovegXmlRead readBytes(const std::string& bytes, TurbovegXmlLimits limits = {
 // (row, cover code) of each cell of a relevé string.
 std::vector<std::pair<int, int>> cellsOf(const std::string& s) {
     std::vector<std::pair<int, int>> cells;
-    for (std::size_t p = 0; p + 4 <= s.size(); p += 4) cells.emplace_back(cellNumber(s, p), cellCover(s, p));
+    for (std::size_t p = 0; p + 4 <= s.size(); p += 4) cells.emplace_back(packedCellAt(s, p).number, packedCellAt(s, p).cover);
     return cells;
 }
 

@@ -17,7 +17,7 @@ inline void makeGroupRow(AppState& state, std::int32_t row, const std::string& n
     std::string& s = t.speciesOccurrences[static_cast<std::size_t>(rec.id)];
     for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
         s[p + 3] = static_cast<char>(140);
-        std::string& r = t.releveOccurrences[static_cast<std::size_t>(cellNumber(s, p))];
+        std::string& r = t.releveOccurrences[static_cast<std::size_t>(packedCellAt(s, p).number)];
         const std::size_t at = findCellPosition(r, packNumber(rec.id));
         if (at > 0) r[at + 2] = static_cast<char>(140);
     }
