@@ -2,13 +2,12 @@
 
 #include "core/model/table.h"
 #include "core/sorting/species_engines.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro::beals {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Puts every occurring species before every expected one, whatever the
 // values; within each part the order is the one the values alone give.
@@ -19,8 +18,8 @@ constexpr double kPresentShift = 1e6;
 std::string valueText(double value) { return formatNumber(value, "0.000"); }
 
 std::string rowText(const Table& table, const RowValue& v, RowForm form) {
-    const std::string name = table.speciesRecords[at(v.row)].name.substr(0, 40);
-    const std::string layer = "[" + std::to_string(table.speciesLayers[at(v.row)]) + "]";
+    const std::string name = table.speciesRecords[ix(v.row)].name.substr(0, 40);
+    const std::string layer = "[" + std::to_string(table.speciesLayers[ix(v.row)]) + "]";
     if (form == RowForm::WithoutCover) return valueText(v.value) + "  " + name + layer;
     const std::string cover = v.present ? std::to_string(v.cover) : "";
     const std::size_t fill = cover.size() < 5 ? 5 - cover.size() : 0;
@@ -30,8 +29,8 @@ std::string rowText(const Table& table, const RowValue& v, RowForm form) {
 std::string releveCaption(const Table& table, std::int32_t releveId) {
     std::int32_t source = 0;
     for (std::int32_t c = 1; c <= table.releveCount; ++c)
-        if (table.releveNumbers[at(c)].id == releveId) {
-            source = table.releveNumbers[at(c)].sourceNumber;
+        if (table.releveNumbers[ix(c)].id == releveId) {
+            source = table.releveNumbers[ix(c)].sourceNumber;
             break;
         }
     return std::to_string(releveId) + " (" + std::to_string(source) + ")";
@@ -52,7 +51,7 @@ Listing makeListing(const Table& table, const std::vector<RowValue>& values, Row
     std::string clip = "Relev\xE9 No: " + caption + "\n\n" + kListHeader + "\n\n" + kOccurredRow + "\n";
     bool expectedShown = false;
     for (std::int32_t r = 1; r <= n; ++r) {
-        const RowValue& v = values[at(order[at(r)] - 1)];
+        const RowValue& v = values[ix(order[ix(r)] - 1)];
         out.ordered.push_back(v);
         out.texts.push_back(rowText(table, v, form));
         if (v.present) {

@@ -7,23 +7,18 @@
 #include "core/model/table.h"
 #include "core/stats/fidelity_state.h"
 #include "core/stats/hypergeometric.h"
+#include "core/util/index.h"
 
 namespace kavro::beals {
-
-namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
-}  // namespace
 
 SelectedReleves selectedRelevesOfColour(const Table& table, int colourIndex) {
     SelectedReleves s;
     s.selectedById.assign(table.releveOccurrences.size(), 0);
     for (std::int32_t c = 1; c <= table.releveCount; ++c) {
-        if (table.releveColours[at(c)].index != colourIndex) continue;
+        if (table.releveColours[ix(c)].index != colourIndex) continue;
         ++s.N;
-        const std::int32_t id = table.releveNumbers[at(c)].id;
-        if (id >= 1 && at(id) < s.selectedById.size()) s.selectedById[at(id)] = 1;
+        const std::int32_t id = table.releveNumbers[ix(c)].id;
+        if (id >= 1 && ix(id) < s.selectedById.size()) s.selectedById[ix(id)] = 1;
     }
     s.countById.assign(table.speciesOccurrences.size(), 0);
     for (std::size_t k = 1; k < table.speciesOccurrences.size(); ++k) {
@@ -31,7 +26,7 @@ SelectedReleves selectedRelevesOfColour(const Table& table, int colourIndex) {
         std::int32_t n = 0;
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
             const std::int32_t r = packedCellAt(cells, pos).number;
-            if (r >= 1 && at(r) < s.selectedById.size() && s.selectedById[at(r)]) ++n;
+            if (r >= 1 && ix(r) < s.selectedById.size() && s.selectedById[ix(r)]) ++n;
         }
         s.countById[k] = n;
     }
@@ -47,16 +42,16 @@ std::vector<RowValue> valuesFromSelectedReleves(const Table& table, const Select
     std::vector<std::int32_t> indexOfId(table.speciesRowById.size(), -1);
     std::vector<double> groupSize(S);  // Nk
     for (std::size_t j = 0; j < S; ++j) {
-        indexOfId[at(T.ids[j])] = static_cast<std::int32_t>(j);
-        groupSize[j] = at(T.ids[j]) < selected.countById.size() ? selected.countById[at(T.ids[j])] : 0;
+        indexOfId[ix(T.ids[j])] = static_cast<std::int32_t>(j);
+        groupSize[j] = ix(T.ids[j]) < selected.countById.size() ? selected.countById[ix(T.ids[j])] : 0;
     }
     // For every selected relevé, the species of t it holds.
     std::vector<std::uint32_t> start(bound + 1, 0);
     auto eachSelectedCell = [&](std::int32_t k, auto&& f) {
-        const std::string& cells = table.speciesOccurrences[at(k)];
+        const std::string& cells = table.speciesOccurrences[ix(k)];
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
             const std::int32_t r = packedCellAt(cells, pos).number;
-            if (r >= 1 && at(r) < bound && selected.selectedById[at(r)]) f(at(r));
+            if (r >= 1 && ix(r) < bound && selected.selectedById[ix(r)]) f(ix(r));
         }
     };
     for (const std::int32_t k : T.ids) eachSelectedCell(k, [&](std::size_t r) { ++start[r + 1]; });
@@ -79,7 +74,7 @@ std::vector<RowValue> valuesFromSelectedReleves(const Table& table, const Select
     std::optional<std::vector<RowValue>> out = rowValues(
         table, T, indexOfId, *counted, withoutActual,
         [&](std::int32_t a, const std::uint32_t* line) {
-            const double n = at(a) < selected.countById.size() ? selected.countById[at(a)] : 0;
+            const double n = ix(a) < selected.countById.size() ? selected.countById[ix(a)] : 0;
             double sum = 0;
             for (std::size_t j = 0; j < S; ++j) {
                 if (groupSize[j] <= 0) continue;

@@ -8,25 +8,24 @@
 #include "core/beals/row_values.h"
 #include "core/model/packed.h"
 #include "core/model/table.h"
+#include "core/util/index.h"
 #include "core/util/parallel.h"
 
 namespace kavro::beals {
 
 namespace {
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
 // The row of species id when it is a shown species row, else 0.
 std::int32_t speciesRowOf(const Table& table, std::int32_t id) {
-    if (id < 1 || at(id) >= table.speciesRowById.size()) return 0;
-    const std::int32_t row = table.speciesRowById[at(id)];
+    if (id < 1 || ix(id) >= table.speciesRowById.size()) return 0;
+    const std::int32_t row = table.speciesRowById[ix(id)];
     return isSpeciesRow(table, row) ? row : 0;
 }
 
 const std::string& releveString(const Table& table, std::int32_t releveId) {
     static const std::string none;
-    if (releveId < 1 || at(releveId) >= table.releveOccurrences.size()) return none;
-    return table.releveOccurrences[at(releveId)];
+    if (releveId < 1 || ix(releveId) >= table.releveOccurrences.size()) return none;
+    return table.releveOccurrences[ix(releveId)];
 }
 
 // Relevé IDs at or above this are no relevés of the table.
@@ -35,7 +34,7 @@ std::size_t releveIdBound(const Table& table) { return table.releveOccurrences.s
 }  // namespace
 
 bool isSpeciesRow(const Table& table, std::int32_t row) {
-    return row >= 1 && row <= table.shownSpeciesCount && !table.speciesRecords[at(row)].name.starts_with("###");
+    return row >= 1 && row <= table.shownSpeciesCount && !table.speciesRecords[ix(row)].name.starts_with("###");
 }
 
 ReleveSpecies releveSpecies(const Table& table, std::int32_t releveId) {
@@ -51,8 +50,8 @@ ReleveSpecies releveSpecies(const Table& table, std::int32_t releveId) {
 }
 
 std::int32_t occurrencesOf(const Table& table, std::int32_t speciesId) {
-    if (speciesId < 1 || at(speciesId) >= table.speciesOccurrences.size()) return 0;
-    return static_cast<std::int32_t>(table.speciesOccurrences[at(speciesId)].size() / kCellSize);
+    if (speciesId < 1 || ix(speciesId) >= table.speciesOccurrences.size()) return 0;
+    return static_cast<std::int32_t>(table.speciesOccurrences[ix(speciesId)].size() / kCellSize);
 }
 
 double thousandthsHalfEven(double x) { return std::nearbyint(x) / 1000.0; }
@@ -70,8 +69,8 @@ std::optional<std::vector<std::uint32_t>> targetPairCounts(const Table& table, c
         const std::string& cells = table.releveOccurrences[r];
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
             const std::int32_t a = packedCellAt(cells, pos).number;
-            if (a < 1 || at(a) >= ids) continue;
-            std::uint32_t* line = pairs.data() + at(a) * targets;
+            if (a < 1 || ix(a) >= ids) continue;
+            std::uint32_t* line = pairs.data() + ix(a) * targets;
             for (std::uint32_t p = start[r]; p < start[r + 1]; ++p) ++line[members[p]];
         }
     }
@@ -85,7 +84,7 @@ std::vector<RowValue> valuesFromAllReleves(const Table& table, std::int32_t rele
     std::vector<std::int32_t> indexOfId(table.speciesRowById.size(), -1);
     std::vector<double> frequency(S);
     for (std::size_t j = 0; j < S; ++j) {
-        indexOfId[at(T.ids[j])] = static_cast<std::int32_t>(j);
+        indexOfId[ix(T.ids[j])] = static_cast<std::int32_t>(j);
         frequency[j] = occurrencesOf(table, T.ids[j]);
     }
 
@@ -94,10 +93,10 @@ std::vector<RowValue> valuesFromAllReleves(const Table& table, std::int32_t rele
     const std::size_t bound = releveIdBound(table);
     std::vector<std::uint32_t> start(bound + 1, 0);
     for (const std::int32_t k : T.ids) {
-        const std::string& s = table.speciesOccurrences[at(k)];
+        const std::string& s = table.speciesOccurrences[ix(k)];
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
             const std::int32_t r = packedCellAt(s, pos).number;
-            if (r >= 1 && at(r) < bound) ++start[at(r) + 1];
+            if (r >= 1 && ix(r) < bound) ++start[ix(r) + 1];
         }
     }
     for (std::size_t r = 1; r <= bound; ++r) start[r] += start[r - 1];
@@ -105,10 +104,10 @@ std::vector<RowValue> valuesFromAllReleves(const Table& table, std::int32_t rele
     {
         std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
         for (std::size_t j = 0; j < S; ++j) {
-            const std::string& s = table.speciesOccurrences[at(T.ids[j])];
+            const std::string& s = table.speciesOccurrences[ix(T.ids[j])];
             for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
                 const std::int32_t r = packedCellAt(s, pos).number;
-                if (r >= 1 && at(r) < bound) members[fill[at(r)]++] = static_cast<std::uint32_t>(j);
+                if (r >= 1 && ix(r) < bound) members[fill[ix(r)]++] = static_cast<std::uint32_t>(j);
             }
         }
     }
@@ -172,9 +171,9 @@ SpeciesIndex indexSpecies(const Table& table) {
     x.indexOfId.assign(table.speciesRowById.size(), -1);
     for (std::int32_t row = 1; row <= table.shownSpeciesCount; ++row) {
         if (!isSpeciesRow(table, row)) continue;
-        const std::int32_t id = table.speciesRecords[at(row)].id;
-        if (id < 1 || at(id) >= x.indexOfId.size()) continue;
-        x.indexOfId[at(id)] = static_cast<std::int32_t>(x.rowOf.size());
+        const std::int32_t id = table.speciesRecords[ix(row)].id;
+        if (id < 1 || ix(id) >= x.indexOfId.size()) continue;
+        x.indexOfId[ix(id)] = static_cast<std::int32_t>(x.rowOf.size());
         x.rowOf.push_back(row);
         x.frequency.push_back(occurrencesOf(table, id));
     }
@@ -187,8 +186,8 @@ void speciesOfReleve(const Table& table, const SpeciesIndex& x, std::int32_t rel
     const std::string& s = releveString(table, releveId);
     for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
         const std::int32_t id = packedCellAt(s, pos).number;
-        if (id < 1 || at(id) >= x.indexOfId.size()) continue;
-        const std::int32_t i = x.indexOfId[at(id)];
+        if (id < 1 || ix(id) >= x.indexOfId.size()) continue;
+        const std::int32_t i = x.indexOfId[ix(id)];
         if (i >= 0) out.push_back(i);
     }
 }
@@ -227,14 +226,14 @@ bool countBlockPairs(ProbabilityWriting& p, std::size_t first, std::size_t w, st
     std::vector<std::int32_t> list, inBlock;
     for (std::int32_t c = 1; c <= table.releveCount; ++c) {
         if ((c & 1023) == 0 && !reportProgress(p.progress, p.done + c, p.total)) return p.stop();
-        speciesOfReleve(table, p.x, table.releveNumbers[at(c)].id, list);
+        speciesOfReleve(table, p.x, table.releveNumbers[ix(c)].id, list);
         inBlock.clear();
         for (const std::int32_t a : list)
-            if (at(a) >= first && at(a) < first + w) inBlock.push_back(static_cast<std::int32_t>(at(a) - first));
+            if (ix(a) >= first && ix(a) < first + w) inBlock.push_back(static_cast<std::int32_t>(ix(a) - first));
         if (inBlock.empty()) continue;
         for (const std::int32_t k : list) {
-            std::uint32_t* line = pairs.data() + at(k) * w;
-            for (const std::int32_t a : inBlock) ++line[at(a)];
+            std::uint32_t* line = pairs.data() + ix(k) * w;
+            for (const std::int32_t a : inBlock) ++line[ix(a)];
         }
     }
     p.done += table.releveCount;
@@ -250,15 +249,15 @@ void blockLines(const ProbabilityWriting& p, const std::vector<std::uint32_t>& p
     std::vector<double> sums(w);
     std::vector<char> present(w);
     for (std::size_t r = lo; r < hi; ++r) {
-        const ReleveNumber& numbers = table.releveNumbers[at(p.columns[r])];
+        const ReleveNumber& numbers = table.releveNumbers[ix(p.columns[r])];
         speciesOfReleve(table, p.x, numbers.id, T);
         std::fill(sums.begin(), sums.end(), 0.0);
         std::fill(present.begin(), present.end(), 0);
         for (const std::int32_t k : T) {
-            if (at(k) >= first && at(k) < first + w) present[at(k) - first] = 1;
-            const double frequency = p.x.frequency[at(k)];
+            if (ix(k) >= first && ix(k) < first + w) present[ix(k) - first] = 1;
+            const double frequency = p.x.frequency[ix(k)];
             if (frequency <= 0) continue;
-            const std::uint32_t* line = pairs.data() + at(k) * w;
+            const std::uint32_t* line = pairs.data() + ix(k) * w;
             for (std::size_t a = 0; a < w; ++a) sums[a] += static_cast<double>(line[a]) / frequency;
         }
         const std::size_t before = text.size();
@@ -268,8 +267,8 @@ void blockLines(const ProbabilityWriting& p, const std::vector<std::uint32_t>& p
             if (!(key >= p.options.limit)) continue;
             const std::int32_t row = p.x.rowOf[first + a];
             const std::int64_t thousandths = std::llround(v * 1000.0) + (present[a] ? 1000 : 0);
-            text += probabilityLine(numbers.sourceNumber, table.speciesRecords[at(row)].number,
-                                    table.speciesLayers[at(row)], thousandths);
+            text += probabilityLine(numbers.sourceNumber, table.speciesRecords[ix(row)].number,
+                                    table.speciesLayers[ix(row)], thousandths);
         }
         if (segment) (*segment)[r] = static_cast<std::uint32_t>(text.size() - before);
     }
@@ -330,7 +329,7 @@ ProbabilityTableRun writeProbabilityTable(const Table& table, const ProbabilityT
     ProbabilityWriting p(table, options, put, progress, run);
     const std::size_t n = p.x.rowOf.size();
     for (std::int32_t c = 1; c <= table.releveCount; ++c)
-        if (table.releveColours[at(c)].index == options.colourIndex) p.columns.push_back(c);
+        if (table.releveColours[ix(c)].index == options.colourIndex) p.columns.push_back(c);
     if (n == 0 || p.columns.empty()) {
         reportProgress(progress, 1, 1);
         return run;

@@ -5,15 +5,10 @@
 #include "core/beals/beals_values.h"
 #include "core/model/table.h"
 #include "core/similarity/association_engine.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro::beals {
-
-namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
-}  // namespace
 
 std::string coOccurrenceLine(const AssociationRow& row) {
     return rightAlign("(" + associationValueText(row.value) + ")", 8) + "  " + leftAlign(row.name, 28) +
@@ -22,7 +17,7 @@ std::string coOccurrenceLine(const AssociationRow& row) {
 
 CoOccurrenceOutcome coOccurringSpecies(const Table& t, std::int32_t row, int choice, const ProgressReport& progress) {
     CoOccurrenceOutcome outcome;
-    const SpeciesRecord& species = t.speciesRecords[at(row)];
+    const SpeciesRecord& species = t.speciesRecords[ix(row)];
     AssociationSets sets = countedReleves(t, choice);
     markTargetSpecies(t, sets, species.id);
     if (sets.target < 1) {
@@ -43,15 +38,15 @@ CoOccurrenceOutcome coOccurringSpecies(const Table& t, std::int32_t row, int cho
     AssociationResult& r = *result;
     for (std::int32_t i = 1; i <= t.shownSpeciesCount; ++i) {
         if (!isSpeciesRow(t, i)) continue;
-        const SpeciesRecord& other = t.speciesRecords[at(i)];
+        const SpeciesRecord& other = t.speciesRecords[ix(i)];
         // Rare species of the whole table are not counted at all.
         const bool counted = occurrencesOf(t, other.id) >= kCoOccurrenceMinimum;
-        const std::int32_t n = counted ? counts->n[at(i)] : 0, np = counted ? counts->np[at(i)] : 0;
+        const std::int32_t n = counted ? counts->n[ix(i)] : 0, np = counted ? counts->np[ix(i)] : 0;
         AssociationRow a;
         a.name = other.name;
         a.speciesId = other.id;
         a.countText = associationCountText(n, np);
-        a.layerText = associationLayerText(t.speciesLayers[at(i)]);
+        a.layerText = associationLayerText(t.speciesLayers[ix(i)]);
         // One decimal, halves away from zero, before the order and the list.
         if (n >= kCoOccurrenceMinimum)
             a.value = readLeadingNumber(formatNumber(100.0 * np / counts->Np, "0.0"));

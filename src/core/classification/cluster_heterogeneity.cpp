@@ -5,13 +5,12 @@
 
 #include "core/model/packed.h"
 #include "core/model/table.h"
+#include "core/util/index.h"
 #include "core/util/parallel.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
 // Each relevé of the cluster as the species it holds (numbered 0..S-1 over
 // the cluster) and the number of pseudospecies each reaches there.
@@ -25,11 +24,11 @@ struct PseudospeciesLists {
 
 PseudospeciesLists pseudospeciesLists(const Table& t, std::span<const std::int32_t> ids, const std::vector<int>& cuts) {
     // Species of shown rows only: a formally deleted one changes nothing.
-    std::vector<std::int32_t> local(at(t.maxSpecies) + 1, -1);
+    std::vector<std::int32_t> local(ix(t.maxSpecies) + 1, -1);
     std::vector<char> shown(local.size(), 0);
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        const std::int32_t id = t.speciesRecords[at(r)].id;
-        if (id >= 1 && id <= t.maxSpecies) shown[at(id)] = 1;
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
+        if (id >= 1 && id <= t.maxSpecies) shown[ix(id)] = 1;
     }
     // Levels reached by each cover 0..255 (cut levels non-decreasing: the
     // count of levels below the cover).
@@ -37,7 +36,7 @@ PseudospeciesLists pseudospeciesLists(const Table& t, std::span<const std::int32
     for (int code = 161; code <= 255; ++code) {
         const int cover = code - 160;
         int k = 0;
-        while (k < static_cast<int>(cuts.size()) && k < 255 && cover > cuts[at(k)]) ++k;
+        while (k < static_cast<int>(cuts.size()) && k < 255 && cover > cuts[ix(k)]) ++k;
         reached[code] = static_cast<std::uint8_t>(k);
     }
     PseudospeciesLists lists;
@@ -45,15 +44,15 @@ PseudospeciesLists pseudospeciesLists(const Table& t, std::span<const std::int32
     lists.total.reserve(ids.size());
     lists.start.push_back(0);
     for (const std::int32_t id : ids) {
-        const std::string& s = t.releveOccurrences[at(id)];
+        const std::string& s = t.releveOccurrences[ix(id)];
         const auto* p = reinterpret_cast<const unsigned char*>(s.data());
         std::int64_t total = 0;
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
             const std::uint8_t levels = reached[p[pos + 3]];
             if (levels == 0) continue;
             const std::int32_t species = packedCellAt(p + pos).number;
-            if (species < 1 || species > t.maxSpecies || !shown[at(species)]) continue;
-            std::int32_t& l = local[at(species)];
+            if (species < 1 || species > t.maxSpecies || !shown[ix(species)]) continue;
+            std::int32_t& l = local[ix(species)];
             if (l < 0) l = lists.speciesCount++;
             lists.species.push_back(l);
             lists.levels.push_back(levels);
@@ -75,19 +74,19 @@ struct RowResult {
 // of its two level counts).
 RowResult measureRow(const PseudospeciesLists& l, std::size_t i, std::vector<std::uint8_t>& dense) {
     const std::size_t k = l.total.size();
-    for (std::size_t c = l.start[i]; c < l.start[i + 1]; ++c) dense[at(l.species[c])] = l.levels[c];
+    for (std::size_t c = l.start[i]; c < l.start[i + 1]; ++c) dense[ix(l.species[c])] = l.levels[c];
     RowResult r;
     for (std::size_t j = i + 1; j < k; ++j) {
         const std::int64_t both = l.total[i] + l.total[j];
         if (both == 0) continue;  // no pseudospecies: the pair adds 0
         std::int64_t common = 0;
         for (std::size_t c = l.start[j]; c < l.start[j + 1]; ++c)
-            common += std::min(dense[at(l.species[c])], l.levels[c]);
+            common += std::min(dense[ix(l.species[c])], l.levels[c]);
         const double d = 1.0 - 2.0 * static_cast<double>(common) / static_cast<double>(both);
         r.sum += d;
         if (d > r.largest) r.largest = d;
     }
-    for (std::size_t c = l.start[i]; c < l.start[i + 1]; ++c) dense[at(l.species[c])] = 0;
+    for (std::size_t c = l.start[i]; c < l.start[i + 1]; ++c) dense[ix(l.species[c])] = 0;
     return r;
 }
 
@@ -106,7 +105,7 @@ double clusterHeterogeneity(const Table& table, std::span<const std::int32_t> re
     std::atomic<std::size_t> next{0};
     constexpr std::size_t kChunk = 16;
     runParts(parts, [&](std::size_t) {
-        std::vector<std::uint8_t> dense(at(lists.speciesCount), 0);
+        std::vector<std::uint8_t> dense(ix(lists.speciesCount), 0);
         for (std::size_t first; (first = next.fetch_add(kChunk)) < k;)
             for (std::size_t i = first; i < std::min(k, first + kChunk); ++i) rows[i] = measureRow(lists, i, dense);
     });
@@ -129,11 +128,11 @@ double clusterHeterogeneity(const Table& table, std::span<const std::int32_t> re
 }
 
 std::vector<std::int32_t> clusterNumbersOfColumns(const Table& t) {
-    std::vector<std::int32_t> numbers(at(t.releveCount) + 1, 0);
+    std::vector<std::int32_t> numbers(ix(t.releveCount) + 1, 0);
     std::int32_t cluster = 1;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        numbers[at(c)] = cluster;
-        if (t.releveSeparatorLevels[at(c)] > 0) ++cluster;
+        numbers[ix(c)] = cluster;
+        if (t.releveSeparatorLevels[ix(c)] > 0) ++cluster;
     }
     return numbers;
 }

@@ -5,17 +5,16 @@
 #include <limits>
 
 #include "core/sorting/species_engines.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
 
-std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
-
 const std::optional<double>* scoreAt(const DelmoraResult& r, std::int32_t clusters, std::size_t set) {
     if (clusters < 2 || clusters > r.largestClusterCount()) return nullptr;
-    const auto& line = r.scores[at(clusters - 2)];
+    const auto& line = r.scores[ix(clusters - 2)];
     return set < line.size() && line[set] ? &line[set] : nullptr;
 }
 
@@ -35,15 +34,15 @@ std::int32_t delmoraStartClusterCount(const DelmoraResult& r) {
 
 std::vector<std::int32_t> delmoraRanking(const DelmoraResult& r, std::int32_t clusters) {
     const auto n = static_cast<std::int32_t>(r.descriptions.size());
-    std::vector<double> keys(at(n) + 1, 0.0);
+    std::vector<double> keys(ix(n) + 1, 0.0);
     for (std::int32_t s = 1; s <= n; ++s) {
-        const auto* score = scoreAt(r, clusters, at(s - 1));
-        keys[at(s)] = score ? **score : -std::numeric_limits<double>::infinity();
+        const auto* score = scoreAt(r, clusters, ix(s - 1));
+        keys[ix(s)] = score ? **score : -std::numeric_limits<double>::infinity();
     }
     const sorting::Order order = sorting::valuesDescendingMiddlePivot(keys, n);
     std::vector<std::int32_t> ranking;
-    ranking.reserve(at(n));
-    for (std::int32_t p = 1; p <= n; ++p) ranking.push_back(order[at(p)] - 1);
+    ranking.reserve(ix(n));
+    for (std::int32_t p = 1; p <= n; ++p) ranking.push_back(order[ix(p)] - 1);
     return ranking;
 }
 
@@ -97,7 +96,7 @@ DelmoraChart delmoraChart(const DelmoraResult& r, std::int32_t clusters, std::in
     };
     for (std::size_t s = 0; s < r.descriptions.size(); ++s)
         if (static_cast<std::int32_t>(s) != highlighted) curve(s, false);
-    if (highlighted >= 0 && at(highlighted) < r.descriptions.size()) curve(at(highlighted), true);
+    if (highlighted >= 0 && ix(highlighted) < r.descriptions.size()) curve(ix(highlighted), true);
 
     chart.cursorX = delmoraClusterX(std::clamp(clusters, 2, std::max(2, largest)), largest, width);
     d.line(chart.cursorX, 0, chart.cursorX, height, kDelmoraCursor, LineStyle::Dash, DrawMode::Copy);

@@ -6,12 +6,11 @@
 
 #include "core/model/packed.h"
 #include "core/model/table.h"
+#include "core/util/index.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
 // Cluster numbers renumbered 1..k in order of first appearance; 0 stays 0.
 struct DenseClusters {
@@ -35,8 +34,8 @@ DenseClusters denseClusters(std::span<const std::int32_t> clusters) {
         }
     };
     // Cluster numbers are mostly 1..k: a vector then, a map for sparse ones.
-    if (at(largest) <= 4 * clusters.size() + 16) {
-        std::vector<std::int32_t> number(at(largest) + 1, 0);
+    if (ix(largest) <= 4 * clusters.size() + 16) {
+        std::vector<std::int32_t> number(ix(largest) + 1, 0);
         renumber(number);
     } else {
         std::unordered_map<std::int32_t, std::int32_t> number;
@@ -51,22 +50,22 @@ std::optional<double> externalPartitionScore(std::span<const std::int32_t> clust
     const DenseClusters d = denseClusters(clusters);
     const std::int64_t n = d.classified;
     if (n < 2) return std::nullopt;
-    std::vector<double> sum(at(d.count) + 1, 0.0);
-    std::vector<std::int64_t> size(at(d.count) + 1, 0);
+    std::vector<double> sum(ix(d.count) + 1, 0.0);
+    std::vector<std::int64_t> size(ix(d.count) + 1, 0);
     double total = 0;
     for (std::size_t i = 0; i < clusters.size(); ++i) {
         if (d.of[i] == 0) continue;
-        sum[at(d.of[i])] += values[i];
-        ++size[at(d.of[i])];
+        sum[ix(d.of[i])] += values[i];
+        ++size[ix(d.of[i])];
         total += values[i];
     }
     const double mean = total / static_cast<double>(n);
-    for (std::int32_t g = 1; g <= d.count; ++g) sum[at(g)] /= static_cast<double>(size[at(g)]);
+    for (std::int32_t g = 1; g <= d.count; ++g) sum[ix(g)] /= static_cast<double>(size[ix(g)]);
     double within = 0;
     double all = 0;
     for (std::size_t i = 0; i < clusters.size(); ++i) {
         if (d.of[i] == 0) continue;
-        const double w = values[i] - sum[at(d.of[i])];
+        const double w = values[i] - sum[ix(d.of[i])];
         const double a = values[i] - mean;
         within += w * w;
         all += a * a;
@@ -107,11 +106,11 @@ std::vector<std::optional<double>> internalPartitionScores(const Table& t,
         dense.push_back(denseClusters(partitions[k]));
         const DenseClusters& d = dense.back();
         for (std::size_t i = 0; i < d.of.size(); ++i) groupOf[i * levels + k] = d.of[i];
-        std::vector<std::int64_t> size(at(d.count) + 1, 0);
-        for (const std::int32_t g : d.of) ++size[at(g)];
-        firstSlot[k + 1] = firstSlot[k] + at(d.count) + 1;
+        std::vector<std::int64_t> size(ix(d.count) + 1, 0);
+        for (const std::int32_t g : d.of) ++size[ix(g)];
+        firstSlot[k + 1] = firstSlot[k] + ix(d.count) + 1;
         inverseSize.push_back(0);
-        for (std::int32_t g = 1; g <= d.count; ++g) inverseSize.push_back(1.0 / static_cast<double>(size[at(g)]));
+        for (std::int32_t g = 1; g <= d.count; ++g) inverseSize.push_back(1.0 / static_cast<double>(size[ix(g)]));
     }
     // Counts of the current species, valid where the slot's row stamp is its row.
     std::vector<std::int64_t> count(firstSlot[levels], 0);
@@ -119,18 +118,18 @@ std::vector<std::optional<double>> internalPartitionScores(const Table& t,
     std::vector<std::int64_t> cells(levels, 0);
     std::vector<double> squares(levels, 0.0);
     for (std::int32_t r = 1; r <= speciesCount; ++r) {
-        const std::int32_t id = t.speciesRecords[at(r)].id;
-        if (id < 1 || at(id) >= t.speciesOccurrences.size()) continue;
-        const std::string& s = t.speciesOccurrences[at(id)];
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
+        if (id < 1 || ix(id) >= t.speciesOccurrences.size()) continue;
+        const std::string& s = t.speciesOccurrences[ix(id)];
         const auto* p = reinterpret_cast<const unsigned char*>(s.data());
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
             const std::int32_t releve = packedCellAt(p + pos).number;
-            if (releve < 1 || at(releve) >= items) continue;
-            const std::int32_t* groups = &groupOf[at(releve) * levels];
+            if (releve < 1 || ix(releve) >= items) continue;
+            const std::int32_t* groups = &groupOf[ix(releve) * levels];
             for (std::size_t k = 0; k < levels; ++k) {
                 const std::int32_t g = groups[k];
                 if (g == 0) continue;
-                const std::size_t slot = firstSlot[k] + at(g);
+                const std::size_t slot = firstSlot[k] + ix(g);
                 if (stamp[slot] != r) {
                     stamp[slot] = r;
                     count[slot] = 0;

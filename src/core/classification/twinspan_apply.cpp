@@ -6,12 +6,11 @@
 
 #include "core/model/table.h"
 #include "core/sorting/fifo_quicksort.h"
+#include "core/util/index.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 constexpr std::size_t kSpeciesKeyWidth = 7;
 constexpr std::size_t kColumnKeyWidth = 20;
@@ -33,10 +32,10 @@ sorting::Order twinspanSpeciesOrder(const Table& t, std::span<const TwinspanEntr
     sorting::FixedKeys keys(n, kSpeciesKeyWidth);
     // A row no entry names keeps code-0 bytes: below every code.
     for (std::int32_t r = 0; r <= n; ++r) std::memset(keys.data(r), 0, kSpeciesKeyWidth);
-    std::vector<std::int32_t> rowById(at(t.maxSpecies) + 1, 0);
+    std::vector<std::int32_t> rowById(ix(t.maxSpecies) + 1, 0);
     for (std::int32_t r = 1; r <= n; ++r) {
-        const std::int32_t id = t.speciesRecords[at(r)].id;
-        if (id >= 1 && at(id) < rowById.size()) rowById[at(id)] = r;
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
+        if (id >= 1 && ix(id) < rowById.size()) rowById[ix(id)] = r;
     }
     for (const TwinspanEntry& e : species) {
         if (e.name < 1 || e.name >= static_cast<std::int64_t>(rowById.size())) continue;
@@ -51,31 +50,31 @@ sorting::Order twinspanSpeciesOrder(const Table& t, std::span<const TwinspanEntr
 
 TwinspanColumnCodes twinspanCodesByReleveId(const Table& t, std::span<const TwinspanEntry> samples) {
     TwinspanColumnCodes result;
-    result.codes.resize(at(t.releveCount) + 1);
+    result.codes.resize(ix(t.releveCount) + 1);
     std::vector<std::int32_t> columnById(t.releveOccurrences.size() + 1, 0);
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        const std::int32_t id = t.releveNumbers[at(c)].id;
-        if (id >= 1 && at(id) < columnById.size()) columnById[at(id)] = c;
+        const std::int32_t id = t.releveNumbers[ix(c)].id;
+        if (id >= 1 && ix(id) < columnById.size()) columnById[ix(id)] = c;
     }
     for (const TwinspanEntry& e : samples) {
         const std::int32_t column =
             e.name >= 1 && e.name < static_cast<std::int64_t>(columnById.size()) ? columnById[static_cast<std::size_t>(e.name)] : 0;
         if (column == 0) ++result.unmatched;
-        else result.codes[at(column)] = e.code;
+        else result.codes[ix(column)] = e.code;
     }
     return result;
 }
 
 TwinspanColumnCodes twinspanCodesBySourceNumber(const Table& t, std::span<const TwinspanEntry> samples) {
     TwinspanColumnCodes result;
-    result.codes.resize(at(t.releveCount) + 1);
+    result.codes.resize(ix(t.releveCount) + 1);
     std::unordered_map<std::int64_t, std::int32_t> columnByNumber;
-    columnByNumber.reserve(at(t.releveCount));
-    for (std::int32_t c = 1; c <= t.releveCount; ++c) columnByNumber.try_emplace(t.releveNumbers[at(c)].sourceNumber, c);
+    columnByNumber.reserve(ix(t.releveCount));
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) columnByNumber.try_emplace(t.releveNumbers[ix(c)].sourceNumber, c);
     for (const TwinspanEntry& e : samples) {
         const auto found = columnByNumber.find(e.name);
         if (found == columnByNumber.end()) ++result.unmatched;
-        else result.codes[at(found->second)] = e.code;
+        else result.codes[ix(found->second)] = e.code;
     }
     return result;
 }
@@ -94,14 +93,14 @@ std::string twinspanColumnKey(std::int32_t column, std::int32_t prefixColumn, co
 TwinspanColumnOrder twinspanColumnOrder(std::span<const std::string> codes, std::int32_t n, std::int32_t blockColumn) {
     sorting::FixedKeys keys(n, kColumnKeyWidth);
     for (std::int32_t c = 1; c <= n; ++c) {
-        const std::string* code = at(c) < codes.size() && !codes[at(c)].empty() ? &codes[at(c)] : nullptr;
+        const std::string* code = ix(c) < codes.size() && !codes[ix(c)].empty() ? &codes[ix(c)] : nullptr;
         keys.set(c, twinspanColumnKey(c, blockColumn, code));
     }
     TwinspanColumnOrder result;
     result.order = descending(keys, n);
-    result.categories.resize(at(n) + 1);
+    result.categories.resize(ix(n) + 1);
     // Characters 9 to 14 of the key: levels 1 to 6 of the division code.
-    for (std::int32_t k = 1; k <= n; ++k) result.categories[at(k)] = std::string(keys.text(result.order[at(k)]).substr(8, 6));
+    for (std::int32_t k = 1; k <= n; ++k) result.categories[ix(k)] = std::string(keys.text(result.order[ix(k)]).substr(8, 6));
     return result;
 }
 
@@ -109,30 +108,30 @@ void placeTwinspanSeparators(std::vector<std::int16_t>& levels, std::span<const 
                              std::span<const std::string> categories, std::int32_t n, std::int32_t colour, bool divide) {
     if (divide) {
         for (std::int32_t c = 1; c <= n; ++c)
-            if (colourOf[at(c)] == colour) levels[at(c)] = 0;
+            if (colourOf[ix(c)] == colour) levels[ix(c)] = 0;
         for (std::size_t k = 0; k < 6; ++k) {
             char last = 0;
             bool seen = false;
             for (std::int32_t c = 1; c <= n; ++c) {
-                if (colourOf[at(c)] != colour) continue;
-                const char here = categories[at(c)][k];
-                if (seen && here != last && c > 1 && levels[at(c - 1)] == 0) levels[at(c - 1)] = static_cast<std::int16_t>(k + 1);
+                if (colourOf[ix(c)] != colour) continue;
+                const char here = categories[ix(c)][k];
+                if (seen && here != last && c > 1 && levels[ix(c - 1)] == 0) levels[ix(c - 1)] = static_cast<std::int16_t>(k + 1);
                 last = here;
                 seen = true;
             }
         }
     }
     for (std::int32_t c = 1; c < n; ++c)
-        if (colourOf[at(c)] == colour && colourOf[at(c + 1)] != colour) levels[at(c)] = 1;
+        if (colourOf[ix(c)] == colour && colourOf[ix(c + 1)] != colour) levels[ix(c)] = 1;
 }
 
 bool twinspanDivides(std::span<const std::int32_t> colourOf, std::span<const std::string> categories, std::int32_t n,
                      std::int32_t colour) {
     const std::string* first = nullptr;
     for (std::int32_t c = 1; c <= n; ++c) {
-        if (colourOf[at(c)] != colour) continue;
-        if (!first) first = &categories[at(c)];
-        else if (categories[at(c)] != *first) return true;
+        if (colourOf[ix(c)] != colour) continue;
+        if (!first) first = &categories[ix(c)];
+        else if (categories[ix(c)] != *first) return true;
     }
     return false;
 }

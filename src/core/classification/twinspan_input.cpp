@@ -5,6 +5,7 @@
 #include "core/export/cornell_condensed_writer.h"
 #include "core/model/packed.h"
 #include "core/model/table.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -13,22 +14,20 @@ namespace {
 
 constexpr std::int64_t kLargestId = 99'999'999;  // eight characters in the names blocks
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
 // Display row of every species ID that is written (shown, not a "#" row); 0 else.
 std::vector<std::int32_t> writtenRowById(const Table& t) {
-    std::vector<std::int32_t> rowById(at(t.maxSpecies) + 1, 0);
+    std::vector<std::int32_t> rowById(ix(t.maxSpecies) + 1, 0);
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        const SpeciesRecord& record = t.speciesRecords[at(r)];
+        const SpeciesRecord& record = t.speciesRecords[ix(r)];
         if (record.id >= 1 && record.id <= t.maxSpecies && !record.name.starts_with('#'))
-            rowById[at(record.id)] = r;
+            rowById[ix(record.id)] = r;
     }
     return rowById;
 }
 
 const std::string* occurrencesOf(const Table& t, std::int32_t id) {
-    if (id < 1 || at(id) >= t.releveOccurrences.size()) return nullptr;
-    return &t.releveOccurrences[at(id)];
+    if (id < 1 || ix(id) >= t.releveOccurrences.size()) return nullptr;
+    return &t.releveOccurrences[ix(id)];
 }
 
 }  // namespace
@@ -50,16 +49,16 @@ TwinspanInputFile writeTwinspanInput(const Table& t, std::int32_t colour, TextSi
     std::int64_t samples = 0;
     std::int64_t species = 0;
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        if (t.releveColours[at(c)].index != colour) continue;
+        if (t.releveColours[ix(c)].index != colour) continue;
         ++samples;
-        const std::int32_t id = t.releveNumbers[at(c)].id;
+        const std::int32_t id = t.releveNumbers[ix(c)].id;
         if (id > kLargestId || id < 0) result.status = TwinspanInputFileStatus::IdTooLong;
         const std::string* s = occurrencesOf(t, id);
         if (!s) continue;
         for (std::size_t p = 0; p + kCellSize <= s->size(); p += kCellSize) {
             const std::int32_t sp = packedCellAt(*s, p).number;
-            if (sp < 1 || at(sp) >= rowById.size() || rowById[at(sp)] == 0 || numberById[at(sp)] != 0) continue;
-            numberById[at(sp)] = -1;
+            if (sp < 1 || ix(sp) >= rowById.size() || rowById[ix(sp)] == 0 || numberById[ix(sp)] != 0) continue;
+            numberById[ix(sp)] = -1;
             ++species;
         }
     }
@@ -80,7 +79,7 @@ TwinspanInputFile writeTwinspanInput(const Table& t, std::int32_t colour, TextSi
     std::array<std::string, 256> valueOfCode;
     for (int code = 0; code < 256; ++code) {
         const int cover = coverPercent(static_cast<unsigned char>(code));
-        valueOfCode[at(code)] = writer.valueText(cover < 1 ? 1 : cover);
+        valueOfCode[ix(code)] = writer.valueText(cover < 1 ? 1 : cover);
     }
 
     const std::int64_t total = 2 * static_cast<std::int64_t>(t.releveCount) + species;
@@ -89,16 +88,16 @@ TwinspanInputFile writeTwinspanInput(const Table& t, std::int32_t colour, TextSi
     result.speciesIds.push_back(0);
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         if ((++done & 1023) == 0 && !reportProgress(progress, done, total)) return {TwinspanInputFileStatus::Cancelled, {}, {}};
-        if (t.releveColours[at(c)].index != colour) continue;
-        const std::int32_t id = t.releveNumbers[at(c)].id;
+        if (t.releveColours[ix(c)].index != colour) continue;
+        const std::int32_t id = t.releveNumbers[ix(c)].id;
         result.sampleIds.push_back(id);
         const auto sample = static_cast<std::int32_t>(result.sampleIds.size() - 1);
         const std::string* s = occurrencesOf(t, id);
         if (!s) continue;
         for (std::size_t p = 0; p + kCellSize <= s->size(); p += kCellSize) {
             const std::int32_t sp = packedCellAt(*s, p).number;
-            if (sp < 1 || at(sp) >= rowById.size() || rowById[at(sp)] == 0) continue;
-            std::int32_t& number = numberById[at(sp)];
+            if (sp < 1 || ix(sp) >= rowById.size() || rowById[ix(sp)] == 0) continue;
+            std::int32_t& number = numberById[ix(sp)];
             if (number == 0) {
                 result.speciesIds.push_back(sp);
                 number = static_cast<std::int32_t>(result.speciesIds.size() - 1);

@@ -6,13 +6,12 @@
 #include <unordered_map>
 
 #include "core/model/packed.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro::groups {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Relevé ID of a cell, or 0 when it lies outside the table.
 std::int32_t releveOfCell(const Table& table, std::string_view cells, std::size_t pos) {
@@ -59,8 +58,8 @@ void deleteListEntries(std::vector<ListEntry>& list, std::span<const int> select
 }
 
 FirstRowByNumber::FirstRowByNumber(const Table& table) {
-    sorted_.reserve(at(table.shownSpeciesCount));
-    for (std::int32_t r = 1; r <= table.shownSpeciesCount; ++r) sorted_.emplace_back(table.speciesRecords[at(r)].number, r);
+    sorted_.reserve(ix(table.shownSpeciesCount));
+    for (std::int32_t r = 1; r <= table.shownSpeciesCount; ++r) sorted_.emplace_back(table.speciesRecords[ix(r)].number, r);
     std::stable_sort(sorted_.begin(), sorted_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 }
@@ -79,8 +78,8 @@ std::vector<ResolvedEntry> resolveEntries(const Table& table, std::span<const Li
         ResolvedEntry e;
         e.row = rows.row(entry.value);
         if (e.row > 0) {
-            e.speciesId = table.speciesRecords[at(e.row)].id;
-            e.frequency = table.speciesFrequencies[at(e.row)];
+            e.speciesId = table.speciesRecords[ix(e.row)].id;
+            e.frequency = table.speciesFrequencies[ix(e.row)];
         }
         out.push_back(e);
     }
@@ -88,12 +87,12 @@ std::vector<ResolvedEntry> resolveEntries(const Table& table, std::span<const Li
 }
 
 std::vector<std::int32_t> presentEntriesByReleve(const Table& table, std::span<const ResolvedEntry> entries) {
-    std::vector<std::int32_t> present(at(table.releveCount) + 1, 0);
+    std::vector<std::int32_t> present(ix(table.releveCount) + 1, 0);
     for (const ResolvedEntry& e : entries) {
-        if (e.speciesId < 1 || at(e.speciesId) >= table.speciesOccurrences.size()) continue;
-        const std::string& cells = table.speciesOccurrences[at(e.speciesId)];
+        if (e.speciesId < 1 || ix(e.speciesId) >= table.speciesOccurrences.size()) continue;
+        const std::string& cells = table.speciesOccurrences[ix(e.speciesId)];
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize)
-            ++present[at(releveOfCell(table, cells, pos))];
+            ++present[ix(releveOfCell(table, cells, pos))];
     }
     present[0] = 0;
     return present;
@@ -116,7 +115,7 @@ FrequencyTest frequencyTest(const Table& table, std::span<const ResolvedEntry> e
     std::vector<std::int64_t> tallies(4 * (n + 1), 0);
     const auto most = static_cast<std::int32_t>(n);
     for (std::int32_t v = 1; v <= N; ++v)
-        ++tallies[at(v & 3) * (n + 1) + at(std::min<std::int32_t>(present[at(v)], most))];
+        ++tallies[ix(v & 3) * (n + 1) + ix(std::min<std::int32_t>(present[ix(v)], most))];
     std::vector<std::int64_t> exactly(n + 1, 0);
     for (std::size_t k = 0; k <= n; ++k)
         exactly[k] = tallies[k] + tallies[n + 1 + k] + tallies[2 * (n + 1) + k] + tallies[3 * (n + 1) + k];
@@ -181,8 +180,8 @@ std::vector<std::int32_t> columnsHoldingAtLeast(const Table& table, std::span<co
     std::vector<std::int32_t> columns;
     if (minimum < 1) return columns;
     for (std::int32_t c = 1; c <= table.releveCount; ++c) {
-        const std::int32_t id = table.releveNumbers[at(c)].id;
-        if (id >= 1 && id <= table.releveCount && present[at(id)] >= minimum) columns.push_back(c);
+        const std::int32_t id = table.releveNumbers[ix(c)].id;
+        if (id >= 1 && id <= table.releveCount && present[ix(id)] >= minimum) columns.push_back(c);
     }
     return columns;
 }
@@ -206,14 +205,14 @@ std::vector<unsigned char> referenceCovers(const Table& table, std::span<const R
     std::vector<unsigned char> codes;
     for (std::size_t j = 0; j < entries.size(); ++j) {
         const std::int32_t id = entries[j].speciesId;
-        if (id < 1 || at(id) >= table.speciesOccurrences.size()) continue;
-        const std::string& cells = table.speciesOccurrences[at(id)];
+        if (id < 1 || ix(id) >= table.speciesOccurrences.size()) continue;
+        const std::string& cells = table.speciesOccurrences[ix(id)];
         codes.clear();
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
             const std::int32_t releve = releveOfCell(table, cells, pos);
             if (releve == 0) continue;
-            const std::int32_t column = table.releveColumnById[at(releve)];
-            if (column < 1 || column > table.releveCount || table.releveColours[at(column)].index != releveColour)
+            const std::int32_t column = table.releveColumnById[ix(releve)];
+            if (column < 1 || column > table.releveCount || table.releveColours[ix(column)].index != releveColour)
                 continue;
             codes.push_back(packedCellAt(cells, pos).cover);
         }
@@ -232,24 +231,24 @@ std::vector<GroupCell> groupRowCells(const Table& table, std::span<const Resolve
     std::vector<GroupCell> cells;
     if (minimum < 1) return cells;
     const std::vector<unsigned char> references = referenceCovers(table, entries, releveColour);
-    std::vector<std::int32_t> present(at(table.releveCount) + 1, 0);
-    std::vector<std::int32_t> reaching(at(table.releveCount) + 1, 0);
+    std::vector<std::int32_t> present(ix(table.releveCount) + 1, 0);
+    std::vector<std::int32_t> reaching(ix(table.releveCount) + 1, 0);
     for (std::size_t j = 0; j < entries.size(); ++j) {
         const std::int32_t id = entries[j].speciesId;
-        if (id < 1 || at(id) >= table.speciesOccurrences.size()) continue;
-        const std::string& s = table.speciesOccurrences[at(id)];
+        if (id < 1 || ix(id) >= table.speciesOccurrences.size()) continue;
+        const std::string& s = table.speciesOccurrences[ix(id)];
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
             const std::int32_t releve = releveOfCell(table, s, pos);
             if (releve == 0) continue;
-            ++present[at(releve)];
-            if (packedCellAt(s, pos).cover >= references[j]) ++reaching[at(releve)];
+            ++present[ix(releve)];
+            if (packedCellAt(s, pos).cover >= references[j]) ++reaching[ix(releve)];
         }
     }
     const auto n = static_cast<std::int32_t>(entries.size());
     for (std::int32_t c = 1; c <= table.releveCount; ++c) {
-        const std::int32_t id = table.releveNumbers[at(c)].id;
-        if (id < 1 || id > table.releveCount || present[at(id)] < minimum) continue;
-        cells.push_back({c, groupShareCode(reaching[at(id)], n)});
+        const std::int32_t id = table.releveNumbers[ix(c)].id;
+        if (id < 1 || id > table.releveCount || present[ix(id)] < minimum) continue;
+        cells.push_back({c, groupShareCode(reaching[ix(id)], n)});
     }
     return cells;
 }
@@ -260,12 +259,12 @@ std::vector<std::string> constancyLines(const Table& table, std::int32_t releveC
     std::int32_t n = 0;
     const int limitCode = 160 + coverLimit;
     std::vector<std::uint32_t> releves;
-    releves.reserve(at(std::max(table.releveCount, 0)));  // pages are only taken as it fills
+    releves.reserve(ix(std::max(table.releveCount, 0)));  // pages are only taken as it fills
     for (std::int32_t c = 1; c <= table.releveCount; ++c) {
-        if (table.releveColours[at(c)].index != releveColour) continue;
+        if (table.releveColours[ix(c)].index != releveColour) continue;
         ++n;
-        const std::int32_t releve = table.releveNumbers[at(c)].id;
-        if (releve < 1 || at(releve) >= table.releveOccurrences.size()) continue;
+        const std::int32_t releve = table.releveNumbers[ix(c)].id;
+        if (releve < 1 || ix(releve) >= table.releveOccurrences.size()) continue;
         releves.push_back(static_cast<std::uint32_t>(releve));
     }
     if (n == 0) return {};
@@ -312,15 +311,15 @@ std::vector<std::string> constancyLines(const Table& table, std::int32_t releveC
         return eight;
     };
     std::vector<Listed> listed;
-    listed.reserve(at(std::max(table.shownSpeciesCount, 0)));
+    listed.reserve(ix(std::max(table.shownSpeciesCount, 0)));
     for (std::int32_t r = 1; r <= table.shownSpeciesCount; ++r) {
-        const SpeciesRecord& record = table.speciesRecords[at(r)];
-        const std::int32_t count = record.id >= 1 && at(record.id) < countById.size() ? countById[at(record.id)] : 0;
+        const SpeciesRecord& record = table.speciesRecords[ix(r)];
+        const std::int32_t count = record.id >= 1 && ix(record.id) < countById.size() ? countById[ix(record.id)] : 0;
         if (count <= 0) continue;
         std::string_view name = record.name;
         while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
         const std::int32_t value = percentHalfEven(count, n);
-        const auto layer = static_cast<std::uint64_t>(table.speciesLayers[at(r)] + 32768);
+        const auto layer = static_cast<std::uint64_t>(table.speciesLayers[ix(r)] + 32768);
         listed.push_back({layer << 32 | (0xFFFFFFFFu - static_cast<std::uint32_t>(value)), capitals(name, 0),
                           capitals(name, 8), name, value, r});
     }
@@ -375,7 +374,7 @@ std::string speciesGroupsText(std::span<const SpeciesGroup> groups, bool withNam
 std::vector<std::string> groupMemberMessages(const Table& table, std::span<const ListEntry> members) {
     std::unordered_map<std::string, std::vector<std::int32_t>> numbersByName;
     for (std::int32_t r = 1; r <= table.shownSpeciesCount; ++r) {
-        const SpeciesRecord& record = table.speciesRecords[at(r)];
+        const SpeciesRecord& record = table.speciesRecords[ix(r)];
         numbersByName[trim(record.name)].push_back(record.number);
     }
     std::vector<std::string> messages;

@@ -6,13 +6,12 @@
 #include <string_view>
 
 #include "core/model/table.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Columns that every per-column array holds.
 std::int32_t columns(const Table& t) {
@@ -21,9 +20,9 @@ std::int32_t columns(const Table& t) {
 }
 
 std::string_view shortHeaderOf(const Table& t, std::int32_t column) {
-    const std::int32_t id = t.releveNumbers[at(column)].id;
-    if (id < 1 || at(id) >= t.shortHeaderValues.size()) return {};
-    return t.shortHeaderValues[at(id)];
+    const std::int32_t id = t.releveNumbers[ix(column)].id;
+    if (id < 1 || ix(id) >= t.shortHeaderValues.size()) return {};
+    return t.shortHeaderValues[ix(id)];
 }
 
 bool sameValue(std::string_view a, std::string_view b) {
@@ -38,22 +37,22 @@ std::vector<std::int16_t> separatorsWithinShortHeaders(const Table& t, std::int1
     const std::int32_t n = columns(t);
     std::vector<std::int16_t> levels(t.releveSeparatorLevels.begin(), t.releveSeparatorLevels.begin() + n + 1);
     for (std::int32_t i = 2; i <= n; ++i)
-        levels[at(i - 1)] = shortHeaderOf(t, i).substr(0, 6) != shortHeaderOf(t, i - 1).substr(0, 6) ? level : 0;
+        levels[ix(i - 1)] = shortHeaderOf(t, i).substr(0, 6) != shortHeaderOf(t, i - 1).substr(0, 6) ? level : 0;
     return levels;
 }
 
 std::vector<std::int16_t> separatorsWithinColours(const Table& t, std::int16_t level) {
     const std::int32_t n = columns(t);
-    std::vector<std::int16_t> levels(at(n) + 1, 0);
+    std::vector<std::int16_t> levels(ix(n) + 1, 0);
     for (std::int32_t i = 2; i <= n; ++i)
-        if (t.releveColours[at(i)].index != t.releveColours[at(i - 1)].index) levels[at(i - 1)] = level;
+        if (t.releveColours[ix(i)].index != t.releveColours[ix(i - 1)].index) levels[ix(i - 1)] = level;
     return levels;
 }
 
 std::int32_t relevesOfColour(const Table& t, int colour) {
     const std::int32_t n = columns(t);
     std::int32_t count = 0;
-    for (std::int32_t i = 1; i <= n; ++i) count += t.releveColours[at(i)].index == colour;
+    for (std::int32_t i = 1; i <= n; ++i) count += t.releveColours[ix(i)].index == colour;
     return count;
 }
 
@@ -63,7 +62,7 @@ std::vector<std::int32_t> divisionByShortHeaders(const Table& t, int colour) {
     std::int32_t previous = 0;
     std::string_view previousValue;
     for (std::int32_t i = 1; i <= n; ++i) {
-        if (t.releveColours[at(i)].index != colour) continue;
+        if (t.releveColours[ix(i)].index != colour) continue;
         const std::string_view value = shortHeaderOf(t, i);
         if (previous > 0 && !sameValue(value, previousValue)) {
             previousValue = value;
@@ -99,12 +98,12 @@ std::vector<std::int32_t> divisionIntoEqualGroups(const Table& t, int colour, do
     if (g < 1 || g > n) return {};
     std::vector<std::int32_t> ofColour;
     for (std::int32_t i = 1; i <= n; ++i)
-        if (t.releveColours[at(i)].index == colour) ofColour.push_back(i);
+        if (t.releveColours[ix(i)].index == colour) ofColour.push_back(i);
     const bool lastExcluded = !ofColour.empty() && ofColour.back() == n;
     std::vector<std::int32_t> cuts;
     for (const std::int32_t rank :
          equalSizeSeparatorRanks(static_cast<std::int32_t>(ofColour.size()), g, lastExcluded))
-        cuts.push_back(ofColour[at(rank - 1)]);
+        cuts.push_back(ofColour[ix(rank - 1)]);
     return cuts;
 }
 

@@ -5,13 +5,12 @@
 
 #include "core/model/table.h"
 #include "core/util/files.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 std::string numberLine(std::int64_t v) { return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v) + " "; }
 
@@ -20,10 +19,10 @@ std::string numberLine(std::int64_t v) { return (v < 0 ? "-" : " ") + std::to_st
 std::string speciesColourFileText(const Table& t) {
     std::string out;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        out += t.speciesRecords[at(r)].name + "\r\n";
-        out += numberLine(t.speciesLayers[at(r)]) + "\r\n";
-        out += numberLine(t.speciesColours[at(r)].rgb) + "\r\n";
-        out += numberLine(t.speciesColours[at(r)].index) + "\r\n";
+        out += t.speciesRecords[ix(r)].name + "\r\n";
+        out += numberLine(t.speciesLayers[ix(r)]) + "\r\n";
+        out += numberLine(t.speciesColours[ix(r)].rgb) + "\r\n";
+        out += numberLine(t.speciesColours[ix(r)].index) + "\r\n";
     }
     return out;
 }
@@ -62,13 +61,13 @@ SpeciesColourFile parseSpeciesColourFile(std::string_view bytes) {
 bool applySpeciesColourRecords(Table& t, const std::vector<SpeciesColourRecord>& records) {
     std::unordered_map<std::string, std::int32_t> firstRow;
     for (std::int32_t r = t.shownSpeciesCount; r >= 1; --r)
-        firstRow[trim(t.speciesRecords[at(r)].name) + '\x01' + std::to_string(t.speciesLayers[at(r)])] = r;
+        firstRow[trim(t.speciesRecords[ix(r)].name) + '\x01' + std::to_string(t.speciesLayers[ix(r)])] = r;
     bool changed = false;
     for (const SpeciesColourRecord& record : records) {
         const auto it = firstRow.find(trim(record.name) + '\x01' + std::to_string(record.layer));
         if (it == firstRow.end()) continue;
         const ColourEntry colour{record.rgb, record.index};
-        ColourEntry& row = t.speciesColours[at(it->second)];
+        ColourEntry& row = t.speciesColours[ix(it->second)];
         if (row != colour) changed = true;
         row = colour;
     }

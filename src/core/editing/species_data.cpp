@@ -13,13 +13,12 @@
 #include "core/model/packed.h"
 #include "core/model/table.h"
 #include "core/platform/work_memory.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Shown rows that every per-row array holds.
 std::int32_t shownRows(const Table& t) {
@@ -29,12 +28,12 @@ std::int32_t shownRows(const Table& t) {
 
 // The occurrence string of a row's species; empty for an ID out of range.
 std::string_view occurrencesOfRow(const Table& t, std::int32_t row) {
-    const std::int32_t id = t.speciesRecords[at(row)].id;
-    if (id < 1 || at(id) >= t.speciesOccurrences.size()) return {};
-    return t.speciesOccurrences[at(id)];
+    const std::int32_t id = t.speciesRecords[ix(row)].id;
+    if (id < 1 || ix(id) >= t.speciesOccurrences.size()) return {};
+    return t.speciesOccurrences[ix(id)];
 }
 
-RowTexts emptyTexts(const Table& t) { return RowTexts(at(shownRows(t)) + 1); }
+RowTexts emptyTexts(const Table& t) { return RowTexts(ix(shownRows(t)) + 1); }
 
 // One report per row: the scope paints only when the percentage changes.
 bool step(const ProgressReport& report, std::int32_t row, std::int32_t rows) {
@@ -58,9 +57,9 @@ std::optional<std::pair<std::uint64_t, int>> fifteenDigits(double value) {
     for (int tries = 0; tries < 3; ++tries) {
         const int k = 14 - exp;
         if (k < 0 || k >= static_cast<int>(kPowers.size())) return std::nullopt;
-        const double product = a * kPowers[at(k)];
+        const double product = a * kPowers[ix(k)];
         if (!(product < 1e17)) return std::nullopt;
-        const double error = std::fma(a, kPowers[at(k)], -product);
+        const double error = std::fma(a, kPowers[ix(k)], -product);
         const double whole = static_cast<double>(static_cast<std::int64_t>(product));
         // The exact product is whole + part; rounding part keeps its order to
         // whole numbers and halves, so only equality is undecided.
@@ -165,8 +164,8 @@ std::optional<RowTexts> coverStatisticTexts(const Table& t, CoverStatistic kind,
             std::min<std::int32_t>(t.releveCount, static_cast<std::int32_t>(
                                                       std::min(t.releveNumbers.size(), t.releveColours.size())) - 1);
         for (std::int32_t c = 1; c <= columns; ++c) {
-            const std::int32_t id = t.releveNumbers[at(c)].id;
-            if (id >= 1 && at(id) < inColour.size()) inColour[at(id)] = t.releveColours[at(c)].index == releveColour;
+            const std::int32_t id = t.releveNumbers[ix(c)].id;
+            if (id >= 1 && ix(id) < inColour.size()) inColour[ix(id)] = t.releveColours[ix(c)].index == releveColour;
         }
     }
     std::array<std::int32_t, 256> counts{};
@@ -174,14 +173,14 @@ std::optional<RowTexts> coverStatisticTexts(const Table& t, CoverStatistic kind,
         if (!step(report, r, rows)) return std::nullopt;
         const std::string_view s = occurrencesOfRow(t, r);
         const auto n = static_cast<std::int32_t>(s.size() / kCellSize);
-        std::string& text = texts[at(r)];
+        std::string& text = texts[ix(r)];
         switch (kind) {
             case CoverStatistic::Frequency: text = std::to_string(n); break;
             case CoverStatistic::ColourFrequency: {
                 std::int32_t count = 0;
                 for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
                     const std::int32_t id = packedCellAt(s, pos).number;
-                    if (id >= 1 && at(id) < inColour.size()) count += inColour[at(id)];
+                    if (id >= 1 && ix(id) < inColour.size()) count += inColour[ix(id)];
                 }
                 text = std::to_string(count);
                 break;
@@ -203,7 +202,7 @@ std::optional<RowTexts> coverStatisticTexts(const Table& t, CoverStatistic kind,
                 auto kth = [&](std::int32_t k) {
                     std::int32_t seen = 0;
                     for (int code = 255; code >= 0; --code) {
-                        seen += counts[at(code)];
+                        seen += counts[ix(code)];
                         if (seen >= k) return code;
                     }
                     return 0;
@@ -427,7 +426,7 @@ struct ValueOrder {
 };
 
 ValueOrder valueOrder(const Table& t, std::int32_t releves) {
-    const auto count = at(releves);
+    const auto count = ix(releves);
     ValueOrder order;
     if (count == 0) return order;
     order.placeOf.resize(count);
@@ -482,7 +481,7 @@ template <class Row, unsigned kBlockBits, class Visit>
 bool visitInValueOrder(const Table& t, std::int32_t releves, const std::vector<std::int32_t>& rowOfId,
                        const ValueOrder& order, const ProgressReport& report, std::int64_t total, Visit visit) {
     constexpr std::size_t kBlock = std::size_t{1} << kBlockBits;
-    const auto count = at(releves);
+    const auto count = ix(releves);
     const std::size_t blocks = (count + kBlock - 1) >> kBlockBits;
     // Room per block: its relevés' cells and two header entries each.
     std::vector<std::size_t> cursor(blocks + 1, 0);
@@ -502,7 +501,7 @@ bool visitInValueOrder(const Table& t, std::int32_t releves, const std::vector<s
         const auto* in = reinterpret_cast<const unsigned char*>(cells.data());
         const std::size_t end = cells.size() / kCellSize * kCellSize;
         for (std::size_t p = 0; p < end; p += kCellSize) {
-            const auto id = at(packedCellAt(in + p).number);
+            const auto id = ix(packedCellAt(in + p).number);
             const std::int32_t r = id < rowOfId.size() ? rowOfId[id] : 0;
             // Written always, kept only for a shown row: the room is the relevé's cells.
             rows[pos] = static_cast<Row>(r);
@@ -541,18 +540,18 @@ std::optional<RowTexts> headerStatisticTexts(const Table& t, HeaderStatistic kin
     std::vector<std::int32_t> rowOfId(t.speciesOccurrences.size(), 0);
     const bool sums = kind == HeaderStatistic::Average || kind == HeaderStatistic::StandardDeviation ||
                       kind == HeaderStatistic::CentralBandDeviation;
-    std::vector<RowWork> work(at(rows) + 1);
-    std::vector<RowPlan> plans(at(rows) + 1);
+    std::vector<RowWork> work(ix(rows) + 1);
+    std::vector<RowPlan> plans(ix(rows) + 1);
     // Sums take no positions: their rows share one empty set.
-    std::vector<Captures> captures(sums ? 1 : at(rows) + 1);
-    const auto capturesOf = [&](std::int32_t r) -> Captures& { return captures[sums ? 0 : at(r)]; };
+    std::vector<Captures> captures(sums ? 1 : ix(rows) + 1);
+    const auto capturesOf = [&](std::int32_t r) -> Captures& { return captures[sums ? 0 : ix(r)]; };
     for (std::int32_t r = 1; r <= rows; ++r) {
-        const std::int32_t id = t.speciesRecords[at(r)].id;
-        if (id < 1 || at(id) >= rowOfId.size() || rowOfId[at(id)] != 0) continue;
-        rowOfId[at(id)] = r;
-        RowPlan& p = plans[at(r)];
-        p.n = static_cast<std::uint32_t>(t.speciesOccurrences[at(id)].size() / kCellSize);
-        if (p.n > 0) planRow(work[at(r)], p, capturesOf(r), kind);
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
+        if (id < 1 || ix(id) >= rowOfId.size() || rowOfId[ix(id)] != 0) continue;
+        rowOfId[ix(id)] = r;
+        RowPlan& p = plans[ix(r)];
+        p.n = static_cast<std::uint32_t>(t.speciesOccurrences[ix(id)].size() / kCellSize);
+        if (p.n > 0) planRow(work[ix(r)], p, capturesOf(r), kind);
     }
     // The average is a plain sum of the values.
     const bool anchored = kind != HeaderStatistic::Average;
@@ -589,10 +588,10 @@ std::optional<RowTexts> headerStatisticTexts(const Table& t, HeaderStatistic kin
         return std::nullopt;
     for (std::int32_t r = 1; r <= rows; ++r) {
         if (!reportProgress(report, 2 * static_cast<std::int64_t>(releves) + r, total)) return std::nullopt;
-        const RowWork& w = work[at(r)];
-        const RowPlan& p = plans[at(r)];
+        const RowWork& w = work[ix(r)];
+        const RowPlan& p = plans[ix(r)];
         // Met: the walk found the row's relevés (their count is the species' own).
-        if (p.n > 0 && w.seen + p.lo > 0) texts[at(r)] = rowText(w, p, capturesOf(r), kind);
+        if (p.n > 0 && w.seen + p.lo > 0) texts[ix(r)] = rowText(w, p, capturesOf(r), kind);
     }
     return texts;
 }
@@ -603,8 +602,8 @@ IndicatorTexts indicatorValueTexts(const Table& t, int kind) {
     for (std::size_t r = 1; r < result.texts.size(); ++r) {
         const std::int32_t id = t.speciesRecords[r].id;
         std::string value;
-        if (id >= 1 && at(id) < t.speciesIndicatorValues.size()) {
-            const IndicatorText& code = t.speciesIndicatorValues[at(id)][at(kind)];
+        if (id >= 1 && ix(id) < t.speciesIndicatorValues.size()) {
+            const IndicatorText& code = t.speciesIndicatorValues[ix(id)][ix(kind)];
             for (char c : code)
                 if (c != '\0') value += c;
         }
@@ -619,12 +618,12 @@ IndicatorTexts indicatorValueTexts(const Table& t, int kind) {
 
 std::vector<std::int16_t> separatorsWhereTextChanges(const Table& t, int width) {
     const std::int32_t rows = shownRows(t);
-    std::vector<std::int16_t> levels(at(rows) + 1, 0);
+    std::vector<std::int16_t> levels(ix(rows) + 1, 0);
     const auto cut = [&](std::int32_t r) {
-        return std::string_view(t.speciesDataTexts[at(r)]).substr(0, static_cast<std::size_t>(std::max(width, 0)));
+        return std::string_view(t.speciesDataTexts[ix(r)]).substr(0, static_cast<std::size_t>(std::max(width, 0)));
     };
     for (std::int32_t r = 2; r <= rows; ++r)
-        if (cut(r) != cut(r - 1)) levels[at(r - 1)] = 1;
+        if (cut(r) != cut(r - 1)) levels[ix(r - 1)] = 1;
     return levels;
 }
 

@@ -6,13 +6,12 @@
 #include <span>
 
 #include "core/header/selected_cells.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // The code of a 0 % cover; codes above it are covers of 1 % and more.
 constexpr unsigned char kZeroCoverCode = 160;
@@ -23,13 +22,13 @@ constexpr unsigned char kZeroCoverCode = 160;
 // space; returns how many were counted.
 std::size_t collectCodes(const Table& t, const std::vector<std::int32_t>& rowById, const std::vector<char>& groupRows,
                          std::int32_t id, std::vector<std::uint16_t>& codes) {
-    codes.resize(t.releveOccurrences[at(id)].size() / kCellSize + 1);
+    codes.resize(t.releveOccurrences[ix(id)].size() / kCellSize + 1);
     std::uint16_t* const out = codes.data();  // (not char: that would alias every pointer)
     const char* const group = groupRows.data();
     std::size_t n = 0;
     forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
         out[n] = code;
-        n += static_cast<std::size_t>(group[at(row)] == 0 && code > kZeroCoverCode);
+        n += static_cast<std::size_t>(group[ix(row)] == 0 && code > kZeroCoverCode);
     });
     return n;
 }
@@ -96,13 +95,13 @@ double evar(Codes codes, double logSum) {
 template <class Value>
 std::vector<std::string> perReleve(const Table& t, Value value) {
     const std::vector<std::int32_t> rowById = speciesRowsById(t);
-    std::vector<char> groupRows(at(t.speciesRowCount) + 1, 0);
-    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) groupRows[at(r)] = isGroupRow(t, r);
-    std::vector<std::string> out(at(t.releveCount) + 1);
+    std::vector<char> groupRows(ix(t.speciesRowCount) + 1, 0);
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) groupRows[ix(r)] = isGroupRow(t, r);
+    std::vector<std::string> out(ix(t.releveCount) + 1);
     std::vector<std::uint16_t> codes;
     for (std::int32_t id = 1; id <= t.releveCount; ++id) {
         const std::size_t n = collectCodes(t, rowById, groupRows, id, codes);
-        out[at(id)] = formatNumber(value(Codes(codes.data(), n)), "0.000");
+        out[ix(id)] = formatNumber(value(Codes(codes.data(), n)), "0.000");
     }
     return out;
 }
@@ -111,11 +110,11 @@ std::vector<std::string> perReleve(const Table& t, Value value) {
 void nestedSpecies(const Table& t, const std::vector<std::int32_t>& rowById, std::int32_t id,
                    std::vector<std::int32_t>& list) {
     list.clear();
-    const std::string_view s = t.releveOccurrences[at(id)];
+    const std::string_view s = t.releveOccurrences[ix(id)];
     for (std::size_t p = 0; p + kCellSize <= s.size(); p += kCellSize) {
         const std::int32_t species = packedCellAt(s, p).number;
-        if (species < 1 || at(species) >= rowById.size()) continue;
-        const std::int32_t row = rowById[at(species)];
+        if (species < 1 || ix(species) >= rowById.size()) continue;
+        const std::int32_t row = rowById[ix(species)];
         if (row < 1 || row > t.shownSpeciesCount || coverPercent(packedCellAt(s, p).cover) <= 0) continue;
         list.push_back(species);
     }
@@ -139,24 +138,24 @@ std::vector<std::string> evennessValues(const Table& t, Evenness kind) {
     // Evar: the codes gathered and their logarithms summed in the same pass;
     // a group row or a 0 % cell adds 0, which leaves the sum as it was.
     const std::vector<std::int32_t> rowById = speciesRowsById(t);
-    std::vector<char> groupRows(at(t.speciesRowCount) + 1, 0);
-    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) groupRows[at(r)] = isGroupRow(t, r);
+    std::vector<char> groupRows(ix(t.speciesRowCount) + 1, 0);
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) groupRows[ix(r)] = isGroupRow(t, r);
     const CodeTerms& k = codeTerms();
-    std::vector<std::string> out(at(t.releveCount) + 1);
+    std::vector<std::string> out(ix(t.releveCount) + 1);
     std::vector<std::uint16_t> codes;
     for (std::int32_t id = 1; id <= t.releveCount; ++id) {
-        codes.resize(t.releveOccurrences[at(id)].size() / kCellSize + 1);
+        codes.resize(t.releveOccurrences[ix(id)].size() / kCellSize + 1);
         std::uint16_t* const gathered = codes.data();
         const char* const group = groupRows.data();
         std::size_t n = 0;
         double logSum = 0;
         forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
             gathered[n] = code;
-            const bool counted = group[at(row)] == 0 && code > kZeroCoverCode;
+            const bool counted = group[ix(row)] == 0 && code > kZeroCoverCode;
             logSum += counted ? k.log[code] : 0.0;
             n += static_cast<std::size_t>(counted);
         });
-        out[at(id)] = formatNumber(n < 2 ? 0.0 : evar(Codes(gathered, n), logSum), "0.000");
+        out[ix(id)] = formatNumber(n < 2 ? 0.0 : evar(Codes(gathered, n), logSum), "0.000");
     }
     return out;
 }
@@ -166,39 +165,39 @@ std::optional<std::vector<double>> nestednessSums(const Table& t, const Progress
     const std::vector<std::int32_t> rowById = speciesRowsById(t);
     // Relevés of each species (an inverted index), so a pair is visited only
     // when it shares a species: a pair without one adds 0.
-    std::vector<std::vector<std::int32_t>> lists(at(n) + 1);
+    std::vector<std::vector<std::int32_t>> lists(ix(n) + 1);
     std::int32_t maxId = 0;
     for (std::int32_t id = 1; id <= n; ++id) {
-        nestedSpecies(t, rowById, id, lists[at(id)]);
-        for (std::int32_t sp : lists[at(id)]) maxId = std::max(maxId, sp);
+        nestedSpecies(t, rowById, id, lists[ix(id)]);
+        for (std::int32_t sp : lists[ix(id)]) maxId = std::max(maxId, sp);
     }
-    std::vector<std::int32_t> start(at(maxId) + 2, 0);
+    std::vector<std::int32_t> start(ix(maxId) + 2, 0);
     for (std::int32_t id = 1; id <= n; ++id)
-        for (std::int32_t sp : lists[at(id)]) ++start[at(sp) + 1];
+        for (std::int32_t sp : lists[ix(id)]) ++start[ix(sp) + 1];
     for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-    std::vector<std::int32_t> holders(at(start.back()));
+    std::vector<std::int32_t> holders(ix(start.back()));
     std::vector<std::int32_t> fill(start.begin(), start.end() - 1);
     for (std::int32_t id = 1; id <= n; ++id)
-        for (std::int32_t sp : lists[at(id)]) holders[at(fill[at(sp)]++)] = id;
+        for (std::int32_t sp : lists[ix(id)]) holders[ix(fill[ix(sp)]++)] = id;
 
-    std::vector<double> sums(at(n) + 1, 0.0);
-    std::vector<std::int32_t> shared(at(n) + 1, 0);
+    std::vector<double> sums(ix(n) + 1, 0.0);
+    std::vector<std::int32_t> shared(ix(n) + 1, 0);
     std::vector<std::int32_t> touched;
     for (std::int32_t a = 1; a <= n; ++a) {
         if (!reportProgress(report, a - 1, n)) return std::nullopt;
         touched.clear();
-        for (std::int32_t sp : lists[at(a)])
-            for (std::int32_t k = start[at(sp)]; k < start[at(sp) + 1]; ++k) {
-                const std::int32_t b = holders[at(k)];
+        for (std::int32_t sp : lists[ix(a)])
+            for (std::int32_t k = start[ix(sp)]; k < start[ix(sp) + 1]; ++k) {
+                const std::int32_t b = holders[ix(k)];
                 if (b == a) continue;
-                if (shared[at(b)]++ == 0) touched.push_back(b);
+                if (shared[ix(b)]++ == 0) touched.push_back(b);
             }
-        const auto sizeA = static_cast<std::int32_t>(lists[at(a)].size());
+        const auto sizeA = static_cast<std::int32_t>(lists[ix(a)].size());
         for (std::int32_t b : touched) {
-            const std::int32_t common = shared[at(b)];
-            const auto sizeB = static_cast<std::int32_t>(lists[at(b)].size());
-            sums[at(b)] += nestedShare(common, sizeB - common, sizeA - common);
-            shared[at(b)] = 0;
+            const std::int32_t common = shared[ix(b)];
+            const auto sizeB = static_cast<std::int32_t>(lists[ix(b)].size());
+            sums[ix(b)] += nestedShare(common, sizeB - common, sizeA - common);
+            shared[ix(b)] = 0;
         }
     }
     reportProgress(report, n, n);
@@ -208,17 +207,17 @@ std::optional<std::vector<double>> nestednessSums(const Table& t, const Progress
 std::vector<double> nestednessSumsPairwise(const Table& t) {
     const std::int32_t n = t.releveCount;
     const std::vector<std::int32_t> rowById = speciesRowsById(t);
-    std::vector<std::vector<std::int32_t>> lists(at(n) + 1);
-    for (std::int32_t id = 1; id <= n; ++id) nestedSpecies(t, rowById, id, lists[at(id)]);
-    std::vector<double> sums(at(n) + 1, 0.0);
+    std::vector<std::vector<std::int32_t>> lists(ix(n) + 1);
+    for (std::int32_t id = 1; id <= n; ++id) nestedSpecies(t, rowById, id, lists[ix(id)]);
+    std::vector<double> sums(ix(n) + 1, 0.0);
     std::vector<char> open;
     for (std::int32_t i = 1; i <= n; ++i) {
-        const auto& l = lists[at(i)];
+        const auto& l = lists[ix(i)];
         for (std::int32_t k = 1; k <= n; ++k) {
             if (k == i) continue;
             std::int32_t a = 0, b = 0;
             open.assign(l.size(), 1);
-            for (std::int32_t sp : lists[at(k)]) {
+            for (std::int32_t sp : lists[ix(k)]) {
                 std::size_t m = 0;
                 while (m < l.size() && l[m] != sp) ++m;
                 if (m < l.size()) {
@@ -230,7 +229,7 @@ std::vector<double> nestednessSumsPairwise(const Table& t) {
             }
             std::int32_t c = 0;
             for (char f : open) c += f;
-            sums[at(k)] += nestedShare(a, b, c);
+            sums[ix(k)] += nestedShare(a, b, c);
         }
     }
     return sums;

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Blanks in front up to width; a longer text stays whole.
 std::string padLeft(const std::string& text, std::size_t width) {
@@ -51,11 +50,11 @@ template <class Number, class Refuse>
 GroupAverages walk(std::int32_t rows, const std::vector<std::int16_t>& levels, GroupCut cut, Number number,
                    Refuse refuse, std::vector<GroupValues>& groups) {
     GroupAverages out;
-    out.groupNumbers.assign(at(rows) + 1, 0);
+    out.groupNumbers.assign(ix(rows) + 1, 0);
     std::int32_t g = 1;
     for (std::int32_t r = 1; r <= rows; ++r) {
-        out.groupNumbers[at(r)] = g;
-        const std::int32_t level = at(r) < levels.size() ? levels[at(r)] : 0;
+        out.groupNumbers[ix(r)] = g;
+        const std::int32_t level = ix(r) < levels.size() ? levels[ix(r)] : 0;
         if (level >= 1 && cut.cuts(level)) ++g;
         if (refuse(r)) {
             out.textOnly = true;
@@ -63,9 +62,9 @@ GroupAverages walk(std::int32_t rows, const std::vector<std::int16_t>& levels, G
             return out;
         }
     }
-    const std::int32_t n = rows > 0 ? out.groupNumbers[at(rows)] : 0;
-    groups.assign(at(n) + 1, {});
-    for (std::int32_t r = 1; r <= rows; ++r) groups[at(out.groupNumbers[at(r)])].add(number(r));
+    const std::int32_t n = rows > 0 ? out.groupNumbers[ix(rows)] : 0;
+    groups.assign(ix(n) + 1, {});
+    for (std::int32_t r = 1; r <= rows; ++r) groups[ix(out.groupNumbers[ix(r)])].add(number(r));
     return out;
 }
 
@@ -86,8 +85,8 @@ bool numericShortHeader(std::string_view value) { return value.empty() || parseN
 
 GroupAverages shortHeaderAverages(const Table& t, GroupCut cut, GroupStatistic statistic) {
     auto value = [&](std::int32_t column) -> std::string_view {
-        const std::int32_t id = t.releveNumbers[at(column)].id;
-        return at(id) < t.shortHeaderValues.size() ? std::string_view(t.shortHeaderValues[at(id)]) : "";
+        const std::int32_t id = t.releveNumbers[ix(column)].id;
+        return ix(id) < t.shortHeaderValues.size() ? std::string_view(t.shortHeaderValues[ix(id)]) : "";
     };
     std::vector<GroupValues> groups;
     GroupAverages out = walk(
@@ -108,7 +107,7 @@ GroupAverages speciesDataAverages(const Table& t, GroupCut cut, GroupStatistic s
         t.shownSpeciesCount, t.speciesSeparatorLevels, cut,
         [&](std::int32_t r) {
             const std::string_view text =
-                at(r) < t.speciesDataTexts.size() ? std::string_view(t.speciesDataTexts[at(r)]) : "";
+                ix(r) < t.speciesDataTexts.size() ? std::string_view(t.speciesDataTexts[ix(r)]) : "";
             return readLeadingNumber(text.substr(0, std::min(width, text.size())));
         },
         [](std::int32_t) { return false; }, groups);

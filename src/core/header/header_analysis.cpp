@@ -7,14 +7,13 @@
 #include "core/export/rtf_append.h"
 #include "core/header/header_fields.h"
 #include "core/util/files.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 #include "core/util/text_case.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Blanks after the text up to width; a longer text stays whole.
 std::string fill(std::string text, std::size_t width) {
@@ -58,17 +57,17 @@ std::optional<HeaderAnalysis> analyseHeaderCategories(const Table& t, const Head
     result.releveCount = t.releveCount;
     std::int32_t start = 0, width = 0;
     if (!options.shortHeaders && options.field >= 1 && options.field <= fields.fieldCount) {
-        start = fields.fields[at(options.field)].start;
+        start = fields.fields[ix(options.field)].start;
         width = fields.fieldLength(options.field);
     }
     auto textOf = [&](std::int32_t column) -> std::string {
-        const std::int32_t id = t.releveNumbers[at(column)].id;
+        const std::int32_t id = t.releveNumbers[ix(column)].id;
         if (options.shortHeaders)
-            return at(id) < t.shortHeaderValues.size() ? t.shortHeaderValues[at(id)] : std::string{};
+            return ix(id) < t.shortHeaderValues.size() ? t.shortHeaderValues[ix(id)] : std::string{};
         if (!data || width < 1) return std::string{};
         return recordField(*data, id, start, width);
     };
-    auto selected = [&](std::int32_t column) { return t.releveColours[at(column)].index == options.colourIndex; };
+    auto selected = [&](std::int32_t column) { return t.releveColours[ix(column)].index == options.colourIndex; };
 
     std::unordered_map<std::string, std::size_t> index;
     // The selected relevés found their categories in display order...

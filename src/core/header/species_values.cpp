@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "core/header/selected_cells.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Per row, read once: whether it is selected, and its species-data number.
 struct Rows {
@@ -20,22 +19,22 @@ struct Rows {
 
 Rows rowsOf(const Table& t, int colour, bool withData) {
     Rows r;
-    r.selected.assign(at(t.speciesRowCount) + 1, 0);
-    if (withData) r.data.assign(at(t.speciesRowCount) + 1, 0);
+    r.selected.assign(ix(t.speciesRowCount) + 1, 0);
+    if (withData) r.data.assign(ix(t.speciesRowCount) + 1, 0);
     for (std::int32_t row = 1; row <= t.speciesRowCount; ++row) {
-        r.selected[at(row)] = t.speciesColours[at(row)].index == colour && !isGroupRow(t, row);
-        if (withData) r.data[at(row)] = readLeadingNumber(t.speciesDataTexts[at(row)]);
+        r.selected[ix(row)] = t.speciesColours[ix(row)].index == colour && !isGroupRow(t, row);
+        if (withData) r.data[ix(row)] = readLeadingNumber(t.speciesDataTexts[ix(row)]);
     }
     return r;
 }
 
-double dataNumber(const Table& t, std::int32_t row) { return readLeadingNumber(t.speciesDataTexts[at(row)]); }
+double dataNumber(const Table& t, std::int32_t row) { return readLeadingNumber(t.speciesDataTexts[ix(row)]); }
 
 // Calls value(id) for each relevé ID and stores its text there.
 template <class Value>
 std::vector<std::string> perReleve(const Table& t, Value value) {
-    std::vector<std::string> out(at(t.releveCount) + 1);
-    for (std::int32_t id = 1; id <= t.releveCount; ++id) out[at(id)] = value(id);
+    std::vector<std::string> out(ix(t.releveCount) + 1);
+    for (std::int32_t id = 1; id <= t.releveCount; ++id) out[ix(id)] = value(id);
     return out;
 }
 
@@ -46,7 +45,7 @@ std::vector<std::string> selectedSpeciesCounts(const Table& t, int colour) {
     const Rows rows = rowsOf(t, colour, false);
     return perReleve(t, [&](std::int32_t id) {
         std::int32_t n = 0;
-        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char) { n += rows.selected[at(row)]; });
+        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char) { n += rows.selected[ix(row)]; });
         return std::to_string(n);
     });
 }
@@ -61,7 +60,7 @@ std::vector<std::string> selectedSpeciesCovers(const Table& t, int colour) {
     // before (a division), so four chains at once keep the divider busy.
     constexpr std::int32_t kLanes = 4;
     std::vector<std::uint16_t> codes[kLanes];
-    std::vector<std::string> out(at(t.releveCount) + 1);
+    std::vector<std::string> out(ix(t.releveCount) + 1);
     const char* const selected = rows.selected.data();
     for (std::int32_t first = 1; first <= t.releveCount; first += kLanes) {
         std::size_t n[kLanes] = {};
@@ -69,12 +68,12 @@ std::vector<std::string> selectedSpeciesCovers(const Table& t, int colour) {
         std::size_t longest = 0;
         for (std::int32_t lane = 0; lane < kLanes && first + lane <= t.releveCount; ++lane) {
             const std::int32_t id = first + lane;
-            codes[lane].resize(t.releveOccurrences[at(id)].size() / kCellSize + 1);
+            codes[lane].resize(t.releveOccurrences[ix(id)].size() / kCellSize + 1);
             std::uint16_t* const to = codes[lane].data();
             std::size_t k = 0;
             forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
                 to[k] = code;
-                k += static_cast<std::size_t>(selected[at(row)] != 0);
+                k += static_cast<std::size_t>(selected[ix(row)] != 0);
             });
             n[lane] = k;
             gathered[lane] = to;
@@ -86,7 +85,7 @@ std::vector<std::string> selectedSpeciesCovers(const Table& t, int colour) {
                 if (k < n[lane])
                     c[lane] += coverPercent(static_cast<unsigned char>(gathered[lane][k])) * (100 - c[lane]) / 100;
         for (std::int32_t lane = 0; lane < kLanes && first + lane <= t.releveCount; ++lane)
-            out[at(first + lane)] = rightAlign(formatNumber(c[lane], "0.0"), 6);
+            out[ix(first + lane)] = rightAlign(formatNumber(c[lane], "0.0"), 6);
     }
     return out;
 }
@@ -100,7 +99,7 @@ std::vector<std::string> selectedDataSums(const Table& t, int colour) {
         if (rows.selected[row]) added[row] = rows.data[row];
     return perReleve(t, [&](std::int32_t id) {
         double s = 0;
-        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char) { s += added[at(row)]; });
+        forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char) { s += added[ix(row)]; });
         return formatNumber(std::floor((s + 0.05) * 10) / 10, "###0.0");
     });
 }
@@ -110,33 +109,33 @@ std::vector<std::string> selectedDataStatistic(const Table& t, int colour, DataS
     const Rows rows = rowsOf(t, colour, true);
     // Species numbers as dense keys, so "already in" is one look-up per cell.
     std::vector<std::int32_t> numbers;
-    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) numbers.push_back(t.speciesRecords[at(r)].number);
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) numbers.push_back(t.speciesRecords[ix(r)].number);
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    std::vector<std::int32_t> key(at(t.speciesRowCount) + 1, 0);
+    std::vector<std::int32_t> key(ix(t.speciesRowCount) + 1, 0);
     for (std::int32_t r = 1; r <= t.speciesRowCount; ++r)
-        key[at(r)] = static_cast<std::int32_t>(
-            std::lower_bound(numbers.begin(), numbers.end(), t.speciesRecords[at(r)].number) - numbers.begin());
+        key[ix(r)] = static_cast<std::int32_t>(
+            std::lower_bound(numbers.begin(), numbers.end(), t.speciesRecords[ix(r)].number) - numbers.begin());
     std::vector<std::int32_t> seenIn(numbers.size(), 0);
     // The selected rows gathered without a branch, as for the covers.
     std::vector<std::int32_t> taken;
     return perReleve(t, [&](std::int32_t id) -> std::string {
-        taken.resize(t.releveOccurrences[at(id)].size() / kCellSize + 1);
+        taken.resize(t.releveOccurrences[ix(id)].size() / kCellSize + 1);
         std::int32_t* const rowsTaken = taken.data();
         const char* const selected = rows.selected.data();
         std::size_t cells = 0;
         forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char) {
             rowsTaken[cells] = row;
-            cells += static_cast<std::size_t>(selected[at(row)] != 0);
+            cells += static_cast<std::size_t>(selected[ix(row)] != 0);
         });
         std::int32_t n = 0;
         double s = 0, lo = 0, hi = 0;
         for (std::size_t i = 0; i < cells; ++i) {
             const std::int32_t row = rowsTaken[i];
-            std::int32_t& seen = seenIn[at(key[at(row)])];
+            std::int32_t& seen = seenIn[ix(key[ix(row)])];
             if (seen == id) continue;
             seen = id;
-            const double v = rows.data[at(row)];
+            const double v = rows.data[ix(row)];
             lo = n == 0 ? v : std::min(lo, v);
             hi = n == 0 ? v : std::max(hi, v);
             s += v;
@@ -156,7 +155,7 @@ std::optional<std::vector<std::string>> selectedDataProducts(const Table& t, int
     std::int32_t ofColour = 0;
     double total = 0;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        if (t.speciesColours[at(r)].index != colour) continue;
+        if (t.speciesColours[ix(r)].index != colour) continue;
         ++ofColour;
         total += dataNumber(t, r);
     }
@@ -165,23 +164,23 @@ std::optional<std::vector<std::string>> selectedDataProducts(const Table& t, int
     const auto rowById = speciesRowsById(t);
     const Rows rows = rowsOf(t, colour, true);
     std::vector<char> colourRows(rows.data.size(), 0);
-    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) colourRows[at(r)] = t.speciesColours[at(r)].index == colour;
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) colourRows[ix(r)] = t.speciesColours[ix(r)].index == colour;
     // The rows of the colour's cells gathered without a branch, as for the covers.
     std::vector<std::int32_t> taken;
     return perReleve(t, [&](std::int32_t id) {
-        taken.resize(t.releveOccurrences[at(id)].size() / kCellSize + 1);
+        taken.resize(t.releveOccurrences[ix(id)].size() / kCellSize + 1);
         std::int32_t* const rowsTaken = taken.data();
         const char* const ofColour = colourRows.data();
         std::size_t n = 0;
         forShownCells(t, rowById, id, [&](std::int32_t row, unsigned char code) {
             rowsTaken[n] = row;
-            n += static_cast<std::size_t>(ofColour[at(row)] != 0 && code > 160);
+            n += static_cast<std::size_t>(ofColour[ix(row)] != 0 && code > 160);
         });
 
         double p = 1, d = 1;
         std::int32_t k = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const double v = rows.data[at(rowsTaken[i])];
+            const double v = rows.data[ix(rowsTaken[i])];
             if (v <= 0) continue;
             ++k;
             p *= v;

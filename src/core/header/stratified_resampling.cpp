@@ -5,14 +5,13 @@
 
 #include "core/header/grid_cells.h"
 #include "core/header/header_fields.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 #include "core/util/text_case.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // The criteria by their check order, with the field names and the
 // characters read from each field's start.
@@ -39,8 +38,8 @@ constexpr Criterion kCriteria[] = {
 std::int32_t findUpper(const HeaderFieldTable& fields, std::string_view name) {
     const std::string wanted = toUpperCp1250(name);
     std::int32_t found = 0;
-    for (std::int32_t j = 1; j <= fields.fieldCount && at(j) < fields.fields.size(); ++j)
-        if (toUpperCp1250(trim(fields.fields[at(j)].name)) == wanted) found = j;
+    for (std::int32_t j = 1; j <= fields.fieldCount && ix(j) < fields.fields.size(); ++j)
+        if (toUpperCp1250(trim(fields.fields[ix(j)].name)) == wanted) found = j;
     return found;
 }
 
@@ -48,7 +47,7 @@ std::int32_t findUpper(const HeaderFieldTable& fields, std::string_view name) {
 std::string_view slice(std::string_view record, const HeaderFieldTable& fields, std::int32_t field,
                        std::int32_t length) {
     if (field < 1 || length < 1) return {};
-    const auto start = static_cast<std::size_t>(fields.fields[at(field)].start - 1);
+    const auto start = static_cast<std::size_t>(fields.fields[ix(field)].start - 1);
     if (start >= record.size()) return {};
     return record.substr(start, static_cast<std::size_t>(length));
 }
@@ -119,7 +118,7 @@ std::optional<ResamplingResult> stratifiedResampling(const Table& t, const Heade
     const std::int32_t n = t.releveCount;
     ResamplingResult result;
     result.groupNumbers = numberReleveGroups(t.releveSeparatorLevels, n, options.cut);
-    result.colours.assign(at(n) + 1, options.none);
+    result.colours.assign(ix(n) + 1, options.none);
     const GridCoordinateFields c = findGridCoordinateFields(fields);
     const ResamplingFields f = findResamplingFields(fields);
     const std::int32_t length = data.recordLength();
@@ -137,34 +136,34 @@ std::optional<ResamplingResult> stratifiedResampling(const Table& t, const Heade
         }
     };
     std::unordered_map<Cell, std::int32_t, CellHash> strata;
-    std::vector<std::int32_t> stratumOf(at(n) + 1, 0), sizes{0};
-    std::vector<double> keys(at(n) + 1, 0.0);
+    std::vector<std::int32_t> stratumOf(ix(n) + 1, 0), sizes{0};
+    std::vector<double> keys(ix(n) + 1, 0.0);
     auto coordinate = [&](std::string_view record, const GridCoordinateField& g) {
         return packedArcSeconds(slice(record, fields, g.field, g.width), g.width);
     };
     for (std::int32_t j = 1; j <= n; ++j) {
         if (!reportProgress(report, j - 1, n)) return std::nullopt;
-        const std::int32_t id = t.releveNumbers[at(j)].id;
+        const std::int32_t id = t.releveNumbers[ix(j)].id;
         const std::string record = id >= 1 ? data.bytesAt((id - 1) * data.stride(), length) : std::string{};
-        const Cell cell{options.criteria.withinGroups ? result.groupNumbers[at(j)] : 0,
+        const Cell cell{options.criteria.withinGroups ? result.groupNumbers[ix(j)] : 0,
                         gridIndex(coordinate(record, c.latitude), options.latitudeSeconds),
                         gridIndex(coordinate(record, c.longitude), options.longitudeSeconds)};
         const auto [it, added] = strata.try_emplace(cell, static_cast<std::int32_t>(sizes.size()));
         if (added) sizes.push_back(0);
-        stratumOf[at(j)] = it->second;
-        ++sizes[at(it->second)];
-        keys[at(j)] = resamplingKey(record, fields, f, options.criteria);
+        stratumOf[ix(j)] = it->second;
+        ++sizes[ix(it->second)];
+        keys[ix(j)] = resamplingKey(record, fields, f, options.criteria);
     }
 
     // Members of each stratum in display order, strata in the order of their first column.
     std::vector<std::int32_t> first(sizes.size() + 1, 0);
     for (std::size_t s = 1; s < sizes.size(); ++s) first[s + 1] = first[s] + sizes[s];
-    std::vector<std::int32_t> members(at(n));
+    std::vector<std::int32_t> members(ix(n));
     {
         std::vector<std::int32_t> fill(first.begin(), first.end());
-        for (std::int32_t j = 1; j <= n; ++j) members[at(fill[at(stratumOf[at(j)])]++)] = j;
+        for (std::int32_t j = 1; j <= n; ++j) members[ix(fill[ix(stratumOf[ix(j)])]++)] = j;
     }
-    std::vector<char> kept(at(n) + 1, 0);
+    std::vector<char> kept(ix(n) + 1, 0);
     reseed(random, 2500);
     for (std::size_t s = 1; s < sizes.size(); ++s) {
         const auto begin = members.begin() + first[s], end = members.begin() + first[s + 1];
@@ -173,15 +172,15 @@ std::optional<ResamplingResult> stratifiedResampling(const Table& t, const Heade
         for (std::int32_t pass = 0; pass < options.keep && pass < sizes[s]; ++pass) {
             std::int32_t best = 0;
             for (auto m = begin; m != end; ++m) {
-                if (kept[at(*m)]) continue;
-                if (best > 0 && keys[at(*m)] > keys[at(best)]) continue;
-                const bool better = best == 0 || keys[at(*m)] < keys[at(best)];
+                if (kept[ix(*m)]) continue;
+                if (best > 0 && keys[ix(*m)] > keys[ix(best)]) continue;
+                const bool better = best == 0 || keys[ix(*m)] < keys[ix(best)];
                 if (better || random.random() > 0.5) best = *m;
             }
-            if (best > 0) kept[at(best)] = 1;
+            if (best > 0) kept[ix(best)] = 1;
         }
         for (auto m = begin; m != end; ++m)
-            if (!kept[at(*m)]) result.colours[at(*m)] = options.surplus;
+            if (!kept[ix(*m)]) result.colours[ix(*m)] = options.surplus;
     }
 
     if (options.smallGroupRule) {
@@ -190,14 +189,14 @@ std::optional<ResamplingResult> stratifiedResampling(const Table& t, const Heade
         reseed(random, 1500);
         std::int32_t start = 1;
         for (std::int32_t j = 1; j <= n; ++j) {
-            if (j < n && groups[at(j + 1)] == groups[at(j)]) continue;
+            if (j < n && groups[ix(j + 1)] == groups[ix(j)]) continue;
             const std::int32_t size = j - start + 1;
             std::int32_t retained = 0;
-            for (std::int32_t k = start; k <= j; ++k) retained += result.colours[at(k)].index != options.surplus.index;
+            for (std::int32_t k = start; k <= j; ++k) retained += result.colours[ix(k)].index != options.surplus.index;
             while (retained < 8 && retained < size) {
                 const std::int32_t r = start + std::min(size - 1, static_cast<std::int32_t>(random.random() * size));
-                if (result.colours[at(r)].index != options.surplus.index) continue;
-                result.colours[at(r)] = options.none;
+                if (result.colours[ix(r)].index != options.surplus.index) continue;
+                result.colours[ix(r)] = options.none;
                 ++retained;
             }
             start = j + 1;

@@ -5,13 +5,12 @@
 #include "core/formats/response_table.h"
 #include "core/indicators/indicator_codes.h"
 #include "core/model/packed.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // "0.01" .. "0.99" and "0.00" by cover percentage, so that a line is written without formatting.
 const std::array<std::string, 100>& coverFractions() {
@@ -41,15 +40,15 @@ std::string withPattern(std::string_view field, std::string_view pattern) {
 std::vector<std::int32_t> releveIdsOfColour(const Table& table, std::int32_t colourIndex) {
     std::vector<std::int32_t> ids;
     for (std::int32_t id = 1; id <= table.releveCount; ++id) {
-        const std::int32_t column = table.releveColumnById[at(id)];
-        if (column >= 1 && column <= table.releveCount && table.releveColours[at(column)].index == colourIndex)
+        const std::int32_t column = table.releveColumnById[ix(id)];
+        if (column >= 1 && column <= table.releveCount && table.releveColours[ix(column)].index == colourIndex)
             ids.push_back(id);
     }
     return ids;
 }
 
 std::string responseSpeciesName(const Table& table, std::int32_t row) {
-    return trimRight(table.speciesRecords[at(row)].name);
+    return trimRight(table.speciesRecords[ix(row)].name);
 }
 
 std::string responseDataText(const Table& table, std::span<const std::int32_t> releves, std::string_view gradientName,
@@ -59,28 +58,28 @@ std::string responseDataText(const Table& table, std::span<const std::int32_t> r
     text.reserve(text.size() + (speciesRows.size() + 1) * (releves.size() * 5 + 40));
     for (const std::int32_t id : releves) {
         text += ';';
-        text += trimmedField(table.shortHeaderValues[at(id)]);
+        text += trimmedField(table.shortHeaderValues[ix(id)]);
     }
     text += "\r\n";
     // Covers by relevé ID, spread once per species and cleared after its line.
-    std::vector<unsigned char> cover(at(table.releveCount) + 1, 0);
+    std::vector<unsigned char> cover(ix(table.releveCount) + 1, 0);
     for (const std::int32_t row : speciesRows) {
-        const std::string& cells = table.speciesOccurrences[at(table.speciesRecords[at(row)].id)];
+        const std::string& cells = table.speciesOccurrences[ix(table.speciesRecords[ix(row)].id)];
         const auto* p = reinterpret_cast<const unsigned char*>(cells.data());
         for (std::size_t k = 0; k + 4 <= cells.size(); k += 4) {
             const std::int32_t id = packedCellAt(p + k).number;
             const int percent = coverPercent(p[k + 3]);
-            if (id >= 1 && id <= table.releveCount && percent >= 1) cover[at(id)] = static_cast<unsigned char>(percent);
+            if (id >= 1 && id <= table.releveCount && percent >= 1) cover[ix(id)] = static_cast<unsigned char>(percent);
         }
         text += responseField(responseSpeciesName(table, row));
         for (const std::int32_t id : releves) {
             text += ';';
-            text += fractions[std::min<std::size_t>(cover[at(id)], 99)];
+            text += fractions[std::min<std::size_t>(cover[ix(id)], 99)];
         }
         text += "\r\n";
         for (std::size_t k = 0; k + 4 <= cells.size(); k += 4) {
             const std::int32_t id = packedCellAt(p + k).number;
-            if (id >= 1 && id <= table.releveCount) cover[at(id)] = 0;
+            if (id >= 1 && id <= table.releveCount) cover[ix(id)] = 0;
         }
     }
     return text;
@@ -131,15 +130,15 @@ void sortResponseRows(std::vector<std::vector<std::string>>& rows, std::size_t f
 
 std::array<int, 10> reactionClassCounts(const Table& table, std::int32_t releveId) {
     std::array<int, 10> counts{};
-    const std::string& cells = table.releveOccurrences[at(releveId)];
+    const std::string& cells = table.releveOccurrences[ix(releveId)];
     const auto* p = reinterpret_cast<const unsigned char*>(cells.data());
     for (std::size_t k = 0; k + 4 <= cells.size(); k += 4) {
         if (p[k + 3] <= 160) continue;
         const std::int32_t id = packedCellAt(p + k).number;
-        if (id < 1 || at(id) >= table.speciesRowById.size()) continue;
-        const std::int32_t row = table.speciesRowById[at(id)];
+        if (id < 1 || ix(id) >= table.speciesRowById.size()) continue;
+        const std::int32_t row = table.speciesRowById[ix(id)];
         if (row < 1 || row > table.shownSpeciesCount) continue;
-        const double value = std::nearbyint(indicatorNumber(table.speciesIndicatorValues[at(id)][5]));
+        const double value = std::nearbyint(indicatorNumber(table.speciesIndicatorValues[ix(id)][5]));
         if (value >= 1 && value <= 9) ++counts[static_cast<std::size_t>(value)];
     }
     return counts;
@@ -147,8 +146,8 @@ std::array<int, 10> reactionClassCounts(const Table& table, std::int32_t releveI
 
 bool anyReactionValue(const Table& table) {
     for (std::int32_t row = 1; row <= table.shownSpeciesCount; ++row) {
-        const std::int32_t id = table.speciesRecords[at(row)].id;
-        const double value = std::nearbyint(indicatorNumber(table.speciesIndicatorValues[at(id)][5]));
+        const std::int32_t id = table.speciesRecords[ix(row)].id;
+        const double value = std::nearbyint(indicatorNumber(table.speciesIndicatorValues[ix(id)][5]));
         if (value >= 1 && value <= 9) return true;
     }
     return false;
@@ -156,10 +155,10 @@ bool anyReactionValue(const Table& table) {
 
 std::vector<std::string> optimumLineNames(const Table& table) {
     std::vector<std::string> names;
-    names.reserve(at(table.releveCount));
+    names.reserve(ix(table.releveCount));
     for (std::int32_t id = 1; id <= table.releveCount; ++id) {
-        const std::int32_t column = table.releveColumnById[at(id)];
-        names.push_back(std::to_string(table.releveNumbers[at(column)].sourceNumber));
+        const std::int32_t column = table.releveColumnById[ix(id)];
+        names.push_back(std::to_string(table.releveNumbers[ix(column)].sourceNumber));
     }
     return names;
 }
@@ -167,7 +166,7 @@ std::vector<std::string> optimumLineNames(const Table& table) {
 std::string optimumDataText(const Table& table) {
     std::string text = "Gradient functions\r\nGradient of Soil Reaction";
     const std::size_t positions = 9 * kReactionTrials;
-    text.reserve((at(table.releveCount) + 2) * (positions * 2 + 12));
+    text.reserve((ix(table.releveCount) + 2) * (positions * 2 + 12));
     for (int c = 1; c <= 9; ++c)
         for (int j = 0; j < kReactionTrials; ++j) {
             text += ';';
@@ -176,7 +175,7 @@ std::string optimumDataText(const Table& table) {
     text += "\r\n";
     const std::vector<std::string> names = optimumLineNames(table);
     for (std::int32_t id = 1; id <= table.releveCount; ++id) {
-        text += names[at(id - 1)];
+        text += names[ix(id - 1)];
         const std::array<int, 10> counts = reactionClassCounts(table, id);
         for (int c = 1; c <= 9; ++c)
             for (int j = 1; j <= kReactionTrials; ++j) text += j <= counts[static_cast<std::size_t>(c)] ? ";1" : ";0";

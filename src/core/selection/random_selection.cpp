@@ -1,4 +1,5 @@
 #include "core/selection/random_selection.h"
+#include "core/util/index.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +10,6 @@
 namespace kavro {
 
 namespace {
-
-std::size_t ix(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // An item of [first, first + size): floor(r * size) kept inside the range
 // even when the source gives a value that rounds up to 1.

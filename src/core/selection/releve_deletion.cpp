@@ -7,6 +7,7 @@
 
 #include "core/model/packed.h"
 #include "core/util/bits.h"
+#include "core/util/index.h"
 #include "core/util/kept_lanes.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -16,8 +17,6 @@
 namespace kavro {
 
 namespace {
-
-std::size_t ix(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // The kept relevé IDs as bits with the number of kept IDs before each word:
 // a quarter of an array of new IDs, so it stays in the cache while every

@@ -3,6 +3,7 @@
 #include "core/export/rtf_append.h"
 #include "core/model/packed.h"
 #include "core/model/table.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 #include "core/util/text_case.h"
 
@@ -11,8 +12,6 @@ namespace kavro {
 namespace {
 
 const std::string kSeparatorLine(55, '_');
-
-std::size_t ix(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Right-aligned in width: blanks in front, a longer text whole.
 std::string field(const std::string& text, std::size_t width) {

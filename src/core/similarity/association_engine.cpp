@@ -6,23 +6,22 @@
 
 #include "core/model/packed.h"
 #include "core/model/table.h"
+#include "core/util/index.h"
 
 namespace kavro {
 
 namespace {
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
 // The relevé ID of a display column, 0 when it is out of range.
 std::int32_t releveIdOfColumn(const Table& t, std::int32_t column) {
-    if (column < 1 || column > t.releveCount || at(column) >= t.releveNumbers.size()) return 0;
-    const std::int32_t id = t.releveNumbers[at(column)].id;
-    return id >= 1 && at(id) < t.releveOccurrences.size() ? id : 0;
+    if (column < 1 || column > t.releveCount || ix(column) >= t.releveNumbers.size()) return 0;
+    const std::int32_t id = t.releveNumbers[ix(column)].id;
+    return id >= 1 && ix(id) < t.releveOccurrences.size() ? id : 0;
 }
 
 void addTarget(AssociationSets& sets, std::int32_t id) {
-    if (id < 1 || at(id) >= sets.byId.size()) return;
-    std::uint8_t& m = sets.byId[at(id)];
+    if (id < 1 || ix(id) >= sets.byId.size()) return;
+    std::uint8_t& m = sets.byId[ix(id)];
     if ((m & AssociationSets::kCounted) && !(m & AssociationSets::kTarget)) {
         m |= AssociationSets::kTarget;
         ++sets.target;
@@ -34,8 +33,8 @@ AssociationCounts emptyCounts(const Table& t, const AssociationSets& sets) {
     AssociationCounts counts;
     counts.N = sets.counted;
     counts.Np = sets.target;
-    counts.n.assign(at(t.shownSpeciesCount) + 1, 0);
-    counts.np.assign(at(t.shownSpeciesCount) + 1, 0);
+    counts.n.assign(ix(t.shownSpeciesCount) + 1, 0);
+    counts.np.assign(ix(t.shownSpeciesCount) + 1, 0);
     return counts;
 }
 
@@ -48,9 +47,9 @@ AssociationSets countedReleves(const Table& t, int colourIndex) {
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         const std::int32_t id = releveIdOfColumn(t, c);
         if (id == 0) continue;
-        if (!sets.all && (at(c) >= t.releveColours.size() || t.releveColours[at(c)].index != colourIndex)) continue;
-        if (sets.byId[at(id)] & AssociationSets::kCounted) continue;
-        sets.byId[at(id)] = AssociationSets::kCounted;
+        if (!sets.all && (ix(c) >= t.releveColours.size() || t.releveColours[ix(c)].index != colourIndex)) continue;
+        if (sets.byId[ix(id)] & AssociationSets::kCounted) continue;
+        sets.byId[ix(id)] = AssociationSets::kCounted;
         ++sets.counted;
     }
     return sets;
@@ -63,13 +62,13 @@ AssociationSets colourTargets(const Table& t, int colourIndex) {
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         const std::int32_t id = releveIdOfColumn(t, c);
         if (id == 0) continue;
-        std::uint8_t& m = sets.byId[at(id)];
+        std::uint8_t& m = sets.byId[ix(id)];
         if (!(m & AssociationSets::kCounted)) {
             m |= AssociationSets::kCounted;
             ++sets.counted;
         }
-        if (!(m & AssociationSets::kTarget) && at(c) < t.releveColours.size() &&
-            t.releveColours[at(c)].index == colourIndex) {
+        if (!(m & AssociationSets::kTarget) && ix(c) < t.releveColours.size() &&
+            t.releveColours[ix(c)].index == colourIndex) {
             m |= AssociationSets::kTarget;
             ++sets.target;
         }
@@ -78,15 +77,15 @@ AssociationSets colourTargets(const Table& t, int colourIndex) {
 }
 
 void markTargetSpecies(const Table& t, AssociationSets& sets, std::int32_t speciesId) {
-    if (speciesId < 1 || at(speciesId) >= t.speciesOccurrences.size()) return;
-    const std::string& s = t.speciesOccurrences[at(speciesId)];
+    if (speciesId < 1 || ix(speciesId) >= t.speciesOccurrences.size()) return;
+    const std::string& s = t.speciesOccurrences[ix(speciesId)];
     for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize)
         if (packedCellAt(s, pos).cover > 0) addTarget(sets, packedCellAt(s, pos).number);
 }
 
 void markTargetColour(const Table& t, AssociationSets& sets, int colourIndex) {
-    for (std::int32_t c = 1; c <= t.releveCount && at(c) < t.releveColours.size(); ++c)
-        if (t.releveColours[at(c)].index == colourIndex) addTarget(sets, releveIdOfColumn(t, c));
+    for (std::int32_t c = 1; c <= t.releveCount && ix(c) < t.releveColours.size(); ++c)
+        if (t.releveColours[ix(c)].index == colourIndex) addTarget(sets, releveIdOfColumn(t, c));
 }
 
 void markTargetColumn(const Table& t, AssociationSets& sets, std::int32_t column) {
@@ -100,10 +99,10 @@ std::optional<AssociationCounts> countAssociations(const Table& t, const Associa
     const std::uint8_t* member = sets.byId.data();
     const std::size_t members = sets.byId.size();
     std::int64_t cellsSinceReport = 0;
-    for (std::int32_t r = 1; r <= rows && at(r) < t.speciesRecords.size(); ++r) {
-        const std::int32_t id = t.speciesRecords[at(r)].id;
-        if (id < 1 || at(id) >= t.speciesOccurrences.size()) continue;
-        const std::string& s = t.speciesOccurrences[at(id)];
+    for (std::int32_t r = 1; r <= rows && ix(r) < t.speciesRecords.size(); ++r) {
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
+        if (id < 1 || ix(id) >= t.speciesOccurrences.size()) continue;
+        const std::string& s = t.speciesOccurrences[ix(id)];
         const std::size_t cells = s.size() / kCellSize;
         std::int32_t n = 0;
         std::int32_t np = 0;
@@ -114,8 +113,8 @@ std::optional<AssociationCounts> countAssociations(const Table& t, const Associa
             n += m & AssociationSets::kCounted;
             np += m >> 1;
         }
-        counts.n[at(r)] = n;
-        counts.np[at(r)] = np;
+        counts.n[ix(r)] = n;
+        counts.np[ix(r)] = np;
         cellsSinceReport += static_cast<std::int64_t>(cells) + 1;
         if (cellsSinceReport > 65536) {
             cellsSinceReport = 0;
@@ -137,10 +136,10 @@ SpeciesPairCounter::SpeciesPairCounter(const Table& t, AssociationSets counted)
     std::vector<std::int32_t> firstRow(t.speciesOccurrences.size(), 0);
     std::vector<std::int32_t> nextRow(counts_.np.size(), 0);
     for (std::int32_t r = static_cast<std::int32_t>(counts_.np.size()) - 1; r >= 1; --r) {
-        const std::int32_t id = t.speciesRecords[at(r)].id;
-        if (id < 1 || at(id) >= firstRow.size()) continue;
-        nextRow[at(r)] = firstRow[at(id)];
-        firstRow[at(id)] = r;
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
+        if (id < 1 || ix(id) >= firstRow.size()) continue;
+        nextRow[ix(r)] = firstRow[ix(id)];
+        firstRow[ix(id)] = r;
     }
     // Every counted relevé's shown rows, one after the other in the order of its cells.
     const std::size_t releves = std::min(sets_.byId.size(), t.releveOccurrences.size());
@@ -151,8 +150,8 @@ SpeciesPairCounter::SpeciesPairCounter(const Table& t, AssociationSets counted)
         const std::string& partners = t.releveOccurrences[releve];
         for (std::size_t q = 0; q + kCellSize <= partners.size(); q += kCellSize) {
             const std::int32_t id = packedCellAt(partners.data() + q).number;
-            if (id < 1 || at(id) >= firstRow.size()) continue;
-            for (std::int32_t r = firstRow[at(id)]; r != 0; r = nextRow[at(r)]) rows_.push_back(r);
+            if (id < 1 || ix(id) >= firstRow.size()) continue;
+            for (std::int32_t r = firstRow[ix(id)]; r != 0; r = nextRow[ix(r)]) rows_.push_back(r);
         }
     }
     rowsStart_[releves] = static_cast<std::uint32_t>(rows_.size());
@@ -161,7 +160,7 @@ SpeciesPairCounter::SpeciesPairCounter(const Table& t, AssociationSets counted)
 
 const AssociationCounts& SpeciesPairCounter::countWith(std::int32_t speciesId) {
     const Table& t = table_;
-    for (const std::int32_t r : filledRows_) counts_.np[at(r)] = 0;
+    for (const std::int32_t r : filledRows_) counts_.np[ix(r)] = 0;
     filledRows_.clear();
     std::int32_t Np = 0;
     if (++stamp_ == 0) {
@@ -169,17 +168,17 @@ const AssociationCounts& SpeciesPairCounter::countWith(std::int32_t speciesId) {
         stamp_ = 1;
     }
     std::int32_t* np = counts_.np.data();
-    if (speciesId >= 1 && at(speciesId) < t.speciesOccurrences.size()) {
-        const std::string& s = t.speciesOccurrences[at(speciesId)];
+    if (speciesId >= 1 && ix(speciesId) < t.speciesOccurrences.size()) {
+        const std::string& s = t.speciesOccurrences[ix(speciesId)];
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
             if (packedCellAt(s, pos).cover <= 0) continue;
             const std::int32_t releve = packedCellAt(s.data() + pos).number;
-            if (releve < 1 || at(releve) + 1 >= rowsStart_.size() || !(sets_.byId[at(releve)] & AssociationSets::kCounted) ||
-                seen_[at(releve)] == stamp_)
+            if (releve < 1 || ix(releve) + 1 >= rowsStart_.size() || !(sets_.byId[ix(releve)] & AssociationSets::kCounted) ||
+                seen_[ix(releve)] == stamp_)
                 continue;
-            seen_[at(releve)] = stamp_;
+            seen_[ix(releve)] = stamp_;
             ++Np;
-            for (std::uint32_t k = rowsStart_[at(releve)]; k < rowsStart_[at(releve) + 1]; ++k)
+            for (std::uint32_t k = rowsStart_[ix(releve)]; k < rowsStart_[ix(releve) + 1]; ++k)
                 if (np[rows_[k]]++ == 0) filledRows_.push_back(rows_[k]);
         }
     }
@@ -205,7 +204,7 @@ std::optional<AssociationCounts> countTargetAssociations(const Table& t, const A
     // Counted by species ID in the pass, then given to the rows as the full count takes them.
     std::vector<std::int32_t> npById(t.speciesOccurrences.size(), 0);
     std::vector<std::uint32_t> targets;
-    targets.reserve(at(sets.target));
+    targets.reserve(ix(sets.target));
     for (std::size_t releve = 1; releve < sets.byId.size() && releve < t.releveOccurrences.size(); ++releve)
         if (sets.byId[releve] & AssociationSets::kTarget) targets.push_back(static_cast<std::uint32_t>(releve));
     // The target relevés' cells lie apart in memory: each string is asked
@@ -242,11 +241,11 @@ std::optional<AssociationCounts> countTargetAssociations(const Table& t, const A
                 return std::nullopt;
         }
     }
-    for (std::int32_t r = 1; r <= rows && at(r) < t.speciesRecords.size(); ++r) {
-        const std::int32_t id = t.speciesRecords[at(r)].id;
-        if (id < 1 || at(id) >= t.speciesOccurrences.size()) continue;
-        counts.n[at(r)] = static_cast<std::int32_t>(t.speciesOccurrences[at(id)].size() / kCellSize);
-        counts.np[at(r)] = npById[at(id)];
+    for (std::int32_t r = 1; r <= rows && ix(r) < t.speciesRecords.size(); ++r) {
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
+        if (id < 1 || ix(id) >= t.speciesOccurrences.size()) continue;
+        counts.n[ix(r)] = static_cast<std::int32_t>(t.speciesOccurrences[ix(id)].size() / kCellSize);
+        counts.np[ix(r)] = npById[ix(id)];
     }
     return counts;
 }

@@ -10,13 +10,12 @@
 #include "core/similarity/association_result.h"
 #include "core/sorting/fifo_quicksort.h"
 #include "core/stats/hypergeometric.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // A double as general text with a digit before the point ("0.5", "-0.25").
 std::string generalText(double value) {
@@ -27,9 +26,9 @@ std::string generalText(double value) {
 }
 
 std::int32_t cellsOf(const Table& t, std::int32_t row) {
-    const std::int32_t id = t.speciesRecords[at(row)].id;
-    if (id < 1 || at(id) >= t.speciesOccurrences.size()) return 0;
-    return static_cast<std::int32_t>(t.speciesOccurrences[at(id)].size() / kCellSize);
+    const std::int32_t id = t.speciesRecords[ix(row)].id;
+    if (id < 1 || ix(id) >= t.speciesOccurrences.size()) return 0;
+    return static_cast<std::int32_t>(t.speciesOccurrences[ix(id)].size() / kCellSize);
 }
 
 // What the paragraphs read of every row, made once for the whole export:
@@ -43,20 +42,20 @@ struct RowNames {
 
 RowNames rowNamesOf(const Table& t) {
     RowNames r;
-    const std::size_t S = at(t.shownSpeciesCount);
+    const std::size_t S = ix(t.shownSpeciesCount);
     r.trimmed.resize(S + 1);
     r.nameClass.assign(S + 1, 0);
     std::unordered_map<std::string, std::int32_t> classes;
     for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
-        const std::string& name = t.speciesRecords[at(row)].name;
+        const std::string& name = t.speciesRecords[ix(row)].name;
         const bool group = isSpeciesGroupName(name);
-        r.trimmed[at(row)] = trim(name);
+        r.trimmed[ix(row)] = trim(name);
         const auto [it, added] =
-            classes.try_emplace(r.trimmed[at(row)], static_cast<std::int32_t>(r.classRows.size()));
+            classes.try_emplace(r.trimmed[ix(row)], static_cast<std::int32_t>(r.classRows.size()));
         if (added) r.classRows.push_back(0);
-        r.nameClass[at(row)] = it->second;
+        r.nameClass[ix(row)] = it->second;
         if (!group) {
-            ++r.classRows[at(it->second)];
+            ++r.classRows[ix(it->second)];
             r.partners.push_back(row);
         }
     }
@@ -66,7 +65,7 @@ RowNames rowNamesOf(const Table& t) {
 std::string paragraph(const Table& t, std::int32_t s, const std::vector<std::int32_t>& n,
                       const std::vector<std::int32_t>& np, const AssociationExportOptions& o,
                       LogFactorials* logFactorials, AssociationValueCache* cache, const RowNames* names) {
-    const std::string& startName = t.speciesRecords[at(s)].name;
+    const std::string& startName = t.speciesRecords[ix(s)].name;
     if (isSpeciesGroupName(startName)) return {};
     const double N = t.releveCount;
     const std::int32_t Np = cellsOf(t, s);
@@ -74,22 +73,22 @@ std::string paragraph(const Table& t, std::int32_t s, const std::vector<std::int
 
     // Positions 1..P: the partner rows (every shown row but group rows, the start row too).
     std::vector<std::int32_t> own;
-    if (!names) own.reserve(at(t.shownSpeciesCount));
+    if (!names) own.reserve(ix(t.shownSpeciesCount));
     const std::vector<std::int32_t>& rows = names ? names->partners : own;
-    std::vector<double> values(at(t.shownSpeciesCount) + 1, 0.0);
+    std::vector<double> values(ix(t.shownSpeciesCount) + 1, 0.0);
     if (cache) cache->begin(t.releveCount);
     FidelityWork work;
     if (!names)
         for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r)
-            if (!isSpeciesGroupName(t.speciesRecords[at(r)].name)) own.push_back(r);
+            if (!isSpeciesGroupName(t.speciesRecords[ix(r)].name)) own.push_back(r);
     for (const std::int32_t r : rows) {
-        if (n[at(r)] < o.minFrequency) continue;
-        if (double* known = cache ? cache->find(n[at(r)], np[at(r)]) : nullptr) {
-            values[at(r)] = *known;
+        if (n[ix(r)] < o.minFrequency) continue;
+        if (double* known = cache ? cache->find(n[ix(r)], np[ix(r)]) : nullptr) {
+            values[ix(r)] = *known;
             continue;
         }
-        values[at(r)] = associationValue(N, Np, n[at(r)], np[at(r)], o.fidelity, work, logFactorials);
-        if (cache) cache->keep(n[at(r)], np[at(r)], values[at(r)]);
+        values[ix(r)] = associationValue(N, Np, n[ix(r)], np[ix(r)], o.fidelity, work, logFactorials);
+        if (cache) cache->keep(n[ix(r)], np[ix(r)], values[ix(r)]);
     }
     const auto P = static_cast<std::int32_t>(rows.size());
     // Keys compared in single precision, held beside their rows so the sort
@@ -98,10 +97,10 @@ std::string paragraph(const Table& t, std::int32_t s, const std::vector<std::int
         float key;
         std::int32_t row;
     };
-    std::vector<Keyed> order(at(P) + 1, Keyed{0, 0});
+    std::vector<Keyed> order(ix(P) + 1, Keyed{0, 0});
     for (std::int32_t p = 1; p <= P; ++p) {
-        const std::int32_t r = rows[at(p - 1)];
-        order[at(p)] = {static_cast<float>(values[at(r)]), r};
+        const std::int32_t r = rows[ix(p - 1)];
+        order[ix(p)] = {static_cast<float>(values[ix(r)]), r};
     }
     const auto before = [](const Keyed& a, const Keyed& b) { return a.key > b.key; };
     sorting::QuicksortRules rules;
@@ -112,25 +111,25 @@ std::string paragraph(const Table& t, std::int32_t s, const std::vector<std::int
     // A name held by rows of several layers carries the row's layer, so that
     // the rows, the start among them, can be told apart.
     const auto shownName = [&](std::int32_t r) {
-        std::string name = names ? names->trimmed[at(r)] : trim(t.speciesRecords[at(r)].name);
+        std::string name = names ? names->trimmed[ix(r)] : trim(t.speciesRecords[ix(r)].name);
         std::int32_t namesakes = 0;
         if (names) {
-            namesakes = names->classRows[at(names->nameClass[at(r)])];
+            namesakes = names->classRows[ix(names->nameClass[ix(r)])];
         } else {
-            for (const std::int32_t q : own) namesakes += trim(t.speciesRecords[at(q)].name) == name ? 1 : 0;
+            for (const std::int32_t q : own) namesakes += trim(t.speciesRecords[ix(q)].name) == name ? 1 : 0;
         }
-        if (namesakes > 1) name += associationLayerText(at(r) < t.speciesLayers.size() ? t.speciesLayers[at(r)] : 0);
+        if (namesakes > 1) name += associationLayerText(ix(r) < t.speciesLayers.size() ? t.speciesLayers[ix(r)] : 0);
         return rtfEscape(name);
     };
     std::string f = "{\\fs24\\f4\\b " + shownName(s) + " }{\\fs24\\f4 (freq. :" + std::to_string(Np) + ", ";
     std::int32_t written = 0;
     for (std::int32_t p = 1; p <= P && written < o.partners; ++p) {
-        const std::int32_t r = order[at(p)].row;
+        const std::int32_t r = order[ix(p)].row;
         if (r == s) {
-            f += "max-u: " + generalText(values[at(r)]) + "); ";
+            f += "max-u: " + generalText(values[ix(r)]) + "); ";
             continue;
         }
-        f += shownName(r) + "; " + generalText(values[at(r)]) + "; ";
+        f += shownName(r) + "; " + generalText(values[ix(r)]) + "; ";
         ++written;
     }
     return f + "  \\par}";
@@ -141,7 +140,7 @@ std::string paragraph(const Table& t, std::int32_t s, const std::vector<std::int
 void AssociationValueCache::begin(std::int32_t N) {
     if (N != N_ || values_.empty()) {
         N_ = N;
-        values_.assign(static_cast<std::size_t>(kSmallNp) * (at(N) + 1), 0.0);
+        values_.assign(static_cast<std::size_t>(kSmallNp) * (ix(N) + 1), 0.0);
         stamps_.assign(values_.size(), 0);
         stamp_ = 0;
     }
@@ -153,13 +152,13 @@ void AssociationValueCache::begin(std::int32_t N) {
 
 double* AssociationValueCache::find(std::int32_t n, std::int32_t np) {
     if (np < 0 || np >= kSmallNp || n < 0 || n > N_) return nullptr;
-    const std::size_t k = at(np) * (at(N_) + 1) + at(n);
+    const std::size_t k = ix(np) * (ix(N_) + 1) + ix(n);
     return stamps_[k] == stamp_ ? &values_[k] : nullptr;
 }
 
 void AssociationValueCache::keep(std::int32_t n, std::int32_t np, double value) {
     if (np < 0 || np >= kSmallNp || n < 0 || n > N_) return;
-    const std::size_t k = at(np) * (at(N_) + 1) + at(n);
+    const std::size_t k = ix(np) * (ix(N_) + 1) + ix(n);
     values_[k] = value;
     stamps_[k] = stamp_;
 }
@@ -175,37 +174,37 @@ std::optional<std::string> associationExportFragment(const Table& t, const Assoc
     std::string fragment = "{\\b\\fs14  \\par}{\\b\\fs14  \\par}";
     const std::int32_t S = t.shownSpeciesCount;
     // n of every row: its cells (every relevé counts).
-    std::vector<std::int32_t> n(at(S) + 1, 0);
-    for (std::int32_t r = 1; r <= S; ++r) n[at(r)] = cellsOf(t, r);
+    std::vector<std::int32_t> n(ix(S) + 1, 0);
+    for (std::int32_t r = 1; r <= S; ++r) n[ix(r)] = cellsOf(t, r);
     // Co-occurrences by species ID, filled from the start species' relevés
     // and cleared again through the list of IDs touched.
     std::vector<std::int32_t> together(t.speciesOccurrences.size(), 0);
     std::vector<std::int32_t> touched;
-    std::vector<std::int32_t> np(at(S) + 1, 0);
+    std::vector<std::int32_t> np(ix(S) + 1, 0);
     LogFactorials logFactorials(t.releveCount);
     AssociationValueCache cache;
     const RowNames names = rowNamesOf(t);
     for (std::int32_t s = 1; s <= S; ++s) {
         if (!reportProgress(progress, s - 1, S)) return std::nullopt;
-        const std::string& name = t.speciesRecords[at(s)].name;
-        const std::int32_t Np = n[at(s)];
+        const std::string& name = t.speciesRecords[ix(s)].name;
+        const std::int32_t Np = n[ix(s)];
         if (isSpeciesGroupName(name) || Np < 1 || Np < o.minFrequency || t.releveCount - Np < 5) continue;
-        const std::string& cells = t.speciesOccurrences[at(t.speciesRecords[at(s)].id)];
+        const std::string& cells = t.speciesOccurrences[ix(t.speciesRecords[ix(s)].id)];
         for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
             const std::int32_t releve = packedCellAt(cells.data() + pos).number;
-            if (releve < 1 || at(releve) >= t.releveOccurrences.size()) continue;
-            const std::string& partners = t.releveOccurrences[at(releve)];
+            if (releve < 1 || ix(releve) >= t.releveOccurrences.size()) continue;
+            const std::string& partners = t.releveOccurrences[ix(releve)];
             for (std::size_t q = 0; q + kCellSize <= partners.size(); q += kCellSize) {
                 const std::int32_t id = packedCellAt(partners.data() + q).number;
-                if (id < 1 || at(id) >= together.size()) continue;
-                if (together[at(id)]++ == 0) touched.push_back(id);
+                if (id < 1 || ix(id) >= together.size()) continue;
+                if (together[ix(id)]++ == 0) touched.push_back(id);
             }
         }
         for (std::int32_t r = 1; r <= S; ++r) {
-            const std::int32_t id = t.speciesRecords[at(r)].id;
-            np[at(r)] = id >= 1 && at(id) < together.size() ? together[at(id)] : 0;
+            const std::int32_t id = t.speciesRecords[ix(r)].id;
+            np[ix(r)] = id >= 1 && ix(id) < together.size() ? together[ix(id)] : 0;
         }
-        for (const std::int32_t id : touched) together[at(id)] = 0;
+        for (const std::int32_t id : touched) together[ix(id)] = 0;
         touched.clear();
         fragment += paragraph(t, s, n, np, o, &logFactorials, &cache, &names);
     }

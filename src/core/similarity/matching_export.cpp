@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/model/table.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 #include "core/util/parallel.h"
 #include "core/util/vector_clones.h"
@@ -15,8 +16,6 @@
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
 // Blanks up to width, then the text; a longer text is written whole.
 void field(std::string& line, std::string_view text, std::size_t width) {
@@ -27,7 +26,7 @@ void field(std::string& line, std::string_view text, std::size_t width) {
 void wholeField(std::string& line, std::int64_t v, std::size_t width) {
     char buffer[24];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    field(line, std::string_view(buffer, at(r.ptr - buffer)), width);
+    field(line, std::string_view(buffer, ix(r.ptr - buffer)), width);
 }
 
 // The relevé lines are written straight into the block's text: a field is
@@ -96,8 +95,8 @@ constexpr std::int64_t kTabledTenths = 10000;
 
 const char* tenthsFields() {
     static const std::vector<char> fields = [] {
-        std::vector<char> f(at(kTabledTenths) * 8, ' ');
-        for (std::int64_t t = 0; t < kTabledTenths; ++t) putTenths(f.data() + at(t) * 8, t, 6);
+        std::vector<char> f(ix(kTabledTenths) * 8, ' ');
+        for (std::int64_t t = 0; t < kTabledTenths; ++t) putTenths(f.data() + ix(t) * 8, t, 6);
         return f;
     }();
     return fields.data();
@@ -107,7 +106,7 @@ const char* tenthsFields() {
 // line's room reaches past them.
 char* putField(char* p, const char* fields, std::int64_t tenths) {
     if (tenths < 0 || tenths >= kTabledTenths) return putTenths(p, tenths, 6);
-    std::memcpy(p, fields + at(tenths) * 8, 8);
+    std::memcpy(p, fields + ix(tenths) * 8, 8);
     return p + 6;
 }
 
@@ -135,7 +134,7 @@ char* putValues(char* p, const char* fields, const double* values, std::size_t n
             continue;
         }
         for (int k = 0; k < 4; ++k) {
-            std::memcpy(p, fields + at(rounded[k]) * 8, 8);
+            std::memcpy(p, fields + ix(rounded[k]) * 8, 8);
             p += 6;
         }
     }
@@ -150,7 +149,7 @@ bool writeMatchingExport(const Table& t, const MatchingModel& model, MatchingInd
                          const ProgressReport& progress, std::size_t threads) {
     const std::int32_t G = model.groupCount();
     std::string line = "Number of releves:     ";
-    for (std::int32_t j = 1; j <= G; ++j) wholeField(line, model.counts.groupSizes[at(j)], 6);
+    for (std::int32_t j = 1; j <= G; ++j) wholeField(line, model.counts.groupSizes[ix(j)], 6);
     line += "  Max.  Qual.";
     out.line(line);
     line.assign(23, ' ');
@@ -165,29 +164,29 @@ bool writeMatchingExport(const Table& t, const MatchingModel& model, MatchingInd
         MatchingBlockWork work;
         std::vector<std::string_view> releves;
     };
-    const std::size_t lineRoom = (at(G) + 5) * kFieldRoom + 8;
+    const std::size_t lineRoom = (ix(G) + 5) * kFieldRoom + 8;
     const MatchingRuns runs = layOutRuns(model);
     const char* const fields = tenthsFields();
     // The lines of columns from..to, one after another, into the part's text.
     const auto block = [&](std::int32_t from, std::int32_t to, Part& part) {
         part.releves.clear();
         for (std::int32_t c = from; c <= to; ++c) {
-            const std::int32_t id = t.releveNumbers[at(c)].id;
-            part.releves.push_back(id >= 1 && at(id) < t.releveOccurrences.size()
-                                       ? std::string_view(t.releveOccurrences[at(id)])
+            const std::int32_t id = t.releveNumbers[ix(c)].id;
+            part.releves.push_back(id >= 1 && ix(id) < t.releveOccurrences.size()
+                                       ? std::string_view(t.releveOccurrences[ix(id)])
                                        : std::string_view());
         }
         std::string& text = part.text;
         std::size_t used = 0;
         evaluateReleves(model, runs, part.releves, index, part.work, [&](std::size_t i, const ReleveMatching& values) {
             const std::int32_t c = from + static_cast<std::int32_t>(i);
-            const ReleveNumber& numbers = t.releveNumbers[at(c)];
+            const ReleveNumber& numbers = t.releveNumbers[ix(c)];
             if (text.size() < used + lineRoom) text.resize(std::max(2 * text.size(), used + lineRoom));
             char* const begin = text.data() + used;
             char* p = begin;
             p = putWhole(p, numbers.id, 6);
             p = putWhole(p, numbers.sourceNumber, 8);
-            p = putWhole(p, model.groupOfColumn[at(c)], 5);
+            p = putWhole(p, model.groupOfColumn[ix(c)], 5);
             for (int k = 0; k < 4; ++k) *p++ = ' ';
             p = putValues(p, fields, values.values.data(), values.values.size());
             p = putWhole(p, values.bestGroup, 6);

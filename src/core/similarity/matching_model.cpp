@@ -10,14 +10,13 @@
 #include "core/model/table.h"
 #include "core/stats/column_fidelity.h"
 #include "core/stats/hypergeometric.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 #include "core/util/vector_clones.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
 // Species x group counts up to this many are counted a group at a time (64 MB held twice).
 constexpr std::size_t kCountedInRows = std::size_t{1} << 24;
@@ -74,19 +73,19 @@ void sumReleveTerms(double* __restrict constancy, double* __restrict positive, c
         std::size_t n = 0;
         for (; n < kChunk && pos + kCellSize <= bytes; pos += kCellSize) {
             const std::int32_t sp = packedCellAt(cells + pos).number;
-            if (sp < 1 || sp >= c.idLimit || counted[at(sp)] == 0) continue;
+            if (sp < 1 || sp >= c.idLimit || counted[ix(sp)] == 0) continue;
             ids[n++] = sp;
         }
         for (std::size_t i = 0; i < n; ++i) {
 #if defined(__GNUC__)
             if (i + 2 < n) {
-                const char* const ahead = reinterpret_cast<const char*>(rows + at(ids[i + 2]) * G);
+                const char* const ahead = reinterpret_cast<const char*>(rows + ix(ids[i + 2]) * G);
                 for (std::size_t b = 0; b < rowBytes; b += 64) __builtin_prefetch(ahead + b);
             }
 #endif
-            const std::size_t sp = at(ids[i]);
+            const std::size_t sp = ix(ids[i]);
             addRow(constancy, rows + sp * G, G);
-            for (std::int32_t k = start[sp]; k < start[sp + 1]; ++k) positive[at(group[at(k)])] += value[at(k)];
+            for (std::int32_t k = start[sp]; k < start[sp + 1]; ++k) positive[ix(group[ix(k)])] += value[ix(k)];
         }
     }
 }
@@ -98,17 +97,17 @@ std::uint64_t speciesStamp(const Table& t) {
     const auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
     mix(static_cast<std::uint64_t>(t.shownSpeciesCount));
     for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
-        const SpeciesRecord& r = t.speciesRecords[at(row)];
+        const SpeciesRecord& r = t.speciesRecords[ix(row)];
         mix(static_cast<std::uint32_t>(r.id));
         mix(r.name.starts_with("###") ? 1u : 0u);
-        if (r.id >= 1 && at(r.id) < t.speciesOccurrences.size()) mix(t.speciesOccurrences[at(r.id)].size());
+        if (r.id >= 1 && ix(r.id) < t.speciesOccurrences.size()) mix(t.speciesOccurrences[ix(r.id)].size());
     }
     return h;
 }
 
 std::vector<std::int32_t> releveIdsByColumn(const Table& t) {
-    std::vector<std::int32_t> ids(at(t.releveCount) + 1, 0);
-    for (std::int32_t c = 1; c <= t.releveCount; ++c) ids[at(c)] = t.releveNumbers[at(c)].id;
+    std::vector<std::int32_t> ids(ix(t.releveCount) + 1, 0);
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) ids[ix(c)] = t.releveNumbers[ix(c)].id;
     return ids;
 }
 
@@ -127,22 +126,22 @@ SpeciesGroupCounts countSpeciesByGroup(const Table& t, std::span<const std::int3
     SpeciesGroupCounts c;
     c.releveCount = t.releveCount;
     c.groupCount = std::max(groupCount, 0);
-    c.groupSizes.assign(at(c.groupCount) + 1, 0);
-    const std::size_t G = at(c.groupCount);
+    c.groupSizes.assign(ix(c.groupCount) + 1, 0);
+    const std::size_t G = ix(c.groupCount);
 
     std::int32_t highest = 0;
-    for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) highest = std::max(highest, t.speciesRecords[at(row)].id);
+    for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) highest = std::max(highest, t.speciesRecords[ix(row)].id);
     c.idLimit = highest + 1;
-    c.counted.assign(at(c.idLimit), 0);
+    c.counted.assign(ix(c.idLimit), 0);
     for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
-        const SpeciesRecord& r = t.speciesRecords[at(row)];
-        if (r.id >= 1 && !r.name.starts_with("###")) c.counted[at(r.id)] = 1;
+        const SpeciesRecord& r = t.speciesRecords[ix(row)];
+        if (r.id >= 1 && !r.name.starts_with("###")) c.counted[ix(r.id)] = 1;
     }
-    c.counts.assign(at(c.idLimit) * G, 0);
-    c.totals.assign(at(c.idLimit), 0);
+    c.counts.assign(ix(c.idLimit) * G, 0);
+    c.totals.assign(ix(c.idLimit), 0);
     if (weighting.on) {
         c.weighted.assign(c.counts.size(), 0.0);
-        c.weightedTotals.assign(at(c.idLimit), 0.0);
+        c.weightedTotals.assign(ix(c.idLimit), 0.0);
     }
     if (G == 0) return c;
 
@@ -150,7 +149,7 @@ SpeciesGroupCounts countSpeciesByGroup(const Table& t, std::span<const std::int3
     // of the species, which stays in cache, instead of all over the species x
     // group table; the rows are turned into the table at the end. A table too
     // large to hold twice is counted in place.
-    const std::size_t ids = at(c.idLimit);
+    const std::size_t ids = ix(c.idLimit);
     const bool byRows = G * ids <= kCountedInRows;
     std::vector<std::int32_t> rows(byRows ? G * ids : 0, 0);
     std::int32_t* const table = byRows ? rows.data() : c.counts.data();
@@ -162,14 +161,14 @@ SpeciesGroupCounts countSpeciesByGroup(const Table& t, std::span<const std::int3
     // the rows are turned. Otherwise speciesStep is 1 for the rows, G in place.
     const auto countColumns = [&](auto plainRows, auto speciesStep) {
         for (std::int32_t column = 1; column <= t.releveCount; ++column) {
-            const std::int32_t g = groupOfColumn[at(column)];
+            const std::int32_t g = groupOfColumn[ix(column)];
             if (g < 1 || g > c.groupCount) continue;
-            ++c.groupSizes[at(g)];
-            const std::int32_t id = t.releveNumbers[at(column)].id;
-            if (id < 1 || at(id) >= t.releveOccurrences.size()) continue;
-            const std::string& s = t.releveOccurrences[at(id)];
+            ++c.groupSizes[ix(g)];
+            const std::int32_t id = t.releveNumbers[ix(column)].id;
+            if (id < 1 || ix(id) >= t.releveOccurrences.size()) continue;
+            const std::string& s = t.releveOccurrences[ix(id)];
             const auto* cells = reinterpret_cast<const unsigned char*>(s.data());
-            std::int32_t* const row = table + at(g - 1) * groupStep;
+            std::int32_t* const row = table + ix(g - 1) * groupStep;
             if constexpr (decltype(plainRows)::value) {
                 for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
                     const auto sp = static_cast<std::uint32_t>(packedCellAt(cells + pos).number);
@@ -179,13 +178,13 @@ SpeciesGroupCounts countSpeciesByGroup(const Table& t, std::span<const std::int3
             }
             for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
                 const std::int32_t sp = packedCellAt(cells + pos).number;
-                if (sp < 1 || sp >= c.idLimit || counted[at(sp)] == 0) continue;
-                ++row[at(sp) * speciesStep];
+                if (sp < 1 || sp >= c.idLimit || counted[ix(sp)] == 0) continue;
+                ++row[ix(sp) * speciesStep];
                 if (!weighting.on) continue;
                 const int cover = cells[pos + 3] - 160;
                 const double w = cover < 1 ? 1.0 : coverWeight(cover, weighting.transformation);
-                c.weighted[at(sp) * G + at(g - 1)] += w;
-                c.weightedTotals[at(sp)] += w;
+                c.weighted[ix(sp) * G + ix(g - 1)] += w;
+                c.weightedTotals[ix(sp)] += w;
             }
         }
     };
@@ -226,7 +225,7 @@ std::optional<MatchingModel> matchingModelFromCounts(SpeciesGroupCounts counts, 
     const SpeciesGroupCounts& c = m.counts;
     const std::int32_t G = c.groupCount;
     const double N = c.releveCount;
-    const auto size = [&](std::int32_t g) { return static_cast<double>(c.groupSizes[at(g)]); };
+    const auto size = [&](std::int32_t g) { return static_cast<double>(c.groupSizes[ix(g)]); };
 
     double sizes = 0;
     for (std::int32_t g = 1; g <= G; ++g) sizes += size(g);
@@ -236,8 +235,8 @@ std::optional<MatchingModel> matchingModelFromCounts(SpeciesGroupCounts counts, 
         m.meanGroupSize = G < 1 ? 0.0 : sizes / G;
     const double M = m.meanGroupSize;
 
-    m.constancyTotals.assign(at(G) + 1, 0.0);
-    m.positiveTotals.assign(at(G) + 1, 0.0);
+    m.constancyTotals.assign(ix(G) + 1, 0.0);
+    m.positiveTotals.assign(ix(G) + 1, 0.0);
     m.terms.assign(c.counts.size(), MatchingTerms{});
 
     FidelityWork work;
@@ -270,28 +269,28 @@ std::optional<MatchingModel> matchingModelFromCounts(SpeciesGroupCounts counts, 
     for (std::int32_t id = 1; id < c.idLimit; ++id) {
         if (!c.takesPart(id)) continue;
         if ((id & 255) == 0 && !reportProgress(progress, id, c.idLimit)) return std::nullopt;
-        const std::size_t base = at(id) * at(G);
+        const std::size_t base = ix(id) * ix(G);
         // The standardised sums of C: every group scaled, or all but the last.
         // Weighted when cover weighting is on; the relevé evaluation takes
         // them too, beside its presence counts.
         double sumC = 0, sumLast = 0;
         for (std::int32_t g = 1; g <= G; ++g) {
-            const std::size_t k = base + at(g - 1);
+            const std::size_t k = base + ix(g - 1);
             const double w = weighted ? c.weighted[k] : c.counts[k];
             sumC += w * M / size(g);
             sumLast += g == G ? w : w * M / size(g);
         }
-        const std::int32_t total = c.totals[at(id)];
+        const std::int32_t total = c.totals[ix(id)];
         for (std::int32_t g = 1; g <= G; ++g) {
-            const std::size_t k = base + at(g - 1);
+            const std::size_t k = base + ix(g - 1);
             const std::int32_t np = c.counts[k];
             MatchingTerms& term = m.terms[k];
             term.constancy = size(g) > 0 ? 100.0 * np / size(g) : 0.0;
-            m.constancyTotals[at(g)] += term.constancy;
+            m.constancyTotals[ix(g)] += term.constancy;
             const double f = fidelity(g, total, np, sumC, sumLast, np, total);
             if (f > 0) term.positive = f;
-            const double F = weighted ? fidelity(g, c.weightedTotals[at(id)], c.weighted[k], sumC, sumLast, np, total) : f;
-            if (F >= 0) m.positiveTotals[at(g)] += F;
+            const double F = weighted ? fidelity(g, c.weightedTotals[ix(id)], c.weighted[k], sumC, sumLast, np, total) : f;
+            if (F >= 0) m.positiveTotals[ix(g)] += F;
         }
     }
     layOutReleveSums(m);
@@ -306,19 +305,19 @@ void layOutReleveSums(MatchingModel& m) {
     m.positiveGroup.clear();
     m.positiveValue.clear();
     m.constancyRows.resize(m.terms.size());
-    m.positiveStart.assign(at(c.idLimit) + 1, 0);
+    m.positiveStart.assign(ix(c.idLimit) + 1, 0);
     for (std::size_t k = 0; k < m.terms.size(); ++k) m.constancyRows[k] = m.terms[k].constancy;
     for (std::int32_t id = 0; id < c.idLimit; ++id) {
-        m.positiveStart[at(id)] = static_cast<std::int32_t>(m.positiveGroup.size());
+        m.positiveStart[ix(id)] = static_cast<std::int32_t>(m.positiveGroup.size());
         for (std::int32_t g = 0; g < G; ++g) {
-            const std::size_t k = at(id) * at(G) + at(g);
+            const std::size_t k = ix(id) * ix(G) + ix(g);
             const double v = k < m.terms.size() ? m.terms[k].positive : 0.0;
             if (v == 0) continue;
             m.positiveGroup.push_back(g);
             m.positiveValue.push_back(v);
         }
     }
-    m.positiveStart[at(c.idLimit)] = static_cast<std::int32_t>(m.positiveGroup.size());
+    m.positiveStart[ix(c.idLimit)] = static_cast<std::int32_t>(m.positiveGroup.size());
 }
 
 bool modelDescribes(const MatchingModel& m, const Table& t, std::span<const std::int32_t> groupOfColumn,
@@ -327,7 +326,7 @@ bool modelDescribes(const MatchingModel& m, const Table& t, std::span<const std:
     if (!std::equal(groupOfColumn.begin(), groupOfColumn.end(), m.groupOfColumn.begin(), m.groupOfColumn.end()))
         return false;
     for (std::int32_t c = 1; c <= t.releveCount; ++c)
-        if (t.releveNumbers[at(c)].id != m.releveIds[at(c)]) return false;
+        if (t.releveNumbers[ix(c)].id != m.releveIds[ix(c)]) return false;
     return m.speciesStamp == speciesStamp(t);
 }
 
@@ -345,7 +344,7 @@ double matchingIndexValue(MatchingIndex index, double rc, double tc, double rp, 
 void evaluateReleve(const MatchingModel& model, std::string_view s, MatchingIndex index, ReleveMatching& out,
                     std::vector<MatchingTerms>& scratch) {
     const SpeciesGroupCounts& c = model.counts;
-    const std::size_t G = at(c.groupCount);
+    const std::size_t G = ix(c.groupCount);
     // Constancy and positive sums apart, so each is one run of doubles.
     scratch.assign(G, MatchingTerms{});
     std::vector<double>& sumsApart = sumsBuffer();
@@ -373,10 +372,10 @@ void evaluateReleve(const MatchingModel& model, std::string_view s, MatchingInde
 MatchingRuns layOutRuns(const MatchingModel& m) {
     constexpr std::size_t W = MatchingRuns::kWidth, E = MatchingRuns::kEntry, K = MatchingRuns::kSlots;
     const SpeciesGroupCounts& c = m.counts;
-    const std::size_t G = at(std::max(c.groupCount, 0));
+    const std::size_t G = ix(std::max(c.groupCount, 0));
     MatchingRuns r;
     r.runCount = (G + W - 1) / W;
-    r.rowCount = at(std::max(c.idLimit, 0));
+    r.rowCount = ix(std::max(c.idLimit, 0));
     // A last run of one or two groups, or of three or four, takes a
     // quarter or half of the room and of the additions.
     r.lastWidth = G % W == 0 ? W : G % W <= 2 ? W / 4 : G % W <= 4 ? W / 2 : W;
@@ -614,7 +613,7 @@ void valuesOfSums(double* __restrict values, const double* sums, const double* p
 void evaluateReleves(const MatchingModel& m, const MatchingRuns& runs, std::span<const std::string_view> releves,
                      MatchingIndex index, MatchingBlockWork& work,
                      const std::function<void(std::size_t, const ReleveMatching&)>& each) {
-    const std::size_t G = at(std::max(m.counts.groupCount, 0));
+    const std::size_t G = ix(std::max(m.counts.groupCount, 0));
     const std::size_t stride = runs.runCount * MatchingRuns::kEntry;
     const std::size_t padded = runs.runCount * MatchingRuns::kWidth;
     const std::uint32_t* const entryOf = runs.entryOf.data();

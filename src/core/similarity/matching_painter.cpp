@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "core/model/table.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
 
-std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 int nearest(double v) { return static_cast<int>(std::lround(v)); }
 constexpr std::int32_t kBlack = rgb(0, 0, 0);
 
@@ -19,9 +19,9 @@ std::string number(std::int64_t v, std::size_t width) { return rightAlign(std::t
 
 // The part of a text from 1-based character `from` on, at most `count` characters.
 std::string part(const std::string& text, std::int32_t from, std::int64_t count) {
-    const std::size_t start = at(std::max(from, 1) - 1);
+    const std::size_t start = ix(std::max(from, 1) - 1);
     if (start >= text.size() || count <= 0) return {};
-    return text.substr(start, at(count));
+    return text.substr(start, ix(count));
 }
 
 void separator(DisplayList& list, const MatchingPaintInput& in, int level, int y) {
@@ -31,7 +31,7 @@ void separator(DisplayList& list, const MatchingPaintInput& in, int level, int y
     if (in.hierarchyOn) {
         static constexpr std::array<LineStyle, 6> styles{LineStyle::Solid,      LineStyle::Dash, LineStyle::DashDot,
                                                          LineStyle::DashDotDot, LineStyle::Dot,  LineStyle::Dot};
-        const std::size_t e = at(std::min(level - 1, 5));
+        const std::size_t e = ix(std::min(level - 1, 5));
         style = styles[e];
         if (e == 5) colour = rgb(196, 196, 196);
         if (level > in.separatorLevel) return;
@@ -77,19 +77,19 @@ DisplayList matchingPicture(DisplayList list, const MatchingPaintInput& in) {
     const int y0 = nearest(7.7 * rh + 2);
     for (std::int32_t i = f; i <= last; ++i) {
         const std::int32_t r = i - f + 1;
-        const ColourEntry& colour = t.releveColours[at(i)];
+        const ColourEntry& colour = t.releveColours[ix(i)];
         if (colour.index > 0) list.rect(0, y0 + (r - 1) * rh + 1, m.width, y0 + r * rh + 1, colour.rgb, DrawMode::Copy);
-        if (i < t.releveCount) separator(list, in, t.releveSeparatorLevels[at(i)], y0 + r * rh);
+        if (i < t.releveCount) separator(list, in, t.releveSeparatorLevels[ix(i)], y0 + r * rh);
     }
 
     // Head: group sizes and column numbers, scrolled with the cells.
     std::string columns, sizes;
     for (std::int32_t j = 1; j <= G; ++j) {
         columns += number(j, 6);
-        sizes += number(model.counts.groupSizes[at(j)], 6);
+        sizes += number(model.counts.groupSizes[ix(j)], 6);
     }
     sizes += " Max. Qual.";
-    const std::string pad(at(std::max(0, in.nameWidth) + 5), ' ');
+    const std::string pad(ix(std::max(0, in.nameWidth) + 5), ' ');
     const std::int64_t shown = static_cast<std::int64_t>(m.width / cw) - static_cast<std::int64_t>(pad.size());
     if (m.height < nearest(6.7 * rh)) return list;
     text(cw, nearest(2.7 * rh), "Number of relev\xE9s:");
@@ -109,9 +109,9 @@ DisplayList matchingPicture(DisplayList list, const MatchingPaintInput& in) {
     std::string cells;
     for (std::int32_t i = f; i <= last; ++i) {
         const std::int32_t r = i - f + 1;
-        const ReleveNumber& numbers = t.releveNumbers[at(i)];
+        const ReleveNumber& numbers = t.releveNumbers[ix(i)];
         const std::string_view releve =
-            numbers.id >= 1 && at(numbers.id) < t.releveOccurrences.size() ? t.releveOccurrences[at(numbers.id)]
+            numbers.id >= 1 && ix(numbers.id) < t.releveOccurrences.size() ? t.releveOccurrences[ix(numbers.id)]
                                                                             : std::string_view();
         evaluateReleve(model, releve, in.index, values, scratch);
         cells.clear();
@@ -119,22 +119,22 @@ DisplayList matchingPicture(DisplayList list, const MatchingPaintInput& in) {
             const std::int64_t start = 6 * static_cast<std::int64_t>(j) - 5;
             if (start + 5 < from) continue;
             if (start >= to) break;
-            if (cells.empty()) cells.assign(at(start - from < 0 ? 0 : start - from), ' ');
-            std::string cell = rightAlign(viewValueText(values.values[at(j - 1)]), 6);
-            if (start < from) cell.erase(0, at(from - start));
+            if (cells.empty()) cells.assign(ix(start - from < 0 ? 0 : start - from), ' ');
+            std::string cell = rightAlign(viewValueText(values.values[ix(j - 1)]), 6);
+            if (start < from) cell.erase(0, ix(from - start));
             cells += cell;
         }
         const std::int64_t tailStart = 6 * static_cast<std::int64_t>(G) + 1;
         if (tailStart + 10 >= from && tailStart < to) {
             std::string tail = number(values.bestGroup, 5) + rightAlign(viewValueText(roundedQuality(values.quality)), 6);
-            if (tailStart < from) tail.erase(0, at(from - tailStart));
-            if (cells.empty()) cells.assign(at(std::max<std::int64_t>(0, tailStart - from)), ' ');
+            if (tailStart < from) tail.erase(0, ix(from - tailStart));
+            if (cells.empty()) cells.assign(ix(std::max<std::int64_t>(0, tailStart - from)), ' ');
             cells += tail;
         }
         if (static_cast<std::int64_t>(cells.size()) > 300) cells.resize(300);
-        const std::int32_t group = at(i) < model.groupOfColumn.size() ? model.groupOfColumn[at(i)] : 0;
+        const std::int32_t group = ix(i) < model.groupOfColumn.size() ? model.groupOfColumn[ix(i)] : 0;
         std::string line = number(numbers.id, 6) + number(numbers.sourceNumber, 8) + number(group, 5);
-        if (static_cast<int>(line.size()) < in.nameWidth) line.resize(at(in.nameWidth), ' ');
+        if (static_cast<int>(line.size()) < in.nameWidth) line.resize(ix(in.nameWidth), ' ');
         line += std::string(6, ' ');
         line += cells;
         text(0, nearest((r + 6.7) * rh), std::move(line));

@@ -5,12 +5,11 @@
 #include <optional>
 
 #include "core/model/table.h"
+#include "core/util/index.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Occurrences of every row in the whole table: the sum over its groups.
 std::vector<std::int32_t> rowTotals(const SynopticModel& m) {
@@ -55,11 +54,11 @@ MergeChoice bestAverageFrequencyPair(const SynopticModel& m, const PairStep& ste
     MergeChoice best;
     const std::int32_t G = m.lastGroup;
     const std::vector<std::int32_t>& size = m.setup.groupSizes;
-    std::vector<std::int64_t> occurrences(at(G) + 1, 0);
+    std::vector<std::int64_t> occurrences(ix(G) + 1, 0);
     std::int64_t total = 0;
     for (std::int32_t r = m.firstRow; r <= m.lastRow; ++r)
-        for (std::int32_t g = 1; g <= G; ++g) occurrences[at(g)] += m.at(r, g).count;
-    for (std::int32_t g = 1; g <= G; ++g) total += occurrences[at(g)];
+        for (std::int32_t g = 1; g <= G; ++g) occurrences[ix(g)] += m.at(r, g).count;
+    for (std::int32_t g = 1; g <= G; ++g) total += occurrences[ix(g)];
     const std::int64_t rows = std::max(0, m.lastRow - m.firstRow + 1);
     std::optional<UnionLoss> smallest;
     for (std::int32_t I = 1; I < G; ++I)
@@ -69,8 +68,8 @@ MergeChoice bestAverageFrequencyPair(const SynopticModel& m, const PairStep& ste
                 return best;
             }
             // No occurrence: every average is 0, and 0 is never chosen. Groups are never empty.
-            if (rows == 0 || total == 0 || size[at(I)] < 1 || size[at(J)] < 1) continue;
-            const UnionLoss loss(occurrences[at(I)], size[at(I)], occurrences[at(J)], size[at(J)]);
+            if (rows == 0 || total == 0 || size[ix(I)] < 1 || size[ix(J)] < 1) continue;
+            const UnionLoss loss(occurrences[ix(I)], size[ix(I)], occurrences[ix(J)], size[ix(J)]);
             if (smallest && !(loss < *smallest)) continue;
             smallest = loss;
             best.I = I;
@@ -81,8 +80,8 @@ MergeChoice bestAverageFrequencyPair(const SynopticModel& m, const PairStep& ste
     double sum = 0;
     for (std::int32_t g = 1; g <= G; ++g) {
         if (g == best.I) continue;
-        const std::int64_t o = occurrences[at(g)] + (g == best.J ? occurrences[at(best.I)] : 0);
-        const std::int64_t s = size[at(g)] + (g == best.J ? size[at(best.I)] : 0);
+        const std::int64_t o = occurrences[ix(g)] + (g == best.J ? occurrences[ix(best.I)] : 0);
+        const std::int64_t s = size[ix(g)] + (g == best.J ? size[ix(best.I)] : 0);
         sum += static_cast<double>(o) * 100 / static_cast<double>(s);
     }
     best.value = sum / static_cast<double>(rows * (G - 1));
@@ -105,25 +104,25 @@ MergeChoice bestAveragePair(const SynopticModel& m, bool fidelity, const Fidelit
 
     // The positive fidelity of one column, 0 when not counted.
     auto value = [&](std::int32_t row, double groupSize, double occurrences, bool& counted) {
-        const FidelityValue v = fidelityValue(N, groupSize, n[at(row)], occurrences, kStandardisationA, plain, work);
+        const FidelityValue v = fidelityValue(N, groupSize, n[ix(row)], occurrences, kStandardisationA, plain, work);
         counted = v && *v > 0;
         return counted ? *v : 0.0;
     };
     // Every column on its own, summed over the rows once: a pair changes only
     // its two columns. The sums of a pair are formed from whole-column sums
     // in the same way for every pair, so pairs of equal columns tie exactly.
-    std::vector<double> columnSum(at(G) + 1, 0.0);
-    std::vector<std::int64_t> columnCount(at(G) + 1, 0);
+    std::vector<double> columnSum(ix(G) + 1, 0.0);
+    std::vector<std::int64_t> columnCount(ix(G) + 1, 0);
     double sum = 0;
     std::int64_t count = 0;
     for (std::int32_t g = 1; g <= G; ++g) {
         for (std::int32_t r = 0; r < rows; ++r) {
             bool counted = false;
-            columnSum[at(g)] += value(r, size[at(g)], m.at(m.firstRow + r, g).count, counted);
-            columnCount[at(g)] += counted;
+            columnSum[ix(g)] += value(r, size[ix(g)], m.at(m.firstRow + r, g).count, counted);
+            columnCount[ix(g)] += counted;
         }
-        sum += columnSum[at(g)];
-        count += columnCount[at(g)];
+        sum += columnSum[ix(g)];
+        count += columnCount[ix(g)];
     }
     for (std::int32_t I = 1; I < G; ++I)
         for (std::int32_t J = I + 1; J <= G; ++J) {
@@ -131,7 +130,7 @@ MergeChoice bestAveragePair(const SynopticModel& m, bool fidelity, const Fidelit
                 best.cancelled = true;
                 return best;
             }
-            const double merged = size[at(I)] + size[at(J)];
+            const double merged = size[ix(I)] + size[ix(J)];
             double unionSum = 0;
             std::int64_t unionCount = 0;
             for (std::int32_t r = 0; r < rows; ++r) {
@@ -139,10 +138,10 @@ MergeChoice bestAveragePair(const SynopticModel& m, bool fidelity, const Fidelit
                 unionSum += value(r, merged, m.at(m.firstRow + r, I).count + m.at(m.firstRow + r, J).count, counted);
                 unionCount += counted;
             }
-            const std::int64_t pairCount = count - (columnCount[at(I)] + columnCount[at(J)]) + unionCount;
+            const std::int64_t pairCount = count - (columnCount[ix(I)] + columnCount[ix(J)]) + unionCount;
             // A pair with no counted value has no average.
             if (pairCount == 0) continue;
-            const double pairSum = sum - (columnSum[at(I)] + columnSum[at(J)]) + unionSum;
+            const double pairSum = sum - (columnSum[ix(I)] + columnSum[ix(J)]) + unionSum;
             const double average = pairSum / static_cast<double>(pairCount);
             if (average > best.value) best = {I, J, average, {}, false};
         }

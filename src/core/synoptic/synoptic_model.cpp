@@ -12,6 +12,7 @@
 #include "core/stats/column_fidelity.h"
 #include "core/stats/fidelity.h"
 #include "core/synoptic/cells.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 #include "core/util/parallel.h"
 
@@ -44,7 +45,7 @@ struct Counts {
     std::vector<std::vector<std::uint32_t>> covers;
 
     std::size_t at(std::int32_t g, std::int32_t r) const {
-        return static_cast<std::size_t>(r) * static_cast<std::size_t>(G) + static_cast<std::size_t>(g - 1);
+        return ix(r) * ix(G) + ix(g - 1);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "core/util/index.h"
 #include "core/view/painter.h"
 
 #include <algorithm>
@@ -32,7 +33,6 @@ int nearest(double v) { return static_cast<int>(roundHalfEven(v)); }
 
 constexpr std::int32_t kBlack = rgb(0, 0, 0);
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 
 // The pen of a separator of level >= 1 under the hierarchy rule; false when
@@ -63,26 +63,26 @@ std::int32_t lastShownColumn(const Table& t, const TableGeometry& g) {
 // Occurrence string of the relevé in display column j; empty for a bad ID.
 const std::string& releveString(const Table& t, std::int32_t j) {
     static const std::string none;
-    const std::int32_t id = t.releveNumbers[at(j)].id;
-    if (id < 1 || at(id) >= t.releveOccurrences.size()) return none;
-    return t.releveOccurrences[at(id)];
+    const std::int32_t id = t.releveNumbers[ix(j)].id;
+    if (id < 1 || ix(id) >= t.releveOccurrences.size()) return none;
+    return t.releveOccurrences[ix(id)];
 }
 
 // Species row of a species ID; 0 for a bad ID.
 std::int32_t rowOf(const Table& t, std::int32_t speciesId) {
-    if (speciesId < 1 || at(speciesId) >= t.speciesRowById.size()) return 0;
-    return t.speciesRowById[at(speciesId)];
+    if (speciesId < 1 || ix(speciesId) >= t.speciesRowById.size()) return 0;
+    return t.speciesRowById[ix(speciesId)];
 }
 
 // Six header rows with the numbering label and the two counts.
 void drawHead(DisplayList& list, const AppState& state, const TableGeometry& g) {
     const Table& t = state.table;
     const bool bold = state.shell.canvasFont.bold;
-    const std::string blanks(at(g.nameWidth + 2 + g.dataWidth), ' ');
+    const std::string blanks(ix(g.nameWidth + 2 + g.dataWidth), ' ');
     for (int k = 1; k <= 6; ++k) {
-        const std::string& header = state.view.headerRows[at(k)];
+        const std::string& header = state.view.headerRows[ix(k)];
         std::string text = blanks;
-        if (at(g.firstShownColumn - 1) < header.size()) text += header.substr(at(g.firstShownColumn - 1), at(g.shownColumnCount));
+        if (ix(g.firstShownColumn - 1) < header.size()) text += header.substr(ix(g.firstShownColumn - 1), ix(g.shownColumnCount));
         list.text(g.left, g.headRowY(k), std::move(text), kBlack, bold, g.cw);
         if (k == 1) list.text(g.left, g.headRowY(1), state.view.headRowLabel, kBlack, bold, g.cw);
     }
@@ -92,7 +92,7 @@ void drawHead(DisplayList& list, const AppState& state, const TableGeometry& g) 
 
 // Name field, blank, species-data field, blank.
 std::string rowStart(std::string_view name, std::string_view data, const TableGeometry& g) {
-    return leftAlign(name, at(g.nameWidth)) + " " + leftAlign(data, at(g.dataWidth)) + " ";
+    return leftAlign(name, ix(g.nameWidth)) + " " + leftAlign(data, ix(g.dataWidth)) + " ";
 }
 
 // The species-data tint down to the bottom of screen row sLast.
@@ -109,7 +109,7 @@ void speciesSeparators(DisplayList& list, const AppState& state, const TableGeom
     for (std::int32_t r = g.firstShownRow; r <= t.shownSpeciesCount; ++r) {
         const int y = g.rowLineY(r - g.firstShownRow + 1);
         if (y > m.height) break;
-        separatorLine(list, state, t.speciesSeparatorLevels[at(r)], 0, y, m.width, y);
+        separatorLine(list, state, t.speciesSeparatorLevels[ix(r)], 0, y, m.width, y);
     }
 }
 
@@ -121,10 +121,10 @@ void releveColumns(DisplayList& list, const AppState& state, const TableGeometry
     const std::int32_t last = lastShownColumn(t, g);
     for (std::int32_t j = g.firstShownColumn; j <= last; ++j) {
         const int x = g.cellX(j);
-        if (t.releveColours[at(j)].index > 0)
-            list.rect(x + boxShift, 0, x + g.cw + boxShift, m.height, t.releveColours[at(j)].rgb, DrawMode::Mask);
+        if (t.releveColours[ix(j)].index > 0)
+            list.rect(x + boxShift, 0, x + g.cw + boxShift, m.height, t.releveColours[ix(j)].rgb, DrawMode::Mask);
         // The last relevé never has a separator after it, whatever is stored.
-        if (j < t.releveCount) separatorLine(list, state, t.releveSeparatorLevels[at(j)], g.separatorX(j), 0, g.separatorX(j), m.height);
+        if (j < t.releveCount) separatorLine(list, state, t.releveSeparatorLevels[ix(j)], g.separatorX(j), 0, g.separatorX(j), m.height);
     }
 }
 
@@ -139,22 +139,22 @@ struct SpeciesBlock {
 // Blocks of shown rows cut after every row with a separator, whatever its level.
 std::vector<SpeciesBlock> speciesBlocks(const Table& t, int dataWidth, std::vector<std::int32_t>& blockOfRow) {
     std::vector<SpeciesBlock> blocks(2);  // index 0 unused
-    blockOfRow.assign(at(t.shownSpeciesCount + 1), 0);
+    blockOfRow.assign(ix(t.shownSpeciesCount + 1), 0);
     if (t.shownSpeciesCount >= 1) {
         blocks[1].label = t.speciesRecords[1].name;
         blocks[1].data = t.speciesDataTexts[1];
     }
     std::size_t b = 1;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        blockOfRow[at(r)] = static_cast<std::int32_t>(b);
+        blockOfRow[ix(r)] = static_cast<std::int32_t>(b);
         ++blocks[b].size;
-        if (t.speciesDataTexts[at(r)] != blocks[b].data) blocks[b].data = std::string(at(dataWidth), 'X');
-        if (t.speciesSeparatorLevels[at(r)] >= 1) {
+        if (t.speciesDataTexts[ix(r)] != blocks[b].data) blocks[b].data = std::string(ix(dataWidth), 'X');
+        if (t.speciesSeparatorLevels[ix(r)] >= 1) {
             blocks.emplace_back();
             ++b;
             if (r < t.shownSpeciesCount) {
-                blocks[b].label = t.speciesRecords[at(r + 1)].name;
-                blocks[b].data = t.speciesDataTexts[at(r + 1)];
+                blocks[b].label = t.speciesRecords[ix(r + 1)].name;
+                blocks[b].data = t.speciesDataTexts[ix(r + 1)];
             }
         }
     }
@@ -191,9 +191,9 @@ struct SpeciesStatistics {
 SpeciesStatistics statisticsOf(const Table& t, std::int32_t row, std::vector<std::size_t>& marks,
                                std::vector<int>& codes) {
     SpeciesStatistics st;
-    const std::int32_t id = t.speciesRecords[at(row)].id;
-    if (id < 1 || at(id) >= t.speciesOccurrences.size()) return st;
-    const std::string& occ = t.speciesOccurrences[at(id)];
+    const std::int32_t id = t.speciesRecords[ix(row)].id;
+    if (id < 1 || ix(id) >= t.speciesOccurrences.size()) return st;
+    const std::string& occ = t.speciesOccurrences[ix(id)];
     codes.clear();
     for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) codes.push_back(packedCellAt(occ, pos).cover);
     const std::size_t n = codes.size();
@@ -212,12 +212,12 @@ SpeciesStatistics statisticsOf(const Table& t, std::int32_t row, std::vector<std
     for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
         ++releves;
         const std::int32_t releveId = packedCellAt(occ, pos).number;
-        if (releveId < 1 || at(releveId) >= t.releveOccurrences.size()) continue;
-        const std::string& rel = t.releveOccurrences[at(releveId)];
+        if (releveId < 1 || ix(releveId) >= t.releveOccurrences.size()) continue;
+        const std::string& rel = t.releveOccurrences[ix(releveId)];
         for (std::size_t q = 0; q + kCellSize <= rel.size(); q += kCellSize) {
             const std::int32_t r = rowOf(t, packedCellAt(rel, q).number);
-            if (r < 1 || r > t.shownSpeciesCount || marks[at(r)] == pos + 1) continue;
-            marks[at(r)] = pos + 1;
+            if (r < 1 || r > t.shownSpeciesCount || marks[ix(r)] == pos + 1) continue;
+            marks[ix(r)] = pos + 1;
             ++sum;
         }
     }
@@ -228,7 +228,7 @@ SpeciesStatistics statisticsOf(const Table& t, std::int32_t row, std::vector<std
 std::string statisticsText(const AppState& state, std::int32_t row, const SpeciesStatistics& st) {
     const Table& t = state.table;
     // A species without occurrences has no cover and no relevés to average: "." stands for no value.
-    const std::string frequency = std::to_string(t.speciesFrequencies[at(row)]);
+    const std::string frequency = std::to_string(t.speciesFrequencies[ix(row)]);
     std::string median = ".", medianSymbol = " ", maximum = ".", maximumSymbol = " ", richness = " .";
     if (st.any) {
         const unsigned char medianCode = static_cast<unsigned char>(std::clamp(160 + st.median, 0, 255));
@@ -247,9 +247,9 @@ std::string statisticsText(const AppState& state, std::int32_t row, const Specie
 // The header record of a relevé ID as held for the view; blanks where the
 // data end early.
 std::string headerRecord(const ExtendedHeadData& head, std::int32_t releveId) {
-    std::string record(at(std::max(0, head.recordLength)), ' ');
+    std::string record(ix(std::max(0, head.recordLength)), ' ');
     if (releveId < 1 || head.recordSize <= 0) return record;
-    const std::size_t start = at(releveId - 1) * at(head.recordSize);
+    const std::size_t start = ix(releveId - 1) * ix(head.recordSize);
     if (start >= head.records.size()) return record;
     const std::string_view data = std::string_view(head.records).substr(start, record.size());
     std::copy(data.begin(), data.end(), record.begin());
@@ -257,19 +257,19 @@ std::string headerRecord(const ExtendedHeadData& head, std::int32_t releveId) {
 }
 
 std::int32_t headFieldLength(const ExtendedHeadData& head, std::int32_t j) {
-    if (j < head.fieldCount && head.fieldStarts[at(j + 1)] > 0) return head.fieldStarts[at(j + 1)] - head.fieldStarts[at(j)];
-    return head.recordLength - head.fieldStarts[at(j)] + 1;
+    if (j < head.fieldCount && head.fieldStarts[ix(j + 1)] > 0) return head.fieldStarts[ix(j + 1)] - head.fieldStarts[ix(j)];
+    return head.recordLength - head.fieldStarts[ix(j)] + 1;
 }
 
 // The fields of a record side by side, each followed by one blank.
 std::string headRowText(const ExtendedHeadData& head, const std::string& record) {
     std::string text;
     for (std::int32_t j = 1; j <= head.fieldCount; ++j) {
-        const std::int32_t start = head.fieldStarts[at(j)];
+        const std::int32_t start = head.fieldStarts[ix(j)];
         const std::int32_t length = std::max(0, headFieldLength(head, j));
-        std::string field(at(length), ' ');
-        if (start >= 1 && at(start - 1) < record.size()) {
-            const std::string_view part = std::string_view(record).substr(at(start - 1), at(length));
+        std::string field(ix(length), ' ');
+        if (start >= 1 && ix(start - 1) < record.size()) {
+            const std::string_view part = std::string_view(record).substr(ix(start - 1), ix(length));
             std::copy(part.begin(), part.end(), field.begin());
         }
         text += field + " ";
@@ -319,15 +319,15 @@ DisplayList releveTablePicture(const AppState& state) {
     // Rows of the window that can hold text, each with one dot per shown column.
     std::int32_t rowsOnCanvas = 0;
     while (rowsOnCanvas < t.shownSpeciesCount - g.firstShownRow + 1 && g.rowY(rowsOnCanvas + 1) <= m.height) ++rowsOnCanvas;
-    const std::size_t cellsShown = at(std::max(0, lastColumn - g.firstShownColumn + 1));
-    std::vector<std::string> cells(at(rowsOnCanvas + 1), std::string(cellsShown, '.'));
+    const std::size_t cellsShown = ix(std::max(0, lastColumn - g.firstShownColumn + 1));
+    std::vector<std::string> cells(ix(rowsOnCanvas + 1), std::string(cellsShown, '.'));
     for (std::int32_t j = g.firstShownColumn; j <= lastColumn; ++j) {
         const std::string& occ = releveString(t, j);
         for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
             const std::int32_t s = rowOf(t, packedCellAt(occ, pos).number) - g.firstShownRow + 1;
             if (s < 1 || s > rowsOnCanvas) continue;
             const unsigned char code = packedCellAt(occ, pos).cover;
-            cells[at(s)][at(j - g.firstShownColumn)] = symbols ? displaySymbol(state.displaySymbols, code) : static_cast<char>(code);
+            cells[ix(s)][ix(j - g.firstShownColumn)] = symbols ? displaySymbol(state.displaySymbols, code) : static_cast<char>(code);
         }
     }
 
@@ -335,8 +335,8 @@ DisplayList releveTablePicture(const AppState& state) {
     const bool bold = state.shell.canvasFont.bold;
     for (std::int32_t s = 1; s <= rowsOnCanvas; ++s) {
         const std::int32_t r = g.firstShownRow + s - 1;
-        list.text(g.left, g.rowY(s), rowStart(t.speciesRecords[at(r)].name, t.speciesDataTexts[at(r)], g) + cells[at(s)],
-                  t.speciesColours[at(r)].rgb, bold, g.cw);
+        list.text(g.left, g.rowY(s), rowStart(t.speciesRecords[ix(r)].name, t.speciesDataTexts[ix(r)], g) + cells[ix(s)],
+                  t.speciesColours[ix(r)].rgb, bold, g.cw);
     }
     // The tint reaches the first row that no longer fitted, as the rows stop there.
     const std::int32_t rowsLeft = t.shownSpeciesCount - g.firstShownRow + 1;
@@ -363,8 +363,8 @@ DisplayList speciesGroupTablePicture(const AppState& state) {
     std::int32_t linesOnCanvas = 0;
     while (linesOnCanvas < lineCount - g.firstShownRow + 1 && g.rowY(linesOnCanvas + 1) <= m.height) ++linesOnCanvas;
     const std::int32_t lastColumn = lastShownColumn(t, g);
-    const std::size_t cellsShown = at(std::max(0, lastColumn - g.firstShownColumn + 1));
-    std::vector<std::string> cells(at(linesOnCanvas + 1), std::string(cellsShown, ' '));
+    const std::size_t cellsShown = ix(std::max(0, lastColumn - g.firstShownColumn + 1));
+    std::vector<std::string> cells(ix(linesOnCanvas + 1), std::string(cellsShown, ' '));
 
     // Per-block counters of one column; only the blocks touched are reset.
     std::vector<std::int32_t> present(blocks.size(), 0);
@@ -377,22 +377,22 @@ DisplayList speciesGroupTablePicture(const AppState& state) {
         for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
             const std::int32_t r = rowOf(t, packedCellAt(occ, pos).number);
             if (r < 1 || r > t.shownSpeciesCount) continue;
-            const std::size_t b = at(blockOfRow[at(r)]);
+            const std::size_t b = ix(blockOfRow[ix(r)]);
             if (present[b] == 0 && cover[b] == 0.0) touched.push_back(static_cast<std::int32_t>(b));
             ++present[b];
             const int c = static_cast<int>(packedCellAt(occ, pos).cover) - 160;
             cover[b] += (100.0 - cover[b]) / 100.0 * c;
         }
         for (std::int32_t b = firstBlock; b <= lastBlock; ++b) {
-            const std::string value = blockValue(state.view.speciesGroupTableMode, present[at(b)], blocks[at(b)].size, cover[at(b)]);
+            const std::string value = blockValue(state.view.speciesGroupTableMode, present[ix(b)], blocks[ix(b)].size, cover[ix(b)]);
             for (int k = 1; k <= 4; ++k) {
                 const std::int32_t s = 4 * b - 4 + k - g.firstShownRow + 1;
-                if (s >= 1 && s <= linesOnCanvas) cells[at(s)][at(j - g.firstShownColumn)] = value[at(k - 1)];
+                if (s >= 1 && s <= linesOnCanvas) cells[ix(s)][ix(j - g.firstShownColumn)] = value[ix(k - 1)];
             }
         }
         for (const std::int32_t b : touched) {
-            present[at(b)] = 0;
-            cover[at(b)] = 0.0;
+            present[ix(b)] = 0;
+            cover[ix(b)] = 0.0;
         }
         touched.clear();
     }
@@ -400,10 +400,10 @@ DisplayList speciesGroupTablePicture(const AppState& state) {
     const bool bold = state.shell.canvasFont.bold;
     for (std::int32_t s = 1; s <= linesOnCanvas; ++s) {
         const std::int32_t line = g.firstShownRow + s - 1;
-        const SpeciesBlock& block = blocks[at((line - 1) / 4 + 1)];
+        const SpeciesBlock& block = blocks[ix((line - 1) / 4 + 1)];
         const int k = (line - 1) % 4 + 1;
         const std::string label = k == 1 ? "" : k == 2 ? "GROUP" : k == 3 ? block.label : "Total: " + std::to_string(block.size);
-        list.text(g.left, g.rowY(s), rowStart(label, k == 3 ? block.data : "", g) + cells[at(s)], kBlack, bold, g.cw);
+        list.text(g.left, g.rowY(s), rowStart(label, k == 3 ? block.data : "", g) + cells[ix(s)], kBlack, bold, g.cw);
     }
     dataTint(list, state, g, std::min(lineCount - g.firstShownRow + 1, linesOnCanvas + 1));
     releveColumns(list, state, g, 1);
@@ -422,7 +422,7 @@ DisplayList speciesStatisticsPicture(const AppState& state) {
         list.text(g.cw * (g.nameWidth + g.dataWidth + 7), g.headRowY(5), "Freq.   Med. Cover   Max. Cover   Aver. Rich.",
                   kBlack, bold, g.cw);
     }
-    std::vector<std::size_t> marks(at(std::max(t.shownSpeciesCount, 0) + 1), 0);
+    std::vector<std::size_t> marks(ix(std::max(t.shownSpeciesCount, 0) + 1), 0);
     std::vector<int> codes;
     std::int32_t sLast = 0;
     for (std::int32_t r = g.firstShownRow; r <= t.shownSpeciesCount; ++r) {
@@ -431,8 +431,8 @@ DisplayList speciesStatisticsPicture(const AppState& state) {
         if (g.rowY(s) > m.height) break;
         const SpeciesStatistics st = statisticsOf(t, r, marks, codes);
         list.text(g.left, g.rowY(s),
-                  rowStart(t.speciesRecords[at(r)].name, t.speciesDataTexts[at(r)], g) + statisticsText(state, r, st),
-                  t.speciesColours[at(r)].rgb, bold, g.cw);
+                  rowStart(t.speciesRecords[ix(r)].name, t.speciesDataTexts[ix(r)], g) + statisticsText(state, r, st),
+                  t.speciesColours[ix(r)].rgb, bold, g.cw);
     }
     dataTint(list, state, g, sLast);
     speciesSeparators(list, state, g);
@@ -453,8 +453,8 @@ DisplayList extendedHeadPicture(const AppState& state) {
         const std::int32_t s = i - g.firstShownColumn + 1;
         const int top = base + (s - 1) * g.rh + 1;
         const int bottom = base + s * g.rh;
-        if (t.releveColours[at(i)].index > 0) list.rect(0, top, m.width, bottom + 1, t.releveColours[at(i)].rgb, DrawMode::Copy);
-        if (i < t.releveCount) separatorLine(list, state, t.releveSeparatorLevels[at(i)], 0, bottom, m.width, bottom);
+        if (t.releveColours[ix(i)].index > 0) list.rect(0, top, m.width, bottom + 1, t.releveColours[ix(i)].rgb, DrawMode::Copy);
+        if (i < t.releveCount) separatorLine(list, state, t.releveSeparatorLevels[ix(i)], 0, bottom, m.width, bottom);
     }
 
     const std::int32_t green = rgb(0, 128, 0);
@@ -464,26 +464,26 @@ DisplayList extendedHeadPicture(const AppState& state) {
     };
     transparentText(2 * g.cw, nearest(0.5 * g.rh), "Short head", green);
     for (std::int32_t j = 2; j <= head.fieldCount; ++j) {
-        const int x = g.cw * (head.fieldStarts[at(j)] + j - h + 2);
+        const int x = g.cw * (head.fieldStarts[ix(j)] + j - h + 2);
         const int y = nearest((((j - 2) % 5) + 1.5) * g.rh);
         list.rect(x - 3 * g.cw, y, x + 20 * g.cw + 1, y + g.rh + 1, rgb(b, b, b), DrawMode::Copy);
-        transparentText(x, y, head.fieldNames[at(j)], green);
+        transparentText(x, y, head.fieldNames[ix(j)], green);
     }
 
-    const std::size_t shownChars = at(std::max(0, nearest(static_cast<double>(m.width) / g.cw)));
+    const std::size_t shownChars = ix(std::max(0, nearest(static_cast<double>(m.width) / g.cw)));
     for (std::int32_t i = g.firstShownColumn; i <= t.releveCount; ++i) {
         const std::int32_t s = i - g.firstShownColumn + 1;
         const int y = nearest((s + 6.7) * g.rh + 2);
         if (y > m.height) break;
-        const std::int32_t id = t.releveNumbers[at(i)].id;
+        const std::int32_t id = t.releveNumbers[ix(i)].id;
         const std::string fields = headRowText(head, headerRecord(head, id));
         std::string shortHead;
-        if (id >= 1 && at(id) < t.shortHeaderValues.size()) {
-            const std::string& v = t.shortHeaderValues[at(id)];
+        if (id >= 1 && ix(id) < t.shortHeaderValues.size()) {
+            const std::string& v = t.shortHeaderValues[ix(id)];
             shortHead = v.substr(std::min(v.size(), v.find_first_not_of(' '))) + " ";
         }
         std::string line = rightAlign(shortHead, std::max<std::size_t>(7, shortHead.size()));
-        if (at(h + 5) < fields.size()) line += fields.substr(at(h + 5), shownChars);
+        if (ix(h + 5) < fields.size()) line += fields.substr(ix(h + 5), shownChars);
         transparentText(g.left, y, std::move(line), kBlack);
     }
     return list;

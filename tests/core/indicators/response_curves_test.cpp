@@ -6,11 +6,10 @@
 #include "core/model/packed.h"
 #include "core/util/files.h"
 #include "core/indicators/indicator_table.h"
+#include "core/util/index.h"
 
 namespace kavro {
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Four relevés shown in the order 3, 1, 4, 2; relevé 2 is red.
 Table gradientTable() {
@@ -18,10 +17,10 @@ Table gradientTable() {
                                    {{1, 3, 10}, {1, 1, 95}, {2, 4, 1}, {1, 4, 40}});
     const std::int32_t order[] = {0, 3, 1, 4, 2};
     for (std::int32_t c = 1; c <= 4; ++c) {
-        t.releveNumbers[at(c)].id = order[c];
-        t.releveColumnById[at(order[c])] = c;
+        t.releveNumbers[ix(c)].id = order[c];
+        t.releveColumnById[ix(order[c])] = c;
     }
-    t.releveColours[at(t.releveColumnById[2])].index = 1;
+    t.releveColours[ix(t.releveColumnById[2])].index = 1;
     t.shortHeaderValues[1] = " 4.5";
     t.shortHeaderValues[2] = "9";
     t.shortHeaderValues[3] = "a;b ";
@@ -143,8 +142,8 @@ TEST(OptimumData, ReactionClassesOfShownSpeciesWithCover) {
     Table t = test::indicatorTable(species, 3, cells);
     // Row 5 ("deleted") becomes a formally deleted row: moved past the shown ones.
     std::swap(t.speciesRecords[5], t.speciesRecords[50]);
-    t.speciesRowById[at(t.speciesRecords[5].id)] = 5;
-    t.speciesRowById[at(t.speciesRecords[50].id)] = 50;
+    t.speciesRowById[ix(t.speciesRecords[5].id)] = 5;
+    t.speciesRowById[ix(t.speciesRecords[50].id)] = 50;
     t.shownSpeciesCount = 49;
     t.releveOccurrences[3] = cell(1, 160);  // a code below 1 % counts nowhere
 

@@ -12,6 +12,7 @@
 #include "core/app/table/table_moves.h"
 #include "core/app/table/undo_commands.h"
 #include "core/app/view/view_commands.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 #include "core/view/painter.h"
 
@@ -23,17 +24,16 @@ constexpr std::int32_t kBlackColour = rgb(0, 0, 0);
 constexpr std::int32_t kWhiteColour = rgb(255, 255, 255);
 constexpr int kHeadMarkHeight = 12;  // pixels of the colour marks and drop markers in the head
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 int nearest(double v) { return static_cast<int>(roundHalfEven(v)); }
 
 bool isReleveColumn(const Table& t, std::int32_t c) { return c >= 1 && c <= t.releveCount; }
 bool isSpeciesRow(const Table& t, std::int32_t r) { return r >= 1 && r <= t.shownSpeciesCount; }
-std::int32_t releveIdAt(const Table& t, std::int32_t c) { return t.releveNumbers[at(c)].id; }
+std::int32_t releveIdAt(const Table& t, std::int32_t c) { return t.releveNumbers[ix(c)].id; }
 
 // The colour the selector's entry stands for, with its index.
 ColourEntry selectorColour(const std::vector<SelectorEntry>& entries, int index) {
     const int i = std::clamp(index, 0, static_cast<int>(entries.size()) - 1);
-    return {entries[at(i)].colour, index};
+    return {entries[ix(i)].colour, index};
 }
 ColourEntry releveSelectorColour(const AppState& s) {
     return selectorColour(releveSelectorEntries(), s.selectors.releveColourIndex);
@@ -74,8 +74,8 @@ void clearCurrentReleve(AppState& s) {
 void followCurrentReleve(AppState& s) {
     const Table& t = s.table;
     const std::int32_t id = s.gesture.currentReleveId;
-    if (id < 1 || at(id) >= t.releveColumnById.size()) return;
-    const std::int32_t column = t.releveColumnById[at(id)];
+    if (id < 1 || ix(id) >= t.releveColumnById.size()) return;
+    const std::int32_t column = t.releveColumnById[ix(id)];
     if (isReleveColumn(t, column) && releveIdAt(t, column) == id) s.view.currentReleveColumn = column;
 }
 
@@ -84,7 +84,7 @@ void followCurrentReleve(AppState& s) {
 void showCurrentSpecies(AppState& s, std::int32_t row) {
     s.view.currentSpeciesRow = row;
     const Table& t = s.table;
-    const std::string name = row >= 0 && at(row) < t.speciesRecords.size() ? t.speciesRecords[at(row)].name : "";
+    const std::string name = row >= 0 && ix(row) < t.speciesRecords.size() ? t.speciesRecords[ix(row)].name : "";
     const std::string caption = "&of Species " + trim(name.substr(0, 25)) + " for Relev\xE9s";
     s.shell.menuItems["zavidruh"].caption = caption;
     s.shell.menuItems["coodruh"].caption = caption;
@@ -105,12 +105,12 @@ void toggleLevel(std::int16_t& level, AppState& s) {
 
 void paintReleve(AppState& s, std::int32_t c, const ColourEntry& colour) {
     backupOncePerGesture(s);
-    s.table.releveColours[at(c)] = colour;
+    s.table.releveColours[ix(c)] = colour;
 }
 
 void paintSpeciesRow(AppState& s, std::int32_t r, const ColourEntry& colour) {
     backupOncePerGesture(s);
-    s.table.speciesColours[at(r)] = colour;
+    s.table.speciesColours[ix(r)] = colour;
 }
 
 // --- Marks of the table view ----------------------------------------------
@@ -134,19 +134,19 @@ struct Marks {
     void headStrip(CanvasGesture& g, std::int32_t c) const {
         const Table& t = s.table;
         std::int32_t colour = kWhiteColour;
-        if (c >= 0 && at(c) < t.releveColours.size() && t.releveColours[at(c)].rgb != 0) colour = t.releveColours[at(c)].rgb;
+        if (c >= 0 && ix(c) < t.releveColours.size() && t.releveColours[ix(c)].rgb != 0) colour = t.releveColours[ix(c)].rgb;
         // Both edges, so that it covers a drop marker drawn at its right edge.
         box(g, columnLeft(c), 0, columnLeft(c) + geo.cw, kHeadMarkHeight, colour);
         const std::string& header = s.view.headerRows[1];
-        std::string text(at(geo.nameWidth + 2 + geo.dataWidth), ' ');
-        if (at(geo.firstShownColumn - 1) < header.size())
-            text += header.substr(at(geo.firstShownColumn - 1), at(geo.shownColumnCount));
+        std::string text(ix(geo.nameWidth + 2 + geo.dataWidth), ' ');
+        if (ix(geo.firstShownColumn - 1) < header.size())
+            text += header.substr(ix(geo.firstShownColumn - 1), ix(geo.shownColumnCount));
         g.marks.emplace_back(
             TextRun{geo.left, geo.headRowY(1), std::move(text), kBlackColour, s.shell.canvasFont.bold, false, geo.cw});
     }
     // The colour mark of a painted relevé: its strip in the head.
     void releveColourMark(CanvasGesture& g, std::int32_t c) const {
-        strip(g, columnLeft(c), 0, columnLeft(c) + geo.cw, kHeadMarkHeight, s.table.releveColours[at(c)].rgb,
+        strip(g, columnLeft(c), 0, columnLeft(c) + geo.cw, kHeadMarkHeight, s.table.releveColours[ix(c)].rgb,
               DrawMode::Copy);
     }
     void columnDropMarker(CanvasGesture& g, std::int32_t c) const {
@@ -219,7 +219,7 @@ void extendedHeadPress(AppState& s, const CanvasHit& hit, int button, int shift)
         return;
     }
     if (button == kButtonLeft && shift == kKeyShift && valid) {
-        toggleLevel(t.releveSeparatorLevels[at(c)], s);
+        toggleLevel(t.releveSeparatorLevels[ix(c)], s);
         numberReleveGroups(t, false, 0);
         if (s.view.headNumbering == HeadNumbering::Group) numberHeadByGroup(s);
     }
@@ -235,13 +235,13 @@ void paintReleves(AppState& s, std::int32_t c, int shift) {
     paintReleve(s, c, colour);
     if (shift == kKeyShift && c > 1) {
         std::int32_t first = 1;
-        while (t.releveColours[at(first)].index != colour.index) ++first;
+        while (t.releveColours[ix(first)].index != colour.index) ++first;
         if (first < c) {
             if (g.releveRangeAnchorColumn != 0 && g.releveRangeAnchorColumn < c) {
-                for (std::int32_t i = c - 1; i > g.releveRangeAnchorColumn && i >= 1; --i) t.releveColours[at(i)] = colour;
+                for (std::int32_t i = c - 1; i > g.releveRangeAnchorColumn && i >= 1; --i) t.releveColours[ix(i)] = colour;
             } else {
-                for (std::int32_t i = c - 1; i >= 1 && t.releveColours[at(i)].index != colour.index; --i)
-                    t.releveColours[at(i)] = colour;
+                for (std::int32_t i = c - 1; i >= 1 && t.releveColours[ix(i)].index != colour.index; --i)
+                    t.releveColours[ix(i)] = colour;
             }
         }
     }
@@ -258,17 +258,17 @@ void paintSpecies(AppState& s, std::int32_t r, int shift) {
     if (shift == kKeyShift && r >= 2) {
         const ColourEntry colour = speciesSelectorColour(s);
         std::int32_t first = 1;
-        while (first < r && t.speciesColours[at(first)].index != colour.index) ++first;
+        while (first < r && t.speciesColours[ix(first)].index != colour.index) ++first;
         if (first < r) {
             if (g.speciesRangeAnchorRow < 1 || g.speciesRangeAnchorRow >= r) {
-                for (std::int32_t i = r - 1; i >= 1 && t.speciesColours[at(i)].index != colour.index; --i)
-                    t.speciesColours[at(i)] = colour;
+                for (std::int32_t i = r - 1; i >= 1 && t.speciesColours[ix(i)].index != colour.index; --i)
+                    t.speciesColours[ix(i)] = colour;
             } else {
-                for (std::int32_t i = r - 1; i > g.speciesRangeAnchorRow && i >= 1; --i) t.speciesColours[at(i)] = colour;
+                for (std::int32_t i = r - 1; i > g.speciesRangeAnchorRow && i >= 1; --i) t.speciesColours[ix(i)] = colour;
             }
         }
     }
-    Marks(s).speciesMark(g, r, t.speciesColours[at(r)].rgb);
+    Marks(s).speciesMark(g, r, t.speciesColours[ix(r)].rgb);
     g.speciesRangeAnchorRow = 0;
 }
 
@@ -294,7 +294,7 @@ void headPress(AppState& s, std::int32_t c, int button, int shift) {
         }
     }
     if (button == kButtonLeft && shift == kKeyShift && releve) {
-        toggleLevel(t.releveSeparatorLevels[at(c)], s);
+        toggleLevel(t.releveSeparatorLevels[ix(c)], s);
         if (s.view.headNumbering == HeadNumbering::Group) numberHeadByGroup(s);
         requestRepaint(g);
     }
@@ -316,7 +316,7 @@ void bodyPress(AppState& s, const CanvasHit& hit, std::int32_t c, int button, in
     if (!releve) {
         if (button == kButtonLeft) clearCurrentReleve(s);
         if (button == kButtonLeft && shift == kKeyShift) {
-            toggleLevel(t.speciesSeparatorLevels[at(r)], s);
+            toggleLevel(t.speciesSeparatorLevels[ix(r)], s);
             return;
         }
     }
@@ -324,7 +324,7 @@ void bodyPress(AppState& s, const CanvasHit& hit, std::int32_t c, int button, in
     s.view.dragStartRow = r;
     g.dragCurrentRow = r;
     if (button != kButtonRight) {
-        Marks(s).speciesHighlight(g, r, t.speciesColours[at(r)].rgb);
+        Marks(s).speciesHighlight(g, r, t.speciesColours[ix(r)].rgb);
         g.speciesRangeAnchorRow = r;
     } else {
         paintSpecies(s, r, shift);
@@ -414,7 +414,7 @@ GuiRequest canvasMove(AppState& state, Platform&, const CanvasHit& hit, int butt
             g.pointerRow = hit.extendedRow;
             if (isReleveColumn(t, hit.extendedRow)) {
                 paintReleve(state, hit.extendedRow, releveSelectorColour(state));
-                marks.listedReleveMark(g, hit.extendedRow, t.releveColours[at(hit.extendedRow)].rgb);
+                marks.listedReleveMark(g, hit.extendedRow, t.releveColours[ix(hit.extendedRow)].rgb);
             }
         }
         return {};
@@ -450,7 +450,7 @@ GuiRequest canvasMove(AppState& state, Platform&, const CanvasHit& hit, int butt
         }
     }
     const bool synopticDrag = buttons == kButtonLeft && view.synopticTableType >= 1 && view.synopticTableType <= 19;
-    const std::int32_t groups = t.releveCount >= 1 ? t.releveGroupNumbers[at(t.releveCount)] : 0;
+    const std::int32_t groups = t.releveCount >= 1 ? t.releveGroupNumbers[ix(t.releveCount)] : 0;
     const std::int32_t synopticColumn = std::clamp(hit.synopticColumn, 0, std::max(0, groups));
     if (inHead && relevesSide) {
         if (buttons == kButtonRight && view.synopticTableType == 0) {
@@ -483,7 +483,7 @@ GuiRequest canvasMove(AppState& state, Platform&, const CanvasHit& hit, int butt
             if (g.dragCurrentRow != r) {
                 marks.clearedSpeciesMark(g, g.dragCurrentRow);
                 g.dragCurrentRow = r;
-                marks.rowDropMarker(g, r, t.speciesColours[at(r)].rgb);
+                marks.rowDropMarker(g, r, t.speciesColours[ix(r)].rgb);
             }
         } else {
             marks.clearedSpeciesMark(g, g.dragCurrentRow);
@@ -492,7 +492,7 @@ GuiRequest canvasMove(AppState& state, Platform&, const CanvasHit& hit, int butt
     }
     if (buttons == kButtonRight && r >= 1) {
         paintSpeciesRow(state, r, shift == kKeyCtrl ? mergeSelectorColour(state) : speciesSelectorColour(state));
-        marks.speciesMark(g, r, t.speciesColours[at(r)].rgb);
+        marks.speciesMark(g, r, t.speciesColours[ix(r)].rgb);
     }
     return {};
 }

@@ -5,12 +5,11 @@
 #include "core/app/app_state.h"
 #include "core/app/canvas/canvas_commands.h"
 #include "core/model/packed.h"
+#include "core/util/index.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 bool pickArmed(const CanvasGesture& g) { return g.pendingPickMode != 0 || g.bealsPickPending > 0; }
 
@@ -29,27 +28,27 @@ void tellTooFewReleves(Platform& platform) {
 }  // namespace
 
 ReleveFidelityRowValues releveColourFrequencies(const Table& t, const ProgressReport& progress) {
-    ReleveFidelityRowValues values(at(t.shownSpeciesCount) + 1);
+    ReleveFidelityRowValues values(ix(t.shownSpeciesCount) + 1);
     std::array<std::int64_t, kReleveColourIndexes + 1> relevesOfColour{};
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         if (!reportProgress(progress, c, t.releveCount)) return {};
-        const int colour = t.releveColours[at(c)].index;
+        const int colour = t.releveColours[ix(c)].index;
         if (colour < 1 || colour > kReleveColourIndexes) continue;
-        ++relevesOfColour[at(colour)];
-        const std::int32_t id = t.releveNumbers[at(c)].id;
-        if (id < 1 || at(id) >= t.releveOccurrences.size()) continue;
-        const std::string& occ = t.releveOccurrences[at(id)];
+        ++relevesOfColour[ix(colour)];
+        const std::int32_t id = t.releveNumbers[ix(c)].id;
+        if (id < 1 || ix(id) >= t.releveOccurrences.size()) continue;
+        const std::string& occ = t.releveOccurrences[ix(id)];
         for (std::size_t pos = 0; pos + kCellSize <= occ.size(); pos += kCellSize) {
             const std::int32_t species = packedCellAt(occ, pos).number;
-            if (species < 1 || at(species) >= t.speciesRowById.size()) continue;
-            const std::int32_t row = t.speciesRowById[at(species)];
-            if (row >= 1 && row <= t.shownSpeciesCount) values[at(row)][at(colour)] += 1;
+            if (species < 1 || ix(species) >= t.speciesRowById.size()) continue;
+            const std::int32_t row = t.speciesRowById[ix(species)];
+            if (row >= 1 && row <= t.shownSpeciesCount) values[ix(row)][ix(colour)] += 1;
         }
     }
     for (auto& row : values)
         for (int colour = 1; colour <= kReleveColourIndexes; ++colour)
-            row[at(colour)] =
-                relevesOfColour[at(colour)] > 0 ? 100.0 * row[at(colour)] / static_cast<double>(relevesOfColour[at(colour)]) : 0.0;
+            row[ix(colour)] =
+                relevesOfColour[ix(colour)] > 0 ? 100.0 * row[ix(colour)] / static_cast<double>(relevesOfColour[ix(colour)]) : 0.0;
     return values;
 }
 

@@ -10,6 +10,7 @@
 #include "core/classification/partition_criteria.h"
 #include "core/platform/progress.h"
 #include "core/util/files.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -20,17 +21,15 @@ namespace {
 
 constexpr const char* kTitle = "KAVRO";
 
-std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
-
 // clusterById of list index `level` (0-based) for the table's relevés.
 std::vector<std::int32_t> partitionById(const Table& t, const ClusterTable& clusters,
                                         const std::vector<std::int32_t>& lines, std::int32_t level) {
     const std::int32_t n = t.releveCount;
-    std::vector<std::int32_t> byId(at(n) + 1, 0);
+    std::vector<std::int32_t> byId(ix(n) + 1, 0);
     for (std::int32_t c = 1; c <= n; ++c) {
-        const std::int32_t line = lines[at(c)];
-        const std::int32_t id = t.releveNumbers[at(c)].id;
-        if (line != kNoClusterLine && id >= 1 && id <= n) byId[at(id)] = clusters.value(line, level + 1);
+        const std::int32_t line = lines[ix(c)];
+        const std::int32_t id = t.releveNumbers[ix(c)].id;
+        if (line != kNoClusterLine && id >= 1 && id <= n) byId[ix(id)] = clusters.value(line, level + 1);
     }
     return byId;
 }
@@ -40,13 +39,13 @@ std::optional<double> levelScore(const Table& t, const ClusterTable& clusters, c
                                  std::int32_t level, DelmoraCriterion criterion, std::span<const double> valuesById) {
     const std::int32_t n = t.releveCount;
     if (criterion == DelmoraCriterion::External) {
-        std::vector<std::int32_t> cluster(at(n));
-        std::vector<double> value(at(n));
+        std::vector<std::int32_t> cluster(ix(n));
+        std::vector<double> value(ix(n));
         for (std::int32_t c = 1; c <= n; ++c) {
-            const std::int32_t line = lines[at(c)];
-            cluster[at(c - 1)] = line == kNoClusterLine ? 0 : clusters.value(line, level + 1);
-            const std::int32_t id = t.releveNumbers[at(c)].id;
-            value[at(c - 1)] = at(id) < valuesById.size() ? valuesById[at(id)] : 0.0;
+            const std::int32_t line = lines[ix(c)];
+            cluster[ix(c - 1)] = line == kNoClusterLine ? 0 : clusters.value(line, level + 1);
+            const std::int32_t id = t.releveNumbers[ix(c)].id;
+            value[ix(c - 1)] = ix(id) < valuesById.size() ? valuesById[ix(id)] : 0.0;
         }
         return externalPartitionScore(cluster, value);
     }
@@ -68,7 +67,7 @@ bool samePath(const std::string& a, const std::string& b) {
 std::vector<std::int32_t> selectedLevelsUpward(const ClusterViewerState& v) {
     std::vector<std::int32_t> levels;
     for (std::int32_t level = static_cast<std::int32_t>(v.levels.size()) - 1; level >= 0; --level)
-        if (at(level) < v.selectedLevels.size() && v.selectedLevels[at(level)]) levels.push_back(level);
+        if (ix(level) < v.selectedLevels.size() && v.selectedLevels[ix(level)]) levels.push_back(level);
     return levels;
 }
 
@@ -91,8 +90,8 @@ std::vector<std::optional<double>> scoreSelectedLevels(AppState& state, DelmoraC
 
 std::vector<double> shortHeaderNumbers(const AppState& state) {
     const Table& t = state.table;
-    std::vector<double> values(at(t.releveCount) + 1, 0.0);
-    for (std::int32_t id = 1; id <= t.releveCount; ++id) values[at(id)] = readLeadingNumber(t.shortHeaderValues[at(id)]);
+    std::vector<double> values(ix(t.releveCount) + 1, 0.0);
+    for (std::int32_t id = 1; id <= t.releveCount; ++id) values[ix(id)] = readLeadingNumber(t.shortHeaderValues[ix(id)]);
     return values;
 }
 
@@ -101,11 +100,11 @@ std::vector<std::optional<double>> delmoraLevelScores(const AppState& state, con
                                                       std::span<const double> valuesById) {
     const auto listed = static_cast<std::int32_t>(clusters.levelNames.size());
     const std::vector<std::int32_t> lines = clusterLinesOfColumns(clusters, state.table);
-    std::vector<std::optional<double>> scores(at(std::max(largest - 1, 0)));
+    std::vector<std::optional<double>> scores(ix(std::max(largest - 1, 0)));
     if (criterion == DelmoraCriterion::External) {
         for (std::int32_t c = 2; c <= largest; ++c)
             if (const std::int32_t level = listed - (c - 1); level >= 0)
-                scores[at(c - 2)] = levelScore(state.table, clusters, lines, level, criterion, valuesById);
+                scores[ix(c - 2)] = levelScore(state.table, clusters, lines, level, criterion, valuesById);
         return scores;
     }
     // The internal scores of all levels in one pass over the cells.
@@ -212,19 +211,19 @@ void takeEnvironmentalValues(AppState& state, const std::string& fieldName) {
     d.selectedHeaderField = fieldName;
     d.envValues = shortHeaderNumbers(state);
     d.envTableFile = state.currentTableFile;
-    d.envSourceNumbers.assign(at(state.table.releveCount) + 1, 0);
+    d.envSourceNumbers.assign(ix(state.table.releveCount) + 1, 0);
     for (std::int32_t c = 1; c <= state.table.releveCount; ++c)
-        d.envSourceNumbers[at(state.table.releveNumbers[at(c)].id)] = state.table.releveNumbers[at(c)].sourceNumber;
+        d.envSourceNumbers[ix(state.table.releveNumbers[ix(c)].id)] = state.table.releveNumbers[ix(c)].sourceNumber;
     d.envLoaded = true;
 }
 
 bool environmentalValuesFit(const AppState& state) {
     const DelmoraState& d = state.clusters.delmora;
     if (!d.envLoaded || d.envTableFile != state.currentTableFile ||
-        d.envSourceNumbers.size() != at(state.table.releveCount) + 1)
+        d.envSourceNumbers.size() != ix(state.table.releveCount) + 1)
         return false;
     for (std::int32_t c = 1; c <= state.table.releveCount; ++c)
-        if (d.envSourceNumbers[at(state.table.releveNumbers[at(c)].id)] != state.table.releveNumbers[at(c)].sourceNumber)
+        if (d.envSourceNumbers[ix(state.table.releveNumbers[ix(c)].id)] != state.table.releveNumbers[ix(c)].sourceNumber)
             return false;
     return true;
 }
@@ -247,7 +246,7 @@ DelmoraRunOutcome runDelmora(AppState& state, Platform& platform, const DelmoraR
         tell("The list of parameter sets is empty: add a set with \"Add switches\" first.");
         return DelmoraRunOutcome::Refused;
     }
-    if (params.sets.size() > at(kMaxDelmoraSets)) {
+    if (params.sets.size() > ix(kMaxDelmoraSets)) {
         tell("The list holds more than " + std::to_string(kMaxDelmoraSets) + " parameter sets.");
         return DelmoraRunOutcome::Refused;
     }
@@ -273,7 +272,7 @@ DelmoraRunOutcome runDelmora(AppState& state, Platform& platform, const DelmoraR
     result.title = external ? kDelmoraExternalTitle : kDelmoraInternalTitle;
     result.variableLine = external ? "Name of external variable: " + state.clusters.delmora.selectedHeaderField
                                    : std::string(kDelmoraInternalVariable);
-    result.scores.assign(at(largest - 1), std::vector<std::optional<double>>(params.sets.size()));
+    result.scores.assign(ix(largest - 1), std::vector<std::optional<double>>(params.sets.size()));
     const std::vector<double> none;
     const std::span<const double> values = external ? std::span<const double>(state.clusters.delmora.envValues) : none;
     {
@@ -382,7 +381,7 @@ DelmoraClustering clusterDelmoraSet(AppState& state, Platform& platform, const D
 
 std::int32_t relevesOfColourIndex(const AppState& state, std::int32_t colourIndex) {
     std::int32_t n = 0;
-    for (std::int32_t c = 1; c <= state.table.releveCount; ++c) n += state.table.releveColours[at(c)].index == colourIndex;
+    for (std::int32_t c = 1; c <= state.table.releveCount; ++c) n += state.table.releveColours[ix(c)].index == colourIndex;
     return n;
 }
 

@@ -17,6 +17,7 @@
 #include "core/platform/progress.h"
 #include "core/util/files.h"
 #include "core/util/flag_guard.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -31,17 +32,15 @@ constexpr const char* kAnswerFile = "mulva.ope";
 constexpr const char* kResultFile = "prinda";
 constexpr const char* kTableFile = "mulva.csv";
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
 void tell(Platform& platform, const std::string& text, MsgIcon icon = MsgIcon::Exclamation) {
     platform.ui.messageBox(text, MsgButtons::Ok, icon, kProgramInfo);
 }
 
 std::vector<std::int32_t> columnsOfIds(const Table& t) {
-    std::vector<std::int32_t> columnById(at(t.maxReleves) + 1, 0);
+    std::vector<std::int32_t> columnById(ix(t.maxReleves) + 1, 0);
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        const std::int32_t id = t.releveNumbers[at(c)].id;
-        if (id >= 1 && id <= t.maxReleves) columnById[at(id)] = c;
+        const std::int32_t id = t.releveNumbers[ix(c)].id;
+        if (id >= 1 && id <= t.maxReleves) columnById[ix(id)] = c;
     }
     return columnById;
 }
@@ -53,8 +52,8 @@ std::string listProblem(const Table& t, const MulvaReleveList& list) {
     const std::vector<std::int32_t> columnById = columnsOfIds(t);
     for (std::size_t k = 0; k < list.ids.size(); ++k) {
         const std::int32_t id = list.ids[k];
-        const std::int32_t column = id >= 1 && id <= t.maxReleves ? columnById[at(id)] : 0;
-        if (column < 1 || t.releveNumbers[at(column)].sourceNumber != list.sourceNumbers[k])
+        const std::int32_t column = id >= 1 && id <= t.maxReleves ? columnById[ix(id)] : 0;
+        if (column < 1 || t.releveNumbers[ix(column)].sourceNumber != list.sourceNumbers[k])
             return "The relev\xE9s of the last MULVA data file written are no longer all in the table (record " +
                    std::to_string(k + 1) + ").";
     }
@@ -67,20 +66,20 @@ std::string listProblem(const Table& t, const MulvaReleveList& list) {
 void applyMulvaResult(AppState& state, const MulvaReleveList& list, const MulvaResult& result) {
     Table& t = state.table;
     const std::vector<std::int32_t> columnById = columnsOfIds(t);
-    std::vector<std::int32_t> position(at(t.releveCount) + 1, -1);  // by column
+    std::vector<std::int32_t> position(ix(t.releveCount) + 1, -1);  // by column
     for (std::size_t p = 0; p < result.sequence.size(); ++p)
-        position[at(columnById[at(list.ids[at(result.sequence[p] - 1)])])] = static_cast<std::int32_t>(p);
+        position[ix(columnById[ix(list.ids[ix(result.sequence[p] - 1)])])] = static_cast<std::int32_t>(p);
     std::vector<std::int32_t> order(1, 0);
-    order.reserve(at(t.releveCount) + 1);
+    order.reserve(ix(t.releveCount) + 1);
     std::vector<std::int32_t> named(result.sequence.size(), 0);
     for (std::int32_t c = 1; c <= t.releveCount; ++c)
-        if (position[at(c)] >= 0) named[at(position[at(c)])] = c;
+        if (position[ix(c)] >= 0) named[ix(position[ix(c)])] = c;
     for (const std::int32_t c : named) order.push_back(c);
     std::vector<std::int32_t> clusterOf(1, 0);
     for (std::size_t p = 0; p < named.size(); ++p)
         clusterOf.push_back(p < result.clusters.size() ? result.clusters[p] : 0);
     for (std::int32_t c = 1; c <= t.releveCount; ++c)
-        if (position[at(c)] < 0) {
+        if (position[ix(c)] < 0) {
             order.push_back(c);
             clusterOf.push_back(0);
         }
@@ -88,7 +87,7 @@ void applyMulvaResult(AppState& state, const MulvaReleveList& list, const MulvaR
     installReleveOrder(state, order, ColumnCarry::Attributes);
     std::fill(t.releveSeparatorLevels.begin(), t.releveSeparatorLevels.end(), std::int16_t{0});
     for (std::int32_t c = 2; c <= t.releveCount; ++c)
-        if (clusterOf[at(c)] != clusterOf[at(c - 1)]) t.releveSeparatorLevels[at(c - 1)] = 1;
+        if (clusterOf[ix(c)] != clusterOf[ix(c - 1)]) t.releveSeparatorLevels[ix(c - 1)] = 1;
     state.tableModified = true;
 }
 
@@ -162,7 +161,7 @@ void keepMulvaReleveList(AppState& state, const std::vector<std::int32_t>& relev
     MulvaReleveList& list = state.clusters.mulvaReleves;
     list.ids = releveIds;
     list.sourceNumbers.clear();
-    for (const std::int32_t id : releveIds) list.sourceNumbers.push_back(t.releveNumbers[at(columnById[at(id)])].sourceNumber);
+    for (const std::int32_t id : releveIds) list.sourceNumbers.push_back(t.releveNumbers[ix(columnById[ix(id)])].sourceNumber);
 }
 
 namespace {
@@ -280,18 +279,18 @@ ClusterTableRows intervalRows(const Table& t, const MulvaReleveList& list, const
     const auto records = static_cast<std::int32_t>(list.ids.size());
     ClusterTableRows rows;
     for (std::int32_t n = first; n >= last; --n) rows.clusterCounts.push_back(n);
-    std::vector<std::int32_t> recordOfId(at(t.maxReleves) + 1, 0);
-    for (std::int32_t k = 1; k <= records; ++k) recordOfId[at(list.ids[at(k - 1)])] = k;
-    std::vector<std::vector<std::int32_t>> clusterOfRecord(runs.size(), std::vector<std::int32_t>(at(records) + 1, 0));
+    std::vector<std::int32_t> recordOfId(ix(t.maxReleves) + 1, 0);
+    for (std::int32_t k = 1; k <= records; ++k) recordOfId[ix(list.ids[ix(k - 1)])] = k;
+    std::vector<std::vector<std::int32_t>> clusterOfRecord(runs.size(), std::vector<std::int32_t>(ix(records) + 1, 0));
     for (std::size_t r = 0; r < runs.size(); ++r)
         for (std::size_t p = 0; p < runs[r].sequence.size(); ++p)
-            clusterOfRecord[r][at(runs[r].sequence[p])] = runs[r].clusters[p];
+            clusterOfRecord[r][ix(runs[r].sequence[p])] = runs[r].clusters[p];
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        const std::int32_t id = t.releveNumbers[at(c)].id;
-        const std::int32_t k = id >= 1 && id <= t.maxReleves ? recordOfId[at(id)] : 0;
+        const std::int32_t id = t.releveNumbers[ix(c)].id;
+        const std::int32_t k = id >= 1 && id <= t.maxReleves ? recordOfId[ix(id)] : 0;
         if (k == 0) continue;
-        rows.sourceNumbers.push_back(t.releveNumbers[at(c)].sourceNumber);
-        for (std::size_t r = 0; r < runs.size(); ++r) rows.memberships.push_back(clusterOfRecord[r][at(k)]);
+        rows.sourceNumbers.push_back(t.releveNumbers[ix(c)].sourceNumber);
+        for (std::size_t r = 0; r < runs.size(); ++r) rows.memberships.push_back(clusterOfRecord[r][ix(k)]);
     }
     return rows;
 }

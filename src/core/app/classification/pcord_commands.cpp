@@ -15,6 +15,7 @@
 #include "core/platform/progress.h"
 #include "core/util/files.h"
 #include "core/util/flag_guard.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -28,8 +29,6 @@ constexpr const char* kEngineName = "kavro-cluster";
 constexpr const char* kInputFile = "temp.cc!";
 constexpr const char* kOutputFile = "pcord.csv";
 constexpr const char* kEngineTitle = "The cluster engine";
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // A settings line counts as unset when its text sorts below five blanks.
 bool unset(const std::string& text) { return text < std::string(5, ' '); }
@@ -78,7 +77,7 @@ ReleveCornellOptions cornellOptions(const PcOrdParams& p) {
 std::optional<std::int32_t> repeatedSourceNumber(const Table& t, std::int32_t colour) {
     std::vector<std::int32_t> numbers;
     for (std::int32_t c = 1; c <= t.releveCount; ++c)
-        if (t.releveColours[at(c)].index == colour) numbers.push_back(t.releveNumbers[at(c)].sourceNumber);
+        if (t.releveColours[ix(c)].index == colour) numbers.push_back(t.releveNumbers[ix(c)].sourceNumber);
     std::sort(numbers.begin(), numbers.end());
     const auto repeat = std::adjacent_find(numbers.begin(), numbers.end());
     if (repeat == numbers.end()) return std::nullopt;
@@ -95,13 +94,13 @@ std::string tableProblem(const Table& t, std::int32_t colour, std::int32_t relev
         return "holds " + std::to_string(table.levelCount) + " levels instead of " + std::to_string(groups - 1);
     const ReleveNumberIndex index(table.releveNumbers);
     for (std::int32_t c = 1; c <= t.releveCount; ++c)
-        if (t.releveColours[at(c)].index == colour && index.find(t.releveNumbers[at(c)].sourceNumber) < 0)
-            return "names no relev\xE9 " + std::to_string(t.releveNumbers[at(c)].sourceNumber);
+        if (t.releveColours[ix(c)].index == colour && index.find(t.releveNumbers[ix(c)].sourceNumber) < 0)
+            return "names no relev\xE9 " + std::to_string(t.releveNumbers[ix(c)].sourceNumber);
     for (std::int32_t line = 0; line < table.lineCount(); ++line)
         for (std::int32_t level = 1; level <= table.levelCount; ++level) {
             const std::int32_t most = groups - level + 1;
             if (const std::int32_t v = table.value(line, level); v < 1 || v > most)
-                return "puts relev\xE9 " + std::to_string(table.releveNumbers[at(line)]) + " into group " +
+                return "puts relev\xE9 " + std::to_string(table.releveNumbers[ix(line)]) + " into group " +
                        std::to_string(v) + " of a level of " + std::to_string(most) + " groups";
         }
     return {};

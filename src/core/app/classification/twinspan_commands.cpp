@@ -15,6 +15,7 @@
 #include "core/formats/twinspan_output.h"
 #include "core/util/files.h"
 #include "core/util/flag_guard.h"
+#include "core/util/index.h"
 
 namespace kavro {
 
@@ -24,8 +25,6 @@ namespace {
 
 constexpr const char* kInfoTitle = "Program Info";
 constexpr const char* kEngineName = "kavro-twinspan";
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 std::string_view trimmed(std::string_view s) {
     const std::size_t first = s.find_first_not_of(' ');
@@ -82,24 +81,24 @@ void showTwinspanCategories(AppState& state, const std::vector<std::string>& cat
     const std::int32_t n = state.table.releveCount;
     for (std::size_t r = 1; r <= 6; ++r) {
         std::string& row = state.view.headerRows[r];
-        row.assign(at(n), ' ');
-        for (std::int32_t j = 1; j <= n; ++j) row[at(j - 1)] = categories[at(j)][r - 1];
+        row.assign(ix(n), ' ');
+        for (std::int32_t j = 1; j <= n; ++j) row[ix(j - 1)] = categories[ix(j)][r - 1];
     }
     state.view.headNumbering = HeadNumbering::Stored;
     state.view.headRowLabel = "TWINSPAN category:";
 }
 
 std::vector<std::int32_t> coloursInOrder(const Table& t, const sorting::Order& order) {
-    std::vector<std::int32_t> colourOf(at(t.releveCount) + 1, -1);
-    for (std::int32_t k = 1; k <= t.releveCount; ++k) colourOf[at(k)] = t.releveColours[at(order[at(k)])].index;
+    std::vector<std::int32_t> colourOf(ix(t.releveCount) + 1, -1);
+    for (std::int32_t k = 1; k <= t.releveCount; ++k) colourOf[ix(k)] = t.releveColours[ix(order[ix(k)])].index;
     return colourOf;
 }
 
 void installColumns(AppState& state, const TwinspanColumnOrder& ordered, std::int32_t colour, bool divide) {
     Table& t = state.table;
     installReleveOrder(state, ordered.order, ColumnCarry::Attributes);
-    std::vector<std::int32_t> colourOf(at(t.releveCount) + 1, -1);
-    for (std::int32_t k = 1; k <= t.releveCount; ++k) colourOf[at(k)] = t.releveColours[at(k)].index;
+    std::vector<std::int32_t> colourOf(ix(t.releveCount) + 1, -1);
+    for (std::int32_t k = 1; k <= t.releveCount; ++k) colourOf[ix(k)] = t.releveColours[ix(k)].index;
     placeTwinspanSeparators(t.releveSeparatorLevels, colourOf, ordered.categories, t.releveCount, colour, divide);
     showTwinspanCategories(state, ordered.categories);
     state.tableModified = true;
@@ -110,8 +109,8 @@ std::string strangeEntry(const std::vector<TwinspanEntry>& entries, const std::v
                          const char* what) {
     std::int32_t largest = 0;
     for (const std::int32_t id : written) largest = std::max(largest, id);
-    std::vector<char> known(at(largest) + 1, 0);
-    for (std::size_t k = 1; k < written.size(); ++k) known[at(written[k])] = 1;
+    std::vector<char> known(ix(largest) + 1, 0);
+    for (std::size_t k = 1; k < written.size(); ++k) known[ix(written[k])] = 1;
     for (const TwinspanEntry& e : entries)
         if (e.name < 1 || e.name > largest || !known[static_cast<std::size_t>(e.name)])
             return std::string("names ") + what + " " + std::to_string(e.name) + ", which was not analysed (line " +
@@ -167,7 +166,7 @@ std::optional<std::string> checkedProgram(const AppState& state, Platform& platf
     const Table& t = state.table;
     bool anyOfColour = false;
     for (std::int32_t c = 1; c <= t.releveCount && !anyOfColour; ++c)
-        anyOfColour = t.releveColours[at(c)].index == params.colourIndex;
+        anyOfColour = t.releveColours[ix(c)].index == params.colourIndex;
     if (!anyOfColour) {
         tell(platform, "Please select correct relev\xE9 colour.\r\nRelev\xE9 selection is empty!", MsgIcon::Critical,
              "STOP");
@@ -263,7 +262,7 @@ TwinspanOutcome applyOutput(AppState& state, Platform& platform, const TwinspanR
     Table& t = state.table;
     const TwinspanColumnCodes codes = twinspanCodesByReleveId(t, output.samples);
     std::int32_t blockColumn = 1;
-    while (blockColumn < t.releveCount && t.releveColours[at(blockColumn)].index != params.colourIndex) ++blockColumn;
+    while (blockColumn < t.releveCount && t.releveColours[ix(blockColumn)].index != params.colourIndex) ++blockColumn;
     const TwinspanColumnOrder ordered = twinspanColumnOrder(codes.codes, t.releveCount, blockColumn);
     if (!twinspanDivides(coloursInOrder(t, ordered.order), ordered.categories, t.releveCount, params.colourIndex)) {
         if (params.withinLoop) return TwinspanOutcome::NoDivision;

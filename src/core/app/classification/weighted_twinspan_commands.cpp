@@ -14,6 +14,7 @@
 #include "core/classification/cluster_heterogeneity.h"
 #include "core/platform/progress.h"
 #include "core/util/flag_guard.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -30,8 +31,6 @@ GuiRequest nothingRan() {
 
 constexpr const char* kTitle = "KAVRO";
 constexpr const char* kBadCutLevels = "Pseudospecies cut levels are written incorrectly!";
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 void tell(Platform& platform, const std::string& text, MsgIcon icon = MsgIcon::Exclamation) {
     platform.ui.messageBox(text, MsgButtons::Ok, icon, kTitle);
@@ -73,8 +72,8 @@ std::optional<std::vector<std::string_view>> cutLevelValues(std::string_view tex
         return std::nullopt;
     double last = 0;
     for (int i = 0; i < count; ++i) {
-        const auto value = parseNumber(values[at(i)]);
-        if (!value || *value < last || values[at(i)].empty()) return std::nullopt;
+        const auto value = parseNumber(values[ix(i)]);
+        if (!value || *value < last || values[ix(i)].empty()) return std::nullopt;
         last = *value;
     }
     return std::vector<std::string_view>(values.begin(), values.begin() + count);
@@ -123,7 +122,7 @@ public:
     WeightedLoop(Table& table, const CheckedParams& params)
         : t_(table), params_(params),
           minimumGroup_(*wholeIn(params.runAnswers.minimumGroupSize, 2, 10000)),
-          memberships_(at(t_.releveCount) + 1) {}
+          memberships_(ix(t_.releveCount) + 1) {}
 
     // Marks the chosen cluster red and every other relevé white, keeping
     // their separator levels for the restore after the run.
@@ -131,18 +130,18 @@ public:
         const std::int32_t red = releveSelectorEntries()[1].colour;
         savedLevels_ = t_.releveSeparatorLevels;
         for (std::int32_t c = 1; c <= t_.releveCount; ++c)
-            t_.releveColours[at(c)] = clusters_[at(c)] == chosen ? ColourEntry{red, 1} : ColourEntry{kWhite, 0};
+            t_.releveColours[ix(c)] = clusters_[ix(c)] == chosen ? ColourEntry{red, 1} : ColourEntry{kWhite, 0};
     }
 
     // After a run: separators outside the divided cluster come back as level
     // 1, the divided cluster keeps those of the division, and all go white.
     // Returns which columns held the divided cluster's relevés.
     std::vector<char> restoreAfterRun() {
-        std::vector<char> divided(at(t_.releveCount) + 1, 0);
+        std::vector<char> divided(ix(t_.releveCount) + 1, 0);
         for (std::int32_t c = 1; c <= t_.releveCount; ++c) {
-            if (t_.releveColours[at(c)].index == 1) divided[at(c)] = 1;
-            else if (savedLevels_[at(c)] > 0) t_.releveSeparatorLevels[at(c)] = 1;
-            t_.releveColours[at(c)] = ColourEntry{kWhite, 0};
+            if (t_.releveColours[ix(c)].index == 1) divided[ix(c)] = 1;
+            else if (savedLevels_[ix(c)] > 0) t_.releveSeparatorLevels[ix(c)] = 1;
+            t_.releveColours[ix(c)] = ColourEntry{kWhite, 0};
         }
         return divided;
     }
@@ -154,23 +153,23 @@ public:
         clusters_ = clusterNumbersOfColumns(t_);
         const std::int32_t count = clusters_.empty() ? 0 : clusters_.back();
         for (std::int32_t c = 1; c <= t_.releveCount; ++c)
-            memberships_[at(t_.releveNumbers[at(c)].id)].push_back(clusters_[at(c)]);
+            memberships_[ix(t_.releveNumbers[ix(c)].id)].push_back(clusters_[ix(c)]);
         clusterCounts_.push_back(count);
 
-        std::vector<double> values(at(count) + 1, 0.0);
-        std::vector<std::vector<std::int32_t>> fresh(at(count) + 1);
-        std::vector<char> isFresh(at(count) + 1, 0);
+        std::vector<double> values(ix(count) + 1, 0.0);
+        std::vector<std::vector<std::int32_t>> fresh(ix(count) + 1);
+        std::vector<char> isFresh(ix(count) + 1, 0);
         for (std::int32_t c = 1; c <= t_.releveCount; ++c)
-            if (divided[at(c)]) isFresh[at(clusters_[at(c)])] = 1;
+            if (divided[ix(c)]) isFresh[ix(clusters_[ix(c)])] = 1;
         for (std::int32_t c = 1; c <= t_.releveCount; ++c) {
-            const std::int32_t g = clusters_[at(c)];
-            if (isFresh[at(g)]) fresh[at(g)].push_back(t_.releveNumbers[at(c)].id);
+            const std::int32_t g = clusters_[ix(c)];
+            if (isFresh[ix(g)]) fresh[ix(g)].push_back(t_.releveNumbers[ix(c)].id);
             // Columns outside the divided block did not move: their old cluster's value goes along.
-            else values[at(g)] = values_[at(before[at(c)])];
+            else values[ix(g)] = values_[ix(before[ix(c)])];
         }
         for (std::int32_t g = 1; g <= count; ++g)
-            if (isFresh[at(g)] && static_cast<std::int32_t>(fresh[at(g)].size()) >= minimumGroup_)
-                values[at(g)] = clusterHeterogeneity(t_, fresh[at(g)], params_.measure);
+            if (isFresh[ix(g)] && static_cast<std::int32_t>(fresh[ix(g)].size()) >= minimumGroup_)
+                values[ix(g)] = clusterHeterogeneity(t_, fresh[ix(g)], params_.measure);
         values_ = std::move(values);
     }
 
@@ -178,7 +177,7 @@ public:
         clusters_ = clusterNumbersOfColumns(t_);
         values_.assign(2, 0.0);
     }
-    void cannotDivide(std::int32_t cluster) { values_[at(cluster)] = 0; }
+    void cannotDivide(std::int32_t cluster) { values_[ix(cluster)] = 0; }
     std::int32_t choose() const { return mostHeterogeneousCluster(values_); }
     std::int32_t divisionsMade() const { return static_cast<std::int32_t>(clusterCounts_.size()); }
     std::int32_t clustersMade() const { return clusterCounts_.empty() ? 1 : clusterCounts_.back(); }
@@ -188,8 +187,8 @@ public:
         ClusterTableRows r;
         r.clusterCounts.assign(clusterCounts_.rbegin(), clusterCounts_.rend());
         for (std::int32_t c = 1; c <= t_.releveCount; ++c) {
-            r.sourceNumbers.push_back(t_.releveNumbers[at(c)].sourceNumber);
-            const auto& m = memberships_[at(t_.releveNumbers[at(c)].id)];
+            r.sourceNumbers.push_back(t_.releveNumbers[ix(c)].sourceNumber);
+            const auto& m = memberships_[ix(t_.releveNumbers[ix(c)].id)];
             r.memberships.insert(r.memberships.end(), m.rbegin(), m.rend());
         }
         return r;

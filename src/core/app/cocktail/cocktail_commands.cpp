@@ -18,6 +18,7 @@
 #include "core/platform/progress.h"
 #include "core/sorting/gather.h"
 #include "core/util/files.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -27,8 +28,6 @@ namespace {
 constexpr const char* kKavro = "KAVRO";
 // Marks the rows to gather while "<<<" runs; outside the palette.
 constexpr std::int32_t kGatherMark = 14;
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // A message with the window's topmost state off while it is open.
 MsgResult ask(Platform& platform, const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) {
@@ -40,12 +39,12 @@ MsgResult ask(Platform& platform, const std::string& text, MsgButtons buttons, M
 
 ColourEntry releveColourEntry(int index) {
     const int i = std::clamp(index, 0, kPaletteColours - 1);
-    return {i == 0 ? kWhite : colourPalette()[at(i)].releveColour, i};
+    return {i == 0 ? kWhite : colourPalette()[ix(i)].releveColour, i};
 }
 
 ColourEntry speciesColourEntry(int index) {
     const int i = std::clamp(index, 0, kPaletteColours - 1);
-    return {colourPalette()[at(i)].speciesColour, i};
+    return {colourPalette()[ix(i)].speciesColour, i};
 }
 
 // The slider and minimum refresh after the list changed.
@@ -62,7 +61,7 @@ void putSliderAtMinimum(CocktailWindowState& w) {
 // First shown row whose trimmed name is each trimmed name, by one pass.
 std::unordered_map<std::string, std::int32_t> firstRowByName(const Table& t) {
     std::unordered_map<std::string, std::int32_t> rows;
-    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) rows.emplace(trim(t.speciesRecords[at(r)].name), r);
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) rows.emplace(trim(t.speciesRecords[ix(r)].name), r);
     return rows;
 }
 
@@ -95,7 +94,7 @@ void loadCocktailWindow(AppState& state, CocktailWindowState& w) {
     const std::vector<GroupChoice> choices = cocktailGroupChoices(state);
     if (!choices.empty()) {
         w.chosenGroup = choices.front().number;
-        w.list = state.table.speciesGroups[at(w.chosenGroup - 1)].members;
+        w.list = state.table.speciesGroups[ix(w.chosenGroup - 1)].members;
         w.groupCheckArmed = true;
         refreshSliderAndMinimum(w);
     }
@@ -135,8 +134,8 @@ void chooseCocktailGroup(AppState& state, CocktailWindowState& w, Platform& plat
     const auto& groups = state.table.speciesGroups;
     if (groupNumber < 1 || static_cast<std::size_t>(groupNumber) > groups.size()) return;
     w.chosenGroup = groupNumber;
-    w.groupBoxText = groups[at(groupNumber - 1)].name;
-    w.list = groups[at(groupNumber - 1)].members;
+    w.groupBoxText = groups[ix(groupNumber - 1)].name;
+    w.list = groups[ix(groupNumber - 1)].members;
     narrowCocktailWindow(w);
     w.frequenciesUpToDate = false;
     if (w.groupCheckArmed)
@@ -172,8 +171,8 @@ void addColourSpeciesToList(AppState& state, CocktailWindowState& w) {
     std::set<std::int32_t> listed;
     for (const SpeciesGroupMember& m : w.list) listed.insert(m.value);
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        const SpeciesRecord& record = t.speciesRecords[at(r)];
-        if (t.speciesColours[at(r)].rgb != rgb) continue;
+        const SpeciesRecord& record = t.speciesRecords[ix(r)];
+        if (t.speciesColours[ix(r)].rgb != rgb) continue;
         if (listed.insert(record.number).second) w.list.push_back({record.name, record.number});
         // One click stops once the list holds more than 50 species.
         if (w.list.size() > 50) return;
@@ -195,7 +194,7 @@ void storeListIntoGroup(AppState& state, CocktailWindowState& w, Platform& platf
     auto& groups = state.table.speciesGroups;
     if (w.chosenGroup >= 1 && static_cast<std::size_t>(w.chosenGroup) <= groups.size() &&
         !refusedSize(platform, w.list.size())) {
-        groups[at(w.chosenGroup - 1)].members = w.list;
+        groups[ix(w.chosenGroup - 1)].members = w.list;
         state.tableModified = true;
     }
     narrowCocktailWindow(w);
@@ -353,8 +352,8 @@ bool markGroupReleves(AppState& state, CocktailWindowState& w, Platform& platfor
     takeReleveColourBackup(state, columns);
     const ColourEntry colour = releveColourEntry(w.releveColour);
     for (std::int32_t c : columns) {
-        if (t.releveColours[at(c)] != colour) state.tableModified = true;
-        t.releveColours[at(c)] = colour;
+        if (t.releveColours[ix(c)] != colour) state.tableModified = true;
+        t.releveColours[ix(c)] = colour;
     }
     return true;
 }
@@ -396,26 +395,26 @@ void addGroupRow(AppState& state, CocktailWindowState& w, Platform& platform) {
     if (!takeWholeTableBackup(state, platform.ui, "Adding the group row")) return;
     const std::int32_t shownBefore = t.shownSpeciesCount;
     const std::int32_t row = appendShownSpeciesRow(state, *number, "### " + w.groupBoxText, 11, "");
-    const std::int32_t id = t.speciesRecords[at(row)].id;
-    std::string& groupString = t.speciesOccurrences[at(id)];
+    const std::int32_t id = t.speciesRecords[ix(row)].id;
+    std::string& groupString = t.speciesOccurrences[ix(id)];
     groupString.reserve(cells.size() * kCellSize);
     const ColourEntry colour = releveColourEntry(w.releveColour);
     const std::string packedId = packNumber(id);
     for (const groups::GroupCell& cell : cells) {
-        const std::int32_t releve = t.releveNumbers[at(cell.column)].id;
+        const std::int32_t releve = t.releveNumbers[ix(cell.column)].id;
         groupString += packNumber(releve);
         groupString += static_cast<char>(cell.code);
-        std::string& releveString = t.releveOccurrences[at(releve)];
+        std::string& releveString = t.releveOccurrences[ix(releve)];
         releveString += packedId;
         releveString += static_cast<char>(cell.code);
-        ++t.releveSpeciesCounts[at(cell.column)];
-        t.releveColours[at(cell.column)] = colour;
+        ++t.releveSpeciesCounts[ix(cell.column)];
+        t.releveColours[ix(cell.column)] = colour;
     }
-    t.speciesFrequencies[at(row)] = static_cast<std::int32_t>(cells.size());
+    t.speciesFrequencies[ix(row)] = static_cast<std::int32_t>(cells.size());
     // The new row comes first; the shown rows follow it in their order.
-    sorting::Order order(at(shownBefore) + 2, 0);
+    sorting::Order order(ix(shownBefore) + 2, 0);
     order[1] = row;
-    for (std::int32_t r = 1; r <= shownBefore; ++r) order[at(r) + 1] = r;
+    for (std::int32_t r = 1; r <= shownBefore; ++r) order[ix(r) + 1] = r;
     // The separators move with their species.
     installSpeciesOrder(state, order, true);
     state.tableModified = true;
@@ -433,7 +432,7 @@ void markListSpeciesInTable(AppState& state, CocktailWindowState& w) {
     for (const SpeciesGroupMember& m : w.list) {
         const auto found = rows.find(trim(m.name));
         if (found == rows.end()) continue;
-        t.speciesColours[at(found->second)] = colour;
+        t.speciesColours[ix(found->second)] = colour;
         state.tableModified = true;
     }
     narrowCocktailWindow(w);
@@ -443,23 +442,23 @@ void mergeSpeciesToGroups(AppState& state, CocktailWindowState& w, Platform& pla
     Table& t = state.table;
     takeUndoBackup(state);
     w.frequenciesUpToDate = false;
-    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) t.speciesColours[at(r)] = {0, 0};
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) t.speciesColours[ix(r)] = {0, 0};
     for (const GroupChoice& choice : cocktailGroupChoices(state)) {
         chooseCocktailGroup(state, w, platform, choice.number);
         const std::int32_t n = t.shownSpeciesCount;
         const std::string rowName = "### " + trim(choice.name);
         for (std::int32_t r = 1; r <= n; ++r)
-            if (trim(t.speciesRecords[at(r)].name) == rowName) {
-                t.speciesColours[at(r)].index = kGatherMark;
+            if (trim(t.speciesRecords[ix(r)].name) == rowName) {
+                t.speciesColours[ix(r)].index = kGatherMark;
                 break;
             }
         const groups::FirstRowByNumber byNumber(t);
         for (const SpeciesGroupMember& m : w.list)
-            if (const std::int32_t r = byNumber.row(m.value); r > 0) t.speciesColours[at(r)].index = kGatherMark;
-        std::vector<std::int32_t> colours(at(n) + 1, 0);
-        for (std::int32_t r = 1; r <= n; ++r) colours[at(r)] = t.speciesColours[at(r)].index;
+            if (const std::int32_t r = byNumber.row(m.value); r > 0) t.speciesColours[ix(r)].index = kGatherMark;
+        std::vector<std::int32_t> colours(ix(n) + 1, 0);
+        for (std::int32_t r = 1; r <= n; ++r) colours[ix(r)] = t.speciesColours[ix(r)].index;
         installSpeciesOrder(state, sorting::gatherAtFirst(colours, n, kGatherMark), false);
-        for (std::int32_t r = 1; r <= n; ++r) t.speciesColours[at(r)].index = 0;
+        for (std::int32_t r = 1; r <= n; ++r) t.speciesColours[ix(r)].index = 0;
     }
     state.tableModified = true;
     narrowCocktailWindow(w);
@@ -487,7 +486,7 @@ void colourConstancyColumnSpecies(AppState& state, CocktailWindowState& w) {
     for (const std::string& line : w.constancyLines) {
         const auto found = rows.find(groups::nameOfConstancyLine(line));
         if (found == rows.end()) continue;
-        t.speciesColours[at(found->second)] = colour;
+        t.speciesColours[ix(found->second)] = colour;
         state.tableModified = true;
     }
 }

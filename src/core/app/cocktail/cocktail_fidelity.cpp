@@ -11,13 +11,12 @@
 #include "core/cocktail/cocktail_groups.h"
 #include "core/cocktail/cocktail_ranking.h"
 #include "core/similarity/association_engine.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 std::string_view trimmedView(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -72,9 +71,9 @@ std::optional<AssociationResult> groupFidelity(AppState& state, CocktailWindowSt
     }
 
     // The group's own species: the topmost row of each listed number.
-    std::vector<char> own(at(t.shownSpeciesCount) + 1, 0);
+    std::vector<char> own(ix(t.shownSpeciesCount) + 1, 0);
     for (const groups::ResolvedEntry& e : groups::resolveEntries(t, w.list))
-        if (e.row > 0) own[at(e.row)] = 1;
+        if (e.row > 0) own[ix(e.row)] = 1;
 
     const FidelitySettings settings = fidelitySettings(state);
     FidelityWork work;
@@ -90,12 +89,12 @@ std::optional<AssociationResult> groupFidelity(AppState& state, CocktailWindowSt
     // The values first; the rows are then formed in their order.
     std::vector<std::int32_t> measured;  // species rows, group rows left out
     std::vector<double> values;
-    measured.reserve(at(std::max(t.shownSpeciesCount, 0)));
+    measured.reserve(ix(std::max(t.shownSpeciesCount, 0)));
     values.reserve(measured.capacity());
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
         // Group rows are no species: never measured or listed.
-        if (isSpeciesGroupName(t.speciesRecords[at(r)].name)) continue;
-        const std::int32_t n = counts->n[at(r)], np = counts->np[at(r)];
+        if (isSpeciesGroupName(t.speciesRecords[ix(r)].name)) continue;
+        const std::int32_t n = counts->n[ix(r)], np = counts->np[ix(r)];
         measured.push_back(r);
         values.push_back(n > 0 ? significant15(associationValue(N, Np, n, np, settings, work)) : 0);
     }
@@ -104,22 +103,22 @@ std::optional<AssociationResult> groupFidelity(AppState& state, CocktailWindowSt
     result.rows.resize(measured.size());
     const std::vector<std::int32_t> order = associationOrder(values);
     for (std::size_t k = 0; k < order.size(); ++k) {
-        const std::int32_t r = measured[at(order[k])];
-        const SpeciesRecord& record = t.speciesRecords[at(r)];
+        const std::int32_t r = measured[ix(order[k])];
+        const SpeciesRecord& record = t.speciesRecords[ix(r)];
         AssociationRow& row = result.rows[k];
         row.name = record.name;
         row.speciesId = record.id;
-        row.countText = groups::fidelityCountsText(counts->n[at(r)], counts->np[at(r)]);
-        const int layer = t.speciesLayers[at(r)];
-        if (layer >= 0 && at(layer) < layerTexts.size()) {
-            std::string& text = layerTexts[at(layer)];
+        row.countText = groups::fidelityCountsText(counts->n[ix(r)], counts->np[ix(r)]);
+        const int layer = t.speciesLayers[ix(r)];
+        if (layer >= 0 && ix(layer) < layerTexts.size()) {
+            std::string& text = layerTexts[ix(layer)];
             if (text.empty()) text = groups::fidelityLayerText(layer);
             row.layerText = text;
         } else {
             row.layerText = groups::fidelityLayerText(layer);
         }
-        row.value = values[at(order[k])];
-        row.mark = own[at(r)] ? 1 : 0;
+        row.value = values[ix(order[k])];
+        row.mark = own[ix(r)] ? 1 : 0;
     }
     const std::size_t S = result.rows.size();
     for (std::size_t i = 0; i < S; ++i) {

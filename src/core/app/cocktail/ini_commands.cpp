@@ -13,17 +13,16 @@
 #include "core/cocktail/cocktail_ranking.h"
 #include "core/platform/progress.h"
 #include "core/similarity/association_engine.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
 ColourEntry iniColour(const IniGroupsState& w) {
     const int i = std::clamp(w.colour, 0, kPaletteColours - 1);
-    return {colourPalette()[at(i)].speciesColour, i};
+    return {colourPalette()[ix(i)].speciesColour, i};
 }
 
 }  // namespace
@@ -40,8 +39,8 @@ void addIniColourSpecies(const AppState& state, IniGroupsState& w) {
     std::set<std::int32_t> listed;
     for (const SpeciesGroupMember& m : w.list) listed.insert(m.value);
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        if (t.speciesColours[at(r)].rgb != rgb) continue;
-        const SpeciesRecord& record = t.speciesRecords[at(r)];
+        if (t.speciesColours[ix(r)].rgb != rgb) continue;
+        const SpeciesRecord& record = t.speciesRecords[ix(r)];
         if (listed.insert(record.number).second) w.list.push_back({record.name, record.number});
         if (w.list.size() > 50) return;
     }
@@ -51,7 +50,7 @@ void addIniCurrentSpecies(const AppState& state, IniGroupsState& w) {
     const Table& t = state.table;
     const std::int32_t r = state.view.currentSpeciesRow;
     if (r < 1 || r > t.shownSpeciesCount) return;
-    w.list.push_back({t.speciesRecords[at(r)].name, t.speciesRecords[at(r)].number});
+    w.list.push_back({t.speciesRecords[ix(r)].name, t.speciesRecords[ix(r)].number});
 }
 
 void deleteIniSpecies(IniGroupsState& w, Platform& platform, const std::vector<int>& selected) {
@@ -66,12 +65,12 @@ void markIniSpeciesInTable(AppState& state, IniGroupsState& w) {
     if (t.releveCount < 1) return;
     takeUndoBackup(state);
     std::unordered_map<std::string, std::int32_t> rows;
-    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) rows.emplace(trim(t.speciesRecords[at(r)].name), r);
+    for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) rows.emplace(trim(t.speciesRecords[ix(r)].name), r);
     const ColourEntry colour = iniColour(w);
     for (const SpeciesGroupMember& m : w.list) {
         const auto found = rows.find(trim(m.name));
         if (found == rows.end()) continue;
-        t.speciesColours[at(found->second)] = colour;
+        t.speciesColours[ix(found->second)] = colour;
         state.tableModified = true;
     }
 }
@@ -80,18 +79,18 @@ std::optional<std::vector<double>> iniAssociationValues(const Table& t, std::int
                                                        const ProgressReport& progress) {
     if (row < 1 || row > t.shownSpeciesCount) return std::nullopt;
     AssociationSets sets = countedReleves(t, kAssociationAllReleves);
-    markTargetSpecies(t, sets, t.speciesRecords[at(row)].id);
+    markTargetSpecies(t, sets, t.speciesRecords[ix(row)].id);
     const std::int32_t N = sets.counted, Np = sets.target;
     // Too few relevés with or without the species for an association.
     if (Np < 5 || N - Np < 5) return std::nullopt;
     const std::optional<AssociationCounts> counts = countAssociations(t, sets, progress);
     if (!counts) return std::nullopt;
     FidelityWork work;
-    std::vector<double> values(at(t.shownSpeciesCount) + 1, 0.0);
+    std::vector<double> values(ix(t.shownSpeciesCount) + 1, 0.0);
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        const std::int32_t n = counts->n[at(r)];
-        if (n < 5 || isSpeciesGroupName(t.speciesRecords[at(r)].name)) continue;
-        values[at(r)] = associationValue(N, Np, n, counts->np[at(r)], settings, work);
+        const std::int32_t n = counts->n[ix(r)];
+        if (n < 5 || isSpeciesGroupName(t.speciesRecords[ix(r)].name)) continue;
+        values[ix(r)] = associationValue(N, Np, n, counts->np[ix(r)], settings, work);
     }
     return values;
 }
@@ -123,8 +122,8 @@ void runIniAnalysis(AppState& state, IniGroupsState& w, Platform& platform) {
         for (std::size_t rank = 1; rank <= ranks; ++rank) {
             const std::int32_t r = ranking[rank];
             // Only species associated with the entry's species join the list.
-            if (!((*values)[at(r)] > 0)) continue;
-            const SpeciesRecord& record = t.speciesRecords[at(r)];
+            if (!((*values)[ix(r)] > 0)) continue;
+            const SpeciesRecord& record = t.speciesRecords[ix(r)];
             if (listed.insert(record.number).second) w.list.push_back({record.name, record.number});
         }
     }

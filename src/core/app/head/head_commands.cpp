@@ -10,12 +10,11 @@
 #include "core/header/selected_cells.h"
 #include "core/header/species_values.h"
 #include "core/platform/progress.h"
+#include "core/util/index.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 void noSpeciesSelected(Platform& platform) {
     platform.ui.messageBox("No species is selected!!!", MsgButtons::Ok, MsgIcon::None, "Program Info");
@@ -43,8 +42,8 @@ void numberHeadWithBackup(AppState& state, void (*numbering)(AppState&)) {
 
 void installShortHeaderValues(AppState& state, const std::vector<std::string>& values, bool stored) {
     Table& t = state.table;
-    for (std::int32_t id = 1; id <= t.releveCount && at(id) < values.size(); ++id)
-        if (at(id) < t.shortHeaderValues.size()) t.shortHeaderValues[at(id)] = values[at(id)];
+    for (std::int32_t id = 1; id <= t.releveCount && ix(id) < values.size(); ++id)
+        if (ix(id) < t.shortHeaderValues.size()) t.shortHeaderValues[ix(id)] = values[ix(id)];
     if (stored) state.view.headNumbering = HeadNumbering::Stored;
     state.tableModified = true;
     rebuildHeaderRows(state);

@@ -15,6 +15,7 @@
 #include "core/indicators/response_curves.h"
 #include "core/util/files.h"
 #include "core/util/flag_guard.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 #include "core/util/text_case.h"
 
@@ -30,8 +31,6 @@ constexpr const char* kResultFile = "result_table.csv";
 constexpr const char* kGraphFile = "graph.png";
 constexpr int kGroupLimit = 20;
 constexpr int kFewestReleves = 11;
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 void tell(Platform& platform, const std::string& text, MsgIcon icon = MsgIcon::Critical) {
     platform.ui.messageBox(text, MsgButtons::Ok, icon, kTitle);
@@ -199,16 +198,16 @@ void storeAllSpecies(AppState& state, Platform& platform, const ResponseCurvePar
     takeUndoBackup(state);
     const std::size_t column = static_cast<std::size_t>(std::clamp(p.savedValue, 0, 4)) + 1;
     for (std::size_t k = 0; k < rows.size(); ++k)
-        t.speciesDataTexts[at(rows[k])] = resultValueText(table.rows[k][column]);
+        t.speciesDataTexts[ix(rows[k])] = resultValueText(table.rows[k][column]);
     state.tableModified = true;
 
     std::string text = responseOutputHeading() + "\r\n";
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const std::int32_t row = rows[k];
         ResponseOutputRow line;
-        line.name = t.speciesRecords[at(row)].name;
-        line.layer = t.speciesLayers[at(row)];
-        line.frequency = static_cast<std::int64_t>(t.speciesOccurrences[at(t.speciesRecords[at(row)].id)].size() / 4);
+        line.name = t.speciesRecords[ix(row)].name;
+        line.layer = t.speciesLayers[ix(row)];
+        line.frequency = static_cast<std::int64_t>(t.speciesOccurrences[ix(t.speciesRecords[ix(row)].id)].size() / 4);
         for (std::size_t f = 0; f < 6; ++f) line.values[f] = table.rows[k][f + 1];
         text += responseOutputLine(line) + "\r\n";
     }
@@ -256,7 +255,7 @@ ResponseRunResult runResponseCurves(AppState& state, Platform& platform, const R
         rows.push_back(p.currentSpeciesRow);
     } else if (p.mode == 1) {
         for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r)
-            if (t.speciesColours[at(r)].index == p.speciesColour) rows.push_back(r);
+            if (t.speciesColours[ix(r)].index == p.speciesColour) rows.push_back(r);
         if (rows.empty()) {
             tell(platform, "Please, select some " + toUpperCp1250(speciesColourName(p.speciesColour)) + " species!");
             return result;
@@ -375,7 +374,7 @@ GuiRequest runOptimumModels(AppState& state, Platform& platform) {
     takeUndoBackup(state);
     Table& table = state.table;
     for (std::int32_t id = 1; id <= table.releveCount; ++id)
-        table.shortHeaderValues[at(id)] = shortHeaderValueText(run.table->rows[at(id - 1)][1]).substr(0, 6);
+        table.shortHeaderValues[ix(id)] = shortHeaderValueText(run.table->rows[ix(id - 1)][1]).substr(0, 6);
     state.view.headNumbering = HeadNumbering::Stored;
     rebuildHeaderRows(state);
     state.tableModified = true;

@@ -10,13 +10,12 @@
 #include "core/app/table/header_rows.h"
 #include "core/app/table/undo_commands.h"
 #include "core/editing/separators.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 std::int32_t columns(const Table& t) {
     return std::clamp<std::int32_t>(t.releveCount, 0,
@@ -39,7 +38,7 @@ std::int32_t currentReleveColumn(const AppState& state) {
     const Table& t = state.table;
     const std::int32_t n = columns(t);
     for (std::int32_t c = 1; c <= n; ++c)
-        if (t.releveNumbers[at(c)].id == id) return c;
+        if (t.releveNumbers[ix(c)].id == id) return c;
     return 0;
 }
 
@@ -70,10 +69,10 @@ GuiRequest removeSeparators(AppState& state, Platform& platform, int index) {
         case 0: return removeSeparatorsFromLevel(state, platform);
         case 1: {
             takeUndoBackup(state);
-            for (std::int32_t c = 1; c <= n; ++c) t.releveSeparatorLevels[at(c)] = 0;
+            for (std::int32_t c = 1; c <= n; ++c) t.releveSeparatorLevels[ix(c)] = 0;
             const std::int32_t rows = std::min<std::int32_t>(
                 t.shownSpeciesCount, static_cast<std::int32_t>(t.speciesSeparatorLevels.size()) - 1);
-            for (std::int32_t r = 1; r <= rows; ++r) t.speciesSeparatorLevels[at(r)] = 0;
+            for (std::int32_t r = 1; r <= rows; ++r) t.speciesSeparatorLevels[ix(r)] = 0;
             state.tableModified = true;
             renumberShownGroups(state);
             return {};
@@ -85,7 +84,7 @@ GuiRequest removeSeparators(AppState& state, Platform& platform, int index) {
             takeUndoBackup(state);
             const std::int32_t from = index == 2 ? current : 1;
             const std::int32_t to = index == 2 ? n : current;
-            for (std::int32_t c = from; c <= to; ++c) t.releveSeparatorLevels[at(c)] = 0;
+            for (std::int32_t c = from; c <= to; ++c) t.releveSeparatorLevels[ix(c)] = 0;
             state.tableModified = true;
             return {};
         }
@@ -111,7 +110,7 @@ void divideReleves(AppState& state, const DivideRelevesParams& params) {
                          : divisionByShortHeaders(t, params.colour);
     if (!cuts.empty()) {
         const auto level = static_cast<std::int16_t>(state.currentSeparatorLevel());
-        for (const std::int32_t c : cuts) state.table.releveSeparatorLevels[at(c)] = level;
+        for (const std::int32_t c : cuts) state.table.releveSeparatorLevels[ix(c)] = level;
         state.tableModified = true;
     }
     rebuildHeaderRows(state);

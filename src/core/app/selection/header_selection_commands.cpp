@@ -10,13 +10,12 @@
 #include "core/formats/header_data.h"
 #include "core/platform/progress.h"
 #include "core/selection/like_pattern.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t ix(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 ColourEntry releveColourOfIndex(int index) {
     index = std::clamp(index, 0, kPaletteColours - 1);

@@ -9,13 +9,12 @@
 #include "core/app/table/undo_commands.h"
 #include "core/platform/number_entry.h"
 #include "core/platform/progress.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t ix(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Seeded with the whole seconds since midnight modulo `modulus`.
 void seedFromClock(Platform& platform, std::uint64_t modulus) {

@@ -13,13 +13,12 @@
 #include "core/platform/progress.h"
 #include "core/selection/releve_deletion.h"
 #include "core/util/files.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t ix(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Hidden through the species deletion, then black again like every row.
 constexpr std::int32_t kEmptiedRowColour = 15;

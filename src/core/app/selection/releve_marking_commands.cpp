@@ -16,13 +16,12 @@
 #include "core/selection/releve_colour_file.h"
 #include "core/selection/releve_lists.h"
 #include "core/util/files.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t ix(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 ColourEntry releveColourOfIndex(std::int32_t index) {
     static const std::vector<SelectorEntry> entries = releveSelectorEntries();

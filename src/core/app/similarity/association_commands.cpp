@@ -14,6 +14,7 @@
 #include "core/similarity/association_report.h"
 #include "core/export/rtf_append.h"
 #include "core/util/files.h"
+#include "core/util/index.h"
 #include "core/util/text_case.h"
 #include "core/util/numtext.h"
 
@@ -21,11 +22,9 @@ namespace kavro {
 
 namespace {
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
 const std::string& rowName(const Table& t, std::int32_t row) {
     static const std::string none;
-    return row >= 1 && at(row) < t.speciesRecords.size() ? t.speciesRecords[at(row)].name : none;
+    return row >= 1 && ix(row) < t.speciesRecords.size() ? t.speciesRecords[ix(row)].name : none;
 }
 
 std::int32_t clampedCurrentRow(const AppState& state) {
@@ -44,7 +43,7 @@ AssociationOutcome computeInterspecificAssociations(const AppState& state, std::
                                                     const ProgressReport& progress) {
     const Table& t = state.table;
     AssociationOutcome outcome;
-    const std::int32_t startId = startRow >= 1 && at(startRow) < t.speciesRecords.size() ? t.speciesRecords[at(startRow)].id : 0;
+    const std::int32_t startId = startRow >= 1 && ix(startRow) < t.speciesRecords.size() ? t.speciesRecords[ix(startRow)].id : 0;
     AssociationSets sets = countedReleves(t, colourIndex);
     markTargetSpecies(t, sets, startId);
     if (sets.target < 1) {
@@ -70,16 +69,16 @@ AssociationOutcome computeInterspecificAssociations(const AppState& state, std::
     const double Np = counts->Np;
     std::string startValue;
     for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
-        const SpeciesRecord& rec = t.speciesRecords[at(row)];
+        const SpeciesRecord& rec = t.speciesRecords[ix(row)];
         // Group rows are no species.
         if (isSpeciesGroupName(rec.name)) continue;
         AssociationRow a;
         a.name = rec.name;
         a.speciesId = rec.id;
-        const std::int32_t n = counts->n[at(row)];
-        const std::int32_t np = counts->np[at(row)];
+        const std::int32_t n = counts->n[ix(row)];
+        const std::int32_t np = counts->np[ix(row)];
         a.countText = associationCountText(n, np);
-        a.layerText = associationLayerText(at(row) < t.speciesLayers.size() ? t.speciesLayers[at(row)] : 0);
+        a.layerText = associationLayerText(ix(row) < t.speciesLayers.size() ? t.speciesLayers[ix(row)] : 0);
         a.value = associationValue(N, Np, n, np, settings, work);
         if (row == startRow) startValue = associationValueText(a.value);
         r.rows.push_back(std::move(a));
@@ -157,14 +156,14 @@ void markAssociationSpecies(AppState& state, const AssociationResult& result, bo
     if (colourIndex < 0 || colourIndex >= kPaletteColours) return;
     takeUndoBackup(state);
     Table& t = state.table;
-    const ColourEntry colour{colourPalette()[at(colourIndex)].speciesColour, colourIndex};
+    const ColourEntry colour{colourPalette()[ix(colourIndex)].speciesColour, colourIndex};
     // Rows are found by species ID now: the table may have been reordered
     // since the window was filled.
     const auto paint = [&](std::int32_t speciesId) {
-        if (speciesId < 1 || at(speciesId) >= t.speciesRowById.size()) return;
-        const std::int32_t row = t.speciesRowById[at(speciesId)];
-        if (row < 1 || row > t.shownSpeciesCount || at(row) >= t.speciesColours.size()) return;
-        t.speciesColours[at(row)] = colour;
+        if (speciesId < 1 || ix(speciesId) >= t.speciesRowById.size()) return;
+        const std::int32_t row = t.speciesRowById[ix(speciesId)];
+        if (row < 1 || row > t.shownSpeciesCount || ix(row) >= t.speciesColours.size()) return;
+        t.speciesColours[ix(row)] = colour;
     };
     if (positiveList && result.source != AssociationSource::SpeciesGroup) paint(result.startSpeciesId);
     const std::vector<AssociationLine>& lines = positiveList ? result.positive : result.negative;

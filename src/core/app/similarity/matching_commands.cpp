@@ -12,6 +12,7 @@
 #include "core/similarity/matching_export.h"
 #include "core/similarity/matching_painter.h"
 #include "core/synoptic/groups.h"
+#include "core/util/index.h"
 
 namespace kavro {
 
@@ -19,8 +20,6 @@ namespace {
 
 constexpr const char* kInfo = "Program Info";
 constexpr const char* kSortItem = "matching.sortReleves";
-
-std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
 std::int32_t lastGroup(const std::vector<std::int32_t>& groups) { return groups.empty() ? 0 : groups.back(); }
 
@@ -56,7 +55,7 @@ bool withinOneGroup(AppState& state, Platform& platform, const MatchingColumnCho
 std::vector<std::int32_t> numberGroups(AppState& state) {
     std::vector<std::int32_t> groups = matchingGroups(state);
     Table& t = state.table;
-    for (std::int32_t c = 1; c <= t.releveCount; ++c) t.releveGroupNumbers[at(c)] = groups[at(c)];
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) t.releveGroupNumbers[ix(c)] = groups[ix(c)];
     return groups;
 }
 
@@ -90,13 +89,13 @@ std::shared_ptr<const MatchingModel> computeMatchingModel(AppState& state) {
     std::vector<std::int32_t> groups = numberGroups(state);
     std::fill(t.releveColumnById.begin(), t.releveColumnById.end(), 0);
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        const std::int32_t id = t.releveNumbers[at(c)].id;
-        if (id >= 1 && at(id) < t.releveColumnById.size()) t.releveColumnById[at(id)] = c;
+        const std::int32_t id = t.releveNumbers[ix(c)].id;
+        if (id >= 1 && ix(id) < t.releveColumnById.size()) t.releveColumnById[ix(id)] = c;
     }
     for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) {
-        const std::int32_t id = t.speciesRecords[at(row)].id;
-        if (id >= 1 && at(id) < t.speciesOccurrences.size())
-            t.speciesFrequencies[at(row)] = static_cast<std::int32_t>(t.speciesOccurrences[at(id)].size() / 4);
+        const std::int32_t id = t.speciesRecords[ix(row)].id;
+        if (id >= 1 && ix(id) < t.speciesOccurrences.size())
+            t.speciesFrequencies[ix(row)] = static_cast<std::int32_t>(t.speciesOccurrences[ix(id)].size() / 4);
     }
     const std::int32_t G = lastGroup(groups);
     auto model = buildMatchingModel(t, std::move(groups), G, matchingOptions(state));
@@ -177,10 +176,10 @@ bool storeMatchingInShortHeads(AppState& state, Platform& platform, const Matchi
     if (!values) return false;
     takeUndoBackup(state);
     Table& t = state.table;
-    for (std::int32_t id = 1; id <= t.releveCount; ++id) t.shortHeaderValues[at(id)] = "      ";
+    for (std::int32_t id = 1; id <= t.releveCount; ++id) t.shortHeaderValues[ix(id)] = "      ";
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        const std::int32_t id = t.releveNumbers[at(c)].id;
-        if (taking[at(c)] && id >= 1 && at(id) < t.shortHeaderValues.size()) t.shortHeaderValues[at(id)] = values->texts[at(c)];
+        const std::int32_t id = t.releveNumbers[ix(c)].id;
+        if (taking[ix(c)] && id >= 1 && ix(id) < t.shortHeaderValues.size()) t.shortHeaderValues[ix(id)] = values->texts[ix(c)];
     }
     rebuildHeaderRows(state);
     state.tableModified = true;

@@ -26,6 +26,7 @@
 #include "core/sorting/species_engines.h"
 #include "core/sorting/criteria/species_statistics.h"
 #include "core/util/files.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 #include "core/synoptic/groups.h"
 
@@ -35,8 +36,6 @@ using sorting::kAllColours;
 using sorting::Order;
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 constexpr const char* kInfoTitle = "Program Info";
 
@@ -69,22 +68,22 @@ template <class T>
 void permute(std::vector<T>& array, const Order& order) {
     std::vector<T> moved;
     moved.reserve(order.size());
-    for (std::size_t p = 1; p < order.size(); ++p) moved.push_back(std::move(array[at(order[p])]));
+    for (std::size_t p = 1; p < order.size(); ++p) moved.push_back(std::move(array[ix(order[p])]));
     for (std::size_t p = 1; p < order.size(); ++p) array[p] = std::move(moved[p - 1]);
 }
 
 void rebuildSpeciesRowById(Table& t, std::int32_t rows) {
     for (std::int32_t r = 1; r <= rows; ++r) {
-        const std::int32_t id = t.speciesRecords[at(r)].id;
-        if (id >= 1 && at(id) < t.speciesRowById.size()) t.speciesRowById[at(id)] = r;
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
+        if (id >= 1 && ix(id) < t.speciesRowById.size()) t.speciesRowById[ix(id)] = r;
     }
 }
 
 
 void rebuildReleveColumnById(Table& t) {
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        const std::int32_t id = t.releveNumbers[at(c)].id;
-        if (id >= 1 && at(id) < t.releveColumnById.size()) t.releveColumnById[at(id)] = c;
+        const std::int32_t id = t.releveNumbers[ix(c)].id;
+        if (id >= 1 && ix(id) < t.releveColumnById.size()) t.releveColumnById[ix(id)] = c;
     }
 }
 
@@ -107,7 +106,7 @@ void numberGroups(AppState& state) {
     Table& t = state.table;
     const GroupCut cut{state.selectors.separatorHierarchy, state.currentSeparatorLevel()};
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        std::int16_t& level = t.releveSeparatorLevels[at(c)];
+        std::int16_t& level = t.releveSeparatorLevels[ix(c)];
         if (level > 0 && !cut.cuts(level)) level = 0;
     }
     numberReleveGroups(t, cut);
@@ -244,7 +243,7 @@ bool moveReleveToEnd(AppState& state, std::int32_t column) {
     if (column < 1 || column >= t.releveCount) return false;
     takeUndoBackup(state);
     Order order;
-    order.reserve(at(t.releveCount) + 1);
+    order.reserve(ix(t.releveCount) + 1);
     order.push_back(0);
     for (std::int32_t c = 1; c <= t.releveCount; ++c)
         if (c != column) order.push_back(c);
@@ -262,16 +261,16 @@ void sortShortHeaders(AppState& state, bool numerically, int menuIndex, Platform
     const int colour = menuIndex != 0 ? kAllColours : state.selectors.releveColourIndex;
     const std::vector<std::int32_t> colours = releveColours(t);
     const auto shortHeader = [&](std::int32_t c) -> std::string_view {
-        const std::int32_t id = t.releveNumbers[at(c)].id;
-        return id >= 1 && at(id) < t.shortHeaderValues.size() ? std::string_view(t.shortHeaderValues[at(id)]) : "";
+        const std::int32_t id = t.releveNumbers[ix(c)].id;
+        return id >= 1 && ix(id) < t.shortHeaderValues.size() ? std::string_view(t.shortHeaderValues[ix(id)]) : "";
     };
     Order order;
     {
         LongWork work(platform, "Sort Short Headers", n);
         if (numerically) {
             // The engine puts the largest first: negated numbers give ascending order.
-            std::vector<double> keys(at(n) + 1, 0.0);
-            for (std::int32_t c = 1; c <= n; ++c) keys[at(c)] = -sorting::leadingNumber(shortHeader(c));
+            std::vector<double> keys(ix(n) + 1, 0.0);
+            for (std::int32_t c = 1; c <= n; ++c) keys[ix(c)] = -sorting::leadingNumber(shortHeader(c));
             order = sorting::columnsByNumbersDescending(keys, colours, n, colour, work.sortStep());
         } else {
             sorting::FixedKeys keys(n, sorting::kKeyWidth);
@@ -291,9 +290,9 @@ void sortShortHeaders(AppState& state, bool numerically, int menuIndex, Platform
 HeaderFieldChoice headerFieldChoice(const AppState& state) {
     HeaderFieldChoice choice;
     const HeaderFieldTable& h = state.headerFieldTable;
-    for (std::int32_t k = 1; k <= h.fieldCount && at(k) < h.fields.size(); ++k) {
-        choice.names.push_back(h.fields[at(k)].name);
-        if (choice.preselected == 0 && h.fields[at(k)].name.compare(0, 6, "Syntax") == 0) choice.preselected = k;
+    for (std::int32_t k = 1; k <= h.fieldCount && ix(k) < h.fields.size(); ++k) {
+        choice.names.push_back(h.fields[ix(k)].name);
+        if (choice.preselected == 0 && h.fields[ix(k)].name.compare(0, 6, "Syntax") == 0) choice.preselected = k;
     }
     return choice;
 }
@@ -318,21 +317,21 @@ std::optional<std::vector<std::string>> readFieldOfColumns(AppState& state, std:
     }
     const HeaderDataFile& data = *file.staged;
     const std::int32_t length = h.fieldLength(field);
-    const std::int64_t start = h.fields[at(field)].start;
-    std::vector<std::string> values(at(t.releveCount) + 1);
-    std::string buffer(at(std::max<std::int32_t>(length, 0)), ' ');
+    const std::int64_t start = h.fields[ix(field)].start;
+    std::vector<std::string> values(ix(t.releveCount) + 1);
+    std::string buffer(ix(std::max<std::int32_t>(length, 0)), ' ');
     std::int32_t failed = 0;
     {
         LongWork work(platform, "Sort Relev\xE9s by Header Data", t.releveCount);
         for (std::int32_t c = 1; c <= t.releveCount && failed == 0; ++c) {
             if (!work.step()) return std::nullopt;
-            const std::int32_t id = t.releveNumbers[at(c)].id;
+            const std::int32_t id = t.releveNumbers[ix(c)].id;
             const std::int64_t offset = data.stride() * (id - 1) + start - 1;
             if (length < 0 || offset + length > data.size() || !data.readBytes(offset, buffer.data(), buffer.size())) {
                 failed = id;
                 break;
             }
-            values[at(c)] = buffer;
+            values[ix(c)] = buffer;
         }
     }
     if (failed != 0) {
@@ -357,34 +356,34 @@ HeaderSortResult sortByHeaderData(AppState& state, const HeaderSortParams& param
     const auto fields = readFieldOfColumns(state, params.field, platform);
     if (!fields) return result;
     takeUndoBackup(state);
-    result.fieldName = h.fields[at(params.field)].name;
+    result.fieldName = h.fields[ix(params.field)].name;
 
     Table& t = state.table;
     const std::int32_t n = t.releveCount;
-    std::vector<std::string> keys(at(n) + 1);
-    for (std::int32_t c = 1; c <= n; ++c) keys[at(c)] = trimRight(std::string_view((*fields)[at(c)]).substr(0, 25));
+    std::vector<std::string> keys(ix(n) + 1);
+    for (std::int32_t c = 1; c <= n; ++c) keys[ix(c)] = trimRight(std::string_view((*fields)[ix(c)]).substr(0, 25));
     if (params.sort) {
         sorting::FixedKeys fixed(n, sorting::kKeyWidth);
-        for (std::int32_t c = 1; c <= n; ++c) fixed.set(c, keys[at(c)]);
+        for (std::int32_t c = 1; c <= n; ++c) fixed.set(c, keys[ix(c)]);
         const Order order = sorting::columnsByKeyTexts(fixed, n);
         installReleveOrder(state, order, ColumnCarry::Attributes);
         keys = sorting::inOrder(keys, order);
     }
     const std::int32_t width = params.length >= 1 && params.length <= 6 ? params.length : 6;
-    const auto prefix = [&](std::int32_t c) { return sorting::key50(keys[at(c)]).substr(0, at(width)); };
+    const auto prefix = [&](std::int32_t c) { return sorting::key50(keys[ix(c)]).substr(0, ix(width)); };
     if (params.toShortHeaders) {
         std::fill(t.shortHeaderValues.begin(), t.shortHeaderValues.end(), std::string());
         for (std::int32_t c = 1; c <= n; ++c) {
-            const std::int32_t id = t.releveNumbers[at(c)].id;
-            if (id >= 1 && at(id) < t.shortHeaderValues.size()) t.shortHeaderValues[at(id)] = trim(prefix(c));
-            if (params.sort) t.releveSeparatorLevels[at(c)] = 0;
+            const std::int32_t id = t.releveNumbers[ix(c)].id;
+            if (id >= 1 && ix(id) < t.shortHeaderValues.size()) t.shortHeaderValues[ix(id)] = trim(prefix(c));
+            if (params.sort) t.releveSeparatorLevels[ix(c)] = 0;
         }
     }
     if (!params.toShortHeaders || params.separators) {
-        for (std::int32_t c = 1; c <= n; ++c) t.releveSeparatorLevels[at(c)] = 0;
+        for (std::int32_t c = 1; c <= n; ++c) t.releveSeparatorLevels[ix(c)] = 0;
         if (params.separators)
             for (std::int32_t c = 2; c <= n; ++c)
-                if (prefix(c) != prefix(c - 1)) t.releveSeparatorLevels[at(c - 1)] = 1;
+                if (prefix(c) != prefix(c - 1)) t.releveSeparatorLevels[ix(c - 1)] = 1;
     }
     // Short headers the user did not ask to change keep their values.
     rebuildHeaderRows(state);
@@ -419,7 +418,7 @@ bool dependenceSorting(AppState& state, const DependenceParams& params, Platform
     Table& t = state.table;
     const std::int32_t n = t.shownSpeciesCount;
     for (std::int32_t r = 1; r <= n; ++r)
-        t.speciesDataTexts[at(r)] = result.taking[at(r)] ? sorting::dependenceCode(result.values[at(r)]) : "   ";
+        t.speciesDataTexts[ix(r)] = result.taking[ix(r)] ? sorting::dependenceCode(result.values[ix(r)]) : "   ";
     installSpeciesOrder(state, sorting::dependenceOrder(result, t, params.speciesColour), true);
     state.view.currentSpeciesRow = n > 0 ? 1 : 0;
     return true;
@@ -443,12 +442,12 @@ void sortSpeciesByNumbers(AppState& state, int menuIndex, Platform& platform, co
     if (t.releveCount == 0) return;
     takeUndoBackup(state);
     const std::int32_t n = t.shownSpeciesCount;
-    std::vector<double> keys(at(n) + 1, 0.0);
+    std::vector<double> keys(ix(n) + 1, 0.0);
     {
         LongWork work(platform, caption, n);
         for (std::int32_t r = 1; r <= n; ++r) {
             if (!work.step()) return;
-            keys[at(r)] = keyOf(r);
+            keys[ix(r)] = keyOf(r);
         }
     }
     const int colour = menuIndex < 8 ? state.selectors.speciesColourIndex : kAllColours;
@@ -478,15 +477,15 @@ void sortSpeciesBySpeciesData(AppState& state, const SpeciesDataSortParams& para
     const std::vector<std::int32_t> colours = sorting::speciesRowColours(t, n);
     Order order;
     if (params.numerically) {
-        std::vector<double> keys(at(n) + 1, 0.0);
-        for (std::int32_t r = 1; r <= n; ++r) keys[at(r)] = sorting::leadingNumber(t.speciesDataTexts[at(r)]);
+        std::vector<double> keys(ix(n) + 1, 0.0);
+        for (std::int32_t r = 1; r <= n; ++r) keys[ix(r)] = sorting::leadingNumber(t.speciesDataTexts[ix(r)]);
         order = sorting::rowsBySpeciesDataNumbers(keys, colours, n, colour, params.descending);
     } else {
         // All species in descending order compare the texts without their outer blanks.
         const bool trimmed = params.allSpecies && params.descending;
         sorting::FixedKeys keys(n, sorting::kKeyWidth);
         for (std::int32_t r = 1; r <= n; ++r) {
-            const std::string& text = t.speciesDataTexts[at(r)];
+            const std::string& text = t.speciesDataTexts[ix(r)];
             keys.set(r, trimmed ? trim(text) : text);
         }
         order = sorting::rowsBySpeciesDataTexts(keys, colours, n, colour, params.descending);

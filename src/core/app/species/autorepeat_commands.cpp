@@ -15,13 +15,12 @@
 #include "core/platform/platform.h"
 #include "core/platform/progress.h"
 #include "core/util/files.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // The rows a step of this kind acts on: shown rows, or for an undelete the deleted ones.
 bool searched(const Table& t, StepKind kind, std::int32_t row) {
@@ -39,7 +38,7 @@ std::string nameKey(std::string_view trimmedName, std::int32_t layer) {
 RowsByName rowsByName(const Table& t) {
     RowsByName rows;
     for (std::int32_t r = 1; r <= t.speciesRowCount; ++r)
-        rows[nameKey(trim(t.speciesRecords[at(r)].name), t.speciesLayers[at(r)])].push_back(r);
+        rows[nameKey(trim(t.speciesRecords[ix(r)].name), t.speciesLayers[ix(r)])].push_back(r);
     return rows;
 }
 
@@ -71,7 +70,7 @@ bool available(const Table& t, StepKind kind, const std::vector<std::int32_t>& r
 }
 
 void clearSpeciesColours(Table& t) {
-    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) t.speciesColours[at(r)] = {0, 0};
+    for (std::int32_t r = 1; r <= t.speciesRowCount; ++r) t.speciesColours[ix(r)] = {0, 0};
 }
 
 constexpr std::int32_t kStepColour = 5;
@@ -80,7 +79,7 @@ void replayUndelete(AppState& state, const std::vector<std::int32_t>& rows) {
     Table& t = state.table;
     std::vector<LoggedSpecies> logged;
     for (std::int32_t r : rows)
-        logged.push_back({t.speciesRecords[at(r)].name, t.speciesRecords[at(r)].id, t.speciesLayers[at(r)]});
+        logged.push_back({t.speciesRecords[ix(r)].name, t.speciesRecords[ix(r)].id, t.speciesLayers[ix(r)]});
     appendRowsBlock(t.editingLog, StepKind::Undelete, logged);
     showDeletedRows(state, rows);
     state.tableModified = true;
@@ -92,22 +91,22 @@ void runSelectedStep(AppState& state, Platform& platform) {
     Table& t = state.table;
     AutorepeatState& a = state.speciesEdit.autorepeat;
     if (a.selected < 0 || a.selected >= static_cast<std::int32_t>(a.steps.size())) return;
-    const LoggedStep& step = a.steps[at(a.selected)];
+    const LoggedStep& step = a.steps[ix(a.selected)];
     const RowsByName rows = rowsByName(t);
-    std::vector<char> marked(at(t.speciesRowCount) + 1, 0);
+    std::vector<char> marked(ix(t.speciesRowCount) + 1, 0);
     for (const LoggedStep::Member& member : step.members) {
         const std::vector<std::int32_t> own = memberRows(rows, member);
         if (!available(t, step.kind, own)) continue;
         for (std::int32_t r : own)
-            if (searched(t, step.kind, r)) marked[at(r)] = 1;
+            if (searched(t, step.kind, r)) marked[ix(r)] = 1;
     }
     std::vector<std::int32_t> found;
     for (std::int32_t r = 1; r <= t.speciesRowCount; ++r)
-        if (marked[at(r)]) found.push_back(r);
+        if (marked[ix(r)]) found.push_back(r);
 
     if (!found.empty()) {
         clearSpeciesColours(t);
-        for (std::int32_t r : found) t.speciesColours[at(r)].index = kStepColour;
+        for (std::int32_t r : found) t.speciesColours[ix(r)].index = kStepColour;
         switch (step.kind) {
             case StepKind::Merge:
                 mergeSpeciesOfColour(state, platform, kStepColour, MergeAnswers{step.name, step.layer});
@@ -201,10 +200,10 @@ void selectAutorepeatStep(AppState& state, std::int32_t index) {
     AutorepeatState& a = state.speciesEdit.autorepeat;
     if (index < 0 || index >= static_cast<std::int32_t>(a.steps.size())) return;
     a.selected = index;
-    a.currentStep = a.stepTexts[at(index)];
+    a.currentStep = a.stepTexts[ix(index)];
     a.speciesItems.clear();
     const Table& t = state.table;
-    const LoggedStep& step = a.steps[at(index)];
+    const LoggedStep& step = a.steps[ix(index)];
     const RowsByName rows = rowsByName(t);
     for (const LoggedStep::Member& member : step.members) {
         const bool there = available(t, step.kind, memberRows(rows, member));

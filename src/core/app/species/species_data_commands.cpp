@@ -15,12 +15,11 @@
 #include "core/editing/species_data.h"
 #include "core/platform/error_guard.h"
 #include "core/platform/progress.h"
+#include "core/util/index.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Writes the texts of the shown rows; the others keep theirs.
 void installShownTexts(AppState& state, const RowTexts& texts) {
@@ -125,9 +124,9 @@ GuiRequest runFrequencyItem(AppState& state, Platform& platform, int index) {
     Table& t = state.table;
     const std::int32_t rows = std::min<std::int32_t>(t.shownSpeciesCount, static_cast<std::int32_t>(texts->size()) - 1);
     for (std::int32_t r = 1; r <= rows; ++r) {
-        const std::int32_t id = t.speciesRecords[at(r)].id;
-        const bool known = id >= 1 && at(id) < t.speciesOccurrences.size();
-        t.speciesFrequencies[at(r)] = known ? static_cast<std::int32_t>(t.speciesOccurrences[at(id)].size() / 4) : 0;
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
+        const bool known = id >= 1 && ix(id) < t.speciesOccurrences.size();
+        t.speciesFrequencies[ix(r)] = known ? static_cast<std::int32_t>(t.speciesOccurrences[ix(id)].size() / 4) : 0;
     }
     installWholeColumn(state, *texts);
     return {};
@@ -160,7 +159,7 @@ GuiRequest runShortHeaderStatistic(AppState& state, Platform& platform, int inde
     if (index < 0 || index > 9 || index == 7) return {};
     std::optional<RowTexts> texts;
     {
-        ProgressScope scope(platform.ui, kHeaderStatisticCaptions[at(index)]);
+        ProgressScope scope(platform.ui, kHeaderStatisticCaptions[ix(index)]);
         texts = headerStatisticTexts(state.table, static_cast<HeaderStatistic>(index), scope.callback());
     }
     if (!texts) return {};
@@ -219,7 +218,7 @@ void appendSpeciesDataMenu(std::vector<MenuEntry>& t, const std::string& species
         static constexpr std::array<const char*, 10> captions = {
             "&Minimum", "Ma&ximum", "&Average", "Me&dian", "1st &Quartil", "3rd Q&uartil", "3rd - 1st Quarti&l", "",
             "&St. Dev.", "St.Dev. 0.1-0.9"};
-        t.push_back(menuItem("SDSH(" + std::to_string(i) + ")", "zobrpatr(41)", captions[at(i)], "",
+        t.push_back(menuItem("SDSH(" + std::to_string(i) + ")", "zobrpatr(41)", captions[ix(i)], "",
                              [i](AppState& s, Platform& p) { return runShortHeaderStatistic(s, p, i); }));
     }
     t.push_back(menuSeparator(data));
@@ -236,7 +235,7 @@ void appendSpeciesDataMenu(std::vector<MenuEntry>& t, const std::string& species
     };
     const char* groupTables[] = {"Species Group Table - &FREQUENCY (%)", "Species Group Table - FRE&QUENCY (cat. I-V)",
                                  "Species Group Table - C&OVER", "Species Group Table - S&PECIES No."};
-    for (int k = 0; k < 4; ++k) t.push_back(checkable(item(71 + k, groupTables[k]), ticked[at(k)]));
+    for (int k = 0; k < 4; ++k) t.push_back(checkable(item(71 + k, groupTables[k]), ticked[ix(k)]));
     t.push_back(menuSeparator(data));
     t.push_back(item(80, "&Clear All Species Data"));
 }

@@ -9,16 +9,15 @@
 #include "core/app/table/undo_commands.h"
 #include "core/app/view/view_commands.h"
 #include "core/platform/number_entry.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
 bool isShownRow(const Table& t, std::int32_t row) {
-    return row >= 1 && row <= t.shownSpeciesCount && at(row) < t.speciesRecords.size();
+    return row >= 1 && row <= t.shownSpeciesCount && ix(row) < t.speciesRecords.size();
 }
 
 }  // namespace
@@ -33,8 +32,8 @@ SpeciesParametersFields speciesParametersOf(const AppState& state) {
     const Table& t = state.table;
     const std::int32_t r = state.view.currentSpeciesRow;
     if (!isShownRow(t, r)) return {};
-    return {t.speciesRecords[at(r)].name, std::to_string(t.speciesLayers[at(r)]), t.speciesDataTexts[at(r)],
-            std::to_string(t.speciesRecords[at(r)].number)};
+    return {t.speciesRecords[ix(r)].name, std::to_string(t.speciesLayers[ix(r)]), t.speciesDataTexts[ix(r)],
+            std::to_string(t.speciesRecords[ix(r)].number)};
 }
 
 SpeciesSaveResult saveSpeciesParameters(AppState& state, Platform& platform, const SpeciesParametersFields& fields) {
@@ -45,15 +44,15 @@ SpeciesSaveResult saveSpeciesParameters(AppState& state, Platform& platform, con
     const std::optional<double> layer = acceptNumber(platform.ui, fields.layer, layerField());
     if (!layer) return SpeciesSaveResult::Refused;
     takeUndoBackup(state);
-    t.speciesLayers[at(r)] = static_cast<std::int16_t>(roundToInt(*layer));
-    if (const std::string name = trim(fields.name); !name.empty()) t.speciesRecords[at(r)].name = name;
+    t.speciesLayers[ix(r)] = static_cast<std::int16_t>(roundToInt(*layer));
+    if (const std::string name = trim(fields.name); !name.empty()) t.speciesRecords[ix(r)].name = name;
     // The species number is a whole number here; a text that is none keeps it.
     if (const auto number = parseNumber(trim(fields.number)); number && std::isfinite(*number) &&
                                                                std::abs(*number) < 2147483647.0)
-        t.speciesRecords[at(r)].number = static_cast<std::int32_t>(roundToInt(*number));
-    t.speciesDataTexts[at(r)] = trimRight(fields.data);
+        t.speciesRecords[ix(r)].number = static_cast<std::int32_t>(roundToInt(*number));
+    t.speciesDataTexts[ix(r)] = trimRight(fields.data);
     if (state.view.layerViewMode > 0)
-        for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) writeLayerTextOfRow(state, row, t.speciesLayers[at(row)]);
+        for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) writeLayerTextOfRow(state, row, t.speciesLayers[ix(row)]);
     state.tableModified = true;
     const int synoptic = state.view.synopticTableType;
     if (synoptic != 1 && synoptic != 2) state.view.speciesScroll.setValue(std::min(r, state.view.speciesScroll.Max));
@@ -74,7 +73,7 @@ void colourSpeciesByLayer(AppState& state, const LayerColourChoices& choices) {
     const std::vector<int> colours = layerColourIndexes(t, choices);
     const auto& palette = colourPalette();
     for (std::size_t r = 1; r < colours.size(); ++r)
-        t.speciesColours[r] = ColourEntry{palette[at(colours[r])].speciesColour, colours[r]};
+        t.speciesColours[r] = ColourEntry{palette[ix(colours[r])].speciesColour, colours[r]};
     state.tableModified = true;
 }
 

@@ -16,15 +16,10 @@
 #include "core/model/packed.h"
 #include "core/platform/number_entry.h"
 #include "core/platform/platform.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
-
-namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
-}  // namespace
 
 // ---- Deleting ----
 
@@ -39,7 +34,7 @@ std::int32_t deleteSpeciesOfColour(AppState& state, Platform& platform, std::int
     if (log) {
         std::vector<LoggedSpecies> logged;
         for (std::int32_t r : rows)
-            logged.push_back({t.speciesRecords[at(r)].name, t.speciesRecords[at(r)].number, t.speciesLayers[at(r)]});
+            logged.push_back({t.speciesRecords[ix(r)].name, t.speciesRecords[ix(r)].number, t.speciesLayers[ix(r)]});
         appendRowsBlock(t.editingLog, StepKind::Delete, logged);
     }
     hideSpeciesRows(state, rows);
@@ -72,8 +67,8 @@ GuiRequest deleteSpeciesMenu(AppState& state, Platform& platform) {
 GuiRequest openUndeleteDialog(AppState& state, Platform&) {
     Table& t = state.table;
     for (std::int32_t r = 1; r <= t.speciesRowCount; ++r)
-        t.speciesFrequencies[at(r)] =
-            static_cast<std::int32_t>(t.speciesOccurrences[at(t.speciesRecords[at(r)].id)].size() / kCellSize);
+        t.speciesFrequencies[ix(r)] =
+            static_cast<std::int32_t>(t.speciesOccurrences[ix(t.speciesRecords[ix(r)].id)].size() / kCellSize);
     return GuiRequest{.dialog = "UndeleteSpeciesDialog"};
 }
 
@@ -81,8 +76,8 @@ std::vector<UndeleteEntry> undeleteEntries(const AppState& state, int order) {
     const Table& t = state.table;
     std::vector<UndeleteEntry> entries;
     for (std::int32_t r = t.shownSpeciesCount + 1; r <= t.speciesRowCount; ++r) {
-        const std::string& name = t.speciesRecords[at(r)].name;
-        const std::string layer = std::to_string(t.speciesLayers[at(r)]);
+        const std::string& name = t.speciesRecords[ix(r)].name;
+        const std::string layer = std::to_string(t.speciesLayers[ix(r)]);
         std::string text;
         if (order == 0) text = layer + " " + name;
         else if (order == 1) text = leftAlign(name, 50) + " " + layer;
@@ -105,11 +100,11 @@ bool undeleteSpecies(AppState& state, Platform& platform, const UndeleteParams& 
     if (!takeWholeTableBackup(state, platform.ui, "Undeleting the species")) return false;
     std::vector<LoggedSpecies> logged;
     for (std::int32_t r : rows)
-        logged.push_back({t.speciesRecords[at(r)].name, t.speciesRecords[at(r)].id, t.speciesLayers[at(r)]});
+        logged.push_back({t.speciesRecords[ix(r)].name, t.speciesRecords[ix(r)].id, t.speciesLayers[ix(r)]});
     appendRowsBlock(t.editingLog, StepKind::Undelete, logged);
     showDeletedRows(state, rows);
     for (std::int32_t r = t.shownSpeciesCount - static_cast<std::int32_t>(rows.size()) + 1; r <= t.speciesRowCount; ++r)
-        t.speciesColours[at(r)] = {blackRgb(), 0};
+        t.speciesColours[ix(r)] = {blackRgb(), 0};
     state.tableModified = true;
     fitSpeciesScrollRange(state);
     return true;
@@ -145,8 +140,8 @@ GuiRequest divideCurrentSpecies(AppState& state, Platform& platform) {
     if (!takeWholeTableBackup(state, platform.ui, "Dividing the species")) return {};
 
     const SeparatorsBySpecies separators(t);
-    const SpeciesRecord src = t.speciesRecords[at(source)];
-    const std::string& cells = t.speciesOccurrences[at(src.id)];
+    const SpeciesRecord src = t.speciesRecords[ix(source)];
+    const std::string& cells = t.speciesOccurrences[ix(src.id)];
     std::string dominant, rare;
     for (std::size_t pos = 0; pos + kCellSize <= cells.size(); pos += kCellSize) {
         std::string& part = coverPercent(packedCellAt(cells, pos).cover) >= threshold ? dominant : rare;
@@ -155,11 +150,11 @@ GuiRequest divideCurrentSpecies(AppState& state, Platform& platform) {
     const std::int32_t c = t.speciesRowCount;
     const std::int32_t rareId = c + 1, dominantId = c + 2;
     const auto make = [&](std::int32_t id, std::int32_t number, char mark, std::string occurrences) {
-        const auto row = at(id);
+        const auto row = ix(id);
         t.speciesRecords[row] = {number, std::string("(") + mark + ") " + src.name, id};
         t.speciesRowById[row] = id;
-        t.speciesLayers[row] = t.speciesLayers[at(source)];
-        t.speciesDataTexts[row] = t.speciesDataTexts[at(source)];
+        t.speciesLayers[row] = t.speciesLayers[ix(source)];
+        t.speciesDataTexts[row] = t.speciesDataTexts[ix(source)];
         t.speciesMarks[row] = mark;
         t.speciesColours[row] = {blackRgb(), 0};
         t.speciesFrequencies[row] = static_cast<std::int32_t>(occurrences.size() / kCellSize);
@@ -168,14 +163,14 @@ GuiRequest divideCurrentSpecies(AppState& state, Platform& platform) {
     make(rareId, *rareNumber, 'r', rare);
     make(dominantId, *dominantNumber, 'D', dominant);
     for (std::int32_t id : {dominantId, rareId}) {
-        const std::string& own = t.speciesOccurrences[at(id)];
+        const std::string& own = t.speciesOccurrences[ix(id)];
         const std::string packed = packNumber(id);
         for (std::size_t pos = 0; pos + kCellSize <= own.size(); pos += kCellSize) {
             const std::int32_t releve = packedCellAt(own, pos).number;
             if (releve < 1 || releve > t.releveCount) continue;
-            t.releveOccurrences[at(releve)] += packed;
-            t.releveOccurrences[at(releve)] += own[pos + 3];
-            ++t.releveSpeciesCounts[at(t.releveColumnById[at(releve)])];
+            t.releveOccurrences[ix(releve)] += packed;
+            t.releveOccurrences[ix(releve)] += own[pos + 3];
+            ++t.releveSpeciesCounts[ix(t.releveColumnById[ix(releve)])];
         }
     }
     t.speciesRowCount = dominantId;
@@ -184,7 +179,7 @@ GuiRequest divideCurrentSpecies(AppState& state, Platform& platform) {
     // deleted rows go to the end, the second before the first.
     const std::int32_t n = t.shownSpeciesCount;
     std::vector<std::int32_t> order(1, 0);
-    order.reserve(at(dominantId) + 1);
+    order.reserve(ix(dominantId) + 1);
     for (std::int32_t r = 1; r <= source; ++r) order.push_back(r);
     if (n == c) {
         order.push_back(rareId);
@@ -256,9 +251,9 @@ std::vector<AddSpeciesEntry> addSpeciesEntries(const AppState& state) {
     const Table& t = state.table;
     std::vector<AddSpeciesEntry> entries;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        std::string name = sameNameKey(t.speciesRecords[at(r)].name);
+        std::string name = sameNameKey(t.speciesRecords[ix(r)].name);
         if (name.size() < 51) name += std::string(51 - name.size(), ' ');
-        entries.push_back({name + "[" + std::to_string(t.speciesLayers[at(r)]) + "]", r});
+        entries.push_back({name + "[" + std::to_string(t.speciesLayers[ix(r)]) + "]", r});
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const AddSpeciesEntry& a, const AddSpeciesEntry& b) { return a.text < b.text; });
@@ -302,9 +297,9 @@ GuiRequest selectSpeciesByText(AppState& state, Platform& platform) {
                              index};
     bool changed = false;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        if (t.speciesRecords[at(r)].name.find(answer) == std::string::npos) continue;
-        if (t.speciesColours[at(r)] != colour) changed = true;
-        t.speciesColours[at(r)] = colour;
+        if (t.speciesRecords[ix(r)].name.find(answer) == std::string::npos) continue;
+        if (t.speciesColours[ix(r)] != colour) changed = true;
+        t.speciesColours[ix(r)] = colour;
     }
     if (changed) state.tableModified = true;
     return {};

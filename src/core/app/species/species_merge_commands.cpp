@@ -13,13 +13,12 @@
 #include "core/platform/number_entry.h"
 #include "core/platform/platform.h"
 #include "core/platform/progress.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // The new name of a merge: under the mark, "(S) " once in front. Only that
 // exact prefix counts as the mark: "(S)" inside a name ("(S)-cuculi",
@@ -33,7 +32,7 @@ std::string markedName(const std::string& name) {
 // The automatic merge: the first member's name, the numbers alone decide the mark.
 std::optional<PlannedMerge> planAutomaticMerge(const Table& t, std::vector<std::int32_t> ids, std::int16_t layer,
                                                FreeSpeciesNumbers& numbers, MergeCellIndex& index) {
-    const SpeciesRecord& first = t.speciesRecords[at(t.speciesRowById[at(ids.front())])];
+    const SpeciesRecord& first = t.speciesRecords[ix(t.speciesRowById[ix(ids.front())])];
     const MergeMark mark = mergeMarkOf(t, ids, false);
     PlannedMerge m;
     m.firstNumber = first.number;
@@ -58,7 +57,7 @@ std::optional<PlannedMerge> planAutomaticMerge(const Table& t, std::vector<std::
 void rewriteLayerTexts(AppState& state) {
     if (state.view.layerViewMode <= 0) return;
     for (std::int32_t r = 1; r <= state.table.shownSpeciesCount; ++r)
-        writeLayerTextOfRow(state, r, state.table.speciesLayers[at(r)]);
+        writeLayerTextOfRow(state, r, state.table.speciesLayers[ix(r)]);
 }
 
 }  // namespace
@@ -79,7 +78,7 @@ GuiRequest mergeSpeciesOfColour(AppState& state, Platform& platform, std::int32_
     }
     // Nothing of the colour: no species without occurrences, no block.
     if (rows.empty()) return {};
-    const SpeciesRecord& first = t.speciesRecords[at(rows.front())];
+    const SpeciesRecord& first = t.speciesRecords[ix(rows.front())];
 
     std::string name;
     std::int32_t layer = 0;
@@ -89,14 +88,14 @@ GuiRequest mergeSpeciesOfColour(AppState& state, Platform& platform, std::int32_
     } else {
         name = platform.ui.inputBox("Write species name:", "Species aggregating", first.name).value_or("");
         const std::optional<double> chosen = askNumber(
-            platform.ui, "Select layer:", "KAVRO", std::to_string(t.speciesLayers[at(rows.front())]), layerField());
+            platform.ui, "Select layer:", "KAVRO", std::to_string(t.speciesLayers[ix(rows.front())]), layerField());
         if (!chosen) return {};
         layer = static_cast<std::int32_t>(roundToInt(*chosen));
     }
     if (name.empty()) return {};
 
     std::vector<std::int32_t> ids;
-    for (std::int32_t r : rows) ids.push_back(t.speciesRecords[at(r)].id);
+    for (std::int32_t r : rows) ids.push_back(t.speciesRecords[ix(r)].id);
     const MergeMark mark = mergeMarkOf(t, ids, true);
     FreeSpeciesNumbers numbers(t);
     const auto free = numbers.take();
@@ -185,7 +184,7 @@ bool mergeSameSpecies(AppState& state, Platform& platform, const SameSpeciesPara
                 break;
             }
             const std::int16_t layer =
-                set.mixedLayers ? 0 : t.speciesLayers[at(t.speciesRowById[at(set.ids.back())])];
+                set.mixedLayers ? 0 : t.speciesLayers[ix(t.speciesRowById[ix(set.ids.back())])];
             auto merge = planAutomaticMerge(t, set.ids, layer, numbers, index);
             if (!merge) {
                 tellNoFreeSpeciesNumber(platform);
@@ -211,10 +210,10 @@ bool mergeSameSpecies(AppState& state, Platform& platform, const SameSpeciesPara
 namespace {
 
 bool eligible(const Table& t, const LayerCombinationState& walk, std::int32_t row) {
-    const std::int16_t layer = t.speciesLayers[at(row)];
-    const std::int32_t id = t.speciesRecords[at(row)].id;
-    const bool skipped = at(id) < walk.skippedById.size() && walk.skippedById[at(id)];
-    return layer >= 0 && layer <= 9 && walk.checked[at(layer)] && !skipped;
+    const std::int16_t layer = t.speciesLayers[ix(row)];
+    const std::int32_t id = t.speciesRecords[ix(row)].id;
+    const bool skipped = ix(id) < walk.skippedById.size() && walk.skippedById[ix(id)];
+    return layer >= 0 && layer <= 9 && walk.checked[ix(layer)] && !skipped;
 }
 
 void restoreWalkColours(AppState& state) {
@@ -222,10 +221,10 @@ void restoreWalkColours(AppState& state) {
     LayerCombinationState& walk = state.speciesEdit.layerCombination;
     if (!walk.coloursSaved) return;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        const std::int32_t id = t.speciesRecords[at(r)].id;
-        const bool saved = at(id) < walk.skippedById.size();
-        const auto& colours = t.savedSpeciesColoursById[at(id)];
-        t.speciesColours[at(r)] = saved ? ColourEntry{colours[1], colours[2]} : ColourEntry{blackRgb(), 0};
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
+        const bool saved = ix(id) < walk.skippedById.size();
+        const auto& colours = t.savedSpeciesColoursById[ix(id)];
+        t.speciesColours[ix(r)] = saved ? ColourEntry{colours[1], colours[2]} : ColourEntry{blackRgb(), 0};
     }
     walk.coloursSaved = false;
 }
@@ -239,26 +238,26 @@ bool examine(AppState& state) {
     walk.candidates.clear();
     std::unordered_map<std::string_view, std::int32_t> remaining;
     for (std::int32_t r = walk.row; r <= n; ++r)
-        if (eligible(t, walk, r)) ++remaining[t.speciesRecords[at(r)].name];
+        if (eligible(t, walk, r)) ++remaining[t.speciesRecords[ix(r)].name];
     for (std::int32_t i = walk.row; i <= n; ++i) {
-        const std::string& name = t.speciesRecords[at(i)].name;
+        const std::string& name = t.speciesRecords[ix(i)].name;
         const auto it = remaining.find(name);
         if (it == remaining.end() || it->second < 2) {
             if (it != remaining.end() && eligible(t, walk, i)) --it->second;
             continue;
         }
         walk.row = i;
-        const ColourEntry candidate{colourPalette()[at(walk.mergeColour)].speciesColour, walk.mergeColour};
+        const ColourEntry candidate{colourPalette()[ix(walk.mergeColour)].speciesColour, walk.mergeColour};
         std::array<bool, 10> layers{};
         for (std::int32_t r = 1; r <= n; ++r) {
-            const std::int32_t id = t.speciesRecords[at(r)].id;
-            if (at(id) < walk.skippedById.size() && walk.skippedById[at(id)]) continue;
-            if (r >= i && eligible(t, walk, r) && t.speciesRecords[at(r)].name == name) {
-                t.speciesColours[at(r)] = candidate;
-                layers[at(t.speciesLayers[at(r)])] = true;
+            const std::int32_t id = t.speciesRecords[ix(r)].id;
+            if (ix(id) < walk.skippedById.size() && walk.skippedById[ix(id)]) continue;
+            if (r >= i && eligible(t, walk, r) && t.speciesRecords[ix(r)].name == name) {
+                t.speciesColours[ix(r)] = candidate;
+                layers[ix(t.speciesLayers[ix(r)])] = true;
                 walk.candidates.push_back(id);
             } else {
-                t.speciesColours[at(r)] = {30, 30};
+                t.speciesColours[ix(r)] = {30, 30};
             }
         }
         std::string entry;
@@ -326,11 +325,11 @@ bool startLayerCombination(AppState& state, Platform& platform, const LayerCombi
     walk.mergeColour = params.targetLayer <= 7 ? params.targetLayer : 0;
     walk.walking = true;
     walk.row = 1;
-    walk.skippedById.assign(at(t.speciesRowCount) + 1, 0);
+    walk.skippedById.assign(ix(t.speciesRowCount) + 1, 0);
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        auto& saved = t.savedSpeciesColoursById[at(t.speciesRecords[at(r)].id)];
-        saved[1] = t.speciesColours[at(r)].rgb;
-        saved[2] = t.speciesColours[at(r)].index;
+        auto& saved = t.savedSpeciesColoursById[ix(t.speciesRecords[ix(r)].id)];
+        saved[1] = t.speciesColours[ix(r)].rgb;
+        saved[2] = t.speciesColours[ix(r)].index;
     }
     walk.coloursSaved = true;
     examine(state);
@@ -368,7 +367,7 @@ void skipLayerCombination(AppState& state) {
     LayerCombinationState& walk = state.speciesEdit.layerCombination;
     if (!walk.walking) return;
     markLastEntry(walk, " skip");
-    for (std::int32_t id : walk.candidates) walk.skippedById[at(id)] = 1;
+    for (std::int32_t id : walk.candidates) walk.skippedById[ix(id)] = 1;
     examine(state);
 }
 
@@ -383,13 +382,13 @@ void mergeLayerCombinationAutomatically(AppState& state, Platform& platform) {
     {
         std::unordered_map<std::string_view, std::size_t> setOf;
         for (std::int32_t r = walk.row; r <= t.shownSpeciesCount; ++r) {
-            const std::string& name = t.speciesRecords[at(r)].name;
+            const std::string& name = t.speciesRecords[ix(r)].name;
             const auto [it, added] = setOf.try_emplace(name, sets.size());
             if (added) {
                 sets.emplace_back();
                 names.push_back(name);
             }
-            if (eligible(t, walk, r)) sets[it->second].push_back(t.speciesRecords[at(r)].id);
+            if (eligible(t, walk, r)) sets[it->second].push_back(t.speciesRecords[ix(r)].id);
         }
     }
     std::vector<PlannedMerge> merges;
@@ -410,7 +409,7 @@ void mergeLayerCombinationAutomatically(AppState& state, Platform& platform) {
             std::string entry;
             for (int layer = 0; layer <= 9; ++layer) {
                 bool in = false;
-                for (std::int32_t id : sets[s]) in = in || t.speciesLayers[at(t.speciesRowById[at(id)])] == layer;
+                for (std::int32_t id : sets[s]) in = in || t.speciesLayers[ix(t.speciesRowById[ix(id)])] == layer;
                 entry += in ? "X " : "  ";
             }
             entry += "  " + std::to_string(walk.mergeColour) + "      " + names[s];

@@ -14,19 +14,18 @@
 #include "core/editing/species_merge.h"
 #include "core/model/packed.h"
 #include "core/platform/platform.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
 
 namespace {
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
 // Installs the rows in the order of their species IDs; separator levels stay at their positions.
 void installIdOrder(AppState& state, const std::vector<std::int32_t>& ids) {
     Table& t = state.table;
     sorting::Order order(ids.size() + 1, 0);
-    for (std::size_t p = 0; p < ids.size(); ++p) order[p + 1] = t.speciesRowById[at(ids[p])];
+    for (std::size_t p = 0; p < ids.size(); ++p) order[p + 1] = t.speciesRowById[ix(ids[p])];
     installSpeciesOrder(state, order, false);
 }
 
@@ -36,14 +35,14 @@ void installIdOrder(AppState& state, const std::vector<std::int32_t>& ids) {
 // does) and the new cells follow in the order of the merges. Each string
 // grows once; reaching the relevés merge by merge missed the cache per cell.
 void appendMergedCells(Table& t, const std::vector<PlannedMerge>& merges, std::int32_t firstNew) {
-    std::vector<std::int32_t> mergeOf(at(firstNew), -1), rankOf(at(firstNew), 0);
+    std::vector<std::int32_t> mergeOf(ix(firstNew), -1), rankOf(ix(firstNew), 0);
     std::vector<std::array<unsigned char, 3>> newCell(merges.size());
     for (std::size_t k = 0; k < merges.size(); ++k) {
         const std::vector<std::int32_t>& ids = merges[k].memberIds;
         for (std::size_t rank = 0; rank < ids.size(); ++rank) {
             if (ids[rank] < 1 || ids[rank] >= firstNew) continue;
-            mergeOf[at(ids[rank])] = static_cast<std::int32_t>(k);
-            rankOf[at(ids[rank])] = static_cast<std::int32_t>(rank);
+            mergeOf[ix(ids[rank])] = static_cast<std::int32_t>(k);
+            rankOf[ix(ids[rank])] = static_cast<std::int32_t>(rank);
         }
         const std::string packed = packNumber(firstNew + static_cast<std::int32_t>(k));
         std::memcpy(newCell[k].data(), packed.data(), 3);
@@ -63,16 +62,16 @@ void appendMergedCells(Table& t, const std::vector<PlannedMerge>& merges, std::i
     std::vector<Extra> extra;
     std::vector<std::pair<std::int32_t, unsigned char>> chain;
     for (std::int32_t r = 1; r <= t.releveCount; ++r) {
-        std::string& s = t.releveOccurrences[at(r)];
+        std::string& s = t.releveOccurrences[ix(r)];
         extra.clear();
         std::size_t merged = 0;
         const auto* in = reinterpret_cast<const unsigned char*>(s.data());
         for (std::size_t pos = 0; pos + kCellSize <= s.size(); pos += kCellSize) {
             const std::int32_t id = packedCellAt(in + pos).number;
             if (id >= firstNew) continue;
-            const std::int32_t merge = mergeOf[at(id)];
+            const std::int32_t merge = mergeOf[ix(id)];
             if (merge < 0) continue;
-            const auto k = at(merge);
+            const auto k = ix(merge);
             const std::uint64_t bit = std::uint64_t{1} << (k % 64);
             if ((present[k / 64] & bit) == 0) {
                 present[k / 64] |= bit;
@@ -95,9 +94,9 @@ void appendMergedCells(Table& t, const std::vector<PlannedMerge>& merges, std::i
                     const std::size_t k = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
                     unsigned char cover = coverOf[k];
                     if (!extra.empty()) {
-                        chain.assign(1, {rankOf[at(firstOf[k])], cover});
+                        chain.assign(1, {rankOf[ix(firstOf[k])], cover});
                         for (const Extra& e : extra)
-                            if (e.merge == k) chain.emplace_back(rankOf[at(e.id)], e.cover);
+                            if (e.merge == k) chain.emplace_back(rankOf[ix(e.id)], e.cover);
                         std::sort(chain.begin(), chain.end());
                         cover = chain.front().second;
                         for (std::size_t c = 1; c < chain.size(); ++c) cover = combineCoverCodes(cover, chain[c].second);
@@ -110,7 +109,7 @@ void appendMergedCells(Table& t, const std::vector<PlannedMerge>& merges, std::i
             }
             presentWords[w] = 0;
         }
-        t.releveSpeciesCounts[at(t.releveColumnById[at(r)])] += static_cast<std::int32_t>(merged);
+        t.releveSpeciesCounts[ix(t.releveColumnById[ix(r)])] += static_cast<std::int32_t>(merged);
     }
 }
 
@@ -125,31 +124,31 @@ std::int16_t strongerLevel(std::int16_t a, std::int16_t b) {
 
 SeparatorsBySpecies::SeparatorsBySpecies(const Table& t) {
     const std::int32_t n = t.shownSpeciesCount;
-    shownIds_.reserve(at(n));
-    levels_.reserve(at(n));
+    shownIds_.reserve(ix(n));
+    levels_.reserve(ix(n));
     for (std::int32_t r = 1; r <= n; ++r) {
-        shownIds_.push_back(t.speciesRecords[at(r)].id);
-        levels_.push_back(t.speciesSeparatorLevels[at(r)]);
+        shownIds_.push_back(t.speciesRecords[ix(r)].id);
+        levels_.push_back(t.speciesSeparatorLevels[ix(r)]);
     }
 }
 
 void SeparatorsBySpecies::replaces(std::int32_t newId, std::int32_t oldId) { replacements_.emplace_back(oldId, newId); }
 
 void SeparatorsBySpecies::apply(Table& t) const {
-    const std::size_t ids = at(t.speciesRowCount) + 1;
-    const auto valid = [&](std::int32_t id) { return id >= 1 && at(id) < ids; };
+    const std::size_t ids = ix(t.speciesRowCount) + 1;
+    const auto valid = [&](std::int32_t id) { return id >= 1 && ix(id) < ids; };
     std::vector<char> shownNow(ids, 0), shownBefore(ids, 0);
     std::vector<std::int32_t> replacedBy(ids, 0);
     std::vector<std::int16_t> level(ids, 0);
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r)
-        if (valid(t.speciesRecords[at(r)].id)) shownNow[at(t.speciesRecords[at(r)].id)] = 1;
+        if (valid(t.speciesRecords[ix(r)].id)) shownNow[ix(t.speciesRecords[ix(r)].id)] = 1;
     for (std::int32_t id : shownIds_)
-        if (valid(id)) shownBefore[at(id)] = 1;
+        if (valid(id)) shownBefore[ix(id)] = 1;
     std::vector<char> replacing(ids, 0);
     for (const auto& [oldId, newId] : replacements_)
         if (valid(oldId) && valid(newId)) {
-            replacedBy[at(oldId)] = newId;
-            replacing[at(newId)] = 1;
+            replacedBy[ix(oldId)] = newId;
+            replacing[ix(newId)] = 1;
         }
 
     // The groups of the rows shown before: a row still shown (or the row
@@ -159,26 +158,26 @@ void SeparatorsBySpecies::apply(Table& t) const {
         const std::int32_t id = shownIds_[k];
         if (!valid(id)) continue;
         std::int32_t heir = 0;
-        if (shownNow[at(id)]) heir = id;
-        else if (replacedBy[at(id)] != 0 && shownNow[at(replacedBy[at(id)])]) heir = replacedBy[at(id)];
+        if (shownNow[ix(id)]) heir = id;
+        else if (replacedBy[ix(id)] != 0 && shownNow[ix(replacedBy[ix(id)])]) heir = replacedBy[ix(id)];
         if (heir != 0) survivor = heir;
         else heir = survivor;
-        if (heir != 0) level[at(heir)] = strongerLevel(level[at(heir)], levels_[k]);
+        if (heir != 0) level[ix(heir)] = strongerLevel(level[ix(heir)], levels_[k]);
     }
     // New rows join the group of the row above them.
     std::int32_t above = 0;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        const std::int32_t id = t.speciesRecords[at(r)].id;
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
         if (!valid(id)) continue;
-        if (!shownBefore[at(id)] && !replacing[at(id)] && above != 0) {
-            level[at(id)] = level[at(above)];
-            level[at(above)] = 0;
+        if (!shownBefore[ix(id)] && !replacing[ix(id)] && above != 0) {
+            level[ix(id)] = level[ix(above)];
+            level[ix(above)] = 0;
         }
         above = id;
     }
-    for (std::int32_t r = 1; r <= t.speciesRowCount && at(r) < t.speciesSeparatorLevels.size(); ++r) {
-        const std::int32_t id = t.speciesRecords[at(r)].id;
-        t.speciesSeparatorLevels[at(r)] = r <= t.shownSpeciesCount && valid(id) ? level[at(id)] : std::int16_t{0};
+    for (std::int32_t r = 1; r <= t.speciesRowCount && ix(r) < t.speciesSeparatorLevels.size(); ++r) {
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
+        t.speciesSeparatorLevels[ix(r)] = r <= t.shownSpeciesCount && valid(id) ? level[ix(id)] : std::int16_t{0};
     }
 }
 
@@ -187,12 +186,12 @@ std::int32_t blackRgb() { return colourPalette()[0].speciesColour; }
 std::vector<std::int32_t> shownRowsOfColour(const Table& t, std::int32_t colour) {
     std::vector<std::int32_t> rows;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r)
-        if (t.speciesColours[at(r)].index == colour) rows.push_back(r);
+        if (t.speciesColours[ix(r)].index == colour) rows.push_back(r);
     return rows;
 }
 
 void blackenDeletedRows(Table& t) {
-    for (std::int32_t r = t.shownSpeciesCount + 1; r <= t.speciesRowCount; ++r) t.speciesColours[at(r)] = {blackRgb(), 0};
+    for (std::int32_t r = t.shownSpeciesCount + 1; r <= t.speciesRowCount; ++r) t.speciesColours[ix(r)] = {blackRgb(), 0};
 }
 
 std::string colourWord(std::int32_t colour) {
@@ -215,13 +214,13 @@ void hideSpeciesRows(AppState& state, const std::vector<std::int32_t>& rows) {
     if (rows.empty()) return;
     const SeparatorsBySpecies separators(t);
     const std::int32_t n = t.shownSpeciesCount;
-    std::vector<char> hidden(at(n) + 1, 0);
-    for (std::int32_t r : rows) hidden[at(r)] = 1;
+    std::vector<char> hidden(ix(n) + 1, 0);
+    for (std::int32_t r : rows) hidden[ix(r)] = 1;
     sorting::Order order(1, 0);
-    order.reserve(at(t.speciesRowCount) + 1);
+    order.reserve(ix(t.speciesRowCount) + 1);
     for (std::int32_t r = 1; r <= n; ++r)
-        if (!hidden[at(r)]) order.push_back(r);
-    if (hidden[at(n)]) {
+        if (!hidden[ix(r)]) order.push_back(r);
+    if (hidden[ix(n)]) {
         order.insert(order.end(), rows.begin(), rows.end());
     } else {
         order.insert(order.end(), rows.begin() + 1, rows.end());
@@ -238,19 +237,19 @@ void showDeletedRows(AppState& state, std::vector<std::int32_t> rows) {
     if (rows.empty()) return;
     const SeparatorsBySpecies separators(t);
     const std::int32_t n = t.shownSpeciesCount;
-    std::vector<char> chosen(at(t.speciesRowCount) + 1, 0);
-    for (std::int32_t r : rows) chosen[at(r)] = 1;
+    std::vector<char> chosen(ix(t.speciesRowCount) + 1, 0);
+    for (std::int32_t r : rows) chosen[ix(r)] = 1;
     sorting::Order order(1, 0);
-    order.reserve(at(t.speciesRowCount) + 1);
+    order.reserve(ix(t.speciesRowCount) + 1);
     for (std::int32_t r = 1; r <= n; ++r) order.push_back(r);
     std::int32_t shown = n;
     for (std::int32_t r = n + 1; r <= t.speciesRowCount; ++r)
-        if (chosen[at(r)]) {
+        if (chosen[ix(r)]) {
             order.push_back(r);
             ++shown;
         }
     for (std::int32_t r = n + 1; r <= t.speciesRowCount; ++r)
-        if (!chosen[at(r)]) order.push_back(r);
+        if (!chosen[ix(r)]) order.push_back(r);
     installSpeciesOrder(state, order, false);
     t.shownSpeciesCount = shown;
     separators.apply(t);
@@ -265,25 +264,25 @@ void applyMerges(AppState& state, std::vector<PlannedMerge> merges) {
     appendMergedCells(t, merges, firstNew);
 
     // The shown rows as a list by species ID, the deleted ones as a queue.
-    std::vector<std::int32_t> next(at(lastNew) + 2, 0), prev(at(lastNew) + 2, 0);
+    std::vector<std::int32_t> next(ix(lastNew) + 2, 0), prev(ix(lastNew) + 2, 0);
     const std::int32_t head = 0;
     std::int32_t last = head;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        const std::int32_t id = t.speciesRecords[at(r)].id;
-        next[at(last)] = id;
-        prev[at(id)] = last;
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
+        next[ix(last)] = id;
+        prev[ix(id)] = last;
         last = id;
     }
-    next[at(last)] = -1;
+    next[ix(last)] = -1;
     std::deque<std::int32_t> deleted;
     for (std::int32_t r = t.shownSpeciesCount + 1; r <= t.speciesRowCount; ++r)
-        deleted.push_back(t.speciesRecords[at(r)].id);
+        deleted.push_back(t.speciesRecords[ix(r)].id);
     std::int32_t shown = t.shownSpeciesCount;
 
     for (PlannedMerge& m : merges) {
         // The new row, first made at the end of all rows.
         const std::int32_t id = ++t.speciesRowCount;
-        const auto row = at(id);
+        const auto row = ix(id);
         t.speciesRecords[row] = {m.number, m.name, id};
         t.speciesRowById[row] = id;
         t.speciesMarks[row] = 'S';
@@ -296,7 +295,7 @@ void applyMerges(AppState& state, std::vector<PlannedMerge> merges) {
         std::vector<LoggedSpecies> logged;
         logged.reserve(m.memberIds.size());
         for (std::int32_t member : m.memberIds) {
-            const auto r = at(t.speciesRowById[at(member)]);
+            const auto r = ix(t.speciesRowById[ix(member)]);
             logged.push_back({t.speciesRecords[r].name, t.speciesRecords[r].number, t.speciesLayers[r]});
             t.speciesColours[r] = {blackRgb(), 0};
         }
@@ -309,14 +308,14 @@ void applyMerges(AppState& state, std::vector<PlannedMerge> merges) {
         }
         const std::int32_t top = m.memberIds.front();
         separators.replaces(id, top);
-        next[at(prev[at(top)])] = id;
-        prev[at(id)] = prev[at(top)];
-        next[at(id)] = next[at(top)];
-        if (next[at(top)] > 0) prev[at(next[at(top)])] = id;
+        next[ix(prev[ix(top)])] = id;
+        prev[ix(id)] = prev[ix(top)];
+        next[ix(id)] = next[ix(top)];
+        if (next[ix(top)] > 0) prev[ix(next[ix(top)])] = id;
         for (std::size_t k = 1; k < m.memberIds.size(); ++k) {
             const std::int32_t member = m.memberIds[k];
-            next[at(prev[at(member)])] = next[at(member)];
-            if (next[at(member)] > 0) prev[at(next[at(member)])] = prev[at(member)];
+            next[ix(prev[ix(member)])] = next[ix(member)];
+            if (next[ix(member)] > 0) prev[ix(next[ix(member)])] = prev[ix(member)];
         }
         shown -= static_cast<std::int32_t>(m.memberIds.size()) - 1;
         deleted.push_front(top);
@@ -325,15 +324,15 @@ void applyMerges(AppState& state, std::vector<PlannedMerge> merges) {
 
 
     std::vector<std::int32_t> ids;
-    ids.reserve(at(t.speciesRowCount));
-    for (std::int32_t id = next[at(head)]; id > 0; id = next[at(id)]) ids.push_back(id);
+    ids.reserve(ix(t.speciesRowCount));
+    for (std::int32_t id = next[ix(head)]; id > 0; id = next[ix(id)]) ids.push_back(id);
     ids.insert(ids.end(), deleted.begin(), deleted.end());
     installIdOrder(state, ids);
     t.shownSpeciesCount = shown;
     separators.apply(t);
     if (state.view.layerViewMode > 0)
         for (std::int32_t id = firstNew; id <= lastNew; ++id)
-            writeLayerTextOfRow(state, t.speciesRowById[at(id)], t.speciesLayers[at(t.speciesRowById[at(id)])]);
+            writeLayerTextOfRow(state, t.speciesRowById[ix(id)], t.speciesLayers[ix(t.speciesRowById[ix(id)])]);
 }
 
 std::int32_t appendShownSpeciesRow(AppState& state, std::int32_t number, const std::string& name,
@@ -341,7 +340,7 @@ std::int32_t appendShownSpeciesRow(AppState& state, std::int32_t number, const s
     Table& t = state.table;
     const SeparatorsBySpecies separators(t);
     const std::int32_t id = ++t.speciesRowCount;
-    const auto row = at(id);
+    const auto row = ix(id);
     t.speciesRecords[row] = {number, name, id};
     t.speciesRowById[row] = id;
     t.speciesMarks[row] = ' ';
@@ -354,10 +353,10 @@ std::int32_t appendShownSpeciesRow(AppState& state, std::int32_t number, const s
     if (n != id) {
         std::vector<std::int32_t> ids;
         ids.reserve(row);
-        for (std::int32_t r = 1; r < n; ++r) ids.push_back(t.speciesRecords[at(r)].id);
+        for (std::int32_t r = 1; r < n; ++r) ids.push_back(t.speciesRecords[ix(r)].id);
         ids.push_back(id);
-        for (std::int32_t r = n + 1; r < id; ++r) ids.push_back(t.speciesRecords[at(r)].id);
-        ids.push_back(t.speciesRecords[at(n)].id);
+        for (std::int32_t r = n + 1; r < id; ++r) ids.push_back(t.speciesRecords[ix(r)].id);
+        ids.push_back(t.speciesRecords[ix(n)].id);
         installIdOrder(state, ids);
     }
     separators.apply(t);

@@ -6,14 +6,13 @@
 
 #include "core/app/app_state.h"
 #include "core/util/digit_pairs.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 #include "core/synoptic/groups.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // A number as text right-aligned in 6 characters; a longer one keeps its last 6 digits.
 void lastSixDigits(std::int32_t n, char (&text)[6]) {
@@ -60,9 +59,9 @@ template <class Store>
 void storeShortHeaders(AppState& state, Store store) {
     Table& t = state.table;
     for (std::int32_t j = 1; j <= t.releveCount; ++j) {
-        const std::int32_t id = t.releveNumbers[at(j)].id;
-        if (id < 1 || at(id) >= t.shortHeaderValues.size()) continue;
-        store(j, t.shortHeaderValues[at(id)]);
+        const std::int32_t id = t.releveNumbers[ix(j)].id;
+        if (id < 1 || ix(id) >= t.shortHeaderValues.size()) continue;
+        store(j, t.shortHeaderValues[ix(id)]);
     }
 }
 
@@ -72,7 +71,7 @@ void storeShortHeaders(AppState& state, Store store) {
 std::array<char*, 6> blankHeaderRows(AppState& state) {
     std::array<char*, 6> rows{};
     for (std::size_t k = 0; k < 6; ++k) {
-        state.view.headerRows[k + 1].assign(at(state.table.releveCount), ' ');
+        state.view.headerRows[k + 1].assign(ix(state.table.releveCount), ' ');
         rows[k] = state.view.headerRows[k + 1].data();
     }
     return rows;
@@ -87,13 +86,13 @@ void rebuildHeaderRows(AppState& state) {
     const std::string* values = t.shortHeaderValues.data();
     const std::size_t valueCount = t.shortHeaderValues.size();
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        const std::int32_t id = numbers[at(c)].id;
-        if (id < 1 || at(id) >= valueCount) continue;
+        const std::int32_t id = numbers[ix(c)].id;
+        if (id < 1 || ix(id) >= valueCount) continue;
         // Right-aligned in six rows, a longer value keeping its first six characters.
-        const char* value = values[at(id)].data();
-        const std::size_t shown = std::min<std::size_t>(values[at(id)].size(), 6);
+        const char* value = values[ix(id)].data();
+        const std::size_t shown = std::min<std::size_t>(values[ix(id)].size(), 6);
         const std::size_t blanks = 6 - shown;
-        for (std::size_t k = blanks; k < 6; ++k) rows[k][at(c - 1)] = value[k - blanks];
+        for (std::size_t k = blanks; k < 6; ++k) rows[k][ix(c - 1)] = value[k - blanks];
     }
 }
 
@@ -104,16 +103,16 @@ void numberHeadByReleveId(AppState& state) {
     // alone, so each column shows what its relevé's short header holds.
     const std::array<char*, 6> rows = blankHeaderRows(state);
     for (std::int32_t j = 1; j <= t.releveCount; ++j) {
-        const std::int32_t id = t.releveNumbers[at(j)].id;
-        if (id < 1 || at(id) >= t.shortHeaderValues.size()) continue;
+        const std::int32_t id = t.releveNumbers[ix(j)].id;
+        if (id < 1 || ix(id) >= t.shortHeaderValues.size()) continue;
         char text[6];
         lastSixDigits(id, text);
-        std::string& value = t.shortHeaderValues[at(id)];
+        std::string& value = t.shortHeaderValues[ix(id)];
         if (value.size() == 6)
             std::memcpy(value.data(), text, 6);
         else
             value.assign(text, 6);
-        for (std::size_t k = 0; k < 6; ++k) rows[k][at(j - 1)] = text[k];
+        for (std::size_t k = 0; k < 6; ++k) rows[k][ix(j - 1)] = text[k];
     }
 }
 
@@ -121,7 +120,7 @@ void numberHeadBySourceNumber(AppState& state) {
     setNumbering(state, HeadNumbering::SourceNumber, "TURBOVEG number:");
     const Table& t = state.table;
     storeShortHeaders(state, [&](std::int32_t j, std::string& out) {
-        storeLastSixDigits(t.releveNumbers[at(j)].sourceNumber, out);
+        storeLastSixDigits(t.releveNumbers[ix(j)].sourceNumber, out);
     });
     rebuildHeaderRows(state);
 }
@@ -131,9 +130,9 @@ void numberHeadByGroup(AppState& state) {
     Table& t = state.table;
     numberReleveGroups(t, GroupCut{state.selectors.separatorHierarchy, state.selectors.separatorLevelIndex + 1});
     for (std::int32_t j = 1; j <= t.releveCount; ++j) {
-        const std::int32_t id = t.releveNumbers[at(j)].id;
-        if (id >= 1 && at(id) < t.shortHeaderValues.size())
-            t.shortHeaderValues[at(id)] = std::to_string(t.releveGroupNumbers[at(j)]);
+        const std::int32_t id = t.releveNumbers[ix(j)].id;
+        if (id >= 1 && ix(id) < t.shortHeaderValues.size())
+            t.shortHeaderValues[ix(id)] = std::to_string(t.releveGroupNumbers[ix(j)]);
     }
     rebuildHeaderRows(state);
 }

@@ -4,18 +4,17 @@
 
 #include "core/app/app_state.h"
 #include "core/app/table/header_rows.h"
+#include "core/util/index.h"
 
 namespace kavro {
 
 namespace {
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
 template <class T>
 void permute(std::vector<T>& array, const std::vector<std::int32_t>& order) {
     std::vector<T> moved;
     moved.reserve(order.size());
-    for (std::size_t p = 1; p < order.size(); ++p) moved.push_back(std::move(array[at(order[p])]));
+    for (std::size_t p = 1; p < order.size(); ++p) moved.push_back(std::move(array[ix(order[p])]));
     for (std::size_t p = 1; p < order.size(); ++p) array[p] = std::move(moved[p - 1]);
 }
 
@@ -37,8 +36,8 @@ void installReleveOrder(AppState& state, const std::vector<std::int32_t>& order,
     if (carry != ColumnCarry::Attributes) permute(t.releveSeparatorLevels, order);
     if (carry == ColumnCarry::WithSeparatorsAndGroups) permute(t.releveGroupNumbers, order);
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        const std::int32_t id = t.releveNumbers[at(c)].id;
-        if (id >= 1 && at(id) < t.releveColumnById.size()) t.releveColumnById[at(id)] = c;
+        const std::int32_t id = t.releveNumbers[ix(c)].id;
+        if (id >= 1 && ix(id) < t.releveColumnById.size()) t.releveColumnById[ix(id)] = c;
     }
     rebuildHeaderRows(state);
 }

@@ -11,12 +11,11 @@
 #include "core/app/table/undo_commands.h"
 #include "core/platform/platform.h"
 #include "core/sorting/releve_engines.h"
+#include "core/util/index.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Puts the element at `from` to `to`, shifting the ones between by one place
 // towards the freed place.
@@ -34,9 +33,9 @@ void carry(std::vector<T>& values, std::int32_t from, std::int32_t to) {
 // stays.
 void separatorsMovingForward(std::vector<std::int16_t>& sep, std::int32_t from, std::int32_t drop) {
     for (std::int32_t i = from; i <= drop - 1; ++i) {
-        if (i == from && sep[at(from - 1)] > 0) continue;
-        sep[at(i - 1)] = sep[at(i)];
-        if (i == drop - 1 && sep[at(drop - 1)] > 0) sep[at(drop - 1)] = 0;
+        if (i == from && sep[ix(from - 1)] > 0) continue;
+        sep[ix(i - 1)] = sep[ix(i)];
+        if (i == drop - 1 && sep[ix(drop - 1)] > 0) sep[ix(drop - 1)] = 0;
     }
 }
 
@@ -46,9 +45,9 @@ void separatorsMovingForward(std::vector<std::int16_t>& sep, std::int32_t from, 
 // down to drop itself and carry that separator below the moved row.
 void separatorsMovingBack(std::vector<std::int16_t>& sep, std::int32_t from, std::int32_t last) {
     for (std::int32_t i = from - 1; i >= last; --i) {
-        if (i == from - 1 && sep[at(from)] > 0) continue;
-        sep[at(i + 1)] = sep[at(i)];
-        if (i == last && sep[at(last + 1)] > 0) sep[at(last)] = 0;
+        if (i == from - 1 && sep[ix(from)] > 0) continue;
+        sep[ix(i + 1)] = sep[ix(i)];
+        if (i == last && sep[ix(last + 1)] > 0) sep[ix(last)] = 0;
     }
 }
 
@@ -61,7 +60,7 @@ bool moveReleveColumn(AppState& state, std::int32_t start, std::int32_t drop) {
     takeUndoBackup(state);
 
     const std::int32_t target = start < drop ? drop : drop + 1;
-    std::vector<std::int32_t> order(at(n) + 1);
+    std::vector<std::int32_t> order(ix(n) + 1);
     std::iota(order.begin(), order.end(), 0);
     carry(order, start, target);
     installReleveOrder(state, order, ColumnCarry::Attributes);
@@ -94,8 +93,8 @@ bool moveSpeciesRow(AppState& state, std::int32_t start, std::int32_t drop) {
         separatorsMovingBack(t.speciesSeparatorLevels, start, drop);
 
     for (std::int32_t row = 1; row <= n; ++row) {
-        const std::int32_t id = t.speciesRecords[at(row)].id;
-        if (id >= 1 && at(id) < t.speciesRowById.size()) t.speciesRowById[at(id)] = row;
+        const std::int32_t id = t.speciesRecords[ix(row)].id;
+        if (id >= 1 && ix(id) < t.speciesRowById.size()) t.speciesRowById[ix(id)] = row;
     }
     state.tableModified = true;
     return true;
@@ -113,11 +112,11 @@ bool moveReleveGroup(AppState& state, std::int32_t start, std::int32_t drop) {
     // every group the columns in their present order. The groups are spaced
     // wider than the table, so no two groups' keys meet at any table size.
     const double spacing = static_cast<double>(n) + 1;
-    std::vector<double> keys(at(n) + 1, 0.0);
+    std::vector<double> keys(ix(n) + 1, 0.0);
     for (std::int32_t c = 1; c <= n; ++c) {
-        const std::int32_t g = t.releveGroupNumbers[at(c)];
+        const std::int32_t g = t.releveGroupNumbers[ix(c)];
         const double twicePlace = g == dragged ? 2.0 * drop - 1 : 2.0 * (g - 1);
-        keys[at(c)] = -(twicePlace * spacing + c);
+        keys[ix(c)] = -(twicePlace * spacing + c);
     }
     installReleveOrder(state, sorting::columnsBySynopticKeys(keys, n), ColumnCarry::WithSeparatorsAndGroups);
 
@@ -125,8 +124,8 @@ bool moveReleveGroup(AppState& state, std::int32_t start, std::int32_t drop) {
     // numbers travelled with their relevés.
     std::fill(t.releveSeparatorLevels.begin() + 1, t.releveSeparatorLevels.begin() + n + 1, std::int16_t{0});
     for (std::int32_t c = 2; c <= n; ++c) {
-        if (t.releveGroupNumbers[at(c)] == t.releveGroupNumbers[at(c - 1)]) continue;
-        t.releveSeparatorLevels[at(c - 1)] = 1;
+        if (t.releveGroupNumbers[ix(c)] == t.releveGroupNumbers[ix(c - 1)]) continue;
+        t.releveSeparatorLevels[ix(c - 1)] = 1;
         state.selectors.separatorHierarchy = false;
     }
     numberHeadByGroup(state);
@@ -137,12 +136,12 @@ bool moveReleveGroup(AppState& state, std::int32_t start, std::int32_t drop) {
 bool checkReleveOrder(AppState& state, Platform& platform) {
     Table& t = state.table;
     const std::int32_t n = t.releveCount;
-    std::vector<char> held(at(n) + 1, 0);
+    std::vector<char> held(ix(n) + 1, 0);
     std::vector<std::int32_t> strayColumns;
     for (std::int32_t c = 1; c <= n; ++c) {
-        const std::int32_t id = t.releveNumbers[at(c)].id;
-        if (id >= 1 && id <= n && !held[at(id)])
-            held[at(id)] = 1;
+        const std::int32_t id = t.releveNumbers[ix(c)].id;
+        if (id >= 1 && id <= n && !held[ix(id)])
+            held[ix(id)] = 1;
         else
             strayColumns.push_back(c);
     }
@@ -153,17 +152,17 @@ bool checkReleveOrder(AppState& state, Platform& platform) {
         // so every relevé record has its column again.
         auto stray = strayColumns.begin();
         for (std::int32_t id = 1; id <= n; ++id) {
-            if (held[at(id)]) continue;
+            if (held[ix(id)]) continue;
             if (firstMissing == 0) firstMissing = id;
             const std::int32_t c = *stray++;
-            t.releveNumbers[at(c)].id = id;
-            t.releveSpeciesCounts[at(c)] = static_cast<std::int32_t>(t.releveOccurrences[at(id)].size() / 4);
+            t.releveNumbers[ix(c)].id = id;
+            t.releveSpeciesCounts[ix(c)] = static_cast<std::int32_t>(t.releveOccurrences[ix(id)].size() / 4);
         }
         state.tableModified = true;
     }
 
     std::fill(t.releveColumnById.begin(), t.releveColumnById.end(), 0);
-    for (std::int32_t c = 1; c <= n; ++c) t.releveColumnById[at(t.releveNumbers[at(c)].id)] = c;
+    for (std::int32_t c = 1; c <= n; ++c) t.releveColumnById[ix(t.releveNumbers[ix(c)].id)] = c;
 
     if (firstMissing == 0) return true;
     rebuildHeaderRows(state);

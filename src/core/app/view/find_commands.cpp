@@ -5,6 +5,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 #include "core/util/text_case.h"
 #include "core/view/painter.h"
@@ -13,26 +14,24 @@ namespace kavro {
 
 namespace {
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
 bool contains(std::string_view haystack, std::string_view needle) {
     return haystack.find(needle) != std::string_view::npos;
 }
 
 const std::string& shortHeaderOfColumn(const Table& t, std::int32_t column) {
     static const std::string none;
-    const std::int32_t id = t.releveNumbers[at(column)].id;
-    if (id < 1 || at(id) >= t.shortHeaderValues.size()) return none;
-    return t.shortHeaderValues[at(id)];
+    const std::int32_t id = t.releveNumbers[ix(column)].id;
+    if (id < 1 || ix(id) >= t.shortHeaderValues.size()) return none;
+    return t.shortHeaderValues[ix(id)];
 }
 
 // The header data record of a relevé ID as the extended head holds it; a
 // record beyond the end of the data is what is left of it, or nothing.
 std::string_view headerRecordOf(const ExtendedHeadData& head, std::int32_t id) {
     if (id < 1 || head.recordSize <= 0 || head.recordLength <= 0) return {};
-    const std::size_t start = at(id - 1) * at(head.recordSize);
+    const std::size_t start = ix(id - 1) * ix(head.recordSize);
     if (start >= head.records.size()) return {};
-    return std::string_view(head.records).substr(start, at(head.recordLength));
+    return std::string_view(head.records).substr(start, ix(head.recordLength));
 }
 
 void findSpecies(AppState& state, const std::string& text, bool fromBeginning, FindHits& hits) {
@@ -40,7 +39,7 @@ void findSpecies(AppState& state, const std::string& text, bool fromBeginning, F
     ScrollBarModel& bar = state.view.speciesScroll;
     const std::int32_t top = bar.value();
     const auto matches = [&](std::int32_t row) {
-        return speciesNameMatches(t.speciesRecords[at(row)].name, text, fromBeginning);
+        return speciesNameMatches(t.speciesRecords[ix(row)].name, text, fromBeginning);
     };
     for (std::int32_t r = std::max(top + 1, 1); r <= t.shownSpeciesCount; ++r) {
         if (!matches(r)) continue;
@@ -94,7 +93,7 @@ void findHeaderRecord(AppState& state, const std::string& boxText, FindOffsets& 
     ScrollBarModel& bar = state.view.releveScroll;
     const std::int64_t first = 2 * std::int64_t{bar.value()} - 1;
     const auto matches = [&](std::int64_t c) {
-        return contains(headerRecordOf(head, t.releveNumbers[at(static_cast<std::int32_t>(c))].id), boxText);
+        return contains(headerRecordOf(head, t.releveNumbers[ix(static_cast<std::int32_t>(c))].id), boxText);
     };
     std::int64_t found = 0;
     for (std::int64_t c = std::max<std::int64_t>(first + 1 + offsets.header, 1); c <= t.releveCount && found == 0; ++c)

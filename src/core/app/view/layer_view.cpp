@@ -5,12 +5,11 @@
 
 #include "core/app/app_state.h"
 #include "core/app/view/view_commands.h"
+#include "core/util/index.h"
 
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // The rows that exist in every per-row array (a count read from a file is
 // checked on reading, but the arrays are the last word).
@@ -19,7 +18,7 @@ std::int32_t rowsInArrays(const Table& t) {
     return size == 0 ? 0 : std::min<std::int32_t>(t.speciesRowCount, static_cast<std::int32_t>(size - 1));
 }
 
-bool keptSlot(const Table& t, std::int32_t id) { return id >= 0 && at(id) < t.savedSpeciesDataById.size(); }
+bool keptSlot(const Table& t, std::int32_t id) { return id >= 0 && ix(id) < t.savedSpeciesDataById.size(); }
 
 }  // namespace
 
@@ -33,13 +32,13 @@ void layerViewOn(AppState& state, int mode, LayerTextRows written) {
     const std::int32_t rows = rowsInArrays(t);
     const std::int32_t lastWritten = written == LayerTextRows::Shown ? std::min(rows, t.shownSpeciesCount) : rows;
     for (std::int32_t r = 1; r <= rows; ++r) {
-        const std::int32_t id = t.speciesRecords[at(r)].id;
-        if (keep && keptSlot(t, id)) t.savedSpeciesDataById[at(id)] = t.speciesDataTexts[at(r)];
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
+        if (keep && keptSlot(t, id)) t.savedSpeciesDataById[ix(id)] = t.speciesDataTexts[ix(r)];
         if (r > lastWritten) continue;
         if (mode == 1)
-            t.speciesDataTexts[at(r)] = std::to_string(t.speciesLayers[at(r)]);
+            t.speciesDataTexts[ix(r)] = std::to_string(t.speciesLayers[ix(r)]);
         else
-            writeLayerTextOfRow(state, r, t.speciesLayers[at(r)]);
+            writeLayerTextOfRow(state, r, t.speciesLayers[ix(r)]);
     }
 }
 
@@ -50,8 +49,8 @@ void layerViewOff(AppState& state) {
     for (std::string& text : t.speciesDataTexts) text.clear();
     const std::int32_t rows = rowsInArrays(t);
     for (std::int32_t r = 1; r <= rows; ++r) {
-        const std::int32_t id = t.speciesRecords[at(r)].id;
-        if (keptSlot(t, id)) t.speciesDataTexts[at(r)] = t.savedSpeciesDataById[at(id)];
+        const std::int32_t id = t.speciesRecords[ix(r)].id;
+        if (keptSlot(t, id)) t.speciesDataTexts[ix(r)] = t.savedSpeciesDataById[ix(id)];
     }
 }
 

@@ -15,6 +15,7 @@
 #include "core/formats/side_files.h"
 #include "core/app/table/undo_commands.h"
 #include "core/util/files.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 #include "core/app/table/header_rows.h"
 #include "core/view/painter.h"
@@ -26,8 +27,6 @@
 namespace kavro {
 
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 int nearest(double v) { return static_cast<int>(roundHalfEven(v)); }
 
@@ -51,11 +50,11 @@ ExtendedHeadData extendedHeadOf(const HeaderFieldTable& fields, std::optional<st
     ExtendedHeadData head;
     head.fieldCount = std::max(0, std::min<std::int32_t>(fields.fieldCount, static_cast<std::int32_t>(fields.fields.size()) - 1));
     head.recordLength = std::max(0, fields.recordLength);
-    head.fieldStarts.assign(at(head.fieldCount + 1), 0);
-    head.fieldNames.assign(at(head.fieldCount + 1), "");
+    head.fieldStarts.assign(ix(head.fieldCount + 1), 0);
+    head.fieldNames.assign(ix(head.fieldCount + 1), "");
     for (std::int32_t j = 1; j <= head.fieldCount; ++j) {
-        head.fieldStarts[at(j)] = fields.fields[at(j)].start;
-        head.fieldNames[at(j)] = fields.fields[at(j)].name;
+        head.fieldStarts[ix(j)] = fields.fields[ix(j)].start;
+        head.fieldNames[ix(j)] = fields.fields[ix(j)].name;
     }
     if (data) {
         // Records keep whatever line end the file has: the record size is the
@@ -156,7 +155,7 @@ void installPicture(AppState& state, DisplayList picture) {
 
 void normaliseLastSeparator(Table& table) {
     const std::int32_t last = table.releveCount;
-    if (last >= 0 && at(last) < table.releveSeparatorLevels.size()) table.releveSeparatorLevels[at(last)] = 0;
+    if (last >= 0 && ix(last) < table.releveSeparatorLevels.size()) table.releveSeparatorLevels[ix(last)] = 0;
 }
 
 void numberReleveGroups(Table& table, bool hierarchy, int levelIndex) {
@@ -172,7 +171,7 @@ void setReleveScrollRange(AppState& state) {
     }
     // The range follows the groups as they are now, not as last numbered.
     numberReleveGroups(t, state.selectors.separatorHierarchy, state.selectors.separatorLevelIndex);
-    const std::int32_t groups = t.releveCount >= 1 ? t.releveGroupNumbers[at(t.releveCount)] : 0;
+    const std::int32_t groups = t.releveCount >= 1 ? t.releveGroupNumbers[ix(t.releveCount)] : 0;
     const int n = state.view.synopticTableType < 10 ? 3 * groups - 2 : static_cast<int>(std::floor(4.5 * groups - 2));
     bar.Max = std::max(n, 6);
 }
@@ -190,13 +189,13 @@ void writeLayerTextOfRow(AppState& state, std::int32_t row, std::int32_t layer) 
                                                        "Shrub (high)", "Shrub (low)",  "Herb",           "Juvenile",
                                                        "Seedling",     "Moss/lichen"};
     Table& t = state.table;
-    if (row < 1 || at(row) >= t.speciesDataTexts.size()) return;
+    if (row < 1 || ix(row) >= t.speciesDataTexts.size()) return;
     const int mode = state.view.layerViewMode;
     if (mode == 1) {
-        t.speciesDataTexts[at(row)] = std::to_string(layer);
+        t.speciesDataTexts[ix(row)] = std::to_string(layer);
     } else if ((mode == 2 || mode == 3) && layer >= 0 && layer <= 9) {
-        const std::string name = names[at(layer)];
-        t.speciesDataTexts[at(row)] = mode == 2 ? std::to_string(layer) + " - " + name : name;
+        const std::string name = names[ix(layer)];
+        t.speciesDataTexts[ix(row)] = mode == 2 ? std::to_string(layer) + " - " + name : name;
     }
 }
 
@@ -210,7 +209,7 @@ void toggleSpeciesStatistics(AppState& state) {
     ViewState& view = state.view;
     view.speciesStatisticsShown = !view.speciesStatisticsShown;
     for (int m = MenuFile; m <= MenuSimulation; ++m)
-        state.shell.topMenusEnabled[at(m)] = !view.speciesStatisticsShown || m == MenuSpecies;
+        state.shell.topMenusEnabled[ix(m)] = !view.speciesStatisticsShown || m == MenuSpecies;
     view.toolbarEnabled = !view.speciesStatisticsShown;
 }
 
@@ -222,7 +221,7 @@ void toggleSpeciesGroupTable(AppState& state, int mode) {
         view.speciesGroupTableMode = std::clamp(mode, 1, 4);
         std::int32_t blocks = 1;
         for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r)
-            if (t.speciesSeparatorLevels[at(r)] >= 1) ++blocks;
+            if (t.speciesSeparatorLevels[ix(r)] >= 1) ++blocks;
         view.speciesScroll.Max = 4 * blocks - 2;
     } else {
         view.speciesGroupTableMode = 0;
@@ -239,12 +238,12 @@ void checkExtendedHeadNumbers(const AppState& state, UserInterface& ui) {
         head.fieldCount > 2 && head.fieldStarts[3] > 0 ? head.fieldStarts[3] - start : head.recordLength - start + 1;
     if (start < 1 || length < 1) return;
     for (std::int32_t i = 1; i <= t.releveCount; ++i) {
-        const std::int32_t id = t.releveNumbers[at(i)].id;
+        const std::int32_t id = t.releveNumbers[ix(i)].id;
         if (id < 1) continue;
-        const std::size_t offset = at(id - 1) * at(head.recordSize) + at(start - 1);
+        const std::size_t offset = ix(id - 1) * ix(head.recordSize) + ix(start - 1);
         if (offset >= head.records.size()) continue;
-        const double number = readLeadingNumber(std::string_view(head.records).substr(offset, at(length)));
-        if (number == 0 || number == static_cast<double>(t.releveNumbers[at(i)].sourceNumber)) continue;
+        const double number = readLeadingNumber(std::string_view(head.records).substr(offset, ix(length)));
+        if (number == 0 || number == static_cast<double>(t.releveNumbers[ix(i)].sourceNumber)) continue;
         const MsgResult answer = ui.messageBox("The relev\xE9 " + std::to_string(i) + " has incorrect head!!!\n" +
                                                    "Want you know about the next problem?",
                                                MsgButtons::YesNo, MsgIcon::Critical, "KAVRO");
@@ -257,7 +256,7 @@ namespace {
 // The menus and items that stay out of reach while the extended head is on.
 void enableForExtendedHead(AppState& state, bool on) {
     for (const int m : {MenuSpecies, MenuSorting, MenuSynoptic, MenuIndicators, MenuAnalysis, MenuSimulation})
-        state.shell.topMenusEnabled[at(m)] = !on;
+        state.shell.topMenusEnabled[ix(m)] = !on;
     state.shell.menuItems["file(3)"].enabled = !on;
 }
 

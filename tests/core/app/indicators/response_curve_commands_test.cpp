@@ -16,6 +16,7 @@
 #include "core/indicators/indicator_table.h"
 #include "core/indicators/response_curves.h"
 #include "core/util/files.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 #include "support/real_processes.h"
 
@@ -23,8 +24,6 @@ namespace kavro {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 constexpr std::int32_t kReleves = 30;
 
@@ -49,8 +48,8 @@ struct ResponseCurves : testing::Test {
                                             {"Scattered", 6, "s", {"", "", "", "", "x"}}},
                                            kReleves, cells);
         for (std::int32_t j = 1; j <= kReleves; ++j) {
-            state.table.shortHeaderValues[at(j)] = formatNumber(j / 3.0, "0.00");
-            state.table.releveNumbers[at(j)].sourceNumber = 1000 + j;
+            state.table.shortHeaderValues[ix(j)] = formatNumber(j / 3.0, "0.00");
+            state.table.releveNumbers[ix(j)].sourceNumber = 1000 + j;
         }
         state.view.currentSpeciesRow = 1;
     }
@@ -93,7 +92,7 @@ TEST_F(ResponseCurves, OneSpeciesGivesTheGraphAndFourModels) {
 }
 
 TEST_F(ResponseCurves, AGroupIsListedWithOneModelsValues) {
-    for (std::int32_t row = 1; row <= 3; ++row) state.table.speciesColours[at(row)].index = 2;
+    for (std::int32_t row = 1; row <= 3; ++row) state.table.speciesColours[ix(row)].index = 2;
     ResponseCurveParams p;
     p.mode = 1;
     p.speciesColour = 2;
@@ -130,9 +129,9 @@ TEST_F(ResponseCurves, AllSpeciesFillTheSpeciesDataAndTheFileAfterOneBackup) {
     EXPECT_TRUE(lines[0].starts_with("Species name"));
     EXPECT_EQ(lines[2].substr(0, 60), leftAlign("Rising", 50) + leftAlign("6", 10));
     for (std::int32_t row = 1; row <= 3; ++row) {
-        const std::string& data = state.table.speciesDataTexts[at(row)];
+        const std::string& data = state.table.speciesDataTexts[ix(row)];
         EXPECT_TRUE(parseNumber(data).has_value() || data == "NA") << data;
-        EXPECT_EQ(lines[at(row)].substr(130, 15), leftAlign(outputValueText(data), 15));
+        EXPECT_EQ(lines[ix(row)].substr(130, 15), leftAlign(outputValueText(data), 15));
     }
     EXPECT_TRUE(state.tableModified);
     ASSERT_TRUE(state.menus.undoEnabled);
@@ -153,7 +152,7 @@ TEST_F(ResponseCurves, CancelChangesNothing) {
 }
 
 TEST_F(ResponseCurves, RsErrorIsShownAndNothingChanges) {
-    for (std::int32_t j = 1; j <= kReleves; ++j) state.table.shortHeaderValues[at(j)] = "-" + std::to_string(j);
+    for (std::int32_t j = 1; j <= kReleves; ++j) state.table.shortHeaderValues[ix(j)] = "-" + std::to_string(j);
     ResponseCurveParams p;
     p.transform = 1;  // ln x: no relevé has a value in its domain
     EXPECT_EQ(run(p).outcome, ResponseOutcome::Failed);
@@ -186,7 +185,7 @@ TEST_F(ResponseCurves, SelectionsAreCheckedBeforeR) {
     };
     for (const Case& c : cases) {
         AppState s = state;
-        for (std::int32_t col = c.releveIdsOfColour + 1; col <= kReleves; ++col) s.table.releveColours[at(col)].index = 3;
+        for (std::int32_t col = c.releveIdsOfColour + 1; col <= kReleves; ++col) s.table.releveColours[ix(col)].index = 3;
         ScriptedPlatform ui;
         ResponseCurveParams p;
         p.mode = c.mode;
@@ -198,7 +197,7 @@ TEST_F(ResponseCurves, SelectionsAreCheckedBeforeR) {
     // 21 species of one colour are more than a group takes.
     Table big = test::indicatorTable(std::vector<test::TestSpecies>(21, {"Same", 6, "", {}}), kReleves, {});
     state.table = big;
-    for (std::int32_t row = 1; row <= 21; ++row) state.table.speciesColours[at(row)].index = 1;
+    for (std::int32_t row = 1; row <= 21; ++row) state.table.speciesColours[ix(row)].index = 1;
     ScriptedPlatform ui;
     ResponseCurveParams p;
     p.mode = 1;
@@ -241,7 +240,7 @@ TEST_F(ResponseCurves, OptimumModelsAreRefusedWithoutTableOrReactionValues) {
     ScriptedPlatform ui;
     runMenuEntry("optimode", empty, ui);
     EXPECT_EQ(ui.lastMessage(), "Please, open a table first.");
-    for (std::int32_t id = 1; id <= 3; ++id) state.table.speciesIndicatorValues[at(id)][5] = {' ', ' ', ' ', ' '};
+    for (std::int32_t id = 1; id <= 3; ++id) state.table.speciesIndicatorValues[ix(id)][5] = {' ', ' ', ' ', ' '};
     const Table before = state.table;
     runMenuEntry("optimode", state, ui);
     EXPECT_NE(ui.lastMessage().find("No species of the table has a soil reaction value"), std::string::npos);
@@ -280,7 +279,7 @@ TEST_F(ResponseCurves, CallWordsFollowTheMode) {
     };
     for (const Case& c : cases) {
         AppState s = state;
-        for (std::int32_t row = 1; row <= 3; ++row) s.table.speciesColours[at(row)].index = 0;
+        for (std::int32_t row = 1; row <= 3; ++row) s.table.speciesColours[ix(row)].index = 0;
         ScriptedPlatform ui;
         ui.fileAnswers.push_back((folder / "out.txt").string());
         setSettingText(s, Setting::rPath, "/bin/true");

@@ -12,14 +12,13 @@
 #include "core/app/table/table_commands.h"
 #include "core/app/shell/toolbar_commands.h"
 #include "core/model/table_fill.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 #include "core/app/shell/shell_test_support.h"
 #include "support/scripted_platform.h"
 
 namespace kavro {
 namespace {
-
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Four species rows with their own data texts and layers 6, 0, 9, 1.
 AppState layeredTable() {
@@ -29,8 +28,8 @@ AppState layeredTable() {
     const std::array<std::int16_t, 4> layers{6, 0, 9, 1};
     const std::array<const char*, 4> texts{"tall", "", "wet", "B\xECl\xE1"};
     for (std::int32_t r = 1; r <= 4; ++r) {
-        state.table.speciesLayers[at(r)] = layers[at(r - 1)];
-        state.table.speciesDataTexts[at(r)] = texts[at(r - 1)];
+        state.table.speciesLayers[ix(r)] = layers[ix(r - 1)];
+        state.table.speciesDataTexts[ix(r)] = texts[ix(r - 1)];
     }
     return state;
 }
@@ -42,11 +41,11 @@ std::vector<std::string> column(const AppState& state) {
 
 // Swaps two rows as a reordering command does: every per-row array moves.
 void swapRows(Table& t, std::int32_t a, std::int32_t b) {
-    std::swap(t.speciesRecords[at(a)], t.speciesRecords[at(b)]);
-    std::swap(t.speciesLayers[at(a)], t.speciesLayers[at(b)]);
-    std::swap(t.speciesDataTexts[at(a)], t.speciesDataTexts[at(b)]);
-    t.speciesRowById[at(t.speciesRecords[at(a)].id)] = a;
-    t.speciesRowById[at(t.speciesRecords[at(b)].id)] = b;
+    std::swap(t.speciesRecords[ix(a)], t.speciesRecords[ix(b)]);
+    std::swap(t.speciesLayers[ix(a)], t.speciesLayers[ix(b)]);
+    std::swap(t.speciesDataTexts[ix(a)], t.speciesDataTexts[ix(b)]);
+    t.speciesRowById[ix(t.speciesRecords[ix(a)].id)] = a;
+    t.speciesRowById[ix(t.speciesRecords[ix(b)].id)] = b;
 }
 
 TEST(LayerView, PressShowsTheLayerCodesAndASecondPressTheTexts) {
@@ -113,8 +112,8 @@ protected:
         EXPECT_FALSE(makeEmptyTable(state, 3, 2).has_value());
         const std::array<const char*, 3> texts{"dry", "", "\xC8" "echy"};
         for (std::int32_t r = 1; r <= 3; ++r) {
-            state.table.speciesDataTexts[at(r)] = texts[at(r - 1)];
-            state.table.speciesLayers[at(r)] = static_cast<std::int16_t>(r + 3);
+            state.table.speciesDataTexts[ix(r)] = texts[ix(r - 1)];
+            state.table.speciesLayers[ix(r)] = static_cast<std::int16_t>(r + 3);
         }
         platform.fileAnswers.push_back(path);
         EXPECT_EQ(chooseAndSaveTable(state, platform), SaveOutcome::Saved);
