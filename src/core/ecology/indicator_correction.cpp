@@ -30,14 +30,6 @@ std::string codeText(const IndicatorText& code) {
 
 std::string trimmedName(const std::string& name) { return trim(name); }
 
-// Text with at least `width` characters: blanks in front, a longer text in full.
-std::string padLeft(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-std::string padRight(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
 struct Ranked {
     double fidelity = 0;
     std::int32_t row = 0;
@@ -55,7 +47,7 @@ std::string listLine(const Table& t, std::int32_t rankedRow, double fidelity, co
     const std::string layerDigits = std::to_string(layer);
     std::string line = padLeft("(" + formatNumber(fidelity, "0.00") + ")", 10) + "  ";
     line += leftAlign(record.name, 28);
-    line += std::string(layerDigits.size() < 2 ? 2 - layerDigits.size() : 0, ' ') + "[" + layerDigits + "]";
+    line += padLeft("[" + layerDigits + "]", 4);
     line += ' ';
     line += padLeft(std::to_string(n), 4) + ":" + padRight(std::to_string(np), 4);
     line = padRight(line, 57);

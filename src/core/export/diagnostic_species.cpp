@@ -17,10 +17,6 @@ std::string lowerAscii(std::string_view s) {
     return out;
 }
 
-std::string padded(std::string_view text, std::size_t width) {
-    return std::string(text.size() < width ? width - text.size() : 0, ' ') + std::string(text);
-}
-
 // N(x): the number a typed text holds, in general number form.
 std::string numberOf(std::string_view typed) { return generalNumber(readLeadingNumber(typed)); }
 
@@ -38,7 +34,7 @@ std::vector<SpeciesItem> speciesItems(const std::vector<SpeciesLine>& lines, int
         const std::string tag = e.substr(p, 3);
         if (o.showLayers) name = trim(name) + " " + tag;
         if (o.sortWithinLayers) name = tag + name;
-        if (o.showValues) name = trim(name) + " <" + (o.compact ? v : padded(v, static_cast<std::size_t>(f))) + ">";
+        if (o.showValues) name = trim(name) + " <" + (o.compact ? v : padLeft(v, static_cast<std::size_t>(f))) + ">";
         added.push_back(name + (readLeadingNumber(v) > bold ? "*" : ""));
     }
     std::vector<std::string> sorted = added;

@@ -18,11 +18,6 @@ bool beginsWith(std::string_view line, std::string_view prefix) {
     return line.size() >= prefix.size() && line.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::string padTo(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
-}
-
 // A value line's number: the text after its 15-character label, a whole number 0 or more.
 std::optional<std::int64_t> labelledWhole(const std::string& line) {
     if (line.size() <= 15) return std::nullopt;
@@ -67,8 +62,8 @@ ExpertSectionsText writeExpertSections(const std::vector<SpeciesAggregation>& ag
     both("SECTION 1: Species aggregation");
     for (const SpeciesAggregation& step : aggregations) {
         // The layer stands as the last characters of the line, where readers take it.
-        both(padTo(step.name, 58) + "- " + trim(step.layer));
-        for (const SpeciesAggregation::Member& m : step.members) both(padTo("     " + m.name, 60) + trim(m.layer));
+        both(padRight(step.name, 58) + "- " + trim(step.layer));
+        for (const SpeciesAggregation::Member& m : step.members) both(padRight("     " + m.name, 60) + trim(m.layer));
         both("");
     }
     both("SECTION 1: End");
@@ -95,12 +90,12 @@ std::vector<std::string> frequencyTableLines(const UnitCounts& c) {
     lines.push_back("No. of rel.:   " + std::to_string(c.releveCount));
     lines.push_back("No. of groups  " + std::to_string(units));
     for (std::size_t u = 0; u < units; ++u) {
-        lines.push_back(padTo("Group" + std::to_string(u + 1) + " name:", 15) + c.unitNames[u]);
+        lines.push_back(padRight("Group" + std::to_string(u + 1) + " name:", 15) + c.unitNames[u]);
         lines.push_back("Count:         " + std::to_string(c.unitSizes[u]));
     }
     lines.push_back(std::string(37, '-'));
     std::vector<std::string> unitLabels(units);
-    for (std::size_t u = 0; u < units; ++u) unitLabels[u] = padTo("Group" + std::to_string(u + 1) + ":", 15);
+    for (std::size_t u = 0; u < units; ++u) unitLabels[u] = padRight("Group" + std::to_string(u + 1) + ":", 15);
     for (std::size_t s = 0; s < c.speciesNames.size(); ++s) {
         lines.push_back(c.speciesNames[s]);
         std::int64_t total = 0;

@@ -239,7 +239,7 @@ std::vector<std::string> nestednessTexts(const std::vector<double>& sums) {
     std::vector<std::string> out(sums.size());
     for (std::size_t k = 1; k < sums.size(); ++k) {
         const std::string text = formatNumber(sums[k], "0.0");
-        out[k] = text.size() >= 6 ? text : std::string(6 - text.size(), ' ') + text;
+        out[k] = padLeft(text, 6);
     }
     return out;
 }

@@ -9,11 +9,6 @@ namespace kavro {
 
 namespace {
 
-// Blanks in front up to width; a longer text stays whole.
-std::string padLeft(const std::string& text, std::size_t width) {
-    return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
 struct GroupValues {
     double sum = 0, minimum = 0, maximum = 0;
     std::int64_t count = 0;

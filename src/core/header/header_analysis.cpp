@@ -15,12 +15,6 @@ namespace kavro {
 
 namespace {
 
-// Blanks after the text up to width; a longer text stays whole.
-std::string fill(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
-}
-
 bool bytesLess(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
@@ -29,7 +23,7 @@ bool bytesLess(std::string_view a, std::string_view b) {
 
 // A category as the list shows it.
 std::string shownCategory(const std::string& text) {
-    std::string shown = text.size() < 5 ? std::string(5 - text.size(), ' ') + text : text;
+    std::string shown = padLeft(text, 5);
     if (bytesLess(shown, std::string(20, ' '))) return "<none>";
     return shown;
 }
@@ -106,8 +100,8 @@ std::string deviateText(std::optional<double> u) {
 
 std::vector<std::string> headerAnalysisLines(const HeaderAnalysis& analysis) {
     std::vector<std::string> lines{"Results:", "", "No +    No -  Statistic  Group", std::string(91, '*')};
-    lines.push_back(fill(std::to_string(analysis.selectedCount), 7) +
-                    fill(std::to_string(analysis.releveCount - analysis.selectedCount), 10) + std::string(7, ' ') +
+    lines.push_back(padRight(std::to_string(analysis.selectedCount), 7) +
+                    padRight(std::to_string(analysis.releveCount - analysis.selectedCount), 10) + std::string(7, ' ') +
                     "   VALUE");
     lines.push_back(std::string(91, '-'));
     std::vector<std::pair<std::string, std::size_t>> order;
@@ -120,7 +114,7 @@ std::vector<std::string> headerAnalysisLines(const HeaderAnalysis& analysis) {
     });
     for (const auto& [key, k] : order) {
         const HeaderCategory& c = analysis.categories[k];
-        lines.push_back(fill(std::to_string(c.selected), 7) + fill(std::to_string(c.others), 7) +
+        lines.push_back(padRight(std::to_string(c.selected), 7) + padRight(std::to_string(c.others), 7) +
                         rightAlign(deviateText(c.u), 8) + "  " + shownCategory(c.text));
     }
     return lines;

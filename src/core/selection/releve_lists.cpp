@@ -13,11 +13,6 @@ namespace {
 
 const std::string kSeparatorLine(55, '_');
 
-// Right-aligned in width: blanks in front, a longer text whole.
-std::string field(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
 std::string shortHeaderText(const Table& t, std::int32_t id) {
     if (id < 1 || ix(id) >= t.shortHeaderValues.size()) return {};
     return trim(t.shortHeaderValues[ix(id)]);
@@ -60,7 +55,7 @@ ReleveList speciesReleveList(const Table& t, std::int32_t row) {
         const std::string source = std::to_string(id >= 1 && id <= t.releveCount ? sourceOfId[ix(id)] : 0);
         const std::string header = shortHeaderText(t, id);
         const std::string cover = std::to_string(coverPercent(packedCellAt(cells, pos).cover));
-        addLine(list, field(table, 8) + field(source, 11) + field(header, 12) + field(cover, 7),
+        addLine(list, padLeft(table, 8) + padLeft(source, 11) + padLeft(header, 12) + padLeft(cover, 7),
                 table + "\t" + source + "\t" + header + "\t" + cover);
         list.rtf += "{\\fs14 " + table + "\t" + source + "\t" + rtfEscape(header) + "\t" + cover + " \\par}\r\n";
     }
@@ -83,7 +78,7 @@ ReleveList colourReleveList(const Table& t, std::int32_t colour, const std::stri
         const ReleveNumber& n = t.releveNumbers[ix(c)];
         const std::string table = std::to_string(n.id), source = std::to_string(n.sourceNumber);
         const std::string header = shortHeaderText(t, n.id);
-        addLine(list, field(table, 8) + field(source, 11) + field(header, 12), table + "\t" + source + "\t" + header);
+        addLine(list, padLeft(table, 8) + padLeft(source, 11) + padLeft(header, 12), table + "\t" + source + "\t" + header);
     }
     list.clipboard += '\n';
     return list;

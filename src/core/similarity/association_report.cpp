@@ -11,13 +11,6 @@ namespace kavro {
 
 namespace {
 
-std::string padLeft(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-std::string padRight(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
 const std::string kSpacer24 = "{\\b\\fs24  \\par}";
 const std::string kSpacer14 = "{\\b\\fs14  \\par}";
 const std::string kReleves = "relev\\'e9s";

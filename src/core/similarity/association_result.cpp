@@ -5,18 +5,6 @@
 
 namespace kavro {
 
-namespace {
-
-// Blanks in front up to width; a longer text is written whole.
-std::string padLeft(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-std::string padRight(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
-}  // namespace
-
 std::vector<std::int32_t> associationOrder(std::span<const double> values) {
     const auto n = static_cast<std::int32_t>(values.size());
     // Positions 1..n hold the item numbers with their values beside them:

@@ -26,12 +26,6 @@ std::string eightBitEscaped(std::string_view text) {
     return out;
 }
 
-std::string fitted(std::string_view text, std::size_t width) {
-    std::string s(text.substr(0, width));
-    s.resize(width, ' ');
-    return s;
-}
-
 std::string colourWord(const Table& table, std::int32_t row, bool on) {
     if (!on) return "";
     switch (table.speciesColours[static_cast<std::size_t>(row)].index) {
@@ -50,9 +44,9 @@ std::string colourWord(const Table& table, std::int32_t row, bool on) {
 std::string rowLabel(const Table& table, std::int32_t row, std::int32_t W, std::int32_t D) {
     const std::string& name = table.speciesRecords[static_cast<std::size_t>(row)].name;
     const std::string& data = table.speciesDataTexts[static_cast<std::size_t>(row)];
-    return fitted(std::string_view(name).substr(0, static_cast<std::size_t>(std::max(0, W))),
+    return leftAlign(std::string_view(name).substr(0, static_cast<std::size_t>(std::max(0, W))),
                   static_cast<std::size_t>(std::max(0, W) + 1)) +
-           fitted(data, static_cast<std::size_t>(std::max(0, D))) + " ";
+           leftAlign(data, static_cast<std::size_t>(std::max(0, D))) + " ";
 }
 
 std::string titleBlock(const std::string& title) {
@@ -275,8 +269,8 @@ std::string simpleSynopticRtf(const Table& table, const SynopticModel& model, co
         numbers += rightAlign(std::to_string(g), 6);
         sizes += rightAlign(std::to_string(model.setup.groupSizes[static_cast<std::size_t>(g)]), 6);
     }
-    f += "{\\fs12\\f4 " + fitted("Group No.", labelWidth) + numbers + "  \\par}";
-    f += "{\\fs12\\f4 " + eightBitEscaped(fitted("No. of relev\xE9s", labelWidth)) + sizes + "  \\par}";
+    f += "{\\fs12\\f4 " + leftAlign("Group No.", labelWidth) + numbers + "  \\par}";
+    f += "{\\fs12\\f4 " + eightBitEscaped(leftAlign("No. of relev\xE9s", labelWidth)) + sizes + "  \\par}";
     f.append(kEmpty14);
 
     const bool marked = ((options.type >= kPercentageConstancy && options.type <= kAbsoluteConstancy) &&
@@ -337,7 +331,7 @@ std::string combinedSynopticRtf(const Table& table, const SynopticModel& model, 
     const std::size_t labelWidth =
         static_cast<std::size_t>(std::max(0, rtf.nameWidth) + 1 + std::max(0, rtf.dataWidth) + 1) + 2;
     auto headRow = [&](const std::string& label, auto value) {
-        std::string s = "{\\fs12\\f4 " + eightBitEscaped(fitted(label, labelWidth)) + "}";
+        std::string s = "{\\fs12\\f4 " + eightBitEscaped(leftAlign(label, labelWidth)) + "}";
         for (std::int32_t g = 1; g <= G; ++g)
             s += "{\\fs12\\f4 " + rightAlign(std::to_string(value(g)), 6) + "}{\\fs12\\f4\\super       }";
         return s;
@@ -354,7 +348,7 @@ std::string combinedSynopticRtf(const Table& table, const SynopticModel& model, 
         return f;
     }
     auto putField = [&](RowWriter& w, const std::string& text) {
-        w.escaped(text.size() == 6 ? text : fitted(text, 6));
+        w.escaped(text.size() == 6 ? text : leftAlign(text, 6));
     };
     appendRows(f, model.firstRow, model.lastRow, labelWidth + 30 + static_cast<std::size_t>(G) * 35,
                [&](std::int32_t row, std::string& out) {

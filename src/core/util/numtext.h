@@ -36,6 +36,9 @@ std::size_t formatOneDecimal(double value, char (&out)[24]);
 double roundHalfEven(double value, int decimals = 0);
 std::int64_t roundToInt(double value);
 
+// Two ways to fill a field: cut to width (rightAlign, leftAlign) for columns
+// that must line up, keep whole (padLeft, padRight) where no text may be lost.
+
 // Blanks in front up to width; a longer text keeps its first width characters.
 inline std::string rightAlign(std::string_view text, std::size_t width) {
     if (text.size() >= width) return std::string(text.substr(0, width));
@@ -45,6 +48,14 @@ inline std::string rightAlign(std::string_view text, std::size_t width) {
 inline std::string leftAlign(std::string_view text, std::size_t width) {
     if (text.size() >= width) return std::string(text.substr(0, width));
     return std::string(text) + std::string(width - text.size(), ' ');
+}
+// Blanks in front up to width; a longer text stays whole.
+inline std::string padLeft(std::string_view text, std::size_t width) {
+    return std::string(text.size() < width ? width - text.size() : 0, ' ') + std::string(text);
+}
+// Blanks after up to width; a longer text stays whole.
+inline std::string padRight(std::string_view text, std::size_t width) {
+    return std::string(text) + std::string(text.size() < width ? width - text.size() : 0, ' ');
 }
 std::string trim(std::string_view text);
 std::string trimRight(std::string_view text);

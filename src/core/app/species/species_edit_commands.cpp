@@ -251,8 +251,7 @@ std::vector<AddSpeciesEntry> addSpeciesEntries(const AppState& state) {
     const Table& t = state.table;
     std::vector<AddSpeciesEntry> entries;
     for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) {
-        std::string name = sameNameKey(t.speciesRecords[ix(r)].name);
-        if (name.size() < 51) name += std::string(51 - name.size(), ' ');
+        const std::string name = padRight(sameNameKey(t.speciesRecords[ix(r)].name), 51);
         entries.push_back({name + "[" + std::to_string(t.speciesLayers[ix(r)]) + "]", r});
     }
     std::stable_sort(entries.begin(), entries.end(),

@@ -14,15 +14,11 @@
 
 #include "core/stats/group_counting.h"
 #include "core/synoptic/groups.h"
+#include "core/util/numtext.h"
 
 namespace kavro {
 
 struct Table;
-
-// Blanks in front up to width; a longer text stays whole.
-inline std::string padLeft(std::string_view text, std::size_t width) {
-    return std::string(text.size() < width ? width - text.size() : 0, ' ') + std::string(text);
-}
 
 // The group of every relevé ID as releveGroupNumbers numbers the columns (0: none).
 class GroupById {
