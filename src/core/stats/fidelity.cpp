@@ -78,6 +78,15 @@ double gShares(double a, double b, double c, double d) {
     return 2 * (sharesTerm(a, p1, p3) + sharesTerm(c, p3, p1) + sharesTerm(b, p2, p4) + sharesTerm(d, p4, p2));
 }
 
+// 100 (np - E) / sqrt(Vh) / sqrt(N - 1), with N and the variance cancelled
+// out: for whole counts the numerator and both products under the root are
+// exact, so the value is within a few units in the last place of the exact
+// phi and one that is exactly a threshold meets it (the form with E and Vh
+// loses up to a thousand units to the cancellation in np - E).
+double phiOf(double N, double Np, double n, double np) {
+    return 100 * (N * np - n * Np) / std::sqrt((n * Np) * ((N - n) * (N - Np)));
+}
+
 // The value of one measure on counts after standardisation.
 FidelityValue measureValue(std::int32_t measure, double N, double Np, double n, double np, FidelityWork& w,
                            LogFactorials* table) {
@@ -98,7 +107,7 @@ FidelityValue measureValue(std::int32_t measure, double N, double Np, double n, 
     }
     case kPhi:
         if (!(Vh > 0)) return std::nullopt;
-        return 100 * (np - E) / std::sqrt(Vh) / std::sqrt(N - 1);
+        return phiOf(N, Np, n, np);
     case kChiSquare:
     case kChiSquareAdjusted: {
         const double s = sign();
@@ -228,13 +237,11 @@ void phiOfWholeCounts(double N, double n, const double* Np, const double* np, do
     }
     // The operations of fidelityValue in its order, without branches, so that the
     // compiler can run several groups at once.
-    const double rootOfNMinus1 = std::sqrt(N - 1);
     const double outside = N - n;
     for (std::size_t j = 0; j < count; ++j) {
-        const double E = n * Np[j] / N;
         const double Vb = n * (Np[j] / N) * ((N - Np[j]) / N);
         const double Vh = Vb * outside / (N - 1);
-        const double phi = 100 * (np[j] - E) / std::sqrt(Vh) / rootOfNMinus1;
+        const double phi = phiOf(N, Np[j], n, np[j]);
         const bool value = Np[j] != 0 && Vh > 0 && phi - phi == 0;
         out[j] = value ? phi : 0.0;
     }

@@ -160,6 +160,44 @@ TEST(FidelityThresholds, AValueThatIsTheThresholdInExactArithmeticCountsAsEqual)
     }
 }
 
+// Every count of up to 120 relevés whose phi is a whole number in exact
+// arithmetic reaches that number as a threshold and does not exceed it, in
+// the general measure and in the fast path of the synoptic table. Exact phi
+// is 100 (N np - n Np) / sqrt(n Np (N - n) (N - Np)); it is whole k when
+// 10000 (N np - n Np)^2 / (n Np (N - n) (N - Np)) is the square k^2.
+TEST(FidelityThresholds, EveryWholePhiUpTo120RelevesMeetsItsThreshold) {
+    const FidelitySettings s = measureSettings(kPhi);
+    std::int64_t found = 0;
+    for (std::int64_t N = 2; N <= 120; ++N)
+        for (std::int64_t Np = 1; Np < N; ++Np)
+            for (std::int64_t n = 1; n < N; ++n)
+                for (std::int64_t np = std::max<std::int64_t>(0, Np + n - N); np <= std::min(Np, n); ++np) {
+                    const std::int64_t a = N * np - n * Np;
+                    const std::int64_t D = n * Np * (N - n) * (N - Np);
+                    if ((10000 * a * a) % D != 0) continue;
+                    const std::int64_t q = 10000 * a * a / D;
+                    auto r = static_cast<std::int64_t>(std::llround(std::sqrt(static_cast<double>(q))));
+                    if (r * r != q) continue;
+                    const double k = static_cast<double>(a < 0 ? -r : r);
+                    ++found;
+                    FidelityWork work;
+                    const FidelityValue phi = fidelityValue(static_cast<double>(N), static_cast<double>(Np),
+                                                            static_cast<double>(n), static_cast<double>(np),
+                                                            kStandardisationA, s, work);
+                    const double groupSize[1] = {static_cast<double>(Np)}, inGroup[1] = {static_cast<double>(np)};
+                    double fast[1];
+                    phiOfWholeCounts(static_cast<double>(N), static_cast<double>(n), groupSize, inGroup, fast, 1);
+                    ASSERT_TRUE(phi);
+                    for (const double v : {*phi, fast[0]}) {
+                        ASSERT_TRUE(reachesThreshold(v, k) && !exceedsThreshold(v, k))
+                            << "N " << N << ", Np " << Np << ", n " << n << ", np " << np << ": " << v << " against "
+                            << k;
+                    }
+                }
+    // Some ten thousand of them, 20 from (18, 10, 15, 9) and 100 from (11, 10, 10, 10) among them.
+    EXPECT_GT(found, 10000);
+}
+
 TEST(FidelityCore, PhiEdgeValues) {
     FidelityWork work;
     const FidelitySettings s = measureSettings(kPhi);

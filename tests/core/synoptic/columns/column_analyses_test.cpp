@@ -474,6 +474,39 @@ TEST(Uniqueness, SpeciesWhosePhiIsExactlyTheCutStay) {
     EXPECT_EQ(combinedLevel(table.at(15, 2), 10, 20), 2);
 }
 
+// Every count of up to 120 relevés whose phi is exactly 20: a two-group
+// table per group size, one species per count, each kept at the cut 20 in
+// group 1 (the value is the threshold, however the floating point rounds it).
+TEST(Uniqueness, EveryPhiOfExactly20UpTo120RelevesStaysAtTheCut20) {
+    for (int N = 2; N <= 120; ++N)
+        for (int Np = 1; Np < N; ++Np) {
+            std::vector<std::pair<int, int>> counts;  // (n, np)
+            for (int n = 1; n < N; ++n)
+                for (int np = std::max(0, Np + n - N); np <= std::min(Np, n); ++np) {
+                    const std::int64_t a = static_cast<std::int64_t>(N) * np - static_cast<std::int64_t>(n) * Np;
+                    const std::int64_t D = static_cast<std::int64_t>(n) * Np * (N - n) * (N - Np);
+                    if (a > 0 && 25 * a * a == D) counts.emplace_back(n, np);  // 10000 a^2 / D = 20^2
+                }
+            if (counts.empty()) continue;
+            ColumnsTable f;
+            for (std::size_t k = 0; k < counts.size(); ++k) {
+                const auto [n, np] = counts[k];
+                // np relevés of group 1 (1..Np), n - np of group 2.
+                for (int r = 1; r <= np; ++r) f.add(static_cast<int>(k) + 1, {r});
+                for (int r = Np + 1; r <= Np + n - np; ++r) f.add(static_cast<int>(k) + 1, {r});
+            }
+            const SynopticSetup setup = f.build(static_cast<int>(counts.size()), N, {Np});
+            const FidelityTable table = columnFidelityTable(f.state.table, setup, f.counting());
+            const KeptFidelity kept = keepAtCut(table, 20);
+            for (std::size_t k = 0; k < counts.size(); ++k) {
+                const auto s = static_cast<std::size_t>(k) + 1;
+                const bool inGroup1 = kept.rowStart[s] < kept.rowStart[s + 1] && kept.rowColumn[kept.rowStart[s]] == 1;
+                EXPECT_TRUE(inGroup1) << "N " << N << ", Np " << Np << ", n " << counts[k].first << ", np "
+                                      << counts[k].second << ": phi " << table.at(static_cast<std::int32_t>(s), 1);
+            }
+        }
+}
+
 // ---- Crispness ----
 
 TEST(Crispness, TheCasesOfTwoGroups) {
