@@ -224,12 +224,20 @@ void skipAutorepeatStep(AppState& state) {
 void runAllAutorepeatSteps(AppState& state, Platform& platform) {
     AutorepeatState& a = state.speciesEdit.autorepeat;
     if (a.steps.empty()) return;
+    // Cancel gives back the Undo of the command before as well: the backup
+    // moves aside (the move copies nothing) and returns with the menu state.
+    UndoBackup undoBefore = std::move(state.undo);
+    state.undo = UndoBackup{};
+    const MenuState menus = state.menus;
     // One copy for Undo takes back every step.
-    if (!takeWholeTableBackup(state, platform.ui, "Running all the editing steps")) return;
+    if (!takeWholeTableBackup(state, platform.ui, "Running all the editing steps")) {
+        state.undo = std::move(undoBefore);
+        state.menus = menus;
+        return;
+    }
     // The steps change the table one after the other: Cancel puts back this copy.
     Table before = state.table;
     const bool modified = state.tableModified;
-    const MenuState menus = state.menus;
     const AutorepeatState steps = a;
     ProgressScope progress(platform.ui, "Autorepeat Function");
     const auto total = static_cast<std::int64_t>(a.steps.size());
@@ -237,6 +245,7 @@ void runAllAutorepeatSteps(AppState& state, Platform& platform) {
         if (!progress.report(k, total)) {
             state.table = std::move(before);
             state.tableModified = modified;
+            state.undo = std::move(undoBefore);
             state.menus = menus;
             state.speciesEdit.autorepeat = steps;
             return;

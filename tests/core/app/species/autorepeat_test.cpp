@@ -6,6 +6,7 @@
 #include "core/app/species/autorepeat_commands.h"
 #include "core/app/species/species_edit_commands.h"
 #include "core/app/species/species_merge_commands.h"
+#include "core/app/table/undo_commands.h"
 #include "core/formats/tablefile_test_support.h"
 #include "core/model/consistency.h"
 #include "core/app/species/species_fixture.h"
@@ -198,6 +199,40 @@ TEST_F(Autorepeat, CancelledRunAllLeavesTableAndLogAsTheyWere) {
     EXPECT_EQ(t.speciesRecords, before.speciesRecords);
     EXPECT_EQ(t.shownSpeciesCount, before.shownSpeciesCount);
     EXPECT_TRUE(t.editingLog.empty());
+}
+
+// Cancel at the first step leaves Undo as it found it: the command before
+// can still be undone, and with nothing to undo Undo stays off.
+TEST_F(Autorepeat, CancelledRunAllKeepsTheUndoOfTheCommandBefore) {
+    for (const bool commandBefore : {true, false}) {
+        SCOPED_TRACE(commandBefore ? "after a deletion" : "with nothing to undo");
+        original();
+        t.editingLog = {"DDD", "Poa annua", " 4", " 6", " 1", "   Poa annua", " 4", " 6", "***"};
+        ASSERT_TRUE(saveTableFile(state, ui, at("steps.zmb")));
+        t.editingLog.clear();
+        state.undo = UndoBackup{};
+        state.menus.undoEnabled = false;
+        const Table whole = t;
+        if (commandBefore) {
+            colour({rowOf("Festuca rubra")}, 2);
+            state.selectors.speciesColourIndex = 2;
+            deleteSpeciesMenu(state, ui);
+            ASSERT_TRUE(state.menus.undoEnabled);
+        }
+        ui.fileAnswers = {at("steps.zmb")};
+        loadAutorepeatSteps(state, ui);
+        const Table before = t;
+        ui.cancelLongWorkAfterPolls = 0;
+        runAllAutorepeatSteps(state, ui);
+        ui.cancelLongWorkAfterPolls = -1;
+        EXPECT_EQ(t.speciesRecords, before.speciesRecords);
+        EXPECT_EQ(state.menus.undoEnabled, commandBefore);
+        if (!commandBefore) continue;
+        restoreUndoBackup(state);
+        EXPECT_EQ(t.shownSpeciesCount, whole.shownSpeciesCount);
+        EXPECT_EQ(t.speciesRecords, whole.speciesRecords);
+        EXPECT_EQ(t.speciesOccurrences, whole.speciesOccurrences);
+    }
 }
 
 }  // namespace
