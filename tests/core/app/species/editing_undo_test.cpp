@@ -10,10 +10,14 @@
 #include "core/app/command_table.h"
 #include "core/app/file/table_install.h"
 #include "core/app/settings.h"
+#include "core/app/queries/expert_commands.h"
+#include "core/app/species/autorepeat_commands.h"
 #include "core/app/species/species_edit_commands.h"
 #include "core/app/species/species_merge_commands.h"
 #include "core/app/table/undo_commands.h"
 #include "core/app/table/work_files.h"
+#include "core/app/view/releve_window_commands.h"
+#include "core/model/packed.h"
 #include "core/model/table_check.h"
 #include "../shell/shell_test_support.h"
 
@@ -28,7 +32,6 @@ public:
     using testing::StartedProgramTest::platform;
     using testing::StartedProgramTest::state;
 
-protected:
     void openMeadows() {
         for (const char* ext : {".zmb", ".str", ".exp"})
             std::filesystem::copy_file(std::string(KAVRO_SOURCE_DIR) + "/examples/meadows" + ext,
@@ -36,6 +39,19 @@ protected:
                                        std::filesystem::copy_options::overwrite_existing);
         ASSERT_EQ(openTableFile(state, platform, folder.file("meadows.zmb")).status, LoadStatus::Loaded);
     }
+    // The steps that `edit` logs on the example, saved with it and loaded
+    // for Autorepeat on the example as it was.
+    void loadStepsOf(const std::function<void(EditingUndo&)>& edit) {
+        edit(*this);
+        ASSERT_TRUE(saveTableFile(state, platform, folder.file("steps.zmb")));
+        openMeadows();
+        openAutorepeat(state, platform);
+        platform.fileAnswers = {folder.file("steps.zmb")};
+        loadAutorepeatSteps(state, platform);
+        ASSERT_FALSE(state.speciesEdit.autorepeat.steps.empty());
+    }
+
+protected:
     // The table file a save writes now, and the header data beside it.
     std::string saved(const std::string& name) {
         EXPECT_TRUE(saveTableFile(state, platform, folder.file(name + ".zmb")));
@@ -114,6 +130,40 @@ TEST_F(EditingUndo, UndoGivesBackTheTableAsItWasSaved) {
              runMenuEntry("delerele", f.state, f.platform);
          }},
         {"Transform the covers", nothing, menu("tabl(1)")},
+        {"Autorepeat, Run Step", [=](EditingUndo& f) { f.loadStepsOf(deleteGreen); },
+         [](EditingUndo& f) { runAutorepeatStep(f.state, f.platform); }},
+        {"Autorepeat, Run All",
+         [=](EditingUndo& f) {
+             // The merge first: a step that took a backup of its own would leave it out of Undo.
+             f.loadStepsOf([=](EditingUndo& g) {
+                 g.platform.inputAnswers = {"Herbae", "6"};
+                 runMenuEntry("sloucdruh", g.state, g.platform);
+                 deleteGreen(g);
+             });
+             ASSERT_EQ(f.state.speciesEdit.autorepeat.steps.size(), 2u);
+         },
+         [](EditingUndo& f) {
+             const std::int32_t rows = f.state.table.shownSpeciesCount;
+             runAllAutorepeatSteps(f.state, f.platform);
+             // Both steps ran: the deletion and the merge.
+             ASSERT_LT(f.state.table.shownSpeciesCount, rows - 1);
+         }},
+        {"Expert system, Delete Juveniles",
+         [](EditingUndo& f) {
+             for (std::size_t r : {2u, 5u}) f.state.table.speciesLayers[r] = 7;
+         },
+         [](EditingUndo& f) {
+             ExpertDialogState dialog;
+             deleteJuveniles(f.state, f.platform, dialog);
+         }},
+        {"Relev\xE9 window, delete the species", nothing,
+         [](EditingUndo& f) {
+             const Table& t = f.state.table;
+             const std::int32_t releve = t.releveNumbers[1].id;
+             const std::int32_t species = packedCellAt(t.releveOccurrences[static_cast<std::size_t>(releve)], 0).number;
+             f.platform.messageAnswers = {MsgResult::Yes};
+             ASSERT_TRUE(deleteReleveSpecies(f.state, f.platform, {releve, species}));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
