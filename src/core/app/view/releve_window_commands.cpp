@@ -95,8 +95,9 @@ bool deleteReleveSpecies(AppState& state, Platform& platform, const DeleteReleve
     if (findCellPosition(releveCells, pattern) == 0) return false;
 
     const SpeciesRecord& species = t.speciesRecords[row];
-    const std::string question = "Are You sure to delete selected species from current relev\xE9?\r\r" +
-                                 trim(species.name) + " [" + std::to_string(t.speciesLayers[row]) + "]";
+    const std::string question =
+        "Are you sure you want to delete the selected species from the current relev\xE9?\r\r" + trim(species.name) +
+        " [" + std::to_string(t.speciesLayers[row]) + "]";
     if (platform.ui.messageBox(question, MsgButtons::YesNo, MsgIcon::Question, "KAVRO") != MsgResult::Yes) return false;
     if (!takeWholeTableBackup(state, platform.ui, "Deleting the species from the relev\xE9")) return false;
 

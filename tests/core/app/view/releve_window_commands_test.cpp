@@ -101,7 +101,8 @@ TEST_F(ReleveWindowCommands, DeleteRemovesThePickedSpeciesWhateverTheListOrder) 
     ASSERT_TRUE(deleteReleveSpecies(state, platform, {1, picked, coverCode(10)}));
     ASSERT_EQ(platform.messages.size(), 1u);
     const ShownMessage& asked = platform.messages[0];
-    EXPECT_EQ(asked.text, "Are You sure to delete selected species from current relev\xE9?\r\rPoa annua [6]");
+    EXPECT_EQ(asked.text,
+              "Are you sure you want to delete the selected species from the current relev\xE9?\r\rPoa annua [6]");
     EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
     EXPECT_EQ(asked.icon, MsgIcon::Question);
     EXPECT_EQ(asked.title, "KAVRO");
