@@ -89,6 +89,49 @@ TEST(BetaDiversity, MeasuresSmallSamples) {
     }
 }
 
+// A relevé's string with cells that must not change what it counts against
+// the relevé written plainly: a cell of 0 % is no occurrence, one of 1 % is,
+// and a species listed twice counts once, with its later cell.
+TEST(BetaDiversity, ZeroCoverCellsAndRepeatedSpeciesCountAsTheRelevesWrittenPlainly) {
+    struct Case {
+        const char* name;
+        std::string added;  // cells appended to relevé A's string
+        Releve plainA;
+        double whittaker;  // species in the sample / mean species per relevé - 1
+    };
+    const Case cases[] = {
+        {"a cell of 0 %", cell(4, 160), kA, 3 / 2.0 - 1},
+        {"a cell of 1 %", cell(4, 161), {{1, 10}, {2, 5}, {4, 1}}, 4 / 2.5 - 1},
+        {"a species listed twice", cell(1, coverCode(40)), {{1, 40}, {2, 5}}, 3 / 2.0 - 1},
+        {"a species listed twice with one cover", cell(2, coverCode(5)), kA, 3 / 2.0 - 1},
+    };
+    for (const Case& c : cases)
+        for (const BetaTransformation tr :
+             {BetaTransformation::None, BetaTransformation::PresenceAbsence, BetaTransformation::SquareRoot}) {
+            SCOPED_TRACE(std::string(c.name) + ", transformation " + std::to_string(static_cast<int>(tr)));
+            Table quirky = tableOf({kA, kB});
+            quirky.releveOccurrences[1] += c.added;
+            const Table plain = tableOf({c.plainA, kB});
+            const std::vector<std::int32_t> m = {0, 1, 1};
+            const BetaSampleResult got = measureBetaSample(quirky, m, {.transformation = tr, .pairLines = true});
+            const BetaSampleResult want = measureBetaSample(plain, m, {.transformation = tr, .pairLines = true});
+            ASSERT_EQ(got.status, BetaSampleResult::Status::Measured);
+            const BetaMeasures& g = got.measures;
+            const BetaMeasures& w = want.measures;
+            ASSERT_TRUE(g.totalInertia && w.totalInertia && g.whittaker && w.whittaker);
+            EXPECT_DOUBLE_EQ(*g.totalInertia, *w.totalInertia);
+            EXPECT_DOUBLE_EQ(g.euclideanDistance, w.euclideanDistance);
+            EXPECT_DOUBLE_EQ(*g.whittaker, *w.whittaker);
+            EXPECT_NEAR(*g.whittaker, c.whittaker, 1e-12);
+            EXPECT_DOUBLE_EQ(g.jaccard, w.jaccard);
+            EXPECT_DOUBLE_EQ(g.sorensen, w.sorensen);
+            EXPECT_DOUBLE_EQ(g.williams, w.williams);
+            EXPECT_DOUBLE_EQ(g.harrison, w.harrison);
+            ASSERT_EQ(got.pairs.size(), 1U);
+            EXPECT_DOUBLE_EQ(got.pairs[0].jaccard, want.pairs[0].jaccard);
+        }
+}
+
 TEST(BetaDiversity, WorkedExampleFiguresAsShown) {
     const Table t = tableOf({kA, kB});
     const std::vector<std::int32_t> m = {0, 1, 1};

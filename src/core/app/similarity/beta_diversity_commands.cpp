@@ -31,6 +31,32 @@ std::int32_t betaColourCount(const AppState& state, std::int32_t colour) {
     return count;
 }
 
+namespace {
+
+// In the order of the result labels; a name is as wide as its column.
+const std::array<const char*, kBetaResults> kMeasureNames = {"Inertia",  "Euclidean", "Whittaker", "Jaccard",
+                                                              "Sorensen", "Harrison",  "Williams"};
+
+std::string columns(const std::array<std::string, kBetaResults>& texts) {
+    std::string line;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        if (k > 0) line += "   ";
+        line += padLeft(texts[k], std::string_view(kMeasureNames[k]).size());
+    }
+    return line;
+}
+
+}  // namespace
+
+std::string betaListHeading(BetaSavedData saved) {
+    if (saved == BetaSavedData::JaccardPairs) return "Relev\xE9 Relev\xE9 Jaccard dissimilarity";
+    std::array<std::string, kBetaResults> names;
+    for (std::size_t k = 0; k < names.size(); ++k) names[k] = kMeasureNames[k];
+    return columns(names);
+}
+
+std::string betaIterationLine(const std::array<std::string, kBetaResults>& values) { return columns(values); }
+
 std::optional<std::int32_t> betaIterationCount(const std::string& text) {
     const double v = readLeadingNumber(text);
     if (!(v >= 1 && v <= 1000)) return std::nullopt;
@@ -134,9 +160,7 @@ BetaDiversityOutcome calculateBetaDiversity(const AppState& state, Platform& pla
                 resultText(m.whittaker, "0.000"),    formatNumber(m.jaccard, "0.000"),
                 formatNumber(m.sorensen, "0.000"),   formatNumber(m.harrison, "0.000"),
                 formatNumber(m.williams, "0.000")};
-            std::string text = line[0];
-            for (int k = 1; k < kBetaResults; ++k) text += "   " + line[static_cast<std::size_t>(k)];
-            list.push_back(std::move(text));
+            list.push_back(betaIterationLine(line));
         }
     }
 
@@ -145,6 +169,7 @@ BetaDiversityOutcome calculateBetaDiversity(const AppState& state, Platform& pla
     out.labels[2] = whittakerCount > 0 ? formatNumber(sums[2] / whittakerCount, "0.0000") : "-";
     for (int k : {1, 3, 4, 5, 6}) out.labels[static_cast<std::size_t>(k)] = formatNumber(sums[static_cast<std::size_t>(k)] / n, "0.0000");
     out.list = std::move(list);
+    out.heading = betaListHeading(options.pairLines ? BetaSavedData::JaccardPairs : BetaSavedData::Averages);
     out.status = Status::Measured;
     platform.ui.setClipboardText(platform.ui.clipboardText() + pairClipboardText(pairs) + out.labels[2] + "\n");
     return out;

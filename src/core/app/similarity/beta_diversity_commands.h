@@ -37,6 +37,13 @@ struct BetaDiversityParams {
 // Whittaker, Jaccard, Sorensen, Harrison, Williams.
 inline constexpr int kBetaResults = 7;
 
+// The heading over the list: the names of the seven measures above the
+// columns of the iteration lines, or the columns of the Jaccard pair lines.
+std::string betaListHeading(BetaSavedData saved);
+// An iteration line: the seven values ("0.000"), each right-aligned under
+// its name, three blanks between columns.
+std::string betaIterationLine(const std::array<std::string, kBetaResults>& values);
+
 struct BetaDiversityOutcome {
     enum class Status {
         Cleared,    // nothing to draw: labels "0.0000", list empty, clipboard untouched
@@ -47,6 +54,7 @@ struct BetaDiversityOutcome {
     Status status = Status::Cleared;
     std::array<std::string, kBetaResults> labels;
     std::vector<std::string> list;
+    std::string heading;  // over the list; empty when the list is left empty
 };
 
 // The dialog's group numbers (index = display column) under the separator

@@ -3,11 +3,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
 #include "core/app/shell/palette.h"
 #include "gui/dialogs/layout_helpers.h"
+#include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
 
 namespace kavro::gui {
@@ -39,10 +41,19 @@ BetaDiversityDialog::BetaDiversityDialog(AppState& state, Platform& platform, Ru
     body->addLayout(dataFrames());
     body->addWidget(colouredLabel(QStringLiteral("Averages calculated: (data are saved into clipboard)"), kYellow,
                                   arialFont(9, true), this));
+    // The heading in the list's fixed pitch, so that its names stand over the columns.
+    QFont pitch(QStringLiteral("Courier New"), 9);
+    pitch.setStyleHint(QFont::TypeWriter);
+    listHeading_ = colouredLabel(fromCp1250(betaListHeading(BetaSavedData::Averages)), Qt::white, pitch, this);
+    listHeading_->setObjectName(QStringLiteral("BetaListHeading"));
+    body->addWidget(listHeading_);
     list_ = new QListWidget(this);
     list_->setMinimumHeight(140);
-    list_->setFont(QFont(QStringLiteral("Courier New"), 9));
+    list_->setFont(pitch);
     body->addWidget(list_);
+    // Item text stands inside the list's frame and the item margin the style draws.
+    const int itemMargin = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
+    listHeading_->setContentsMargins(list_->frameWidth() + itemMargin, 0, 0, 0);
     body->addLayout(resultColumns());
     calculateButton_ = new QPushButton(QStringLiteral("Calculate"), this);
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
@@ -267,6 +278,7 @@ void BetaDiversityDialog::calculate() {
     }
     if (outcome.status == Status::Cancelled) return;
     list_->clear();
+    if (!outcome.heading.empty()) listHeading_->setText(fromCp1250(outcome.heading));
     for (const std::string& line : outcome.list) list_->addItem(QString::fromStdString(line));
     for (int k = 0; k < kBetaResults; ++k)
         results_[static_cast<std::size_t>(k)]->setText(QString::fromStdString(outcome.labels[static_cast<std::size_t>(k)]));

@@ -56,6 +56,7 @@ public:
     QRadioButton* averagesOption() const { return averagesOption_; }
     QRadioButton* pairsOption() const { return pairsOption_; }
     QListWidget* list() const { return list_; }
+    QLabel* listHeading() const { return listHeading_; }
     QLabel* resultLabel(int k) const { return results_[static_cast<std::size_t>(k)]; }
     QPushButton* calculateButton() const { return calculateButton_; }
 
@@ -87,6 +88,7 @@ private:
     QButtonGroup* transformation_ = nullptr;
     QRadioButton* averagesOption_ = nullptr;
     QRadioButton* pairsOption_ = nullptr;
+    QLabel* listHeading_ = nullptr;
     QListWidget* list_ = nullptr;
     std::array<QLabel*, kBetaResults> results_{};
     QPushButton* calculateButton_ = nullptr;

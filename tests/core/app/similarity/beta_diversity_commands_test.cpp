@@ -80,6 +80,42 @@ TEST(BetaDiversityDialog, WholeGroupByRandomSelectionGivesItsMeasuresEveryIterat
     EXPECT_EQ(f.platform.clipboard, "before\n" + r.labels[2] + "\n" + again.labels[2] + "\n");
 }
 
+// The heading names the seven measures in the order of the result labels,
+// and every value of an iteration line ends where its name ends.
+TEST(BetaDiversityDialog, TheListHeadingNamesEachMeasureOverItsColumn) {
+    BetaFixture f;
+    const BetaDiversityOutcome r = f.run({.group = 1, .releves = 5, .iterations = "2"});
+    ASSERT_EQ(r.status, Status::Measured);
+    EXPECT_EQ(r.heading, "Inertia   Euclidean   Whittaker   Jaccard   Sorensen   Harrison   Williams");
+    std::vector<std::size_t> nameEnds;
+    for (std::size_t i = 0; i < r.heading.size(); ++i)
+        if (r.heading[i] != ' ' && (i + 1 == r.heading.size() || r.heading[i + 1] == ' ')) nameEnds.push_back(i);
+    ASSERT_EQ(nameEnds.size(), static_cast<std::size_t>(kBetaResults));
+    ASSERT_EQ(r.list.size(), 2U);
+    for (const std::string& line : r.list) {
+        std::vector<std::size_t> valueEnds;
+        std::vector<std::string> values;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == ' ') continue;
+            if (i == 0 || line[i - 1] == ' ') values.emplace_back();
+            values.back() += line[i];
+            if (i + 1 == line.size() || line[i + 1] == ' ') valueEnds.push_back(i);
+        }
+        EXPECT_EQ(valueEnds, nameEnds) << line;
+        // The same sample each time: each value is its label to three decimals.
+        ASSERT_EQ(values.size(), static_cast<std::size_t>(kBetaResults)) << line;
+        for (std::size_t k = 0; k < values.size(); ++k)
+            EXPECT_NEAR(readLeadingNumber(values[k]), readLeadingNumber(r.labels[k]), 0.0005) << k;
+    }
+
+    // Over the pair lines the heading names their columns.
+    const BetaDiversityOutcome pairs =
+        f.run({.group = 2, .releves = 3, .saved = BetaSavedData::JaccardPairs});
+    EXPECT_EQ(pairs.heading, "Relev\xE9 Relev\xE9 Jaccard dissimilarity");
+    // Nothing drawn: no heading to change.
+    EXPECT_EQ(f.run({.group = 1, .releves = 1}).heading, "");
+}
+
 TEST(BetaDiversityDialog, ColourModeDrawsTheRelevesOfTheColour) {
     BetaFixture f;
     const BetaDiversityOutcome r = f.run({.mode = BetaSelectionMode::Colour, .colour = 1, .releves = 3});

@@ -56,8 +56,13 @@ TEST(BetaDiversityDialogWindow, RunsFromTheMenuOnTheExampleTable) {
     dialog->relevesBar()->setValue(largest);
     EXPECT_EQ(dialog->chosenLabel()->text(), QString::number(largest));
     dialog->transformationChoice()->button(2)->setChecked(true);
+    EXPECT_EQ(dialog->listHeading()->text().simplified(),
+              QStringLiteral("Inertia Euclidean Whittaker Jaccard Sorensen Harrison Williams"));
     dialog->calculate();
     EXPECT_EQ(dialog->list()->count(), 2);
+    // The heading and the lines share one pitch: a line ends under "Williams".
+    EXPECT_EQ(dialog->listHeading()->font(), dialog->list()->font());
+    EXPECT_EQ(dialog->list()->item(0)->text().size(), dialog->listHeading()->text().size());
     const std::string whittaker = dialog->resultLabel(2)->text().toStdString();
     EXPECT_EQ(scripted.clipboard, "before\n" + whittaker + "\n");
 
