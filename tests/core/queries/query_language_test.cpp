@@ -35,6 +35,9 @@ TEST(QueryLanguage, TermsAreReadWholeWithTheirThresholds) {
         {"<A>UPxx", "A", 0},
         {"<AUP.5>", "A", 0},
         {"<AUP1.5>", "AUP1.5", 0},
+        {"<UP20>", "", 20},
+        {"<>UP20", "", 20},
+        {"<UP2>", "UP2", 0},
         {"<Bell\xECla>", "Bell\xECla", 0},
     };
     for (const Case& c : cases) {

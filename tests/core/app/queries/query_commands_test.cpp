@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "core/app/app_state.h"
 #include "core/app/command_table.h"
 #include "core/app/shell/palette.h"
 #include "core/app/table/undo_commands.h"
+#include "core/queries/query_language.h"
 #include "core/queries/query_selection.h"
 #include "query_fixture.h"
 #include "support/scripted_platform.h"
@@ -140,6 +144,73 @@ TEST_F(ReleveSelection, RefusedQueriesChangeNothingAndTakeNoBackup) {
         }
     }
     EXPECT_EQ(platform.messages[0].title, "SYNTAX ERROR");
+}
+
+// `leaves` terms joined by OR, each bracket pair holding one operation:
+// a tree of at most 50 operations on each level (150 items, the most a
+// level holds), the names taken in turn.
+std::string orTree(int leaves) {
+    const std::vector<std::string> names = {"### A", "### B", "Festuca rubra", "Carex"};
+    std::vector<int> perLevel;  // operations on each bracket level
+    for (int left = leaves - 1, room = 1; left > 0; room = 2 * perLevel.back()) {
+        perLevel.push_back(std::min({room, 50, left}));
+        left -= perLevel.back();
+    }
+    int term = 0;
+    const std::function<std::string(std::size_t, int)> operation = [&](std::size_t level, int index) {
+        std::string text;
+        for (int side = 0; side < 2; ++side) {
+            const int slot = 2 * index + side;
+            if (level + 1 < perLevel.size() && slot < perLevel[level + 1])
+                text += "(" + operation(level + 1, slot) + ")";
+            else
+                text += "<" + names[static_cast<std::size_t>(term++) % names.size()] + ">";
+            if (side == 0) text += "OR";
+        }
+        return text;
+    };
+    return operation(0, 0);
+}
+
+// "<T0>OR(<T1>OR(...)))": operations on bracket levels 0 to `levels`.
+std::string orChain(int levels) {
+    const std::vector<std::string> names = {"### A", "### B", "Festuca rubra", "Carex"};
+    std::string text = "<Carex>OR<### A>";
+    for (int level = 0; level < levels; ++level) text = "<" + names[static_cast<std::size_t>(level) % 4] + ">OR(" + text + ")";
+    return text;
+}
+
+TEST_F(ReleveSelection, QueriesAtTheLimitsAreTakenAndOneBeyondIsRefused) {
+    struct Case {
+        const char* what;
+        std::string query;
+        std::string refusal;  // "" when taken
+    };
+    ASSERT_EQ(tokenizeQuery(orTree(kMaxQueryTerms)).terms.size(), static_cast<std::size_t>(kMaxQueryTerms));
+    const Case cases[] = {
+        {"the most terms", orTree(kMaxQueryTerms), ""},
+        {"one term more", orTree(kMaxQueryTerms + 1), "Too many terms in the query (more than 150)!!!"},
+        {"the deepest bracket level", orChain(kMaxQueryDepth), ""},
+        {"one level deeper", orChain(kMaxQueryDepth + 1), "Too many layers of parenthesis (more than 20)!!!"},
+        // A term that is only a threshold has an empty name, which names no row.
+        {"a term of only UPdd", "<UP20>", "The name  was not found in the table!!!"},
+        {"a term of only UPdd beside another", "<Carex>OR<UP20>", "The name  was not found in the table!!!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        platform.messages.clear();
+        const bool taken = select(c.query);
+        EXPECT_EQ(taken, c.refusal.empty());
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(platform.messages.empty());
+            EXPECT_EQ(colours(), "111111");  // every relevé holds one of the four
+            continue;
+        }
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text, c.refusal);
+        EXPECT_EQ(colours(), "000000");
+    }
 }
 
 TEST_F(ReleveSelection, TheStructureListShowsLevelsOneToTwenty) {
