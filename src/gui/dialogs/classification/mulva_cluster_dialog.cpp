@@ -96,7 +96,7 @@ MulvaClusterDialog::MulvaClusterDialog(AppState& state, Platform& platform, Runn
     layout->addLayout(middle);
 
     auto* lower = new QHBoxLayout;
-    auto* resemblanceFrame = clusterFrame(QStringLiteral("Ressemblance Function "), this);
+    auto* resemblanceFrame = clusterFrame(QStringLiteral("Resemblance Function "), this);
     auto* resemblanceLayout = new QGridLayout(resemblanceFrame);
     resemblance_ = new QButtonGroup(resemblanceFrame);
     id = 1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QRadioButton>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,18 @@ TEST_F(MulvaDialog, AnIntervalOpensTheViewer) {
     EXPECT_TRUE(state.clusters.viewer.loaded);
     EXPECT_EQ(state.clusters.viewer.levels, (std::vector<std::string>{"Group_3", "Group_2"}));
     EXPECT_NE(form->findChild<QWidget*>(QStringLiteral("ClusterPartitionViewer")), nullptr);
+}
+
+TEST_F(MulvaDialog, FrameCaptions) {
+    form->action(QStringLiteral("cluster(1)"))->trigger();
+    QApplication::processEvents();
+    auto* dialog = form->findChild<MulvaClusterDialog*>(QStringLiteral("MulvaClusterDialog"));
+    ASSERT_NE(dialog, nullptr);
+    QStringList titles;
+    for (const QGroupBox* frame : dialog->findChildren<QGroupBox*>()) titles << frame->title();
+    for (const QString& caption : {QStringLiteral("Relev\u00e9s Used in Analysis "), QStringLiteral("Data Exported "),
+                                   QStringLiteral("Resemblance Function "), QStringLiteral("Clusters ")})
+        EXPECT_TRUE(titles.contains(caption)) << caption.toStdString() << " among " << titles.join(QStringLiteral("|")).toStdString();
 }
 
 }  // namespace
