@@ -161,7 +161,11 @@ PairMeasure PairMeasure::mulva(SparseReleves data, MulvaResemblance resemblance)
         case MulvaResemblance::Ochiai: rule = Rule::Ochiai; break;
         case MulvaResemblance::VanDerMaarel: rule = Rule::VanDerMaarel; break;
         case MulvaResemblance::Gower: {
-            // Species scaled to their range over the relevés (zeros count where a species is missing).
+            // Species shifted by their minimum and scaled to their range over
+            // the relevés (zeros count where a species is missing), as
+            // decostand(x, "range") does: a species of one value everywhere
+            // becomes 0 and adds nothing, instead of cells near 1 / epsilon
+            // whose differences would lose every fraction.
             std::vector<double> low(static_cast<std::size_t>(data.species), std::numeric_limits<double>::infinity());
             std::vector<double> high(static_cast<std::size_t>(data.species), 0.0);
             std::vector<std::int32_t> count(static_cast<std::size_t>(data.species), 0);
@@ -175,7 +179,9 @@ PairMeasure PairMeasure::mulva(SparseReleves data, MulvaResemblance resemblance)
                 if (count[s] < data.releves) low[s] = 0;
                 high[s] = std::max(kTiny, high[s] - low[s]);
             }
-            eachCell(data, [&](std::int32_t, std::int32_t j, double& v) { v /= high[static_cast<std::size_t>(j)]; });
+            eachCell(data, [&](std::int32_t, std::int32_t j, double& v) {
+                v = (v - low[static_cast<std::size_t>(j)]) / high[static_cast<std::size_t>(j)];
+            });
             rule = Rule::Gower;
             break;
         }
