@@ -15,6 +15,7 @@
 // on standard error with a non-zero status. Results are written to a
 // temporary file renamed over the target.
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -82,9 +83,10 @@ ClusteringProgress printedProgress() {
     };
 }
 
+// A whole number of 32 bits; nothing for any other text (1e308 and inf among them).
 std::optional<std::int64_t> wholeArgument(const std::string& text) {
     const auto v = parseNumber(text);
-    if (!v || *v != static_cast<double>(static_cast<std::int64_t>(*v))) return std::nullopt;
+    if (!v || !(*v >= -2147483648.0 && *v <= 2147483647.0) || *v != std::floor(*v)) return std::nullopt;
     return static_cast<std::int64_t>(*v);
 }
 
