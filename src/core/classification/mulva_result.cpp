@@ -1,5 +1,7 @@
 #include "core/classification/mulva_result.h"
 
+#include <cmath>
+
 #include "core/util/files.h"
 #include "core/util/numtext.h"
 
@@ -8,13 +10,23 @@ namespace kavro {
 namespace {
 
 // The numbers of a block line: 7-character fields after its first character;
-// a field of blanks only (padding at the end) is no field.
-void readFields(const std::string& line, std::vector<std::int32_t>& into) {
+// a field of blanks only (padding at the end) is no field. A field must hold a
+// whole number that fits: anything else is told by its line.
+std::optional<ReadError> readFields(const std::string& line, std::size_t lineIndex, std::vector<std::int32_t>& into) {
     for (std::size_t at = 1; at < line.size(); at += 7) {
         const std::string_view field = std::string_view(line).substr(at, 7);
         if (field.find_first_not_of(" \t") == std::string_view::npos) continue;
-        into.push_back(static_cast<std::int32_t>(readLeadingNumber(field)));
+        const std::optional<double> v = parseNumber(field);
+        if (!v || !(*v >= -2147483648.0 && *v <= 2147483647.0) || *v != std::floor(*v)) {
+            ReadError e;
+            e.problem = "holds \"" + trim(field) + "\" in field " + std::to_string((at - 1) / 7 + 1) +
+                        ", not a whole number of -2147483648 to 2147483647";
+            e.line = static_cast<std::int64_t>(lineIndex) + 1;
+            return e;
+        }
+        into.push_back(static_cast<std::int32_t>(*v));
     }
+    return std::nullopt;
 }
 
 bool ends(const std::string& line) {
@@ -24,17 +36,27 @@ bool ends(const std::string& line) {
 
 }  // namespace
 
-std::optional<MulvaResult> readMulvaResult(std::string_view text) {
+ReadResult<MulvaResult> readMulvaResult(std::string_view text) {
+    using Result = ReadResult<MulvaResult>;
+    const auto noExpectedData = [] {
+        ReadError e;
+        e.kind = ReadError::Kind::NotATable;
+        e.problem = kMulvaNoExpectedData;
+        return Result::failed(e);
+    };
     const std::vector<std::string> lines = splitTextLines(text);
     std::size_t k = 0;
     while (k < lines.size() && lines[k].find("SEQUENCE RESULTS:") == std::string::npos) ++k;
-    if (k + 1 >= lines.size()) return std::nullopt;
+    if (k + 1 >= lines.size()) return noExpectedData();
     MulvaResult result;
     for (++k; k < lines.size() && lines[k].find("CLASSIFICATION:") == std::string::npos; ++k)
-        readFields(lines[k], result.sequence);
-    if (k + 1 >= lines.size()) return std::nullopt;
-    for (++k; k < lines.size() && !ends(lines[k]); ++k) readFields(lines[k], result.clusters);
-    return result;
+        if (auto e = readFields(lines[k], k, result.sequence)) return Result::failed(*e);
+    if (k + 1 >= lines.size()) return noExpectedData();
+    for (++k; k < lines.size() && !ends(lines[k]); ++k)
+        if (auto e = readFields(lines[k], k, result.clusters)) return Result::failed(*e);
+    Result r;
+    r.staged = std::move(result);
+    return r;
 }
 
 std::string mulvaSequenceProblem(const MulvaResult& result, std::int32_t records) {

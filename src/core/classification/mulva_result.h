@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/formats/read_result.h"
+
 namespace kavro {
 
 struct MulvaResult {
@@ -20,8 +22,10 @@ struct MulvaResult {
 
 inline constexpr const char* kMulvaNoExpectedData = "The file contains no expected data!";
 
-// Nothing when a marker is missing or stands on the last line.
-std::optional<MulvaResult> readMulvaResult(std::string_view text);
+// Fails with kMulvaNoExpectedData when a marker is missing or stands on the
+// last line, and names the line of a field that is not a whole number of
+// -2147483648 to 2147483647 ("1e308", "inf" and "2.5" among them).
+ReadResult<MulvaResult> readMulvaResult(std::string_view text);
 
 // Whether the sequence names records 1..records only, each once: "" when it
 // does, else what is wrong.

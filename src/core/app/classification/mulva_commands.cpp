@@ -260,16 +260,19 @@ std::optional<MulvaResult> runEngineOnce(AppState& state, Platform& platform, co
         tell(platform, "MULVA ended without writing its result file prinda.");
         return std::nullopt;
     }
-    std::optional<MulvaResult> read = readMulvaResult(*bytes);
-    if (!read) {
-        tell(platform, std::string("prinda: ") + kMulvaNoExpectedData);
+    ReadResult<MulvaResult> read = readMulvaResult(*bytes);
+    if (!read.ok()) {
+        if (read.error->kind == ReadError::Kind::NotATable)
+            tell(platform, std::string("prinda: ") + kMulvaNoExpectedData);
+        else
+            tell(platform, "MULVA's result prinda " + read.error->problem + read.error->where() + ".");
         return std::nullopt;
     }
-    if (const std::string problem = runResultProblem(*read, records, n); !problem.empty()) {
+    if (const std::string problem = runResultProblem(*read.staged, records, n); !problem.empty()) {
         tell(platform, "MULVA's result prinda " + problem + ".");
         return std::nullopt;
     }
-    return read;
+    return std::move(read.staged);
 }
 
 // The memberships by relevé over the interval: at each run the cluster of
@@ -362,9 +365,13 @@ GuiRequest sortByMulvaResult(AppState& state, Platform& platform) {
         tell(platform, "The file " + utf8ToCp1250(*path) + " cannot be read.");
         return {};
     }
-    const std::optional<MulvaResult> read = readMulvaResult(*bytes);
-    if (!read) {
-        tell(platform, kMulvaNoExpectedData, MsgIcon::Information);
+    const ReadResult<MulvaResult> read = readMulvaResult(*bytes);
+    if (!read.ok()) {
+        if (read.error->kind == ReadError::Kind::NotATable)
+            tell(platform, kMulvaNoExpectedData, MsgIcon::Information);
+        else
+            tell(platform, "The file " + utf8ToCp1250(fs::path(*path).filename().string()) + " " + read.error->problem +
+                               read.error->where() + ".");
         return {};
     }
     const MulvaReleveList& list = state.clusters.mulvaReleves;
@@ -372,13 +379,13 @@ GuiRequest sortByMulvaResult(AppState& state, Platform& platform) {
         tell(platform, problem);
         return {};
     }
-    if (const std::string problem = mulvaSequenceProblem(*read, static_cast<std::int32_t>(list.ids.size()));
+    if (const std::string problem = mulvaSequenceProblem(*read.staged, static_cast<std::int32_t>(list.ids.size()));
         !problem.empty()) {
         tell(platform, "The file " + utf8ToCp1250(fs::path(*path).filename().string()) + " " + problem +
                            ": it does not belong to the last MULVA data file written.");
         return {};
     }
-    applyMulvaResult(state, list, *read);
+    applyMulvaResult(state, list, *read.staged);
     return {};
 }
 

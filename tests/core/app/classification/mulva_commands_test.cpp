@@ -21,14 +21,56 @@ using test::ExchangeFolder;
 using test::ExchangeTable;
 
 // A prinda as the engine writes it: the fields right-aligned in 7 behind one blank.
-std::string prinda(const std::vector<int>& sequence, const std::vector<int>& clusters) {
-    const auto fields = [](const std::vector<int>& numbers) {
+std::string prindaOf(const std::vector<std::string>& sequence, const std::vector<std::string>& clusters) {
+    const auto fields = [](const std::vector<std::string>& texts) {
         std::string line = " ";
-        for (const int n : numbers) line += rightAlign(std::to_string(n), 7);
+        for (const std::string& t : texts) line += rightAlign(t, 7);
         return line + "\r\n";
     };
     return " DENDROGRAM\r\n SEQUENCE RESULTS:\r\n" + fields(sequence) + " CLASSIFICATION:\r\n" + fields(clusters) +
            "\r\n STORAGE LOCATION FOR THE NEW ORDER\r\n";
+}
+
+std::string prinda(const std::vector<int>& sequence, const std::vector<int>& clusters) {
+    const auto texts = [](const std::vector<int>& numbers) {
+        std::vector<std::string> out;
+        for (const int n : numbers) out.push_back(std::to_string(n));
+        return out;
+    };
+    return prindaOf(texts(sequence), texts(clusters));
+}
+
+// Fields that are no whole number of 32 bits, in the sequence (line 3) or the
+// classification (line 5) of a prinda of three or four records.
+struct BadField {
+    const char* name;
+    std::string text;
+    const char* says;
+};
+std::vector<BadField> badFields(bool fourRecords) {
+    const std::vector<std::string> sequence = fourRecords ? std::vector<std::string>{"1", "2", "3", "4"}
+                                                          : std::vector<std::string>{"3", "1", "2"};
+    const std::vector<std::string> clusters = fourRecords ? std::vector<std::string>{"1", "1", "2", "2"}
+                                                          : std::vector<std::string>{"1", "1", "2"};
+    const auto inSequence = [&](std::size_t k, const char* field) {
+        auto s = sequence;
+        s[k] = field;
+        return prindaOf(s, clusters);
+    };
+    const auto inClusters = [&](std::size_t k, const char* field) {
+        auto c = clusters;
+        c[k] = field;
+        return prindaOf(sequence, c);
+    };
+    return {
+        {"1e99 in the sequence", inSequence(1, "1e99"), "holds \"1e99\" in field 2, not a whole number of -2147483648 to 2147483647 (line 3)"},
+        {"1e308 in the sequence", inSequence(0, "1e308"), "\"1e308\" in field 1"},
+        {"inf in the sequence", inSequence(2, "inf"), "\"inf\" in field 3"},
+        {"3e9 in the sequence", inSequence(0, "3e9"), "\"3e9\" in field 1"},
+        {"1e308 as a cluster", inClusters(0, "1e308"), "\"1e308\" in field 1, not a whole number of -2147483648 to 2147483647 (line 5)"},
+        {"-1e308 as a cluster", inClusters(1, "-1e308"), "(line 5)"},
+        {"a fraction as a cluster", inClusters(2, "2.5"), "\"2.5\" in field 3"},
+    };
 }
 
 TEST(MulvaResultFile, BlocksAndFields) {
@@ -49,13 +91,22 @@ TEST(MulvaResultFile, BlocksAndFields) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto read = readMulvaResult(c.text);
-        ASSERT_TRUE(read);
-        EXPECT_EQ(read->sequence, c.sequence);
-        EXPECT_EQ(read->clusters, c.clusters);
+        ASSERT_TRUE(read.ok()) << read.error->problem;
+        EXPECT_EQ(read.staged->sequence, c.sequence);
+        EXPECT_EQ(read.staged->clusters, c.clusters);
     }
     for (const char* bad : {"no markers\n", "SEQUENCE RESULTS:", "SEQUENCE RESULTS:\n      1\n",
-                            "SEQUENCE RESULTS:\n      1\nCLASSIFICATION:", "sequence results:\n 1\nCLASSIFICATION:\n 1\n"})
-        EXPECT_FALSE(readMulvaResult(bad)) << bad;
+                            "SEQUENCE RESULTS:\n      1\nCLASSIFICATION:", "sequence results:\n 1\nCLASSIFICATION:\n 1\n"}) {
+        const auto read = readMulvaResult(bad);
+        ASSERT_FALSE(read.ok()) << bad;
+        EXPECT_EQ(read.error->problem, kMulvaNoExpectedData);
+    }
+    for (const BadField& c : badFields(false)) {
+        const auto read = readMulvaResult(c.text);
+        ASSERT_FALSE(read.ok()) << c.name;
+        EXPECT_NE((read.error->problem + read.error->where()).find(c.says), std::string::npos)
+            << c.name << ": " << read.error->problem << read.error->where();
+    }
     // Record numbers must fit the data file and name each record once.
     EXPECT_EQ(mulvaSequenceProblem({{3, 1, 2}, {}}, 3), "");
     EXPECT_NE(mulvaSequenceProblem({{3, 1, 4}, {}}, 3).find("names record 4 at position 3"), std::string::npos);
@@ -241,7 +292,9 @@ TEST_F(MulvaRunTest, RunsWithoutAGoodResultLeaveTheTableAsItWas) {
         {"a relevé left out", prinda({1, 2, 3}, {1, 1, 2}), -1, 0, "places 3 of the 4 relev\xE9s"},
         {"a third cluster", prinda({1, 2, 3, 4}, {1, 2, 3, 3}), -1, 0, "into cluster 3 of 2"},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (const BadField& b : badFields(true)) all.push_back({b.name, b.text, -1, 0, b.says});
+    for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         platform.cancelLongWorkAfterPolls = c.cancelAfterPolls;
         platform.longWorkPolls = 0;
@@ -297,7 +350,9 @@ TEST_F(MulvaRunTest, SortingByAResultFileOfTheLastMulvaFileWritten) {
         {"a record past the file", prinda({4, 1, 2}, {1, 1, 2}), "names record 4"},
         {"no classification", " SEQUENCE RESULTS:\r\n      3      1      2\r\n", "The file contains no expected data!"},
     };
-    for (const Case& c : refused) {
+    std::vector<Case> all(std::begin(refused), std::end(refused));
+    for (const BadField& b : badFields(false)) all.push_back({b.name, b.text, b.says});
+    for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         sortBy(c.text);
         EXPECT_NE(platform.lastMessage().find(c.message), std::string::npos) << platform.lastMessage();
