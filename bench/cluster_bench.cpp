@@ -146,7 +146,7 @@ void BM_ApplyClusterLevel(benchmark::State& bench) {
     handOverClusterResult(f.state, f.platform, f.file);
     f.state.clusters.viewer.currentLevel = kLevels / 2;
     f.state.clusters.viewer.copyToShortHead = true;
-    for (auto _ : bench) applyClusterLevel(f.state);
+    for (auto _ : bench) applyClusterLevel(f.state, f.platform);
     closeClusterViewer(f.state, f.platform);
     counters(bench, releves);
 }

@@ -177,6 +177,10 @@ ReadResult<ClusterTable> readClusterTable(std::string_view bytes, std::int32_t m
                     if (kind != Field::Number)
                         return Result::failed(malformed("has no whole relev\xE9 number in its first field", at));
                     t.releveNumbers.push_back(value);
+                } else if (kind == Field::Number && value < 1) {
+                    return Result::failed(malformed("has cluster number " + std::to_string(value) + " in field " +
+                                                        std::to_string(field + 1) + "; cluster numbers are positive",
+                                                    at));
                 } else if (kind == Field::Number || (kind == Field::Empty && field > namedLevels)) {
                     t.values.push_back(value);  // the unnamed last level may be left empty: 0
                 } else {

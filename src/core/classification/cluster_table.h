@@ -52,7 +52,8 @@ private:
 // lines must be there; M (line 2) is at least 1 and at most one more than the
 // level names of line 4 (that unnamed last field may be empty and reads 0);
 // every data line has M + 1 fields, a whole relevé number unique in the file
-// and whole cluster numbers ("3." reads 3). Lines after the N-th are ignored.
+// and positive whole cluster numbers ("3." reads 3). Lines after the N-th are
+// ignored.
 ReadResult<ClusterTable> readClusterTable(std::string_view bytes, std::int32_t maxReleves,
                                           WorkProgress* progress = nullptr);
 

@@ -72,9 +72,14 @@ ReadResult<std::vector<std::int32_t>> readSyntaxSequence(std::string_view bytes,
     return r;
 }
 
-ReadResult<std::vector<std::int32_t>> readSyntaxDendrogram(std::string_view bytes, std::int32_t releveCount) {
+ReadResult<std::vector<std::int32_t>> readSyntaxDendrogram(std::string_view bytes, const std::vector<std::int32_t>& sequence) {
     using Result = ReadResult<std::vector<std::int32_t>>;
+    const auto releveCount = static_cast<std::int32_t>(sequence.size());
     const std::vector<std::string> lines = splitTextLines(bytes);
+    // The file line of the step that named each relevé; a step must start a
+    // new cluster, so the first relevé of the sequence is never one.
+    std::vector<std::int64_t> namedAt(static_cast<std::size_t>(releveCount) + 1, 0);
+    const std::int32_t first = sequence.empty() ? 0 : sequence.front();
     std::vector<std::int32_t> steps;
     for (std::size_t k = 2; k < lines.size(); ++k) {
         const auto at = static_cast<std::int64_t>(k) + 1;
@@ -84,13 +89,18 @@ ReadResult<std::vector<std::int32_t>> readSyntaxDendrogram(std::string_view byte
         if (*b < 1 || *b > releveCount)
             return Result::failed(problemAt("names relev\xE9 " + std::to_string(*b) + ", but the table holds relev\xE9s 1 to " +
                                                 std::to_string(releveCount), at));
+        if (*b == first)
+            return Result::failed(problemAt("names relev\xE9 " + std::to_string(*b) +
+                                                ", the first of the sequence, which starts no new cluster", at));
+        std::int64_t& earlier = namedAt[static_cast<std::size_t>(*b)];
+        if (earlier > 0)
+            return Result::failed(problemAt("names relev\xE9 " + std::to_string(*b) + " again (line " +
+                                                std::to_string(earlier) + " named it already)", at));
+        earlier = at;
         steps.push_back(*b);
     }
+    // Distinct relevés other than the first: fewer steps than relevés.
     if (steps.empty()) return Result::failed(problemAt("holds no fusion step", 3));
-    if (static_cast<std::int64_t>(steps.size()) >= releveCount)
-        return Result::failed(problemAt("holds " + std::to_string(steps.size()) + " fusion steps, but " +
-                                            std::to_string(releveCount) + " relev\xE9s allow at most " +
-                                            std::to_string(releveCount - 1), static_cast<std::int64_t>(lines.size())));
     Result r;
     r.staged = std::move(steps);
     return r;

@@ -18,9 +18,11 @@ namespace kavro {
 // The relevé IDs of the sequence; every relevé 1..releveCount exactly once.
 ReadResult<std::vector<std::int32_t>> readSyntaxSequence(std::string_view bytes, std::int32_t releveCount);
 
-// The relevé ID of each fusion step, in file order; each names a relevé
-// 1..releveCount, and there are fewer steps than relevés.
-ReadResult<std::vector<std::int32_t>> readSyntaxDendrogram(std::string_view bytes, std::int32_t releveCount);
+// The relevé ID of each fusion step, in file order, for the relevés of the
+// sequence (read first): there are fewer steps than relevés, and each step
+// names a relevé that starts a new cluster along the sequence -- not its
+// first relevé, and none twice.
+ReadResult<std::vector<std::int32_t>> readSyntaxDendrogram(std::string_view bytes, const std::vector<std::int32_t>& sequence);
 
 inline constexpr std::int32_t kSyntaxMostClusters = 300;
 

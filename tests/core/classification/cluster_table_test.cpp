@@ -93,7 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
                       // Relevé numbers far apart are looked up another way; a repeat is still found.
                       BadCase{"DuplicateFarApart", "3,\n1,\n\n,a\n5,1\n900000,2\n5,3\n", 7, "repeats relev\xE9 number 5 of line 5"},
                       BadCase{"ValueNotWhole", "1,\n1,\n\n,a\n1,2.5\n", 5, "field 2"},
-                      BadCase{"NamedValueEmpty", "1,\n1,\n\n,a\n1, \n", 5, "field 2"}),
+                      BadCase{"NamedValueEmpty", "1,\n1,\n\n,a\n1, \n", 5, "field 2"},
+                      BadCase{"NoRelevesAnnounced", "0,samples\n1,\n\n,a\n", 1, "announces no relev"},
+                      BadCase{"NegativeRelevesAnnounced", "-3,samples\n1,\n\n,a\n", 1, "announces no relev"},
+                      // Cluster numbers are positive, also in the unnamed last field and with decorations.
+                      BadCase{"ClusterZero", "2,\n2,\n\n,a,b\n1,2,1\n2,0,1\n", 6, "cluster number 0 in field 2; cluster numbers are positive"},
+                      BadCase{"ClusterNegative", "1,\n2,\n\n,a,b\n1,1,-4.\n", 5, "cluster number -4 in field 3"},
+                      BadCase{"UnnamedLastZero", "1,\n2,\n\n,a\n1,1,0\n", 5, "cluster number 0 in field 3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClusterTableText, EachLayoutReadsBackWithItsLevels) {

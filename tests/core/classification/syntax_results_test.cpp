@@ -22,7 +22,7 @@ TEST(SyntaxResults, WorkedExampleGivesTheCountsOfEachStep) {
     ASSERT_TRUE(sequence.ok());
     EXPECT_EQ(*sequence.staged, (V{5, 3, 1, 2, 4}));
     // Step 1 is never taken; step 2 cuts before relevé 3, step 3 before 4, the top step 4 before 2.
-    const auto steps = readSyntaxDendrogram("DENDROGRAM\r\n\r\n1  1  0.1\r\n2  3  0.2\r\n3  4  0.5\r\n4  2  0.9\r\n", 5);
+    const auto steps = readSyntaxDendrogram("DENDROGRAM\r\n\r\n1  1  0.1\r\n2  3  0.2\r\n3  4  0.5\r\n4  2  0.9\r\n", *sequence.staged);
     ASSERT_TRUE(steps.ok());
     EXPECT_EQ(*steps.staged, (V{1, 3, 4, 2}));
     const ClusterTableRows rows = syntaxClusterRows(*sequence.staged, {105, 103, 101, 102, 104}, *steps.staged);
@@ -51,15 +51,19 @@ struct BadFile {
     bool sequence;
     std::string text;
     const char* says;
+    std::int64_t line = 0;  // checked where given
 };
 
 class SyntaxResultsRefuse : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(SyntaxResultsRefuse, DamagedOrForeignFiles) {
     const BadFile& c = GetParam();
-    const auto r = c.sequence ? readSyntaxSequence(c.text, 4) : readSyntaxDendrogram(c.text, 4);
+    const auto r = c.sequence ? readSyntaxSequence(c.text, 4) : readSyntaxDendrogram(c.text, {1, 2, 3, 4});
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error->problem.find(c.says), std::string::npos) << r.error->problem;
+    if (c.line > 0) {
+        EXPECT_EQ(r.error->line, c.line);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,7 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"OtherTable", true, "a\nb\n1  2  3\n", "names 3 relev"},
                       BadFile{"NoSecondItem", false, "a\nb\n1  2\n3\n", "second item"},
                       BadFile{"StepNamesNoReleve", false, "a\nb\n1  0\n", "names relev\xE9 0"},
-                      BadFile{"TooManySteps", false, "a\nb\n1  2\n2  2\n3  2\n4  2\n", "at most 3"},
+                      // Each step starts a new cluster: a relevé named twice, or the first
+                      // of the sequence, would leave a level with fewer clusters than it names.
+                      BadFile{"StepRepeated", false, "a\nb\n1  2\n2  3\n3  2\n", "names relev\xE9 2 again (line 3", 5},
+                      BadFile{"StepsBeyondTheReleves", false, "a\nb\n1  2\n2  3\n3  4\n4  2\n", "again", 6},
+                      BadFile{"StepNamesTheFirst", false, "a\nb\n1  3\n2  1\n", "the first of the sequence", 4},
                       BadFile{"NoSteps", false, "a\nb\n", "no fusion step"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -91,9 +99,10 @@ TEST(SyntaxResults, LevelsEqualCutreeOfTheSameTree) {
     // tools/r/hclust_results.R on its fixed random table of 12 relevés.
     const std::string folder = std::string(KAVRO_FIXTURES) + "/clusters/random12/";
     const auto sequence = readSyntaxSequence(*readWholeFile(folder + "sequence.dat"), 12);
-    const auto steps = readSyntaxDendrogram(*readWholeFile(folder + "dendrogram.den"), 12);
+    ASSERT_TRUE(sequence.ok());
+    const auto steps = readSyntaxDendrogram(*readWholeFile(folder + "dendrogram.den"), *sequence.staged);
     const auto cutree = readClusterTable(*readWholeFile(folder + "cutree.csv"), 100);
-    ASSERT_TRUE(sequence.ok() && steps.ok() && cutree.ok());
+    ASSERT_TRUE(steps.ok() && cutree.ok());
     V sources;
     for (const std::int32_t id : *sequence.staged) sources.push_back(100 + id);
     const ClusterTableRows rows = syntaxClusterRows(*sequence.staged, sources, *steps.staged);

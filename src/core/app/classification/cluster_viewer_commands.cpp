@@ -166,11 +166,26 @@ void sortByClusterHierarchy(AppState& state) {
 
 namespace {
 
-void cutAt(AppState& state, std::int32_t level, bool shortHeads) {
+// The short header shows six characters: a longer number would be read as another one.
+constexpr std::int64_t kWidestShortHeadNumber = 999999;
+
+// False, told and nothing changed, when a cluster number copied to the short
+// headers would be wider than they are.
+bool cutAt(AppState& state, Platform* platform, std::int32_t level, bool shortHeads) {
     const ClusterViewerState& v = state.clusters.viewer;
     Table& t = state.table;
     const std::int32_t n = t.releveCount;
     const ClusterLevelCut cut = cutAtClusterLevel(*v.clusters, clusterLinesOfColumns(*v.clusters, t), level + 1);
+    if (shortHeads)
+        for (std::int32_t c = 1; c <= n; ++c)
+            if (cut.classified[c] && cut.values[c] > kWidestShortHeadNumber) {
+                if (platform)
+                    platform->ui.messageBox("Cluster number " + std::to_string(cut.values[c]) + " of the level " +
+                                                v.levels[static_cast<std::size_t>(level)] +
+                                                " is wider than the short header of 6 characters; the table is unchanged.",
+                                            MsgButtons::Ok, MsgIcon::Exclamation, kProgramInfo);
+                return false;
+            }
     if (shortHeads)
         for (std::int32_t id = 1; id <= n; ++id) t.shortHeaderValues[id] = "------";
     clearSeparators(t);
@@ -180,21 +195,23 @@ void cutAt(AppState& state, std::int32_t level, bool shortHeads) {
     }
     if (shortHeads) rebuildHeaderRows(state);
     state.tableModified = true;
+    return true;
 }
 
 }  // namespace
 
-void applyClusterLevel(AppState& state) {
+bool applyClusterLevel(AppState& state, Platform& platform) {
     ClusterViewerState& v = state.clusters.viewer;
-    if (v.levels.empty() || !v.clusters || v.currentLevel < 0) return;
-    cutAt(state, v.currentLevel, v.copyToShortHead);
+    if (v.levels.empty() || !v.clusters || v.currentLevel < 0) return false;
+    if (!cutAt(state, &platform, v.currentLevel, v.copyToShortHead)) return false;
     if (v.closeAfterSelection) v.shown = false;
+    return true;
 }
 
 void cutTableAtClusterLevel(AppState& state, std::int32_t level) {
     const ClusterViewerState& v = state.clusters.viewer;
     if (!v.clusters || level < 0 || level >= static_cast<std::int32_t>(v.levels.size())) return;
-    cutAt(state, level, false);
+    cutAt(state, nullptr, level, false);
 }
 
 void crispnessForSelectedLevels(AppState& state, Platform& platform) {
@@ -203,7 +220,7 @@ void crispnessForSelectedLevels(AppState& state, Platform& platform) {
     for (std::int32_t level = static_cast<std::int32_t>(v.levels.size()) - 1; level >= 0; --level) {
         if (!v.selectedLevels[level]) continue;
         v.currentLevel = level;
-        applyClusterLevel(state);
+        if (!applyClusterLevel(state, platform)) return;  // told; the series stops there
         const Crispness c = refreshCrispness(state);
         if (!c.listLine.empty()) lines.push_back(c.listLine);
     }
@@ -288,7 +305,7 @@ GuiRequest sortBySyntaxResults(AppState& state, Platform& platform) {
     if (!sequencePath) return {};
 
     const auto readBoth = [&](const std::string& path, const char* what, auto reader) {
-        decltype(reader(std::string_view{}, n)) result;
+        decltype(reader(std::string_view{})) result;
         const std::optional<std::string> bytes = readWholeFile(path);
         if (!bytes) {
             ReadError e;
@@ -296,13 +313,16 @@ GuiRequest sortBySyntaxResults(AppState& state, Platform& platform) {
             tellCannotRead(platform, what, path, e);
             return result;
         }
-        result = reader(*bytes, n);
+        result = reader(*bytes);
         if (!result.ok()) tellCannotRead(platform, what, path, *result.error);
         return result;
     };
-    const auto sequence = readBoth(*sequencePath, "The sequence file", readSyntaxSequence);
+    const auto sequence = readBoth(*sequencePath, "The sequence file",
+                                   [n](std::string_view bytes) { return readSyntaxSequence(bytes, n); });
     if (!sequence.ok()) return {};
-    const auto steps = readBoth(*dendrogramPath, "The dendrogram file", readSyntaxDendrogram);
+    const auto steps = readBoth(*dendrogramPath, "The dendrogram file", [&sequence](std::string_view bytes) {
+        return readSyntaxDendrogram(bytes, *sequence.staged);
+    });
     if (!steps.ok()) return {};
 
     // A viewer still open from an earlier result would not read the new one:

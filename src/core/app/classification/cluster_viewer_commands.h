@@ -53,8 +53,10 @@ void sortByClusterHierarchy(AppState& state);
 // "&Create Clusters" and a double click on a level: cuts the table at the
 // current level with level-1 separators; with copyToShortHead every relevé's
 // short header takes its cluster number ("------" without one); with
-// closeAfterSelection the viewer hides.
-void applyClusterLevel(AppState& state);
+// closeAfterSelection the viewer hides. A cluster number wider than the short
+// header (above 999999) is refused with a message before anything changes:
+// false then, and when there is no level to apply.
+bool applyClusterLevel(AppState& state, Platform& platform);
 
 // Cuts the table at list index `level` (0-based) without short headers and
 // without hiding the viewer: for a series of partitions scored one by one.
@@ -62,7 +64,8 @@ void cutTableAtClusterLevel(AppState& state, std::int32_t level);
 
 // "&Crispness for All Clusters": applies each selected level from the last
 // list item to the first and puts the crispness of each partition on the
-// clipboard, one line per level.
+// clipboard, one line per level. A level that cannot be applied stops the
+// series, and the clipboard is not touched.
 void crispnessForSelectedLevels(AppState& state, Platform& platform);
 
 // "&Help": how to make the cluster table in PC-ORD.

@@ -121,7 +121,7 @@ void ClusterPartitionViewer::takeChoices() {
 void ClusterPartitionViewer::applyLevel() {
     runner_([this] {
         takeChoices();
-        applyClusterLevel(state_);
+        applyClusterLevel(state_, platform_);
     });
     if (!state_.clusters.viewer.shown) hide();
 }

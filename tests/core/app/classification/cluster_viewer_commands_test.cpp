@@ -93,7 +93,7 @@ TEST_F(ClusterViewer, ALevelCutsTheTableAndNumbersTheShortHeaders) {
     ClusterViewerState& v = s.clusters.viewer;
     v.currentLevel = 0;  // the four clusters
     v.copyToShortHead = true;
-    applyClusterLevel(s);
+    applyClusterLevel(s, platform);
     // Columns 101 105 | 103 | 102 | 104 | 106: "1." and "1" are one cluster; 106 causes no cut.
     EXPECT_EQ(separators(), (std::vector<std::int16_t>{0, 1, 1, 1, 0, 0}));
     EXPECT_EQ(s.table.shortHeaderValues[1], "1");
@@ -107,11 +107,42 @@ TEST_F(ClusterViewer, ALevelCutsTheTableAndNumbersTheShortHeaders) {
     v.copyToShortHead = false;
     v.closeAfterSelection = true;
     s.table.shortHeaderValues[1] = "x";
-    applyClusterLevel(s);
+    applyClusterLevel(s, platform);
     EXPECT_EQ(separators(), (std::vector<std::int16_t>{0, 0, 1, 0, 0, 0}));
     EXPECT_EQ(s.table.shortHeaderValues[1], "x");
     EXPECT_FALSE(v.shown);
     EXPECT_TRUE(v.loaded);
+}
+
+TEST_F(ClusterViewer, AClusterNumberWiderThanTheShortHeaderIsRefused) {
+    handOverClusterResult(s, platform, tableFile("wide.csv", "3,samples\r\n2,groups\r\n,C,C\r\n,Wide,Six\r\n"
+                                                             "101,999999,999999\r\n102,1234567,2\r\n103,999999,999999\r\n"));
+    ClusterViewerState& v = s.clusters.viewer;
+    v.currentLevel = 0;
+    v.copyToShortHead = true;
+    s.table.shortHeaderValues[2] = "x";
+    EXPECT_FALSE(applyClusterLevel(s, platform));
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "Cluster number 1234567 of the level Wide is wider than the short header of 6 characters; the table is unchanged.");
+    EXPECT_EQ(separators(), std::vector<std::int16_t>(6, 0));
+    EXPECT_EQ(s.table.shortHeaderValues[2], "x");
+    // The crispness series stops at it and leaves the clipboard alone.
+    v.selectedLevels = {true, false};
+    platform.clipboard = "before";
+    crispnessForSelectedLevels(s, platform);
+    EXPECT_EQ(platform.messages.size(), 2u);
+    EXPECT_EQ(platform.clipboard, "before");
+    // Without the short headers the level cuts the table; six digits fit them.
+    v.copyToShortHead = false;
+    EXPECT_TRUE(applyClusterLevel(s, platform));
+    EXPECT_NE(separators(), std::vector<std::int16_t>(6, 0));
+    v.currentLevel = 1;
+    v.copyToShortHead = true;
+    EXPECT_TRUE(applyClusterLevel(s, platform));
+    EXPECT_EQ(s.table.shortHeaderValues[1], "999999");
+    EXPECT_EQ(s.table.shortHeaderValues[2], "2");
+    EXPECT_EQ(platform.messages.size(), 2u);
 }
 
 TEST_F(ClusterViewer, CancelOrABadFileLeavesTheTableAsItWas) {
@@ -141,7 +172,7 @@ TEST_F(ClusterViewer, ClosingWithNoKeepsTheResultForReopening) {
     handOverClusterResult(s, platform, tableFile("syntax.csv", kSixReleves));
     fs::remove(run + "/syntax.csv");  // the producer's run folder is gone
     s.clusters.viewer.currentLevel = 0;
-    applyClusterLevel(s);
+    applyClusterLevel(s, platform);
     platform.messageAnswers.push_back(MsgResult::No);
     closeClusterViewer(s, platform);
     ASSERT_EQ(platform.messages.size(), 1u);
@@ -211,7 +242,7 @@ TEST_F(ClusterViewer, SyntaxResultsSortTheTableAndReachTheViewer) {
     EXPECT_TRUE(fs::exists(run + "/syntax.csv"));
     EXPECT_EQ(s.clusters.viewer.levels, (std::vector<std::string>{"Group_4", "Group_3", "Group_2"}));
     s.clusters.viewer.currentLevel = 0;
-    applyClusterLevel(s);
+    applyClusterLevel(s, platform);
     EXPECT_EQ(std::vector<std::int16_t>(s.table.releveSeparatorLevels.begin() + 1, s.table.releveSeparatorLevels.begin() + 6),
               (std::vector<std::int16_t>{1, 0, 1, 1, 0}));
     // One backup, taken before the reader moved anything.
@@ -221,15 +252,30 @@ TEST_F(ClusterViewer, SyntaxResultsSortTheTableAndReachTheViewer) {
 }
 
 TEST_F(ClusterViewer, ForeignSyntaxFilesChangeNothing) {
-    const std::string den = tableFile("dendrogram.den", "D\r\n\r\n1  1\r\n2  3\r\n");
-    const std::string seq = tableFile("sequence.dat", "S\r\n\r\n5  3  1  2  4\r\n");  // five of six relevés
-    platform.fileAnswers = {den, seq};
-    EXPECT_EQ(runMenuEntry("clussort(3)", s, platform).dialog, "");
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_NE(platform.messages[0].text.find("names 5 relev\xE9s, but the table holds 6"), std::string::npos);
-    EXPECT_EQ(columnIds(s.table), (V{1, 2, 3, 4, 5, 6}));
-    EXPECT_FALSE(s.menus.undoEnabled);
-    EXPECT_FALSE(fs::exists(run + "/syntax.csv"));
+    const struct {
+        const char* name;
+        const char* dendrogram;
+        const char* sequence;
+        const char* says;
+    } cases[] = {
+        {"five of six relevés", "D\r\n\r\n1  1\r\n2  3\r\n", "S\r\n\r\n5  3  1  2  4\r\n",
+         "names 5 relev\xE9s, but the table holds 6"},
+        {"a relevé in two steps", "D\r\n\r\n1  1\r\n2  3\r\n3  1\r\n", "S\r\n\r\n5  3  1  2  4  6\r\n",
+         "dendrogram.den cannot be used: names relev\xE9 1 again (line 3 named it already) (line 5)."},
+        {"a step at the first of the sequence", "D\r\n\r\n1  4\r\n2  5\r\n", "S\r\n\r\n5  3  1  2  4  6\r\n",
+         "names relev\xE9 5, the first of the sequence, which starts no new cluster (line 4)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        platform.fileAnswers = {tableFile("dendrogram.den", c.dendrogram), tableFile("sequence.dat", c.sequence)};
+        EXPECT_EQ(runMenuEntry("clussort(3)", s, platform).dialog, "");
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_NE(platform.messages[0].text.find(c.says), std::string::npos) << platform.messages[0].text;
+        EXPECT_EQ(columnIds(s.table), (V{1, 2, 3, 4, 5, 6}));
+        EXPECT_FALSE(s.menus.undoEnabled);
+        EXPECT_FALSE(fs::exists(run + "/syntax.csv"));
+    }
 }
 
 TEST_F(ClusterViewer, MenusDoNothingWithoutReleves) {
