@@ -1,6 +1,7 @@
 // Writing and reading native table files: the worked example byte for byte,
 // a table with every section filled, and occurrence strings beyond 65535 bytes.
 
+#include "core/app/settings.h"
 #include "core/formats/binary_io.h"
 #include "core/formats/native_table.h"
 #include "core/formats/old_text_table.h"
@@ -334,6 +335,55 @@ TEST_F(TableRoundTrip, AHeaderDataFileOfUnevenOrOverlongRecordsRefusesTheOpen) {
             }
         }
     }
+}
+
+// The side files are held to the longest header record of the settings: a
+// record and a field start of exactly the bound open, one past it refuses
+// the open, naming the side file and its line, and the table stays.
+TEST_F(TableRoundTrip, SideFilesPastTheHeaderRecordBoundRefuseTheOpen) {
+    buildFullTable(state, state.runFolder);
+    ASSERT_TRUE(saveTableFile(state, ui, at("full.zmb")));
+    const std::string structure = readBytes(at("full.str"));
+    ASSERT_EQ(structure, "   1  Relev\xE9 number\r\n   7  Locality\r\n");
+    const struct {
+        const char* what;
+        const char* limit;
+        std::string structure;
+        std::string refusal;  // "" when opened
+    } cases[] = {
+        {"records of the bound", "16", structure, ""},
+        {"a field starting at the bound", "16", structure + "  16  Last\r\n", ""},
+        {"records a byte over", "15", structure,
+         "the header data file " + at("full.exp") +
+             " is refused: line 1 is longer than the longest header record allowed (15 characters)"},
+        {"a field starting past the bound", "16", structure + "  17  Beyond\r\n",
+         "the header structure file " + at("full.str") +
+             " is refused: the field of line 3 starts at column 17, past the longest header record allowed (16 "
+             "characters)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppState other;
+        other.runFolder = (dir / "other").string();
+        ASSERT_EQ(openNativeTableFile(other, ui, at("full.zmb")), LoadStatus::Loaded);
+        const std::string work = readBytes(fs::path(other.runFolder) / "hlavicka.stc");
+        other.table.speciesRecords[1].name = "In memory";  // told apart from the file's
+        setSettingText(other, Setting::maxHeaderRecordBytes, c.limit);
+        writeBytes(at("full.str"), c.structure);
+        ui.messages.clear();
+        const LoadStatus status = openNativeTableFile(other, ui, at("full.zmb"));
+        if (c.refusal.empty()) {
+            EXPECT_EQ(status, LoadStatus::Loaded);
+            EXPECT_TRUE(ui.messages.empty()) << ui.lastMessage();
+            EXPECT_NE(other.table.speciesRecords[1].name, "In memory");
+            continue;
+        }
+        EXPECT_EQ(status, LoadStatus::Failed);
+        EXPECT_EQ(ui.lastMessage(), "The table file " + at("full.zmb") + " cannot be read: " + c.refusal + ".");
+        EXPECT_EQ(other.table.speciesRecords[1].name, "In memory");
+        EXPECT_EQ(readBytes(fs::path(other.runFolder) / "hlavicka.stc"), work);
+    }
+    writeBytes(at("full.str"), structure);
 }
 
 TEST_F(TableRoundTrip, FormallyDeletedRowsComeBackUncoloured) {

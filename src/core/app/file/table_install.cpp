@@ -142,8 +142,8 @@ std::optional<std::string> readAllOf(SequentialFile& file) {
 
 // Stages the table file's side files (.str, .exp) as the new header work
 // files, or their removal when the table has none. Returns the problem when
-// a copy fails or the header data file is refused (a record past
-// maxRecordLength, lines of another length); nothing is committed.
+// a copy fails or a side file is refused (a record or a field start past
+// maxRecordLength, data lines of another length); nothing is committed.
 std::optional<std::string> stageSideFiles(const std::string& path, std::int32_t maxRecordLength,
                                           WorkFileUpdate& structure, WorkFileUpdate& data) {
     for (auto [update, extension] : {std::pair{&structure, "str"}, std::pair{&data, "exp"}}) {
@@ -152,8 +152,9 @@ std::optional<std::string> stageSideFiles(const std::string& path, std::int32_t 
             update->markRemove();
             continue;
         }
-        if (update == &data)
-            if (auto refused = checkHeaderDataFile(*side, maxRecordLength)) return refused;
+        const auto refused = update == &data ? checkHeaderDataFile(*side, maxRecordLength)
+                                             : checkHeaderStructureFile(*side, maxRecordLength);
+        if (refused) return refused;
         if (!update->copyFrom(*side)) return utf8ToCp1250(update->error());
     }
     return std::nullopt;

@@ -60,7 +60,10 @@ bool replaceHeaderWorkFiles(AppState& state, Platform& platform, const std::opti
     WorkFileUpdate dataUpdate(headerDataWorkFile(state));
     bool ok = true;
     if (structure && data) {
-        if (auto refused = checkHeaderDataFile(*data, maxHeaderRecordBytes(state))) {
+        const std::int32_t bound = maxHeaderRecordBytes(state);
+        auto refused = checkHeaderStructureFile(*structure, bound);
+        if (!refused) refused = checkHeaderDataFile(*data, bound);
+        if (refused) {
             tellRefusal(platform, ImportError{*refused, "", 0});
             return false;
         }

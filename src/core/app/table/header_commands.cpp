@@ -83,12 +83,25 @@ std::optional<std::string> checkHeaderDataFile(const std::string& path, std::int
     return "the header data file " + utf8ToCp1250(path) + " is refused: " + wrong->problem;
 }
 
+std::optional<std::string> checkHeaderStructureFile(const std::string& path, std::int32_t maxRecordLength) {
+    const auto structure = readWholeFile(path);
+    if (!structure) return "the header structure file " + utf8ToCp1250(path) + " cannot be read";
+    const auto layout = readHeaderStructure(*structure, maxRecordLength);
+    if (layout.ok() || layout.error->kind != ReadError::Kind::TooLong) return std::nullopt;
+    return "the header structure file " + utf8ToCp1250(path) + " is refused: " + layout.error->problem;
+}
+
 void loadHeaderLayout(AppState& state, UserInterface& ui) {
-    const auto structure = readWholeFile(headerStructureWorkFile(state));
+    const std::string path = headerStructureWorkFile(state);
+    const auto structure = readWholeFile(path);
     if (!structure) return;
     auto layout = readHeaderStructure(*structure, maxHeaderRecordBytes(state));
     if (!layout.ok()) {
-        ui.messageBox(kBadStructure, MsgButtons::Ok, MsgIcon::Critical, "Program Info");
+        const bool pastTheBound = layout.error->kind == ReadError::Kind::TooLong;
+        ui.messageBox(pastTheBound ? "The header structure file " + utf8ToCp1250(path) + " cannot be read: " +
+                                         layout.error->problem + "."
+                                   : std::string(kBadStructure),
+                      MsgButtons::Ok, MsgIcon::Critical, "Program Info");
         state.headerFieldTable = HeaderFieldTable{};
         state.headerFieldTable.fields.emplace_back();
         return;

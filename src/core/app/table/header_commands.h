@@ -45,9 +45,15 @@ HeaderWrite writeHeaderRecords(UserInterface& ui, WorkFileUpdate& update, const 
 // a record of that length. Else what is wrong, naming the file and the line.
 std::optional<std::string> checkHeaderDataFile(const std::string& path, std::int32_t maxRecordLength);
 
+// Nothing when the header structure file at path may become the structure
+// work file: no field of it starts past maxRecordLength. Else what is wrong,
+// naming the file and the line. (A structure of another fault is told when
+// its layout loads.)
+std::optional<std::string> checkHeaderStructureFile(const std::string& path, std::int32_t maxRecordLength);
+
 // Loads the header field layout from the structure work file and the record
 // length from the data work file. A structure it refuses gives no layout,
-// with a message.
+// with a message (naming the line of a field past the longest record).
 void loadHeaderLayout(AppState& state, UserInterface& ui);
 
 // An outside header structure and data file read and matched to the

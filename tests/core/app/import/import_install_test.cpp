@@ -14,6 +14,7 @@
 #include "core/app/import/import_manager.h"
 #include "core/app/import/import_table_commands.h"
 #include "core/app/import/import_xml_commands.h"
+#include "core/app/settings.h"
 #include "core/app/table/header_commands.h"
 #include "core/app/table/undo_commands.h"
 #include "core/app/table/work_files.h"
@@ -163,6 +164,60 @@ TEST_F(ImportInstall, EveryImportLeavesTheStateOpenLeaves) {
         c.run(state, platform);
         ASSERT_NE(trim(state.table.speciesRecords[1].name), "Old a");
         EXPECT_EQ(look(), opened);
+    }
+}
+
+// The header files beside an imported text table are held to the longest
+// header record of the settings: records and a field start of exactly the
+// bound are taken, one past it refuses the import, naming the file and its
+// line, and the table and its header work files stay as they were.
+TEST_F(ImportInstall, HeaderFilesBesideAnImportedTablePastTheBoundRefuseIt) {
+    const std::string set = folder.file("set");
+    fs::create_directories(set);
+    for (const char* name : {"plots.TXT", "plots.tab", "PLOTS.STR", "plots.Exp"})
+        fs::copy_file(fixturePath(name), set + "/" + name, fs::copy_options::overwrite_existing);
+    const std::string structure = readBytes(set + "/PLOTS.STR");
+    ASSERT_EQ(readBytes(set + "/plots.Exp").substr(0, 12), "12    450 \r\n");  // records of 10
+    struct Case {
+        const char* what;
+        const char* limit;
+        std::string structure;
+        std::string refusal;  // "" when imported
+    };
+    const Case cases[] = {
+        {"records of the bound", "10", structure, ""},
+        {"a field starting at the bound", "10", structure + "  10  Last\r\n", ""},
+        {"records a byte over", "9", structure,
+         "the header data file " + set + "/plots.Exp is refused: line 1 is longer than the longest header record "
+                                        "allowed (9 characters)"},
+        {"a field starting past the bound", "10", structure + "  11  Beyond\r\n",
+         "the header structure file " + set + "/PLOTS.STR is refused: the field of line 3 starts at column 11, past "
+                                             "the longest header record allowed (10 characters)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadOldTable();
+        writeBytes(headerStructureWorkFile(state), "   1  Old field\r\n");
+        writeBytes(headerDataWorkFile(state), "old 1\r\nold 2\r\n");
+        setSettingText(state, Setting::maxHeaderRecordBytes, c.limit);
+        writeBytes(set + "/PLOTS.STR", c.structure);
+        platform.messages.clear();
+        platform.fileAnswers = {set + "/plots.TXT"};
+        const auto text = readTextTableSet(state, platform);
+        ASSERT_TRUE(text);
+        const ImportOutcome outcome = importTextTable(state, platform, *text, text->pending.coverValues);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(outcome, ImportOutcome::Imported);
+            EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+            EXPECT_EQ(state.headerFieldTable.recordLength, 10);
+            continue;
+        }
+        EXPECT_EQ(outcome, ImportOutcome::Refused);
+        ASSERT_FALSE(platform.messages.empty());
+        EXPECT_NE(platform.lastMessage().find(c.refusal), std::string::npos) << platform.lastMessage();
+        EXPECT_EQ(trim(state.table.speciesRecords[1].name), "Old a");
+        EXPECT_EQ(readBytes(headerStructureWorkFile(state)), "   1  Old field\r\n");
+        EXPECT_EQ(readBytes(headerDataWorkFile(state)), "old 1\r\nold 2\r\n");
     }
 }
 

@@ -175,6 +175,47 @@ TEST_F(ImportCommandsTest, FinishRefusesATotalAbove999) {
     EXPECT_NE(platform.lastMessage().find("(Current length: 1000)"), std::string::npos);
 }
 
+// A record holds the table number (6 characters) and the chosen fields,
+// the relevé number among them: a record of exactly the bound is written,
+// one a byte over is refused and the header work files stay as they were.
+TEST_F(ImportCommandsTest, FinishRefusesRecordsPastTheBound) {
+    struct Case {
+        const char* limit;
+        std::vector<int> chosen;
+        std::string refusal;  // "" when written
+    };
+    const std::string over = "The header data cannot be written: its records would be ";
+    const Case cases[] = {
+        {"12", {0}, ""},
+        {"11", {0}, over + "12 characters long, more than the longest header record allowed (11 characters)."},
+        {"1005", {0, 1}, ""},
+        {"1004", {0, 1}, over + "1005 characters long, more than the longest header record allowed (1004 characters)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.limit) + " for " + std::to_string(c.chosen.size()) + " fields");
+        std::ofstream(headerStructureWorkFile(state), std::ios::binary) << "   1  Old\r\n";
+        std::ofstream(headerDataWorkFile(state), std::ios::binary) << "old   \r\n";
+        setSettingText(state, Setting::maxHeaderRecordBytes, c.limit);
+        XmlImportSession session;
+        session.imported = true;
+        session.path = fixturePath("turboveg_two_plots.xml");
+        session.choice.available = {{"Relev\xE9 number", 6, "releve_nr"}, {"Long", 993, "x"}};
+        session.choice.chosen = c.chosen;
+        platform.messages.clear();
+        const bool written = finishXmlHeaders(state, platform, session);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(written);
+            EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+            EXPECT_EQ(state.headerFieldTable.recordLength, std::stoi(c.limit));
+            continue;
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(platform.lastMessage().substr(0, platform.lastMessage().find('\r')), c.refusal);
+        EXPECT_TRUE(oldTableKept());
+        EXPECT_EQ(readFile(headerStructureWorkFile(state)), "   1  Old\r\n");
+    }
+}
+
 TEST_F(ImportCommandsTest, ImportManagerRunsAllStepsAndImports) {
     const std::string table = write("tab.cc!", readFile(fixturePath("cornell_multiline.cc!")));
     write("TAB.STR", "   1  Code\r\n   5  Releve Number\r\n");

@@ -46,6 +46,24 @@ TEST_F(HeaderFiles, FieldLayoutAndRecordLength) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// A field that starts at the bound loads; one past it gives no layout and a
+// message naming the work file and the line.
+TEST_F(HeaderFiles, AFieldPastTheBoundGivesNoLayoutAndNamesItsLine) {
+    setSettingText(state, Setting::maxHeaderRecordBytes, "11");
+    writeBytes(workFile("hlavicka.exc"), "     9Brno \r\n");
+    writeBytes(workFile("hlavicka.stc"), "   1  Relev\xE9 number\r\n  11  Locality\r\n");
+    loadHeaderLayout(state, ui);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(state.headerFieldTable.fieldCount, 2);
+
+    writeBytes(workFile("hlavicka.stc"), "   1  Relev\xE9 number\r\n  12  Locality\r\n");
+    loadHeaderLayout(state, ui);
+    EXPECT_EQ(state.headerFieldTable.fieldCount, 0);
+    EXPECT_EQ(ui.lastMessage(), "The header structure file " + workFile("hlavicka.stc") +
+                                    " cannot be read: the field of line 2 starts at column 12, past the longest "
+                                    "header record allowed (11 characters).");
+}
+
 TEST_F(HeaderFiles, AThousandFieldsAtMost) {
     std::string lines;
     for (int k = 1; k <= 1000; ++k) lines += rightAlign(std::to_string(k), 4) + "  Field " + std::to_string(k) + "\r\n";
