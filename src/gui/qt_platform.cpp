@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QTime>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
@@ -85,9 +86,20 @@ QWidget* windowStartingWork(QWidget* fallback) {
 
 bool keepsOnTop(const QWidget* w) { return w && (w->windowFlags() & Qt::WindowStaysOnTopHint); }
 
-// Raises and activates a box each time it is shown. A window manager may
-// still map a new window below one that keeps itself on top; without one,
-// stacking is only what the program asks for.
+// Raises and activates a window that is being shown, and again once the
+// window system has mapped it. A window manager may still map a new window
+// below one that keeps itself on top; without one, stacking is only what
+// the program asks for.
+void raiseAndActivate(QWidget* w) {
+    w->raise();
+    w->activateWindow();
+    QTimer::singleShot(0, w, [w] {
+        w->raise();
+        w->activateWindow();
+    });
+}
+
+// Raises and activates a box each time it is shown.
 class RaiseWhenShown : public QObject {
 public:
     using QObject::QObject;
@@ -95,29 +107,83 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show)
-            if (auto* w = qobject_cast<QWidget*>(watched)) {
-                w->raise();
-                w->activateWindow();
-                QTimer::singleShot(0, w, [w] {
-                    w->raise();
-                    w->activateWindow();
-                });
-            }
+            if (auto* w = qobject_cast<QWidget*>(watched)) raiseAndActivate(w);
+        return false;
+    }
+};
+
+// Whether a visible window of ours other than `except` keeps itself on top.
+bool anotherKeepsOnTop(const QWidget* except) {
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != except && w->isVisible() && keepsOnTop(w)) return true;
+    return false;
+}
+
+// Marks the windows that keep themselves on top only because another of ours did when they opened.
+constexpr const char* kOnTopForAnother = "kavroOnTopForAnother";
+// Marks the windows whose keeping on top the user chose (the topmost toggle): the rule leaves them be.
+constexpr const char* kOnTopChosen = "kavroOnTopChosen";
+
+// A window that a dialog (or a command from it) starts belongs to a window
+// of ours and is a dialog or tool window: not the main window, a menu, a
+// list that drops down or a tip.
+bool isStartedWindow(const QWidget* w) {
+    if (!w->isWindow() || !w->parentWidget()) return false;
+    switch (w->windowType()) {
+        case Qt::Window:
+        case Qt::Dialog:
+        case Qt::Sheet:
+        case Qt::Tool: return true;
+        default: return false;
+    }
+}
+
+// Sets or clears the keep-on-top flag of a window that is created but not
+// yet mapped, in the toolkit and in what the window system is told, without
+// the hiding and showing again that setWindowFlag would do.
+void setOnTopBeforeMapping(QWidget* w, bool on) {
+    w->overrideWindowFlags(w->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
+    if (QWindow* handle = w->windowHandle()) handle->setFlags(handle->flags().setFlag(Qt::WindowStaysOnTopHint, on));
+}
+
+// Every window that a dialog starts stands in front as a box does: it keeps
+// itself on top while another of ours does (set before it is mapped), and
+// it is raised and made active once shown.
+class StartedWindowsInFront : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || event->spontaneous()) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !isStartedWindow(w) || w->property(kOnTopChosen).toBool()) return false;
+        const bool marked = w->property(kOnTopForAnother).toBool();
+        if (!keepsOnTop(w) || marked) {
+            const bool onTop = anotherKeepsOnTop(w);
+            if (onTop != keepsOnTop(w)) setOnTopBeforeMapping(w, onTop);
+            w->setProperty(kOnTopForAnother, onTop);
+        }
+        raiseAndActivate(w);
         return false;
     }
 };
 
 }  // namespace
 
+void keepStartedWindowsInFront() {
+    static QPointer<StartedWindowsInFront> filter;
+    if (filter || !qApp) return;
+    filter = new StartedWindowsInFront(qApp);
+    qApp->installEventFilter(filter);
+}
+
 QWidget* askingWindow(QWidget* fallback) { return windowStartingWork(fallback); }
 
 void standInFront(QWidget* box, const QWidget* asker) {
     // A box below a window that keeps itself on top would wait unseen for
     // its answer, so it keeps itself on top too while any of ours does.
-    bool onTop = keepsOnTop(asker);
-    for (const QWidget* w : QApplication::topLevelWidgets())
-        onTop = onTop || (w != box && w->isVisible() && keepsOnTop(w));
-    if (onTop) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (keepsOnTop(asker) || anotherKeepsOnTop(box)) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box->installEventFilter(new RaiseWhenShown(box));
 }
 
@@ -137,6 +203,8 @@ QStringList qtFilters(const std::string& filter) {
 }
 
 QtPlatform::QtPlatform() : platform_{*this, *this, *this, *this, *this} {
+    // Windows started from a dialog stand in front as its boxes do.
+    keepStartedWindowsInFront();
     const char* current = std::setlocale(LC_NUMERIC, nullptr);
     startLocale_ = current ? current : "C";
 }
@@ -342,8 +410,9 @@ void QtPlatform::beginLongWork(const std::string& caption) {
     QWidget* starter = windowStartingWork(parent_);
     auto* dialog = new QProgressDialog(fromCp1250(caption), QStringLiteral("&Cancel"), 0, 100, starter);
     dialog->setWindowTitle(QStringLiteral("KAVRO"));
-    if (starter && (starter->windowFlags() & Qt::WindowStaysOnTopHint))
-        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // The starter may be the main window (a box just closed took the
+    // activation along): the box stands in front of every window of ours.
+    standInFront(dialog, starter);
     // Nothing but the box (and the starting window's Cancel) takes input
     // while the work runs; windows still repaint.
     dialog->setWindowModality(Qt::NonModal);
@@ -376,6 +445,7 @@ void QtPlatform::setTopmost(const std::string& window, bool on) {
     if (found == windows_.end() || !found->second) return;
     QWidget* w = found->second;
     const bool visible = w->isVisible();
+    w->setProperty(kOnTopChosen, true);
     w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
     // Changing a window flag hides the window.
     if (visible) w->show();

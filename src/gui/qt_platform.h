@@ -34,6 +34,11 @@ QWidget* askingWindow(QWidget* fallback);
 // the window that asked it, on any window manager: it keeps itself on top
 // while that window or another of ours does, and is raised when shown.
 void standInFront(QWidget* box, const QWidget* asker);
+// The same for every window a dialog starts (the dialog's own windows and
+// the windows of the commands it runs): one filter on the application makes
+// a window that opens while another of ours keeps itself on top keep itself
+// on top too, and raises it once shown. Installing it again changes nothing.
+void keepStartedWindowsInFront();
 
 class QtPlatform final : public UserInterface, public Processes, public Locale, public Clock, public ErrorDialog {
 public:

@@ -1,22 +1,39 @@
-// A message asked from a dialog that keeps itself on top comes up in front
-// of that dialog: the Cornell export with a power that is not a number. With
-// KAVRO_FRONT_SHOT naming a file, a picture of the whole screen while the
-// message is up is saved there (under an X server it shows the stacking the
-// server really made).
+// Boxes and windows started from a dialog that keeps itself on top come up
+// in front of it: a message from the Cornell export, the DELMORA driver
+// beside the PC-ORD dialog, the progress box of Gradient Analysis over every
+// species, the graph of one species, DELMORA's chooser of a header field.
+// With KAVRO_FRONT_SHOT naming a file, a picture of the whole screen while
+// the Cornell message is up is saved there; with KAVRO_FRONT_SHOT_DIR naming
+// a folder, one picture per started window. Under an X server
+// (QT_QPA_PLATFORM=xcb) the pictures and the check of the pixels on screen
+// show the stacking the server really made.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 
+#include "core/app/indicators/indicator_commands.h"
+#include "core/app/settings.h"
 #include "gui/dialog_registry.h"
+#include "gui/dialogs/indicators/response_curves_dialog.h"
+#include "gui/dialogs/indicators/response_graph_window.h"
+#include "gui/dialogs/sorting/header_field_sort_dialog.h"
 #include "gui/qt_platform.h"
 #include "main_window_fixture.h"
+#include "support/real_processes.h"
 
 namespace kavro::gui {
 namespace {
@@ -73,6 +90,262 @@ TEST_F(BoxInFront, ErrorFromTheCornellExportStandsInFrontOfIt) {
     EXPECT_TRUE(onTop);
     EXPECT_TRUE(transient);
     dialog->close();
+}
+
+
+// What a window started from a dialog looked like once it was up.
+struct SeenWindow {
+    bool came = false;
+    bool onTop = false;        // the toolkit's flag
+    bool onTopNative = false;  // what the window system was told
+    // Under an X server: the share of the window's pixels that the screen
+    // shows as the window draws them (1: nothing of ours covers it).
+    double shownShare = -1;
+};
+
+double shareShown(QWidget* w) {
+    const QRect area = w->geometry();
+    const QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage screen =
+        w->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    if (own.size() != screen.size() || own.isNull()) return 0;
+    qint64 same = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x) same += own.pixel(x, y) == screen.pixel(x, y);
+    return static_cast<double>(same) / (static_cast<double>(own.width()) * own.height());
+}
+
+// A window started from a dialog: how the window that starts it is opened
+// (the dialog, or the main window whose command opens a dialog beside the
+// window), what starts the window, how it is found once up, how it is closed, and the boxes that
+// come before or after it (answered by `answer`, true when it took one).
+struct StartCase {
+    const char* what;
+    std::function<QWidget*()> openStarter;
+    std::function<void(QWidget* starter)> start;
+    std::function<QWidget*()> started;
+    std::function<void(QWidget* window)> close;
+    std::function<bool()> answer = [] { return false; };
+    const char* shot = nullptr;  // picture name under KAVRO_FRONT_SHOT_DIR
+};
+
+QWidget* visibleWindow(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
+    return nullptr;
+}
+
+QProgressDialog* visibleProgress() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) return p;
+    return nullptr;
+}
+
+// Runs the case: polls while the start runs, answers boxes, and records the
+// started window once the server has had time to map and stack it.
+SeenWindow runStartCase(const StartCase& c) {
+    SeenWindow seen;
+    QWidget* starter = c.openStarter();
+    if (!starter) return seen;
+    starter->raise();
+    starter->activateWindow();
+    QApplication::setActiveWindow(starter);
+    QApplication::processEvents();
+    QTimer poll;
+    poll.setInterval(20);
+    int polls = 0;
+    bool closed = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (c.answer()) return;
+        if (closed) return;
+        QWidget* w = c.started();
+        if (!w || !w->isVisible()) return;
+        if (++polls < 15) return;
+        seen.came = true;
+        seen.onTop = w->windowFlags() & Qt::WindowStaysOnTopHint;
+        seen.onTopNative = w->windowHandle() && (w->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) seen.shownShare = shareShown(w);
+        if (const QString folder = qEnvironmentVariable("KAVRO_FRONT_SHOT_DIR"); !folder.isEmpty() && c.shot) {
+            EXPECT_TRUE(w->screen()->grabWindow(0).save(folder + QLatin1Char('/') + QLatin1String(c.shot), "PNG"));
+        }
+        closed = true;
+        c.close(w);
+    });
+    poll.start();
+    c.start(starter);
+    // Windows opened without an event loop of their own are looked at here.
+    QElapsedTimer clock;
+    clock.start();
+    while (!closed && clock.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    poll.stop();
+    return seen;
+}
+
+QPushButton* buttonCaptioned(QWidget* window, const QString& caption) {
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->text() == caption) return b;
+    return nullptr;
+}
+
+// Answers the box that is up with its default button; true when there was one.
+bool answerDefault() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return false;
+    if (QAbstractButton* b = box->defaultButton()) {
+        b->click();
+    } else {
+        box->accept();
+    }
+    return true;
+}
+
+// An R that reports progress for a few seconds and ends without a result.
+std::string slowR(const QString& folder) {
+    const QString path = folder + QStringLiteral("/slow-r");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("#!/bin/sh\nfor i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do\n"
+               "  echo \"PROGRESS $i 40\"; sleep 0.2\ndone\nexit 1\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path.toStdString();
+}
+
+TEST_F(BoxInFront, WindowsStartedBesideADialogOnTopStandInFront) {
+    scripted.fileAnswers.push_back(exampleTable(dir.path().toStdString()));
+    form.action(QStringLiteral("file(0)"))->trigger();
+    ASSERT_GT(state.table.releveCount, 10);
+    state.shell.programFile = KAVRO_SOURCE_DIR "/tools/r/kavro";
+    QtPlatform qt;
+    qt.setDialogParent(&form);
+    const auto open = [&](const char* name) {
+        return openDialog(name, &form, state, qt.platform(), form.runner()) ? visibleWindow(name) : nullptr;
+    };
+    const QString output = dir.filePath(QStringLiteral("all-species.txt"));
+    const std::string slow = slowR(dir.path());
+    ASSERT_TRUE(storeIndicatorAveragesInHead(state, qt.platform(), 4));  // moisture as the gradient
+    const auto openGradient = [&](const std::string& r) -> QWidget* {
+        setSettingText(state, Setting::rPath, r);
+        return open("ResponseCurvesDialog");
+    };
+
+    const StartCase cases[] = {
+        {"the DELMORA driver beside the PC-ORD dialog that it opens",
+         [&]() -> QWidget* { return &form; },
+         [&](QWidget*) { open("DelmoraRunDialog"); },
+         [] { return visibleWindow("DelmoraRunDialog"); },
+         [](QWidget* w) { w->close(); }, [] { return false; }, "delmora-driver-in-front.png"},
+        {"the progress box of Analyse All Species in Gradient Analysis",
+         [&]() -> QWidget* { return openGradient(slow); },
+         [](QWidget* d) {
+             auto* gradient = static_cast<ResponseCurvesDialog*>(d);
+             gradient->chooseMode(2);
+             gradient->calculate();
+         },
+         []() -> QWidget* { return visibleProgress(); },
+         [](QWidget* w) { static_cast<QProgressDialog*>(w)->cancel(); },
+         [&] {
+             if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                 files->selectFile(output);
+                 QMetaObject::invokeMethod(files, "accept");
+                 return true;
+             }
+             return answerDefault();
+         },
+         "response-progress-in-front.png"},
+        {"the graph window of one species in Gradient Analysis (R)",
+         [&]() -> QWidget* { return openGradient(installedRscript()); },
+         [](QWidget* d) {
+             auto* gradient = static_cast<ResponseCurvesDialog*>(d);
+             gradient->chooseMode(0);
+             for (int f = 1; f < 4; ++f) gradient->functionBox(f)->setChecked(false);
+             gradient->calculate();
+         },
+         []() -> QWidget* {
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (dynamic_cast<ResponseGraphWindow*>(w) && w->isVisible()) return w;
+             return nullptr;
+         },
+         [](QWidget* w) { static_cast<QDialog*>(w)->accept(); }, answerDefault, "response-graph-in-front.png"},
+        {"the header field chooser of DELMORA's Load env. data",
+         [&]() -> QWidget* { return open("DelmoraRunDialog"); },
+         [](QWidget* d) { buttonCaptioned(d, QStringLiteral("&Load env. data"))->click(); },
+         []() -> QWidget* {
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (dynamic_cast<HeaderFieldSortDialog*>(w) && w->isVisible()) return w;
+             return nullptr;
+         },
+         [](QWidget* w) { static_cast<QDialog*>(w)->reject(); },
+         answerDefault, "delmora-env-field-in-front.png"},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SeenWindow seen = runStartCase(c);
+        ASSERT_TRUE(seen.came);
+        EXPECT_TRUE(seen.onTop);
+        EXPECT_TRUE(seen.onTopNative);
+        if (seen.shownShare >= 0) {
+            EXPECT_GT(seen.shownShare, 0.97);
+        }
+        for (const char* name : {"DelmoraRunDialog", "PcOrdClusterDialog", "ResponseCurvesDialog"})
+            if (QWidget* w = visibleWindow(name)) w->close();
+        QApplication::processEvents();
+    }
+}
+
+
+bool keepsOnTopEverywhere(const QWidget* w) {
+    return (w->windowFlags() & Qt::WindowStaysOnTopHint) && w->windowHandle() &&
+           (w->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+}
+
+bool keepsOnTopAnywhere(const QWidget* w) {
+    return (w->windowFlags() & Qt::WindowStaysOnTopHint) ||
+           (w->windowHandle() && (w->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+}
+
+// The rule for windows that open while a dialog keeps itself on top: such a
+// window keeps itself on top only while another of ours does, the user's
+// choice of the topmost toggle stands, and the main window is left alone.
+TEST(StartedWindowsInFront, KeepOnTopOnlyWhileAnotherOfOursDoes) {
+    QtPlatform qt;
+    QMainWindow main;
+    main.show();
+    QDialog topmost(&main, Qt::Tool | Qt::WindowStaysOnTopHint);
+    QDialog started(&main);
+    QDialog chosen(&main);
+    qt.registerWindow("Chosen", &chosen);
+    const auto showAndLook = [](QWidget& w) {
+        w.show();
+        QApplication::processEvents();
+    };
+
+    showAndLook(started);
+    EXPECT_FALSE(keepsOnTopAnywhere(&started)) << "nothing of ours keeps on top";
+    started.hide();
+
+    showAndLook(topmost);
+    showAndLook(started);
+    EXPECT_TRUE(keepsOnTopEverywhere(&started)) << "opened while a dialog keeps on top";
+    started.hide();
+
+    topmost.hide();
+    showAndLook(started);
+    EXPECT_FALSE(keepsOnTopAnywhere(&started)) << "opened again once none does";
+    started.hide();
+
+    showAndLook(topmost);
+    qt.setTopmost("Chosen", false);
+    showAndLook(chosen);
+    EXPECT_FALSE(keepsOnTopAnywhere(&chosen)) << "the user switched it off";
+
+    main.hide();
+    showAndLook(main);
+    EXPECT_FALSE(keepsOnTopAnywhere(&main));
 }
 
 }  // namespace
