@@ -41,6 +41,20 @@ TEST(ResponseData, LinesFollowTheRelevéIdsWithTrimmedQuotedFields) {
               "Briza media;0.00;0.00;0.00\r\n");
 }
 
+TEST(ResponseData, AFieldIsQuotedWhenItHoldsASemicolonOrAQuote) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Poa annua", "Poa annua"},
+        {"a;b", "\"a;b\""},
+        {"Carex \"nigra\"", "\"Carex \"\"nigra\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"", ""},
+    };
+    for (const auto& [text, field] : cases) EXPECT_EQ(responseField(text), field) << text;
+    // The script's reader takes the quoted field back as it was.
+    EXPECT_EQ(splitResponseFields(responseField("Carex \"nigra\"") + ";0.10"),
+              (std::vector<std::string>{"Carex \"nigra\"", "0.10"}));
+}
+
 TEST(ResponseData, CallWordsNameEveryArgumentOfTheScript) {
     ResponseCall call;
     call.typeOfMode = 2;
@@ -165,6 +179,28 @@ TEST(OptimumData, ReactionClassesOfShownSpeciesWithCover) {
         for (int j = 1; j <= 40; ++j) expected += (c == 4 || c == 6) && j == 1 ? ";1" : ";0";
     EXPECT_EQ(lines[2].substr(lines[2].find(';')), expected);
     EXPECT_TRUE(anyReactionValue(t));
+}
+
+TEST(OptimumData, ClassesOneToNineAndNoOthers) {
+    const std::vector<test::TestSpecies> species{{"nine", 6, "", {"", "", "", "", "9"}},
+                                                 {"nine and a half", 6, "", {"", "", "", "", "9.5"}},
+                                                 {"one", 6, "", {"", "", "", "", "1"}},
+                                                 {"a half", 6, "", {"", "", "", "", "0.5"}}};
+    Table t = test::indicatorTable(species, 2, {{1, 1, 5}, {2, 1, 5}, {3, 1, 5}, {4, 1, 5}, {1, 2, 5}});
+    EXPECT_EQ(reactionClassCounts(t, 1), (std::array<int, 10>{0, 1, 0, 0, 0, 0, 0, 0, 0, 1}));
+    const std::vector<std::string> lines = splitTextLines(optimumDataText(t));
+    ASSERT_GE(lines.size(), 4u);
+    std::string expected;
+    for (int c = 1; c <= 9; ++c)
+        for (int j = 1; j <= 40; ++j) expected += (c == 1 || c == 9) && j == 1 ? ";1" : ";0";
+    EXPECT_EQ(lines[2].substr(lines[2].find(';')), expected);
+    // Relevé 2 holds only the class 9 species.
+    EXPECT_EQ(lines[3].substr(lines[3].find(';') + 8 * 80, 4), ";1;0");
+    // A table whose only reaction value is 9 has one.
+    Table nineOnly = test::indicatorTable({species[0], species[1]}, 1, {{1, 1, 5}});
+    EXPECT_TRUE(anyReactionValue(nineOnly));
+    nineOnly.speciesIndicatorValues[ix(nineOnly.speciesRecords[1].id)][5] = indicatorFromText("9.5");
+    EXPECT_FALSE(anyReactionValue(nineOnly));
 }
 
 }  // namespace

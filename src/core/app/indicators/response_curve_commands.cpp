@@ -12,6 +12,7 @@
 #include "core/app/table/header_rows.h"
 #include "core/app/table/undo_commands.h"
 #include "core/formats/response_table.h"
+#include "core/header/selected_cells.h"
 #include "core/indicators/response_curves.h"
 #include "core/util/files.h"
 #include "core/util/flag_guard.h"
@@ -103,15 +104,18 @@ std::string scriptProblem(const std::string& path) {
     return {};
 }
 
-// The count of the script's "LEFT OUT n" line.
-std::int64_t leftOutCount(std::string_view output) {
+// The count of the script's "LEFT OUT n" line; none when the line is missing or its count is no whole number.
+std::optional<std::int64_t> leftOutCount(std::string_view output) {
     constexpr std::string_view kWord = "LEFT OUT ";
-    const std::size_t p = output.find(kWord);
-    if (p == std::string_view::npos) return 0;
-    std::int64_t n = 0;
-    const char* from = output.data() + p + kWord.size();
-    std::from_chars(from, output.data() + output.size(), n);
-    return n;
+    for (const std::string& line : splitTextLines(output)) {
+        if (!line.starts_with(kWord)) continue;
+        const std::string count = trim(std::string_view(line).substr(kWord.size()));
+        std::int64_t n = 0;
+        const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
+        if (ec != std::errc() || end != count.data() + count.size()) return std::nullopt;
+        return n;
+    }
+    return std::nullopt;
 }
 
 bool isPng(std::string_view bytes) { return bytes.size() > 8 && bytes.starts_with("\x89PNG\r\n\x1a\n"); }
@@ -125,8 +129,8 @@ struct RRun {
 
 // Writes the data, runs the script, reads and checks its table (and graph).
 RRun runScript(const AppState& state, Platform& platform, const std::string& program, const std::string& caption,
-               const std::string& data, const std::vector<std::string>& words, const std::vector<std::string>& names,
-               std::size_t fieldCount, bool wantGraph) {
+               const std::string& data, std::size_t sent, const std::vector<std::string>& words,
+               const std::vector<std::string>& names, std::size_t fieldCount, bool wantGraph) {
     RRun run;
     std::string error;
     const auto folder = OutsideRunFolder::make(state, error);
@@ -176,7 +180,15 @@ RRun runScript(const AppState& state, Platform& platform, const std::string& pro
         }
         run.graph = std::move(*png);
     }
-    run.leftOut = leftOutCount(result.output);
+    // A count outside 0..sent means the script and this program disagree about the data.
+    const std::optional<std::int64_t> leftOut = leftOutCount(result.output);
+    if (!leftOut || *leftOut < 0 || *leftOut > static_cast<std::int64_t>(sent)) {
+        const std::string said = leftOut ? "says it left out " + std::to_string(*leftOut) : "does not say how many it left out";
+        tell(platform, "R " + said + " of the " + std::to_string(sent) +
+                           " relev\xE9s sent; nothing was taken from its result.");
+        return run;
+    }
+    run.leftOut = *leftOut;
     run.table = std::move(read.staged);
     return run;
 }
@@ -184,7 +196,7 @@ RRun runScript(const AppState& state, Platform& platform, const std::string& pro
 std::optional<std::string> askOutputFile(const AppState& state, Platform& platform, int function) {
     FileDialogRequest request;
     const std::string caption = functionCaption(function);
-    request.title = "Export of Species Responce Important Values for " + caption;
+    request.title = "Export of Species Response Important Values for " + caption;
     const std::string name = "KAVRO_final_output" + caption + ".txt";
     request.fileName = state.workingFolder.empty() ? name : (fs::path(state.workingFolder) / name).string();
     request.filter = "Text file TXT|*.txt|All files (*.*)|*.*";
@@ -255,7 +267,7 @@ ResponseRunResult runResponseCurves(AppState& state, Platform& platform, const R
         rows.push_back(p.currentSpeciesRow);
     } else if (p.mode == 1) {
         for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r)
-            if (t.speciesColours[ix(r)].index == p.speciesColour) rows.push_back(r);
+            if (t.speciesColours[ix(r)].index == p.speciesColour && !isGroupRow(t, r)) rows.push_back(r);
         if (rows.empty()) {
             tell(platform, "Please, select some " + toUpperCp1250(speciesColourName(p.speciesColour)) + " species!");
             return result;
@@ -265,7 +277,13 @@ ResponseRunResult runResponseCurves(AppState& state, Platform& platform, const R
             return result;
         }
     } else {
-        for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r) rows.push_back(r);
+        // The "###" rows of species groups hold no species.
+        for (std::int32_t r = 1; r <= t.shownSpeciesCount; ++r)
+            if (!isGroupRow(t, r)) rows.push_back(r);
+        if (rows.empty()) {
+            tell(platform, "The table holds no species to analyse.", MsgIcon::Exclamation);
+            return result;
+        }
     }
     ResponseCall call;
     call.typeOfMode = p.mode == 1 ? 2 : 1;
@@ -302,8 +320,8 @@ ResponseRunResult runResponseCurves(AppState& state, Platform& platform, const R
     for (const std::int32_t r : rows) names.push_back(responseSpeciesName(t, r));
     const std::string data = responseDataText(t, releves, p.gradientName, rows);
     const std::size_t fieldCount = 1 + 6 * static_cast<std::size_t>(call.models.count());
-    RRun run = runScript(state, platform, program, kResponseProgressCaption, data, responseCallWords(call), names,
-                         fieldCount, call.printGraph);
+    RRun run = runScript(state, platform, program, kResponseProgressCaption, data, releves.size(),
+                         responseCallWords(call), names, fieldCount, call.printGraph);
     if (run.cancelled) {
         result.outcome = ResponseOutcome::Cancelled;
         return result;
@@ -369,7 +387,8 @@ GuiRequest runOptimumModels(AppState& state, Platform& platform) {
     call.models.gauss = true;
     call.binomialTrials = true;
     RRun run = runScript(state, platform, program, kOptimumProgressCaption, optimumDataText(t),
-                         responseCallWords(call), optimumLineNames(t), 7, false);
+                         9 * static_cast<std::size_t>(kReactionTrials), responseCallWords(call), optimumLineNames(t), 7,
+                         false);
     if (!run.table) return {};
     takeUndoBackup(state);
     Table& table = state.table;

@@ -79,7 +79,7 @@ std::string rProgram(const AppState& state);
 std::string responseScriptPath(const AppState& state);
 
 inline constexpr const char* kResponseScriptName = "KAVRO1.txt";
-inline constexpr const char* kResponseProgressCaption = "Calculation of Species Responce Curves ";
+inline constexpr const char* kResponseProgressCaption = "Calculation of Species Response Curves ";
 inline constexpr const char* kOptimumProgressCaption = "Ellenberg - Optimum";
 
 }  // namespace kavro

@@ -204,8 +204,8 @@ void ResponseCurvesDialog::addModelFrames(QGridLayout* body) {
     body->addWidget(hof, 3, 1);
     auto* models = new QVBoxLayout;
     auto* glm = styledFrame(QStringLiteral("GLM Models "), this);
-    glmModels_ = options(glm, {{"Automatic Selection", 1}, {"Order of Polynom 1", 11}, {"Order of Polynom 2", 12},
-                               {"Order of Polynom 3", 13}});
+    glmModels_ = options(glm, {{"Automatic Selection", 1}, {"Order of Polynomial 1", 11}, {"Order of Polynomial 2", 12},
+                               {"Order of Polynomial 3", 13}});
     auto* gam = styledFrame(QStringLiteral("GAM Models "), this);
     gamModels_ = options(gam, {{"Automatic Selection", 1}, {"Degrees of Freedom 3", 13}, {"Degrees of Freedom 4", 14},
                                {"Degrees of Freedom 5", 15}});

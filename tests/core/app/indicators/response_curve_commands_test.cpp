@@ -87,7 +87,7 @@ TEST_F(ResponseCurves, OneSpeciesGivesTheGraphAndFourModels) {
     EXPECT_EQ(g.relevesUsed, kReleves - 1);
     EXPECT_EQ(g.speciesName, "Peak");
     EXPECT_TRUE(r.ui.messages.empty());
-    EXPECT_EQ(r.ui.longWorkCaptions, (std::vector<std::string>{kResponseProgressCaption}));
+    EXPECT_EQ(r.ui.longWorkCaptions, (std::vector<std::string>{"Calculation of Species Response Curves "}));
     EXPECT_FALSE(state.tableModified);
 }
 
@@ -120,7 +120,7 @@ TEST_F(ResponseCurves, AllSpeciesFillTheSpeciesDataAndTheFileAfterOneBackup) {
     const ResponseRunResult result = run(p);
     ASSERT_EQ(result.outcome, ResponseOutcome::Stored) << r.ui.lastMessage();
     ASSERT_EQ(r.ui.fileDialogs.size(), 1u);
-    EXPECT_EQ(r.ui.fileDialogs[0].title, "Export of Species Responce Important Values for Gauss");
+    EXPECT_EQ(r.ui.fileDialogs[0].title, "Export of Species Response Important Values for Gauss");
     EXPECT_EQ(fs::path(r.ui.fileDialogs[0].fileName).filename(), "KAVRO_final_outputGauss.txt");
     const auto text = readWholeFile(out);
     ASSERT_TRUE(text.has_value());
@@ -246,6 +246,165 @@ TEST_F(ResponseCurves, OptimumModelsAreRefusedWithoutTableOrReactionValues) {
     EXPECT_NE(ui.lastMessage().find("No species of the table has a soil reaction value"), std::string::npos);
     EXPECT_EQ(state.table.shortHeaderValues, before.shortHeaderValues);
     EXPECT_TRUE(ui.processesStarted.empty());
+}
+
+// An R that answers with a fixed output, table and graph: what the program
+// makes of R's answer, without R.
+struct FakeR {
+    std::string output;
+    std::string table;
+    ScriptedPlatform::FakeProcess process() const {
+        ScriptedPlatform::FakeProcess fake;
+        fake.output = output;
+        fake.work = [table = table](const ProcessRequest& request) {
+            std::ofstream(fs::path(request.workingDirectory) / "result_table.csv", std::ios::binary) << table;
+            std::ofstream(fs::path(request.workingDirectory) / "graph.png", std::ios::binary) << "\x89PNG\r\n\x1a\n....";
+        };
+        return fake;
+    }
+};
+
+ResponseCurveParams gaussOnly() {
+    ResponseCurveParams p;
+    p.glm = p.gam = p.hof = false;
+    return p;
+}
+
+constexpr const char* kOneSpeciesTable =
+    "\"Species\";\"Gauss Optimum\";\"Gauss Minimum\";\"Gauss Maximum\";\"Gauss Optimum-prob.\";\"Gauss Interval\";"
+    "\"Gauss Model\"\r\n\"Peak\";5;3;7;0.8;4;\"Gauss\"\r\n";
+
+TEST_F(ResponseCurves, TheLeftOutCountMustLieWithinTheRelevésSent) {
+    struct Case {
+        const char* output;
+        ResponseOutcome outcome;
+        std::int64_t leftOut;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"PROGRESS 1 1\nLEFT OUT 0 \n", ResponseOutcome::Shown, 0, ""},
+        {"LEFT OUT 30\n", ResponseOutcome::Shown, 30, ""},
+        {"LEFT OUT 3\r\nPROGRESS 1 1\r\n", ResponseOutcome::Shown, 3, ""},
+        {"LEFT OUT -5\n", ResponseOutcome::Failed, 0, "R says it left out -5 of the 30 relev\xE9s sent"},
+        {"LEFT OUT 31\n", ResponseOutcome::Failed, 0, "R says it left out 31 of the 30 relev\xE9s sent"},
+        {"LEFT OUT 2x\n", ResponseOutcome::Failed, 0, "R does not say how many it left out of the 30"},
+        {"PROGRESS 1 1\n", ResponseOutcome::Failed, 0, "R does not say how many it left out of the 30"},
+    };
+    for (const Case& c : cases) {
+        AppState s = state;
+        setSettingText(s, Setting::rPath, "/bin/true");
+        ScriptedPlatform ui;
+        ui.fakeProcesses.push_back(FakeR{c.output, kOneSpeciesTable}.process());
+        const ResponseRunResult result = runResponseCurves(s, ui, gaussOnly());
+        EXPECT_EQ(result.outcome, c.outcome) << c.output;
+        if (c.outcome == ResponseOutcome::Shown) {
+            EXPECT_TRUE(ui.messages.empty()) << c.output << ui.lastMessage();
+            EXPECT_EQ(result.graph.relevesLeftOut, c.leftOut) << c.output;
+            EXPECT_EQ(result.graph.relevesUsed, kReleves - c.leftOut) << c.output;
+        } else {
+            EXPECT_NE(ui.lastMessage().find(c.message), std::string::npos) << c.output << ui.lastMessage();
+            EXPECT_TRUE(result.graph.values.empty()) << c.output;
+        }
+    }
+    // All species: a bad count stores nothing and writes no file.
+    AppState s = state;
+    setSettingText(s, Setting::rPath, "/bin/true");
+    ScriptedPlatform ui;
+    const std::string out = (folder / "values.txt").string();
+    ui.fileAnswers.push_back(out);
+    std::string table = "\"Species\";\"a\";\"b\";\"c\";\"d\";\"e\";\"f\"\r\n";
+    for (const char* name : {"Peak", "Rising", "Scattered"}) table += std::string("\"") + name + "\";1;1;1;1;1;\"Gauss\"\r\n";
+    ui.fakeProcesses.push_back(FakeR{"LEFT OUT -5\n", table}.process());
+    ResponseCurveParams all;
+    all.mode = 2;
+    EXPECT_EQ(runResponseCurves(s, ui, all).outcome, ResponseOutcome::Failed);
+    EXPECT_EQ(s.table.speciesDataTexts[1], "p");
+    EXPECT_FALSE(s.tableModified);
+    EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(ResponseCurves, AllSpeciesLeaveTheGroupRowsOut) {
+    // Rows 1 and 3 are "###" rows of species groups: the data, the call, the
+    // species data and the output file hold only the species.
+    std::vector<Occurrence> cells;
+    for (std::int32_t j = 1; j <= kReleves; ++j) cells.push_back({2, j, j % 2 == 0 ? 10 : 1});
+    state.table = test::indicatorTable({{"### Group one", 6, "g1", {}},
+                                        {"Poa", 6, "p", {}},
+                                        {"###", 6, "g2", {}},
+                                        {"Briza", 6, "b", {}}},
+                                       kReleves, cells);
+    for (std::int32_t j = 1; j <= kReleves; ++j) state.table.shortHeaderValues[ix(j)] = std::to_string(j);
+    setSettingText(state, Setting::rPath, "/bin/true");
+    ScriptedPlatform ui;
+    const std::string out = (folder / "values.txt").string();
+    ui.fileAnswers.push_back(out);
+    std::string sentData;
+    FakeR fake{"LEFT OUT 0\n",
+               "\"Species\";\"a\";\"b\";\"c\";\"d\";\"e\";\"f\"\r\n\"Poa\";2;1;3;0.5;2;\"Gauss\"\r\n"
+               "\"Briza\";NA;NA;NA;0;NA;\"Gauss\"\r\n"};
+    ScriptedPlatform::FakeProcess process = fake.process();
+    process.work = [inner = process.work, &sentData](const ProcessRequest& request) {
+        sentData = readWholeFile((fs::path(request.workingDirectory) / "data.txt").string()).value_or("");
+        inner(request);
+    };
+    ui.fakeProcesses.push_back(process);
+    ResponseCurveParams all;
+    all.mode = 2;
+    ASSERT_EQ(runResponseCurves(state, ui, all).outcome, ResponseOutcome::Stored) << ui.lastMessage();
+    const std::vector<std::string> sent = splitTextLines(sentData);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_TRUE(sent[2].starts_with("Poa;")) << sent[2];
+    EXPECT_TRUE(sent[3].starts_with("Briza;")) << sent[3];
+    EXPECT_EQ(state.table.speciesDataTexts[1], "g1");
+    EXPECT_EQ(state.table.speciesDataTexts[2], "2.0");
+    EXPECT_EQ(state.table.speciesDataTexts[3], "g2");
+    EXPECT_EQ(state.table.speciesDataTexts[4], "NA");
+    const std::vector<std::string> lines = splitTextLines(readWholeFile(out).value_or(""));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].starts_with("Poa "));
+    EXPECT_TRUE(lines[2].starts_with("Briza "));
+
+    // A table of group rows alone has nothing to analyse.
+    for (std::int32_t row : {2, 4}) state.table.speciesRecords[ix(row)].name = "### more";
+    ScriptedPlatform none;
+    none.fileAnswers.push_back(out);
+    EXPECT_EQ(runResponseCurves(state, none, all).outcome, ResponseOutcome::Refused);
+    EXPECT_EQ(none.lastMessage(), "The table holds no species to analyse.");
+    EXPECT_TRUE(none.processesStarted.empty());
+}
+
+TEST_F(ResponseCurves, AGroupOfOneColourLeavesItsGroupRowsOut) {
+    // 20 species and a "###" row of the colour: the group is 20, within the limit.
+    std::vector<test::TestSpecies> species(20, {"Same", 6, "", {}});
+    species.insert(species.begin() + 5, {"### Group", 6, "", {}});
+    state.table = test::indicatorTable(species, kReleves, {});
+    for (std::int32_t row = 1; row <= 21; ++row) state.table.speciesColours[ix(row)].index = 1;
+    setSettingText(state, Setting::rPath, "/bin/true");
+    ScriptedPlatform ui;
+    std::string sentData;
+    ScriptedPlatform::FakeProcess process;
+    process.work = [&sentData](const ProcessRequest& request) {
+        sentData = readWholeFile((fs::path(request.workingDirectory) / "data.txt").string()).value_or("");
+    };
+    ui.fakeProcesses.push_back(process);
+    ResponseCurveParams p;
+    p.mode = 1;
+    p.speciesColour = 1;
+    runResponseCurves(state, ui, p);
+    ASSERT_EQ(ui.processesStarted.size(), 1u) << ui.lastMessage();
+    EXPECT_EQ(sentData.find("###"), std::string::npos);
+    EXPECT_EQ(splitTextLines(sentData).size(), 22u);  // heading, gradient and 20 species
+}
+
+TEST_F(ResponseCurves, ExactlyElevenRelevésOfTheColourRun) {
+    for (std::int32_t col = 12; col <= kReleves; ++col) state.table.releveColours[ix(col)].index = 3;
+    setSettingText(state, Setting::rPath, "/bin/true");
+    ScriptedPlatform ui;
+    ui.fakeProcesses.push_back(FakeR{"LEFT OUT 0\n", kOneSpeciesTable}.process());
+    const ResponseRunResult result = runResponseCurves(state, ui, gaussOnly());
+    EXPECT_EQ(result.outcome, ResponseOutcome::Shown) << ui.lastMessage();
+    ASSERT_EQ(ui.processesStarted.size(), 1u);
+    EXPECT_EQ(result.graph.relevesUsed, 11);
 }
 
 TEST_F(ResponseCurves, CallWordsFollowTheMode) {

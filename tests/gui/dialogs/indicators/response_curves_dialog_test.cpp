@@ -40,6 +40,8 @@ TEST(ResponseCurvesWindow, OneSpeciesAndAGroupOnTheExampleTable) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->modeOption(0)->text().startsWith(QStringLiteral("Analyse Species ")));
     EXPECT_FALSE(dialog->groupFunctions()->button(0)->isEnabled());
+    for (int order = 1; order <= 3; ++order)
+        EXPECT_EQ(dialog->glmModels()->button(10 + order)->text(), QStringLiteral("Order of Polynomial %1").arg(order));
 
     // The most frequent species of the table.
     std::int32_t best = 1;
