@@ -134,8 +134,9 @@ struct Update {
             case Linkage::WardD2: return ((na + nk) * ka + (nb + nk) * kb - nk * ab) / (na + nb + nk);
             case Linkage::FlexibleBeta: return alpha * (ka + kb) + beta * ab;
             case Linkage::Centroid: {
+                // In hclust's order of operations, so that ties it makes are made here too.
                 const double s = na + nb;
-                return (na * ka + nb * kb) / s - na * nb * ab / (s * s);
+                return (na * ka + nb * kb - na * nb * ab / s) / s;
             }
             case Linkage::Median: return 0.5 * (ka + kb) - 0.25 * ab;
         }
@@ -156,54 +157,81 @@ void mergeInto(Condensed& d, const ActiveList& active, std::int32_t a, std::int3
     }
 }
 
-std::vector<Join> nearestNeighbourChain(Condensed& d, std::int32_t n, const Update& update, Reporter& report) {
-    ActiveList active(n);
+// hclust's own way (Murtagh's list of nearest neighbours, as stats::hclust
+// runs it), so that ties fall as they fall there: each step merges the
+// closest pair, the first cluster of the least nearest distance with its
+// nearest later cluster (the first of equals); the merged cluster keeps the
+// lower index, which is its lowest relevé; a nearest neighbour is searched
+// again only when it was one of the pair. Every comparison is strict, as in
+// hclust: a tie keeps what was found first.
+std::vector<Join> nearestNeighbourList(Condensed& d, std::int32_t n, const Update& update, Reporter& report) {
     std::vector<double> size(static_cast<std::size_t>(n), 1.0);
-    std::vector<std::int32_t> lowest(static_cast<std::size_t>(n));
-    std::iota(lowest.begin(), lowest.end(), 0);
-    std::vector<std::int32_t> chain;
-    chain.reserve(static_cast<std::size_t>(n));
+    std::vector<std::int32_t> nearest(static_cast<std::size_t>(n), -1);
+    std::vector<double> nearestDistance(static_cast<std::size_t>(n), kInfinity);
+    // The active clusters in index order, for the scans.
+    ActiveList list(n);
+    const auto search = [&](std::int32_t i) {
+        double min = kInfinity;
+        std::int32_t best = nearest[static_cast<std::size_t>(i)];
+        for (std::int32_t j = list.next(i); j < list.end; j = list.next(j)) {
+            const double v = d(i, j);
+            if (v < min) {
+                min = v;
+                best = j;
+            }
+        }
+        nearest[static_cast<std::size_t>(i)] = best;
+        nearestDistance[static_cast<std::size_t>(i)] = min;
+    };
+    for (std::int32_t i = 0; i + 1 < n; ++i) search(i);
     std::vector<Join> joins;
     joins.reserve(static_cast<std::size_t>(n) - 1);
-    const auto dist = [&](std::int32_t i, std::int32_t j) { return i < j ? d(i, j) : d(j, i); };
     for (std::int32_t step = 0; step < n - 1; ++step) {
-        if (chain.empty()) chain.push_back(active.first);
-        // Grow the chain until its last two are each other's nearest.
-        for (;;) {
-            const std::int32_t tip = chain.back();
-            std::int32_t best = chain.size() >= 2 ? chain[chain.size() - 2] : -1;
-            double min = best >= 0 ? dist(tip, best) : kInfinity;
-            for (std::int32_t k = active.first; k < tip; k = active.next(k)) {
-                const double v = d(k, tip);
-                if (v < min) {
-                    min = v;
-                    best = k;
-                }
+        double min = kInfinity;
+        std::int32_t a = -1;
+        for (std::int32_t i = list.first; i < list.end; i = list.next(i))
+            if (nearestDistance[static_cast<std::size_t>(i)] < min) {
+                min = nearestDistance[static_cast<std::size_t>(i)];
+                a = i;
             }
-            for (std::int32_t k = active.next(tip); k < active.end; k = active.next(k)) {
-                const double v = d(tip, k);
-                if (v < min) {
-                    min = v;
-                    best = k;
-                }
-            }
-            if (chain.size() >= 2 && best == chain[chain.size() - 2]) break;
-            chain.push_back(best);
+        if (a < 0) {
+            // Only infinite distances are left: the first two clusters.
+            a = list.first;
+            nearest[static_cast<std::size_t>(a)] = list.next(a);
+            min = d(a, list.next(a));
         }
-        std::int32_t a = chain.back(), b = chain[chain.size() - 2];
-        chain.resize(chain.size() - 2);
-        if (a > b) std::swap(a, b);
-        const double ab = d(a, b);
-        joins.push_back({lowest[static_cast<std::size_t>(a)], lowest[static_cast<std::size_t>(b)], ab});
-        mergeInto(d, active, a, b, ab, size, update);
-        active.remove(a);
-        size[static_cast<std::size_t>(b)] += size[static_cast<std::size_t>(a)];
-        lowest[static_cast<std::size_t>(b)] = std::min(lowest[static_cast<std::size_t>(a)], lowest[static_cast<std::size_t>(b)]);
+        const std::int32_t b = nearest[static_cast<std::size_t>(a)];  // a < b
+        joins.push_back({a, b, min});
+        list.remove(b);
+        const double na = size[static_cast<std::size_t>(a)], nb = size[static_cast<std::size_t>(b)];
+        double after = kInfinity;
+        std::int32_t afterBest = nearest[static_cast<std::size_t>(a)];
+        for (std::int32_t k = list.first; k < list.end; k = list.next(k)) {
+            if (k == a) continue;
+            const double nk = size[static_cast<std::size_t>(k)];
+            double& ka = k < a ? d(k, a) : d(a, k);
+            const double kb = k < b ? d(k, b) : d(b, k);
+            ka = update(ka, kb, min, na, nb, nk);
+            if (a < k) {
+                if (ka < after) {
+                    after = ka;
+                    afterBest = k;
+                }
+            } else if (ka < nearestDistance[static_cast<std::size_t>(k)]) {
+                // An update that brings k closer to the new cluster than to its nearest.
+                nearestDistance[static_cast<std::size_t>(k)] = ka;
+                nearest[static_cast<std::size_t>(k)] = a;
+            }
+        }
+        size[static_cast<std::size_t>(a)] = na + nb;
+        nearestDistance[static_cast<std::size_t>(a)] = after;
+        nearest[static_cast<std::size_t>(a)] = afterBest;
+        for (std::int32_t i = list.first; i < list.end; i = list.next(i)) {
+            const std::int32_t k = nearest[static_cast<std::size_t>(i)];
+            if (k == a || k == b) search(i);
+        }
         if ((step & 63) == 0) report.at(step);
     }
-    // In merge order; a merge is found after the merges it builds on, and
-    // the stable sort keeps it so among equal heights.
-    std::stable_sort(joins.begin(), joins.end(), [](const Join& x, const Join& y) { return x.height < y.height; });
     return joins;
 }
 
@@ -459,10 +487,9 @@ Dendrogram clusterMatrix(std::vector<double>& condensed, std::int32_t n, Linkage
     Condensed d(condensed, n);
     const Update update{linkage, (1 - beta) / 2, beta};
     Reporter report(progress, n - 1);
-    // Flexible beta's update depends on the order of the merges (unless beta
-    // is 0), so it must follow the closest pair like R's agnes does.
-    const bool anyOrder = linkage == Linkage::Centroid || linkage == Linkage::Median || linkage == Linkage::FlexibleBeta;
-    std::vector<Join> joins = anyOrder ? generic(d, n, update, report) : nearestNeighbourChain(d, n, update, report);
+    // Flexible beta follows R's agnes, the others hclust.
+    std::vector<Join> joins = linkage == Linkage::FlexibleBeta ? generic(d, n, update, report)
+                                                                : nearestNeighbourList(d, n, update, report);
     if (linkage == Linkage::WardD2)
         for (Join& j : joins) j.height = std::sqrt(std::max(0.0, j.height));
     report.at(n - 1);
@@ -472,7 +499,16 @@ Dendrogram clusterMatrix(std::vector<double>& condensed, std::int32_t n, Linkage
 Dendrogram clusterReleves(const PairMeasure& measure, Linkage linkage, double beta, const ClusteringProgress& progress,
                           std::size_t threads) {
     const std::int32_t n = measure.size();
-    if (linkage == Linkage::Single) return dendrogramOf(minimumSpanningTree(measure, threads, progress), n);
+    if (linkage == Linkage::Single) {
+        // Without two merges of one height the tree is the only one and the
+        // spanning tree gives it; with them hclust's order among them comes
+        // from the matrix, where it fits.
+        const std::vector<Join> edges = minimumSpanningTree(measure, threads, progress);
+        const bool tied = std::adjacent_find(edges.begin(), edges.end(), [](const Join& x, const Join& y) {
+                              return x.height == y.height;
+                          }) != edges.end();
+        if (!tied || n > mostMatrixReleves()) return dendrogramOf(edges, n);
+    }
     // Half the work the distances, half the merging.
     const auto half = [&](std::int64_t offset) -> ClusteringProgress {
         if (!progress) return {};

@@ -1,13 +1,14 @@
 #pragma once
 // Agglomerative hierarchical clustering by the Lance-Williams update, with
-// the results R's hclust (and agnes) give: single linkage through a minimum
-// spanning tree (no distance matrix, at any size); complete, average,
-// McQuitty and Ward (ward.D2) by the nearest-neighbour chain; centroid and
-// median (whose merges can come out of height order) and flexible beta
-// (whose update depends on the order of the merges) by the generic
-// algorithm, which always merges the closest pair. Centroid and median run
-// on the squared distances, as hclust(d^2, ...) does, and give their heights
-// on that scale. Ties go to the lowest pair.
+// the results R's hclust (and agnes) give, ties included: single linkage
+// through a minimum spanning tree (no distance matrix, at any size) while
+// no two merges share a height; otherwise single, complete, average,
+// McQuitty, Ward (ward.D2), centroid and median by hclust's own algorithm
+// (the closest pair each step, the first of equals, the merged cluster
+// known by its lowest relevé); flexible beta (whose update depends on the
+// order of the merges) as agnes does. Centroid and median run on the
+// squared distances, as hclust(d^2, ...) does, and give their heights on
+// that scale; their merges can come out of height order.
 
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,8 @@ std::string clusteringRefusal(std::int64_t releves, Linkage linkage);
 
 // Clusters the relevés of the measure. beta is the flexible linkage's (-1 <= beta < 1).
 // Throws ClusteringCancelled when progress says so. threads 0: all cores.
+// Single linkage with merges of one height, on no more than
+// mostMatrixReleves() relevés, takes the matrix after the spanning tree.
 Dendrogram clusterReleves(const PairMeasure& measure, Linkage linkage, double beta = -0.25,
                           const ClusteringProgress& progress = {}, std::size_t threads = 0);
 

@@ -54,7 +54,7 @@ TEST(Clustering, ThreadsGiveTheSameDistancesAndTrees) {
     auto d = distanceMatrix(measure, {}, 4);
     EXPECT_EQ(distanceMatrix(measure, {}, 1), d);
     // The spanning tree shares each step's distances among threads; the
-    // matrix path merges by the chain: the same heights.
+    // matrix path merges as hclust does: the same heights.
     const Dendrogram tree = clusterReleves(measure, Linkage::Single, 0, {}, 4);
     const Dendrogram byMatrix = clusterMatrix(d, measure.size(), Linkage::Single);
     EXPECT_EQ(tree.height, byMatrix.height);

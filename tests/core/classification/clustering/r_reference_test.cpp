@@ -1,5 +1,6 @@
-// The engine against R on 40 relevés without ties (the reference files and
-// the script that makes them are in tests/fixtures/clustering): each
+// The engine against R on 40 relevés without ties, and on a small table of
+// tied distances (the reference files and the scripts that make them are in
+// tests/fixtures/clustering): each
 // distance with each linkage gives R's merge heights and, up to the names
 // of the clusters, cutree's partitions; MULVA's resemblances and
 // transformations give what their R calls give.
@@ -26,8 +27,8 @@ std::string fixture(const std::string& name) {
     return text.value_or("");
 }
 
-SparseReleves referenceData() {
-    std::istringstream in(fixture("x.txt"));
+SparseReleves referenceData(const std::string& file = "x.txt") {
+    std::istringstream in(fixture(file));
     SparseReleves d;
     d.releves = 0;
     for (std::string line; std::getline(in, line);) {
@@ -185,6 +186,38 @@ TEST(ClusteringAgainstR, GowerOverASpeciesOfOneCoverEverywhere) {
     for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(tree.height[k], heights[k], 1e-12) << k;
     EXPECT_EQ(tree.merge[0], std::make_pair(-2, -3));
     EXPECT_EQ(tree.merge[3], std::make_pair(-5, 3));
+}
+
+// Tied distances (make_ties_reference.R): hclust's tree to the merge, its
+// heights and its leaf order, for every linkage it has. Which of equal pairs
+// merges first decides the merge matrix, the order and the partitions cut
+// inside a height (15 merges at height 0 here), so any other tie rule shows.
+TEST(ClusteringAgainstR, TiedDistancesGiveHclustsTree) {
+    const SparseReleves x = referenceData("ties_x.txt");
+    ASSERT_EQ(x.releves, 26);
+    const auto merges = records("ties_reference.txt", 'M', 1);
+    const auto heights = records("ties_reference.txt", 'H', 1);
+    const auto orders = records("ties_reference.txt", 'O', 1);
+    ASSERT_EQ(merges.size(), 7u);
+    ASSERT_EQ(heights.size(), merges.size());
+    ASSERT_EQ(orders.size(), merges.size());
+    const auto measure = PairMeasure::mulva(x, MulvaResemblance::Manhattan);
+    for (std::size_t k = 0; k < merges.size(); ++k) {
+        const std::string& linkage = merges[k].key[0];
+        SCOPED_TRACE("linkage " + linkage);
+        const Dendrogram t = clusterReleves(measure, static_cast<Linkage>(std::stoi(linkage)), 0, {}, 1);
+        ASSERT_EQ(t.merge.size() * 2, merges[k].numbers.size());
+        for (std::size_t s = 0; s < t.merge.size(); ++s) {
+            EXPECT_EQ(t.merge[s].first, merges[k].numbers[2 * s]) << "merge " << s + 1;
+            EXPECT_EQ(t.merge[s].second, merges[k].numbers[2 * s + 1]) << "merge " << s + 1;
+        }
+        ASSERT_EQ(t.height.size(), heights[k].numbers.size());
+        for (std::size_t s = 0; s < t.height.size(); ++s)
+            expectNear(heights[k].numbers[s], t.height[s], "height " + std::to_string(s + 1));
+        std::vector<double> order;
+        for (const std::int32_t leaf : t.order) order.push_back(leaf + 1);
+        EXPECT_EQ(order, orders[k].numbers);
+    }
 }
 
 TEST(ClusteringAgainstR, MulvaTransformations) {
