@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
+#include <QDir>
 #include <QWindow>
 #include <functional>
 #include <QElapsedTimer>
@@ -28,6 +30,7 @@
 #include "core/app/shell/help.h"
 #include "gui/progress_box.h"
 #include "gui/qt_platform.h"
+#include "main_window_fixture.h"
 
 namespace kavro::gui {
 namespace {
@@ -175,9 +178,11 @@ TEST(QtPlatformTest, BoxesOpenInFrontOfTheWindowThatAsked) {
     EXPECT_GT(input.width, QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Add New Species")) + 100);
 }
 
-// Help pages open through the desktop's opener; when it finds no browser
-// (it ends with a failure) the user is told, instead of nothing happening.
-TEST(QtPlatformTest, HelpPageThatNoBrowserOpensIsReported) {
+// Help pages and the manual open through the desktop's opener; when it
+// finds no browser (it ends with a failure, as xdg-open does with status 3)
+// the user is told, instead of nothing happening: for F1 in the main window
+// the message names the file of the installed manual.
+TEST(QtPlatformTest, HelpThatNoBrowserOpensIsReported) {
     QTemporaryDir bin;
     ASSERT_TRUE(bin.isValid());
     const QString opener = bin.filePath(QStringLiteral("xdg-open"));
@@ -188,30 +193,66 @@ TEST(QtPlatformTest, HelpPageThatNoBrowserOpensIsReported) {
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     };
+    // An installed program: <root>/bin/kavro and <root>/share/kavro/manual.
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("bin")));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("share/kavro/manual")));
+    const QString manualPage = root.filePath(QStringLiteral("share/kavro/manual/index.html"));
+    std::ofstream(manualPage.toStdString()) << "<html></html>";
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
     QtPlatform qt;
     AppState state;
+    MainWindow form(state, qt.platform());
+    qt.setDialogParent(&form);
+    startUpIn(form, root.path().toStdString());
+    state.shell.programFile = root.filePath(QStringLiteral("bin/kavro")).toStdString();
+    form.show();
+    QApplication::processEvents();
 
     writeOpener("3");  // no method available for opening
     EXPECT_FALSE(qt.openUrl("https://example.org/"));
-    QString shown;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->accept();
-        }
-    });
-    poll.start();
-    openHelpPage(state, qt.platform(), 22);
-    poll.stop();
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("No web browser could be started to show"))) << shown.toStdString();
+    EXPECT_FALSE(qt.openLocalFile(manualPage.toStdString(), "contents"));
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+        QString says;  // the message starts so
+        QString names;
+    } cases[] = {
+        {"a web page", [&] { openHelpPage(state, qt.platform(), 22); },
+         QStringLiteral("No web browser could be started to show"), QStringLiteral("https://")},
+        {"F1 in the main window",
+         [&] {
+             form.activateWindow();
+             QApplication::setActiveWindow(&form);
+             QTest::keyClick(&form, Qt::Key_F1);
+         },
+         QStringLiteral("No program to show the manual could be started."), manualPage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString shown;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        poll.start();
+        c.ask();
+        QElapsedTimer clock;
+        clock.start();
+        while (shown.isEmpty() && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        poll.stop();
+        EXPECT_TRUE(shown.startsWith(c.says)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(c.names)) << shown.toStdString();
+    }
 
     writeOpener("0");
     EXPECT_TRUE(qt.openUrl("https://example.org/"));
-    EXPECT_TRUE(qt.openLocalFile("/tmp/manual/index.html", "contents"));
+    EXPECT_TRUE(qt.openLocalFile(manualPage.toStdString(), "contents"));
     qputenv("PATH", path);
 }
 
