@@ -1,6 +1,7 @@
 #include "core/formats/delmora_files.h"
 
 #include <charconv>
+#include <utility>
 
 #include "core/util/line_cursor.h"
 #include "core/util/numtext.h"
@@ -41,7 +42,20 @@ std::optional<int> wholeNumber(std::string_view text) {
     return value;
 }
 
+// Distance names as older files spell them, and as they are shown now.
+constexpr std::pair<std::string_view, std::string_view> kRespelledDistances[] = {
+    {"   Dist.: Sorensen (Bay-Curtis)   ", "   Dist.: Sorensen (Bray-Curtis)   "},
+    {"   Dist.: Corellation   ", "   Dist.: Correlation   "},
+};
+
 }  // namespace
+
+std::string currentDelmoraDescription(std::string_view description) {
+    std::string text(description);
+    for (const auto& [old, now] : kRespelledDistances)
+        if (const std::size_t at = text.find(old); at != std::string::npos) text.replace(at, old.size(), now);
+    return text;
+}
 
 std::string DelmoraResult::variableName() const {
     const std::size_t colon = variableLine.find(':');
@@ -98,7 +112,7 @@ ReadResult<DelmoraResult> readDelmoraResult(std::string_view bytes) {
         return Result::failed(problemAt("lists " + std::to_string(sets) + " parameter sets, more than the " +
                                             std::to_string(kMaxDelmoraResultSets) + " shown",
                                         5));
-    for (std::size_t s = 1; s <= sets; ++s) r.descriptions.emplace_back(names[s]);
+    for (std::size_t s = 1; s <= sets; ++s) r.descriptions.push_back(currentDelmoraDescription(names[s]));
 
     std::int64_t blankSince = 0;
     while (lines.next(line)) {
@@ -168,7 +182,7 @@ ReadResult<std::vector<DelmoraParameterSet>> readDelmoraParameters(std::string_v
             return Result::failed(problemAt("holds more than " + std::to_string(kMaxDelmoraSets) + " parameter sets",
                                             lines.number()));
         DelmoraParameterSet set;
-        set.description = line;
+        set.description = currentDelmoraDescription(line);
         const std::int64_t start = lines.number();
         for (std::string& field : set.fields) {
             if (!lines.next(line))

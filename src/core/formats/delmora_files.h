@@ -41,6 +41,11 @@ inline constexpr const char* kDelmoraInternalVariable = "Name of internal variab
 // and one more CR LF after it, the clipboard with LF alone.
 std::string delmoraResultText(const DelmoraResult& result, std::string_view lineEnd);
 
+// A set's description with the distance spelled as it is shown now (older
+// files misspelt Bray-Curtis and Correlation); both readers take the
+// descriptions through this, so such a file is written back respelled.
+std::string currentDelmoraDescription(std::string_view description);
+
 // A score as the file writes it: plain number text (".25", "-.5"), "" when none.
 std::string delmoraScoreText(const std::optional<double>& score);
 
@@ -66,7 +71,8 @@ inline constexpr const char* kUnexpectedParFile = "The file has unexpected struc
 // Reads a PAR file: the first line exactly "PAR file", then whole sets of
 // eleven lines (blank lines after the last set are ignored), at most 100;
 // fields 1, 4 and 5 whole numbers in 0..3, 0..6 and 0..7. The texts are
-// kept as they stand, so a file read and written again is the same file.
+// kept as they stand (a description's distance aside, which takes today's
+// spelling), so a file read and written again is the same file.
 ReadResult<std::vector<DelmoraParameterSet>> readDelmoraParameters(std::string_view bytes);
 
 }  // namespace kavro

@@ -22,11 +22,14 @@ const char* const kMisspellings[] = {"Lenght", "lenght", "likehood", "Spreadshee
                                      "successfull", "delimitator", "Chacharters", "Moos ", "Mooses", "mooses",
                                      "Assym", "querries", "Querry", "querry", "criterium", "Are you sure to ",
                                      "Do You want", "program try to", "(D) a (r)", "DOTAZ", "bellow",
-                                     "Number of releves", "Gather releves", "\"Releves\""};
+                                     "Number of releves", "Gather releves", "\"Releves\"", "Bay-Curtis",
+                                     "Corellation"};
 
 // Texts that are written to files or read back by their exact bytes.
 bool keptAsWritten(const std::string& literal) {
-    return literal == "Shortcut lenght::" || literal == "Number of releves:     ";
+    // Older DELMORA set lists spell two distances so; they are read and respelled.
+    return literal == "Shortcut lenght::" || literal == "Number of releves:     " ||
+           literal == "   Dist.: Sorensen (Bay-Curtis)   " || literal == "   Dist.: Corellation   ";
 }
 
 TEST(ShownTexts, MenuCaptionsAndMeasureNamesAreSpelledRight) {

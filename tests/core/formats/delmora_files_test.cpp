@@ -11,7 +11,7 @@ DelmoraResult twoSets() {
     r.title = kDelmoraExternalTitle;
     r.variableLine = "Name of external variable: ALTITUDE";
     r.descriptions = {"Transf.: Log   Clus.: 5   Dist.: Jaccard   Method: Median",
-                      "Transf.: Power (0.5)   Clus.: 5   Dist.: Sorensen (Bay-Curtis)   Method: Flexible Beta (-0.25)"};
+                      "Transf.: Power (0.5)   Clus.: 5   Dist.: Sorensen (Bray-Curtis)   Method: Flexible Beta (-0.25)"};
     r.scores = {{0.25, -0.5}, {1e-9, std::nullopt}, {0.0, 123456.789}};
     return r;
 }
@@ -23,7 +23,7 @@ TEST(DelmoraResultFile, Layout) {
               "Name of external variable: ALTITUDE\r\n"
               "\r\n"
               "\tTransf.: Log   Clus.: 5   Dist.: Jaccard   Method: Median\t"
-              "Transf.: Power (0.5)   Clus.: 5   Dist.: Sorensen (Bay-Curtis)   Method: Flexible Beta (-0.25)\t\r\n"
+              "Transf.: Power (0.5)   Clus.: 5   Dist.: Sorensen (Bray-Curtis)   Method: Flexible Beta (-0.25)\t\r\n"
               "2\t.25\t-.5\t\r\n"
               "3\t1E-09\t\t\r\n"
               "4\t0\t123456.789\t\r\n");
@@ -87,6 +87,33 @@ TEST(ParameterSetFile, OneSetIsTwelveLinesAndReadsBackTheSame) {
     ASSERT_TRUE(read.ok()) << read.error->problem;
     ASSERT_EQ(read.staged->size(), 1u);
     EXPECT_EQ(delmoraParametersText(*read.staged), text);
+}
+
+// Lists written before the distances were respelled still read; they come
+// back, and are saved, with today's spelling. Other texts stay as they are.
+TEST(ParameterSetFile, AnOlderSpellingOfTheDistanceStillReads) {
+    const std::string fields = " 0 \r\n0.5\r\n5\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n";
+    const std::string old = "PAR file\r\n"
+                            "Transf.: Power (0.5)   Clus.: 5   Dist.: Sorensen (Bay-Curtis)   Method: Median\r\n" +
+                            fields +
+                            "Transf.: Log   Clus.: 5   Dist.: Corellation   Method: Median\r\n" + fields +
+                            "Bay-Curtis and Corellation as typed\r\n" + fields;
+    const auto read = readDelmoraParameters(old);
+    ASSERT_TRUE(read.ok()) << read.error->problem;
+    ASSERT_EQ(read.staged->size(), 3u);
+    EXPECT_EQ((*read.staged)[0].description,
+              "Transf.: Power (0.5)   Clus.: 5   Dist.: Sorensen (Bray-Curtis)   Method: Median");
+    EXPECT_EQ((*read.staged)[1].description, "Transf.: Log   Clus.: 5   Dist.: Correlation   Method: Median");
+    EXPECT_EQ((*read.staged)[2].description, "Bay-Curtis and Corellation as typed");
+    const std::string saved = delmoraParametersText(*read.staged);
+    EXPECT_EQ(saved.find("Bay-Curtis)   "), std::string::npos);
+    EXPECT_EQ(readDelmoraParameters(saved).staged->at(1).description, (*read.staged)[1].description);
+
+    // A result file of such sets shows them respelled too.
+    const auto result = readDelmoraResult("/t.zmb\r\ntitle\r\nName: x\r\n\r\n\tTransf.: Log   Clus.: 5   "
+                                          "Dist.: Corellation   Method: Median\t\r\n2\t.5\t\r\n");
+    ASSERT_TRUE(result.ok()) << result.error->problem;
+    EXPECT_EQ(result.staged->descriptions[0], "Transf.: Log   Clus.: 5   Dist.: Correlation   Method: Median");
 }
 
 TEST(ParameterSetFile, RefusalsNameTheLine) {

@@ -306,8 +306,8 @@ DelmoraRunOutcome runDelmora(AppState& state, Platform& platform, const DelmoraR
 
 namespace {
 
-constexpr const char* kDistances[] = {"Sorensen (Bay-Curtis)", "Rel. Sorensen (Rel. Manh.)", "Jaccard",
-                                      "Euclidean (Pythagorean)", "Relative Euclidean", "Corellation", "Chi-squared"};
+constexpr const char* kDistances[] = {"Sorensen (Bray-Curtis)", "Rel. Sorensen (Rel. Manh.)", "Jaccard",
+                                      "Euclidean (Pythagorean)", "Relative Euclidean", "Correlation", "Chi-squared"};
 constexpr const char* kMethods[] = {"Nearest Neighbor", "Farthest Neighbor", "Median", "Group Average (UPGMA)",
                                     "Centroid", "Ward's Method", "Flexible Beta", "McQuitty's Method"};
 

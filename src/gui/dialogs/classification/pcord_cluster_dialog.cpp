@@ -47,8 +47,8 @@ PcOrdClusterDialog::PcOrdClusterDialog(AppState& state, Platform& platform, Runn
     auto* distanceLayout = new QVBoxLayout(distanceFrame);
     distance_ = new QButtonGroup(distanceFrame);
     int id = 0;
-    for (const char* caption : {"&Sorensen (Bay-Curtis)", "&Rel. Sorensen (Rel. Manh.)", "&Jaccard",
-                                "&Euclidean (Pythagorean)", "R&elative Euclidean", "C&orellation", "C&hi-squared"}) {
+    for (const char* caption : {"&Sorensen (Bray-Curtis)", "&Rel. Sorensen (Rel. Manh.)", "&Jaccard",
+                                "&Euclidean (Pythagorean)", "R&elative Euclidean", "C&orrelation", "C&hi-squared"}) {
         auto* o = clusterOption(QString::fromLatin1(caption), distanceFrame);
         distance_->addButton(o, id++);
         distanceLayout->addWidget(o);

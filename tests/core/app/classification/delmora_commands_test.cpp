@@ -306,7 +306,7 @@ TEST(DelmoraSets, DescriptionsAndFieldsOfTheClusterDialogsChoices) {
     p.linkage = 3;
     p.distance = 0;
     EXPECT_EQ(delmoraSetOf(p).description,
-              "Transf.: Power (0.5)   Clus.: 7   Dist.: Sorensen (Bay-Curtis)   Method: Group Average (UPGMA)");
+              "Transf.: Power (0.5)   Clus.: 7   Dist.: Sorensen (Bray-Curtis)   Method: Group Average (UPGMA)");
     EXPECT_EQ(delmoraSetOf(p).fields[5], "");
 }
 

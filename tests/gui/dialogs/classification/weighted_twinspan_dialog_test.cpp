@@ -115,7 +115,7 @@ TEST_F(WeightedTwinspanWindow, ResultsViewerDrawsAndRanksAFile) {
     r.tablePath = state.currentTableFile;
     r.title = kDelmoraExternalTitle;
     r.variableLine = "Name of external variable: ALTITUDE";
-    r.descriptions = {"Transf.: Power (0.5)   Clus.: 20   Dist.: Sorensen (Bay-Curtis)   Method: Group Average (UPGMA)",
+    r.descriptions = {"Transf.: Power (0.5)   Clus.: 20   Dist.: Sorensen (Bray-Curtis)   Method: Group Average (UPGMA)",
                       "Transf.: Log   Clus.: 20   Dist.: Euclidean (Pythagorean)   Method: Ward's Method",
                       "Transf.: Pseudosp. (0 5 25)   Clus.: 20   Dist.: Jaccard   Method: Flexible Beta (-0.25)"};
     for (int c = 2; c <= 20; ++c) {
