@@ -62,6 +62,14 @@ std::string DelmoraResult::variableName() const {
     return colon == std::string::npos ? variableLine : variableLine.substr(colon + 1);
 }
 
+bool DelmoraResult::internalCriterion() const {
+    return title == kDelmoraInternalTitle || variableLine.starts_with("Name of internal variable:");
+}
+
+std::string DelmoraResult::criterionCaption() const {
+    return internalCriterion() ? kDelmoraInternalCaption : kDelmoraExternalCaption;
+}
+
 std::string delmoraScoreText(const std::optional<double>& score) { return score ? generalNumber(*score) : std::string(); }
 
 std::string delmoraResultText(const DelmoraResult& r, std::string_view lineEnd) {
@@ -138,6 +146,10 @@ ReadResult<DelmoraResult> readDelmoraResult(std::string_view bytes) {
             if (!value || s > sets)
                 return Result::failed(problemAt("has \"" + std::string(fields[s]) + "\" in field " + std::to_string(s + 1) +
                                                     (value ? ", after the last parameter set" : ", which is no number"),
+                                                lines.number()));
+            if (!(*value >= kLowestDelmoraScore && *value <= kHighestDelmoraScore))
+                return Result::failed(problemAt("has \"" + std::string(fields[s]) + "\" in field " + std::to_string(s + 1) +
+                                                    ", outside -1 to 1, where every score lies",
                                                 lines.number()));
             scores[s - 1] = *value;
         }

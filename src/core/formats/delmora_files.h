@@ -19,6 +19,13 @@ namespace kavro {
 inline constexpr std::int32_t kMaxDelmoraSets = 100;          // the run driver's list
 inline constexpr std::int32_t kMaxDelmoraResultSets = 999;    // three-digit item numbers of the viewer
 
+// What a score can be: both criteria give B / T - k / (n - 1) for k of the
+// n relevés' clusters, B / T within 0..1, and 1 only where k = n; so every
+// score lies within -1..1. A file holding another value was not written by
+// a run (nor can it be drawn).
+inline constexpr double kLowestDelmoraScore = -1.0;
+inline constexpr double kHighestDelmoraScore = 1.0;
+
 struct DelmoraResult {
     std::string tablePath;     // line 1
     std::string title;         // line 2
@@ -31,11 +38,17 @@ struct DelmoraResult {
     std::int32_t largestClusterCount() const { return static_cast<std::int32_t>(scores.size()) + 1; }
     // What follows the first ":" of line 3 (the whole line without one).
     std::string variableName() const;
+    // Whether the internal criterion scored the sets (its title or its
+    // variable line), and the viewer's caption before the variable name.
+    bool internalCriterion() const;
+    std::string criterionCaption() const;
 };
 
 inline constexpr const char* kDelmoraExternalTitle = "Optimisation of CA by external environmental data";
 inline constexpr const char* kDelmoraInternalTitle = "Optimisation of CA by internal parameters";
 inline constexpr const char* kDelmoraInternalVariable = "Name of internal variable: Average positive fidelity score";
+inline constexpr const char* kDelmoraExternalCaption = "Analysed external variable:";
+inline constexpr const char* kDelmoraInternalCaption = "Analysed internal criterion:";
 
 // The result text, every line ended by lineEnd: the file takes it with CR LF
 // and one more CR LF after it, the clipboard with LF alone.
@@ -51,8 +64,8 @@ std::string delmoraScoreText(const std::optional<double>& score);
 
 // Reads a result file: at least the five head lines, a line 5 that begins
 // with a tab and holds 1..999 descriptions, then 2..N data lines numbered
-// 2, 3, ... each with a value or an empty field per set; blank lines only
-// at the end.
+// 2, 3, ... each with a score (-1..1) or an empty field per set; blank
+// lines only at the end.
 ReadResult<DelmoraResult> readDelmoraResult(std::string_view bytes);
 
 // One parameter set ("switch") of the run driver: its description and its

@@ -12,7 +12,7 @@ DelmoraResult twoSets() {
     r.variableLine = "Name of external variable: ALTITUDE";
     r.descriptions = {"Transf.: Log   Clus.: 5   Dist.: Jaccard   Method: Median",
                       "Transf.: Power (0.5)   Clus.: 5   Dist.: Sorensen (Bray-Curtis)   Method: Flexible Beta (-0.25)"};
-    r.scores = {{0.25, -0.5}, {1e-9, std::nullopt}, {0.0, 123456.789}};
+    r.scores = {{0.25, -0.5}, {1e-9, std::nullopt}, {0.0, -0.987654321}};
     return r;
 }
 
@@ -26,7 +26,7 @@ TEST(DelmoraResultFile, Layout) {
               "Transf.: Power (0.5)   Clus.: 5   Dist.: Sorensen (Bray-Curtis)   Method: Flexible Beta (-0.25)\t\r\n"
               "2\t.25\t-.5\t\r\n"
               "3\t1E-09\t\t\r\n"
-              "4\t0\t123456.789\t\r\n");
+              "4\t0\t-.987654321\t\r\n");
     EXPECT_EQ(delmoraResultText(twoSets(), "\n").find('\r'), std::string::npos);
 }
 
@@ -62,11 +62,16 @@ TEST(DelmoraResultFile, RefusesFilesItCannotShow) {
         {"no tab list", "/t.zmb\r\ntitle\r\nName: x\r\n\r\nA\tB\t\r\n2\t1\t2\t\r\n", "list of parameter sets", 5},
         {"1000 sets", manySets, "more than the 999", 5},
         {"no data", head + "\r\n", "no line of scores", 0},
-        {"wrong count", head + "3\t1\t2\t\r\n", "should begin with 2", 6},
-        {"blank between", head + "2\t1\t2\t\r\n\r\n3\t1\t2\t\r\n", "blank line", 7},
+        {"wrong count", head + "3\t1\t.2\t\r\n", "should begin with 2", 6},
+        {"blank between", head + "2\t1\t.2\t\r\n\r\n3\t1\t.2\t\r\n", "blank line", 7},
         {"text score", head + "2\t1\tabc\t\r\n", "which is no number", 6},
         {"missing value", head + "2\t1\r\n", "holds 1 of the 2 values", 6},
-        {"extra value", head + "2\t1\t2\t3\t\r\n", "after the last parameter set", 6},
+        {"extra value", head + "2\t1\t.2\t.3\t\r\n", "after the last parameter set", 6},
+        // Scores lie within -1..1; the largest double would make the chart's scale infinite.
+        {"huge score", head + "2\t.5\t.5\t\r\n3\t1.7e308\t.5\t\r\n", "\"1.7e308\" in field 2, outside -1 to 1", 7},
+        {"above one", head + "2\t.5\t1.0000001\t\r\n", "\"1.0000001\" in field 3, outside -1 to 1", 6},
+        {"below minus one", head + "2\t-1.5\t.5\t\r\n", "outside -1 to 1", 6},
+        {"beyond double", head + "2\t1e999\t.5\t\r\n", "which is no number", 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,6 +80,10 @@ TEST(DelmoraResultFile, RefusesFilesItCannotShow) {
         EXPECT_NE(read.error->problem.find(c.problem), std::string::npos) << read.error->problem;
         EXPECT_EQ(read.error->line, c.line);
     }
+    // The ends of the range are scores.
+    const auto ends = readDelmoraResult(head + "2\t-1\t1\t\r\n");
+    ASSERT_TRUE(ends.ok()) << ends.error->problem;
+    EXPECT_EQ(ends.staged->scores[0], (std::vector<std::optional<double>>{-1.0, 1.0}));
 }
 
 TEST(ParameterSetFile, OneSetIsTwelveLinesAndReadsBackTheSame) {

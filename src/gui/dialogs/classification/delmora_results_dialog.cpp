@@ -68,7 +68,8 @@ DelmoraResultsDialog::DelmoraResultsDialog(AppState& state, Platform& platform, 
                                 arialFont(12, true), 10, 6);
     const QFont bold = arialFont(9, true);
     auto* variableRow = new QHBoxLayout;
-    variableRow->addWidget(colouredLabel(QStringLiteral("Analysed external variable:"), Qt::white, bold, this));
+    criterionLabel_ = colouredLabel(QString::fromLatin1(kDelmoraExternalCaption), Qt::white, bold, this);
+    variableRow->addWidget(criterionLabel_);
     variableLabel_ = colouredLabel(QString(), Qt::yellow, bold, this);
     variableRow->addWidget(variableLabel_, 1);
     layout->addLayout(variableRow);
@@ -161,6 +162,7 @@ void DelmoraResultsDialog::chooseFile() {
 void DelmoraResultsDialog::showResult(std::optional<DelmoraResult> result) {
     if (!result) return;
     result_ = std::move(result);
+    criterionLabel_->setText(fromCp1250(result_->criterionCaption()));
     variableLabel_->setText(fromCp1250(result_->variableName()));
     largestLabel_->setText(QString::number(result_->largestClusterCount()));
     for (QWidget* w : {static_cast<QWidget*>(leftButton_), static_cast<QWidget*>(rightButton_),

@@ -50,6 +50,8 @@ public:
     std::int32_t clusters() const { return clusters_; }
 
     QComboBox* setList() const { return setList_; }
+    // "Analysed external variable:" or, for the internal criterion, "Analysed internal criterion:".
+    QLabel* criterionLabel() const { return criterionLabel_; }
     QLabel* variableLabel() const { return variableLabel_; }
     QLabel* clustersLabel() const { return clustersLabel_; }
     QLabel* topLabel() const { return topLabel_; }
@@ -71,6 +73,7 @@ private:
     std::int32_t clusters_ = 2;
     DelmoraChart chart_;
     QComboBox* setList_ = nullptr;
+    QLabel* criterionLabel_ = nullptr;
     QLabel* variableLabel_ = nullptr;
     QLabel* topLabel_ = nullptr;
     QLabel* bottomLabel_ = nullptr;

@@ -146,6 +146,28 @@ TEST_F(WeightedTwinspanWindow, ResultsViewerDrawsAndRanksAFile) {
     EXPECT_EQ(scripted.clipboard.substr(0, r.tablePath.size() + 1), r.tablePath + "\n");
 }
 
+TEST_F(WeightedTwinspanWindow, ResultsViewerNamesTheCriterionOfTheFile) {
+    DelmoraResult r;
+    r.tablePath = state.currentTableFile;
+    r.title = kDelmoraInternalTitle;
+    r.variableLine = kDelmoraInternalVariable;
+    r.descriptions = {"Transf.: Log   Clus.: 5   Dist.: Jaccard   Method: Median"};
+    r.scores = {{0.1}, {0.2}, {0.15}};
+    const std::string internal = work + "/internal.opt";
+    std::ofstream(internal, std::ios::binary) << delmoraResultText(r, "\r\n") << "\r\n";
+    r.title = kDelmoraExternalTitle;
+    r.variableLine = "Name of external variable: ALTITUDE";
+    const std::string external = work + "/external.opt";
+    std::ofstream(external, std::ios::binary) << delmoraResultText(r, "\r\n") << "\r\n";
+
+    DelmoraResultsDialog d(state, scripted.platform(), form->runner(), form.get());
+    d.load(internal);
+    EXPECT_EQ(d.criterionLabel()->text() + d.variableLabel()->text(),
+              QStringLiteral("Analysed internal criterion: Average positive fidelity score"));
+    d.load(external);
+    EXPECT_EQ(d.criterionLabel()->text() + d.variableLabel()->text(), QStringLiteral("Analysed external variable: ALTITUDE"));
+}
+
 TEST_F(WeightedTwinspanWindow, DelmoraDriverTakesTheClusterDialogsChoices) {
     form->action(QStringLiteral("cluster(3)"))->trigger();
     QApplication::processEvents();
