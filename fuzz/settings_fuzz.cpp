@@ -1,5 +1,6 @@
 // The settings file: read at start, every line through the accessors the
-// program uses, written back and read again.
+// program uses (the cluster dialogs' lines as those dialogs read them),
+// written back and read again.
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <string>
 
 #include "core/app/app_state.h"
+#include "core/app/classification/pcord_commands.h"
+#include "core/app/classification/weighted_twinspan_commands.h"
 #include "core/app/settings.h"
 #include "support/scripted_platform.h"
 
@@ -41,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (spec.type != SettingType::Text) (void)settingValue(state, spec.id);
     }
     (void)runningTotal(state, platform);
+    // The cluster dialogs read their lines as they open.
+    (void)storedPcOrdParams(state);
+    (void)storedWeightedTwinspanParams(state);
+    (void)openWeightedTwinspan(state, platform);
     if (!writeSettingsFile(state, platform)) std::abort();
     AppState again;
     again.programFolder = state.programFolder;

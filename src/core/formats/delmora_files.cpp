@@ -208,6 +208,10 @@ ReadResult<std::vector<DelmoraParameterSet>> readDelmoraParameters(std::string_v
                                                     std::to_string(largest) + " belongs",
                                                 start + 1 + static_cast<std::int64_t>(index)));
         }
+        // The power transformation's p (the other transformations leave field 2 to their own texts).
+        if (const auto power = parseNumber(set.fields[1]); *wholeNumber(set.fields[0]) == 0 && !(power && *power >= 0))
+            return Result::failed(problemAt("has \"" + set.fields[1] + "\" where the power p, a number of at least 0, belongs",
+                                            start + 2));
         sets.push_back(std::move(set));
     }
     Result result;

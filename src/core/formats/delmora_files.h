@@ -83,7 +83,8 @@ inline constexpr const char* kUnexpectedParFile = "The file has unexpected struc
 
 // Reads a PAR file: the first line exactly "PAR file", then whole sets of
 // eleven lines (blank lines after the last set are ignored), at most 100;
-// fields 1, 4 and 5 whole numbers in 0..3, 0..6 and 0..7. The texts are
+// fields 1, 4 and 5 whole numbers in 0..3, 0..6 and 0..7, field 2 of a
+// power transformation (field 1 is 0) a number of at least 0. The texts are
 // kept as they stand (a description's distance aside, which takes today's
 // spelling), so a file read and written again is the same file.
 ReadResult<std::vector<DelmoraParameterSet>> readDelmoraParameters(std::string_view bytes);

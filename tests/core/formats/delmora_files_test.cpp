@@ -141,6 +141,9 @@ TEST(ParameterSetFile, RefusalsNameTheLine) {
         {"transformation", "PAR file\r\nd\r\n 4 \r\n\r\n5\r\n 0 \r\n 0 \r\n\r\n\r\n\r\n\r\n\r\n", "0..3", 3},
         {"distance text", "PAR file\r\nd\r\n 0 \r\n\r\n5\r\n x \r\n 0 \r\n\r\n\r\n\r\n\r\n\r\n", "0..6", 6},
         {"method", "PAR file\r\nd\r\n 0 \r\n\r\n5\r\n 0 \r\n 8 \r\n\r\n\r\n\r\n\r\n\r\n", "0..7", 7},
+        {"power text", "PAR file\r\nd\r\n 0 \r\nabc\r\n5\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "\"abc\" where the power p", 4},
+        {"negative power", "PAR file\r\nd\r\n 0 \r\n-0.5\r\n5\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "at least 0", 4},
+        {"no power", "PAR file\r\nd\r\n 0 \r\n\r\n5\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "power p", 4},
         {"101 sets", tooMany, "more than 100", 1 + 100 * 11 + 1},
         {"blank before a set", "PAR file\r\n" + set + "\r\n" + set, "blank line", 13},
     };

@@ -12,6 +12,7 @@
 #include "core/editing/separators.h"
 #include "core/export/releve_cornell.h"
 #include "core/export/text_sink.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/progress.h"
 #include "core/util/files.h"
 #include "core/util/flag_guard.h"
@@ -127,6 +128,11 @@ PcOrdParams storedPcOrdParams(const AppState& state) {
     return p;
 }
 
+NumberField powerField() {
+    // Large powers meet the exchange file's width, which the check of the relevés tells.
+    return NumberField("Power p", 0);
+}
+
 PcOrdCheck checkPcOrdParams(const AppState& state, const PcOrdParams& p) {
     if (p.distance < 0 || p.distance > 6 || p.linkage < 0 || p.linkage > 7 || p.transformation < 0 ||
         p.transformation > 3)
@@ -140,6 +146,10 @@ PcOrdCheck checkPcOrdParams(const AppState& state, const PcOrdParams& p) {
     if (p.linkage == kFlexibleBeta) {
         const double beta = readLeadingNumber(p.beta);
         if (beta < -1 || beta >= 1) return {"Select value in an interval <-1,1)!", kProgramInfo, MsgIcon::Information, true};
+    }
+    if (p.transformation == 0) {
+        const NumberField power = powerField();
+        if (!numberInField(p.power, power)) return {numberRefusal(p.power, power), "KAVRO", MsgIcon::Exclamation};
     }
     const Table& t = state.table;
     if (relevesOfColour(t, p.colourIndex) < 3)

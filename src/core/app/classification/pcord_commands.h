@@ -15,6 +15,7 @@
 
 #include "core/app/command.h"
 #include "core/classification/cluster_table.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/platform.h"
 
 namespace kavro {
@@ -51,10 +52,15 @@ struct PcOrdCheck {
     bool ok() const { return message.empty(); }
 };
 
+// The box of the power p: a number of at least 0.
+NumberField powerField();
+
 // The checks of Continue, in its order (Ward's method with a Sorensen or
 // Jaccard distance, "(" or ")" in an output path that is given, beta
-// outside [-1, 1), fewer than three relevés), then whether the transformed relevés fit the exchange file
-// and their numbers name each relevé once. Reads the table; changes nothing.
+// outside [-1, 1), for the power transformation a power p that powerField
+// refuses, told by the shared number entry's message, fewer than three
+// relevés), then whether the transformed relevés fit the exchange file and
+// their numbers name each relevé once. Reads the table; changes nothing.
 PcOrdCheck checkPcOrdParams(const AppState& state, const PcOrdParams& params);
 
 // The number of groups the engine makes: the box's number held within 2 and

@@ -12,6 +12,7 @@
 #include "core/app/shell/palette.h"
 #include "core/app/table/undo_commands.h"
 #include "core/classification/cluster_heterogeneity.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/progress.h"
 #include "core/util/flag_guard.h"
 #include "core/util/index.h"
@@ -64,52 +65,80 @@ struct CheckedParams {
     HeterogeneityOptions measure;
 };
 
-// The first `count` values of the cut levels: numbers, non-decreasing, the
-// first not below 0 (nor empty, nor starting with a point).
-std::optional<std::vector<std::string_view>> cutLevelValues(std::string_view text, int count) {
+// Each cut level is a cover percentage.
+NumberField cutLevelField() { return NumberField("Values of cut levels", 0, 100); }
+
+struct CutLevels {
+    std::vector<std::string_view> texts;  // as typed
+    std::vector<int> wholes;              // for the heterogeneity measure
+};
+
+// The first `count` values of the cut levels: enough of them, the first not
+// sorting before "0" (not empty, no sign, no leading point), each a number
+// of the cut-level field, none below the one before. Nothing after telling
+// why.
+std::optional<CutLevels> cutLevelValues(Platform& platform, std::string_view text, int count) {
     const std::vector<std::string_view> values = splitAtBlanks(text);
-    if (static_cast<int>(values.size()) < count || values[0].empty() || values[0] < std::string_view("0"))
+    if (static_cast<int>(values.size()) < count || values[0].empty() || values[0] < std::string_view("0")) {
+        tell(platform, kBadCutLevels, MsgIcon::Critical);
         return std::nullopt;
+    }
+    CutLevels levels;
     double last = 0;
     for (int i = 0; i < count; ++i) {
-        const auto value = parseNumber(values[ix(i)]);
-        if (!value || *value < last || values[ix(i)].empty()) return std::nullopt;
+        const std::string_view typed = values[ix(i)];
+        if (typed.empty()) {
+            tell(platform, kBadCutLevels, MsgIcon::Critical);
+            return std::nullopt;
+        }
+        const std::optional<double> value = acceptNumber(platform.ui, typed, cutLevelField());
+        if (!value) return std::nullopt;
+        if (*value < last) {
+            tell(platform, kBadCutLevels, MsgIcon::Critical);
+            return std::nullopt;
+        }
         last = *value;
+        levels.texts.push_back(typed);
+        levels.wholes.push_back(static_cast<int>(std::trunc(*value)));
     }
-    return std::vector<std::string_view>(values.begin(), values.begin() + count);
+    return levels;
+}
+
+// Settings line 117 holds an option's index: 0, 1 or 2.
+std::optional<int> storedOption(const std::string& text) {
+    const std::optional<double> v = parseNumber(text);
+    if (!v || (*v != 0 && *v != 1 && *v != 2)) return std::nullopt;
+    return static_cast<int>(*v);
 }
 
 std::optional<CheckedParams> checkParams(const AppState& state, Platform& platform, const WeightedTwinspanParams& p) {
     CheckedParams c;
     const std::int32_t largest = state.table.releveCount - 1;
-    const double clusters = roundHalfEven(readLeadingNumber(p.clusterCount) - 1) + 1;
-    if (clusters < 3 || clusters > largest) {
-        tell(platform, largest >= 3 ? "The number of clusters must lie between 3 and " + std::to_string(largest) + "."
-                                    : std::string("The table has too few relev\xE9s for three clusters."));
+    if (largest < 3) {
+        tell(platform, "The table has too few relev\xE9s for three clusters.");
         return std::nullopt;
     }
-    c.divisionsWanted = static_cast<std::int32_t>(clusters) - 1;
+    const std::optional<double> clusters = acceptNumber(platform.ui, p.clusterCount, clusterCountField(state));
+    if (!clusters) return std::nullopt;
+    c.divisionsWanted = static_cast<std::int32_t>(roundHalfEven(*clusters - 1));
     const auto count = wholeIn(p.cutLevelCount, 1, 9);
     if (!count) {
         tell(platform, "Enter number (not exceeding 9) of pseudospecies cut levels (Example: 5).");
         return std::nullopt;
     }
-    const auto values = cutLevelValues(p.cutLevels, *count);
-    if (!values) {
-        tell(platform, kBadCutLevels, MsgIcon::Critical);
-        return std::nullopt;
-    }
+    const std::optional<CutLevels> values = cutLevelValues(platform, p.cutLevels, *count);
+    if (!values) return std::nullopt;
     if (!wholeIn(p.minimumGroupSize, 2, 10000)) {
         tell(platform, "Enter the minimum size for division. The integer value must not lie outside limits <2, 10000>.");
         return std::nullopt;
     }
     c.runAnswers.cutLevelCount = trim(p.cutLevelCount);
     c.runAnswers.cutLevels.clear();
-    for (const std::string_view v : *values) {
+    for (const std::string_view v : values->texts) {
         if (!c.runAnswers.cutLevels.empty()) c.runAnswers.cutLevels += ' ';
         c.runAnswers.cutLevels += v;
-        c.measure.cutLevels.push_back(static_cast<int>(std::trunc(*parseNumber(v))));
     }
+    c.measure.cutLevels = values->wholes;
     c.runAnswers.minimumGroupSize = trim(p.minimumGroupSize);
     c.runAnswers.maximumLevel = "1";
     c.measure.summary = static_cast<HeterogeneitySummary>(std::clamp(p.dissimilarity, 0, 2));
@@ -217,18 +246,17 @@ WeightedTwinspanParams storedWeightedTwinspanParams(const AppState& state) {
     take(Setting::minimumGroupSize, p.minimumGroupSize);
     const std::string& clusters = settingText(state, Setting::twinspanClusters);
     if (!clusters.empty() && readLeadingNumber(clusters) > 2) p.clusterCount = clusters;
-    const std::string& option = settingText(state, Setting::soerensenDissimilarity);
-    if (!option.empty()) p.dissimilarity = std::clamp(static_cast<int>(readLeadingNumber(option)), 0, 2);
+    if (const std::optional<int> option = storedOption(settingText(state, Setting::soerensenDissimilarity)))
+        p.dissimilarity = *option;
     return p;
+}
+
+NumberField clusterCountField(const AppState& state) {
+    return NumberField("Number of clusters", 3, state.table.releveCount - 1);
 }
 
 std::string weightedTwinspanLimitText(const AppState& state) {
     return "Maximum No. of clusters is " + std::to_string(state.table.releveCount - 1);
-}
-
-std::string checkedClusterCount(const AppState& state, const std::string& typed) {
-    const double n = readLeadingNumber(typed);
-    return n < 3 || n > state.table.releveCount - 1 ? std::string("3") : typed;
 }
 
 void storeWeightedTwinspanOption(AppState& state, int dissimilarity) {
@@ -243,6 +271,15 @@ GuiRequest openWeightedTwinspan(AppState& state, Platform& platform) {
         return {};
     }
     closeClusterViewer(state, platform);
+    const std::string& option = settingText(state, Setting::soerensenDissimilarity);
+    if (!option.empty() && !storedOption(option)) {
+        std::string key(settingsKey(static_cast<int>(Setting::soerensenDissimilarity)));
+        if (key.ends_with("::")) key.resize(key.size() - 2);
+        tell(platform, "The settings file " + std::string(kSettingsFileName) + " holds \"" + option + "\" in its line \"" +
+                           key + "\", which is none of the options 0 (Maximum), 1 (Average) and 2 (Max + Aver). " +
+                           "\"Average\" is chosen.");
+        storeWeightedTwinspanOption(state, 1);
+    }
     return GuiRequest{.dialog = "WeightedTwinspanDialog"};
 }
 

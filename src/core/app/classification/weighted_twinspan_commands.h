@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/app/command.h"
+#include "core/platform/number_entry.h"
 
 namespace kavro {
 
@@ -24,25 +25,29 @@ struct WeightedTwinspanParams {
 
 // The boxes at load: settings lines 112, 113, 114, 116 and 117, or the
 // defaults ("3", "0 5 25", "5", "3", "Average"); a stored cluster count
-// of 2 or less shows "3".
+// of 2 or less shows "3", an option other than 0, 1 or 2 "Average". The
+// boxes' texts are checked by Run.
 WeightedTwinspanParams storedWeightedTwinspanParams(const AppState& state);
 
 // "Maximum No. of clusters is " and the relevés less one.
 std::string weightedTwinspanLimitText(const AppState& state);
 
-// The box's own check when the focus leaves it: a number of clusters
-// below 3 or above the relevés less one becomes "3".
-std::string checkedClusterCount(const AppState& state, const std::string& typed);
+// "Number of clusters:" takes 3 .. the relevés less one; Run refuses
+// another number, and text that is none, naming that range.
+NumberField clusterCountField(const AppState& state);
 
 // An option chosen: kept in settings line 117 at once.
 void storeWeightedTwinspanOption(AppState& state, int dissimilarity);
 
 // The menu entry: refused while a loop runs; otherwise the viewer closes
 // under its own rules and the dialog opens. Nothing of the table changes.
+// An option in settings line 117 other than 0, 1 or 2 is told, naming the
+// line, and replaced by 1 ("Average").
 GuiRequest openWeightedTwinspan(AppState& state, Platform& platform);
 
 // "&Run TWINSPAN": stores the boxes, checks them (nothing changes when one
-// is refused), takes one undo backup, makes the whole table one white
+// is refused; a cut level must be a cover percentage 0..100, the number of
+// clusters in clusterCountField), takes one undo backup, makes the whole table one white
 // cluster without separators and runs the loop under one progress box
 // counting the divisions. Cancel ends the loop keeping the divisions made
 // (none made: the table as before). When no cluster can be divided any

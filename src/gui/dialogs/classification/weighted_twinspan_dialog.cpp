@@ -1,6 +1,5 @@
 #include "gui/dialogs/classification/weighted_twinspan_dialog.h"
 
-#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -49,7 +48,8 @@ WeightedTwinspanDialog::WeightedTwinspanDialog(AppState& state, Platform& platfo
 
     auto* clusters = new QFormLayout;
     clusterCountBox_ = parameterBox(stored.clusterCount, {}, this);
-    clusterCountBox_->installEventFilter(this);
+    // Run refuses a number outside the range shown under the box.
+    clusterCountBox_->setToolTip(fromCp1250("Type " + numberFieldRange(clusterCountField(state)) + "."));
     clusters->addRow(parameterCaption("Number of clusters:", this), clusterCountBox_);
     layout->addLayout(clusters);
     limitLabel_ = colouredLabel(fromCp1250(weightedTwinspanLimitText(state)), Qt::yellow, arialFont(9), this);
@@ -105,18 +105,6 @@ void WeightedTwinspanDialog::run() {
             runner_([main, &request] { main->optionsDialog()->openOnTab(request.optionsTab, false); });
     if (request.cancelled) show();
     else accept();
-}
-
-bool WeightedTwinspanDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == clusterCountBox_ && event->type() == QEvent::FocusOut) {
-        const std::string typed = toCp1250(clusterCountBox_->text());
-        const std::string checked = checkedClusterCount(state_, typed);
-        if (checked != typed) {
-            clusterCountBox_->setText(fromCp1250(checked));
-            clusterCountBox_->setFocus();
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void WeightedTwinspanDialog::done(int result) {

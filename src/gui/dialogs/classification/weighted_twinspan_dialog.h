@@ -34,7 +34,6 @@ public:
     QPushButton* runButton() const { return runButton_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
 private:

@@ -319,6 +319,11 @@ TEST(DelmoraSets, WardWithJaccardIsRefusedWhenAdded) {
     DelmoraParameterSet broken = delmoraSetOf(p);
     broken.fields[3] = " 9 ";
     EXPECT_NE(delmoraSetProblem(state, broken, 0), "");
+    // A power that is no number would have run as 0 under the name "Power (abc)".
+    p.linkage = 3;
+    p.transformation = 0;
+    p.power = "abc";
+    EXPECT_NE(delmoraSetProblem(state, delmoraSetOf(p), 0).find("Power p: \"abc\" is not accepted"), std::string::npos);
 }
 
 TEST(DelmoraSets, ParFileSavedAndOpenedThroughTheFileDialog) {

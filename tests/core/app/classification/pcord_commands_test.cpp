@@ -159,6 +159,11 @@ TEST_F(PcOrdTest, RefusedChoicesStartNothingAndStoreNothing) {
          "Select value in an interval <-1,1)!", true},
         {"one white relevé", [](PcOrdTest& t) { t.params.colourIndex = 0; }, "Please select more relev\xE9s", false},
         {"values past 9999.999", [](PcOrdTest& t) { t.params.power = "2.1"; }, "10000 or more", false},
+        // The power box through the shared number entry: not read as 0, not remembered.
+        {"power abc", [](PcOrdTest& t) { t.params.power = "abc"; },
+         "Power p: \"abc\" is not accepted.\rType a number of at least 0.", false},
+        {"negative power", [](PcOrdTest& t) { t.params.power = "-0.5"; }, "a number of at least 0", false},
+        {"power and text", [](PcOrdTest& t) { t.params.power = "0.5x"; }, "\"0.5x\" is not accepted", false},
         {"no cut level", [](PcOrdTest& t) { t.params.transformation = 1, t.params.cutLevels = ""; },
          "pseudospecies cut levels", false},
         {"a number twice",
@@ -189,11 +194,16 @@ TEST_F(PcOrdTest, RefusedChoicesStartNothingAndStoreNothing) {
         EXPECT_FALSE(fs::exists(params.outputPath));
         if (std::string(c.name) != "busy" && std::string(c.name) != "no engine") {
             EXPECT_EQ(settingText(f.state, Setting::pcOrdMatrixFile), "");
+            EXPECT_EQ(settingText(f.state, Setting::pcOrdPowerTransformation), "");
         }
     }
     // With another linkage the beta box is not looked at.
     params = storedPcOrdParams(f.state);
     params.beta = "7";
+    EXPECT_TRUE(checkPcOrdParams(f.state, params).ok());
+    // With another transformation the power box is not looked at.
+    params.transformation = 2;
+    params.power = "abc";
     EXPECT_TRUE(checkPcOrdParams(f.state, params).ok());
 }
 

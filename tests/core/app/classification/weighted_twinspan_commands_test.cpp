@@ -224,8 +224,16 @@ TEST_F(WeightedTwinspanTest, RefusedParametersChangeNothing) {
         {"leading blank", with([](auto& p) { p.cutLevels = " 0 5 25"; }), "written incorrectly"},
         {"ten levels", with([](auto& p) { p.cutLevelCount = "10"; }), "not exceeding 9"},
         {"group of one", with([](auto& p) { p.minimumGroupSize = "1"; }), "<2, 10000>"},
-        {"two clusters", with([](auto& p) { p.clusterCount = "2"; }), "between 3 and 11"},
-        {"every relevé", with([](auto& p) { p.clusterCount = "12"; }), "between 3 and 11"},
+        {"no number", with([](auto& p) { p.cutLevels = "0 abc 25"; }), "\"abc\" is not accepted"},
+        // Cut levels are cover percentages; 1e10 was cast to int unchecked.
+        {"huge cut level", with([](auto& p) { p.cutLevels = "0 5 1e10"; }),
+         "Values of cut levels: \"1e10\" is not accepted.\rType a number from 0 to 100."},
+        {"above 100", with([](auto& p) { p.cutLevels = "0 5 100.5"; }), "a number from 0 to 100"},
+        {"two clusters", with([](auto& p) { p.clusterCount = "2"; }),
+         "Number of clusters: \"2\" is not accepted.\rType a number from 3 to 11."},
+        {"every relevé", with([](auto& p) { p.clusterCount = "12"; }), "a number from 3 to 11"},
+        {"200 clusters", with([](auto& p) { p.clusterCount = "200"; }), "a number from 3 to 11"},
+        {"clusters and text", with([](auto& p) { p.clusterCount = "5x"; }), "a number from 3 to 11"},
     };
     const Table before = state.table;
     for (const Case& c : cases) {
@@ -264,9 +272,46 @@ TEST_F(WeightedTwinspanTest, StoredBoxesAndTheirDefaults) {
     EXPECT_EQ(p.clusterCount, "3");
     EXPECT_EQ(p.dissimilarity, 2);
     EXPECT_EQ(weightedTwinspanLimitText(state), "Maximum No. of clusters is 11");
-    EXPECT_EQ(checkedClusterCount(state, "11"), "11");
-    EXPECT_EQ(checkedClusterCount(state, "12"), "3");
-    EXPECT_EQ(checkedClusterCount(state, "2"), "3");
+}
+
+// What the settings file gives the boxes is checked by Run as typed text is.
+TEST_F(WeightedTwinspanTest, BoxesFromTheSettingsFileAreCheckedByRun) {
+    setSettingText(state, Setting::twinspanCutLevels, "0 5 1e10");
+    setSettingText(state, Setting::twinspanClusters, "200");
+    WeightedTwinspanParams p = storedWeightedTwinspanParams(state);
+    EXPECT_EQ(p.cutLevels, "0 5 1e10");
+    EXPECT_EQ(runWeightedTwinspan(state, platform, p).cancelled, true);
+    EXPECT_NE(platform.lastMessage().find("Number of clusters: \"200\""), std::string::npos) << platform.lastMessage();
+    p.clusterCount = "3";
+    runWeightedTwinspan(state, platform, p);
+    EXPECT_NE(platform.lastMessage().find("Values of cut levels: \"1e10\""), std::string::npos) << platform.lastMessage();
+    EXPECT_TRUE(platform.processesStarted.empty());
+    EXPECT_FALSE(state.menus.undoEnabled);
+}
+
+// Settings line 117 holds the option's index; any other text is told when
+// the dialog opens, naming the line, and "Average" is taken.
+TEST_F(WeightedTwinspanTest, AStoredOptionOutsideTheThreeIsToldAndAverageTaken) {
+    struct Case {
+        const char* stored;
+        int option;
+        bool told;
+    } cases[] = {{"1e10", 1, true}, {"-1e10", 1, true}, {"3", 1, true}, {"1.5", 1, true}, {"abc", 1, true},
+                 {"0", 0, false},   {"2", 2, false},    {"", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        setSettingText(state, Setting::soerensenDissimilarity, c.stored);
+        EXPECT_EQ(storedWeightedTwinspanParams(state).dissimilarity, c.option);
+        platform.messages.clear();
+        EXPECT_EQ(openWeightedTwinspan(state, platform).dialog, "WeightedTwinspanDialog");
+        ASSERT_EQ(platform.messages.size(), c.told ? 1u : 0u);
+        if (!c.told) continue;
+        EXPECT_NE(platform.lastMessage().find("holds \"" + std::string(c.stored) +
+                                              "\" in its line \"Soerensen dissimilarity (mean, max)\""),
+                  std::string::npos)
+            << platform.lastMessage();
+        EXPECT_EQ(settingText(state, Setting::soerensenDissimilarity), "1");
+    }
 }
 
 TEST_F(WeightedTwinspanTest, MenuEntryOpensTheDialogOrSaysALoopRuns) {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,25 @@ TEST_F(WeightedTwinspanWindow, RefusedBoxesKeepTheDialogOpen) {
     d->close();
 }
 
+// A number of clusters above the maximum shown is refused with the range,
+// not replaced by another number when the box loses the focus.
+TEST_F(WeightedTwinspanWindow, AClusterCountAboveTheMaximumIsRefusedWithTheRange) {
+    form->action(QStringLiteral("tw3"))->trigger();
+    WeightedTwinspanDialog* d = dialog();
+    ASSERT_TRUE(d);
+    d->clusterCountBox()->setText(QStringLiteral("200"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(d->clusterCountBox(), &out);
+    EXPECT_EQ(d->clusterCountBox()->text(), QStringLiteral("200"));
+    d->run();
+    const std::string most = std::to_string(state.table.releveCount - 1);
+    EXPECT_EQ(scripted.lastMessage(), "Number of clusters: \"200\" is not accepted.\rType a number from 3 to " + most + ".");
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->clusterCountBox()->text(), QStringLiteral("200"));
+    EXPECT_TRUE(scripted.processesStarted.empty());
+    d->close();
+}
+
 TEST_F(WeightedTwinspanWindow, ResultsViewerDrawsAndRanksAFile) {
     DelmoraResult r;
     r.tablePath = state.currentTableFile;
@@ -188,6 +208,14 @@ TEST_F(WeightedTwinspanWindow, DelmoraDriverTakesTheClusterDialogsChoices) {
     driver->addSwitches();
     EXPECT_EQ(driver->setList()->count(), 1);
     EXPECT_NE(scripted.lastMessage().find("Ward's method"), std::string::npos);
+    // So is a power p that is no number.
+    p.linkage = 3;
+    p.transformation = 0;
+    p.power = "abc";
+    pcord->setParams(p);
+    driver->addSwitches();
+    EXPECT_EQ(driver->setList()->count(), 1);
+    EXPECT_EQ(scripted.lastMessage(), "Power p: \"abc\" is not accepted.\rType a number of at least 0.");
     // An empty list is refused at Run.
     driver->setList()->item(0)->setSelected(true);
     driver->deleteSelected();
