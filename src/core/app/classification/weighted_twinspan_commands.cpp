@@ -162,18 +162,7 @@ public:
             t_.releveColours[ix(c)] = clusters_[ix(c)] == chosen ? ColourEntry{red, 1} : ColourEntry{kWhite, 0};
     }
 
-    // After a run: separators outside the divided cluster come back as level
-    // 1, the divided cluster keeps those of the division, and all go white.
-    // Returns which columns held the divided cluster's relevés.
-    std::vector<char> restoreAfterRun() {
-        std::vector<char> divided(ix(t_.releveCount) + 1, 0);
-        for (std::int32_t c = 1; c <= t_.releveCount; ++c) {
-            if (t_.releveColours[ix(c)].index == 1) divided[ix(c)] = 1;
-            else if (savedLevels_[ix(c)] > 0) t_.releveSeparatorLevels[ix(c)] = 1;
-            t_.releveColours[ix(c)] = ColourEntry{kWhite, 0};
-        }
-        return divided;
-    }
+    std::vector<char> restoreAfterRun() { return restoreSeparatorsAfterDivision(t_, savedLevels_); }
 
     // Numbers the clusters, records each relevé's cluster, carries the
     // values of the clusters that were not divided and measures the new ones.
@@ -235,6 +224,16 @@ private:
 };
 
 }  // namespace
+
+std::vector<char> restoreSeparatorsAfterDivision(Table& t, std::span<const std::int16_t> levelsBefore) {
+    std::vector<char> divided(ix(t.releveCount) + 1, 0);
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        if (t.releveColours[ix(c)].index == 1) divided[ix(c)] = 1;
+        else t.releveSeparatorLevels[ix(c)] = levelsBefore[ix(c)] > 0 ? 1 : 0;
+        t.releveColours[ix(c)] = ColourEntry{kWhite, 0};
+    }
+    return divided;
+}
 
 WeightedTwinspanParams storedWeightedTwinspanParams(const AppState& state) {
     WeightedTwinspanParams p;

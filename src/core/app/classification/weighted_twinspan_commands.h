@@ -5,7 +5,10 @@
 // the memberships after every division go to the cluster-partition viewer
 // as twiner.csv, titled "Modified TWINSPAN Analysis".
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/app/command.h"
 #include "core/platform/number_entry.h"
@@ -13,6 +16,7 @@
 namespace kavro {
 
 struct AppState;
+struct Table;
 
 // The dialog's boxes as typed, and its option.
 struct WeightedTwinspanParams {
@@ -55,6 +59,13 @@ GuiRequest openWeightedTwinspan(AppState& state, Platform& platform);
 // request that shows the viewer (or the Options tab of the program paths);
 // `cancelled` when a box was refused and nothing ran.
 GuiRequest runWeightedTwinspan(AppState& state, Platform& platform, const WeightedTwinspanParams& params);
+
+// One step of the loop, after the run that divided the red cluster (colour
+// index 1): every other column gets back the clusters it had before the run
+// (level 1 where levelsBefore, by column, is above 0, none elsewhere), the
+// divided cluster keeps the separators of its division, and every column
+// goes white. Returns which columns held the divided cluster (1), by column.
+std::vector<char> restoreSeparatorsAfterDivision(Table& table, std::span<const std::int16_t> levelsBefore);
 
 inline constexpr const char* kModifiedTwinspanTitle = "Modified TWINSPAN Analysis";
 

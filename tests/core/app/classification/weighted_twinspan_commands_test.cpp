@@ -7,6 +7,7 @@
 
 #include "core/app/command_table.h"
 #include "core/app/settings.h"
+#include "core/app/shell/palette.h"
 #include "core/app/table/undo_commands.h"
 #include "core/classification/twinspan/twinspan_files.h"
 #include "core/export/exchange_fixture.h"
@@ -176,6 +177,49 @@ TEST_F(WeightedTwinspanTest, WhenNothingCanBeDividedTheLoopEndsWithTheLevelsMade
     EXPECT_NE(platform.lastMessage().find("No further cluster can be divided"), std::string::npos);
     ASSERT_TRUE(state.clusters.viewer.clusters);
     EXPECT_EQ(state.clusters.viewer.levels, (std::vector<std::string>{"Groups_3", "Groups_2"}));
+}
+
+TEST_F(WeightedTwinspanTest, AClusterOfExactlyTheMinimumSizeIsDivided) {
+    // Groups of four under a minimum size of 4: the third division splits
+    // one of the three single kinds.
+    engineRuns(3);
+    params.minimumGroupSize = "4";
+    params.clusterCount = "4";
+    runWeightedTwinspan(state, platform, params);
+    EXPECT_EQ(platform.processesStarted.size(), 3u);
+    EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+    ASSERT_TRUE(state.clusters.viewer.clusters);
+    EXPECT_EQ(state.clusters.viewer.levels, (std::vector<std::string>{"Groups_4", "Groups_3", "Groups_2"}));
+    // At 4 clusters: two whole kinds and the third cut in two.
+    const ClusterTable& ct = *state.clusters.viewer.clusters;
+    std::map<std::int32_t, std::set<std::int32_t>> kindsOfCluster;
+    for (std::int32_t line = 0; line < ct.lineCount(); ++line)
+        kindsOfCluster[ct.value(line, 1)].insert((ct.releveNumbers[line] - 101) / 4);
+    ASSERT_EQ(kindsOfCluster.size(), 4u);
+    std::map<std::int32_t, int> clustersOfKind;
+    for (const auto& [cluster, kinds] : kindsOfCluster) {
+        ASSERT_EQ(kinds.size(), 1u) << cluster;
+        ++clustersOfKind[*kinds.begin()];
+    }
+    EXPECT_EQ(clustersOfKind.size(), 3u);
+}
+
+// Whatever a run does outside the red cluster, the clusters there come back.
+TEST(WeightedTwinspanStep, SeparatorsOfTheUndividedClustersComeBackAfterARun) {
+    Table t;
+    t.recreateArrays();
+    fillTable(t, 1, 8, {});
+    // Clusters before the run: 1-2 | 3-5 (red, divided) | 6 | 7-8; the
+    // separator after 6 was of level 3.
+    const std::vector<std::int16_t> before = {0, 0, 1, 0, 0, 1, 3, 0, 0};
+    for (std::int32_t c = 1; c <= 8; ++c) t.releveColours[c] = c >= 3 && c <= 5 ? ColourEntry{0x0000FF, 1} : ColourEntry{kWhite, 0};
+    // The run divided 3-5 after 3 and took the separator after 2, moved the
+    // one after 6 to 7 and added one after 1.
+    t.releveSeparatorLevels = {0, 1, 0, 1, 0, 1, 0, 1, 0};
+    const std::vector<char> divided = restoreSeparatorsAfterDivision(t, before);
+    EXPECT_EQ(divided, (std::vector<char>{0, 0, 0, 1, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(t.releveSeparatorLevels, (std::vector<std::int16_t>{0, 0, 1, 1, 0, 1, 1, 0, 0}));
+    for (std::int32_t c = 1; c <= 8; ++c) EXPECT_EQ(t.releveColours[c], (ColourEntry{kWhite, 0})) << c;
 }
 
 TEST_F(WeightedTwinspanTest, NoDivisionAtAllLeavesTheTableAsBefore) {
