@@ -53,9 +53,20 @@ struct ReleveListPanel {
     bool visible = false;
 };
 
+// What the head showed when the undo backup was taken: its numbering and
+// label, and for a head of stored values its six rows, which may hold what
+// no short header keeps (the TWINSPAN categories). Undo gives it back with
+// the table.
+struct HeadBackup {
+    HeadNumbering numbering = HeadNumbering::Running;
+    std::string label = "Running number:";
+    std::array<std::string, 7> rows;
+};
+
 struct AppState {
     Table table;
     UndoBackup undo;
+    HeadBackup undoHead;
     ViewState view;
     SelectorState selectors;
     MenuState menus;

@@ -65,6 +65,7 @@ ReadResult<TwinspanOutput> readTwinspanOutput(std::string_view bytes) {
     std::string_view line;
     while (lines.next(line)) {
         const std::string_view head = trimmed(line);
+        if (head == kTwinspanReleveIdMark) out.namesReleveIds = true;
         const bool species = head == "SPECIES CLASSIFICATION";
         if (!species && head != "SAMPLE CLASSIFICATION") continue;
         const char* what = species ? "species" : "sample";

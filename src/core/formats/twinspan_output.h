@@ -21,9 +21,15 @@ struct TwinspanEntry {
     std::int64_t line = 0;  // where it stands, for messages
 };
 
+// The line by which the program marks an output of its own runs: their
+// samples are named by relevé IDs, where an outside run on an exported file
+// names them by the relevés' source-database numbers.
+inline constexpr const char* kTwinspanReleveIdMark = "SAMPLE NAMES ARE RELEVE IDS";
+
 struct TwinspanOutput {
     bool hasSpecies = false;
     bool hasSamples = false;
+    bool namesReleveIds = false;  // the file carries kTwinspanReleveIdMark
     // Entries of every section of each kind, in file order (a later entry
     // for the same item stands over an earlier one).
     std::vector<TwinspanEntry> species;

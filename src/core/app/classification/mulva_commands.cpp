@@ -355,6 +355,7 @@ MulvaRunResult runMulva(AppState& state, Platform& platform, const MulvaParams& 
 }
 
 GuiRequest sortByMulvaResult(AppState& state, Platform& platform) {
+    if (state.table.releveCount < 1) return {};
     FileDialogRequest request;
     request.title = "OPEN MULVA RESULTING FILE (prinda)";
     request.filter = "All files (*.*)|*.*";

@@ -118,13 +118,18 @@ std::string strangeEntry(const std::vector<TwinspanEntry>& entries, const std::v
     return {};
 }
 
+// The kept output is marked as named by relevé IDs, so that a later sort
+// by it reads the names as the run wrote them.
 void keepOutput(const AppState& state, const OutsideRunFolder& folder) {
     const std::string kept = keptTwinspanFolder(state);
     std::error_code ec;
     fs::create_directories(kept, ec);
     for (const char* name : {kTwinspanOutputFile, kTwinspanTableFile}) {
         WorkFileUpdate update((fs::path(kept) / name).string());
-        if (fs::exists(folder.file(name), ec)) {
+        if (std::string_view(name) == kTwinspanOutputFile) {
+            const auto bytes = readWholeFile(folder.file(name));
+            if (!bytes || !update.setContent(std::string(kTwinspanReleveIdMark) + "\r\n" + *bytes)) continue;
+        } else if (fs::exists(folder.file(name), ec)) {
             if (!update.copyFrom(folder.file(name))) continue;
         } else {
             // No table file this time: an older one would not belong to the kept output.
@@ -335,6 +340,7 @@ TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const Twinspa
 }
 
 GuiRequest sortByTwinspanOutput(AppState& state, Platform& platform) {
+    if (state.table.releveCount < 1) return {};
     FileDialogRequest request;
     request.title = "OPEN TWINSPAN RESULTING FILE (*.pun)";
     const std::string kept = keptTwinspanFolder(state);
@@ -359,14 +365,26 @@ GuiRequest sortByTwinspanOutput(AppState& state, Platform& platform) {
         return {};
     }
     Table& t = state.table;
-    const TwinspanColumnCodes codes = twinspanCodesBySourceNumber(t, read.staged->samples);
+    const TwinspanOutput& output = *read.staged;
+    // The program's own runs name the samples by relevé ID, outside runs
+    // on an exported file by the source-database number.
+    const TwinspanColumnCodes codes = output.namesReleveIds ? twinspanCodesByReleveId(t, output.samples)
+                                                            : twinspanCodesBySourceNumber(t, output.samples);
+    const char* names = output.namesReleveIds ? " ID" : " number";
+    const auto entries = static_cast<std::int64_t>(output.samples.size());
+    if (codes.unmatched == entries) {
+        tell(platform,
+             "No entry of " + name + " matched a relev\xE9" + names + " of the table. The table stays as it was.",
+             MsgIcon::Information);
+        return {};
+    }
     takeUndoBackup(state);
     installColumns(state, twinspanColumnOrder(codes.codes, t.releveCount, t.releveCount),
                    state.selectors.releveColourIndex, true);
     if (codes.unmatched > 0)
         tell(platform,
-             std::to_string(codes.unmatched) + " of the " + std::to_string(read.staged->samples.size()) +
-                 " entries of " + name + " matched no relev\xE9 number of the table.",
+             std::to_string(codes.unmatched) + " of the " + std::to_string(entries) + " entries of " + name +
+                 " matched no relev\xE9" + names + " of the table.",
              MsgIcon::Information);
     return {};
 }

@@ -58,8 +58,10 @@ std::string keptTwinspanFolder(const AppState& state);
 TwinspanRunAnswers storedTwinspanAnswers(const AppState& state);
 
 // Sorting > Sort Relevés by Clusters > TWINSPAN: a chosen output file's
-// sample classification, matched by the relevés' source-database numbers,
-// orders and separates the relevés of the table.
+// sample classification orders and separates the relevés of the table. An
+// output kept by a run is matched by relevé ID, any other file by the
+// relevés' source-database numbers; a file that matches no relevé changes
+// nothing. Nothing happens on a table without relevés.
 GuiRequest sortByTwinspanOutput(AppState& state, Platform& platform);
 
 inline constexpr const char* kTwinspanNotDefined = "The TWINSPAN program was not defined!!! Please select correct path.";

@@ -25,15 +25,27 @@ std::vector<std::string> backedUpFiles(const AppState& state, BackupFiles files)
     return {};
 }
 
+// A numbered head is rebuilt from the short headers; a head of stored values
+// may hold what no short header keeps (the TWINSPAN categories), so its rows
+// are kept.
+void keepHead(AppState& state) {
+    state.undoHead.numbering = state.view.headNumbering;
+    state.undoHead.label = state.view.headRowLabel;
+    if (state.view.headNumbering == HeadNumbering::Stored) state.undoHead.rows = state.view.headerRows;
+    else state.undoHead.rows = {};
+}
+
 }  // namespace
 
 void takeUndoBackup(AppState& state) {
     takeUndoBackup(state.table, state.undo);
+    keepHead(state);
     state.menus.undoEnabled = true;
 }
 
 void takeReleveColourBackup(AppState& state, std::span<const std::int32_t> columns) {
     takeReleveColourBackup(state.table, columns, state.undo);
+    keepHead(state);
     state.menus.undoEnabled = true;
 }
 
@@ -59,6 +71,7 @@ bool fits(const AppState& state, const std::vector<std::string>& paths) {
 void keepWholeTable(AppState& state, const std::vector<std::string>& paths) {
     takeWholeTableBackup(state.table, state.undo);
     for (const std::string& path : paths) state.undo.savedFiles.push_back({path, readWholeFile(path)});
+    keepHead(state);
     state.menus.undoEnabled = true;
 }
 
@@ -104,7 +117,11 @@ bool restoreUndoBackup(AppState& state) {
     // The table given back may have more or fewer rows than the one replaced.
     if (whole && state.view.currentSpeciesRow > state.table.shownSpeciesCount)
         state.view.currentSpeciesRow = state.table.shownSpeciesCount > 0 ? 1 : 0;
-    rebuildHeaderRows(state);
+    state.view.headNumbering = state.undoHead.numbering;
+    state.view.headRowLabel = std::move(state.undoHead.label);
+    if (state.view.headNumbering == HeadNumbering::Stored) state.view.headerRows = std::move(state.undoHead.rows);
+    else rebuildHeaderRows(state);
+    state.undoHead = {};
     return whole;
 }
 

@@ -35,8 +35,8 @@ void takeWholeTableBackupAsked(AppState& state);
 // Whether a copy of the whole table lies within the undo limit.
 bool wholeTableBackupFits(const AppState& state);
 
-// Restores the undo backup, disables Edit > Undo and rebuilds the header
-// rows. True when a whole table came back: the caller fits the scroll
+// Restores the undo backup and the head as it was when the backup was taken
+// (numbering, label, header rows) and disables Edit > Undo. True when a whole table came back: the caller fits the scroll
 // ranges to its rows and columns.
 bool restoreUndoBackup(AppState& state);
 // Voids the backup: for commands that replace the table.

@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "core/app/command_table.h"
 #include "core/app/settings.h"
+#include "core/app/table/undo_commands.h"
+#include "core/formats/twinspan_output.h"
 #include "core/export/exchange_fixture.h"
 #include "support/scripted_platform.h"
 
@@ -73,6 +76,14 @@ struct TwinspanRunTest : ::testing::Test {
         for (std::int32_t c = 1; c <= f.state.table.releveCount; ++c) ids.push_back(f.state.table.releveNumbers[c].id);
         return ids;
     }
+    // The six header characters of every relevé, by relevé ID.
+    std::map<std::int32_t, std::string> categoriesById() const {
+        std::map<std::int32_t, std::string> byId;
+        for (std::int32_t c = 1; c <= f.state.table.releveCount; ++c)
+            for (std::size_t r = 1; r <= 6; ++r)
+                byId[f.state.table.releveNumbers[c].id] += f.state.view.headerRows[r].at(static_cast<std::size_t>(c - 1));
+        return byId;
+    }
     std::vector<std::int16_t> separators() const {
         const auto& l = f.state.table.releveSeparatorLevels;
         return {l.begin() + 1, l.begin() + 5};
@@ -98,7 +109,8 @@ TEST_F(TwinspanRunTest, RunAppliesTheClassification) {
     EXPECT_NE(input.find("    3    2 75.0    3  1.0    1 40.0\r\n0000\r\n"), std::string::npos);
     // The run's folder is gone; its good output is kept.
     EXPECT_FALSE(fs::exists(started.workingDirectory));
-    EXPECT_EQ(test::readText(folder.file("data/twinspan/twtwtw.pun")), kResult);
+    EXPECT_EQ(test::readText(folder.file("data/twinspan/twtwtw.pun")),
+              std::string(kTwinspanReleveIdMark) + "\r\n" + kResult);
     EXPECT_EQ(test::readText(folder.file("data/twinspan/twtwtw.twi")), "table");
 
     // Relevés 1 (code 11), 4 (101), 2 (100) as a block where the first red
@@ -246,6 +258,91 @@ TEST_F(TwinspanRunTest, EarlierOutputSortsByReleveNumbers) {
     platform.fileAnswers.push_back(std::nullopt);
     runMenuEntry("clussort(0)", f.state, platform);
     EXPECT_EQ(columnIds(), before);
+}
+
+TEST_F(TwinspanRunTest, UndoGivesBackTheHeadWithTheTable) {
+    const std::string label = f.state.view.headRowLabel;
+    const auto rows = f.state.view.headerRows;
+    engineWrites(kResult);
+    ASSERT_EQ(run(), TwinspanOutcome::Applied);
+    restoreUndoBackup(f.state);
+    EXPECT_EQ(f.state.view.headRowLabel, label);
+    EXPECT_EQ(f.state.view.headNumbering, HeadNumbering::Running);
+    EXPECT_EQ(f.state.view.headerRows[1], "    ");
+
+    // Over a head of categories a second run's Undo gives back the first
+    // run's categories, which no short header holds.
+    engineWrites(kResult);
+    ASSERT_EQ(run(), TwinspanOutcome::Applied);
+    const auto first = categoriesById();
+    engineWrites(
+        "SPECIES CLASSIFICATION\r\n      0ITEMS\r\nSAMPLE CLASSIFICATION\r\n      3ITEMS\r\n"
+        "    1 2 1 11\r\n    2 1 2 10\r\n    3 4 3 10\r\n");
+    ASSERT_EQ(run(), TwinspanOutcome::Applied);
+    ASSERT_NE(categoriesById(), first);
+    restoreUndoBackup(f.state);
+    EXPECT_EQ(categoriesById(), first);
+    EXPECT_EQ(f.state.view.headRowLabel, "TWINSPAN category:");
+    EXPECT_EQ(f.state.view.headNumbering, HeadNumbering::Stored);
+}
+
+// Sorting > Sort Relevés by Clusters > TWINSPAN on the output a run kept:
+// the samples are the relevé IDs, which here are neither the columns nor
+// the source-database numbers.
+TEST_F(TwinspanRunTest, KeptOutputSortsBackToTheRunsCategories) {
+    engineWrites(kResult);
+    ASSERT_EQ(run(), TwinspanOutcome::Applied);
+    const auto categories = categoriesById();
+    restoreUndoBackup(f.state);
+    ASSERT_EQ(columnIds(), (std::vector<std::int32_t>{2, 1, 3, 4}));
+
+    platform.messages.clear();
+    platform.fileAnswers.push_back(folder.file("data/twinspan/twtwtw.pun"));
+    runMenuEntry("clussort(0)", f.state, platform);
+    EXPECT_EQ(platform.fileDialogs.at(0).fileName, folder.file("data/twinspan/twtwtw.pun"));
+    EXPECT_EQ(categoriesById(), categories);
+    EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+}
+
+TEST_F(TwinspanRunTest, AFileThatMatchesNoReleveChangesNothing) {
+    const std::string mark = std::string(kTwinspanReleveIdMark) + "\n";
+    struct Case {
+        const char* name;
+        std::string pun;
+        const char* message;
+    } cases[] = {
+        {"relevé IDs of another table", mark + "SAMPLE CLASSIFICATION\n      2ITEMS\n 1 7 1 10\n 2 8 1 11\n",
+         "No entry of x.pun matched a relev\xE9 ID of the table"},
+        {"numbers of another table", "SAMPLE CLASSIFICATION\n      2ITEMS\n 1 7 1 10\n 2 1 1 11\n",
+         "No entry of x.pun matched a relev\xE9 number of the table"},
+        {"no entries", "SAMPLE CLASSIFICATION\n      0ITEMS\n", "No entry of x.pun matched"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.fileAnswers.push_back(test::saved(folder, "x.pun", c.pun));
+        runMenuEntry("clussort(0)", f.state, platform);
+        EXPECT_NE(platform.lastMessage().find(c.message), std::string::npos) << platform.lastMessage();
+        EXPECT_FALSE(f.state.menus.undoEnabled);
+        EXPECT_FALSE(f.state.tableModified);
+        EXPECT_EQ(columnIds(), (std::vector<std::int32_t>{2, 1, 3, 4}));
+        EXPECT_EQ(separators(), (std::vector<std::int16_t>{0, 2, 0, 0}));
+        EXPECT_NE(f.state.view.headRowLabel, "TWINSPAN category:");
+    }
+}
+
+TEST(SortByClusters, OnATableWithoutRelevesEveryEntryDoesNothing) {
+    for (const char* entry : {"clussort(0)", "clussort(1)", "clussort(2)", "clussort(3)"}) {
+        SCOPED_TRACE(entry);
+        AppState state;
+        state.table.recreateArrays();
+        ScriptedPlatform platform;
+        platform.fileAnswers.push_back(std::nullopt);
+        const GuiRequest request = runMenuEntry(entry, state, platform);
+        EXPECT_TRUE(platform.fileDialogs.empty());
+        EXPECT_TRUE(request.dialog.empty());
+        EXPECT_FALSE(state.menus.undoEnabled);
+        EXPECT_FALSE(state.tableModified);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+// Analysis > TWINSPAN with the real engine on the example table, then Undo
+// and Sorting > Sort Relevés by Clusters > TWINSPAN on the output the run
+// kept: every relevé must get back the category the run gave it. The
+// scripted platform's process runs the engine for real in the run folder.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <numeric>
+
+#include "core/app/app_state.h"
+#include "core/app/classification/twinspan_commands.h"
+#include "core/app/command_table.h"
+#include "core/app/file/table_install.h"
+#include "core/app/settings.h"
+#include "core/app/table/releve_order.h"
+#include "core/app/table/undo_commands.h"
+#include "support/scripted_platform.h"
+
+#ifdef KAVRO_TWINSPAN_ENGINE
+
+namespace kavro {
+namespace {
+
+namespace fs = std::filesystem;
+
+void runEngine(const ProcessRequest& r) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(r.workingDirectory.c_str()) != 0) _exit(120);
+        const int in = open(r.stdinFile.c_str(), O_RDONLY);
+        const int out = open("/dev/null", O_WRONLY);
+        if (in < 0 || out < 0) _exit(121);
+        dup2(in, 0);
+        dup2(out, 1);
+        execl(KAVRO_TWINSPAN_ENGINE, "kavro-twinspan", static_cast<char*>(nullptr));
+        _exit(122);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+struct TwinspanEngineEndToEnd : ::testing::Test {
+    std::string folder = (fs::temp_directory_path() / ("kavro-tw-e2e-" + std::to_string(getpid()) + "-" +
+                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                             .string();
+    AppState state;
+    ScriptedPlatform platform;
+
+    void SetUp() override {
+        fs::remove_all(folder);
+        fs::create_directories(folder + "/run");
+        state.runFolder = folder + "/run";
+        state.programFolder = folder;
+        state.table.recreateArrays();
+        ASSERT_EQ(openTableFile(state, platform, std::string(KAVRO_SOURCE_DIR) + "/examples/meadows.zmb").status,
+                  LoadStatus::Loaded);
+        setSettingText(state, Setting::twinspanPath, KAVRO_TWINSPAN_ENGINE);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::map<std::int32_t, std::string> categoriesById() const {
+        std::map<std::int32_t, std::string> byId;
+        for (std::int32_t c = 1; c <= state.table.releveCount; ++c)
+            for (std::size_t r = 1; r <= 6; ++r)
+                byId[state.table.releveNumbers[static_cast<std::size_t>(c)].id] +=
+                    state.view.headerRows[r].at(static_cast<std::size_t>(c - 1));
+        return byId;
+    }
+
+    void runUndoAndSortByTheKeptOutput(std::int32_t colour) {
+        ScriptedPlatform::FakeProcess engine;
+        engine.work = runEngine;
+        platform.fakeProcesses.push_back(engine);
+        TwinspanRunParams params;
+        params.colourIndex = colour;
+        ASSERT_EQ(runTwinspan(state, platform, params).outcome, TwinspanOutcome::Applied) << platform.lastMessage();
+        const auto categories = categoriesById();
+        std::int32_t classified = 0;
+        for (const auto& [id, code] : categories) classified += code[0] != '-' ? 1 : 0;
+        ASSERT_GT(classified, 4);
+
+        restoreUndoBackup(state);
+        EXPECT_NE(state.view.headRowLabel, "TWINSPAN category:");
+        platform.messages.clear();
+        platform.fileAnswers.push_back(keptTwinspanFolder(state) + "/twtwtw.pun");
+        runMenuEntry("clussort(0)", state, platform);
+        EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+        EXPECT_EQ(categoriesById(), categories);
+    }
+};
+
+TEST_F(TwinspanEngineEndToEnd, KeptOutputGivesBackTheRunsCategories) {
+    // The table as it comes: all relevés white.
+    runUndoAndSortByTheKeptOutput(0);
+}
+
+TEST_F(TwinspanEngineEndToEnd, KeptOutputGivesBackTheRunsCategoriesWhereIdsAreNotPositions) {
+    // Columns reversed, source-database numbers the columns' positions, and
+    // only every other relevé of the colour classified.
+    Table& t = state.table;
+    const std::int32_t n = t.releveCount;
+    std::vector<std::int32_t> reversed(static_cast<std::size_t>(n) + 1, 0);
+    for (std::int32_t k = 1; k <= n; ++k) reversed[static_cast<std::size_t>(k)] = n + 1 - k;
+    installReleveOrder(state, reversed, ColumnCarry::Attributes);
+    for (std::int32_t c = 1; c <= n; ++c) {
+        t.releveNumbers[static_cast<std::size_t>(c)].sourceNumber = c;
+        t.releveColours[static_cast<std::size_t>(c)].index = c % 2 == 0 ? 3 : 0;
+    }
+    ASSERT_NE(t.releveNumbers[1].id, 1);
+    runUndoAndSortByTheKeptOutput(3);
+}
+
+}  // namespace
+}  // namespace kavro
+
+#endif
