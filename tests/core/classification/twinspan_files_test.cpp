@@ -127,6 +127,7 @@ TEST(TwinspanOutputReader, FaultsNameTheLine) {
         std::int64_t line;
     } cases[] = {
         {"SAMPLE CLASSIFICATION\n   2 ITEMS\n", "no item count", 2},
+        {"SAMPLE CLASSIFICATION\n     3ITEMS\n", "no item count", 2},  // "ITEM" at column 7: six characters before it
         {"SAMPLE CLASSIFICATION\n  ITEMS 3\n", "no item count", 2},
         {"SAMPLE CLASSIFICATION\n      xITEMS\n", "no item count", 2},
         {"SAMPLE CLASSIFICATION\n      3ITEMS\n 1 5 1 10\n 2 6 1 11\n", "ends after 2 of the 3 sample entries", 4},
@@ -148,6 +149,8 @@ TEST(TwinspanOutputReader, FaultsNameTheLine) {
     EXPECT_TRUE(empty.staged->hasSamples);
     EXPECT_TRUE(empty.staged->samples.empty());
     EXPECT_FALSE(readTwinspanOutput("nothing here\n").staged->hasSpecies);
+    EXPECT_FALSE(empty.staged->namesReleveIds);
+    EXPECT_TRUE(readTwinspanOutput(std::string(kTwinspanReleveIdMark) + "\r\n").staged->namesReleveIds);
 }
 
 }  // namespace

@@ -219,6 +219,8 @@ std::variant<TwinspanInput, TwinspanInputError> readTwinspanInput(std::string_vi
                 return error("a species number is not a whole number of 0 or more", lines.number());
             const auto value = valueField(field(line, pair.valueFrom, pair.valueWidth));
             if (!value || *value < 0) return error("a value is not a number of 0 or more", lines.number());
+            if (*value > kLargestTwinspanValue)
+                return error("a value is above 1e15, the largest the engine compares", lines.number());
             if (*species == 0) continue;
             highestSpecies = std::max(highestSpecies, *species);
             if (*value > 0)

@@ -7,7 +7,14 @@ namespace kavro {
 
 namespace {
 
-std::int64_t onGrid(double value) { return static_cast<std::int64_t>(std::floor(1000 * value + 0.5)); }
+// Values beyond kLargestTwinspanValue are refused by the readers; here they
+// only must not overflow the cast (one beyond the end reaches no level).
+std::int64_t onGrid(double value) {
+    const double grid = std::floor(1000 * value + 0.5);
+    if (!(grid < 9e18)) return INT64_MAX;
+    if (grid < -9e18) return INT64_MIN;
+    return static_cast<std::int64_t>(grid);
+}
 
 
 // The first pseudospecies numbers carried a tiny extra weight in the

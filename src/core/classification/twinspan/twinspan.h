@@ -59,6 +59,10 @@ using TwinspanProgress = std::function<void(std::int64_t done, std::int64_t tota
 TwinspanResult runTwinspan(const TwinspanData& data, const TwinspanOptions& options,
                            const TwinspanProgress& progress = {});
 
+// The largest value and cut level the engine takes: on the grid of 0.001
+// below it every value is a 64-bit whole number. The readers refuse more.
+inline constexpr double kLargestTwinspanValue = 1e15;
+
 // The number of pseudospecies levels a value reaches (0 for 0): values
 // and cut levels compared on a grid of 0.001.
 class PseudospeciesCuts {

@@ -151,6 +151,10 @@ std::variant<TwinspanAnswers, TwinspanAnswersError> parseTwinspanAnswers(std::st
         if (end > at) {
             const auto v = parseNumber(levels.substr(at, end - at));
             if (!v) return TwinspanAnswersError{"the cut levels must be numbers separated by blanks", 4};
+            if (!(*v <= kLargestTwinspanValue))
+                return TwinspanAnswersError{"the cut level " + std::string(levels.substr(at, end - at)) +
+                                                " is above 1e15, the largest value the engine compares",
+                                            4};
             a.options.cutLevels.push_back(*v);
         }
         at = end;

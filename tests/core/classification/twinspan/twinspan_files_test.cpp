@@ -82,6 +82,7 @@ TEST(TwinspanInput, RefusesBadFilesSayingWhere) {
         {head + "   11    1  3.0    2  1.0    3  1.0    4  1.0    5  1.0    6  1.0    7  1.0\n"
                 "   11    8  3.0    9  1.0   10  1.0   11  1.0\n0000\nA B C D E F G H I J\n", 6},  // species names end
         {head + "0000\n", 3},                                           // no species at all
+        {kTitle + "\n(I5,1(I5,F20.1))\n    1    1  10000000000000000.0\n0000\nA\n       1\n", 3},  // beyond the grid
     };
     for (const auto& c : cases) {
         const auto r = readTwinspanInput(c.text);
@@ -124,7 +125,8 @@ TEST(TwinspanAnswers, RefusesAnswersOutOfRangeNamingTheAnswer) {
     };
     const std::vector<Case> cases{
         {1, ""},       {1, "../x.cc"}, {2, "x"},     {3, "0"},      {3, "10"},   {4, "0 5"},
-        {4, "0 5 a"},  {4, "0 25 5"},  {4, "-1 5 25"}, {5, "1"},     {5, "10001"}, {6, "0"},
+        {4, "0 5 a"},  {4, "0 25 5"},  {4, "-1 5 25"}, {4, "0 5 1e300"}, {4, "0 5 2e15"}, {5, "1"},
+        {5, "10001"},  {6, "0"},
         {6, "16"},     {7, "-1"},      {8, "0"},     {8, "16"},     {16, "1.5"},
     };
     for (const auto& c : cases) {
@@ -140,6 +142,16 @@ TEST(TwinspanAnswers, RefusesAnswersOutOfRangeNamingTheAnswer) {
     const auto r = parseTwinspanAnswers(joined(short15));
     ASSERT_TRUE(std::holds_alternative<TwinspanAnswersError>(r));
     EXPECT_EQ(std::get<TwinspanAnswersError>(r).answer, 16);
+}
+
+TEST(TwinspanCuts, LevelsOnTheGridOfAThousandth) {
+    const PseudospeciesCuts cuts({0, 2, 5});
+    EXPECT_EQ(cuts.levels(0), 0);
+    EXPECT_EQ(cuts.levels(1.999), 1);
+    EXPECT_EQ(cuts.levels(1.9995), 2);
+    EXPECT_EQ(cuts.levels(kLargestTwinspanValue), 3);
+    // A cut level beyond what the readers take is never reached.
+    EXPECT_EQ(PseudospeciesCuts({0, 5, 1e300}).levels(10), 2);
 }
 
 TEST(TwinspanFiles, PunchedFileListsSpeciesThenSamplesWithCodes) {
