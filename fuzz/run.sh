@@ -13,7 +13,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(native_table old_text_table append species_groups settings header
            synoptic_image turboveg_xml cornell checklist csv_table spreadsheet text_set short_headers header_csv
-           species_data fixed_length header_pair)
+           species_data fixed_length header_pair expert_system twinspan_input cluster_table)
 fi
 
 # clang 14 lacks std::source_location; 16 has it.

@@ -435,7 +435,9 @@ typedef std::int64_t FourMask __attribute__((vector_size(32)));
 
 // One relevé's constancy sums of a run of L groups, kept in registers while
 // its entries are added: the loops over the parts are unrolled, so the
-// compiler keeps each part in a register of its own.
+// compiler keeps each part in a register of its own. Zeroed where it is
+// declared (`{}`): a member initialiser gives it a constructor that clang
+// does not emit for the cloned callers, and the link fails.
 template <std::size_t L>
 struct RunSums {
     static constexpr std::size_t kWide = L < 4 ? L : 4, kParts = L / kWide;
@@ -446,7 +448,7 @@ struct RunSums {
         double v[kWide];
     };
 #endif
-    Part part[kParts]{};
+    Part part[kParts];
 };
 
 template <std::size_t L>
@@ -490,7 +492,7 @@ inline void sumRun(double* __restrict sums, const double* rows, const std::uint3
     static_assert(MatchingRuns::kEntry == 8 && (L == 8 || L == 4 || L == 2));
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        RunSums<L> a, b, c, d;
+        RunSums<L> a{}, b{}, c{}, d{};
         const std::uint32_t* pa = entries + starts[i];
         const std::uint32_t* pb = entries + starts[i + 1];
         const std::uint32_t* pc = entries + starts[i + 2];
@@ -516,7 +518,7 @@ inline void sumRun(double* __restrict sums, const double* rows, const std::uint3
         store(sums + (i + 3) * stride + at, d);
     }
     for (; i < count; ++i) {
-        RunSums<L> a;
+        RunSums<L> a{};
         for (std::size_t k = starts[i]; k < starts[i + 1]; ++k) add(a, rows + (entries[k] >> kShift));
         store(sums + i * stride + at, a);
     }
