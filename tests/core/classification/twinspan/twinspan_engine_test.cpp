@@ -101,6 +101,55 @@ TEST(TwinspanEngine, ARerunWritesTheSameFiles) {
     EXPECT_EQ(twinspanTwiText(input, answers, first), twinspanTwiText(input, answers, second));
 }
 
+TEST(TwinspanEngine, SpeciesOrderIsTurnedWhenTheTableRunsAlongNoDiagonal) {
+    // Five identical samples of two species: nothing is divided, and the
+    // weighted covariance of sample and species positions is exactly 0
+    // (45 - 30 * 15 / 10), which turns the species order as a negative one does.
+    const std::vector<std::vector<double>> rows(5, std::vector<double>{1, 1});
+    const TwinspanResult r = runTwinspan(dataOf(rows), TwinspanOptions{});
+    ASSERT_TRUE(r.sampleDivisions.empty());
+    EXPECT_TRUE(r.speciesReversed);
+    EXPECT_EQ(r.speciesOrder, (std::vector<std::int32_t>{1, 0}));
+    EXPECT_EQ(r.sampleOrder, (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
+    // With the second species a little more abundant in the last sample (below
+    // the second cut level, so the samples stay alike)
+    // the table runs along the main diagonal and keeps its order.
+    std::vector<std::vector<double>> leaning = rows;
+    leaning[4][1] = 1.5;
+    const TwinspanResult kept = runTwinspan(dataOf(leaning), TwinspanOptions{});
+    ASSERT_TRUE(kept.sampleDivisions.empty());
+    EXPECT_FALSE(kept.speciesReversed);
+    EXPECT_EQ(kept.speciesOrder, (std::vector<std::int32_t>{0, 1}));
+}
+
+TwinspanOptions smallGroups(int minGroupSize) {
+    TwinspanOptions o;
+    o.minGroupSize = minGroupSize;
+    o.maxLevel = 3;
+    return o;
+}
+
+TEST(TwinspanEngine, AnAxisWithEqualEndsIsTurned) {
+    // Group 3 (samples 1 to 4) has samples 2 and 3 as mirror images (species
+    // 1 and 3 swapped) and 1 and 4 alike between them: its first axis has
+    // ends of exactly equal size, so it is turned, which puts sample 2 on
+    // the positive side (group 7) and the others on the negative (group 6).
+    const std::vector<std::vector<double>> rows{{1, 1, 0, 0, 1}, {0, 1, 0, 1, 0}, {0, 0, 0, 1, 0},
+                                                {0, 1, 0, 0, 0}, {0, 1, 0, 1, 0}, {1, 0, 0, 1, 1}};
+    const TwinspanResult r = runTwinspan(dataOf(rows), smallGroups(2));
+    EXPECT_EQ(r.sampleGroup, (std::vector<std::int32_t>{4, 13, 7, 12, 13, 5}));
+}
+
+TEST(TwinspanEngine, ARowInZoneEightOfADivisionWithoutIndicatorsGoesNegative) {
+    // Species divisions have no indicators, so the zones alone decide; in the
+    // first one species 4 falls in zone 8, the last one of the negative side.
+    const std::vector<std::vector<double>> rows{{1, 0, 1, 0, 0}, {0, 0, 1, 0, 1}, {1, 0, 0, 1, 0},
+                                                {1, 0, 0, 1, 1}, {1, 0, 0, 0, 0}, {1, 1, 1, 0, 0}};
+    const TwinspanResult r = runTwinspan(dataOf(rows), smallGroups(4));
+    EXPECT_EQ(r.sampleGroup, (std::vector<std::int32_t>{2, 2, 3, 3, 3, 2}));
+    EXPECT_EQ(r.speciesGroup, (std::vector<std::int32_t>{3, 2, 2, 3, 2}));
+}
+
 TEST(TwinspanEngine, ProgressRisesToItsTotal) {
     const auto m = twinspan_fixtures::readMatrix(std::string(KAVRO_FIXTURES) + "/twinspan/dune-default/input.csv");
     std::vector<std::pair<std::int64_t, std::int64_t>> steps;
