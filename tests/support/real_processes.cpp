@@ -36,6 +36,12 @@ void RealProcesses::terminate(std::int64_t pid) {
     ended_[pid] = -1;
 }
 
+int runToEnd(ProcessRequest request) {
+    request.wait = true;
+    request.timeoutMs = 0;
+    return RealProcesses().start(request).exitCode;
+}
+
 std::string installedRscript() {
     const char* path = std::getenv("PATH");
     std::string rest = path ? path : "";

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "core/app/classification/mulva_commands.h"
 #include "core/app/classification/pcord_commands.h"
 #include "core/app/file/table_install.h"
+#include "support/real_processes.h"
 #include "support/scripted_platform.h"
 
 #ifdef KAVRO_CLUSTER_ENGINE
@@ -29,27 +28,11 @@ namespace fs = std::filesystem;
 
 int community(std::int32_t releveId) { return (releveId - 1) / 12; }
 
-// Runs the engine as the request says, waiting for it.
+// The engine run for real where the command starts it.
 void runEngine(const ProcessRequest& r) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(r.workingDirectory.c_str()) != 0) _exit(120);
-        const int in = open(r.stdinFile.empty() ? "/dev/null" : r.stdinFile.c_str(), O_RDONLY);
-        const int out = open(r.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        if (in < 0 || out < 0) _exit(121);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        std::vector<char*> argv{const_cast<char*>("kavro-cluster")};
-        for (const auto& a : r.arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(KAVRO_CLUSTER_ENGINE, argv.data());
-        _exit(122);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << readWholeFile(r.stdoutFile).value_or("") << " status " << status;
+    ProcessRequest run = r;
+    run.program = KAVRO_CLUSTER_ENGINE;
+    ASSERT_EQ(runToEnd(run), 0) << readWholeFile(r.stdoutFile).value_or("");
 }
 
 struct ClusterEngineEndToEnd : ::testing::Test {

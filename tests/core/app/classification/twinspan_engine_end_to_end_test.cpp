@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,6 +18,7 @@
 #include "core/app/settings.h"
 #include "core/app/table/releve_order.h"
 #include "core/app/table/undo_commands.h"
+#include "support/real_processes.h"
 #include "support/scripted_platform.h"
 
 #ifdef KAVRO_TWINSPAN_ENGINE
@@ -29,21 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The engine run for real where the command starts it.
 void runEngine(const ProcessRequest& r) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(r.workingDirectory.c_str()) != 0) _exit(120);
-        const int in = open(r.stdinFile.c_str(), O_RDONLY);
-        const int out = open("/dev/null", O_WRONLY);
-        if (in < 0 || out < 0) _exit(121);
-        dup2(in, 0);
-        dup2(out, 1);
-        execl(KAVRO_TWINSPAN_ENGINE, "kavro-twinspan", static_cast<char*>(nullptr));
-        _exit(122);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    ProcessRequest run = r;
+    run.program = KAVRO_TWINSPAN_ENGINE;
+    ASSERT_EQ(runToEnd(run), 0) << readWholeFile(r.stdoutFile).value_or("");
 }
 
 struct TwinspanEngineEndToEnd : ::testing::Test {
