@@ -31,10 +31,8 @@ struct RealProcessPlatform {
     operator Platform&() { return platform; }
 };
 
-// Runs what a command asked to start (its program, arguments, folder and
-// standard files) to its end, as a fake process's work: an engine that runs
-// for real under the scripted platform. The exit status, -1 when it did not
-// start or a signal ended it.
+// Runs a request to its end, waiting for it; its exit status (-1 when it did
+// not start or a signal ended it).
 int runToEnd(ProcessRequest request);
 
 // The path of Rscript on the search path, "" when R is not installed.

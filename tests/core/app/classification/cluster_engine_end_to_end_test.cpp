@@ -16,7 +16,7 @@
 #include "core/app/classification/mulva_commands.h"
 #include "core/app/classification/pcord_commands.h"
 #include "core/app/file/table_install.h"
-#include "support/real_processes.h"
+#include "support/engine_run.h"
 #include "support/scripted_platform.h"
 
 #ifdef KAVRO_CLUSTER_ENGINE
@@ -27,13 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 int community(std::int32_t releveId) { return (releveId - 1) / 12; }
-
-// The engine run for real where the command starts it.
-void runEngine(const ProcessRequest& r) {
-    ProcessRequest run = r;
-    run.program = KAVRO_CLUSTER_ENGINE;
-    ASSERT_EQ(runToEnd(run), 0) << readWholeFile(r.stdoutFile).value_or("");
-}
 
 struct ClusterEngineEndToEnd : ::testing::Test {
     std::string folder = (fs::temp_directory_path() / ("kavro-e2e-" + std::to_string(getpid()) + "-" +
@@ -54,7 +47,7 @@ struct ClusterEngineEndToEnd : ::testing::Test {
         for (std::int32_t c = 1; c <= 36; ++c) state.table.releveColours[static_cast<std::size_t>(c)].index = 2;
         state.shell.programFile = (fs::path(KAVRO_CLUSTER_ENGINE).parent_path() / "kavro").string();
         ScriptedPlatform::FakeProcess engine;
-        engine.work = runEngine;
+        engine.work = runsForReal(KAVRO_CLUSTER_ENGINE);
         for (int k = 0; k < 4; ++k) platform.fakeProcesses.push_back(engine);
     }
     void TearDown() override { fs::remove_all(folder); }

@@ -18,7 +18,7 @@
 #include "core/app/settings.h"
 #include "core/app/table/releve_order.h"
 #include "core/app/table/undo_commands.h"
-#include "support/real_processes.h"
+#include "support/engine_run.h"
 #include "support/scripted_platform.h"
 
 #ifdef KAVRO_TWINSPAN_ENGINE
@@ -27,13 +27,6 @@ namespace kavro {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The engine run for real where the command starts it.
-void runEngine(const ProcessRequest& r) {
-    ProcessRequest run = r;
-    run.program = KAVRO_TWINSPAN_ENGINE;
-    ASSERT_EQ(runToEnd(run), 0) << readWholeFile(r.stdoutFile).value_or("");
-}
 
 struct TwinspanEngineEndToEnd : ::testing::Test {
     std::string folder = (fs::temp_directory_path() / ("kavro-tw-e2e-" + std::to_string(getpid()) + "-" +
@@ -65,7 +58,7 @@ struct TwinspanEngineEndToEnd : ::testing::Test {
 
     void runUndoAndSortByTheKeptOutput(std::int32_t colour) {
         ScriptedPlatform::FakeProcess engine;
-        engine.work = runEngine;
+        engine.work = runsForReal(KAVRO_TWINSPAN_ENGINE);
         platform.fakeProcesses.push_back(engine);
         TwinspanRunParams params;
         params.colourIndex = colour;
