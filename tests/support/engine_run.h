@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "core/app/app_state.h"
+#include "core/app/file/table_install.h"
 #include "core/util/files.h"
 #include "support/real_processes.h"
+#include "support/scripted_platform.h"
 
 namespace kavro {
 
@@ -21,5 +27,27 @@ inline std::function<void(const ProcessRequest&)> runsForReal(std::string engine
         EXPECT_EQ(runToEnd(run), 0) << engine << ": " << readWholeFile(asked.stdoutFile).value_or("");
     };
 }
+
+// The example table opened with a program folder of the test's own and its
+// run folder below, where the commands start the engines.
+struct ExampleTableInAFolder : ::testing::Test {
+    std::string folder = (std::filesystem::temp_directory_path() /
+                          ("kavro-e2e-" + std::to_string(getpid()) + "-" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                             .string();
+    AppState state;
+    ScriptedPlatform platform;
+
+    void SetUp() override {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder + "/run");
+        state.runFolder = folder + "/run";
+        state.programFolder = folder;
+        state.table.recreateArrays();
+        ASSERT_EQ(openTableFile(state, platform, std::string(KAVRO_SOURCE_DIR) + "/examples/meadows.zmb").status,
+                  LoadStatus::Loaded);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+};
 
 }  // namespace kavro

@@ -28,21 +28,10 @@ namespace fs = std::filesystem;
 
 int community(std::int32_t releveId) { return (releveId - 1) / 12; }
 
-struct ClusterEngineEndToEnd : ::testing::Test {
-    std::string folder = (fs::temp_directory_path() / ("kavro-e2e-" + std::to_string(getpid()) + "-" +
-                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                             .string();
-    AppState state;
-    ScriptedPlatform platform;
-
+struct ClusterEngineEndToEnd : ExampleTableInAFolder {
     void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directories(folder + "/run");
-        state.runFolder = folder + "/run";
-        state.programFolder = folder;
-        state.table.recreateArrays();
-        ASSERT_EQ(openTableFile(state, platform, std::string(KAVRO_SOURCE_DIR) + "/examples/meadows.zmb").status,
-                  LoadStatus::Loaded);
+        ExampleTableInAFolder::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(state.table.releveCount, 36);
         for (std::int32_t c = 1; c <= 36; ++c) state.table.releveColours[static_cast<std::size_t>(c)].index = 2;
         state.shell.programFile = (fs::path(KAVRO_CLUSTER_ENGINE).parent_path() / "kavro").string();
@@ -50,7 +39,6 @@ struct ClusterEngineEndToEnd : ::testing::Test {
         engine.work = runsForReal(KAVRO_CLUSTER_ENGINE);
         for (int k = 0; k < 4; ++k) platform.fakeProcesses.push_back(engine);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     // The communities of each cluster: three clusters of one community each, all different.
     void expectCommunities(const std::map<std::int32_t, int>& clusterOfId) {

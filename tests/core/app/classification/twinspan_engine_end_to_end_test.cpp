@@ -28,24 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TwinspanEngineEndToEnd : ::testing::Test {
-    std::string folder = (fs::temp_directory_path() / ("kavro-tw-e2e-" + std::to_string(getpid()) + "-" +
-                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                             .string();
-    AppState state;
-    ScriptedPlatform platform;
-
+struct TwinspanEngineEndToEnd : ExampleTableInAFolder {
     void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directories(folder + "/run");
-        state.runFolder = folder + "/run";
-        state.programFolder = folder;
-        state.table.recreateArrays();
-        ASSERT_EQ(openTableFile(state, platform, std::string(KAVRO_SOURCE_DIR) + "/examples/meadows.zmb").status,
-                  LoadStatus::Loaded);
+        ExampleTableInAFolder::SetUp();
+        if (HasFatalFailure()) return;
         setSettingText(state, Setting::twinspanPath, KAVRO_TWINSPAN_ENGINE);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     std::map<std::int32_t, std::string> categoriesById() const {
         std::map<std::int32_t, std::string> byId;
