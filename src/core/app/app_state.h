@@ -63,6 +63,12 @@ struct HeadBackup {
     std::array<std::string, 7> rows;
 };
 
+// The Undo a command found, set aside while it takes its own backup.
+struct UndoAside {
+    UndoBackup backup;
+    HeadBackup head;
+};
+
 struct AppState {
     Table table;
     UndoBackup undo;

@@ -226,12 +226,11 @@ void runAllAutorepeatSteps(AppState& state, Platform& platform) {
     if (a.steps.empty()) return;
     // Cancel gives back the Undo of the command before as well: the backup
     // moves aside (the move copies nothing) and returns with the menu state.
-    UndoBackup undoBefore = std::move(state.undo);
-    state.undo = UndoBackup{};
+    UndoAside undoBefore = setUndoAside(state);
     const MenuState menus = state.menus;
     // One copy for Undo takes back every step.
     if (!takeWholeTableBackup(state, platform.ui, "Running all the editing steps")) {
-        state.undo = std::move(undoBefore);
+        putUndoBack(state, std::move(undoBefore));
         state.menus = menus;
         return;
     }
@@ -245,7 +244,7 @@ void runAllAutorepeatSteps(AppState& state, Platform& platform) {
         if (!progress.report(k, total)) {
             state.table = std::move(before);
             state.tableModified = modified;
-            state.undo = std::move(undoBefore);
+            putUndoBack(state, std::move(undoBefore));
             state.menus = menus;
             state.speciesEdit.autorepeat = steps;
             return;

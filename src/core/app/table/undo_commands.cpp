@@ -125,6 +125,18 @@ bool restoreUndoBackup(AppState& state) {
     return whole;
 }
 
+UndoAside setUndoAside(AppState& state) {
+    UndoAside aside{std::move(state.undo), std::move(state.undoHead)};
+    state.undo = UndoBackup{};
+    state.undoHead = HeadBackup{};
+    return aside;
+}
+
+void putUndoBack(AppState& state, UndoAside&& aside) {
+    state.undo = std::move(aside.backup);
+    state.undoHead = std::move(aside.head);
+}
+
 void disableUndo(AppState& state) {
     state.menus.undoEnabled = false;
     state.undo.dropWholeTable();

@@ -36,9 +36,17 @@ void takeWholeTableBackupAsked(AppState& state);
 bool wholeTableBackupFits(const AppState& state);
 
 // Restores the undo backup and the head as it was when the backup was taken
-// (numbering, label, header rows) and disables Edit > Undo. True when a whole table came back: the caller fits the scroll
-// ranges to its rows and columns.
+// (numbering, label, header rows) and disables Edit > Undo. True when a
+// whole table came back: the caller fits the scroll ranges to its rows and
+// columns.
 bool restoreUndoBackup(AppState& state);
+// The Undo a command found (the backup and the head kept with it), set
+// aside while the command takes its own, so that a cancelled command can
+// put it back as it was.
+struct UndoAside;
+UndoAside setUndoAside(AppState& state);
+void putUndoBack(AppState& state, UndoAside&& aside);
+
 // Voids the backup: for commands that replace the table.
 void disableUndo(AppState& state);
 

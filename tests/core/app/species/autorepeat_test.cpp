@@ -214,10 +214,15 @@ TEST_F(Autorepeat, CancelledRunAllKeepsTheUndoOfTheCommandBefore) {
         state.menus.undoEnabled = false;
         const Table whole = t;
         if (commandBefore) {
+            // A head of stored values, which only the backup keeps; what the
+            // head shows afterwards must not become the Undo's head.
+            state.view.headNumbering = HeadNumbering::Stored;
+            state.view.headRowLabel = "Before:";
             colour({rowOf("Festuca rubra")}, 2);
             state.selectors.speciesColourIndex = 2;
             deleteSpeciesMenu(state, ui);
             ASSERT_TRUE(state.menus.undoEnabled);
+            state.view.headRowLabel = "Between:";
         }
         ui.fileAnswers = {at("steps.zmb")};
         loadAutorepeatSteps(state, ui);
@@ -229,6 +234,7 @@ TEST_F(Autorepeat, CancelledRunAllKeepsTheUndoOfTheCommandBefore) {
         EXPECT_EQ(state.menus.undoEnabled, commandBefore);
         if (!commandBefore) continue;
         restoreUndoBackup(state);
+        EXPECT_EQ(state.view.headRowLabel, "Before:");
         EXPECT_EQ(t.shownSpeciesCount, whole.shownSpeciesCount);
         EXPECT_EQ(t.speciesRecords, whole.speciesRecords);
         EXPECT_EQ(t.speciesOccurrences, whole.speciesOccurrences);
