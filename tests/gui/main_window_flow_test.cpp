@@ -519,7 +519,7 @@ TEST_F(MainWindowFlow, F1OpensTheManualAndQuickUpdateEndsNothing) {
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(scripted.urlsOpened.empty());
     EXPECT_EQ(scripted.filesOpened.size(), 1u);
-    EXPECT_NE(scripted.lastMessage().find("installed package"), std::string::npos);
+    EXPECT_NE(scripted.lastMessage().find("bash scripts/run.sh"), std::string::npos);
 }
 
 TEST_F(MainWindowFlow, RunningClockShowsTheTotalTime) {

@@ -109,8 +109,8 @@ void openManual(const AppState& state, Platform& platform, const ManualPage& pag
 GuiRequest openHelpPage(AppState& state, Platform& platform, int item) {
     if (item == kUpdateItem) {
         platform.ui.messageBox(
-            "KAVRO does not update itself and downloads nothing.\rUpdates come with the installed package: "
-            "install the new version of the package with the system's package manager.",
+            "KAVRO does not update itself and downloads nothing.\rTo update it, get the new version of its source "
+            "and build it again in the source folder: bash scripts/run.sh",
             MsgButtons::Ok, MsgIcon::Information, "Quick KAVRO Update");
         return {};
     }

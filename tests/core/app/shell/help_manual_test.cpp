@@ -100,7 +100,7 @@ TEST_F(HelpManual, AMissingManualIsToldWithWhereItBelongs) {
         << platform.lastMessage();
 }
 
-TEST_F(HelpManual, QuickUpdateOpensAndDownloadsNothingAndSaysWhereUpdatesComeFrom) {
+TEST_F(HelpManual, QuickUpdateOpensAndDownloadsNothingAndSaysHowToUpdateABuild) {
     setSettingText(state, Setting::downloadPage, "https://downloads.test/kavro/");
     state.table.speciesRowCount = 3;  // a loaded table is neither saved nor asked about
     const GuiRequest request = runMenuEntry("helpik(19)", state, platform);
@@ -110,7 +110,7 @@ TEST_F(HelpManual, QuickUpdateOpensAndDownloadsNothingAndSaysWhereUpdatesComeFro
     EXPECT_TRUE(platform.processesStarted.empty());
     EXPECT_TRUE(platform.fileDialogs.empty());
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_NE(platform.lastMessage().find("Updates come with the installed package"), std::string::npos);
+    EXPECT_NE(platform.lastMessage().find("build it again in the source folder: bash scripts/run.sh"), std::string::npos);
     EXPECT_EQ(platform.messages[0].buttons, MsgButtons::Ok);
 }
 
