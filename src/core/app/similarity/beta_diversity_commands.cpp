@@ -88,10 +88,16 @@ BetaDiversityOutcome calculateBetaDiversity(const AppState& state, Platform& pla
         out.status = Status::Refused;
         return out;
     }
+    const std::int32_t chosen = params.releves;
+    if (chosen < kBetaLeastReleves) {
+        platform.ui.messageBox("Set No. of relev\xE9s to at least " + std::to_string(kBetaLeastReleves) +
+                                   ": the measures compare the relev\xE9s of a sample in pairs.",
+                               MsgButtons::Ok, MsgIcon::Exclamation, "Program Info");
+        out.status = Status::TooFewReleves;
+        return out;
+    }
     out.labels.fill("0.0000");
     const Table& t = state.table;
-    const std::int32_t chosen = params.releves;
-    if (chosen < 2) return out;
 
     // The columns the draws pick from, in display order.
     std::vector<std::int32_t> selection;

@@ -44,12 +44,17 @@ std::string betaListHeading(BetaSavedData saved);
 // its name, three blanks between columns.
 std::string betaIterationLine(const std::array<std::string, kBetaResults>& values);
 
+// The least number of relevés a sample is drawn with: the measures compare
+// its relevés in pairs.
+inline constexpr std::int32_t kBetaLeastReleves = 2;
+
 struct BetaDiversityOutcome {
     enum class Status {
-        Cleared,    // nothing to draw: labels "0.0000", list empty, clipboard untouched
+        Cleared,        // nothing to draw: labels "0.0000", list empty, clipboard untouched
         Measured,
-        Cancelled,  // labels, list and clipboard as they were
-        Refused,    // the iterations box holds no count of 1..1000 (message shown)
+        Cancelled,      // labels, list and clipboard as they were
+        Refused,        // the iterations box holds no count of 1..1000 (message shown)
+        TooFewReleves,  // fewer relevés per sample than kBetaLeastReleves (message shown); all as it was
     };
     Status status = Status::Cleared;
     std::array<std::string, kBetaResults> labels;

@@ -276,7 +276,7 @@ void BetaDiversityDialog::calculate() {
         iterationsBox_->setText(QStringLiteral("100"));
         return;
     }
-    if (outcome.status == Status::Cancelled) return;
+    if (outcome.status == Status::Cancelled || outcome.status == Status::TooFewReleves) return;
     list_->clear();
     if (!outcome.heading.empty()) listHeading_->setText(fromCp1250(outcome.heading));
     for (const std::string& line : outcome.list) list_->addItem(QString::fromStdString(line));

@@ -113,7 +113,7 @@ TEST(BetaDiversityDialog, TheListHeadingNamesEachMeasureOverItsColumn) {
         f.run({.group = 2, .releves = 3, .saved = BetaSavedData::JaccardPairs});
     EXPECT_EQ(pairs.heading, "Relev\xE9 Relev\xE9 Jaccard dissimilarity");
     // Nothing drawn: no heading to change.
-    EXPECT_EQ(f.run({.group = 1, .releves = 1}).heading, "");
+    EXPECT_EQ(f.run({.group = 3, .releves = 2}).heading, "");
 }
 
 TEST(BetaDiversityDialog, ColourModeDrawsTheRelevesOfTheColour) {
@@ -148,7 +148,6 @@ TEST(BetaDiversityDialog, JaccardPairsWithOneIteration) {
 
 TEST(BetaDiversityDialog, NothingToDrawClearsTheResultsOnly) {
     const std::vector<BetaDiversityParams> cases = {
-        {.group = 1, .releves = 1},
         {.group = 3, .releves = 2},
         {.mode = BetaSelectionMode::Colour, .colour = 5, .releves = 2},
         {.group = 2, .releves = 4},
@@ -162,6 +161,31 @@ TEST(BetaDiversityDialog, NothingToDrawClearsTheResultsOnly) {
         EXPECT_TRUE(r.list.empty());
         EXPECT_EQ(f.platform.clipboard, "kept");
     }
+}
+
+// A sample of one relevé has no pair to measure: refused with the least
+// number, and the results, the list and the clipboard stay as they were.
+TEST(BetaDiversityDialog, FewerThanTwoRelevesPerSampleAreRefused) {
+    const std::vector<BetaDiversityParams> cases = {
+        {.group = 1, .releves = 1},
+        {.group = 1, .releves = 0},
+        {.mode = BetaSelectionMode::Colour, .colour = 1, .releves = 1, .sampling = BetaSampling::Bootstrap},
+    };
+    for (const BetaDiversityParams& p : cases) {
+        BetaFixture f;
+        f.platform.clipboard = "kept";
+        const BetaDiversityOutcome r = f.run(p);
+        EXPECT_EQ(r.status, Status::TooFewReleves) << p.releves;
+        ASSERT_EQ(f.platform.messages.size(), 1U);
+        EXPECT_EQ(f.platform.messages[0].text,
+                  "Set No. of relev\xE9s to at least 2: the measures compare the relev\xE9s of a sample in pairs.");
+        EXPECT_TRUE(r.list.empty());
+        EXPECT_EQ(f.platform.clipboard, "kept");
+    }
+    // Two relevés are measured.
+    BetaFixture f;
+    EXPECT_EQ(f.run({.group = 1, .releves = 2}).status, Status::Measured);
+    EXPECT_TRUE(f.platform.messages.empty());
 }
 
 TEST(BetaDiversityDialog, IterationsOutsideTheIntervalAreRefused) {

@@ -33,10 +33,13 @@ TEST(BetaDiversityDialogWindow, RunsFromTheMenuOnTheExampleTable) {
     EXPECT_TRUE(dialog->groupOption()->isChecked());
     EXPECT_EQ(dialog->chosenLabel()->text(), QStringLiteral("1"));
 
-    // Right after opening one relevé is chosen: Calculate only clears.
+    // Right after opening one relevé is chosen: Calculate says the least number and changes nothing.
     scripted.clipboard = "before\n";
     dialog->calculate();
-    EXPECT_EQ(dialog->resultLabel(0)->text(), QStringLiteral("0.0000"));
+    ASSERT_EQ(scripted.messages.size(), 1U);
+    EXPECT_NE(scripted.messages[0].text.find("at least 2"), std::string::npos) << scripted.messages[0].text;
+    EXPECT_EQ(dialog->resultLabel(0)->text(), QStringLiteral("0"));
+    EXPECT_EQ(dialog->list()->count(), 0);
     EXPECT_EQ(scripted.clipboard, "before\n");
 
     dialog->iterationsBox()->setText(QStringLiteral("0"));
