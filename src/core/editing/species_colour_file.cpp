@@ -62,16 +62,19 @@ bool applySpeciesColourRecords(Table& t, const std::vector<SpeciesColourRecord>&
     std::unordered_map<std::string, std::int32_t> firstRow;
     for (std::int32_t r = t.shownSpeciesCount; r >= 1; --r)
         firstRow[trim(t.speciesRecords[ix(r)].name) + '\x01' + std::to_string(t.speciesLayers[ix(r)])] = r;
-    bool changed = false;
+    // A later record of a row may give back the colour an earlier one
+    // changed, so each touched row is compared with its colour before.
+    std::unordered_map<std::int32_t, ColourEntry> before;
     for (const SpeciesColourRecord& record : records) {
         const auto it = firstRow.find(trim(record.name) + '\x01' + std::to_string(record.layer));
         if (it == firstRow.end()) continue;
-        const ColourEntry colour{record.rgb, record.index};
         ColourEntry& row = t.speciesColours[ix(it->second)];
-        if (row != colour) changed = true;
-        row = colour;
+        before.emplace(it->second, row);
+        row = ColourEntry{record.rgb, record.index};
     }
-    return changed;
+    for (const auto& [r, colour] : before)
+        if (t.speciesColours[ix(r)] != colour) return true;
+    return false;
 }
 
 }  // namespace kavro

@@ -30,7 +30,7 @@ struct SpeciesColourFile {
 SpeciesColourFile parseSpeciesColourFile(std::string_view bytes);
 
 // Colours the first shown row of each record's name (trimmed, exact) and
-// layer; returns whether any colour changed.
+// layer; returns whether any row ends with another colour than it had.
 bool applySpeciesColourRecords(Table& table, const std::vector<SpeciesColourRecord>& records);
 
 }  // namespace kavro

@@ -248,8 +248,8 @@ std::string pairDissimilarityText(double value) {
     return text;
 }
 
-std::string pairListItem(const BetaPairLine& pair) {
-    return std::to_string(pair.first) + ' ' + std::to_string(pair.second) + ' ' + pairDissimilarityText(pair.jaccard);
+std::array<std::string, 3> pairListCells(const BetaPairLine& pair) {
+    return {std::to_string(pair.first), std::to_string(pair.second), pairDissimilarityText(pair.jaccard)};
 }
 
 std::string pairClipboardText(std::span<const BetaPairLine> pairs) {

@@ -4,6 +4,7 @@
 // beta and the pair means of the Jaccard and Sorensen dissimilarities,
 // Williams' beta-3 and Harrison's beta-2 from presence alone.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -61,8 +62,8 @@ BetaSampleResult measureBetaSample(const Table& table, std::span<const std::int3
 
 // D as the pair lines write it: up to 15 significant digits, "0.5", "1".
 std::string pairDissimilarityText(double value);
-// "12 34 0.5" as the list shows a pair.
-std::string pairListItem(const BetaPairLine& pair);
+// The list's row of a pair: "12", "34", "0.5".
+std::array<std::string, 3> pairListCells(const BetaPairLine& pair);
 // The clipboard text of the pairs: "12<TAB>34<TAB>0.5" and LF per pair.
 std::string pairClipboardText(std::span<const BetaPairLine> pairs);
 

@@ -67,6 +67,13 @@ std::variant<SynopticImage, ImageReadError> readSynopticImage(const std::string&
     const double groups = headerNumber(lineAt(3), 16);
     if (lines.size() < 4) return ImageReadError{"The image ends before its head is complete.", static_cast<std::int32_t>(lines.size())};
     if (!isCount(species) || !isCount(groups)) return ImageReadError{"The image's counts are not whole numbers.", 3};
+    // With no species the file's length does not bound the groups, and a
+    // comparison makes groups x groups distances: no table holds more
+    // groups than relevés.
+    if (groups > kLargestMaxReleves)
+        return ImageReadError{"The image lists more groups than a table can hold (at most " +
+                                  std::to_string(kLargestMaxReleves) + ").",
+                              4};
     // Every announced line must be there before anything is allocated.
     const double needed = 4 + 2 * species + species * groups;
     if (needed > static_cast<double>(lines.size()))

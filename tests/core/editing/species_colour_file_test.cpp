@@ -35,6 +35,33 @@ TEST(SpeciesColourFile, LoadColoursTheFirstRowOfEachNameAndLayer) {
     EXPECT_EQ(t.speciesColours[3], (ColourEntry{0, 0}));
 }
 
+// Changed means a row ends with another colour than it had, however many
+// records name it on the way.
+TEST(SpeciesColourFile, LoadTellsAChangeOnlyWhenARowEndsInAnotherColour) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool changed;
+        ColourEntry poa;
+    } cases[] = {
+        {"a second record gives back the colour", "Poa annua\n 6\n 65280\n 4\nPoa annua\n 6\n 255\n 1\n", false,
+         {255, 1}},
+        {"its own colour again", "Poa annua\n 6\n 255\n 1\n", false, {255, 1}},
+        {"the second record changes it", "Poa annua\n 6\n 255\n 1\nPoa annua\n 6\n 65280\n 4\n", true,
+         {65280, 4}},
+        {"another row changes", "Poa annua\n 6\n 65280\n 4\nPoa annua\n 6\n 255\n 1\nCarex\n 6\n 3\n 3\n", true,
+         {255, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table t = twoRows();
+        const auto file = parseSpeciesColourFile(c.text);
+        ASSERT_TRUE(file.problem.empty()) << file.problem;
+        EXPECT_EQ(applySpeciesColourRecords(t, file.records), c.changed);
+        EXPECT_EQ(t.speciesColours[1], c.poa);
+    }
+}
+
 TEST(SpeciesColourFile, LoadRefusesTheWholeFileNamingTheLine) {
     struct Case {
         const char* text;

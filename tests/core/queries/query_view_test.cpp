@@ -56,5 +56,16 @@ TEST(QueryTreeView, EdgesOfTheLayoutAndTheTest) {
     EXPECT_EQ(queryTreeView(crowded).faults, 2);
 }
 
+// Levels 0..200 hold items: an operand behind 200 brackets is counted and
+// stored, one behind 201 fails both steps.
+TEST(QueryTreeView, TheDeepestLevelHoldsItsItems) {
+    const auto nested = [](int depth) {
+        return std::string(static_cast<std::size_t>(depth), '(') + "<A>" +
+               std::string(static_cast<std::size_t>(depth), ')');
+    };
+    EXPECT_EQ(queryTreeView(nested(kQueryViewLevels)).faults, 0);
+    EXPECT_EQ(queryTreeView(nested(kQueryViewLevels + 1)).faults, 2);
+}
+
 }  // namespace
 }  // namespace kavro

@@ -166,7 +166,7 @@ TEST(BetaDiversity, PairLinesFollowThePositionsAndSkipEmptyPairs) {
               "101\t104\t1\n"
               "102\t103\t1\n"
               "102\t104\t1\n");
-    EXPECT_EQ(pairListItem(r.pairs[1]), "101 102 0.666666666666667");
+    EXPECT_EQ(pairListCells(r.pairs[1]), (std::array<std::string, 3>{"101", "102", "0.666666666666667"}));
     EXPECT_EQ(pairDissimilarityText(0.5), "0.5");
     EXPECT_TRUE(measureBetaSample(t, m, {}).pairs.empty());
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/app/synoptic/fidelity_commands.h"
+#include "core/model/table.h"
 #include "core/synoptic/column_test.h"
 #include "core/synoptic/comparison.h"
 #include "core/synoptic/image_file.h"
@@ -61,6 +62,24 @@ TEST(SynopticImage, CountsAreBoundedByTheFileLength) {
         "Synoptic table image\r\nTable type: 1\r\nNo. of species: 1\r\nNo. of groups: 1\r\nA\r\n 0 \r\n x \r\n",
     };
     for (const char* bytes : bad) EXPECT_TRUE(std::holds_alternative<ImageReadError>(readSynopticImage(bytes))) << bytes;
+}
+
+// Without species the file's length bounds no group count; a table holds
+// at most one group per relevé.
+TEST(SynopticImage, MoreGroupsThanATableCanHoldAreRefusedAtTheirLine) {
+    const auto image = [](std::int64_t groups) {
+        return "Synoptic table image\r\nTable type: 1\r\nNo. of species: 0\r\nNo. of groups: " +
+               std::to_string(groups) + "\r\n";
+    };
+    const auto atLimit = readSynopticImage(image(kLargestMaxReleves));
+    ASSERT_TRUE(std::holds_alternative<SynopticImage>(atLimit));
+    EXPECT_EQ(std::get<SynopticImage>(atLimit).groupCount, kLargestMaxReleves);
+    for (const std::int64_t groups : {std::int64_t{kLargestMaxReleves} + 1, std::int64_t{900000000}}) {
+        const auto read = readSynopticImage(image(groups));
+        ASSERT_TRUE(std::holds_alternative<ImageReadError>(read)) << groups;
+        EXPECT_EQ(std::get<ImageReadError>(read).line, 4) << groups;
+        EXPECT_EQ(std::get<ImageReadError>(read).what, "The image lists more groups than a table can hold (at most 1000000).");
+    }
 }
 
 TEST(SynopticImage, TypesAndLayersBeyondTheWholeNumbersAreRefusedWithTheirLine) {

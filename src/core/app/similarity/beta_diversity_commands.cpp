@@ -31,31 +31,11 @@ std::int32_t betaColourCount(const AppState& state, std::int32_t colour) {
     return count;
 }
 
-namespace {
-
-// In the order of the result labels; a name is as wide as its column.
-const std::array<const char*, kBetaResults> kMeasureNames = {"Inertia",  "Euclidean", "Whittaker", "Jaccard",
-                                                              "Sorensen", "Harrison",  "Williams"};
-
-std::string columns(const std::array<std::string, kBetaResults>& texts) {
-    std::string line;
-    for (std::size_t k = 0; k < texts.size(); ++k) {
-        if (k > 0) line += "   ";
-        line += padLeft(texts[k], std::string_view(kMeasureNames[k]).size());
-    }
-    return line;
+std::vector<std::string> betaListHeadings(BetaSavedData saved) {
+    if (saved == BetaSavedData::JaccardPairs) return {"Relev\xE9", "Relev\xE9", "Jaccard dissimilarity"};
+    // In the order of the result labels.
+    return {"Inertia", "Euclidean", "Whittaker", "Jaccard", "Sorensen", "Harrison", "Williams"};
 }
-
-}  // namespace
-
-std::string betaListHeading(BetaSavedData saved) {
-    if (saved == BetaSavedData::JaccardPairs) return "Relev\xE9 Relev\xE9 Jaccard dissimilarity";
-    std::array<std::string, kBetaResults> names;
-    for (std::size_t k = 0; k < names.size(); ++k) names[k] = kMeasureNames[k];
-    return columns(names);
-}
-
-std::string betaIterationLine(const std::array<std::string, kBetaResults>& values) { return columns(values); }
 
 std::optional<std::int32_t> betaIterationCount(const std::string& text) {
     const double v = readLeadingNumber(text);
@@ -88,10 +68,16 @@ BetaDiversityOutcome calculateBetaDiversity(const AppState& state, Platform& pla
         out.status = Status::Refused;
         return out;
     }
+    const std::int32_t chosen = params.releves;
+    if (chosen < kBetaLeastReleves) {
+        platform.ui.messageBox("Set No. of relev\xE9s to at least " + std::to_string(kBetaLeastReleves) +
+                                   ": the measures compare the relev\xE9s of a sample in pairs.",
+                               MsgButtons::Ok, MsgIcon::Exclamation, "Program Info");
+        out.status = Status::TooFewReleves;
+        return out;
+    }
     out.labels.fill("0.0000");
     const Table& t = state.table;
-    const std::int32_t chosen = params.releves;
-    if (chosen < 2) return out;
 
     // The columns the draws pick from, in display order.
     std::vector<std::int32_t> selection;
@@ -112,7 +98,7 @@ BetaDiversityOutcome calculateBetaDiversity(const AppState& state, Platform& pla
     std::vector<std::int32_t> multiplicities(static_cast<std::size_t>(t.releveCount) + 1, 0);
     std::array<double, kBetaResults> sums{};
     std::int32_t inertiaCount = 0, whittakerCount = 0;
-    std::vector<std::string> list;
+    std::vector<std::vector<std::string>> list;
     std::vector<BetaPairLine> pairs;
 
     ProgressScope scope(platform.ui, "Total Inertia/Euclidean Distance/Beta-Diversity");
@@ -152,15 +138,16 @@ BetaDiversityOutcome calculateBetaDiversity(const AppState& state, Platform& pla
         sums[5] += m.harrison;
         sums[6] += m.williams;
         if (options.pairLines) {
-            for (const BetaPairLine& pair : r.pairs) list.push_back(pairListItem(pair));
+            for (const BetaPairLine& pair : r.pairs) {
+                const std::array<std::string, 3> cells = pairListCells(pair);
+                list.emplace_back(cells.begin(), cells.end());
+            }
             pairs = std::move(r.pairs);
         } else {
-            const std::array<std::string, kBetaResults> line = {
-                resultText(m.totalInertia, "0.000"), formatNumber(m.euclideanDistance, "0.000"),
-                resultText(m.whittaker, "0.000"),    formatNumber(m.jaccard, "0.000"),
-                formatNumber(m.sorensen, "0.000"),   formatNumber(m.harrison, "0.000"),
-                formatNumber(m.williams, "0.000")};
-            list.push_back(betaIterationLine(line));
+            list.push_back({resultText(m.totalInertia, "0.000"), formatNumber(m.euclideanDistance, "0.000"),
+                            resultText(m.whittaker, "0.000"), formatNumber(m.jaccard, "0.000"),
+                            formatNumber(m.sorensen, "0.000"), formatNumber(m.harrison, "0.000"),
+                            formatNumber(m.williams, "0.000")});
         }
     }
 
@@ -169,7 +156,7 @@ BetaDiversityOutcome calculateBetaDiversity(const AppState& state, Platform& pla
     out.labels[2] = whittakerCount > 0 ? formatNumber(sums[2] / whittakerCount, "0.0000") : "-";
     for (int k : {1, 3, 4, 5, 6}) out.labels[static_cast<std::size_t>(k)] = formatNumber(sums[static_cast<std::size_t>(k)] / n, "0.0000");
     out.list = std::move(list);
-    out.heading = betaListHeading(options.pairLines ? BetaSavedData::JaccardPairs : BetaSavedData::Averages);
+    out.headings = betaListHeadings(options.pairLines ? BetaSavedData::JaccardPairs : BetaSavedData::Averages);
     out.status = Status::Measured;
     platform.ui.setClipboardText(platform.ui.clipboardText() + pairClipboardText(pairs) + out.labels[2] + "\n");
     return out;

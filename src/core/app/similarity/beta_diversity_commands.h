@@ -37,24 +37,26 @@ struct BetaDiversityParams {
 // Whittaker, Jaccard, Sorensen, Harrison, Williams.
 inline constexpr int kBetaResults = 7;
 
-// The heading over the list: the names of the seven measures above the
-// columns of the iteration lines, or the columns of the Jaccard pair lines.
-std::string betaListHeading(BetaSavedData saved);
-// An iteration line: the seven values ("0.000"), each right-aligned under
-// its name, three blanks between columns.
-std::string betaIterationLine(const std::array<std::string, kBetaResults>& values);
+// The headings of the list's columns: the names of the seven measures over
+// the iteration rows, or the columns of the Jaccard pair rows.
+std::vector<std::string> betaListHeadings(BetaSavedData saved);
+
+// The least number of relevés a sample is drawn with: the measures compare
+// its relevés in pairs.
+inline constexpr std::int32_t kBetaLeastReleves = 2;
 
 struct BetaDiversityOutcome {
     enum class Status {
-        Cleared,    // nothing to draw: labels "0.0000", list empty, clipboard untouched
+        Cleared,        // nothing to draw: labels "0.0000", list empty, clipboard untouched
         Measured,
-        Cancelled,  // labels, list and clipboard as they were
-        Refused,    // the iterations box holds no count of 1..1000 (message shown)
+        Cancelled,      // labels, list and clipboard as they were
+        Refused,        // the iterations box holds no count of 1..1000 (message shown)
+        TooFewReleves,  // fewer relevés per sample than kBetaLeastReleves (message shown); all as it was
     };
     Status status = Status::Cleared;
     std::array<std::string, kBetaResults> labels;
-    std::vector<std::string> list;
-    std::string heading;  // over the list; empty when the list is left empty
+    std::vector<std::vector<std::string>> list;  // rows of cells under the headings
+    std::vector<std::string> headings;           // empty when the list is left empty
 };
 
 // The dialog's group numbers (index = display column) under the separator

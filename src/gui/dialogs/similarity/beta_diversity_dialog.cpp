@@ -3,7 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QStyle>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 #include "core/app/app_state.h"
@@ -41,19 +41,17 @@ BetaDiversityDialog::BetaDiversityDialog(AppState& state, Platform& platform, Ru
     body->addLayout(dataFrames());
     body->addWidget(colouredLabel(QStringLiteral("Averages calculated: (data are saved into clipboard)"), kYellow,
                                   arialFont(9, true), this));
-    // The heading in the list's fixed pitch, so that its names stand over the columns.
-    QFont pitch(QStringLiteral("Courier New"), 9);
-    pitch.setStyleHint(QFont::TypeWriter);
-    listHeading_ = colouredLabel(fromCp1250(betaListHeading(BetaSavedData::Averages)), Qt::white, pitch, this);
-    listHeading_->setObjectName(QStringLiteral("BetaListHeading"));
-    body->addWidget(listHeading_);
-    list_ = new QListWidget(this);
+    // One column a measure, the columns sharing the list's width so that all fit.
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("BetaList"));
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
     list_->setMinimumHeight(140);
-    list_->setFont(pitch);
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setSectionResizeMode(QHeaderView::Stretch);
+    list_->header()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setListColumns(betaListHeadings(BetaSavedData::Averages));
     body->addWidget(list_);
-    // Item text stands inside the list's frame and the item margin the style draws.
-    const int itemMargin = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
-    listHeading_->setContentsMargins(list_->frameWidth() + itemMargin, 0, 0, 0);
     body->addLayout(resultColumns());
     calculateButton_ = new QPushButton(QStringLiteral("Calculate"), this);
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
@@ -195,6 +193,13 @@ QHBoxLayout* BetaDiversityDialog::resultColumns() {
     return resultsRow;
 }
 
+void BetaDiversityDialog::setListColumns(const std::vector<std::string>& headings) {
+    QStringList labels;
+    for (const std::string& heading : headings) labels << fromCp1250(heading);
+    list_->setColumnCount(static_cast<int>(labels.size()));
+    list_->setHeaderLabels(labels);
+}
+
 void BetaDiversityDialog::setMaximum(int maximum) {
     maximumLabel_->setText(QString::number(maximum));
     if (maximum >= 1) {
@@ -276,10 +281,16 @@ void BetaDiversityDialog::calculate() {
         iterationsBox_->setText(QStringLiteral("100"));
         return;
     }
-    if (outcome.status == Status::Cancelled) return;
+    if (outcome.status == Status::Cancelled || outcome.status == Status::TooFewReleves) return;
     list_->clear();
-    if (!outcome.heading.empty()) listHeading_->setText(fromCp1250(outcome.heading));
-    for (const std::string& line : outcome.list) list_->addItem(QString::fromStdString(line));
+    if (!outcome.headings.empty()) setListColumns(outcome.headings);
+    for (const std::vector<std::string>& row : outcome.list) {
+        auto* item = new QTreeWidgetItem(list_);
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            item->setText(static_cast<int>(k), QString::fromStdString(row[k]));
+            item->setTextAlignment(static_cast<int>(k), Qt::AlignRight | Qt::AlignVCenter);
+        }
+    }
     for (int k = 0; k < kBetaResults; ++k)
         results_[static_cast<std::size_t>(k)]->setText(QString::fromStdString(outcome.labels[static_cast<std::size_t>(k)]));
 }

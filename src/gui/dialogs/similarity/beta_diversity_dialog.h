@@ -12,11 +12,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QTreeWidget>
 #include <array>
 #include <string>
 #include <vector>
@@ -55,8 +55,7 @@ public:
     QButtonGroup* transformationChoice() const { return transformation_; }
     QRadioButton* averagesOption() const { return averagesOption_; }
     QRadioButton* pairsOption() const { return pairsOption_; }
-    QListWidget* list() const { return list_; }
-    QLabel* listHeading() const { return listHeading_; }
+    QTreeWidget* list() const { return list_; }
     QLabel* resultLabel(int k) const { return results_[static_cast<std::size_t>(k)]; }
     QPushButton* calculateButton() const { return calculateButton_; }
 
@@ -66,6 +65,7 @@ private:
     QHBoxLayout* iterationsAndMethod();
     QHBoxLayout* dataFrames();
     QHBoxLayout* resultColumns();
+    void setListColumns(const std::vector<std::string>& headings);
     void setMaximum(int maximum);
     void showGroup(int group);
 
@@ -88,8 +88,7 @@ private:
     QButtonGroup* transformation_ = nullptr;
     QRadioButton* averagesOption_ = nullptr;
     QRadioButton* pairsOption_ = nullptr;
-    QLabel* listHeading_ = nullptr;
-    QListWidget* list_ = nullptr;
+    QTreeWidget* list_ = nullptr;
     std::array<QLabel*, kBetaResults> results_{};
     QPushButton* calculateButton_ = nullptr;
     QTimer timer_;

@@ -114,6 +114,30 @@ TEST(MulvaResultFile, BlocksAndFields) {
     EXPECT_NE(mulvaSequenceProblem({{0}, {}}, 3).find("names record 0"), std::string::npos);
 }
 
+// 2147483648 does not fit 32 bits, nor one field: its line is read as the
+// fields 2147483 and 648, which name no record of a small data file. In
+// seven characters the largest numbers near the bounds are read or refused
+// by their value.
+TEST(MulvaResultFile, FieldsNearTheBoundsOf32Bits) {
+    const auto read = readMulvaResult("SEQUENCE RESULTS:\n 2147483648\nCLASSIFICATION:\n 2147483648\n");
+    ASSERT_TRUE(read.ok()) << read.error->problem;
+    EXPECT_EQ(read.staged->sequence, (std::vector<std::int32_t>{2147483, 648}));
+    EXPECT_EQ(read.staged->clusters, (std::vector<std::int32_t>{2147483, 648}));
+    EXPECT_NE(mulvaSequenceProblem(*read.staged, 3).find("names record 2147483 at position 1"), std::string::npos);
+
+    const std::pair<const char*, std::int32_t> within[] = {{"2.147e9", 2147000000}, {"-2.14e9", -2140000000}};
+    for (const auto& [field, value] : within) {
+        const auto near = readMulvaResult(prindaOf({"1"}, {field}));
+        ASSERT_TRUE(near.ok()) << field << ": " << near.error->problem;
+        EXPECT_EQ(near.staged->clusters, (std::vector<std::int32_t>{value}));
+    }
+    for (const char* field : {"2.148e9", "-2.15e9"}) {
+        const auto beyond = readMulvaResult(prindaOf({"1"}, {field}));
+        ASSERT_FALSE(beyond.ok()) << field;
+        EXPECT_EQ(beyond.error->line, 5) << field;
+    }
+}
+
 TEST(MulvaAnswers, TheTwentySixLines) {
     MulvaParams p;
     p.scalar = 2;

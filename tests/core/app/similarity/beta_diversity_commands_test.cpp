@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "core/app/app_state.h"
 #include "core/model/table_fill.h"
 #include "core/util/numtext.h"
@@ -80,40 +78,31 @@ TEST(BetaDiversityDialog, WholeGroupByRandomSelectionGivesItsMeasuresEveryIterat
     EXPECT_EQ(f.platform.clipboard, "before\n" + r.labels[2] + "\n" + again.labels[2] + "\n");
 }
 
-// The heading names the seven measures in the order of the result labels,
-// and every value of an iteration line ends where its name ends.
-TEST(BetaDiversityDialog, TheListHeadingNamesEachMeasureOverItsColumn) {
+// The headings name the seven measures in the order of the result labels,
+// and every iteration row holds one value under each.
+TEST(BetaDiversityDialog, TheListHeadingsNameEachMeasureOverItsColumn) {
     BetaFixture f;
     const BetaDiversityOutcome r = f.run({.group = 1, .releves = 5, .iterations = "2"});
     ASSERT_EQ(r.status, Status::Measured);
-    EXPECT_EQ(r.heading, "Inertia   Euclidean   Whittaker   Jaccard   Sorensen   Harrison   Williams");
-    std::vector<std::size_t> nameEnds;
-    for (std::size_t i = 0; i < r.heading.size(); ++i)
-        if (r.heading[i] != ' ' && (i + 1 == r.heading.size() || r.heading[i + 1] == ' ')) nameEnds.push_back(i);
-    ASSERT_EQ(nameEnds.size(), static_cast<std::size_t>(kBetaResults));
+    EXPECT_EQ(r.headings, (std::vector<std::string>{"Inertia", "Euclidean", "Whittaker", "Jaccard", "Sorensen",
+                                                    "Harrison", "Williams"}));
     ASSERT_EQ(r.list.size(), 2U);
-    for (const std::string& line : r.list) {
-        std::vector<std::size_t> valueEnds;
-        std::vector<std::string> values;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == ' ') continue;
-            if (i == 0 || line[i - 1] == ' ') values.emplace_back();
-            values.back() += line[i];
-            if (i + 1 == line.size() || line[i + 1] == ' ') valueEnds.push_back(i);
-        }
-        EXPECT_EQ(valueEnds, nameEnds) << line;
+    for (const std::vector<std::string>& row : r.list) {
         // The same sample each time: each value is its label to three decimals.
-        ASSERT_EQ(values.size(), static_cast<std::size_t>(kBetaResults)) << line;
-        for (std::size_t k = 0; k < values.size(); ++k)
-            EXPECT_NEAR(readLeadingNumber(values[k]), readLeadingNumber(r.labels[k]), 0.0005) << k;
+        ASSERT_EQ(row.size(), static_cast<std::size_t>(kBetaResults));
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            EXPECT_EQ(row[k].size(), r.labels[k].size() - 1) << k;
+            EXPECT_NEAR(readLeadingNumber(row[k]), readLeadingNumber(r.labels[k]), 0.0005) << k;
+        }
     }
 
-    // Over the pair lines the heading names their columns.
+    // Over the pair rows the headings name their columns.
     const BetaDiversityOutcome pairs =
         f.run({.group = 2, .releves = 3, .saved = BetaSavedData::JaccardPairs});
-    EXPECT_EQ(pairs.heading, "Relev\xE9 Relev\xE9 Jaccard dissimilarity");
-    // Nothing drawn: no heading to change.
-    EXPECT_EQ(f.run({.group = 1, .releves = 1}).heading, "");
+    EXPECT_EQ(pairs.headings, (std::vector<std::string>{"Relev\xE9", "Relev\xE9", "Jaccard dissimilarity"}));
+    for (const std::vector<std::string>& row : pairs.list) EXPECT_EQ(row.size(), 3U);
+    // Nothing drawn: no headings to change.
+    EXPECT_TRUE(f.run({.group = 3, .releves = 2}).headings.empty());
 }
 
 TEST(BetaDiversityDialog, ColourModeDrawsTheRelevesOfTheColour) {
@@ -132,11 +121,10 @@ TEST(BetaDiversityDialog, JaccardPairsWithOneIteration) {
     ASSERT_EQ(r.status, Status::Measured);
     ASSERT_EQ(r.list.size(), 10U);
     std::string pairs;
-    for (const std::string& item : r.list) {
-        EXPECT_TRUE(item.starts_with("20")) << item;
-        std::string line = item;
-        std::replace(line.begin(), line.end(), ' ', '\t');
-        pairs += line + "\n";
+    for (const std::vector<std::string>& row : r.list) {
+        ASSERT_EQ(row.size(), 3U);
+        EXPECT_TRUE(row[0].starts_with("20")) << row[0];
+        pairs += row[0] + "\t" + row[1] + "\t" + row[2] + "\n";
     }
     EXPECT_EQ(f.platform.clipboard, "x" + pairs + r.labels[2] + "\n");
 
@@ -148,7 +136,6 @@ TEST(BetaDiversityDialog, JaccardPairsWithOneIteration) {
 
 TEST(BetaDiversityDialog, NothingToDrawClearsTheResultsOnly) {
     const std::vector<BetaDiversityParams> cases = {
-        {.group = 1, .releves = 1},
         {.group = 3, .releves = 2},
         {.mode = BetaSelectionMode::Colour, .colour = 5, .releves = 2},
         {.group = 2, .releves = 4},
@@ -162,6 +149,31 @@ TEST(BetaDiversityDialog, NothingToDrawClearsTheResultsOnly) {
         EXPECT_TRUE(r.list.empty());
         EXPECT_EQ(f.platform.clipboard, "kept");
     }
+}
+
+// A sample of one relevé has no pair to measure: refused with the least
+// number, and the results, the list and the clipboard stay as they were.
+TEST(BetaDiversityDialog, FewerThanTwoRelevesPerSampleAreRefused) {
+    const std::vector<BetaDiversityParams> cases = {
+        {.group = 1, .releves = 1},
+        {.group = 1, .releves = 0},
+        {.mode = BetaSelectionMode::Colour, .colour = 1, .releves = 1, .sampling = BetaSampling::Bootstrap},
+    };
+    for (const BetaDiversityParams& p : cases) {
+        BetaFixture f;
+        f.platform.clipboard = "kept";
+        const BetaDiversityOutcome r = f.run(p);
+        EXPECT_EQ(r.status, Status::TooFewReleves) << p.releves;
+        ASSERT_EQ(f.platform.messages.size(), 1U);
+        EXPECT_EQ(f.platform.messages[0].text,
+                  "Set No. of relev\xE9s to at least 2: the measures compare the relev\xE9s of a sample in pairs.");
+        EXPECT_TRUE(r.list.empty());
+        EXPECT_EQ(f.platform.clipboard, "kept");
+    }
+    // Two relevés are measured.
+    BetaFixture f;
+    EXPECT_EQ(f.run({.group = 1, .releves = 2}).status, Status::Measured);
+    EXPECT_TRUE(f.platform.messages.empty());
 }
 
 TEST(BetaDiversityDialog, IterationsOutsideTheIntervalAreRefused) {

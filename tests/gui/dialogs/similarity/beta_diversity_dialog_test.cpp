@@ -7,7 +7,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include "core/app/app_state.h"
 #include "gui/dialogs/similarity/beta_diversity_dialog.h"
@@ -33,10 +36,13 @@ TEST(BetaDiversityDialogWindow, RunsFromTheMenuOnTheExampleTable) {
     EXPECT_TRUE(dialog->groupOption()->isChecked());
     EXPECT_EQ(dialog->chosenLabel()->text(), QStringLiteral("1"));
 
-    // Right after opening one relevé is chosen: Calculate only clears.
+    // Right after opening one relevé is chosen: Calculate says the least number and changes nothing.
     scripted.clipboard = "before\n";
     dialog->calculate();
-    EXPECT_EQ(dialog->resultLabel(0)->text(), QStringLiteral("0.0000"));
+    ASSERT_EQ(scripted.messages.size(), 1U);
+    EXPECT_NE(scripted.messages[0].text.find("at least 2"), std::string::npos) << scripted.messages[0].text;
+    EXPECT_EQ(dialog->resultLabel(0)->text(), QStringLiteral("0"));
+    EXPECT_EQ(dialog->list()->topLevelItemCount(), 0);
     EXPECT_EQ(scripted.clipboard, "before\n");
 
     dialog->iterationsBox()->setText(QStringLiteral("0"));
@@ -56,13 +62,27 @@ TEST(BetaDiversityDialogWindow, RunsFromTheMenuOnTheExampleTable) {
     dialog->relevesBar()->setValue(largest);
     EXPECT_EQ(dialog->chosenLabel()->text(), QString::number(largest));
     dialog->transformationChoice()->button(2)->setChecked(true);
-    EXPECT_EQ(dialog->listHeading()->text().simplified(),
-              QStringLiteral("Inertia Euclidean Whittaker Jaccard Sorensen Harrison Williams"));
+    QTreeWidget* list = dialog->list();
+    const QStringList measures = {"Inertia", "Euclidean", "Whittaker", "Jaccard", "Sorensen", "Harrison", "Williams"};
+    ASSERT_EQ(list->columnCount(), measures.size());
+    for (int k = 0; k < measures.size(); ++k) EXPECT_EQ(list->headerItem()->text(k), measures[k]);
     dialog->calculate();
-    EXPECT_EQ(dialog->list()->count(), 2);
-    // The heading and the lines share one pitch: a line ends under "Williams".
-    EXPECT_EQ(dialog->listHeading()->font(), dialog->list()->font());
-    EXPECT_EQ(dialog->list()->item(0)->text().size(), dialog->listHeading()->text().size());
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    for (int k = 0; k < measures.size(); ++k)
+        EXPECT_NEAR(list->topLevelItem(0)->text(k).toDouble(), dialog->resultLabel(k)->text().toDouble(), 0.00051);
+    // Every column, heading and values, fits the list's width without a scroll bar.
+    dialog->show();
+    QApplication::processEvents();
+    const QAbstractItemView* view = list;
+    int total = 0;
+    for (int k = 0; k < list->columnCount(); ++k) {
+        const int width = list->header()->sectionSize(k);
+        EXPECT_GE(width, list->header()->sectionSizeHint(k)) << measures[k].toStdString();
+        EXPECT_GE(width, view->sizeHintForColumn(k)) << measures[k].toStdString();
+        total += width;
+    }
+    EXPECT_LE(total, list->viewport()->width());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     const std::string whittaker = dialog->resultLabel(2)->text().toStdString();
     EXPECT_EQ(scripted.clipboard, "before\n" + whittaker + "\n");
 
