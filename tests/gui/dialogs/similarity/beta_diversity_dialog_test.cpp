@@ -93,6 +93,12 @@ TEST(BetaDiversityDialogWindow, RunsFromTheMenuOnTheExampleTable) {
 
     const QByteArray target = qgetenv("KAVRO_BETA_SCREENSHOTS");
     if (!target.isEmpty()) {
+        // The picture shows a run as a user makes it: ten samples of half the group.
+        dialog->relevesBar()->setValue(largest / 2);
+        dialog->iterationsBox()->setText(QStringLiteral("10"));
+        dialog->checkIterations();
+        dialog->calculate();
+        QApplication::processEvents();
         EXPECT_TRUE(dialog->grab().toImage().save(QString::fromLocal8Bit(target) + "/beta-diversity.png", "PNG"));
     }
     dialog->close();
