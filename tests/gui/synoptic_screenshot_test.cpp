@@ -2,7 +2,7 @@
 // separators) in the running window, and the half-size text runs the
 // combined table needs. With KAVRO_SYNOPTIC_SCREENSHOTS set to a folder the
 // pictures are saved there as synoptic-simple.png and synoptic-combined.png
-// (the ones in docs/ are made so).
+// (the ones in docs/screenshots/ are made so).
 
 #include <gtest/gtest.h>
 

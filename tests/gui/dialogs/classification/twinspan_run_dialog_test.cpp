@@ -1,6 +1,6 @@
 // The TWINSPAN run dialog on the example table, its engine a fake of the
 // scripted platform. With KAVRO_TWINSPAN_SCREENSHOT set to a file name, a
-// picture of the dialog is saved there (docs/twinspan-run.png is made so).
+// picture of the dialog is saved there (docs/screenshots/twinspan-run.png is made so).
 
 #include <gtest/gtest.h>
 

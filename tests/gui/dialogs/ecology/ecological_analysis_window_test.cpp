@@ -1,6 +1,6 @@
 // The Ecological Analysis window driven through its controls. With
 // KAVRO_ECOLOGY_SCREENSHOT set to a path, a picture of it on the example
-// table is saved there (docs/ecological-analysis.png is made so).
+// table is saved there (docs/screenshots/ecological-analysis.png is made so).
 
 #include "gui/dialogs/ecology/ecological_analysis_window.h"
 #include "gui/dialogs/ecology/species_recalculation_dialog.h"

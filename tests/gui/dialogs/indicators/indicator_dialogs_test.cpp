@@ -1,7 +1,7 @@
 // The relevé indicator window and the initiation window, driven through
 // their controls with the scripted platform. With KAVRO_INDICATOR_SCREENSHOT
 // set to a path, a picture of the relevé window on the example table is
-// saved there (docs/indicator-values.png is made so).
+// saved there (docs/screenshots/indicator-values.png is made so).
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // cut into groups: each menu item opens its window from a synoptic view and
 // is greyed over the relevé table; the sort reorders and Undo restores.
 // With KAVRO_ANALYSIS_SCREENSHOTS set to a folder the pictures are saved
-// there as constancy-columns.png and synoptic-sorted.png (the ones in docs/
+// there as constancy-columns.png and synoptic-sorted.png (the ones in docs/screenshots/
 // are made so).
 
 #include <gtest/gtest.h>
