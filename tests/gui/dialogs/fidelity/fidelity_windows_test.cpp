@@ -1,5 +1,7 @@
 // The relevé-to-relevé fidelity view and the optimal fidelity interval
-// window, driven through their controls with the scripted platform.
+// window, driven through their controls with the scripted platform. With
+// KAVRO_SCREENSHOT_DIR set, the interval window on the example table is
+// saved there as optimal-interval.png (the one in docs/screenshots is made so).
 
 #include <gtest/gtest.h>
 
@@ -227,6 +229,29 @@ TEST_F(MainWindowTest, AnalysisMenuShowsTheWindowBesideTheMainWindow) {
     ASSERT_NE(form->optimalIntervalWindow(), nullptr);
     EXPECT_TRUE(form->optimalIntervalWindow()->isVisible());
     EXPECT_EQ(form->optimalIntervalWindow()->textBox(1)->text(), QStringLiteral("0"));
+}
+
+// The example table as it opens (short headers 1..36), as the manual runs it:
+// the last row, Veronica chamaedrys, is most faithful to relevés 9 to 16
+// (phi 51.79, the value R gives for the best interval of that scan).
+TEST_F(MainWindowTest, ExampleTableAsTheManualRunsIt) {
+    if (state.table.releveCount != 36) GTEST_SKIP() << "needs examples/meadows.zmb";
+    for (std::int32_t c = 1; c <= state.table.releveCount; ++c)
+        state.table.shortHeaderValues[static_cast<std::size_t>(state.table.releveNumbers[c].id)] = std::to_string(c);
+    form->showNormal();
+    form->action(QStringLiteral("form73"))->trigger();
+    OptimalIntervalWindow* w = form->optimalIntervalWindow();
+    ASSERT_NE(w, nullptr);
+    w->textBox(1)->setText(QStringLiteral("5"));
+    w->textBox(2)->setText(QStringLiteral("1"));
+    w->textBox(3)->setText(QStringLiteral("1"));
+    button(w, QStringLiteral("C&alculate"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(w->label(2)->text().trimmed(), QStringLiteral("Veronica chamaedrys"));
+    EXPECT_EQ(w->label(10)->text(), QStringLiteral("51.79"));
+    EXPECT_EQ(w->label(12)->text(), QStringLiteral("9.00 - 16.00"));
+    const QByteArray folder = qgetenv("KAVRO_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) w->grab().save(QString::fromLocal8Bit(folder) + "/optimal-interval.png", "PNG");
 }
 
 // Six species rows, the last formally deleted; relevé 1 holds species 1, 2, 3 and 6.
