@@ -1,6 +1,6 @@
 // The Beals window driven through its controls with the scripted platform.
 // With KAVRO_BEALS_SCREENSHOTS set to a folder, pictures of the window on
-// the example table are saved there (docs/beals-smoothing*.png are made so).
+// the example table are saved there (docs/screenshots/beals-smoothing*.png are made so).
 
 #include <gtest/gtest.h>
 
