@@ -159,6 +159,8 @@ TEST_F(TwinspanRunTest, RefusalsChangeNothingAndStartNothing) {
         {"fewer cut levels", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5"; }, "appropriate number"},
         {"falling cut levels", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 25 5"; }, "appropriate number"},
         {"negative cut level", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "-1 5 25"; }, "appropriate number"},
+        {"cut level just above the cover", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5 100.5"; },
+         "100.5"},
         {"cut level beyond the cover", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5 1e300"; },
          "cut level 1e300 lies beyond the cover range"},
         {"cut level out of double range", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5 1e400"; },
@@ -195,6 +197,14 @@ TEST_F(TwinspanRunTest, RefusalsChangeNothingAndStartNothing) {
     f.state.outsideProgramRunning = false;
     setSettingText(f.state, Setting::twinspanPath, folder.file("none"));
     EXPECT_TRUE(runTwinspan(f.state, platform, params).askForProgram);
+}
+
+// A cover of 100 % is the top of the range: a cut level there is taken.
+TEST_F(TwinspanRunTest, ACutLevelOfExactly100IsTaken) {
+    engineWrites(kResult);
+    params.answers.cutLevels = "0 5 100";
+    EXPECT_EQ(run(), TwinspanOutcome::Applied) << platform.lastMessage();
+    EXPECT_EQ(answers.substr(0, 31), "TWTWTW.CC!\r\n-1\r\n3\r\n0 5 100\r\n5\r\n");
 }
 
 TEST_F(TwinspanRunTest, RunsThatGiveNoResultLeaveTheTableAsItWas) {

@@ -353,6 +353,22 @@ TEST_F(WeightedTwinspanTest, EqualCutLevelsAndAHalfClusterCountAreTaken) {
     EXPECT_EQ(test::readText(twinerPath()).substr(10, 9), " 2 ,   \r\n");
 }
 
+// A cover of 100 % is the top of the range: a cut level there is taken and
+// handed to every run.
+TEST_F(WeightedTwinspanTest, ACutLevelOfExactly100IsTaken) {
+    engineRuns(2);
+    std::string handed;
+    platform.fakeProcesses.front().work = [&handed](const ProcessRequest& r) {
+        handed = test::readText(r.stdinFile);
+        InProcessEngine{}(r);
+    };
+    params.cutLevels = "0 5 100";
+    runWeightedTwinspan(state, platform, params);
+    EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+    EXPECT_EQ(platform.processesStarted.size(), 2u);
+    EXPECT_NE(handed.find("\r\n0 5 100\r\n"), std::string::npos) << handed;
+}
+
 TEST_F(WeightedTwinspanTest, StoredBoxesAndTheirDefaults) {
     WeightedTwinspanParams p = storedWeightedTwinspanParams(state);
     EXPECT_EQ(p.cutLevelCount, "3");
