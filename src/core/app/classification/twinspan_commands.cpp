@@ -172,14 +172,14 @@ void keepOutput(const AppState& state, const OutsideRunFolder& folder) {
     origin.releves = state.table.releveCount;
     origin.relevesChecksum = relevesChecksum(state.table);
     WorkFileUpdate pun((fs::path(kept) / kTwinspanOutputFile).string());
-    WorkFileUpdate about((fs::path(kept) / kTwinspanOriginFile).string());
-    if (!pun.setContent(*output) || !about.setContent(twinspanOriginText(origin))) return;
+    WorkFileUpdate originFile((fs::path(kept) / kTwinspanOriginFile).string());
+    if (!pun.setContent(*output) || !originFile.setContent(twinspanOriginText(origin))) return;
     WorkFileUpdate table((fs::path(kept) / kTwinspanTableFile).string());
     // No table file this time: an older one would not belong to the kept output.
     if (!fs::exists(folder.file(kTwinspanTableFile), ec) || !table.copyFrom(folder.file(kTwinspanTableFile)))
         table.markRemove();
     pun.commit();
-    about.commit();
+    originFile.commit();
     table.commit();
 }
 
@@ -217,8 +217,8 @@ bool sortAnotherTable(const AppState& state, Platform& platform, const TwinspanO
                                                        : "the table " + utf8ToCp1250(origin.tablePath);
     const std::string question =
         name + " was made from " + table + " (" + std::to_string(origin.releves) +
-        " relev\xE9s), not from the open table. Its samples are relev\xE9 IDs of that table, which here name other "
-        "relev\xE9s.\r\rDo you want to sort the open table by it all the same?";
+        " relev\xE9s), not from the open table. Its samples are relev\xE9 IDs of that table, which may name other "
+        "relev\xE9s here.\r\rDo you want to sort the open table by it all the same?";
     return platform.ui.messageBox(question, MsgButtons::YesNo, MsgIcon::Question, kInfoTitle) == MsgResult::Yes;
 }
 
