@@ -1,7 +1,8 @@
 // The classification engine's input file: read, and when it was good and is
 // small, classified and written as both result files. The same bytes are
 // also read as the engine's answers (accepted ones classify a small fixed
-// table) and as an output file the program reads back. Nothing may crash,
+// table), as an output file the program reads back and as the origin file
+// kept beside one. Nothing may crash,
 // and every sample and species must come out with a group or 0.
 #include <cstdlib>
 #include <variant>
@@ -69,5 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto* entries : {&output.staged->species, &output.staged->samples})
             for (const TwinspanEntry& e : *entries)
                 if (e.code.find_first_not_of("01") != std::string::npos) std::abort();
+    // An origin file read is written back as one that reads the same.
+    const ReadResult<TwinspanOrigin> origin = readTwinspanOrigin(bytes);
+    if (origin.ok()) {
+        const ReadResult<TwinspanOrigin> again = readTwinspanOrigin(twinspanOriginText(*origin.staged));
+        if (!again.ok() || again.staged->tablePath != origin.staged->tablePath ||
+            again.staged->outputChecksum != origin.staged->outputChecksum ||
+            again.staged->relevesChecksum != origin.staged->relevesChecksum)
+            std::abort();
+    }
     return 0;
 }

@@ -19,6 +19,8 @@ inline constexpr const char* kTwinspanInputFile = "twtwtw.cc!";
 inline constexpr const char* kTwinspanAnswerFile = "tw.dat";
 inline constexpr const char* kTwinspanOutputFile = "twtwtw.pun";
 inline constexpr const char* kTwinspanTableFile = "twtwtw.twi";
+// Beside a kept output: what the program knows of it (TwinspanOrigin).
+inline constexpr const char* kTwinspanOriginFile = "twtwtw.origin";
 
 // The run dialog's boxes, as typed.
 struct TwinspanRunAnswers {

@@ -97,4 +97,74 @@ ReadResult<TwinspanOutput> readTwinspanOutput(std::string_view bytes) {
     return result;
 }
 
+std::uint64_t checksumOf(std::string_view bytes, std::uint64_t checksum) {
+    for (const char c : bytes) {
+        checksum ^= static_cast<unsigned char>(c);
+        checksum *= 1099511628211u;
+    }
+    return checksum;
+}
+
+namespace {
+
+constexpr std::string_view kOriginTitle = "KAVRO TWINSPAN OUTPUT";
+constexpr std::string_view kOriginSamples = "samples=releve IDs";
+
+std::string hex16(std::uint64_t value) {
+    char text[16];
+    const auto r = std::to_chars(text, text + 16, value, 16);
+    const std::string digits(text, r.ptr);
+    return std::string(16 - digits.size(), '0') + digits;
+}
+
+// "<whole number> <16 hexadecimal digits>" after the key.
+bool countAndChecksum(std::string_view line, std::string_view key, std::int64_t& count, std::uint64_t& checksum) {
+    if (!line.starts_with(key)) return false;
+    line.remove_prefix(key.size());
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos || line.size() - blank - 1 != 16) return false;
+    const auto a = std::from_chars(line.data(), line.data() + blank, count);
+    if (blank == 0 || a.ec != std::errc{} || a.ptr != line.data() + blank || count < 0) return false;
+    const char* hex = line.data() + blank + 1;
+    if (std::string_view(hex, 16).find_first_not_of("0123456789abcdef") != std::string_view::npos) return false;
+    const auto b = std::from_chars(hex, hex + 16, checksum, 16);
+    return b.ec == std::errc{} && b.ptr == hex + 16;
+}
+
+}  // namespace
+
+std::string twinspanOriginText(const TwinspanOrigin& o) {
+    std::string text;
+    text += kOriginTitle;
+    text += "\r\n";
+    text += kOriginSamples;
+    text += "\r\noutput=" + std::to_string(o.outputBytes) + " " + hex16(o.outputChecksum) + "\r\n";
+    text += "table=" + o.tablePath + "\r\n";
+    text += "releves=" + std::to_string(o.releves) + " " + hex16(o.relevesChecksum) + "\r\n";
+    return text;
+}
+
+ReadResult<TwinspanOrigin> readTwinspanOrigin(std::string_view bytes) {
+    TwinspanOrigin o;
+    LineCursor lines(bytes);
+    std::string_view line;
+    const auto failed = [](std::int64_t k, const std::string& what) {
+        return ReadResult<TwinspanOrigin>::failed(malformed("has no " + what, k));
+    };
+    if (!lines.next(line) || line != kOriginTitle)
+        return ReadResult<TwinspanOrigin>::failed(malformed("is no description of a kept TWINSPAN output", 1));
+    if (!lines.next(line) || line != kOriginSamples) return failed(2, "line \"samples=releve IDs\"");
+    std::int64_t outputBytes = 0;
+    if (!lines.next(line) || !countAndChecksum(line, "output=", outputBytes, o.outputChecksum))
+        return failed(3, "line \"output=\" with the output's size and checksum");
+    o.outputBytes = static_cast<std::uint64_t>(outputBytes);
+    if (!lines.next(line) || !line.starts_with("table=")) return failed(4, "line \"table=\" with the table's file");
+    o.tablePath = std::string(line.substr(6));
+    if (!lines.next(line) || !countAndChecksum(line, "releves=", o.releves, o.relevesChecksum))
+        return failed(5, "line \"releves=\" with the table's relev\xE9 count and checksum");
+    ReadResult<TwinspanOrigin> result;
+    result.staged = std::move(o);
+    return result;
+}
+
 }  // namespace kavro

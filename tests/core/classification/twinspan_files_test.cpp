@@ -153,5 +153,58 @@ TEST(TwinspanOutputReader, FaultsNameTheLine) {
     EXPECT_TRUE(readTwinspanOutput(std::string(kTwinspanReleveIdMark) + "\r\n").staged->namesReleveIds);
 }
 
+
+TEST(TwinspanOriginFile, WrittenAndReadBack) {
+    TwinspanOrigin o;
+    o.outputBytes = 1234;
+    o.outputChecksum = 0x0123456789abcdef;
+    o.tablePath = "/home/u/M\xC3\xA4hwiesen.zmb";
+    o.releves = 60;
+    o.relevesChecksum = 0x00ab;
+    const std::string text = twinspanOriginText(o);
+    EXPECT_EQ(text, "KAVRO TWINSPAN OUTPUT\r\nsamples=releve IDs\r\noutput=1234 0123456789abcdef"
+                    "\r\ntable=/home/u/M\xC3\xA4hwiesen.zmb\r\nreleves=60 00000000000000ab\r\n");
+    const auto read = readTwinspanOrigin(text);
+    ASSERT_TRUE(read.ok()) << read.error->problem;
+    EXPECT_EQ(read.staged->outputBytes, 1234u);
+    EXPECT_EQ(read.staged->outputChecksum, o.outputChecksum);
+    EXPECT_EQ(read.staged->tablePath, o.tablePath);
+    EXPECT_EQ(read.staged->releves, 60);
+    EXPECT_EQ(read.staged->relevesChecksum, 0xabu);
+    // A table not saved has no path; FNV-1a of nothing is its start.
+    o.tablePath.clear();
+    EXPECT_EQ(readTwinspanOrigin(twinspanOriginText(o)).staged->tablePath, "");
+    EXPECT_EQ(checksumOf(""), kChecksumStart);
+    EXPECT_EQ(checksumOf("a"), 0xaf63dc4c8601ec8cu);
+    EXPECT_EQ(checksumOf("b", checksumOf("a")), checksumOf("ab"));
+}
+
+TEST(TwinspanOriginFile, FaultsNameTheLine) {
+    const std::string good = "KAVRO TWINSPAN OUTPUT\nsamples=releve IDs\noutput=12 00000000000000ff\ntable=t.zmb\n";
+    struct Case {
+        std::string text;
+        std::int64_t line;
+    } cases[] = {
+        {"", 1},
+        {"SAMPLE NAMES ARE RELEVE IDS\n", 1},
+        {"KAVRO TWINSPAN OUTPUT\nsamples=source numbers\n", 2},
+        {"KAVRO TWINSPAN OUTPUT\nsamples=releve IDs\noutput=12 ff\n", 3},
+        {"KAVRO TWINSPAN OUTPUT\nsamples=releve IDs\noutput=-12 00000000000000ff\n", 3},
+        {"KAVRO TWINSPAN OUTPUT\nsamples=releve IDs\noutput=12 00000000000000FF\n", 3},
+        {"KAVRO TWINSPAN OUTPUT\nsamples=releve IDs\noutput=12 00000000000000ff\n", 4},
+        {good, 5},
+        {good + "releves=60\n", 5},
+        {good + "releves=6x 00000000000000ff\n", 5},
+        {good + "releves=60 0000000000000ffff\n", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto read = readTwinspanOrigin(c.text);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error->line, c.line);
+    }
+    EXPECT_TRUE(readTwinspanOrigin(good + "releves=60 00000000000000ff").ok());
+}
+
 }  // namespace
 }  // namespace kavro

@@ -169,23 +169,34 @@ namespace {
 // The short header shows six characters: a longer number would be read as another one.
 constexpr std::int64_t kWidestShortHeadNumber = 999999;
 
+// False, and told, when a cluster number of the level copied to the short
+// headers would be wider than they are.
+bool fitsShortHeads(const AppState& state, Platform* platform, const ClusterLevelCut& cut, std::int32_t level) {
+    const ClusterViewerState& v = state.clusters.viewer;
+    for (std::int32_t c = 1; c <= state.table.releveCount; ++c)
+        if (cut.classified[c] && cut.values[c] > kWidestShortHeadNumber) {
+            if (platform)
+                platform->ui.messageBox("Cluster number " + std::to_string(cut.values[c]) + " of the level " +
+                                            v.levels[static_cast<std::size_t>(level)] +
+                                            " is wider than the short header of 6 characters; the table is unchanged.",
+                                        MsgButtons::Ok, MsgIcon::Exclamation, kProgramInfo);
+            return false;
+        }
+    return true;
+}
+
+ClusterLevelCut levelCut(const AppState& state, std::int32_t level) {
+    const ClusterViewerState& v = state.clusters.viewer;
+    return cutAtClusterLevel(*v.clusters, clusterLinesOfColumns(*v.clusters, state.table), level + 1);
+}
+
 // False, told and nothing changed, when a cluster number copied to the short
 // headers would be wider than they are.
 bool cutAt(AppState& state, Platform* platform, std::int32_t level, bool shortHeads) {
-    const ClusterViewerState& v = state.clusters.viewer;
     Table& t = state.table;
     const std::int32_t n = t.releveCount;
-    const ClusterLevelCut cut = cutAtClusterLevel(*v.clusters, clusterLinesOfColumns(*v.clusters, t), level + 1);
-    if (shortHeads)
-        for (std::int32_t c = 1; c <= n; ++c)
-            if (cut.classified[c] && cut.values[c] > kWidestShortHeadNumber) {
-                if (platform)
-                    platform->ui.messageBox("Cluster number " + std::to_string(cut.values[c]) + " of the level " +
-                                                v.levels[static_cast<std::size_t>(level)] +
-                                                " is wider than the short header of 6 characters; the table is unchanged.",
-                                            MsgButtons::Ok, MsgIcon::Exclamation, kProgramInfo);
-                return false;
-            }
+    const ClusterLevelCut cut = levelCut(state, level);
+    if (shortHeads && !fitsShortHeads(state, platform, cut, level)) return false;
     if (shortHeads)
         for (std::int32_t id = 1; id <= n; ++id) t.shortHeaderValues[id] = "------";
     clearSeparators(t);
@@ -216,6 +227,13 @@ void cutTableAtClusterLevel(AppState& state, std::int32_t level) {
 
 void crispnessForSelectedLevels(AppState& state, Platform& platform) {
     ClusterViewerState& v = state.clusters.viewer;
+    if (!v.clusters) return;
+    // Every level is checked before the first is applied: a refused one
+    // further down the list must not find the table cut by those before it.
+    // The cuts move no column, so each level is checked on the table as it is.
+    if (v.copyToShortHead)
+        for (std::int32_t level = static_cast<std::int32_t>(v.levels.size()) - 1; level >= 0; --level)
+            if (v.selectedLevels[level] && !fitsShortHeads(state, &platform, levelCut(state, level), level)) return;
     std::vector<std::string> lines;
     for (std::int32_t level = static_cast<std::int32_t>(v.levels.size()) - 1; level >= 0; --level) {
         if (!v.selectedLevels[level]) continue;

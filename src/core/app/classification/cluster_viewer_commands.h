@@ -64,8 +64,9 @@ void cutTableAtClusterLevel(AppState& state, std::int32_t level);
 
 // "&Crispness for All Clusters": applies each selected level from the last
 // list item to the first and puts the crispness of each partition on the
-// clipboard, one line per level. A level that cannot be applied stops the
-// series, and the clipboard is not touched.
+// clipboard, one line per level. Every selected level is checked first: when
+// one cannot be applied it is told, and neither the table nor the clipboard
+// is touched.
 void crispnessForSelectedLevels(AppState& state, Platform& platform);
 
 // "&Help": how to make the cluster table in PC-ORD.

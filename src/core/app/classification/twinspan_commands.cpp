@@ -16,6 +16,7 @@
 #include "core/util/files.h"
 #include "core/util/flag_guard.h"
 #include "core/util/index.h"
+#include "core/util/numtext.h"
 
 namespace kavro {
 
@@ -137,25 +138,88 @@ std::string strangeEntry(const std::vector<TwinspanEntry>& entries, const std::v
     return {};
 }
 
-// The kept output is marked as named by relevé IDs, so that a later sort
-// by it reads the names as the run wrote them.
+// Every relevé's ID and source-database number, in ID order: the relevés a
+// kept output's sample names (relevé IDs) stand for.
+std::uint64_t relevesChecksum(const Table& t) {
+    std::uint64_t checksum = kChecksumStart;
+    for (std::int32_t id = 1; id <= t.releveCount; ++id) {
+        const std::int32_t column = t.releveColumnById[ix(id)];
+        const auto source = static_cast<std::uint32_t>(t.releveNumbers[ix(column)].sourceNumber);
+        char pair[8];
+        for (int k = 0; k < 4; ++k) {
+            pair[k] = static_cast<char>(static_cast<std::uint32_t>(id) >> (8 * k));
+            pair[4 + k] = static_cast<char>(source >> (8 * k));
+        }
+        checksum = checksumOf(std::string_view(pair, sizeof pair), checksum);
+    }
+    return checksum;
+}
+
+// The output is kept as the engine wrote it; beside it the origin file says
+// that its samples are relevé IDs and of which table. The three files are
+// made before any replaces the kept ones, so an origin never describes
+// another output.
 void keepOutput(const AppState& state, const OutsideRunFolder& folder) {
     const std::string kept = keptTwinspanFolder(state);
     std::error_code ec;
     fs::create_directories(kept, ec);
-    for (const char* name : {kTwinspanOutputFile, kTwinspanTableFile}) {
-        WorkFileUpdate update((fs::path(kept) / name).string());
-        if (std::string_view(name) == kTwinspanOutputFile) {
-            const auto bytes = readWholeFile(folder.file(name));
-            if (!bytes || !update.setContent(std::string(kTwinspanReleveIdMark) + "\r\n" + *bytes)) continue;
-        } else if (fs::exists(folder.file(name), ec)) {
-            if (!update.copyFrom(folder.file(name))) continue;
-        } else {
-            // No table file this time: an older one would not belong to the kept output.
-            update.markRemove();
-        }
-        update.commit();
+    const auto output = readWholeFile(folder.file(kTwinspanOutputFile));
+    if (!output) return;
+    TwinspanOrigin origin;
+    origin.outputBytes = output->size();
+    origin.outputChecksum = checksumOf(*output);
+    origin.tablePath = state.currentTableFile;
+    origin.releves = state.table.releveCount;
+    origin.relevesChecksum = relevesChecksum(state.table);
+    WorkFileUpdate pun((fs::path(kept) / kTwinspanOutputFile).string());
+    WorkFileUpdate originFile((fs::path(kept) / kTwinspanOriginFile).string());
+    if (!pun.setContent(*output) || !originFile.setContent(twinspanOriginText(origin))) return;
+    WorkFileUpdate table((fs::path(kept) / kTwinspanTableFile).string());
+    // No table file this time: an older one would not belong to the kept output.
+    if (!fs::exists(folder.file(kTwinspanTableFile), ec) || !table.copyFrom(folder.file(kTwinspanTableFile)))
+        table.markRemove();
+    pun.commit();
+    originFile.commit();
+    table.commit();
+}
+
+// The origin file beside a chosen output when it describes those very
+// bytes; nothing when there is none or it describes another file; false
+// when it cannot be read (told).
+bool originBeside(Platform& platform, const std::string& path, std::string_view output,
+                  std::optional<TwinspanOrigin>& origin) {
+    const std::string file = (fs::path(path).parent_path() / kTwinspanOriginFile).string();
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return true;
+    const auto bytes = readWholeFile(file);
+    if (!bytes) {
+        tell(platform, "The file " + utf8ToCp1250(file) + " cannot be read.");
+        return false;
     }
+    const ReadResult<TwinspanOrigin> read = readTwinspanOrigin(*bytes);
+    if (!read.ok()) {
+        tell(platform, "The file " + utf8ToCp1250(file) + " " + read.error->problem + read.error->where() + ".");
+        return false;
+    }
+    if (read.staged->outputBytes == output.size() && read.staged->outputChecksum == checksumOf(output))
+        origin = *read.staged;
+    return true;
+}
+
+// True when the open table is the one the output was made from, or the
+// user wants it sorted all the same.
+bool sortAnotherTable(const AppState& state, Platform& platform, const TwinspanOrigin& origin, const std::string& name) {
+    const Table& t = state.table;
+    if (origin.tablePath == state.currentTableFile && origin.releves == t.releveCount &&
+        origin.relevesChecksum == relevesChecksum(t))
+        return true;
+    const std::string table = origin.tablePath.empty() ? std::string("a table that was not saved")
+                                                       : "the table " + utf8ToCp1250(origin.tablePath);
+    const std::string question =
+        name + " was made from " + table + " (" + std::to_string(origin.releves) +
+        " relev\xE9s), not from the open table. Its samples are relev\xE9 IDs of that table, which may name other "
+        "relev\xE9s here.\r\rDo you want to sort the open table by it all the same?";
+    return platform.ui.messageBox(question, MsgButtons::YesNo, MsgIcon::Question, kInfoTitle) == MsgResult::Yes;
 }
 
 }  // namespace
@@ -383,13 +447,17 @@ GuiRequest sortByTwinspanOutput(AppState& state, Platform& platform) {
         tell(platform, "The file " + name + " holds no SAMPLE CLASSIFICATION section.");
         return {};
     }
+    std::optional<TwinspanOrigin> origin;
+    if (!originBeside(platform, *path, *bytes, origin)) return {};
     Table& t = state.table;
     const TwinspanOutput& output = *read.staged;
-    // The program's own runs name the samples by relevé ID, outside runs
-    // on an exported file by the source-database number.
-    const TwinspanColumnCodes codes = output.namesReleveIds ? twinspanCodesByReleveId(t, output.samples)
-                                                            : twinspanCodesBySourceNumber(t, output.samples);
-    const char* names = output.namesReleveIds ? " ID" : " number";
+    // The program's own runs name the samples by relevé ID (their origin
+    // file says so, an older kept output its first line), outside runs on
+    // an exported file by the source-database number.
+    const bool byId = origin || output.namesReleveIds;
+    const TwinspanColumnCodes codes =
+        byId ? twinspanCodesByReleveId(t, output.samples) : twinspanCodesBySourceNumber(t, output.samples);
+    const char* names = byId ? " ID" : " number";
     const auto entries = static_cast<std::int64_t>(output.samples.size());
     if (codes.unmatched == entries) {
         tell(platform,
@@ -397,6 +465,7 @@ GuiRequest sortByTwinspanOutput(AppState& state, Platform& platform) {
              MsgIcon::Information);
         return {};
     }
+    if (origin && !sortAnotherTable(state, platform, *origin, name)) return {};
     takeUndoBackup(state);
     installColumns(state, twinspanColumnOrder(codes.codes, t.releveCount, t.releveCount),
                    state.selectors.releveColourIndex, true);

@@ -44,7 +44,8 @@ struct TwinspanRunResult {
 // Checks the colour, the parameters and the engine, writes the input and
 // answer files into a fresh private folder, runs the engine there (Cancel
 // ends it), reads and checks its output whole, keeps a good output's files
-// in the per-user folder "twinspan", and only then takes the undo backup,
+// in the per-user folder "twinspan" (with the origin file that names the
+// table they were made from), and only then takes the undo backup,
 // sets the separator hierarchy and applies the result. One run at a time.
 TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const TwinspanRunParams& params);
 
@@ -59,9 +60,12 @@ TwinspanRunAnswers storedTwinspanAnswers(const AppState& state);
 
 // Sorting > Sort Relevés by Clusters > TWINSPAN: a chosen output file's
 // sample classification orders and separates the relevés of the table. An
-// output kept by a run is matched by relevé ID, any other file by the
-// relevés' source-database numbers; a file that matches no relevé changes
-// nothing. Nothing happens on a table without relevés.
+// output kept by a run (described by the origin file beside it, or marked
+// by an older version's first line) is matched by relevé ID, any other file
+// by the relevés' source-database numbers; a file that matches no relevé
+// changes nothing. A kept output made from another table than the open one
+// (another file, or other relevé IDs or source numbers) sorts only when the
+// user answers Yes. Nothing happens on a table without relevés.
 GuiRequest sortByTwinspanOutput(AppState& state, Platform& platform);
 
 inline constexpr const char* kTwinspanNotDefined = "The TWINSPAN program was not defined!!! Please select correct path.";

@@ -223,6 +223,39 @@ private:
     std::vector<std::int32_t> clusterCounts_;   // clusters after each division
 };
 
+// The head as the loop found it, each relevé's six characters by ID. Its
+// runs show the categories of one division and the hierarchy sort rebuilds
+// the rows from the short headers, but what the loop makes is the cluster
+// table: the head goes back to what it showed, with every relevé wherever
+// it went.
+class HeadAsFound {
+public:
+    explicit HeadAsFound(const AppState& state)
+        : numbering_(state.view.headNumbering), label_(state.view.headRowLabel) {
+        const Table& t = state.table;
+        byId_.assign(ix(t.releveCount) + 1, std::string(6, ' '));
+        for (std::int32_t c = 1; c <= t.releveCount; ++c)
+            for (std::size_t r = 1; r <= 6; ++r)
+                if (const std::string& row = state.view.headerRows[r]; ix(c - 1) < row.size())
+                    byId_[ix(t.releveNumbers[ix(c)].id)][r - 1] = row[ix(c - 1)];
+    }
+    void restore(AppState& state) const {
+        const Table& t = state.table;
+        for (std::size_t r = 1; r <= 6; ++r) {
+            std::string& row = state.view.headerRows[r];
+            row.assign(ix(t.releveCount), ' ');
+            for (std::int32_t c = 1; c <= t.releveCount; ++c) row[ix(c - 1)] = byId_[ix(t.releveNumbers[ix(c)].id)][r - 1];
+        }
+        state.view.headNumbering = numbering_;
+        state.view.headRowLabel = label_;
+    }
+
+private:
+    HeadNumbering numbering_;
+    std::string label_;
+    std::vector<std::string> byId_;
+};
+
 }  // namespace
 
 std::vector<char> restoreSeparatorsAfterDivision(Table& t, std::span<const std::int16_t> levelsBefore) {
@@ -296,6 +329,7 @@ GuiRequest runWeightedTwinspan(AppState& state, Platform& platform, const Weight
     Table& t = state.table;
     const std::vector<std::int16_t> levelsBefore = t.releveSeparatorLevels;
     const std::vector<ColourEntry> coloursBefore = t.releveColours;
+    const HeadAsFound head(state);
     takeUndoBackup(state);
     std::fill(t.releveSeparatorLevels.begin(), t.releveSeparatorLevels.end(), std::int16_t{0});
 
@@ -335,6 +369,7 @@ GuiRequest runWeightedTwinspan(AppState& state, Platform& platform, const Weight
             chosen = loop.choose();
         }
     }
+    head.restore(state);
     const std::int32_t made = loop.divisionsMade();
     if (made > 0) state.tableModified = true;
     if (made == 0) {
@@ -358,8 +393,10 @@ GuiRequest runWeightedTwinspan(AppState& state, Platform& platform, const Weight
     HandOverOptions options;
     options.bannerTitle = kModifiedTwinspanTitle;
     options.undoBackupTaken = true;
-    return handOverClusterRows(state, platform, (fs::path(folder) / "twiner.csv").string(), ClusterTableLayout::Twiner,
-                               loop.rows(), options);
+    request = handOverClusterRows(state, platform, (fs::path(folder) / "twiner.csv").string(), ClusterTableLayout::Twiner,
+                                  loop.rows(), options);
+    head.restore(state);
+    return request;
 }
 
 }  // namespace kavro

@@ -55,7 +55,10 @@ GuiRequest openWeightedTwinspan(AppState& state, Platform& platform);
 // cluster without separators and runs the loop under one progress box
 // counting the divisions. Cancel ends the loop keeping the divisions made
 // (none made: the table as before). When no cluster can be divided any
-// more the loop ends early and hands over the levels made. Returns the
+// more the loop ends early and hands over the levels made. However it ends,
+// the head shows what it showed before Run (numbering, label and each
+// relevé's six characters), not the categories of the loop's last run.
+// Returns the
 // request that shows the viewer (or the Options tab of the program paths);
 // `cancelled` when a box was refused and nothing ran.
 GuiRequest runWeightedTwinspan(AppState& state, Platform& platform, const WeightedTwinspanParams& params);

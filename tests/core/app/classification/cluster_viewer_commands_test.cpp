@@ -127,12 +127,19 @@ TEST_F(ClusterViewer, AClusterNumberWiderThanTheShortHeaderIsRefused) {
               "Cluster number 1234567 of the level Wide is wider than the short header of 6 characters; the table is unchanged.");
     EXPECT_EQ(separators(), std::vector<std::int16_t>(6, 0));
     EXPECT_EQ(s.table.shortHeaderValues[2], "x");
-    // The crispness series stops at it and leaves the clipboard alone.
-    v.selectedLevels = {true, false};
+    // The crispness series checks every level before it applies any: the
+    // level Six, which comes first and fits, does not cut the table before
+    // Wide is refused, and the clipboard is left alone.
+    v.selectedLevels = {true, true};
     platform.clipboard = "before";
+    const std::vector<std::string> heads = s.table.shortHeaderValues;
     crispnessForSelectedLevels(s, platform);
-    EXPECT_EQ(platform.messages.size(), 2u);
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_EQ(platform.messages[1].text, platform.messages[0].text);
     EXPECT_EQ(platform.clipboard, "before");
+    EXPECT_EQ(separators(), std::vector<std::int16_t>(6, 0));
+    EXPECT_EQ(s.table.shortHeaderValues, heads);
+    EXPECT_EQ(v.currentLevel, 0);
     // Without the short headers the level cuts the table; six digits fit them.
     v.copyToShortHead = false;
     EXPECT_TRUE(applyClusterLevel(s, platform));

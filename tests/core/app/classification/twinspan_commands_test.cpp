@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 
@@ -94,6 +95,7 @@ struct TwinspanRunTest : ::testing::Test {
 };
 
 TEST_F(TwinspanRunTest, RunAppliesTheClassification) {
+    f.state.currentTableFile = folder.file("meadows.zmb");
     engineWrites(kResult);
     params.speciesSorting = true;
     params.answers.maximumLevel = "3";
@@ -107,11 +109,17 @@ TEST_F(TwinspanRunTest, RunAppliesTheClassification) {
     EXPECT_EQ(fs::path(started.workingDirectory).parent_path(), fs::path(f.state.runFolder));
     EXPECT_EQ(answers.substr(0, 30), "TWTWTW.CC!\r\n-1\r\n3\r\n0 5 25\r\n5\r\n");
     EXPECT_NE(input.find("    3    2 75.0    3  1.0    1 40.0\r\n0000\r\n"), std::string::npos);
-    // The run's folder is gone; its good output is kept.
+    // The run's folder is gone; its good output is kept as the engine wrote
+    // it, and the origin file beside it names the table it was made from.
     EXPECT_FALSE(fs::exists(started.workingDirectory));
-    EXPECT_EQ(test::readText(folder.file("data/twinspan/twtwtw.pun")),
-              std::string(kTwinspanReleveIdMark) + "\r\n" + kResult);
+    EXPECT_EQ(test::readText(folder.file("data/twinspan/twtwtw.pun")), kResult);
     EXPECT_EQ(test::readText(folder.file("data/twinspan/twtwtw.twi")), "table");
+    const auto origin = readTwinspanOrigin(test::readText(folder.file("data/twinspan/twtwtw.origin")));
+    ASSERT_TRUE(origin.ok()) << origin.error->problem;
+    EXPECT_EQ(origin.staged->outputBytes, std::string_view(kResult).size());
+    EXPECT_EQ(origin.staged->outputChecksum, checksumOf(kResult));
+    EXPECT_EQ(origin.staged->tablePath, folder.file("meadows.zmb"));
+    EXPECT_EQ(origin.staged->releves, 4);
 
     // Relevés 1 (code 11), 4 (101), 2 (100) as a block where the first red
     // one stood; the white relevé 3 after it.
@@ -151,6 +159,8 @@ TEST_F(TwinspanRunTest, RefusalsChangeNothingAndStartNothing) {
         {"fewer cut levels", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5"; }, "appropriate number"},
         {"falling cut levels", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 25 5"; }, "appropriate number"},
         {"negative cut level", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "-1 5 25"; }, "appropriate number"},
+        {"cut level just above the cover", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5 100.5"; },
+         "100.5"},
         {"cut level beyond the cover", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5 1e300"; },
          "cut level 1e300 lies beyond the cover range"},
         {"cut level out of double range", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5 1e400"; },
@@ -187,6 +197,14 @@ TEST_F(TwinspanRunTest, RefusalsChangeNothingAndStartNothing) {
     f.state.outsideProgramRunning = false;
     setSettingText(f.state, Setting::twinspanPath, folder.file("none"));
     EXPECT_TRUE(runTwinspan(f.state, platform, params).askForProgram);
+}
+
+// A cover of 100 % is the top of the range: a cut level there is taken.
+TEST_F(TwinspanRunTest, ACutLevelOfExactly100IsTaken) {
+    engineWrites(kResult);
+    params.answers.cutLevels = "0 5 100";
+    EXPECT_EQ(run(), TwinspanOutcome::Applied) << platform.lastMessage();
+    EXPECT_EQ(answers.substr(0, 31), "TWTWTW.CC!\r\n-1\r\n3\r\n0 5 100\r\n5\r\n");
 }
 
 TEST_F(TwinspanRunTest, RunsThatGiveNoResultLeaveTheTableAsItWas) {
@@ -308,6 +326,122 @@ TEST_F(TwinspanRunTest, KeptOutputSortsBackToTheRunsCategories) {
     EXPECT_EQ(platform.fileDialogs.at(0).fileName, folder.file("data/twinspan/twtwtw.pun"));
     EXPECT_EQ(categoriesById(), categories);
     EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+}
+
+// The kept output's samples are relevé IDs, which another table gives to
+// other relevés: sorting another table by it is asked first.
+TEST_F(TwinspanRunTest, AKeptOutputOfAnotherTableSortsOnlyWhenTheUserSaysYes) {
+    Table& t = f.state.table;
+    const std::string meadows = folder.file("meadows.zmb");
+    f.state.currentTableFile = meadows;
+    engineWrites(kResult);
+    ASSERT_EQ(run(), TwinspanOutcome::Applied);
+    const auto categories = categoriesById();
+    restoreUndoBackup(f.state);
+    f.state.tableModified = false;
+    const std::vector<ReleveNumber> numbers = t.releveNumbers;
+    struct Case {
+        const char* name;
+        std::function<void(AppState&)> change;
+    } cases[] = {
+        {"another table file", [this](AppState& s) { s.currentTableFile = folder.file("dunes.zmb"); }},
+        {"a table not saved", [](AppState& s) { s.currentTableFile.clear(); }},
+        {"another source number", [](AppState& s) { s.table.releveNumbers[3].sourceNumber = 816; }},
+        // The same numbers on other relevés: IDs 2 and 1 (columns 1 and 2) swap them.
+        {"numbers swapped", [](AppState& s) { std::swap(s.table.releveNumbers[1].sourceNumber, s.table.releveNumbers[2].sourceNumber); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.state.currentTableFile = meadows;
+        t.releveNumbers = numbers;
+        c.change(f.state);
+        platform.messages.clear();
+        platform.messageAnswers = {MsgResult::No};
+        platform.fileAnswers.push_back(folder.file("data/twinspan/twtwtw.pun"));
+        runMenuEntry("clussort(0)", f.state, platform);
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].buttons, MsgButtons::YesNo);
+        EXPECT_NE(platform.messages[0].text.find("twtwtw.pun was made from the table " + meadows +
+                                                 " (4 relev\xE9s), not from the open table."),
+                  std::string::npos)
+            << platform.messages[0].text;
+        EXPECT_FALSE(f.state.menus.undoEnabled);
+        EXPECT_FALSE(f.state.tableModified);
+        EXPECT_EQ(columnIds(), (std::vector<std::int32_t>{2, 1, 3, 4}));
+        EXPECT_NE(f.state.view.headRowLabel, "TWINSPAN category:");
+
+        platform.messageAnswers = {MsgResult::Yes};
+        platform.fileAnswers.push_back(folder.file("data/twinspan/twtwtw.pun"));
+        runMenuEntry("clussort(0)", f.state, platform);
+        EXPECT_EQ(platform.messages.size(), 2u);
+        EXPECT_EQ(categoriesById(), categories);
+        restoreUndoBackup(f.state);
+        f.state.tableModified = false;
+    }
+
+    // A table that was not saved is named so in the question.
+    t.releveNumbers = numbers;
+    f.state.currentTableFile.clear();
+    engineWrites(kResult);
+    ASSERT_EQ(run(), TwinspanOutcome::Applied);
+    restoreUndoBackup(f.state);
+    f.state.currentTableFile = meadows;
+    platform.messages.clear();
+    platform.messageAnswers = {MsgResult::No};
+    platform.fileAnswers.push_back(folder.file("data/twinspan/twtwtw.pun"));
+    runMenuEntry("clussort(0)", f.state, platform);
+    EXPECT_NE(platform.lastMessage().find("was made from a table that was not saved (4 relev\xE9s)"), std::string::npos)
+        << platform.lastMessage();
+}
+
+// What lies in the kept folder is read by what it is: an older version's
+// kept output by its first line, another output put in the kept one's
+// place by source-database numbers, a damaged origin file not at all.
+TEST_F(TwinspanRunTest, TheKeptFolderIsReadByWhatItHolds) {
+    f.state.currentTableFile = folder.file("meadows.zmb");
+    engineWrites(kResult);
+    ASSERT_EQ(run(), TwinspanOutcome::Applied);
+    const auto categories = categoriesById();
+    restoreUndoBackup(f.state);
+    const std::string kept = folder.file("data/twinspan/twtwtw.pun");
+    const std::string origin = folder.file("data/twinspan/twtwtw.origin");
+    const std::string goodOrigin = test::readText(origin);
+    platform.messages.clear();
+    f.state.tableModified = false;
+
+    // Another output in the kept one's place: the origin describes other
+    // bytes, so the samples are source-database numbers (815 is relevé 3).
+    test::saved(folder, "data/twinspan/twtwtw.pun", "SAMPLE CLASSIFICATION\n      1ITEMS\n 1 815 1 11\n");
+    platform.fileAnswers.push_back(kept);
+    runMenuEntry("clussort(0)", f.state, platform);
+    EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+    EXPECT_EQ(f.state.view.headerRows[1][static_cast<std::size_t>(f.state.table.releveColumnById[3] - 1)], '1');
+    restoreUndoBackup(f.state);
+
+    // An older version's kept output: its first line, no origin file; its
+    // samples are relevé IDs, and there is no table to compare.
+    fs::remove(origin);
+    test::saved(folder, "data/twinspan/twtwtw.pun", std::string(kTwinspanReleveIdMark) + "\r\n" + kResult);
+    f.state.currentTableFile = folder.file("dunes.zmb");
+    platform.fileAnswers.push_back(kept);
+    runMenuEntry("clussort(0)", f.state, platform);
+    EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+    EXPECT_EQ(categoriesById(), categories);
+    restoreUndoBackup(f.state);
+    f.state.tableModified = false;
+
+    // A damaged origin file is told, naming its line, and nothing changes.
+    test::saved(folder, "data/twinspan/twtwtw.pun", kResult);
+    test::saved(folder, "data/twinspan/twtwtw.origin", goodOrigin.substr(0, goodOrigin.find("table=")));
+    platform.fileAnswers.push_back(kept);
+    runMenuEntry("clussort(0)", f.state, platform);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.lastMessage().find("twtwtw.origin has no line \"table=\" with the table's file (line 4)."),
+              std::string::npos)
+        << platform.lastMessage();
+    EXPECT_FALSE(f.state.menus.undoEnabled);
+    EXPECT_FALSE(f.state.tableModified);
+    EXPECT_EQ(columnIds(), (std::vector<std::int32_t>{2, 1, 3, 4}));
 }
 
 TEST_F(TwinspanRunTest, AFileThatMatchesNoReleveChangesNothing) {

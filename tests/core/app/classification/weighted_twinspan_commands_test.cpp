@@ -8,6 +8,7 @@
 #include "core/app/command_table.h"
 #include "core/app/settings.h"
 #include "core/app/shell/palette.h"
+#include "core/app/table/header_rows.h"
 #include "core/app/table/undo_commands.h"
 #include "core/classification/twinspan/twinspan_files.h"
 #include "core/export/exchange_fixture.h"
@@ -144,6 +145,55 @@ TEST_F(WeightedTwinspanTest, DividesTheMostHeterogeneousClusterAndHandsOverTwine
     EXPECT_EQ(state.table.releveNumbers, before.releveNumbers);
     EXPECT_EQ(state.table.releveColours, before.releveColours);
     EXPECT_EQ(state.table.releveSeparatorLevels, before.releveSeparatorLevels);
+}
+
+// The runs of the loop show their own categories and the hierarchy sort
+// rebuilds the rows, but what the loop makes is the cluster table: the head
+// afterwards is the one the run found, each relevé with what it showed.
+TEST_F(WeightedTwinspanTest, TheHeadShowsWhatItShowedBeforeTheRun) {
+    const auto headById = [this] {
+        std::map<std::int32_t, std::string> byId;
+        for (std::int32_t c = 1; c <= state.table.releveCount; ++c)
+            for (std::size_t r = 1; r <= 6; ++r)
+                byId[state.table.releveNumbers[c].id] += state.view.headerRows[r].at(static_cast<std::size_t>(c - 1));
+        return byId;
+    };
+    struct Case {
+        const char* name;
+        bool stored;  // a head of values no short header holds (an earlier run's categories)
+        bool cancelled;
+    } cases[] = {{"running numbers", false, false}, {"stored categories", true, false}, {"cancelled", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        threeKinds(state);
+        state.clusters = {};
+        numberHeadByReleveId(state);
+        if (c.stored) {
+            for (std::size_t r = 1; r <= 6; ++r)
+                for (std::int32_t col = 1; col <= 12; ++col)
+                    state.view.headerRows[r][static_cast<std::size_t>(col - 1)] = static_cast<char>('a' + (col + r) % 26);
+            state.view.headNumbering = HeadNumbering::Stored;
+            state.view.headRowLabel = "TWINSPAN category:";
+        }
+        const auto before = headById();
+        const std::string label = state.view.headRowLabel;
+        const HeadNumbering numbering = state.view.headNumbering;
+        engineRuns(1);
+        if (c.cancelled) {
+            ScriptedPlatform::FakeProcess endless;
+            endless.runningPolls = -1;
+            endless.work = [this](const ProcessRequest&) { platform.cancelLongWorkAfterPolls = 0; };
+            platform.fakeProcesses.push_back(endless);
+        } else {
+            engineRuns(1);
+        }
+        runWeightedTwinspan(state, platform, params);
+        platform.cancelLongWorkAfterPolls = -1;
+        ASSERT_NE(state.table.releveNumbers[1].id, 1);  // the columns did move
+        EXPECT_EQ(state.view.headRowLabel, label);
+        EXPECT_EQ(state.view.headNumbering, numbering);
+        EXPECT_EQ(headById(), before);
+    }
 }
 
 TEST_F(WeightedTwinspanTest, ARunThatDividesNothingLetsTheStepChooseAgain) {
@@ -301,6 +351,22 @@ TEST_F(WeightedTwinspanTest, EqualCutLevelsAndAHalfClusterCountAreTaken) {
     runWeightedTwinspan(state, platform, params);
     EXPECT_EQ(platform.processesStarted.size(), 2u);
     EXPECT_EQ(test::readText(twinerPath()).substr(10, 9), " 2 ,   \r\n");
+}
+
+// A cover of 100 % is the top of the range: a cut level there is taken and
+// handed to every run.
+TEST_F(WeightedTwinspanTest, ACutLevelOfExactly100IsTaken) {
+    engineRuns(2);
+    std::string handed;
+    platform.fakeProcesses.front().work = [&handed](const ProcessRequest& r) {
+        handed = test::readText(r.stdinFile);
+        InProcessEngine{}(r);
+    };
+    params.cutLevels = "0 5 100";
+    runWeightedTwinspan(state, platform, params);
+    EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+    EXPECT_EQ(platform.processesStarted.size(), 2u);
+    EXPECT_NE(handed.find("\r\n0 5 100\r\n"), std::string::npos) << handed;
 }
 
 TEST_F(WeightedTwinspanTest, StoredBoxesAndTheirDefaults) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/app/settings.h"
 #include "core/app/species/autorepeat_commands.h"
 #include "core/app/species/species_edit_commands.h"
 #include "core/app/species/species_merge_commands.h"
@@ -201,44 +202,61 @@ TEST_F(Autorepeat, CancelledRunAllLeavesTableAndLogAsTheyWere) {
     EXPECT_TRUE(t.editingLog.empty());
 }
 
-// Cancel at the first step leaves Undo as it found it: the command before
-// can still be undone, and with nothing to undo Undo stays off.
-TEST_F(Autorepeat, CancelledRunAllKeepsTheUndoOfTheCommandBefore) {
-    for (const bool commandBefore : {true, false}) {
-        SCOPED_TRACE(commandBefore ? "after a deletion" : "with nothing to undo");
-        original();
-        t.editingLog = {"DDD", "Poa annua", " 4", " 6", " 1", "   Poa annua", " 4", " 6", "***"};
-        ASSERT_TRUE(saveTableFile(state, ui, at("steps.zmb")));
-        t.editingLog.clear();
-        state.undo = UndoBackup{};
-        state.menus.undoEnabled = false;
-        const Table whole = t;
-        if (commandBefore) {
-            // A head of stored values, which only the backup keeps; what the
-            // head shows afterwards must not become the Undo's head.
-            state.view.headNumbering = HeadNumbering::Stored;
-            state.view.headRowLabel = "Before:";
-            colour({rowOf("Festuca rubra")}, 2);
-            state.selectors.speciesColourIndex = 2;
-            deleteSpeciesMenu(state, ui);
-            ASSERT_TRUE(state.menus.undoEnabled);
-            state.view.headRowLabel = "Between:";
+// Cancel at the first step, or No where Run All asks whether to go on
+// without Undo, leaves Undo as it found it: the command before can still be
+// undone, and with nothing to undo Undo stays off.
+TEST_F(Autorepeat, StoppedRunAllKeepsTheUndoOfTheCommandBefore) {
+    for (const bool atUndoQuestion : {false, true})
+        for (const bool commandBefore : {true, false}) {
+            SCOPED_TRACE(std::string(atUndoQuestion ? "No at the Undo question" : "cancelled") +
+                         (commandBefore ? ", after a deletion" : ", with nothing to undo"));
+            original();
+            setSettingText(state, Setting::undoSnapshotLimitMB, "");
+            t.editingLog = {"DDD", "Poa annua", " 4", " 6", " 1", "   Poa annua", " 4", " 6", "***"};
+            ASSERT_TRUE(saveTableFile(state, ui, at("steps.zmb")));
+            t.editingLog.clear();
+            state.undo = UndoBackup{};
+            state.menus.undoEnabled = false;
+            const Table whole = t;
+            if (commandBefore) {
+                // A head of stored values, which only the backup keeps; what the
+                // head shows afterwards must not become the Undo's head.
+                state.view.headNumbering = HeadNumbering::Stored;
+                state.view.headRowLabel = "Before:";
+                colour({rowOf("Festuca rubra")}, 2);
+                state.selectors.speciesColourIndex = 2;
+                deleteSpeciesMenu(state, ui);
+                ASSERT_TRUE(state.menus.undoEnabled);
+                state.view.headRowLabel = "Between:";
+            }
+            ui.fileAnswers = {at("steps.zmb")};
+            loadAutorepeatSteps(state, ui);
+            const Table before = t;
+            ui.messages.clear();
+            if (atUndoQuestion) {
+                // No copy of the table fits: Run All asks, and is answered No.
+                setSettingText(state, Setting::undoSnapshotLimitMB, "0");
+                ui.messageAnswers = {MsgResult::No};
+            } else {
+                ui.cancelLongWorkAfterPolls = 0;
+            }
+            runAllAutorepeatSteps(state, ui);
+            ui.cancelLongWorkAfterPolls = -1;
+            EXPECT_EQ(ui.messages.size(), atUndoQuestion ? 1u : 0u);
+            if (atUndoQuestion) {
+                EXPECT_NE(ui.lastMessage().find("Running all the editing steps cannot be undone"), std::string::npos)
+                    << ui.lastMessage();
+            }
+            EXPECT_EQ(t.speciesRecords, before.speciesRecords);
+            EXPECT_EQ(t.speciesOccurrences, before.speciesOccurrences);
+            EXPECT_EQ(state.menus.undoEnabled, commandBefore);
+            if (!commandBefore) continue;
+            restoreUndoBackup(state);
+            EXPECT_EQ(state.view.headRowLabel, "Before:");
+            EXPECT_EQ(t.shownSpeciesCount, whole.shownSpeciesCount);
+            EXPECT_EQ(t.speciesRecords, whole.speciesRecords);
+            EXPECT_EQ(t.speciesOccurrences, whole.speciesOccurrences);
         }
-        ui.fileAnswers = {at("steps.zmb")};
-        loadAutorepeatSteps(state, ui);
-        const Table before = t;
-        ui.cancelLongWorkAfterPolls = 0;
-        runAllAutorepeatSteps(state, ui);
-        ui.cancelLongWorkAfterPolls = -1;
-        EXPECT_EQ(t.speciesRecords, before.speciesRecords);
-        EXPECT_EQ(state.menus.undoEnabled, commandBefore);
-        if (!commandBefore) continue;
-        restoreUndoBackup(state);
-        EXPECT_EQ(state.view.headRowLabel, "Before:");
-        EXPECT_EQ(t.shownSpeciesCount, whole.shownSpeciesCount);
-        EXPECT_EQ(t.speciesRecords, whole.speciesRecords);
-        EXPECT_EQ(t.speciesOccurrences, whole.speciesOccurrences);
-    }
 }
 
 }  // namespace

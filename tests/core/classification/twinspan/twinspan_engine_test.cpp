@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/classification/twinspan/division.h"
 #include "core/classification/twinspan/twinspan.h"
 #include "core/classification/twinspan/twinspan_files.h"
 #include "support/twinspan_fixtures.h"
@@ -148,6 +149,27 @@ TEST(TwinspanEngine, ARowInZoneEightOfADivisionWithoutIndicatorsGoesNegative) {
     const TwinspanResult r = runTwinspan(dataOf(rows), smallGroups(4));
     EXPECT_EQ(r.sampleGroup, (std::vector<std::int32_t>{2, 2, 3, 3, 3, 2}));
     EXPECT_EQ(r.speciesGroup, (std::vector<std::int32_t>{3, 2, 2, 3, 2}));
+}
+
+TEST(TwinspanDivision, AColumnWithoutPreferenceCountsAsLeaningPositive) {
+    // Rows {2}, {1, 2}, {0, 2} of equal weights: column 2 is in every row,
+    // so it prefers neither end of the axis; its preference is raised to
+    // the floor of +0.001, which puts row 0, holding nothing else, just past
+    // the middle: on the positive side with row 2, not in zone 8 with row 1.
+    DivisionMatrix m;
+    m.rows = 3;
+    m.columns = 3;
+    m.units = 3;
+    m.start = {0, 1, 3, 5};
+    m.column = {2, 1, 2, 0, 2};
+    m.rowWeight.assign(3, 1.0);
+    m.baseWeight.assign(3, 1.0);
+    m.columnUnit = {0, 1, 2};
+    DivisionOptions o;
+    o.maxIndicators = 0;
+    o.minGroupSize = 3;
+    o.maxLevel = 1;
+    EXPECT_EQ(divideRows(m, o).finalGroup, (std::vector<std::int32_t>{3, 2, 3}));
 }
 
 TEST(TwinspanEngine, ProgressRisesToItsTotal) {
