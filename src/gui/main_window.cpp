@@ -877,11 +877,14 @@ void MainWindow::refreshMenus() {
         a->setVisible(item.visible);
         if (entry.checked) a->setChecked(entry.checked(state_));
     }
-    // A submenu with a check mark (Species Data > Layer View) or one the state disables.
+    // A submenu with a check mark (Species Data > Layer View), one the state disables, or one whose
+    // caption a command computes (the current species of Interspecific Associations).
     for (const MenuEntry& entry : commandTable()) {
         if (entry.kind != EntryKind::Menu || entry.parent.empty()) continue;
         QMenu* m = menus_.value(QString::fromStdString(entry.id));
         if (!m) continue;
+        if (const auto it = computed.find(entry.id); it != computed.end() && !it->second.caption.empty())
+            m->setTitle(fromCp1250(it->second.caption));
         if (entry.enabled) m->menuAction()->setEnabled(entry.enabled(state_));
         if (!entry.checked) continue;
         m->menuAction()->setCheckable(true);

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
 
 #include "core/app/app_state.h"
 #include "core/export/rtf_export_file.h"
+#include "core/util/numtext.h"
 #include "gui/dialogs/similarity/association_window.h"
 #include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
@@ -60,6 +62,15 @@ TEST(AssociationWindow, FilledFromTheMenuMarksAndReports) {
     AssociationWindow* window = openWindow(&form);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
+    // Both submenus now name the species they were run for.
+    const QString named = QStringLiteral("&of Species ") +
+                          QString::fromLatin1(trim(state.table.speciesRecords[static_cast<std::size_t>(start)].name).c_str()) +
+                          QStringLiteral(" for Relev\u00e9s");
+    for (const char* menu : {"zavidruh", "coodruh"}) {
+        auto* submenu = form.findChild<QMenu*>(QString::fromLatin1(menu));
+        ASSERT_NE(submenu, nullptr) << menu;
+        EXPECT_EQ(submenu->title(), named) << menu;
+    }
     EXPECT_EQ(window->labelText("windowTitle"), QStringLiteral("Interspecific Associations"));
     EXPECT_EQ(window->labelText("total"), QString::number(state.table.releveCount));
     EXPECT_EQ(window->labelText("maximum"), QStringLiteral("100.00")) << "phi of a species with itself";
