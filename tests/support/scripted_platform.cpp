@@ -1,5 +1,6 @@
 #include "support/scripted_platform.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -88,7 +89,9 @@ ProcessResult ScriptedPlatform::start(const ProcessRequest& request) {
     if (fake.work) fake.work(request);
     result.started = true;
     result.pid = ++nextPid_;
+    std::reverse(fake.laterOutput.begin(), fake.laterOutput.end());  // taken from the back
     running_[result.pid] = std::move(fake);
+    outputFiles_[result.pid] = request.stdoutFile;
     return result;
 }
 
@@ -96,10 +99,21 @@ std::optional<int> ScriptedPlatform::exitStatus(std::int64_t pid) {
     const auto found = running_.find(pid);
     if (found == running_.end()) return -1;
     FakeProcess& fake = found->second;
+    const auto write = [&](bool all) {
+        if (fake.laterOutput.empty()) return;
+        std::ofstream out(outputFiles_[pid], std::ios::binary | std::ios::app);
+        while (!fake.laterOutput.empty()) {
+            out << fake.laterOutput.back();
+            fake.laterOutput.pop_back();
+            if (!all) break;
+        }
+    };
     if (fake.runningPolls != 0) {
         if (fake.runningPolls > 0) --fake.runningPolls;
+        write(false);
         return std::nullopt;
     }
+    write(true);
     return fake.exitCode;
 }
 

@@ -80,6 +80,9 @@ public:
     struct FakeProcess {
         bool starts = true;
         std::string output;
+        // Written to standard output while it runs: one piece at each ask
+        // that finds it running, what is left when it ends.
+        std::vector<std::string> laterOutput;
         std::string errorOutput;
         std::function<void(const ProcessRequest&)> work;
         int runningPolls = 0;  // negative: runs until terminated
@@ -140,6 +143,7 @@ public:
 private:
     std::mt19937_64 generator_{12345};
     std::map<std::int64_t, FakeProcess> running_;
+    std::map<std::int64_t, std::string> outputFiles_;
     std::int64_t nextPid_ = 1000;
     Platform platform_;
 };

@@ -57,6 +57,8 @@ std::optional<std::pair<std::int64_t, std::int64_t>> lastProgressLine(std::strin
         auto r = std::from_chars(p, e, done);
         if (r.ec != std::errc{} || r.ptr == e || *r.ptr != ' ') continue;
         r = std::from_chars(r.ptr + 1, e, total);
+        // Blanks may end the line: R's cat() puts one before the newline.
+        while (r.ptr != e && (*r.ptr == ' ' || *r.ptr == '\t')) ++r.ptr;
         if (r.ec != std::errc{} || r.ptr != e || done < 0 || total < 0) continue;
         last = {{done, total}};
     }

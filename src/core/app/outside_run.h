@@ -81,7 +81,8 @@ std::string outsideRunFailureText(const std::string& name, const OutsideRunReque
 // The named setting outsideProgramTimeout (seconds).
 std::chrono::milliseconds outsideProgramTimeout(const AppState& state);
 
-// The last complete "PROGRESS k n" line of text: {k, n}, or nothing.
+// The last complete "PROGRESS k n" line of text (blanks may follow n):
+// {k, n}, or nothing.
 std::optional<std::pair<std::int64_t, std::int64_t>> lastProgressLine(std::string_view text);
 
 }  // namespace kavro

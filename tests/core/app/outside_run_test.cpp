@@ -138,6 +138,8 @@ TEST(OutsideRunProgressLines, LastCompleteWellFormedLineCounts) {
     EXPECT_EQ(lastProgressLine("PROGRESS 1 4\nPROGRESS 3 4"), (P{{1, 4}}));  // the last is unfinished
     EXPECT_EQ(lastProgressLine("PROGRESS 1 4\nprogress 2 4\nPROGRESS x 4\nPROGRESS 3 4 5\n"), (P{{1, 4}}));
     EXPECT_EQ(lastProgressLine("no progress here\n"), P{});
+    // As R's cat("PROGRESS", k, n, "\n") prints it.
+    EXPECT_EQ(lastProgressLine("PROGRESS 1 4 \nPROGRESS 2 4 \t\r\nPROGRESS 3 4 5 \n"), (P{{2, 4}}));
 }
 
 TEST(OutsideRunTimeout, NamedSettingInSeconds) {

@@ -11,6 +11,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/command_table.h"
+#include "core/app/outside_run.h"
 #include "core/app/settings.h"
 #include "core/app/table/undo_commands.h"
 #include "core/indicators/indicator_table.h"
@@ -149,6 +150,28 @@ TEST_F(ResponseCurves, CancelChangesNothing) {
     EXPECT_EQ(state.table.speciesDataTexts[1], "p");
     EXPECT_FALSE(fs::exists(folder / "values.txt"));
     EXPECT_FALSE(state.tableModified);
+}
+
+// What the script prints after each species is what the progress box counts by.
+TEST_F(ResponseCurves, TheScriptsProgressLinesAreReadAsRPrintsThem) {
+    std::string error;
+    const auto folder = OutsideRunFolder::make(state, error);
+    ASSERT_TRUE(folder) << error;
+    const std::vector<std::int32_t> releves = releveIdsOfColour(state.table, 0);
+    std::ofstream(folder->file("data.txt"), std::ios::binary)
+        << responseDataText(state.table, releves, "GRADIENT", std::vector<std::int32_t>{1, 2, 3});
+    ResponseCall call;
+    call.printGraph = false;
+    call.models.gauss = true;
+    OutsideRunRequest request;
+    request.program = installedRscript();
+    request.arguments = {"--vanilla", KAVRO_SOURCE_DIR "/tools/r/KAVRO1.txt", folder->path()};
+    for (const std::string& word : responseCallWords(call)) request.arguments.push_back(word);
+    request.folder = folder->path();
+    const OutsideRunResult result = runOutsideProgram(r, request);
+    ASSERT_EQ(result.status, OutsideRunStatus::Finished) << result.error;
+    using P = std::optional<std::pair<std::int64_t, std::int64_t>>;
+    EXPECT_EQ(lastProgressLine(result.output), (P{{3, 3}})) << result.output;
 }
 
 TEST_F(ResponseCurves, RsErrorIsShownAndNothingChanges) {
@@ -321,6 +344,42 @@ TEST_F(ResponseCurves, TheLeftOutCountMustLieWithinTheRelevésSent) {
     EXPECT_EQ(s.table.speciesDataTexts[1], "p");
     EXPECT_FALSE(s.tableModified);
     EXPECT_FALSE(fs::exists(out));
+}
+
+// R's output as it comes, one species at a time, in the form R's cat() prints.
+TEST_F(ResponseCurves, AllSpeciesProgressFollowsTheSpeciesRHasDoneAndCancelStopsR) {
+    setSettingText(state, Setting::rPath, "/bin/true");
+    std::string table = "\"Species\";\"a\";\"b\";\"c\";\"d\";\"e\";\"f\"\r\n";
+    for (const char* name : {"Peak", "Rising", "Scattered"})
+        table += std::string("\"") + name + "\";1;1;1;1;1;\"Gauss\"\r\n";
+    FakeR fake{"LEFT OUT 0 \n", table};
+    ScriptedPlatform::FakeProcess process = fake.process();
+    process.laterOutput = {"PROGRESS 1 3 \n", "PROGRESS 2 3 \n", "PROGRESS 3 3 \n"};
+    process.runningPolls = 4;
+    ResponseCurveParams all;
+    all.mode = 2;
+    {
+        AppState s = state;
+        ScriptedPlatform ui;
+        ui.fileAnswers.push_back((folder / "values.txt").string());
+        ui.fakeProcesses.push_back(process);
+        ASSERT_EQ(runResponseCurves(s, ui, all).outcome, ResponseOutcome::Stored) << ui.lastMessage();
+        EXPECT_EQ(ui.progressDrawn, (std::vector<int>{33, 66, 100}));
+        EXPECT_EQ(s.table.speciesDataTexts[1], "1.0");
+    }
+    // Cancelled with two species done: R is ended, nothing stored or written.
+    ScriptedPlatform ui;
+    ui.fileAnswers.push_back((folder / "cancelled.txt").string());
+    process.runningPolls = -1;
+    ui.fakeProcesses.push_back(process);
+    ui.cancelLongWorkAfterPolls = 1;
+    EXPECT_EQ(runResponseCurves(state, ui, all).outcome, ResponseOutcome::Cancelled);
+    EXPECT_EQ(ui.progressDrawn, (std::vector<int>{33, 66}));
+    EXPECT_EQ(ui.terminated.size(), 1u);
+    EXPECT_EQ(state.table.speciesDataTexts[1], "p");
+    EXPECT_FALSE(state.tableModified);
+    EXPECT_FALSE(state.menus.undoEnabled);
+    EXPECT_FALSE(fs::exists(folder / "cancelled.txt"));
 }
 
 TEST_F(ResponseCurves, AllSpeciesLeaveTheGroupRowsOut) {
