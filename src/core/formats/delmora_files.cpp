@@ -42,18 +42,35 @@ std::optional<int> wholeNumber(std::string_view text) {
     return value;
 }
 
-// Distance names as older files spell them, and as they are shown now.
+// Distance names as older files spell them, and as they are shown now; each
+// stands between three blanks on either side.
 constexpr std::pair<std::string_view, std::string_view> kRespelledDistances[] = {
-    {"   Dist.: Sorensen (Bay-Curtis)   ", "   Dist.: Sorensen (Bray-Curtis)   "},
-    {"   Dist.: Corellation   ", "   Dist.: Correlation   "},
+    {"Dist.: Sorensen (Bay-Curtis)", "Dist.: Sorensen (Bray-Curtis)"},
+    {"Dist.: Corellation", "Dist.: Correlation"},
 };
+constexpr std::string_view kFieldGap = "   ";
 
 }  // namespace
 
 std::string currentDelmoraDescription(std::string_view description) {
+    // Every place (two names may share the blanks between them), so that a
+    // text read again is the text it was read as.
     std::string text(description);
-    for (const auto& [old, now] : kRespelledDistances)
-        if (const std::size_t at = text.find(old); at != std::string::npos) text.replace(at, old.size(), now);
+    for (const auto& [old, now] : kRespelledDistances) {
+        std::string out;
+        std::size_t from = 0;
+        for (std::size_t at = text.find(old); at != std::string::npos; at = text.find(old, at + old.size())) {
+            const std::string_view before = std::string_view(text).substr(0, at);
+            const std::string_view after = std::string_view(text).substr(at + old.size());
+            if (!before.ends_with(kFieldGap) || !after.starts_with(kFieldGap)) continue;
+            out.append(text, from, at - from);
+            out += now;
+            from = at + old.size();
+        }
+        if (from == 0) continue;
+        out.append(text, from);
+        text = std::move(out);
+    }
     return text;
 }
 

@@ -54,9 +54,10 @@ inline constexpr const char* kDelmoraInternalCaption = "Analysed internal criter
 // and one more CR LF after it, the clipboard with LF alone.
 std::string delmoraResultText(const DelmoraResult& result, std::string_view lineEnd);
 
-// A set's description with the distance spelled as it is shown now (older
-// files misspelt Bray-Curtis and Correlation); both readers take the
-// descriptions through this, so such a file is written back respelled.
+// A set's description with the distance spelled as it is shown now at
+// every place it stands (older files misspelt Bray-Curtis and Correlation);
+// both readers take the descriptions through this, so such a file is
+// written back respelled, and reading it again changes nothing.
 std::string currentDelmoraDescription(std::string_view description);
 
 // A score as the file writes it: plain number text (".25", "-.5"), "" when none.

@@ -125,6 +125,41 @@ TEST(ParameterSetFile, AnOlderSpellingOfTheDistanceStillReads) {
     EXPECT_EQ(result.staged->descriptions[0], "Transf.: Log   Clus.: 5   Dist.: Correlation   Method: Median");
 }
 
+// An old spelling that stands twice is respelled at both places, so that a
+// file read, written and read again keeps its descriptions.
+TEST(ParameterSetFile, AnOlderSpellingIsRespelledAtEveryPlace) {
+    struct Case {
+        const char* name;
+        const char* old;
+        const char* now;
+    } cases[] = {
+        {"twice apart", "Transf.: Log   Dist.: Corellation   Method: Median   Dist.: Corellation   x",
+         "Transf.: Log   Dist.: Correlation   Method: Median   Dist.: Correlation   x"},
+        {"twice sharing the blanks", "Transf.: Log   Dist.: Corellation   Dist.: Corellation   Method: Median",
+         "Transf.: Log   Dist.: Correlation   Dist.: Correlation   Method: Median"},
+        {"both names twice",
+         "a   Dist.: Sorensen (Bay-Curtis)   Dist.: Corellation   Dist.: Sorensen (Bay-Curtis)   "
+         "Dist.: Corellation   ",
+         "a   Dist.: Sorensen (Bray-Curtis)   Dist.: Correlation   Dist.: Sorensen (Bray-Curtis)   "
+         "Dist.: Correlation   "},
+        {"once as a field, once as typed", "Clus.: 5   Dist.: Corellation   Dist.: Corellation",
+         "Clus.: 5   Dist.: Correlation   Dist.: Corellation"},
+    };
+    const std::string fields = " 0 \r\n0.5\r\n5\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = readDelmoraParameters(std::string("PAR file\r\n") + c.old + "\r\n" + fields);
+        ASSERT_TRUE(read.ok()) << read.error->problem;
+        EXPECT_EQ(read.staged->at(0).description, c.now);
+        const auto again = readDelmoraParameters(delmoraParametersText(*read.staged));
+        EXPECT_EQ(again.staged->at(0).description, c.now);
+        const auto result =
+            readDelmoraResult(std::string("/t.zmb\r\ntitle\r\nName: x\r\n\r\n\t") + c.old + "\t\r\n2\t.5\t\r\n");
+        ASSERT_TRUE(result.ok()) << result.error->problem;
+        EXPECT_EQ(result.staged->descriptions[0], c.now);
+    }
+}
+
 TEST(ParameterSetFile, RefusalsNameTheLine) {
     const std::string set = "d\r\n 0 \r\n0.5\r\n5\r\n 3 \r\n 6 \r\n-0.25\r\n\r\n\r\n\r\n\r\n";
     std::string tooMany = "PAR file\r\n";
