@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "core/platform/number_entry.h"
 #include "core/util/line_cursor.h"
 #include "core/util/numtext.h"
 
@@ -49,6 +50,19 @@ constexpr std::pair<std::string_view, std::string_view> kRespelledDistances[] = 
     {"Dist.: Corellation", "Dist.: Correlation"},
 };
 constexpr std::string_view kFieldGap = "   ";
+
+// The number of clusters a set names: as the cluster dialog's box takes it,
+// whatever the table (which the run checks against the relevés).
+bool clusterCountText(std::string_view text) { return numberInField(text, NumberField("", 2).wholeOnly()).has_value(); }
+
+// What a description names after "Clus.: " (to the next field), or nothing without one.
+std::optional<std::string_view> describedClusterCount(std::string_view description) {
+    constexpr std::string_view kClusters = "Clus.: ";
+    const std::size_t at = description.find(kClusters);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::string_view rest = description.substr(at + kClusters.size());
+    return rest.substr(0, rest.find("   Dist.: "));
+}
 
 }  // namespace
 
@@ -137,7 +151,14 @@ ReadResult<DelmoraResult> readDelmoraResult(std::string_view bytes) {
         return Result::failed(problemAt("lists " + std::to_string(sets) + " parameter sets, more than the " +
                                             std::to_string(kMaxDelmoraResultSets) + " shown",
                                         5));
-    for (std::size_t s = 1; s <= sets; ++s) r.descriptions.push_back(currentDelmoraDescription(names[s]));
+    for (std::size_t s = 1; s <= sets; ++s) {
+        if (const auto clusters = describedClusterCount(names[s]); clusters && !clusterCountText(*clusters))
+            return Result::failed(problemAt("has \"" + std::string(*clusters) +
+                                                "\" where the number of clusters of parameter set " +
+                                                std::to_string(s) + ", a whole number of at least 2, belongs",
+                                            5));
+        r.descriptions.push_back(currentDelmoraDescription(names[s]));
+    }
 
     std::int64_t blankSince = 0;
     while (lines.next(line)) {
@@ -229,6 +250,10 @@ ReadResult<std::vector<DelmoraParameterSet>> readDelmoraParameters(std::string_v
         if (const auto power = parseNumber(set.fields[1]); *wholeNumber(set.fields[0]) == 0 && !(power && *power >= 0))
             return Result::failed(problemAt("has \"" + set.fields[1] + "\" where the power p, a number of at least 0, belongs",
                                             start + 2));
+        if (!clusterCountText(set.fields[2]))
+            return Result::failed(problemAt(
+                "has \"" + set.fields[2] + "\" where the number of clusters, a whole number of at least 2, belongs",
+                start + 3));
         sets.push_back(std::move(set));
     }
     Result result;

@@ -72,6 +72,16 @@ TEST(DelmoraResultFile, RefusesFilesItCannotShow) {
         {"above one", head + "2\t.5\t1.0000001\t\r\n", "\"1.0000001\" in field 3, outside -1 to 1", 6},
         {"below minus one", head + "2\t-1.5\t.5\t\r\n", "outside -1 to 1", 6},
         {"beyond double", head + "2\t1e999\t.5\t\r\n", "which is no number", 6},
+        // A set's number of clusters as its description names it: run with 2 clusters, it scored 2 only.
+        {"clusters as text",
+         "/t.zmb\r\ntitle\r\nName: x\r\n\r\n\tA\tTransf.: Log   Clus.: abc   Dist.: Jaccard   "
+         "Method: Median\t\r\n2\t1\t.2\t\r\n",
+         "\"abc\" where the number of clusters of parameter set 2, a whole number of at least 2", 5},
+        {"one cluster", "/t.zmb\r\ntitle\r\nName: x\r\n\r\n\tTransf.: Log   Clus.: 1   Dist.: Jaccard\t\r\n2\t1\t\r\n",
+         "\"1\" where the number of clusters of parameter set 1", 5},
+        {"no clusters", "/t.zmb\r\ntitle\r\nName: x\r\n\r\n\tTransf.: Log   Clus.:    Dist.: Jaccard\t\r\n2\t1\t\r\n",
+         "\"\" where the number of clusters", 5},
+        {"clusters in part", "/t.zmb\r\ntitle\r\nName: x\r\n\r\n\tClus.: 2.5\t\r\n2\t1\t\r\n", "\"2.5\" where", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +94,11 @@ TEST(DelmoraResultFile, RefusesFilesItCannotShow) {
     const auto ends = readDelmoraResult(head + "2\t-1\t1\t\r\n");
     ASSERT_TRUE(ends.ok()) << ends.error->problem;
     EXPECT_EQ(ends.staged->scores[0], (std::vector<std::optional<double>>{-1.0, 1.0}));
+    // Two clusters are a number of clusters, written as the box held it.
+    const auto two = readDelmoraResult(
+        "/t.zmb\r\ntitle\r\nName: x\r\n\r\n\tTransf.: Log   Clus.: 2   Dist.: Jaccard\t"
+        "Transf.: Log   Clus.:  12    Dist.: Jaccard\t\r\n2\t1\t1\t\r\n");
+    EXPECT_TRUE(two.ok()) << two.error->problem;
 }
 
 TEST(ParameterSetFile, OneSetIsTwelveLinesAndReadsBackTheSame) {
@@ -179,6 +194,15 @@ TEST(ParameterSetFile, RefusalsNameTheLine) {
         {"power text", "PAR file\r\nd\r\n 0 \r\nabc\r\n5\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "\"abc\" where the power p", 4},
         {"negative power", "PAR file\r\nd\r\n 0 \r\n-0.5\r\n5\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "at least 0", 4},
         {"no power", "PAR file\r\nd\r\n 0 \r\n\r\n5\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "power p", 4},
+        // The number of clusters: "abc" would have run with 2.
+        {"clusters as text", "PAR file\r\nd\r\n 2 \r\n\r\nabc\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n",
+         "\"abc\" where the number of clusters, a whole number of at least 2", 5},
+        {"negative clusters", "PAR file\r\nd\r\n 2 \r\n\r\n-1\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "\"-1\"", 5},
+        {"one cluster", "PAR file\r\nd\r\n 2 \r\n\r\n1\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "\"1\"", 5},
+        {"no clusters", "PAR file\r\nd\r\n 2 \r\n\r\n\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "number of clusters", 5},
+        {"part of a cluster", "PAR file\r\nd\r\n 2 \r\n\r\n2.5\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "\"2.5\"", 5},
+        {"in the second set", "PAR file\r\n" + set + "d\r\n 2 \r\n\r\nx\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "\"x\"",
+         16},
         {"101 sets", tooMany, "more than 100", 1 + 100 * 11 + 1},
         {"blank before a set", "PAR file\r\n" + set + "\r\n" + set, "blank line", 13},
     };

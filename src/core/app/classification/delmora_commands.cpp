@@ -7,6 +7,7 @@
 #include "core/app/app_state.h"
 #include "core/app/classification/cluster_viewer_commands.h"
 #include "core/classification/cluster_partition.h"
+#include "core/classification/delmora_chart.h"
 #include "core/classification/partition_criteria.h"
 #include "core/platform/progress.h"
 #include "core/util/files.h"
@@ -165,6 +166,16 @@ std::optional<DelmoraResult> loadDelmoraResultFile(AppState& state, Platform& pl
     if (read.staged->scores.size() < 2) {
         tell("The DELMORA file " + utf8ToCp1250(path) +
              " holds the scores of one number of clusters only; curves need two at least.");
+        return std::nullopt;
+    }
+    if (!delmoraHasCurve(*read.staged)) {
+        const bool none = std::ranges::none_of(read.staged->scores, [](const auto& line) {
+            return std::ranges::any_of(line, [](const std::optional<double>& score) { return score.has_value(); });
+        });
+        tell("The DELMORA file " + utf8ToCp1250(path) +
+             (none ? " holds no scores: no parameter set could be scored, so there is nothing to draw."
+                   : " holds no parameter set scored at two neighbouring numbers of clusters, so there is no curve "
+                     "to draw."));
         return std::nullopt;
     }
     state.clusters.delmora.resultPath = path;

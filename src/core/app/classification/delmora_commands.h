@@ -52,8 +52,9 @@ std::string internalScoresText(const std::vector<std::optional<double>>& scores)
 
 // A result file for the results viewer: read and checked whole; its first
 // line must name the table in memory (both paths made canonical); it needs
-// two numbers of clusters at least. The text goes to the clipboard. Told
-// and nothing when it cannot be shown.
+// two numbers of clusters at least and a set scored at two neighbouring
+// ones (a curve to draw). The text goes to the clipboard. Told and nothing
+// when it cannot be shown.
 std::optional<DelmoraResult> loadDelmoraResultFile(AppState& state, Platform& platform, const std::string& path);
 
 // "&Open DELMORA file": the file dialog, then loadDelmoraResultFile; the

@@ -216,6 +216,14 @@ TEST_F(WeightedTwinspanWindow, DelmoraDriverTakesTheClusterDialogsChoices) {
     driver->addSwitches();
     EXPECT_EQ(driver->setList()->count(), 1);
     EXPECT_EQ(scripted.lastMessage(), "Power p: \"abc\" is not accepted.\rType a number of at least 0.");
+    // And a number of clusters that is no number: it was kept as "Clus.: abc" and run with 2.
+    p.power = "0.5";
+    p.clusters = "abc";
+    pcord->setParams(p);
+    driver->addSwitches();
+    EXPECT_EQ(driver->setList()->count(), 1);
+    EXPECT_NE(scripted.lastMessage().find("No. of clusters: \"abc\" is not accepted."), std::string::npos)
+        << scripted.lastMessage();
     // An empty list is refused at Run.
     driver->setList()->item(0)->setSelected(true);
     driver->deleteSelected();
