@@ -211,6 +211,11 @@ GuiRequest showDelmoraResults(AppState& state, Platform&) {
 
 // ---- The run driver ----
 
+std::string startingLargestClusters(const AppState& state, std::int32_t colourIndex) {
+    const std::int32_t most = std::max(2, relevesOfColourIndex(state, colourIndex) - 1);
+    return std::to_string(std::min(kDelmoraLargestClusters, most));
+}
+
 std::string proposedDelmoraResultPath(const AppState& state) {
     fs::path path(state.currentTableFile.empty() ? std::string("kavro_table.zmb") : state.currentTableFile);
     path.replace_extension(".opt");

@@ -86,9 +86,11 @@ using DelmoraClusterer = std::function<DelmoraClustering(AppState&, Platform&, c
 // would refuse it.
 using DelmoraSetCheck = std::function<std::string(const AppState&, const DelmoraParameterSet&)>;
 
+inline constexpr std::int32_t kDelmoraLargestClusters = 50;  // "No. of analysed clusters:" unless fewer relevés
+
 struct DelmoraRunParams {
     std::vector<DelmoraParameterSet> sets;
-    std::string largestClusters = "50";  // "No. of analysed clusters:"
+    std::string largestClusters = std::to_string(kDelmoraLargestClusters);  // "No. of analysed clusters:"
     DelmoraCriterion criterion = DelmoraCriterion::External;
     std::int32_t releveCount = 0;        // relevés the sets cluster (of the chosen colour)
 };
@@ -99,6 +101,11 @@ enum class DelmoraRunOutcome {
     Refused,        // a box or a set was refused (told); nothing ran
     Stopped,        // cancelled or a set failed: nothing written
 };
+
+// "No. of analysed clusters:" as the driver opens: kDelmoraLargestClusters,
+// or the most that the relevés of the colour allow (their number less one,
+// 2 at the least) where that is fewer.
+std::string startingLargestClusters(const AppState& state, std::int32_t colourIndex);
 
 // The result file proposed: the table's path with the extension "opt" in
 // place of its own (the rest as it stands).

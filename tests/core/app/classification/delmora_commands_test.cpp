@@ -313,6 +313,30 @@ TEST_F(DelmoraTest, ResultFilesWithoutACurveAreTold) {
     }
 }
 
+// "No. of analysed clusters:" starts at 50, or the most the relevés of the colour allow.
+TEST_F(DelmoraTest, TheLargestNumberOfClustersStartsWithinTheTable) {
+    struct Case {
+        std::int32_t releves;
+        const char* start;
+    } cases[] = {{2, "2"}, {3, "2"}, {6, "5"}, {50, "49"}, {51, "50"}, {400, "50"}};
+    Table& t = state.table;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.releves);
+        t.recreateArrays();
+        fillTable(t, 1, c.releves, std::vector<Occurrence>{{1, 1, 5}});
+        EXPECT_EQ(startingLargestClusters(state, 0), c.start);
+    }
+    // The relevés of the colour count, not the table's.
+    t.releveColours[1].index = 2;
+    t.releveColours[2].index = 2;
+    t.releveColours[3].index = 2;
+    EXPECT_EQ(startingLargestClusters(state, 2), "2");
+    t.recreateArrays();
+    fillTable(t, 1, 51, std::vector<Occurrence>{{1, 1, 5}});
+    t.releveColours[7].index = 2;
+    EXPECT_EQ(startingLargestClusters(state, 0), "49");
+}
+
 TEST_F(DelmoraTest, ProposedResultFileKeepsThePathAndReplacesTheExtension) {
     state.currentTableFile = "/Data/Alps.v2/Meadows.ZMB";
     EXPECT_EQ(proposedDelmoraResultPath(state), "/Data/Alps.v2/Meadows.opt");

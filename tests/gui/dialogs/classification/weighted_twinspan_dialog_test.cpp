@@ -195,6 +195,9 @@ TEST_F(WeightedTwinspanWindow, DelmoraDriverTakesTheClusterDialogsChoices) {
     ASSERT_TRUE(driver);
     PcOrdClusterDialog* pcord = driver->clusterDialog();
     ASSERT_TRUE(pcord);
+    // 50 analysed clusters are more than the 36 relevés allow: the box starts at the most.
+    ASSERT_EQ(relevesOfColourIndex(state, pcord->params().colourIndex), 36);
+    EXPECT_EQ(driver->largestBox()->text(), QStringLiteral("35"));
     EXPECT_FALSE(pcord->continueButton()->isEnabled());
     EXPECT_FALSE(pcord->cancelButton()->isEnabled());
     driver->addSwitches();
