@@ -78,6 +78,8 @@ DelmoraRunDialog::DelmoraRunDialog(AppState& state, Platform& platform, Runner r
     }
     largestBox_->setText(QString::fromStdString(startingLargestClusters(state_, colour())));
     mover(this, 2, kPosition, state_, platform_);
+    // Beside the cluster dialog, which keeps on top: every set is built there.
+    if (pcord_) placeBeside(this, pcord_);
 }
 
 std::int32_t DelmoraRunDialog::colour() const {
