@@ -101,6 +101,32 @@ TEST(DelmoraResultFile, RefusesFilesItCannotShow) {
     EXPECT_TRUE(two.ok()) << two.error->problem;
 }
 
+// Which criterion scored the sets: the title or the variable line tells it, either alone.
+TEST(DelmoraResultFile, EitherHeadLineMarksTheInternalCriterion) {
+    struct Case {
+        const char* name;
+        const char* title;
+        const char* variableLine;
+        bool internal;
+    } cases[] = {
+        {"both", kDelmoraInternalTitle, kDelmoraInternalVariable, true},
+        {"title alone", kDelmoraInternalTitle, "Name of external variable: ALTITUDE", true},
+        {"variable line alone", kDelmoraExternalTitle, "Name of internal variable: Average positive fidelity score",
+         true},
+        {"variable line of another wording", "DELMORA", "Name of internal variable: fidelity", true},
+        {"neither", kDelmoraExternalTitle, "Name of external variable: ALTITUDE", false},
+        {"a title that only begins alike", "Optimisation of CA by internal parameters, 2", "Name: x", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = readDelmoraResult(std::string("/t.zmb\r\n") + c.title + "\r\n" + c.variableLine +
+                                            "\r\n\r\n\tA\t\r\n2\t.5\t\r\n3\t.25\t\r\n");
+        ASSERT_TRUE(read.ok()) << read.error->problem;
+        EXPECT_EQ(read.staged->internalCriterion(), c.internal);
+        EXPECT_EQ(read.staged->criterionCaption(), c.internal ? kDelmoraInternalCaption : kDelmoraExternalCaption);
+    }
+}
+
 TEST(ParameterSetFile, OneSetIsTwelveLinesAndReadsBackTheSame) {
     DelmoraParameterSet set;
     set.description = "Transf.: Pseudosp. (0 5 25)   Clus.: 7   Dist.: Jaccard   Method: Median";
@@ -217,6 +243,15 @@ TEST(ParameterSetFile, RefusalsNameTheLine) {
     const auto read = readDelmoraParameters("PAR file\n" + set + "\r\n\r\n");
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.staged->size(), 1u);
+    // The ends of the ranges: a power p of 0 (presence and absence), 2 clusters, blanks around.
+    for (const char* power : {"0", " 0 ", "0.0"}) {
+        SCOPED_TRACE(power);
+        const auto ends = readDelmoraParameters(std::string("PAR file\r\nd\r\n 0 \r\n") + power +
+                                                "\r\n 2 \r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n");
+        ASSERT_TRUE(ends.ok()) << ends.error->problem;
+        EXPECT_EQ(ends.staged->at(0).fields[1], power);
+        EXPECT_EQ(ends.staged->at(0).fields[2], " 2 ");
+    }
 }
 
 }  // namespace
