@@ -43,13 +43,13 @@ std::optional<int> wholeNumber(std::string_view text) {
     return value;
 }
 
-// Distance names as older files spell them, and as they are shown now; each
-// stands between three blanks on either side.
+// Distance names as older files spell them, and as they are shown now.
 constexpr std::pair<std::string_view, std::string_view> kRespelledDistances[] = {
-    {"Dist.: Sorensen (Bay-Curtis)", "Dist.: Sorensen (Bray-Curtis)"},
-    {"Dist.: Corellation", "Dist.: Correlation"},
+    {"   Dist.: Sorensen (Bay-Curtis)   ", "   Dist.: Sorensen (Bray-Curtis)   "},
+    {"   Dist.: Corellation   ", "   Dist.: Correlation   "},
 };
-constexpr std::string_view kFieldGap = "   ";
+// The blanks between two fields, which end one name and may begin the next.
+constexpr std::size_t kFieldGap = 3;
 
 // The number of clusters a set names: as the cluster dialog's box takes it,
 // whatever the table (which the run checks against the relevés).
@@ -73,12 +73,15 @@ std::string currentDelmoraDescription(std::string_view description) {
     for (const auto& [old, now] : kRespelledDistances) {
         std::string out;
         std::size_t from = 0;
-        for (std::size_t at = text.find(old); at != std::string::npos; at = text.find(old, at + old.size())) {
-            const std::string_view before = std::string_view(text).substr(0, at);
-            const std::string_view after = std::string_view(text).substr(at + old.size());
-            if (!before.ends_with(kFieldGap) || !after.starts_with(kFieldGap)) continue;
-            out.append(text, from, at - from);
-            out += now;
+        for (std::size_t at = text.find(old); at != std::string::npos;
+             at = text.find(old, at + old.size() - kFieldGap)) {
+            // A name that begins in the blanks the one before ended with: they went out already.
+            if (at < from) {
+                out += now.substr(from - at);
+            } else {
+                out.append(text, from, at - from);
+                out += now;
+            }
             from = at + old.size();
         }
         if (from == 0) continue;
