@@ -217,6 +217,27 @@ void keepOnScreen(QWidget* window) {
     if (at != window->pos()) window->move(at);
 }
 
+void placeBeside(QWidget* window, QWidget* anchor) {
+    const QRect area = screenArea(anchor);
+    const QRect a(anchor->pos(), anchor->size().grownBy(frameOf(anchor)));
+    const QRect w(window->pos(), window->size().grownBy(frameOf(window)));
+    // A place of the user's choosing that leaves the anchor clear stays.
+    if (!w.intersects(a) && area.contains(w)) return;
+    if (a.width() + w.width() > area.width()) return;
+    const int top = std::max(area.top(), std::min(a.top(), area.top() + area.height() - w.height()));
+    int left = a.left() + a.width();
+    if (left + w.width() > area.left() + area.width()) {
+        left = a.left() - w.width();
+        if (left < area.left()) {
+            // Neither side has room: the pair is centred.
+            const int start = area.left() + (area.width() - a.width() - w.width()) / 2;
+            anchor->move(start, a.top());
+            left = start + a.width();
+        }
+    }
+    window->move(left, top);
+}
+
 void fitDialogsWhenShown() {
     static QPointer<FitWhenShown> filter;
     if (filter || !qApp) return;

@@ -48,6 +48,12 @@ QRect screenArea(const QWidget* window);
 void fitOnScreen(QWidget* window);
 // Moves a window in where its frame sticks out of its screen.
 void keepOnScreen(QWidget* window);
+// Moves a window beside another (the anchor), tops level, where the screen
+// has room for both side by side: to the anchor's right, else to its left,
+// else the pair centred (the anchor moved too). A window that stands clear
+// of the anchor on the screen stays; on a screen too narrow for both
+// nothing moves.
+void placeBeside(QWidget* window, QWidget* anchor);
 // Fits every dialog of the program on its screen when it is shown (one
 // filter on the application; installing it again changes nothing).
 void fitDialogsWhenShown();

@@ -235,6 +235,65 @@ TEST_F(DialogScreenFit, RememberedPositionOffTheScreenIsMovedIn) {
     }
 }
 
+// A window placed beside another: on the side with room, the pair centred
+// where neither side has it, left where it stands clear already, and not
+// moved on a screen too narrow for both.
+TEST(PlaceBeside, TheSideWithRoomOrThePairCentred) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int x0 = area.left(), y0 = area.top(), w = area.width(), h = area.height();
+    // Wider than the room on either side of an anchor of 300 in the middle.
+    const int wide = (w - 300) / 2 + 10;
+    struct Case {
+        const char* what;
+        QRect anchor;
+        QRect window;
+        QPoint anchorThen;
+        QPoint windowThen;
+    };
+    const Case cases[] = {
+        {"room on the right",
+         {x0 + 20, y0 + 40, 300, 200},
+         {x0 + 60, y0 + 90, wide, 150},
+         {x0 + 20, y0 + 40},
+         {x0 + 320, y0 + 40}},
+        {"room on the left only",
+         {x0 + w - 320, y0 + 40, 300, 200},
+         {x0 + w - 300, y0 + 40, wide, 150},
+         {x0 + w - 320, y0 + 40},
+         {x0 + w - 320 - wide, y0 + 40}},
+        {"room on neither side",
+         {x0 + (w - 300) / 2, y0 + 40, 300, 200},
+         {x0 + (w - 300) / 2, y0 + 40, wide, 150},
+         {x0 + (w - 300 - wide) / 2, y0 + 40},
+         {x0 + (w - 300 - wide) / 2 + 300, y0 + 40}},
+        {"tops level within the screen",
+         {x0 + 20, y0 + h - 100, 300, 100},
+         {x0 + 40, y0 + h - 220, wide, 200},
+         {x0 + 20, y0 + h - 100},
+         {x0 + 320, y0 + h - 200}},
+        {"clear already",
+         {x0 + 20, y0 + 20, 300, 200},
+         {x0 + 20, y0 + 240, wide, 150},
+         {x0 + 20, y0 + 20},
+         {x0 + 20, y0 + 240}},
+        {"no room for both",
+         {x0 + 20, y0 + 20, w - 100, 200},
+         {x0 + 40, y0 + 40, 200, 150},
+         {x0 + 20, y0 + 20},
+         {x0 + 40, y0 + 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget anchor(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        anchor.setGeometry(c.anchor);
+        window.setGeometry(c.window);
+        placeBeside(&window, &anchor);
+        EXPECT_EQ(anchor.pos(), c.anchorThen);
+        EXPECT_EQ(window.pos(), c.windowThen);
+    }
+}
+
 // The same walk on a screen of 800 x 600 pixels, and at twice the scale on
 // screens of 1920 x 1080 and 1024 x 700 pixels, each in a child run: the
 // screen and the scale are read when the application starts.

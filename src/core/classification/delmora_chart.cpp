@@ -32,6 +32,13 @@ std::int32_t delmoraStartClusterCount(const DelmoraResult& r) {
     return start;
 }
 
+bool delmoraHasCurve(const DelmoraResult& r) {
+    for (std::size_t i = 1; i < r.scores.size(); ++i)
+        for (std::size_t s = 0; s < r.scores[i].size() && s < r.scores[i - 1].size(); ++s)
+            if (r.scores[i][s] && r.scores[i - 1][s]) return true;
+    return false;
+}
+
 std::vector<std::int32_t> delmoraRanking(const DelmoraResult& r, std::int32_t clusters) {
     const auto n = static_cast<std::int32_t>(r.descriptions.size());
     std::vector<double> keys(ix(n) + 1, 0.0);

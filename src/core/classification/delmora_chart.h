@@ -18,6 +18,10 @@ namespace kavro {
 // others (no score at all).
 std::int32_t delmoraStartClusterCount(const DelmoraResult& result);
 
+// Whether some set has scores at two neighbouring numbers of clusters, so
+// that the chart holds a curve.
+bool delmoraHasCurve(const DelmoraResult& result);
+
 // The sets (0-based) by their scores for that number of clusters, the
 // highest first, by the key-and-index quicksort; sets without a score there
 // come last.

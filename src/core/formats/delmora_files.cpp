@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "core/platform/number_entry.h"
 #include "core/util/line_cursor.h"
 #include "core/util/numtext.h"
 
@@ -47,13 +48,46 @@ constexpr std::pair<std::string_view, std::string_view> kRespelledDistances[] = 
     {"   Dist.: Sorensen (Bay-Curtis)   ", "   Dist.: Sorensen (Bray-Curtis)   "},
     {"   Dist.: Corellation   ", "   Dist.: Correlation   "},
 };
+// The blanks between two fields, which end one name and may begin the next.
+constexpr std::size_t kFieldGap = 3;
+
+// The number of clusters a set names: as the cluster dialog's box takes it,
+// whatever the table (which the run checks against the relevés).
+bool clusterCountText(std::string_view text) { return numberInField(text, NumberField("", 2).wholeOnly()).has_value(); }
+
+// What a description names after "Clus.: " (to the next field), or nothing without one.
+std::optional<std::string_view> describedClusterCount(std::string_view description) {
+    constexpr std::string_view kClusters = "Clus.: ";
+    const std::size_t at = description.find(kClusters);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::string_view rest = description.substr(at + kClusters.size());
+    return rest.substr(0, rest.find("   Dist.: "));
+}
 
 }  // namespace
 
 std::string currentDelmoraDescription(std::string_view description) {
+    // Every place (two names may share the blanks between them), so that a
+    // text read again is the text it was read as.
     std::string text(description);
-    for (const auto& [old, now] : kRespelledDistances)
-        if (const std::size_t at = text.find(old); at != std::string::npos) text.replace(at, old.size(), now);
+    for (const auto& [old, now] : kRespelledDistances) {
+        std::string out;
+        std::size_t from = 0;
+        for (std::size_t at = text.find(old); at != std::string::npos;
+             at = text.find(old, at + old.size() - kFieldGap)) {
+            // A name that begins in the blanks the one before ended with: they went out already.
+            if (at < from) {
+                out += now.substr(from - at);
+            } else {
+                out.append(text, from, at - from);
+                out += now;
+            }
+            from = at + old.size();
+        }
+        if (from == 0) continue;
+        out.append(text, from);
+        text = std::move(out);
+    }
     return text;
 }
 
@@ -120,7 +154,14 @@ ReadResult<DelmoraResult> readDelmoraResult(std::string_view bytes) {
         return Result::failed(problemAt("lists " + std::to_string(sets) + " parameter sets, more than the " +
                                             std::to_string(kMaxDelmoraResultSets) + " shown",
                                         5));
-    for (std::size_t s = 1; s <= sets; ++s) r.descriptions.push_back(currentDelmoraDescription(names[s]));
+    for (std::size_t s = 1; s <= sets; ++s) {
+        if (const auto clusters = describedClusterCount(names[s]); clusters && !clusterCountText(*clusters))
+            return Result::failed(problemAt("has \"" + std::string(*clusters) +
+                                                "\" where the number of clusters of parameter set " +
+                                                std::to_string(s) + ", a whole number of at least 2, belongs",
+                                            5));
+        r.descriptions.push_back(currentDelmoraDescription(names[s]));
+    }
 
     std::int64_t blankSince = 0;
     while (lines.next(line)) {
@@ -212,6 +253,10 @@ ReadResult<std::vector<DelmoraParameterSet>> readDelmoraParameters(std::string_v
         if (const auto power = parseNumber(set.fields[1]); *wholeNumber(set.fields[0]) == 0 && !(power && *power >= 0))
             return Result::failed(problemAt("has \"" + set.fields[1] + "\" where the power p, a number of at least 0, belongs",
                                             start + 2));
+        if (!clusterCountText(set.fields[2]))
+            return Result::failed(problemAt(
+                "has \"" + set.fields[2] + "\" where the number of clusters, a whole number of at least 2, belongs",
+                start + 3));
         sets.push_back(std::move(set));
     }
     Result result;

@@ -54,18 +54,20 @@ inline constexpr const char* kDelmoraInternalCaption = "Analysed internal criter
 // and one more CR LF after it, the clipboard with LF alone.
 std::string delmoraResultText(const DelmoraResult& result, std::string_view lineEnd);
 
-// A set's description with the distance spelled as it is shown now (older
-// files misspelt Bray-Curtis and Correlation); both readers take the
-// descriptions through this, so such a file is written back respelled.
+// A set's description with the distance spelled as it is shown now at
+// every place it stands (older files misspelt Bray-Curtis and Correlation);
+// both readers take the descriptions through this, so such a file is
+// written back respelled, and reading it again changes nothing.
 std::string currentDelmoraDescription(std::string_view description);
 
 // A score as the file writes it: plain number text (".25", "-.5"), "" when none.
 std::string delmoraScoreText(const std::optional<double>& score);
 
 // Reads a result file: at least the five head lines, a line 5 that begins
-// with a tab and holds 1..999 descriptions, then 2..N data lines numbered
-// 2, 3, ... each with a score (-1..1) or an empty field per set; blank
-// lines only at the end.
+// with a tab and holds 1..999 descriptions (one that names its number of
+// clusters after "Clus.: " names a whole number of at least 2), then 2..N
+// data lines numbered 2, 3, ... each with a score (-1..1) or an empty field
+// per set; blank lines only at the end.
 ReadResult<DelmoraResult> readDelmoraResult(std::string_view bytes);
 
 // One parameter set ("switch") of the run driver: its description and its
@@ -84,7 +86,8 @@ inline constexpr const char* kUnexpectedParFile = "The file has unexpected struc
 // Reads a PAR file: the first line exactly "PAR file", then whole sets of
 // eleven lines (blank lines after the last set are ignored), at most 100;
 // fields 1, 4 and 5 whole numbers in 0..3, 0..6 and 0..7, field 2 of a
-// power transformation (field 1 is 0) a number of at least 0. The texts are
+// power transformation (field 1 is 0) a number of at least 0, field 3 (the
+// number of clusters) a whole number of at least 2. The texts are
 // kept as they stand (a description's distance aside, which takes today's
 // spelling), so a file read and written again is the same file.
 ReadResult<std::vector<DelmoraParameterSet>> readDelmoraParameters(std::string_view bytes);

@@ -72,6 +72,16 @@ TEST(DelmoraResultFile, RefusesFilesItCannotShow) {
         {"above one", head + "2\t.5\t1.0000001\t\r\n", "\"1.0000001\" in field 3, outside -1 to 1", 6},
         {"below minus one", head + "2\t-1.5\t.5\t\r\n", "outside -1 to 1", 6},
         {"beyond double", head + "2\t1e999\t.5\t\r\n", "which is no number", 6},
+        // A set's number of clusters as its description names it: run with 2 clusters, it scored 2 only.
+        {"clusters as text",
+         "/t.zmb\r\ntitle\r\nName: x\r\n\r\n\tA\tTransf.: Log   Clus.: abc   Dist.: Jaccard   "
+         "Method: Median\t\r\n2\t1\t.2\t\r\n",
+         "\"abc\" where the number of clusters of parameter set 2, a whole number of at least 2", 5},
+        {"one cluster", "/t.zmb\r\ntitle\r\nName: x\r\n\r\n\tTransf.: Log   Clus.: 1   Dist.: Jaccard\t\r\n2\t1\t\r\n",
+         "\"1\" where the number of clusters of parameter set 1", 5},
+        {"no clusters", "/t.zmb\r\ntitle\r\nName: x\r\n\r\n\tTransf.: Log   Clus.:    Dist.: Jaccard\t\r\n2\t1\t\r\n",
+         "\"\" where the number of clusters", 5},
+        {"clusters in part", "/t.zmb\r\ntitle\r\nName: x\r\n\r\n\tClus.: 2.5\t\r\n2\t1\t\r\n", "\"2.5\" where", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +94,37 @@ TEST(DelmoraResultFile, RefusesFilesItCannotShow) {
     const auto ends = readDelmoraResult(head + "2\t-1\t1\t\r\n");
     ASSERT_TRUE(ends.ok()) << ends.error->problem;
     EXPECT_EQ(ends.staged->scores[0], (std::vector<std::optional<double>>{-1.0, 1.0}));
+    // Two clusters are a number of clusters, written as the box held it.
+    const auto two = readDelmoraResult(
+        "/t.zmb\r\ntitle\r\nName: x\r\n\r\n\tTransf.: Log   Clus.: 2   Dist.: Jaccard\t"
+        "Transf.: Log   Clus.:  12    Dist.: Jaccard\t\r\n2\t1\t1\t\r\n");
+    EXPECT_TRUE(two.ok()) << two.error->problem;
+}
+
+// Which criterion scored the sets: the title or the variable line tells it, either alone.
+TEST(DelmoraResultFile, EitherHeadLineMarksTheInternalCriterion) {
+    struct Case {
+        const char* name;
+        const char* title;
+        const char* variableLine;
+        bool internal;
+    } cases[] = {
+        {"both", kDelmoraInternalTitle, kDelmoraInternalVariable, true},
+        {"title alone", kDelmoraInternalTitle, "Name of external variable: ALTITUDE", true},
+        {"variable line alone", kDelmoraExternalTitle, "Name of internal variable: Average positive fidelity score",
+         true},
+        {"variable line of another wording", "DELMORA", "Name of internal variable: fidelity", true},
+        {"neither", kDelmoraExternalTitle, "Name of external variable: ALTITUDE", false},
+        {"a title that only begins alike", "Optimisation of CA by internal parameters, 2", "Name: x", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = readDelmoraResult(std::string("/t.zmb\r\n") + c.title + "\r\n" + c.variableLine +
+                                            "\r\n\r\n\tA\t\r\n2\t.5\t\r\n3\t.25\t\r\n");
+        ASSERT_TRUE(read.ok()) << read.error->problem;
+        EXPECT_EQ(read.staged->internalCriterion(), c.internal);
+        EXPECT_EQ(read.staged->criterionCaption(), c.internal ? kDelmoraInternalCaption : kDelmoraExternalCaption);
+    }
 }
 
 TEST(ParameterSetFile, OneSetIsTwelveLinesAndReadsBackTheSame) {
@@ -125,6 +166,41 @@ TEST(ParameterSetFile, AnOlderSpellingOfTheDistanceStillReads) {
     EXPECT_EQ(result.staged->descriptions[0], "Transf.: Log   Clus.: 5   Dist.: Correlation   Method: Median");
 }
 
+// An old spelling that stands twice is respelled at both places, so that a
+// file read, written and read again keeps its descriptions.
+TEST(ParameterSetFile, AnOlderSpellingIsRespelledAtEveryPlace) {
+    struct Case {
+        const char* name;
+        const char* old;
+        const char* now;
+    } cases[] = {
+        {"twice apart", "Transf.: Log   Dist.: Corellation   Method: Median   Dist.: Corellation   x",
+         "Transf.: Log   Dist.: Correlation   Method: Median   Dist.: Correlation   x"},
+        {"twice sharing the blanks", "Transf.: Log   Dist.: Corellation   Dist.: Corellation   Method: Median",
+         "Transf.: Log   Dist.: Correlation   Dist.: Correlation   Method: Median"},
+        {"both names twice",
+         "a   Dist.: Sorensen (Bay-Curtis)   Dist.: Corellation   Dist.: Sorensen (Bay-Curtis)   "
+         "Dist.: Corellation   ",
+         "a   Dist.: Sorensen (Bray-Curtis)   Dist.: Correlation   Dist.: Sorensen (Bray-Curtis)   "
+         "Dist.: Correlation   "},
+        {"once as a field, once as typed", "Clus.: 5   Dist.: Corellation   Dist.: Corellation",
+         "Clus.: 5   Dist.: Correlation   Dist.: Corellation"},
+    };
+    const std::string fields = " 0 \r\n0.5\r\n5\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = readDelmoraParameters(std::string("PAR file\r\n") + c.old + "\r\n" + fields);
+        ASSERT_TRUE(read.ok()) << read.error->problem;
+        EXPECT_EQ(read.staged->at(0).description, c.now);
+        const auto again = readDelmoraParameters(delmoraParametersText(*read.staged));
+        EXPECT_EQ(again.staged->at(0).description, c.now);
+        const auto result =
+            readDelmoraResult(std::string("/t.zmb\r\ntitle\r\nName: x\r\n\r\n\t") + c.old + "\t\r\n2\t.5\t\r\n");
+        ASSERT_TRUE(result.ok()) << result.error->problem;
+        EXPECT_EQ(result.staged->descriptions[0], c.now);
+    }
+}
+
 TEST(ParameterSetFile, RefusalsNameTheLine) {
     const std::string set = "d\r\n 0 \r\n0.5\r\n5\r\n 3 \r\n 6 \r\n-0.25\r\n\r\n\r\n\r\n\r\n";
     std::string tooMany = "PAR file\r\n";
@@ -144,6 +220,15 @@ TEST(ParameterSetFile, RefusalsNameTheLine) {
         {"power text", "PAR file\r\nd\r\n 0 \r\nabc\r\n5\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "\"abc\" where the power p", 4},
         {"negative power", "PAR file\r\nd\r\n 0 \r\n-0.5\r\n5\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "at least 0", 4},
         {"no power", "PAR file\r\nd\r\n 0 \r\n\r\n5\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "power p", 4},
+        // The number of clusters: "abc" would have run with 2.
+        {"clusters as text", "PAR file\r\nd\r\n 2 \r\n\r\nabc\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n",
+         "\"abc\" where the number of clusters, a whole number of at least 2", 5},
+        {"negative clusters", "PAR file\r\nd\r\n 2 \r\n\r\n-1\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "\"-1\"", 5},
+        {"one cluster", "PAR file\r\nd\r\n 2 \r\n\r\n1\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "\"1\"", 5},
+        {"no clusters", "PAR file\r\nd\r\n 2 \r\n\r\n\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "number of clusters", 5},
+        {"part of a cluster", "PAR file\r\nd\r\n 2 \r\n\r\n2.5\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "\"2.5\"", 5},
+        {"in the second set", "PAR file\r\n" + set + "d\r\n 2 \r\n\r\nx\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n", "\"x\"",
+         16},
         {"101 sets", tooMany, "more than 100", 1 + 100 * 11 + 1},
         {"blank before a set", "PAR file\r\n" + set + "\r\n" + set, "blank line", 13},
     };
@@ -158,6 +243,15 @@ TEST(ParameterSetFile, RefusalsNameTheLine) {
     const auto read = readDelmoraParameters("PAR file\n" + set + "\r\n\r\n");
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.staged->size(), 1u);
+    // The ends of the ranges: a power p of 0 (presence and absence), 2 clusters, blanks around.
+    for (const char* power : {"0", " 0 ", "0.0"}) {
+        SCOPED_TRACE(power);
+        const auto ends = readDelmoraParameters(std::string("PAR file\r\nd\r\n 0 \r\n") + power +
+                                                "\r\n 2 \r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n");
+        ASSERT_TRUE(ends.ok()) << ends.error->problem;
+        EXPECT_EQ(ends.staged->at(0).fields[1], power);
+        EXPECT_EQ(ends.staged->at(0).fields[2], " 2 ");
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/app/app_state.h"
 #include "core/app/classification/cluster_viewer_commands.h"
 #include "core/classification/cluster_partition.h"
+#include "core/classification/delmora_chart.h"
 #include "core/classification/partition_criteria.h"
 #include "core/platform/progress.h"
 #include "core/util/files.h"
@@ -167,6 +168,16 @@ std::optional<DelmoraResult> loadDelmoraResultFile(AppState& state, Platform& pl
              " holds the scores of one number of clusters only; curves need two at least.");
         return std::nullopt;
     }
+    if (!delmoraHasCurve(*read.staged)) {
+        const bool none = std::ranges::none_of(read.staged->scores, [](const auto& line) {
+            return std::ranges::any_of(line, [](const std::optional<double>& score) { return score.has_value(); });
+        });
+        tell("The DELMORA file " + utf8ToCp1250(path) +
+             (none ? " holds no scores: no parameter set could be scored, so there is nothing to draw."
+                   : " holds no parameter set scored at two neighbouring numbers of clusters, so there is no curve "
+                     "to draw."));
+        return std::nullopt;
+    }
     state.clusters.delmora.resultPath = path;
     // The file's lines as they stand, each ended by LF.
     std::string text;
@@ -199,6 +210,11 @@ GuiRequest showDelmoraResults(AppState& state, Platform&) {
 }
 
 // ---- The run driver ----
+
+std::string startingLargestClusters(const AppState& state, std::int32_t colourIndex) {
+    const std::int32_t most = std::max(2, relevesOfColourIndex(state, colourIndex) - 1);
+    return std::to_string(std::min(kDelmoraLargestClusters, most));
+}
 
 std::string proposedDelmoraResultPath(const AppState& state) {
     fs::path path(state.currentTableFile.empty() ? std::string("kavro_table.zmb") : state.currentTableFile);

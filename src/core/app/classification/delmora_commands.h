@@ -52,8 +52,9 @@ std::string internalScoresText(const std::vector<std::optional<double>>& scores)
 
 // A result file for the results viewer: read and checked whole; its first
 // line must name the table in memory (both paths made canonical); it needs
-// two numbers of clusters at least. The text goes to the clipboard. Told
-// and nothing when it cannot be shown.
+// two numbers of clusters at least and a set scored at two neighbouring
+// ones (a curve to draw). The text goes to the clipboard. Told and nothing
+// when it cannot be shown.
 std::optional<DelmoraResult> loadDelmoraResultFile(AppState& state, Platform& platform, const std::string& path);
 
 // "&Open DELMORA file": the file dialog, then loadDelmoraResultFile; the
@@ -85,9 +86,11 @@ using DelmoraClusterer = std::function<DelmoraClustering(AppState&, Platform&, c
 // would refuse it.
 using DelmoraSetCheck = std::function<std::string(const AppState&, const DelmoraParameterSet&)>;
 
+inline constexpr std::int32_t kDelmoraLargestClusters = 50;  // "No. of analysed clusters:" unless fewer relevés
+
 struct DelmoraRunParams {
     std::vector<DelmoraParameterSet> sets;
-    std::string largestClusters = "50";  // "No. of analysed clusters:"
+    std::string largestClusters = std::to_string(kDelmoraLargestClusters);  // "No. of analysed clusters:"
     DelmoraCriterion criterion = DelmoraCriterion::External;
     std::int32_t releveCount = 0;        // relevés the sets cluster (of the chosen colour)
 };
@@ -98,6 +101,11 @@ enum class DelmoraRunOutcome {
     Refused,        // a box or a set was refused (told); nothing ran
     Stopped,        // cancelled or a set failed: nothing written
 };
+
+// "No. of analysed clusters:" as the driver opens: kDelmoraLargestClusters,
+// or the most that the relevés of the colour allow (their number less one,
+// 2 at the least) where that is fewer.
+std::string startingLargestClusters(const AppState& state, std::int32_t colourIndex);
 
 // The result file proposed: the table's path with the extension "opt" in
 // place of its own (the rest as it stands).

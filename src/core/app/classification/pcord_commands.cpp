@@ -133,6 +133,10 @@ NumberField powerField() {
     return NumberField("Power p", 0);
 }
 
+NumberField pcOrdClusterCountField(const AppState& state, std::int32_t colourIndex) {
+    return NumberField("No. of clusters", 2, std::max(2, relevesOfColour(state.table, colourIndex) - 1)).wholeOnly();
+}
+
 PcOrdCheck checkPcOrdParams(const AppState& state, const PcOrdParams& p) {
     if (p.distance < 0 || p.distance > 6 || p.linkage < 0 || p.linkage > 7 || p.transformation < 0 ||
         p.transformation > 3)
@@ -154,6 +158,8 @@ PcOrdCheck checkPcOrdParams(const AppState& state, const PcOrdParams& p) {
     const Table& t = state.table;
     if (relevesOfColour(t, p.colourIndex) < 3)
         return {"Please select more relev\xE9s for the analysis", kProgramInfo, MsgIcon::Critical};
+    if (const NumberField clusters = pcOrdClusterCountField(state, p.colourIndex); !numberInField(p.clusters, clusters))
+        return {numberRefusal(p.clusters, clusters), "KAVRO", MsgIcon::Exclamation};
     if (const std::string problem = releveCornellProblemText(checkReleveCornell(t, cornellOptions(p))); !problem.empty())
         return {problem, kProgramInfo, MsgIcon::Exclamation};
     if (const auto repeated = repeatedSourceNumber(t, p.colourIndex))
@@ -164,10 +170,8 @@ PcOrdCheck checkPcOrdParams(const AppState& state, const PcOrdParams& p) {
 }
 
 std::int32_t pcOrdGroupCount(const AppState& state, const PcOrdParams& p) {
-    const double wanted = readLeadingNumber(p.clusters);
-    const std::int32_t most = relevesOfColour(state.table, p.colourIndex) - 1;
-    std::int32_t groups = wanted < 2 ? 2 : wanted > most ? most : static_cast<std::int32_t>(wanted);
-    return std::max(groups, 2);
+    const NumberField field = pcOrdClusterCountField(state, p.colourIndex);
+    return static_cast<std::int32_t>(numberInField(p.clusters, field).value_or(field.low));
 }
 
 PcOrdRunResult clusterWithPcOrd(AppState& state, Platform& platform, const PcOrdParams& params) {

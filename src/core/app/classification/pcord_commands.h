@@ -55,16 +55,21 @@ struct PcOrdCheck {
 // The box of the power p: a number of at least 0.
 NumberField powerField();
 
+// The box of the number of clusters: a whole number from 2 to the colour's
+// relevés less one.
+NumberField pcOrdClusterCountField(const AppState& state, std::int32_t colourIndex);
+
 // The checks of Continue, in its order (Ward's method with a Sorensen or
 // Jaccard distance, "(" or ")" in an output path that is given, beta
 // outside [-1, 1), for the power transformation a power p that powerField
-// refuses, told by the shared number entry's message, fewer than three
-// relevés), then whether the transformed relevés fit the exchange file and
+// refuses, fewer than three relevés, a number of clusters that
+// pcOrdClusterCountField refuses; both told by the shared number entry's
+// message), then whether the transformed relevés fit the exchange file and
 // their numbers name each relevé once. Reads the table; changes nothing.
 PcOrdCheck checkPcOrdParams(const AppState& state, const PcOrdParams& params);
 
-// The number of groups the engine makes: the box's number held within 2 and
-// the colour's relevés less one.
+// The number of groups the engine makes: the box's number, which the checks
+// hold to pcOrdClusterCountField.
 std::int32_t pcOrdGroupCount(const AppState& state, const PcOrdParams& params);
 
 enum class PcOrdOutcome {

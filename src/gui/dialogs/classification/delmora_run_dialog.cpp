@@ -48,7 +48,7 @@ DelmoraRunDialog::DelmoraRunDialog(AppState& state, Platform& platform, Runner r
 
     auto* clusters = new QHBoxLayout;
     clusters->addWidget(colouredLabel(QStringLiteral("No. of analysed clusters:"), Qt::white, bold, this));
-    largestBox_ = new QLineEdit(QStringLiteral("50"), this);
+    largestBox_ = new QLineEdit(this);
     largestBox_->setMaximumWidth(60);
     clusters->addWidget(largestBox_);
     clusters->addStretch();
@@ -76,7 +76,10 @@ DelmoraRunDialog::DelmoraRunDialog(AppState& state, Platform& platform, Runner r
         pcord_->continueButton()->setEnabled(false);
         pcord_->cancelButton()->setEnabled(false);
     }
+    largestBox_->setText(QString::fromStdString(startingLargestClusters(state_, colour())));
     mover(this, 2, kPosition, state_, platform_);
+    // Beside the cluster dialog, which keeps on top: every set is built there.
+    if (pcord_) placeBeside(this, pcord_);
 }
 
 std::int32_t DelmoraRunDialog::colour() const {

@@ -270,6 +270,73 @@ TEST_F(DelmoraTest, ResultFilesOfAnotherTableOrWithOneLineAreRefused) {
     EXPECT_NE(platform.lastMessage().find("one number of clusters"), std::string::npos);
 }
 
+// A file from which no curve can be drawn is told, not shown as an empty chart.
+TEST_F(DelmoraTest, ResultFilesWithoutACurveAreTold) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::optional<double>>> scores;
+        const char* message;  // "" when it is shown
+    } cases[] = {
+        {"no score", {{std::nullopt, std::nullopt}, {std::nullopt, std::nullopt}}, "holds no scores"},
+        // Sets of 2 clusters, run to 4: each scored at 2 only.
+        {"scores at 2 only",
+         {{0.5, 0.25}, {std::nullopt, std::nullopt}, {std::nullopt, std::nullopt}},
+         "no parameter set scored at two neighbouring numbers of clusters"},
+        {"neighbours of two sets", {{0.5, std::nullopt}, {std::nullopt, 0.25}}, "two neighbouring"},
+        {"a gap between",
+         {{0.5, std::nullopt}, {std::nullopt, std::nullopt}, {0.25, std::nullopt}},
+         "two neighbouring"},
+        {"one set's curve", {{std::nullopt, 0.5}, {std::nullopt, 0.25}, {0.1, std::nullopt}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DelmoraResult r;
+        r.tablePath = state.currentTableFile;
+        r.title = kDelmoraExternalTitle;
+        r.variableLine = "Name of external variable: ALTITUDE";
+        r.descriptions = {"a", "b"};
+        r.scores = c.scores;
+        const std::string path = test::saved(folder, "r.opt", delmoraResultText(r, "\r\n") + "\r\n");
+        platform.messages.clear();
+        platform.clipboard.clear();
+        state.clusters.delmora.resultPath.clear();
+        const auto loaded = loadDelmoraResultFile(state, platform, path);
+        if (*c.message == 0) {
+            EXPECT_TRUE(loaded) << platform.lastMessage();
+            EXPECT_TRUE(platform.messages.empty());
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(platform.lastMessage().find(c.message), std::string::npos) << platform.lastMessage();
+        EXPECT_EQ(platform.clipboard, "");
+        EXPECT_EQ(state.clusters.delmora.resultPath, "");
+    }
+}
+
+// "No. of analysed clusters:" starts at 50, or the most the relevés of the colour allow.
+TEST_F(DelmoraTest, TheLargestNumberOfClustersStartsWithinTheTable) {
+    struct Case {
+        std::int32_t releves;
+        const char* start;
+    } cases[] = {{2, "2"}, {3, "2"}, {6, "5"}, {50, "49"}, {51, "50"}, {400, "50"}};
+    Table& t = state.table;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.releves);
+        t.recreateArrays();
+        fillTable(t, 1, c.releves, std::vector<Occurrence>{{1, 1, 5}});
+        EXPECT_EQ(startingLargestClusters(state, 0), c.start);
+    }
+    // The relevés of the colour count, not the table's.
+    t.releveColours[1].index = 2;
+    t.releveColours[2].index = 2;
+    t.releveColours[3].index = 2;
+    EXPECT_EQ(startingLargestClusters(state, 2), "2");
+    t.recreateArrays();
+    fillTable(t, 1, 51, std::vector<Occurrence>{{1, 1, 5}});
+    t.releveColours[7].index = 2;
+    EXPECT_EQ(startingLargestClusters(state, 0), "49");
+}
+
 TEST_F(DelmoraTest, ProposedResultFileKeepsThePathAndReplacesTheExtension) {
     state.currentTableFile = "/Data/Alps.v2/Meadows.ZMB";
     EXPECT_EQ(proposedDelmoraResultPath(state), "/Data/Alps.v2/Meadows.opt");
@@ -324,6 +391,26 @@ TEST(DelmoraSets, WardWithJaccardIsRefusedWhenAdded) {
     p.transformation = 0;
     p.power = "abc";
     EXPECT_NE(delmoraSetProblem(state, delmoraSetOf(p), 0).find("Power p: \"abc\" is not accepted"), std::string::npos);
+}
+
+// A set's number of clusters is the cluster dialog's, against the relevés of the run's colour.
+TEST(DelmoraSets, ANumberOfClustersOutsideTheRelevesIsRefused) {
+    ExchangeFolder folder;
+    AppState state;
+    sixReleves(state, folder.file("meadows.zmb"));
+    PcOrdParams p;
+    p.distance = 3;
+    p.linkage = 3;
+    for (const char* clusters : {"abc", "-1", "", "1", "6", "1e308", "2.5"}) {
+        SCOPED_TRACE(clusters);
+        p.clusters = clusters;
+        EXPECT_NE(delmoraSetProblem(state, delmoraSetOf(p), 0).find("Type a whole number from 2 to 5."),
+                  std::string::npos);
+    }
+    for (const char* clusters : {"2", " 5 "}) {
+        p.clusters = clusters;
+        EXPECT_EQ(delmoraSetProblem(state, delmoraSetOf(p), 0), "") << clusters;
+    }
 }
 
 TEST(DelmoraSets, ParFileSavedAndOpenedThroughTheFileDialog) {

@@ -84,7 +84,7 @@ TEST_F(PcOrdTest, ContinueRunsTheEngineAndHandsItsTableToTheViewer) {
     params.distance = 0;
     params.linkage = 3;
     params.transformation = 2;  // log (x + 1)
-    params.clusters = "999";     // held to the relevés less one
+    params.clusters = "2";      // as many as three relevés allow
     engineWrites(kTable);
     const PcOrdContinueResult result = continuePcOrd(f.state, platform, params);
     EXPECT_TRUE(result.handedOver);
@@ -164,6 +164,15 @@ TEST_F(PcOrdTest, RefusedChoicesStartNothingAndStoreNothing) {
          "Power p: \"abc\" is not accepted.\rType a number of at least 0.", false},
         {"negative power", [](PcOrdTest& t) { t.params.power = "-0.5"; }, "a number of at least 0", false},
         {"power and text", [](PcOrdTest& t) { t.params.power = "0.5x"; }, "\"0.5x\" is not accepted", false},
+        // The number of clusters too: "abc", "-1" and a blank ran with 2, 1e308 with the most.
+        {"clusters abc", [](PcOrdTest& t) { t.params.clusters = "abc"; },
+         "No. of clusters: \"abc\" is not accepted.\rType a whole number from 2 to 2.", false},
+        {"clusters -1", [](PcOrdTest& t) { t.params.clusters = "-1"; }, "\"-1\" is not accepted", false},
+        {"no clusters", [](PcOrdTest& t) { t.params.clusters = " "; }, "No. of clusters: nothing was typed", false},
+        {"clusters 1e308", [](PcOrdTest& t) { t.params.clusters = "1e308"; }, "\"1e308\" is not accepted", false},
+        {"as many clusters as relevés", [](PcOrdTest& t) { t.params.clusters = "3"; }, "from 2 to 2", false},
+        {"one cluster", [](PcOrdTest& t) { t.params.clusters = "1"; }, "from 2 to 2", false},
+        {"part of a cluster", [](PcOrdTest& t) { t.params.clusters = "2.5"; }, "a whole number", false},
         {"no cut level", [](PcOrdTest& t) { t.params.transformation = 1, t.params.cutLevels = ""; },
          "pseudospecies cut levels", false},
         {"a number twice",

@@ -94,6 +94,32 @@ TEST_F(PcOrdDialog, OpensOnTheDefaultsAndContinueHandsTheResultToTheViewer) {
     EXPECT_EQ(settingText(state, Setting::pcOrdClusteringMethod), "3");
 }
 
+// The box of the number of clusters takes what its Minimum and Maximum say,
+// through the shared number entry; "abc", "-1" and a blank ran with 2
+// clusters, 1e308 with the most.
+TEST_F(PcOrdDialog, ANumberOfClustersOutsideItsRangeIsRefused) {
+    state.selectors.releveColourIndex = 0;
+    form->action(QStringLiteral("cluster(0)"))->trigger();
+    QApplication::processEvents();
+    auto* dialog = form->findChild<PcOrdClusterDialog*>(QStringLiteral("PcOrdClusterDialog"));
+    ASSERT_NE(dialog, nullptr);
+    const std::string most = std::to_string(state.table.releveCount - 1);
+    for (const char* typed : {"abc", "-1", "", "1e308", "1", "2.5"}) {
+        SCOPED_TRACE(typed);
+        dialog->clustersBox()->setText(QString::fromLatin1(typed));
+        EXPECT_FALSE(dialog->continueRun());
+        EXPECT_NE(scripted.lastMessage().find("No. of clusters: "), std::string::npos) << scripted.lastMessage();
+        EXPECT_NE(scripted.lastMessage().find("Type a whole number from 2 to " + most + "."), std::string::npos);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->clustersBox()->text(), QString::fromLatin1(typed));
+    }
+    EXPECT_EQ(scripted.lastMessage(),
+              "No. of clusters: \"2.5\" is not accepted.\rType a whole number from 2 to " + most + ".");
+    EXPECT_TRUE(scripted.processesStarted.empty());
+    EXPECT_FALSE(state.clusters.viewer.loaded);
+    dialog->close();
+}
+
 TEST_F(PcOrdDialog, TheColourSampleStepsAndTheMainWindowFollows) {
     PcOrdClusterDialog dialog(state, scripted.platform(), form->runner(), form.get());
     dialog.colours()->setCurrentIndex(7);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QScreen>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,8 @@
 #include "gui/dialogs/classification/weighted_twinspan_dialog.h"
 #include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
+#include "gui/window_helpers.h"
+#include "support/screen_child_run.h"
 #include "support/scripted_platform.h"
 
 namespace kavro::gui {
@@ -195,6 +198,9 @@ TEST_F(WeightedTwinspanWindow, DelmoraDriverTakesTheClusterDialogsChoices) {
     ASSERT_TRUE(driver);
     PcOrdClusterDialog* pcord = driver->clusterDialog();
     ASSERT_TRUE(pcord);
+    // 50 analysed clusters are more than the 36 relevés allow: the box starts at the most.
+    ASSERT_EQ(relevesOfColourIndex(state, pcord->params().colourIndex), 36);
+    EXPECT_EQ(driver->largestBox()->text(), QStringLiteral("35"));
     EXPECT_FALSE(pcord->continueButton()->isEnabled());
     EXPECT_FALSE(pcord->cancelButton()->isEnabled());
     driver->addSwitches();
@@ -216,6 +222,14 @@ TEST_F(WeightedTwinspanWindow, DelmoraDriverTakesTheClusterDialogsChoices) {
     driver->addSwitches();
     EXPECT_EQ(driver->setList()->count(), 1);
     EXPECT_EQ(scripted.lastMessage(), "Power p: \"abc\" is not accepted.\rType a number of at least 0.");
+    // And a number of clusters that is no number: it was kept as "Clus.: abc" and run with 2.
+    p.power = "0.5";
+    p.clusters = "abc";
+    pcord->setParams(p);
+    driver->addSwitches();
+    EXPECT_EQ(driver->setList()->count(), 1);
+    EXPECT_NE(scripted.lastMessage().find("No. of clusters: \"abc\" is not accepted."), std::string::npos)
+        << scripted.lastMessage();
     // An empty list is refused at Run.
     driver->setList()->item(0)->setSelected(true);
     driver->deleteSelected();
@@ -223,6 +237,87 @@ TEST_F(WeightedTwinspanWindow, DelmoraDriverTakesTheClusterDialogsChoices) {
     driver->close();
     EXPECT_TRUE(pcord->continueButton()->isEnabled());
     pcord->close();
+}
+
+// The driver opens beside the PC-ORD dialog, which keeps on top and builds
+// every set, so that neither hides the other where the screen has room.
+// On a screen too narrow for both they stay inside it. With
+// KAVRO_ROOM_BESIDE set the screen must have room (the child runs below);
+// with KAVRO_DELMORA_BESIDE_SHOT naming a file, a picture of the screen with
+// both is saved there.
+TEST_F(WeightedTwinspanWindow, DelmoraDriverOpensBesideTheClusterDialog) {
+    form->show();
+    const QRect area = form->screen()->availableGeometry();
+    const double tpp = twipsPerPixel();
+    const auto store = [&](Setting left, Setting top, QPoint at) {
+        setSettingText(state, left, at.x() < 0 ? std::string() : std::to_string(static_cast<long long>(at.x() * tpp)));
+        setSettingText(state, top, at.y() < 0 ? std::string() : std::to_string(static_cast<long long>(at.y() * tpp)));
+    };
+    struct Case {
+        const char* name;
+        QPoint pcord;  // remembered, none when negative
+        QPoint driver;
+        bool pcordStays;
+        bool driverStays;
+    } cases[] = {
+        {"nothing remembered", {-1, -1}, {-1, -1}, false, false},
+        {"PC-ORD at the left", {area.left() + 10, area.top() + 40}, {-1, -1}, true, false},
+        {"PC-ORD at the right", {area.left() + area.width() - 660, area.top() + 40}, {-1, -1}, true, false},
+        {"driver remembered clear of PC-ORD",
+         {area.left() + 10, area.top() + 40},
+         {area.left() + area.width() - 640, area.top() + 60},
+         true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store(Setting::pcOrdClusterDialogLeft, Setting::pcOrdClusterDialogTop, c.pcord);
+        store(Setting::clusterOptimisationDialogLeft, Setting::clusterOptimisationDialogTop, c.driver);
+        form->action(QStringLiteral("cluster(3)"))->trigger();
+        QApplication::processEvents();
+        auto* driver = form->findChild<DelmoraRunDialog*>(QStringLiteral("DelmoraRunDialog"));
+        ASSERT_TRUE(driver && driver->clusterDialog());
+        PcOrdClusterDialog* pcord = driver->clusterDialog();
+        const QRect d = driver->frameGeometry(), p = pcord->frameGeometry();
+        EXPECT_TRUE(area.contains(d));
+        EXPECT_TRUE(area.contains(p));
+        const bool room = d.width() + p.width() <= area.width();
+        if (qEnvironmentVariableIsSet("KAVRO_ROOM_BESIDE")) {
+            EXPECT_TRUE(room) << d.width() << " + " << p.width() << " on " << area.width();
+        }
+        if (room) {
+            EXPECT_FALSE(d.intersects(p))
+                << d.x() << "," << d.y() << " " << d.width() << " and " << p.x() << "," << p.y() << " " << p.width();
+            if (c.pcordStays) {
+                EXPECT_EQ(pcord->pos(), c.pcord);
+            }
+            if (c.driverStays) {
+                EXPECT_EQ(driver->pos(), c.driver);
+            } else {
+                EXPECT_EQ(d.top(), p.top());
+            }
+        }
+        if (const QByteArray file = qgetenv("KAVRO_DELMORA_BESIDE_SHOT"); !file.isEmpty() && !c.pcordStays) {
+            EXPECT_TRUE(form->screen()->grabWindow(0).save(QString::fromLocal8Bit(file), "PNG"));
+        }
+        driver->close();
+        pcord->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The same on screens that have room for both, each in a child run (the
+// screen is read when the application starts).
+TEST(DelmoraDriverBeside, OnScreensWithRoom) {
+    for (const QSize s : {QSize(1600, 900), QSize(1366, 768)}) {
+        SCOPED_TRACE(std::to_string(s.width()) + "x" + std::to_string(s.height()));
+        const test::ChildRun run = test::runOnScreen(s.width(), s.height(), 1,
+                                                     QStringLiteral("WeightedTwinspanWindow.DelmoraDriverOpensBeside*"),
+                                                     {{QStringLiteral("KAVRO_ROOM_BESIDE"), QStringLiteral("1")}});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << run.output.toStdString();
+    }
 }
 
 }  // namespace
