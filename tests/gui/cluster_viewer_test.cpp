@@ -66,7 +66,7 @@ TEST(ClusterViewerWindow, CutreeTableSyntaxResultsAndTheTree) {
     EXPECT_TRUE(viewer->isVisible());
     ASSERT_EQ(viewer->levelList()->count(), 34);
     EXPECT_EQ(viewer->levelList()->currentRow(), 33);
-    EXPECT_EQ(viewer->levelList()->item(33)->text(), QStringLiteral("Cut_2"));
+    EXPECT_EQ(viewer->levelList()->item(33)->text(), QStringLiteral("Gr_2"));
     EXPECT_EQ(separatorCount(state), 0);
 
     // Beside the table's columns, where the pictures show both.

@@ -58,6 +58,6 @@ ks <- seq(n - 1, 2)
 groups <- sapply(ks, function(k) cutree(h, k = k))
 table_lines <- c(paste0(n, ",samples"), paste0(length(ks), ",groups"),
                  paste(rep(",C", length(ks)), collapse = ""),
-                 paste0(",", paste0("Cut_", ks, collapse = ",")),
+                 paste0(",", paste0("Gr_", ks, collapse = ",")),
                  apply(cbind(source_numbers, groups), 1, paste, collapse = ","))
 write_crlf(table_lines, file.path(output, "cutree.csv"))

@@ -110,7 +110,7 @@ TEST(SyntaxResults, LevelsEqualCutreeOfTheSameTree) {
     ASSERT_EQ(rows.clusterCounts.size(), static_cast<std::size_t>(ct.levelCount));
     const std::size_t levels = rows.clusterCounts.size();
     for (std::size_t l = 0; l < levels; ++l) {
-        EXPECT_EQ(ct.levelNames[l], "Cut_" + std::to_string(rows.clusterCounts[l]));
+        EXPECT_EQ(ct.levelNames[l], "Gr_" + std::to_string(rows.clusterCounts[l]));
         V ours, theirs;
         for (std::size_t i = 0; i < sources.size(); ++i) {
             ours.push_back(rows.memberships[i * levels + l]);

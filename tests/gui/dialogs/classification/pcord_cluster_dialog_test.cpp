@@ -71,7 +71,11 @@ TEST_F(PcOrdDialog, OpensOnTheDefaultsAndContinueHandsTheResultToTheViewer) {
     EXPECT_EQ(dialog->clustersBox()->text(), QString::number(most));
     EXPECT_TRUE(dialog->outputLabel()->text().endsWith(QStringLiteral("pcord.csv")));
     if (const QByteArray file = qgetenv("KAVRO_PCORD_SCREENSHOT"); !file.isEmpty()) {
+        // The picture shows an output path as a user has it, not the test's temporary folder.
+        const QString shown = dialog->outputLabel()->text();
+        dialog->outputLabel()->setText(QStringLiteral("/home/user/tables/pcord.csv"));
         EXPECT_TRUE(dialog->grab().save(QString::fromLocal8Bit(file), "PNG"));
+        dialog->outputLabel()->setText(shown);
     }
 
     // Flexible Beta at 1 is refused and the box goes back.
