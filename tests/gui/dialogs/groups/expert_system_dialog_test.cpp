@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <fstream>
 
 #include "core/app/app_state.h"
@@ -17,9 +18,15 @@
 namespace kavro::gui {
 namespace {
 
-void saveTo(QWidget* widget) {
+// The picture names the expert file in a user's folder, not in the test's temporary one.
+void saveTo(QWidget* widget, const std::string& work) {
     const QByteArray folder = qgetenv("KAVRO_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) widget->grab().save(QString::fromLocal8Bit(folder) + "/expert_system.png", "PNG");
+    if (folder.isEmpty()) return;
+    const QString temporary = QString::fromStdString(work);
+    for (QLabel* label : widget->findChildren<QLabel*>())
+        if (label->text().contains(temporary))
+            label->setText(label->text().replace(temporary, QStringLiteral("/home/user/tables")));
+    widget->grab().save(QString::fromLocal8Bit(folder) + "/expert_system.png", "PNG");
 }
 
 class ExpertSystemWindow : public StartedWindowTest {
@@ -94,7 +101,7 @@ TEST_F(ExpertSystemWindow, WrittenCompletedLoadedAndClassifying) {
     for (int i = 0; i < dialog->resultList()->count(); ++i)
         similarity |= dialog->resultList()->item(i)->text() == QStringLiteral("SIMILARITY INDICES:");
     EXPECT_TRUE(similarity);
-    saveTo(dialog);
+    saveTo(dialog, work);
 
     // Every relevé red, then Classify Table: codes in the short headers and the header rows.
     for (std::int32_t c = 1; c <= state.table.releveCount; ++c) state.table.releveColours[static_cast<std::size_t>(c)] = {0, 1};
