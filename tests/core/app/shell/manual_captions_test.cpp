@@ -11,7 +11,9 @@
 #include <sstream>
 #include <string>
 
+#include "core/app/app_state.h"
 #include "core/app/command_table.h"
+#include "core/app/shell/menu_commands.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -120,16 +122,21 @@ TEST(ManualCaptions, TheVisibleTextDecodesEntitiesAndDropsTags) {
     EXPECT_EQ(shownCaption("Max && Min"), "Max & Min");
 }
 
-// Items whose caption is no name a page could use: the entries that only
-// list what the state holds.
-const std::set<std::string> kNotDescribedByCaption = {};
+// The items the program never shows (kept hidden from the start) are the
+// only ones a page need not name.
+bool hiddenFromTheStart(const AppState& state, const std::string& id) {
+    const auto it = state.shell.menuItems.find(id);
+    return it != state.shell.menuItems.end() && !it->second.visible;
+}
 
 TEST(ManualCaptions, EveryMenuItemIsNamedOnAPage) {
     const std::string text = manualText();
     ASSERT_FALSE(text.empty());
+    AppState state;
+    initialMenuState(state);
     std::set<std::string> missing;
     for (const MenuEntry& e : commandTable()) {
-        if (e.kind != EntryKind::Item || e.caption.empty() || kNotDescribedByCaption.count(e.id)) continue;
+        if (e.kind != EntryKind::Item || e.caption.empty() || hiddenFromTheStart(state, e.id)) continue;
         const std::string caption = shownCaption(e.caption);
         if (caption.empty() || caption == "-") continue;
         if (text.find(caption) == std::string::npos) missing.insert(caption + " (" + e.id + ")");
