@@ -103,7 +103,8 @@ void watchWork(QTimer& timer, SeenDuringWork& seen, QWidget* starter, QPushButto
         if (!clock->isValid()) {
             clock->start();
             seen.boxParent = box->parentWidget();
-            seen.boxOnTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+            // What stacks it: the flag the window system is told.
+            seen.boxOnTop = box->windowHandle() && (box->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
             seen.boxBelongsToStarter = box->windowHandle() && starter->windowHandle() &&
                                        box->windowHandle()->transientParent() == starter->windowHandle();
             QObject::connect(otherButton, &QPushButton::clicked, [&seen] { seen.otherWindowTookClick = true; });
@@ -182,6 +183,7 @@ TEST(LongWorkTest, WorkFromTheMainWindowPutsTheBoxBeforeIt) {
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->parentWidget(), &main);
         EXPECT_FALSE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_FALSE(box->windowHandle() && (box->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
     }
 }
 

@@ -113,7 +113,8 @@ SeenBox answerFirstBox(const QWidget* asker, const std::function<void()>& ask) {
         if (!box || box == asker || seen.came) return;
         seen.came = true;
         seen.parent = box->parentWidget();
-        seen.onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+        // What stacks it: the flag the window system is told.
+        seen.onTop = box->windowHandle() && (box->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
         seen.transientForParent = box->windowHandle() && seen.parent && seen.parent->windowHandle() &&
                                   box->windowHandle()->transientParent() == seen.parent->windowHandle();
         seen.width = box->width();
