@@ -4,9 +4,10 @@
 // species, the graph of one species, DELMORA's chooser of a header field.
 // With KAVRO_FRONT_SHOT naming a file, a picture of the whole screen while
 // the Cornell message is up is saved there; with KAVRO_FRONT_SHOT_DIR naming
-// a folder, one picture per started window. Under an X server
-// (QT_QPA_PLATFORM=xcb) the pictures and the check of the pixels on screen
-// show the stacking the server really made.
+// a folder, one picture per started window. On an X server with a window
+// manager (KAVRO_X_DISPLAY: the test command runs these tests under
+// scripts/with_x.sh) the pictures and the check of the pixels on screen show
+// the stacking the server really made.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -46,6 +48,9 @@ TEST_F(BoxInFront, ErrorFromTheCornellExportStandsInFrontOfIt) {
     ASSERT_GT(state.table.releveCount, 0);
     QtPlatform qt;
     qt.setDialogParent(&form);
+    // On an X server the window manager activates windows in its own time:
+    // the main window first, so that it does not take the activation back later.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     ASSERT_TRUE(openDialog("CornellExportDialog", &form, state, qt.platform(), form.runner()));
     auto* dialog = window<QDialog>("CornellExportDialog");
     ASSERT_NE(dialog, nullptr);
@@ -53,7 +58,7 @@ TEST_F(BoxInFront, ErrorFromTheCornellExportStandsInFrontOfIt) {
     dialog->raise();
     dialog->activateWindow();
     QApplication::setActiveWindow(dialog);
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     QLineEdit* power = dialog->findChild<QLineEdit*>();
     ASSERT_NE(power, nullptr);
     power->setText(QStringLiteral("abc"));
