@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds everything and runs the whole test suite, then builds the
 # Qt-free core and its tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs them.
+# UndefinedBehaviorSanitizer and runs them. The window tests run offscreen,
+# those of how windows stack on an X server (Xvfb) with a window manager
+# (openbox) that scripts/with_x.sh starts for the run and stops after it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -18,7 +20,7 @@ if [ -d /usr/share/i18n/locales ] && command -v localedef >/dev/null; then
     export LOCPATH="$PWD/build/locales"
   fi
 fi
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
+QT_QPA_PLATFORM=offscreen bash scripts/with_x.sh ctest --test-dir build --output-on-failure -j"$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKAVRO_SANITIZE=ON -DKAVRO_WERROR=ON \
       -DKAVRO_BUILD_GUI=OFF -DKAVRO_BUILD_BENCH=OFF

@@ -99,36 +99,14 @@ void raiseAndActivate(QWidget* w) {
     });
 }
 
-// Raises and activates a box each time it is shown.
-class RaiseWhenShown : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            if (auto* w = qobject_cast<QWidget*>(watched)) raiseAndActivate(w);
-        return false;
-    }
-};
-
-// Whether a visible window of ours other than `except` keeps itself on top.
-bool anotherKeepsOnTop(const QWidget* except) {
-    for (const QWidget* w : QApplication::topLevelWidgets())
-        if (w != except && w->isVisible() && keepsOnTop(w)) return true;
-    return false;
-}
-
-// Marks the windows that keep themselves on top only because another of ours did when they opened.
-constexpr const char* kOnTopForAnother = "kavroOnTopForAnother";
 // Marks the windows whose keeping on top the user chose (the topmost toggle): the rule leaves them be.
 constexpr const char* kOnTopChosen = "kavroOnTopChosen";
+// Marks the boxes that stand in front of the window that asked them; a box may have no owner.
+constexpr const char* kStandsInFront = "kavroStandsInFront";
 
-// A window that a dialog (or a command from it) starts belongs to a window
-// of ours and is a dialog or tool window: not the main window, a menu, a
-// list that drops down or a tip.
-bool isStartedWindow(const QWidget* w) {
-    if (!w->isWindow() || !w->parentWidget()) return false;
+// A window with a frame of its own: not a menu, a list that drops down or a tip.
+bool isFramedWindow(const QWidget* w) {
+    if (!w->isWindow()) return false;
     switch (w->windowType()) {
         case Qt::Window:
         case Qt::Dialog:
@@ -138,53 +116,100 @@ bool isStartedWindow(const QWidget* w) {
     }
 }
 
-// Sets or clears the keep-on-top flag of a window that is created but not
-// yet mapped, in the toolkit and in what the window system is told, without
-// the hiding and showing again that setWindowFlag would do.
-void setOnTopBeforeMapping(QWidget* w, bool on) {
-    w->overrideWindowFlags(w->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
-    if (QWindow* handle = w->windowHandle()) handle->setFlags(handle->flags().setFlag(Qt::WindowStaysOnTopHint, on));
+// A window that a dialog (or a command from it) starts belongs to a window
+// of ours and is a dialog or tool window, not the main window.
+bool isStartedWindow(const QWidget* w) { return isFramedWindow(w) && w->parentWidget(); }
+
+// Whether a visible window of ours other than `except` keeps itself on top
+// for its own reason: its kind, its own code or the user's choice, all of
+// which set the toolkit's flag. A window that keeps on top only for another
+// has the flag in the window system alone and does not count, or the flag
+// would outlive the window it was set for and go on to windows opened later.
+bool anotherKeepsOnTopOfItsOwn(const QWidget* except) {
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != except && w->isVisible() && isFramedWindow(w) && keepsOnTop(w)) return true;
+    return false;
 }
 
-// Every window that a dialog starts stands in front as a box does: it keeps
-// itself on top while another of ours does (set before it is mapped), and
-// it is raised and made active once shown.
-class StartedWindowsInFront : public QObject {
+bool keepsOnTopInTheWindowSystem(const QWidget* w) {
+    return w->windowHandle() && (w->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+}
+
+// Sets or clears the keep-on-top flag that the window system is told, and
+// only that, so that the toolkit's flag still says what the window keeps
+// for its own reason; without the hiding and showing again that
+// setWindowFlag would do: before the window is mapped, or while it is up.
+void setOnTopForAnother(QWidget* w, bool on) {
+    if (QWindow* handle = w->windowHandle(); handle && keepsOnTopInTheWindowSystem(w) != on)
+        handle->setFlags(handle->flags().setFlag(Qt::WindowStaysOnTopHint, on));
+}
+
+// One rule for every window a dialog starts and every box: it keeps itself
+// on top while a window of ours keeps on top of its own (set before it is
+// mapped), it is raised and made active once shown, and the flag goes again
+// when no such window is up any more or when it hides itself.
+class WindowsInFront : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show || event->spontaneous()) return false;
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || !isStartedWindow(w) || w->property(kOnTopChosen).toBool()) return false;
-        const bool marked = w->property(kOnTopForAnother).toBool();
-        if (!keepsOnTop(w) || marked) {
-            const bool onTop = anotherKeepsOnTop(w);
-            if (onTop != keepsOnTop(w)) setOnTopBeforeMapping(w, onTop);
-            w->setProperty(kOnTopForAnother, onTop);
+        if (event->type() == QEvent::Show) {
+            shown(watched, event->spontaneous());
+        } else if (event->type() == QEvent::Hide) {
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow()) sweepSoon();
         }
-        raiseAndActivate(w);
         return false;
     }
+
+private:
+    static bool followsTheRule(const QWidget* w) {
+        return w->isWindow() && (w->property(kStandsInFront).toBool() || isStartedWindow(w));
+    }
+
+    static void shown(QObject* watched, bool spontaneous) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !followsTheRule(w)) return;
+        // A box comes to the front each time the window system shows it again.
+        if (spontaneous) {
+            if (w->property(kStandsInFront).toBool()) raiseAndActivate(w);
+            return;
+        }
+        if (!keepsOnTop(w))
+            setOnTopForAnother(w, !w->property(kOnTopChosen).toBool() && anotherKeepsOnTopOfItsOwn(w));
+        raiseAndActivate(w);
+    }
+
+    // Once the hiding is done (a window that closes may be deleted with it).
+    void sweepSoon() {
+        if (sweepDue_) return;
+        sweepDue_ = true;
+        QTimer::singleShot(0, this, [this] {
+            sweepDue_ = false;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (followsTheRule(w) && !keepsOnTop(w) && keepsOnTopInTheWindowSystem(w) &&
+                    !(w->isVisible() && anotherKeepsOnTopOfItsOwn(w)))
+                    setOnTopForAnother(w, false);
+        });
+    }
+
+    bool sweepDue_ = false;
 };
 
 }  // namespace
 
-void keepStartedWindowsInFront() {
-    static QPointer<StartedWindowsInFront> filter;
+void keepWindowsInFront() {
+    static QPointer<WindowsInFront> filter;
     if (filter || !qApp) return;
-    filter = new StartedWindowsInFront(qApp);
+    filter = new WindowsInFront(qApp);
     qApp->installEventFilter(filter);
 }
 
 QWidget* askingWindow(QWidget* fallback) { return windowStartingWork(fallback); }
 
-void standInFront(QWidget* box, const QWidget* asker) {
-    // A box below a window that keeps itself on top would wait unseen for
-    // its answer, so it keeps itself on top too while any of ours does.
-    if (keepsOnTop(asker) || anotherKeepsOnTop(box)) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    box->installEventFilter(new RaiseWhenShown(box));
+void standInFront(QWidget* box) {
+    keepWindowsInFront();
+    box->setProperty(kStandsInFront, true);
 }
 
 QStringList qtFilters(const std::string& filter) {
@@ -204,7 +229,7 @@ QStringList qtFilters(const std::string& filter) {
 
 QtPlatform::QtPlatform() : platform_{*this, *this, *this, *this, *this} {
     // Windows started from a dialog stand in front as its boxes do.
-    keepStartedWindowsInFront();
+    keepWindowsInFront();
     const char* current = std::setlocale(LC_NUMERIC, nullptr);
     startLocale_ = current ? current : "C";
 }
@@ -238,7 +263,7 @@ MsgResult QtPlatform::messageBox(const std::string& text, MsgButtons buttons, Ms
     QWidget* asker = askingWindow(parent_);
     QPointer<QMessageBox> box = new QMessageBox(qicon, windowTitle(title), messageText(text), qbuttons, asker);
     box->setDefaultButton(first);
-    standInFront(box, asker);
+    standInFront(box);
     const int answer = box->exec();
     delete box.data();
     switch (answer) {
@@ -261,7 +286,7 @@ std::optional<std::string> QtPlatform::inputBox(const std::string& prompt, const
     dialog->setLabelText(messageText(prompt));
     dialog->setTextValue(fromCp1250(defaultText));
     widenForTitle(dialog, dialog->windowTitle());
-    standInFront(dialog, asker);
+    standInFront(dialog);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     std::optional<std::string> answer;
     if (accepted && dialog) answer = toCp1250(dialog->textValue());
@@ -273,7 +298,7 @@ std::optional<std::int32_t> QtPlatform::colourDialog(std::int32_t colour) {
     QWidget* asker = askingWindow(parent_);
     QPointer<QColorDialog> dialog =
         new QColorDialog(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF), asker);
-    standInFront(dialog, asker);
+    standInFront(dialog);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     const QColor chosen = accepted && dialog ? dialog->selectedColor() : QColor();
     delete dialog.data();
@@ -285,7 +310,7 @@ std::optional<std::string> QtPlatform::fileDialog(const FileDialogRequest& reque
     QWidget* asker = askingWindow(parent_);
     QPointer<QFileDialog> box = new QFileDialog(asker, fromCp1250(request.title));
     QFileDialog& dialog = *box;
-    standInFront(box, asker);
+    standInFront(box);
     const QStringList filters = qtFilters(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -412,7 +437,7 @@ void QtPlatform::beginLongWork(const std::string& caption) {
     dialog->setWindowTitle(QStringLiteral("KAVRO"));
     // The starter may be the main window (a box just closed took the
     // activation along): the box stands in front of every window of ours.
-    standInFront(dialog, starter);
+    standInFront(dialog);
     // Nothing but the box (and the starting window's Cancel) takes input
     // while the work runs; windows still repaint.
     dialog->setWindowModality(Qt::NonModal);
@@ -614,7 +639,7 @@ ErrorChoice QtPlatform::showError(const ErrorReport& report) {
                                                       .arg(fromCp1250(report.message)),
                                                   QMessageBox::NoButton, asker);
     QMessageBox& box = *owner;
-    standInFront(owner, asker);
+    standInFront(owner);
     QPushButton* abort = box.addButton(QStringLiteral("&Abort"), QMessageBox::DestructiveRole);
     QPushButton* retry =
         report.retryOffered ? box.addButton(QStringLiteral("&Retry"), QMessageBox::AcceptRole) : nullptr;

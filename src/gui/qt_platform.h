@@ -31,14 +31,18 @@ std::string toCp1250(const QString& text);
 // the active window (a modal dialog among them), else `fallback`'s window.
 QWidget* askingWindow(QWidget* fallback);
 // Makes a box (a message, question, file or colour dialog) open in front of
-// the window that asked it, on any window manager: it keeps itself on top
-// while that window or another of ours does, and is raised when shown.
-void standInFront(QWidget* box, const QWidget* asker);
-// The same for every window a dialog starts (the dialog's own windows and
-// the windows of the commands it runs): one filter on the application makes
-// a window that opens while another of ours keeps itself on top keep itself
-// on top too, and raises it once shown. Installing it again changes nothing.
-void keepStartedWindowsInFront();
+// the window that asked it, on any window manager, by the rule of
+// keepWindowsInFront (a box may have no owner).
+void standInFront(QWidget* box);
+// One filter on the application for every window a dialog starts (the
+// dialog's own windows and the windows of the commands it runs) and every
+// box: a window that opens while another of ours keeps itself on top for its
+// own reason (its kind, its own code or the user's choice of the topmost
+// toggle) keeps itself on top too, and is raised once shown. That flag is
+// told to the window system only, passes on to no other window, and goes
+// when no such window is up any more or when the window hides. Installing
+// it again changes nothing.
+void keepWindowsInFront();
 
 class QtPlatform final : public UserInterface, public Processes, public Locale, public Clock, public ErrorDialog {
 public:

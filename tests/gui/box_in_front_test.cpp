@@ -4,9 +4,10 @@
 // species, the graph of one species, DELMORA's chooser of a header field.
 // With KAVRO_FRONT_SHOT naming a file, a picture of the whole screen while
 // the Cornell message is up is saved there; with KAVRO_FRONT_SHOT_DIR naming
-// a folder, one picture per started window. Under an X server
-// (QT_QPA_PLATFORM=xcb) the pictures and the check of the pixels on screen
-// show the stacking the server really made.
+// a folder, one picture per started window. On an X server with a window
+// manager (KAVRO_X_DISPLAY: the test command runs these tests under
+// scripts/with_x.sh) the pictures and the check of the pixels on screen show
+// the stacking the server really made.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -46,6 +48,9 @@ TEST_F(BoxInFront, ErrorFromTheCornellExportStandsInFrontOfIt) {
     ASSERT_GT(state.table.releveCount, 0);
     QtPlatform qt;
     qt.setDialogParent(&form);
+    // On an X server the window manager activates windows in its own time:
+    // the main window first, so that it does not take the activation back later.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     ASSERT_TRUE(openDialog("CornellExportDialog", &form, state, qt.platform(), form.runner()));
     auto* dialog = window<QDialog>("CornellExportDialog");
     ASSERT_NE(dialog, nullptr);
@@ -53,7 +58,7 @@ TEST_F(BoxInFront, ErrorFromTheCornellExportStandsInFrontOfIt) {
     dialog->raise();
     dialog->activateWindow();
     QApplication::setActiveWindow(dialog);
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     QLineEdit* power = dialog->findChild<QLineEdit*>();
     ASSERT_NE(power, nullptr);
     power->setText(QStringLiteral("abc"));
@@ -72,7 +77,7 @@ TEST_F(BoxInFront, ErrorFromTheCornellExportStandsInFrontOfIt) {
         poll.stop();
         seen = box;
         parent = box->parentWidget();
-        onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+        onTop = box->windowHandle() && (box->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
         transient = box->windowHandle() && box->windowHandle()->transientParent() == dialog->windowHandle();
         if (const QString path = qEnvironmentVariable("KAVRO_FRONT_SHOT"); !path.isEmpty()) {
             EXPECT_TRUE(box->screen()->grabWindow(0).save(path, "PNG")) << path.toStdString();
@@ -96,8 +101,7 @@ TEST_F(BoxInFront, ErrorFromTheCornellExportStandsInFrontOfIt) {
 // What a window started from a dialog looked like once it was up.
 struct SeenWindow {
     bool came = false;
-    bool onTop = false;        // the toolkit's flag
-    bool onTopNative = false;  // what the window system was told
+    bool onTop = false;  // what the window system was told
     // Under an X server: the share of the window's pixels that the screen
     // shows as the window draws them (1: nothing of ours covers it).
     double shownShare = -1;
@@ -163,8 +167,7 @@ SeenWindow runStartCase(const StartCase& c) {
         if (!w || !w->isVisible()) return;
         if (++polls < 15) return;
         seen.came = true;
-        seen.onTop = w->windowFlags() & Qt::WindowStaysOnTopHint;
-        seen.onTopNative = w->windowHandle() && (w->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+        seen.onTop = w->windowHandle() && (w->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
         if (QGuiApplication::platformName() == QLatin1String("xcb")) seen.shownShare = shareShown(w);
         if (const QString folder = qEnvironmentVariable("KAVRO_FRONT_SHOT_DIR"); !folder.isEmpty() && c.shot) {
             EXPECT_TRUE(w->screen()->grabWindow(0).save(folder + QLatin1Char('/') + QLatin1String(c.shot), "PNG"));
@@ -287,7 +290,6 @@ TEST_F(BoxInFront, WindowsStartedBesideADialogOnTopStandInFront) {
         const SeenWindow seen = runStartCase(c);
         ASSERT_TRUE(seen.came);
         EXPECT_TRUE(seen.onTop);
-        EXPECT_TRUE(seen.onTopNative);
         if (seen.shownShare >= 0) {
             EXPECT_GT(seen.shownShare, 0.97);
         }
@@ -298,9 +300,10 @@ TEST_F(BoxInFront, WindowsStartedBesideADialogOnTopStandInFront) {
 }
 
 
-bool keepsOnTopEverywhere(const QWidget* w) {
-    return (w->windowFlags() & Qt::WindowStaysOnTopHint) && w->windowHandle() &&
-           (w->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+// What stacks the window: the flag the window system is told. The toolkit's
+// flag says only what a window keeps for its own reason.
+bool keepsOnTop(const QWidget* w) {
+    return w->windowHandle() && (w->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
 }
 
 bool keepsOnTopAnywhere(const QWidget* w) {
@@ -330,7 +333,7 @@ TEST(StartedWindowsInFront, KeepOnTopOnlyWhileAnotherOfOursDoes) {
 
     showAndLook(topmost);
     showAndLook(started);
-    EXPECT_TRUE(keepsOnTopEverywhere(&started)) << "opened while a dialog keeps on top";
+    EXPECT_TRUE(keepsOnTop(&started)) << "opened while a dialog keeps on top";
     started.hide();
 
     topmost.hide();
@@ -346,6 +349,85 @@ TEST(StartedWindowsInFront, KeepOnTopOnlyWhileAnotherOfOursDoes) {
     main.hide();
     showAndLook(main);
     EXPECT_FALSE(keepsOnTopAnywhere(&main));
+}
+
+// The flag a window got for another goes with that window and is passed on
+// to no one; only a window that keeps on top for its own reason (its kind,
+// the user's choice, its own code) passes it on, to windows and boxes alike.
+TEST(StartedWindowsInFront, TheFlagGoesWithTheWindowItWasSetFor) {
+    QtPlatform qt;
+    QMainWindow main;
+    main.show();
+    QDialog topmost(&main, Qt::Tool | Qt::WindowStaysOnTopHint);
+    QDialog first(&main);
+    QDialog later(&main);
+    QDialog chosen(&main);
+    QDialog ownCode(&main);
+    qt.registerWindow("Chosen", &chosen);
+    const auto showAndLook = [](QWidget& w) {
+        w.show();
+        QApplication::processEvents();
+    };
+    const auto hideAndLook = [](QWidget& w) {
+        w.hide();
+        QApplication::processEvents();
+    };
+
+    showAndLook(topmost);
+    showAndLook(first);
+    ASSERT_TRUE(keepsOnTop(&first));
+    hideAndLook(topmost);
+    EXPECT_TRUE(first.isVisible());
+    EXPECT_FALSE(keepsOnTopAnywhere(&first)) << "the window it was set for hid";
+    showAndLook(later);
+    EXPECT_FALSE(keepsOnTopAnywhere(&later)) << "passed on by a window that kept on top for another";
+    {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("KAVRO"), QStringLiteral("Done."), QMessageBox::Ok,
+                        &first);
+        standInFront(&box);
+        showAndLook(box);
+        EXPECT_FALSE(keepsOnTopAnywhere(&box)) << "a box asked by a window that kept on top for another";
+    }
+    hideAndLook(first);
+    hideAndLook(later);
+
+    showAndLook(topmost);
+    showAndLook(first);
+    {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("KAVRO"), QStringLiteral("Done."), QMessageBox::Ok,
+                        &first);
+        standInFront(&box);
+        showAndLook(box);
+        EXPECT_TRUE(keepsOnTop(&box)) << "a box while a dialog keeps on top of its own";
+        topmost.close();
+        QApplication::processEvents();
+        EXPECT_FALSE(keepsOnTopAnywhere(&box)) << "the window it was set for closed";
+        EXPECT_FALSE(keepsOnTopAnywhere(&first)) << "the window it was set for closed";
+    }
+    hideAndLook(first);
+    EXPECT_FALSE(keepsOnTopAnywhere(&first));
+
+    showAndLook(chosen);
+    qt.setTopmost("Chosen", true);
+    QApplication::processEvents();
+    showAndLook(first);
+    EXPECT_TRUE(keepsOnTop(&first)) << "the user's choice passes it on";
+    qt.setTopmost("Chosen", false);
+    QApplication::processEvents();
+    EXPECT_FALSE(keepsOnTopAnywhere(&first)) << "the user switched it off";
+    hideAndLook(first);
+    hideAndLook(chosen);
+
+    // A window that got the flag for another and then sets its own keeps it.
+    showAndLook(topmost);
+    showAndLook(ownCode);
+    ASSERT_TRUE(keepsOnTop(&ownCode));
+    ownCode.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    showAndLook(ownCode);
+    hideAndLook(topmost);
+    EXPECT_TRUE(keepsOnTop(&ownCode)) << "its own code chose to keep on top";
+    showAndLook(later);
+    EXPECT_TRUE(keepsOnTop(&later)) << "passed on by a window that keeps on top of its own";
 }
 
 }  // namespace

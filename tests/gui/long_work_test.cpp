@@ -11,6 +11,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <thread>
@@ -75,12 +76,26 @@ QPushButton* buttonNamed(QWidget* window, const QString& text) {
     return nullptr;
 }
 
+// On an X server the window manager hands the activation on in its own time,
+// and a window shown just before may take it back: asked again until it stays.
 void makeActive(QWidget* window) {
     window->show();
-    window->raise();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    QApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    int kept = 0;
+    do {
+        if (QApplication::activeWindow() != window) {
+            kept = 0;
+            window->raise();
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+        } else {
+            ++kept;
+        }
+        QApplication::processEvents();
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) break;
+        QThread::msleep(20);
+    } while (kept < 5 && clock.elapsed() < 3000);
 }
 
 // What the progress box looked like and what the clicks did while the work ran.
@@ -103,7 +118,8 @@ void watchWork(QTimer& timer, SeenDuringWork& seen, QWidget* starter, QPushButto
         if (!clock->isValid()) {
             clock->start();
             seen.boxParent = box->parentWidget();
-            seen.boxOnTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+            // What stacks it: the flag the window system is told.
+            seen.boxOnTop = box->windowHandle() && (box->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
             seen.boxBelongsToStarter = box->windowHandle() && starter->windowHandle() &&
                                        box->windowHandle()->transientParent() == starter->windowHandle();
             QObject::connect(otherButton, &QPushButton::clicked, [&seen] { seen.otherWindowTookClick = true; });
@@ -182,6 +198,7 @@ TEST(LongWorkTest, WorkFromTheMainWindowPutsTheBoxBeforeIt) {
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->parentWidget(), &main);
         EXPECT_FALSE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_FALSE(box->windowHandle() && (box->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
     }
 }
 

@@ -70,6 +70,9 @@ protected:
         inputs.programFile = work + "/no-such-program";
         inputs.currentFolder = work;
         result = form->startUp(inputs, false);
+        // Before the resize below, which a window manager may answer by
+        // taking the maximised state away.
+        startedMaximized = form->windowState() & Qt::WindowMaximized;
         form->resize(900, 600);
         QApplication::processEvents();
     }
@@ -103,6 +106,7 @@ protected:
     AppState state;
     std::unique_ptr<MainWindow> form;
     StartupResult result;
+    bool startedMaximized = false;
     int quits = 0;
 };
 
@@ -114,7 +118,7 @@ TEST_F(MainWindowFlow, FirstStartWithoutSettingsWritesDefaultsAtEnd) {
                                        .arg(KAVRO_VERSION_MAJOR)
                                        .arg(KAVRO_VERSION_MINOR)
                                        .arg(KAVRO_VERSION_PATCH));
-    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(startedMaximized);
     EXPECT_TRUE(scripted.messages.empty());
 
     // File > End asks even without a table; No ends the program.
@@ -470,7 +474,8 @@ TEST_F(MainWindowFlow, OptionsComesUpWithTheFocus) {
         trigger(QString::fromLatin1(id));
         QApplication::processEvents();
         ASSERT_TRUE(options->isVisible());
-        EXPECT_EQ(QApplication::activeWindow(), options);
+        // On an X server the window manager hands the activation on in its own time.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == options; }));
         QWidget* focus = options->focusWidget();
         ASSERT_NE(focus, nullptr);
         EXPECT_TRUE(focus->isVisible());

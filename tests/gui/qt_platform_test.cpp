@@ -113,7 +113,8 @@ SeenBox answerFirstBox(const QWidget* asker, const std::function<void()>& ask) {
         if (!box || box == asker || seen.came) return;
         seen.came = true;
         seen.parent = box->parentWidget();
-        seen.onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+        // What stacks it: the flag the window system is told.
+        seen.onTop = box->windowHandle() && (box->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
         seen.transientForParent = box->windowHandle() && seen.parent && seen.parent->windowHandle() &&
                                   box->windowHandle()->transientParent() == seen.parent->windowHandle();
         seen.width = box->width();
@@ -124,12 +125,26 @@ SeenBox answerFirstBox(const QWidget* asker, const std::function<void()>& ask) {
     return seen;
 }
 
+// On an X server the window manager hands the activation on in its own time,
+// and a window shown just before may take it back: asked again until it stays.
 void makeActive(QWidget* window) {
     window->show();
-    window->raise();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    QApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    int kept = 0;
+    do {
+        if (QApplication::activeWindow() != window) {
+            kept = 0;
+            window->raise();
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+        } else {
+            ++kept;
+        }
+        QApplication::processEvents();
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) break;
+        QThread::msleep(20);
+    } while (kept < 5 && clock.elapsed() < 3000);
 }
 
 // Every kind of box asked while a window that keeps itself on top is active

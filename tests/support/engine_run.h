@@ -19,12 +19,19 @@
 
 namespace kavro {
 
-// The test fails when the engine does not end with status 0.
-inline std::function<void(const ProcessRequest&)> runsForReal(std::string engine) {
-    return [engine = std::move(engine)](const ProcessRequest& asked) {
+// The test fails when the engine does not end with status 0, or is still
+// running after `limitMs` (it is ended then).
+inline std::function<void(const ProcessRequest&)> runsForReal(std::string engine, int limitMs = kRunToEndLimitMs) {
+    return [engine = std::move(engine), limitMs](const ProcessRequest& asked) {
         ProcessRequest run = asked;
         run.program = engine;
-        EXPECT_EQ(runToEnd(run), 0) << engine << ": " << readWholeFile(asked.stdoutFile).value_or("");
+        const ProcessResult end = runToEnd(run, limitMs);
+        if (end.timedOut) {
+            ADD_FAILURE() << engine << " still ran after " << limitMs << " ms and was ended";
+            return;
+        }
+        EXPECT_TRUE(end.started) << engine << ": " << end.error;
+        EXPECT_EQ(end.exitCode, 0) << engine << ": " << readWholeFile(asked.stdoutFile).value_or("");
     };
 }
 

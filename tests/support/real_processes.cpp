@@ -1,9 +1,10 @@
 #include "support/real_processes.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/platform/posix_process.h"
@@ -12,13 +13,22 @@ namespace kavro {
 
 ProcessResult RealProcesses::start(const ProcessRequest& request) {
     ProcessResult result = startOwnedProcess(request);
-    if (result.started && request.wait) {
-        int status = 0;
-        ::waitpid(static_cast<pid_t>(result.pid), &status, 0);
-        result.finished = true;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!result.started || !request.wait) return result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.timeoutMs);
+    while (true) {
+        if (const std::optional<int> code = collectExitStatus(result.pid)) {
+            result.finished = true;
+            result.exitCode = *code;
+            return result;
+        }
+        if (request.timeoutMs > 0 && std::chrono::steady_clock::now() >= deadline) {
+            killOwnedProcess(result.pid);
+            result.timedOut = true;
+            result.error = "time-out";
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return result;
 }
 
 bool RealProcesses::isRunning(std::int64_t pid) { return !exitStatus(pid).has_value(); }
@@ -36,10 +46,10 @@ void RealProcesses::terminate(std::int64_t pid) {
     ended_[pid] = -1;
 }
 
-int runToEnd(ProcessRequest request) {
+ProcessResult runToEnd(ProcessRequest request, int limitMs) {
     request.wait = true;
-    request.timeoutMs = 0;
-    return RealProcesses().start(request).exitCode;
+    request.timeoutMs = limitMs;
+    return RealProcesses().start(request);
 }
 
 std::string installedRscript() {

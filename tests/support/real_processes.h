@@ -31,9 +31,14 @@ struct RealProcessPlatform {
     operator Platform&() { return platform; }
 };
 
-// Runs a request to its end, waiting for it; its exit status (-1 when it did
-// not start or a signal ended it).
-int runToEnd(ProcessRequest request);
+// How long a test lets a program it runs to its end take: one that hangs is
+// ended then, so that the test fails instead of the whole run waiting.
+constexpr int kRunToEndLimitMs = 120'000;
+
+// Runs a request to its end, waiting up to `limitMs` for it: finished with
+// its exit status (-1 when a signal ended it), or timedOut once it was ended
+// with what it started, or not started.
+ProcessResult runToEnd(ProcessRequest request, int limitMs = kRunToEndLimitMs);
 
 // The path of Rscript on the search path, "" when R is not installed.
 std::string installedRscript();

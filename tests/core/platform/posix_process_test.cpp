@@ -10,7 +10,12 @@
 #include <fstream>
 #include <thread>
 
+#include <gtest/gtest-spi.h>
+#include <unistd.h>
+
 #include "core/util/files.h"
+#include "support/engine_run.h"
+#include "support/real_processes.h"
 
 namespace kavro {
 namespace {
@@ -24,7 +29,7 @@ std::optional<int> awaitEnd(std::int64_t pid) {
 
 // Ending an owned program ends what it started too (R starts helpers of its own).
 TEST(PosixProcess, EndingTheChildEndsItsProcessGroup) {
-    const std::string folder = testing::TempDir() + "/posix-process-group";
+    const std::string folder = testing::TempDir() + "/posix-process-group-" + std::to_string(::getpid());
     std::filesystem::create_directories(folder);
     ProcessRequest request;
     request.program = "/bin/sh";
@@ -66,6 +71,30 @@ TEST(PosixProcess, KillCollectsTheChildAndAMissingProgramIsToldAtOnce) {
     const ProcessResult missing = startOwnedProcess(request);
     EXPECT_FALSE(missing.started);
     EXPECT_EQ(missing.error, std::strerror(ENOENT));
+}
+
+// A test that runs a program to its end fails once the limit has passed,
+// naming the program, which is ended; one that ends in time gives its status.
+TEST(RealProcesses, AHungChildFailsTheTestInsteadOfHangingIt) {
+    ProcessRequest request;
+    request.program = "/bin/sh";
+    request.arguments = {"-c", "exit 3"};
+    const ProcessResult ended = runToEnd(request, 5000);
+    EXPECT_TRUE(ended.finished);
+    EXPECT_FALSE(ended.timedOut);
+    EXPECT_EQ(ended.exitCode, 3);
+
+    request.arguments = {"-c", "sleep 30"};
+    const auto from = std::chrono::steady_clock::now();
+    const ProcessResult hung = runToEnd(request, 300);
+    EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::seconds(5));
+    EXPECT_TRUE(hung.timedOut);
+    EXPECT_FALSE(hung.finished);
+    EXPECT_EQ(::kill(static_cast<pid_t>(hung.pid), 0), -1) << "ended and collected: no zombie left";
+
+    ProcessRequest sleeper;
+    sleeper.arguments = {"30"};
+    EXPECT_NONFATAL_FAILURE(runsForReal("/bin/sleep", 300)(sleeper), "/bin/sleep still ran after 300 ms and was ended");
 }
 
 }  // namespace

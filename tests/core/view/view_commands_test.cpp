@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "support/redraw.h"
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
@@ -251,7 +253,7 @@ TEST(ViewCommands, UserDefinedScaleOkChecksStoresAndApplies) {
 
 TEST(ViewCommands, ExtendedHeadLoadsOnceAndChecksReleveNumbersWhenSwitchedOn) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("kavro_ext_head_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const fs::path folder = fs::temp_directory_path() / ("kavro_ext_head_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     AppState state = tableOf(1, 3);
     state.runFolder = folder.string();

@@ -8,6 +8,8 @@
 #include <regex>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "core/app/app_state.h"
 #include "core/app/command_table.h"
 #include "core/app/settings.h"
@@ -38,7 +40,8 @@ class HelpManual : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::temp_directory_path() /
-               ("kavro-help-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("kavro-help-" + std::to_string(::getpid()) + "-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         writeFile(root / "bin" / "kavro", "");
         manual = root / "share" / "kavro" / "manual";

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "core/app/app_state.h"
 #include "core/app/command_table.h"
 #include "core/app/shell/help.h"
@@ -48,7 +50,8 @@ class ManualFromTheMenu : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::temp_directory_path() /
-               ("kavro-manual-links-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("kavro-manual-links-" + std::to_string(::getpid()) + "-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         fs::create_directories(root);
         std::ofstream(root / "kavro", std::ios::binary) << "";

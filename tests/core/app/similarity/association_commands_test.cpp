@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace kavro {
 namespace {
 
@@ -149,7 +151,7 @@ TEST(AssociationMarking, TakesTheBackupAndFindsRowsByIdAfterAReorder) {
 
 struct RtfFiles : Associations {
     std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("kavro_assoc_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                   ("kavro_assoc_" + std::to_string(::getpid()) + "_" +
                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     RtfFiles() {
         std::filesystem::create_directories(folder);

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs a command with an X server of its own (Xvfb) and a window manager
+# (openbox) on it, and stops both afterwards. The command finds the server in
+# KAVRO_X_DISPLAY, not in DISPLAY, so that only what asks for it uses it: the
+# window tests run on it when no platform is chosen for them (in ctest, those
+# of how windows stack). Fails, without running the command, when the server
+# or the window manager cannot be started.
+#   scripts/with_x.sh COMMAND [ARGUMENT...]
+set -euo pipefail
+if [ $# -eq 0 ]; then
+  echo "usage: $0 COMMAND [ARGUMENT...]" >&2
+  exit 2
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/kavro-x.XXXXXX")"
+server=""
+manager=""
+stop() {
+  local pid
+  for pid in $manager $server; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap stop EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+  echo "with_x.sh: $1" >&2
+  [ -s "$2" ] && sed 's/^/  /' "$2" >&2
+  exit 1
+}
+
+# Waits up to ten seconds for a file to have content, while `pid` runs.
+await() {
+  local file=$1 pid=$2 k
+  for ((k = 0; k < 100; k++)); do
+    [ -s "$file" ] && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# The server takes the first display number that is free (another server,
+# a lock file left behind) and writes it to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/server.log" 2>&1 &
+server=$!
+await "$work/display" "$server" || fail "Xvfb did not start" "$work/server.log"
+number="$(head -n 1 "$work/display")"
+[[ "$number" =~ ^[0-9]+$ ]] || fail "Xvfb named no display" "$work/server.log"
+
+# Openbox runs its start-up command once it manages the screen.
+DISPLAY=":$number" openbox --sm-disable --startup "touch '$work/managing'" >"$work/manager.log" 2>&1 &
+manager=$!
+for ((k = 0; k < 100; k++)); do
+  [ -e "$work/managing" ] && break
+  kill -0 "$manager" 2>/dev/null || fail "openbox did not start on :$number" "$work/manager.log"
+  sleep 0.1
+done
+[ -e "$work/managing" ] || fail "openbox did not take the screen of :$number" "$work/manager.log"
+
+set +e
+KAVRO_X_DISPLAY=":$number" "$@"
+status=$?
+set -e
+exit "$status"
