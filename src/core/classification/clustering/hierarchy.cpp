@@ -123,8 +123,6 @@ struct ActiveList {
 // The Lance-Williams update of d(k, a + b) from d(k, a), d(k, b), d(a, b).
 struct Update {
     Linkage linkage;
-    double alpha;  // flexible beta's
-    double beta;
     double operator()(double ka, double kb, double ab, double na, double nb, double nk) const {
         switch (linkage) {
             case Linkage::Single: return std::min(ka, kb);
@@ -132,7 +130,7 @@ struct Update {
             case Linkage::Average: return (na * ka + nb * kb) / (na + nb);
             case Linkage::McQuitty: return 0.5 * (ka + kb);
             case Linkage::WardD2: return ((na + nk) * ka + (nb + nk) * kb - nk * ab) / (na + nb + nk);
-            case Linkage::FlexibleBeta: return alpha * (ka + kb) + beta * ab;
+            case Linkage::FlexibleBeta: break;  // closestPairAsAgnes sums its own
             case Linkage::Centroid: {
                 // In hclust's order of operations, so that ties it makes are made here too.
                 const double s = na + nb;
@@ -143,19 +141,6 @@ struct Update {
         return ka;
     }
 };
-
-// Merges a and b (a < b) into b: the distances of every other active cluster to b.
-void mergeInto(Condensed& d, const ActiveList& active, std::int32_t a, std::int32_t b, double ab,
-               const std::vector<double>& size, const Update& update) {
-    const double na = size[static_cast<std::size_t>(a)], nb = size[static_cast<std::size_t>(b)];
-    for (std::int32_t k = active.first; k < active.end; k = active.next(k)) {
-        if (k == a || k == b) continue;
-        const double nk = size[static_cast<std::size_t>(k)];
-        const double ka = k < a ? d(k, a) : d(a, k);
-        double& kb = k < b ? d(k, b) : d(b, k);
-        kb = update(ka, kb, ab, na, nb, nk);
-    }
-}
 
 // hclust's own way (Murtagh's list of nearest neighbours, as stats::hclust
 // runs it), so that ties fall as they fall there: each step merges the
@@ -235,10 +220,12 @@ std::vector<Join> nearestNeighbourList(Condensed& d, std::int32_t n, const Updat
     return joins;
 }
 
-// A binary heap of the clusters by (their nearest distance, index).
-class NearestHeap {
+// A binary heap of the clusters by (their bound, the higher index first);
+// those with no later cluster (or gone) last.
+class BoundHeap {
 public:
-    explicit NearestHeap(const std::vector<double>& key) : key_(key), heap_(key.size()), at_(key.size()) {
+    BoundHeap(const std::vector<double>& bound, const std::vector<std::int32_t>& nearest)
+        : bound_(bound), nearest_(nearest), heap_(bound.size()), at_(bound.size()) {
         std::iota(heap_.begin(), heap_.end(), 0);
         std::iota(at_.begin(), at_.end(), 0);
         for (std::size_t i = heap_.size() / 2; i-- > 0;) down(i);
@@ -252,8 +239,10 @@ public:
 
 private:
     bool less(std::int32_t x, std::int32_t y) const {
-        const double kx = key_[static_cast<std::size_t>(x)], ky = key_[static_cast<std::size_t>(y)];
-        return kx < ky || (kx == ky && x < y);
+        const bool ex = nearest_[static_cast<std::size_t>(x)] == kNone, ey = nearest_[static_cast<std::size_t>(y)] == kNone;
+        if (ex != ey) return ey;
+        const double kx = bound_[static_cast<std::size_t>(x)], ky = bound_[static_cast<std::size_t>(y)];
+        return kx < ky || (kx == ky && x > y);
     }
     void swapAt(std::size_t p, std::size_t q) {
         std::swap(heap_[p], heap_[q]);
@@ -279,66 +268,95 @@ private:
             p = best;
         }
     }
-    const std::vector<double>& key_;
+
+public:
+    static constexpr std::int32_t kNone = -1;   // no later cluster
+    static constexpr std::int32_t kStale = -2;  // to be searched again
+
+private:
+    const std::vector<double>& bound_;
+    const std::vector<std::int32_t>& nearest_;
     std::vector<std::int32_t> heap_;
     std::vector<std::size_t> at_;
 };
 
-// Always the closest pair next; for updates that can bring clusters closer
-// than the pair just merged.
-std::vector<Join> generic(Condensed& d, std::int32_t n, const Update& update, Reporter& report) {
+// agnes's way, for flexible beta (its update depends on the order of the
+// merges): each step the closest pair of clusters k < j and, of equal
+// pairs, the last in agnes's scan (the highest k, then the highest j); the
+// merged cluster keeps k, which is its lowest relevé, and its distances are
+// summed in agnes's order, alpha d(q, k) + alpha d(q, j) + beta d(k, j),
+// with agnes's beta = 1 - 2 alpha.
+// Each cluster i keeps a bound that no distance to a later cluster is below
+// and, where that is met, the latest such cluster; a pair is taken when the
+// top of the heap meets its bound, else that cluster is searched again.
+std::vector<Join> closestPairAsAgnes(Condensed& d, std::int32_t n, double alpha, Reporter& report) {
+    constexpr std::int32_t kNone = BoundHeap::kNone, kStale = BoundHeap::kStale;
+    const double beta = 1 - 2 * alpha;
     ActiveList active(n);
-    std::vector<double> size(static_cast<std::size_t>(n), 1.0);
-    std::vector<std::int32_t> lowest(static_cast<std::size_t>(n));
-    std::iota(lowest.begin(), lowest.end(), 0);
-    std::vector<std::int32_t> nearest(static_cast<std::size_t>(n), -1);
-    std::vector<double> nearestDistance(static_cast<std::size_t>(n), kInfinity);
-    // The nearest of the active clusters after i; mindist stays a lower bound
-    // of it between searches.
+    std::vector<std::int32_t> nearest(static_cast<std::size_t>(n), kNone);
+    std::vector<double> bound(static_cast<std::size_t>(n), kInfinity);
     const auto search = [&](std::int32_t i) {
         double min = kInfinity;
-        std::int32_t best = -1;
+        std::int32_t best = kNone;
         for (std::int32_t k = active.next(i); k < active.end; k = active.next(k)) {
             const double v = d(i, k);
-            if (v < min || best < 0) {
+            if (v <= min || best == kNone) {
                 min = v;
                 best = k;
             }
         }
         nearest[static_cast<std::size_t>(i)] = best;
-        nearestDistance[static_cast<std::size_t>(i)] = best < 0 ? kInfinity : min;
+        bound[static_cast<std::size_t>(i)] = best == kNone ? kInfinity : min;
     };
     for (std::int32_t i = 0; i < n; ++i) search(i);
-    NearestHeap heap(nearestDistance);
+    BoundHeap heap(bound, nearest);
     std::vector<Join> joins;
     joins.reserve(static_cast<std::size_t>(n) - 1);
     for (std::int32_t step = 0; step < n - 1; ++step) {
-        std::int32_t a = heap.top();
-        while (nearestDistance[static_cast<std::size_t>(a)] != d(a, nearest[static_cast<std::size_t>(a)])) {
-            search(a);
-            heap.changed(a);
-            a = heap.top();
+        std::int32_t k = heap.top();
+        for (;;) {
+            const std::int32_t j = nearest[static_cast<std::size_t>(k)];
+            if (j >= 0 && bound[static_cast<std::size_t>(k)] == d(k, j)) break;
+            search(k);
+            heap.changed(k);
+            k = heap.top();
         }
-        const std::int32_t b = nearest[static_cast<std::size_t>(a)];
-        const double ab = nearestDistance[static_cast<std::size_t>(a)];
-        joins.push_back({lowest[static_cast<std::size_t>(a)], lowest[static_cast<std::size_t>(b)], ab});
-        mergeInto(d, active, a, b, ab, size, update);
-        active.remove(a);
-        nearestDistance[static_cast<std::size_t>(a)] = kInfinity;
-        heap.changed(a);
-        size[static_cast<std::size_t>(b)] += size[static_cast<std::size_t>(a)];
-        lowest[static_cast<std::size_t>(b)] = std::min(lowest[static_cast<std::size_t>(a)], lowest[static_cast<std::size_t>(b)]);
-        for (std::int32_t k = active.first; k < b; k = active.next(k)) {
-            if (k < a && nearest[static_cast<std::size_t>(k)] == a) nearest[static_cast<std::size_t>(k)] = b;
-            const double v = d(k, b);
-            if (v < nearestDistance[static_cast<std::size_t>(k)]) {
-                nearest[static_cast<std::size_t>(k)] = b;
-                nearestDistance[static_cast<std::size_t>(k)] = v;
-                heap.changed(k);
+        const std::int32_t j = nearest[static_cast<std::size_t>(k)];
+        const double kj = bound[static_cast<std::size_t>(k)];
+        joins.push_back({k, j, kj});
+        active.remove(j);
+        nearest[static_cast<std::size_t>(j)] = kNone;
+        heap.changed(j);
+        // The new distances; k's own search runs along.
+        double kMin = kInfinity;
+        std::int32_t kNearest = kNone;
+        for (std::int32_t q = active.first; q < active.end; q = active.next(q)) {
+            if (q == k) continue;
+            auto& nq = nearest[static_cast<std::size_t>(q)];
+            if (nq == j) nq = kStale;
+            double& qk = q < k ? d(q, k) : d(k, q);
+            const double qj = q < j ? d(q, j) : d(j, q);
+            qk = alpha * qk + alpha * qj + beta * kj;
+            if (q > k) {
+                if (qk <= kMin || kNearest == kNone) {
+                    kMin = qk;
+                    kNearest = q;
+                }
+                continue;
+            }
+            // k is the latest cluster met at q's bound only where q knows the cluster met there.
+            auto& bq = bound[static_cast<std::size_t>(q)];
+            if (qk < bq) {
+                bq = qk;
+                nq = k;
+                heap.changed(q);
+            } else if (qk == bq && nq >= 0 && k > nq) {
+                nq = k;
             }
         }
-        search(b);
-        heap.changed(b);
+        nearest[static_cast<std::size_t>(k)] = kNearest;
+        bound[static_cast<std::size_t>(k)] = kNearest == kNone ? kInfinity : kMin;
+        heap.changed(k);
         if ((step & 63) == 0) report.at(step);
     }
     return joins;
@@ -485,11 +503,10 @@ Dendrogram clusterMatrix(std::vector<double>& condensed, std::int32_t n, Linkage
     if (squared)
         for (double& v : condensed) v *= v;
     Condensed d(condensed, n);
-    const Update update{linkage, (1 - beta) / 2, beta};
     Reporter report(progress, n - 1);
     // Flexible beta follows R's agnes, the others hclust.
-    std::vector<Join> joins = linkage == Linkage::FlexibleBeta ? generic(d, n, update, report)
-                                                                : nearestNeighbourList(d, n, update, report);
+    std::vector<Join> joins = linkage == Linkage::FlexibleBeta ? closestPairAsAgnes(d, n, (1 - beta) / 2, report)
+                                                                : nearestNeighbourList(d, n, Update{linkage}, report);
     if (linkage == Linkage::WardD2)
         for (Join& j : joins) j.height = std::sqrt(std::max(0.0, j.height));
     report.at(n - 1);

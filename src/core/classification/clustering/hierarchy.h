@@ -6,9 +6,10 @@
 // McQuitty, Ward (ward.D2), centroid and median by hclust's own algorithm
 // (the closest pair each step, the first of equals, the merged cluster
 // known by its lowest relevé); flexible beta (whose update depends on the
-// order of the merges) as agnes does. Centroid and median run on the
-// squared distances, as hclust(d^2, ...) does, and give their heights on
-// that scale; their merges can come out of height order.
+// order of the merges) by agnes's (the closest pair each step, the last of
+// equals in its scan, the update summed in its order). Centroid and median
+// run on the squared distances, as hclust(d^2, ...) does, and give their
+// heights on that scale; their merges can come out of height order.
 
 #include <cstdint>
 #include <functional>

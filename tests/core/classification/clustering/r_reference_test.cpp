@@ -189,31 +189,37 @@ TEST(ClusteringAgainstR, GowerOverASpeciesOfOneCoverEverywhere) {
 }
 
 // Tied distances (make_ties_reference.R): hclust's tree to the merge, its
-// heights and its leaf order, for every linkage it has. Which of equal pairs
-// merges first decides the merge matrix, the order and the partitions cut
-// inside a height (15 merges at height 0 here), so any other tie rule shows.
+// heights and its leaf order, for every linkage it has, and agnes's tree for
+// flexible beta. Which of equal pairs merges first decides the merge matrix,
+// the order and the partitions cut inside a height (15 merges at height 0 in
+// ties_x), so any other tie rule shows; in the two small random tables
+// flexible beta meets ties that agnes's order of the sum decides. agnes
+// lists the cluster it keeps first and lays out its leaves so: the tree is
+// the same in hclust's form.
 TEST(ClusteringAgainstR, TiedDistancesGiveHclustsTree) {
-    const SparseReleves x = referenceData("ties_x.txt");
-    ASSERT_EQ(x.releves, 26);
-    const auto merges = records("ties_reference.txt", 'M', 1);
-    const auto heights = records("ties_reference.txt", 'H', 1);
-    const auto orders = records("ties_reference.txt", 'O', 1);
-    ASSERT_EQ(merges.size(), 7u);
+    const auto merges = records("ties_reference.txt", 'M', 3);
+    const auto heights = records("ties_reference.txt", 'H', 3);
+    const auto orders = records("ties_reference.txt", 'O', 3);
+    ASSERT_EQ(merges.size(), 30u);
     ASSERT_EQ(heights.size(), merges.size());
     ASSERT_EQ(orders.size(), merges.size());
-    const auto measure = PairMeasure::mulva(x, MulvaResemblance::Manhattan);
     for (std::size_t k = 0; k < merges.size(); ++k) {
-        const std::string& linkage = merges[k].key[0];
-        SCOPED_TRACE("linkage " + linkage);
-        const Dendrogram t = clusterReleves(measure, static_cast<Linkage>(std::stoi(linkage)), 0, {}, 1);
+        const auto& key = merges[k].key;
+        SCOPED_TRACE(key[0] + " linkage " + key[1] + " beta " + key[2]);
+        const auto linkage = static_cast<Linkage>(std::stoi(key[1]));
+        const auto measure = PairMeasure::mulva(referenceData(key[0] + ".txt"), MulvaResemblance::Manhattan);
+        const Dendrogram t = clusterReleves(measure, linkage, std::stod(key[2]), {}, 1);
         ASSERT_EQ(t.merge.size() * 2, merges[k].numbers.size());
         for (std::size_t s = 0; s < t.merge.size(); ++s) {
-            EXPECT_EQ(t.merge[s].first, merges[k].numbers[2 * s]) << "merge " << s + 1;
-            EXPECT_EQ(t.merge[s].second, merges[k].numbers[2 * s + 1]) << "merge " << s + 1;
+            auto theirs = std::make_pair(static_cast<std::int32_t>(merges[k].numbers[2 * s]),
+                                         static_cast<std::int32_t>(merges[k].numbers[2 * s + 1]));
+            if (linkage == Linkage::FlexibleBeta && theirs != t.merge[s]) std::swap(theirs.first, theirs.second);
+            EXPECT_EQ(t.merge[s], theirs) << "merge " << s + 1;
         }
         ASSERT_EQ(t.height.size(), heights[k].numbers.size());
         for (std::size_t s = 0; s < t.height.size(); ++s)
             expectNear(heights[k].numbers[s], t.height[s], "height " + std::to_string(s + 1));
+        if (linkage == Linkage::FlexibleBeta) continue;
         std::vector<double> order;
         for (const std::int32_t leaf : t.order) order.push_back(leaf + 1);
         EXPECT_EQ(order, orders[k].numbers);
