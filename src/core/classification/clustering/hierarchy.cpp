@@ -446,9 +446,9 @@ std::vector<Join> minimumSpanningTree(const PairMeasure& measure, std::size_t th
 
 }  // namespace
 
-std::int64_t mostMatrixReleves() {
+std::int64_t mostMatrixReleves(std::int64_t limitBytes) {
     // n (n - 1) / 2 doubles within the limit.
-    const double pairs = static_cast<double>(kDistanceMatrixLimitBytes) / sizeof(double);
+    const double pairs = static_cast<double>(limitBytes) / sizeof(double);
     auto n = static_cast<std::int64_t>((1 + std::sqrt(1 + 8 * pairs)) / 2);
     while (n * (n - 1) / 2 > static_cast<std::int64_t>(pairs)) --n;
     return n;
@@ -516,25 +516,36 @@ Dendrogram clusterMatrix(std::vector<double>& condensed, std::int32_t n, Linkage
 Dendrogram clusterReleves(const PairMeasure& measure, Linkage linkage, double beta, const ClusteringProgress& progress,
                           std::size_t threads) {
     const std::int32_t n = measure.size();
+    // The work in parts of one run: part p of parts reports p..p + 1 of it.
+    const auto part = [&](std::int64_t p, std::int64_t parts) -> ClusteringProgress {
+        if (!progress) return {};
+        return [&progress, p, parts](std::int64_t done, std::int64_t total) {
+            return progress(p * 1000 + done * 1000 / std::max<std::int64_t>(1, total), parts * 1000);
+        };
+    };
+    std::int64_t first = 0, parts = 2;  // the distances, then the merging
     if (linkage == Linkage::Single) {
-        // Without two merges of one height the tree is the only one and the
-        // spanning tree gives it; with them hclust's order among them comes
-        // from the matrix, where it fits.
-        const std::vector<Join> edges = minimumSpanningTree(measure, threads, progress);
+        // Without two merges of one height the spanning tree gives the only
+        // tree. With them hclust's order among them comes from the matrix
+        // while that is small: the order follows each cluster's nearest
+        // distances as hclust found them on its way, which neither the tree
+        // nor the tied pairs hold, so beyond it the tree's own order stands
+        // (merges of one height by the relevés of their edges).
+        const bool small = n <= mostMatrixReleves(kSingleLinkageMatrixLimitBytes);
+        if (!small) return dendrogramOf(minimumSpanningTree(measure, threads, progress), n);
+        const std::vector<Join> edges = minimumSpanningTree(measure, threads, part(0, 3));
         const bool tied = std::adjacent_find(edges.begin(), edges.end(), [](const Join& x, const Join& y) {
                               return x.height == y.height;
                           }) != edges.end();
-        if (!tied || n > mostMatrixReleves()) return dendrogramOf(edges, n);
+        if (!tied) {
+            if (progress && !progress(3000, 3000)) throw ClusteringCancelled{};
+            return dendrogramOf(edges, n);
+        }
+        first = 1;
+        parts = 3;
     }
-    // Half the work the distances, half the merging.
-    const auto half = [&](std::int64_t offset) -> ClusteringProgress {
-        if (!progress) return {};
-        return [&progress, offset](std::int64_t done, std::int64_t total) {
-            return progress(offset + done * 1000 / std::max<std::int64_t>(1, total), 2000);
-        };
-    };
-    std::vector<double> d = distanceMatrix(measure, half(0), threads);
-    return clusterMatrix(d, n, linkage, beta, half(1000));
+    std::vector<double> d = distanceMatrix(measure, part(first, parts), threads);
+    return clusterMatrix(d, n, linkage, beta, part(first + 1, parts));
 }
 
 std::vector<std::int32_t> clusterLevels(const Dendrogram& tree, std::int32_t most) {
