@@ -220,11 +220,24 @@ std::vector<Join> nearestNeighbourList(Condensed& d, std::int32_t n, const Updat
     return joins;
 }
 
-// A binary heap of the clusters by (their bound, the higher index first);
-// those with no later cluster (or gone) last.
+// A pair of clusters as agnes ranks it: the nearer first and, of equal
+// distances, the later in its scan (the higher lower name, then the higher
+// upper name; a cluster's name is its lowest relevé).
+struct PairKey {
+    double distance;
+    std::int32_t lo, hi;
+    bool operator<(const PairKey& o) const {
+        if (distance != o.distance) return distance < o.distance;
+        return lo != o.lo ? lo > o.lo : hi > o.hi;
+    }
+    bool operator==(const PairKey& o) const = default;
+};
+
+// A binary heap of the rows by their bounds; rows with no later cluster
+// (or gone) last.
 class BoundHeap {
 public:
-    BoundHeap(const std::vector<double>& bound, const std::vector<std::int32_t>& nearest)
+    BoundHeap(const std::vector<PairKey>& bound, const std::vector<std::int32_t>& nearest)
         : bound_(bound), nearest_(nearest), heap_(bound.size()), at_(bound.size()) {
         std::iota(heap_.begin(), heap_.end(), 0);
         std::iota(at_.begin(), at_.end(), 0);
@@ -236,13 +249,16 @@ public:
         up(p);
         down(at_[static_cast<std::size_t>(i)]);
     }
+    static constexpr std::int32_t kNone = -1;   // no later cluster
+    static constexpr std::int32_t kStale = -2;  // to be searched again
 
 private:
     bool less(std::int32_t x, std::int32_t y) const {
         const bool ex = nearest_[static_cast<std::size_t>(x)] == kNone, ey = nearest_[static_cast<std::size_t>(y)] == kNone;
         if (ex != ey) return ey;
-        const double kx = bound_[static_cast<std::size_t>(x)], ky = bound_[static_cast<std::size_t>(y)];
-        return kx < ky || (kx == ky && x > y);
+        const PairKey &kx = bound_[static_cast<std::size_t>(x)], &ky = bound_[static_cast<std::size_t>(y)];
+        if (kx < ky) return true;
+        return !(ky < kx) && x > y;
     }
     void swapAt(std::size_t p, std::size_t q) {
         std::swap(heap_[p], heap_[q]);
@@ -268,95 +284,107 @@ private:
             p = best;
         }
     }
-
-public:
-    static constexpr std::int32_t kNone = -1;   // no later cluster
-    static constexpr std::int32_t kStale = -2;  // to be searched again
-
-private:
-    const std::vector<double>& bound_;
+    const std::vector<PairKey>& bound_;
     const std::vector<std::int32_t>& nearest_;
     std::vector<std::int32_t> heap_;
     std::vector<std::size_t> at_;
 };
 
 // agnes's way, for flexible beta (its update depends on the order of the
-// merges): each step the closest pair of clusters k < j and, of equal
-// pairs, the last in agnes's scan (the highest k, then the highest j); the
-// merged cluster keeps k, which is its lowest relevé, and its distances are
-// summed in agnes's order, alpha d(q, k) + alpha d(q, j) + beta d(k, j),
-// with agnes's beta = 1 - 2 alpha.
-// Each cluster i keeps a bound that no distance to a later cluster is below
-// and, where that is met, the latest such cluster; a pair is taken when the
-// top of the heap meets its bound, else that cluster is searched again.
+// merges): each step the closest pair of clusters k < j (by name, the
+// lowest relevé) and, of equal pairs, the last in agnes's scan (the
+// highest k, then the highest j); the merged cluster is named k and its
+// distances are summed in agnes's order, alpha d(q, k) + alpha d(q, j) +
+// beta d(k, j), with agnes's beta = 1 - 2 alpha.
+// A cluster is stored in the row of its highest relevé, so the clusters
+// left gather in the last rows of the matrix, which stay in the cache.
+// Each row keeps a bound that no pair with a later row ranks below and,
+// where that is met, the row of the pair; a pair is taken when the top of
+// the heap meets its bound, else that row is searched again.
 std::vector<Join> closestPairAsAgnes(Condensed& d, std::int32_t n, double alpha, Reporter& report) {
     constexpr std::int32_t kNone = BoundHeap::kNone, kStale = BoundHeap::kStale;
     const double beta = 1 - 2 * alpha;
     ActiveList active(n);
+    std::vector<std::int32_t> name(static_cast<std::size_t>(n));
+    std::iota(name.begin(), name.end(), 0);
     std::vector<std::int32_t> nearest(static_cast<std::size_t>(n), kNone);
-    std::vector<double> bound(static_cast<std::size_t>(n), kInfinity);
+    std::vector<PairKey> bound(static_cast<std::size_t>(n), PairKey{kInfinity, n, n});
+    const auto keyOf = [&](std::int32_t i, std::int32_t s, double v) {
+        const std::int32_t a = name[static_cast<std::size_t>(i)], b = name[static_cast<std::size_t>(s)];
+        return a < b ? PairKey{v, a, b} : PairKey{v, b, a};
+    };
     const auto search = [&](std::int32_t i) {
-        double min = kInfinity;
+        PairKey min{kInfinity, n, n};
         std::int32_t best = kNone;
-        for (std::int32_t k = active.next(i); k < active.end; k = active.next(k)) {
-            const double v = d(i, k);
-            if (v <= min || best == kNone) {
-                min = v;
-                best = k;
+        for (std::int32_t s = active.next(i); s < active.end; s = active.next(s)) {
+            const double v = d(i, s);
+            if (v <= min.distance || best == kNone) {
+                const PairKey key = keyOf(i, s, v);
+                if (best == kNone || key < min) {
+                    min = key;
+                    best = s;
+                }
             }
         }
         nearest[static_cast<std::size_t>(i)] = best;
-        bound[static_cast<std::size_t>(i)] = best == kNone ? kInfinity : min;
+        bound[static_cast<std::size_t>(i)] = best == kNone ? PairKey{kInfinity, n, n} : min;
     };
     for (std::int32_t i = 0; i < n; ++i) search(i);
     BoundHeap heap(bound, nearest);
     std::vector<Join> joins;
     joins.reserve(static_cast<std::size_t>(n) - 1);
     for (std::int32_t step = 0; step < n - 1; ++step) {
-        std::int32_t k = heap.top();
+        std::int32_t t = heap.top();
         for (;;) {
-            const std::int32_t j = nearest[static_cast<std::size_t>(k)];
-            if (j >= 0 && bound[static_cast<std::size_t>(k)] == d(k, j)) break;
-            search(k);
-            heap.changed(k);
-            k = heap.top();
+            const std::int32_t u = nearest[static_cast<std::size_t>(t)];
+            if (u >= 0 && bound[static_cast<std::size_t>(t)] == keyOf(t, u, d(t, u))) break;
+            search(t);
+            heap.changed(t);
+            // Just searched, the top is exact.
+            if (heap.top() == t) break;
+            t = heap.top();
         }
-        const std::int32_t j = nearest[static_cast<std::size_t>(k)];
-        const double kj = bound[static_cast<std::size_t>(k)];
-        joins.push_back({k, j, kj});
-        active.remove(j);
-        nearest[static_cast<std::size_t>(j)] = kNone;
-        heap.changed(j);
-        // The new distances; k's own search runs along.
-        double kMin = kInfinity;
-        std::int32_t kNearest = kNone;
+        // Rows t < u; the cluster goes on in row u, named by the lower name.
+        const std::int32_t u = nearest[static_cast<std::size_t>(t)];
+        const PairKey pair = bound[static_cast<std::size_t>(t)];
+        const double kj = pair.distance;
+        joins.push_back({pair.lo, pair.hi, kj});
+        active.remove(t);
+        nearest[static_cast<std::size_t>(t)] = kNone;
+        heap.changed(t);
+        name[static_cast<std::size_t>(u)] = pair.lo;
+        // The new distances; row u's own search runs along.
+        PairKey uMin{kInfinity, n, n};
+        std::int32_t uNearest = kNone;
         for (std::int32_t q = active.first; q < active.end; q = active.next(q)) {
-            if (q == k) continue;
-            auto& nq = nearest[static_cast<std::size_t>(q)];
-            if (nq == j) nq = kStale;
-            double& qk = q < k ? d(q, k) : d(k, q);
-            const double qj = q < j ? d(q, j) : d(j, q);
-            qk = alpha * qk + alpha * qj + beta * kj;
-            if (q > k) {
-                if (qk <= kMin || kNearest == kNone) {
-                    kMin = qk;
-                    kNearest = q;
+            if (q == u) continue;
+            double& qu = q < u ? d(q, u) : d(u, q);
+            const double qt = q < t ? d(q, t) : d(t, q);
+            qu = alpha * qu + alpha * qt + beta * kj;  // agnes's sum (its two first terms commute)
+            if (q > u) {
+                if (qu <= uMin.distance || uNearest == kNone) {
+                    const PairKey key = keyOf(u, q, qu);
+                    if (uNearest == kNone || key < uMin) {
+                        uMin = key;
+                        uNearest = q;
+                    }
                 }
                 continue;
             }
-            // k is the latest cluster met at q's bound only where q knows the cluster met there.
+            auto& nq = nearest[static_cast<std::size_t>(q)];
+            if (nq == t) nq = kStale;
+            // Pairs with other rows are as they were: the bound holds unless this one ranks below it.
             auto& bq = bound[static_cast<std::size_t>(q)];
-            if (qk < bq) {
-                bq = qk;
-                nq = k;
+            if (qu > bq.distance) continue;
+            if (const PairKey key = keyOf(q, u, qu); key < bq) {
+                bq = key;
+                nq = u;
                 heap.changed(q);
-            } else if (qk == bq && nq >= 0 && k > nq) {
-                nq = k;
             }
         }
-        nearest[static_cast<std::size_t>(k)] = kNearest;
-        bound[static_cast<std::size_t>(k)] = kNearest == kNone ? kInfinity : kMin;
-        heap.changed(k);
+        nearest[static_cast<std::size_t>(u)] = uNearest;
+        bound[static_cast<std::size_t>(u)] = uNearest == kNone ? PairKey{kInfinity, n, n} : uMin;
+        heap.changed(u);
         if ((step & 63) == 0) report.at(step);
     }
     return joins;
