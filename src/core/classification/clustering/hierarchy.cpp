@@ -123,8 +123,6 @@ struct ActiveList {
 // The Lance-Williams update of d(k, a + b) from d(k, a), d(k, b), d(a, b).
 struct Update {
     Linkage linkage;
-    double alpha;  // flexible beta's
-    double beta;
     double operator()(double ka, double kb, double ab, double na, double nb, double nk) const {
         switch (linkage) {
             case Linkage::Single: return std::min(ka, kb);
@@ -132,7 +130,7 @@ struct Update {
             case Linkage::Average: return (na * ka + nb * kb) / (na + nb);
             case Linkage::McQuitty: return 0.5 * (ka + kb);
             case Linkage::WardD2: return ((na + nk) * ka + (nb + nk) * kb - nk * ab) / (na + nb + nk);
-            case Linkage::FlexibleBeta: return alpha * (ka + kb) + beta * ab;
+            case Linkage::FlexibleBeta: break;  // closestPairAsAgnes sums its own
             case Linkage::Centroid: {
                 // In hclust's order of operations, so that ties it makes are made here too.
                 const double s = na + nb;
@@ -143,19 +141,6 @@ struct Update {
         return ka;
     }
 };
-
-// Merges a and b (a < b) into b: the distances of every other active cluster to b.
-void mergeInto(Condensed& d, const ActiveList& active, std::int32_t a, std::int32_t b, double ab,
-               const std::vector<double>& size, const Update& update) {
-    const double na = size[static_cast<std::size_t>(a)], nb = size[static_cast<std::size_t>(b)];
-    for (std::int32_t k = active.first; k < active.end; k = active.next(k)) {
-        if (k == a || k == b) continue;
-        const double nk = size[static_cast<std::size_t>(k)];
-        const double ka = k < a ? d(k, a) : d(a, k);
-        double& kb = k < b ? d(k, b) : d(b, k);
-        kb = update(ka, kb, ab, na, nb, nk);
-    }
-}
 
 // hclust's own way (Murtagh's list of nearest neighbours, as stats::hclust
 // runs it), so that ties fall as they fall there: each step merges the
@@ -235,10 +220,25 @@ std::vector<Join> nearestNeighbourList(Condensed& d, std::int32_t n, const Updat
     return joins;
 }
 
-// A binary heap of the clusters by (their nearest distance, index).
-class NearestHeap {
+// A pair of clusters as agnes ranks it: the nearer first and, of equal
+// distances, the later in its scan (the higher lower name, then the higher
+// upper name; a cluster's name is its lowest relevé).
+struct PairKey {
+    double distance;
+    std::int32_t lo, hi;
+    bool operator<(const PairKey& o) const {
+        if (distance != o.distance) return distance < o.distance;
+        return lo != o.lo ? lo > o.lo : hi > o.hi;
+    }
+    bool operator==(const PairKey& o) const = default;
+};
+
+// A binary heap of the rows by their bounds; rows with no later cluster
+// (or gone) last.
+class BoundHeap {
 public:
-    explicit NearestHeap(const std::vector<double>& key) : key_(key), heap_(key.size()), at_(key.size()) {
+    BoundHeap(const std::vector<PairKey>& bound, const std::vector<std::int32_t>& nearest)
+        : bound_(bound), nearest_(nearest), heap_(bound.size()), at_(bound.size()) {
         std::iota(heap_.begin(), heap_.end(), 0);
         std::iota(at_.begin(), at_.end(), 0);
         for (std::size_t i = heap_.size() / 2; i-- > 0;) down(i);
@@ -249,11 +249,16 @@ public:
         up(p);
         down(at_[static_cast<std::size_t>(i)]);
     }
+    static constexpr std::int32_t kNone = -1;   // no later cluster
+    static constexpr std::int32_t kStale = -2;  // to be searched again
 
 private:
     bool less(std::int32_t x, std::int32_t y) const {
-        const double kx = key_[static_cast<std::size_t>(x)], ky = key_[static_cast<std::size_t>(y)];
-        return kx < ky || (kx == ky && x < y);
+        const bool ex = nearest_[static_cast<std::size_t>(x)] == kNone, ey = nearest_[static_cast<std::size_t>(y)] == kNone;
+        if (ex != ey) return ey;
+        const PairKey &kx = bound_[static_cast<std::size_t>(x)], &ky = bound_[static_cast<std::size_t>(y)];
+        if (kx < ky) return true;
+        return !(ky < kx) && x > y;
     }
     void swapAt(std::size_t p, std::size_t q) {
         std::swap(heap_[p], heap_[q]);
@@ -279,66 +284,107 @@ private:
             p = best;
         }
     }
-    const std::vector<double>& key_;
+    const std::vector<PairKey>& bound_;
+    const std::vector<std::int32_t>& nearest_;
     std::vector<std::int32_t> heap_;
     std::vector<std::size_t> at_;
 };
 
-// Always the closest pair next; for updates that can bring clusters closer
-// than the pair just merged.
-std::vector<Join> generic(Condensed& d, std::int32_t n, const Update& update, Reporter& report) {
+// agnes's way, for flexible beta (its update depends on the order of the
+// merges): each step the closest pair of clusters k < j (by name, the
+// lowest relevé) and, of equal pairs, the last in agnes's scan (the
+// highest k, then the highest j); the merged cluster is named k and its
+// distances are summed in agnes's order, alpha d(q, k) + alpha d(q, j) +
+// beta d(k, j), with agnes's beta = 1 - 2 alpha.
+// A cluster is stored in the row of its highest relevé, so the clusters
+// left gather in the last rows of the matrix, which stay in the cache.
+// Each row keeps a bound that no pair with a later row ranks below and,
+// where that is met, the row of the pair; a pair is taken when the top of
+// the heap meets its bound, else that row is searched again.
+std::vector<Join> closestPairAsAgnes(Condensed& d, std::int32_t n, double alpha, Reporter& report) {
+    constexpr std::int32_t kNone = BoundHeap::kNone, kStale = BoundHeap::kStale;
+    const double beta = 1 - 2 * alpha;
     ActiveList active(n);
-    std::vector<double> size(static_cast<std::size_t>(n), 1.0);
-    std::vector<std::int32_t> lowest(static_cast<std::size_t>(n));
-    std::iota(lowest.begin(), lowest.end(), 0);
-    std::vector<std::int32_t> nearest(static_cast<std::size_t>(n), -1);
-    std::vector<double> nearestDistance(static_cast<std::size_t>(n), kInfinity);
-    // The nearest of the active clusters after i; mindist stays a lower bound
-    // of it between searches.
+    std::vector<std::int32_t> name(static_cast<std::size_t>(n));
+    std::iota(name.begin(), name.end(), 0);
+    std::vector<std::int32_t> nearest(static_cast<std::size_t>(n), kNone);
+    std::vector<PairKey> bound(static_cast<std::size_t>(n), PairKey{kInfinity, n, n});
+    const auto keyOf = [&](std::int32_t i, std::int32_t s, double v) {
+        const std::int32_t a = name[static_cast<std::size_t>(i)], b = name[static_cast<std::size_t>(s)];
+        return a < b ? PairKey{v, a, b} : PairKey{v, b, a};
+    };
     const auto search = [&](std::int32_t i) {
-        double min = kInfinity;
-        std::int32_t best = -1;
-        for (std::int32_t k = active.next(i); k < active.end; k = active.next(k)) {
-            const double v = d(i, k);
-            if (v < min || best < 0) {
-                min = v;
-                best = k;
+        PairKey min{kInfinity, n, n};
+        std::int32_t best = kNone;
+        for (std::int32_t s = active.next(i); s < active.end; s = active.next(s)) {
+            const double v = d(i, s);
+            if (v <= min.distance || best == kNone) {
+                const PairKey key = keyOf(i, s, v);
+                if (best == kNone || key < min) {
+                    min = key;
+                    best = s;
+                }
             }
         }
         nearest[static_cast<std::size_t>(i)] = best;
-        nearestDistance[static_cast<std::size_t>(i)] = best < 0 ? kInfinity : min;
+        bound[static_cast<std::size_t>(i)] = best == kNone ? PairKey{kInfinity, n, n} : min;
     };
     for (std::int32_t i = 0; i < n; ++i) search(i);
-    NearestHeap heap(nearestDistance);
+    BoundHeap heap(bound, nearest);
     std::vector<Join> joins;
     joins.reserve(static_cast<std::size_t>(n) - 1);
     for (std::int32_t step = 0; step < n - 1; ++step) {
-        std::int32_t a = heap.top();
-        while (nearestDistance[static_cast<std::size_t>(a)] != d(a, nearest[static_cast<std::size_t>(a)])) {
-            search(a);
-            heap.changed(a);
-            a = heap.top();
+        std::int32_t t = heap.top();
+        for (;;) {
+            const std::int32_t u = nearest[static_cast<std::size_t>(t)];
+            if (u >= 0 && bound[static_cast<std::size_t>(t)] == keyOf(t, u, d(t, u))) break;
+            search(t);
+            heap.changed(t);
+            // Just searched, the top is exact.
+            if (heap.top() == t) break;
+            t = heap.top();
         }
-        const std::int32_t b = nearest[static_cast<std::size_t>(a)];
-        const double ab = nearestDistance[static_cast<std::size_t>(a)];
-        joins.push_back({lowest[static_cast<std::size_t>(a)], lowest[static_cast<std::size_t>(b)], ab});
-        mergeInto(d, active, a, b, ab, size, update);
-        active.remove(a);
-        nearestDistance[static_cast<std::size_t>(a)] = kInfinity;
-        heap.changed(a);
-        size[static_cast<std::size_t>(b)] += size[static_cast<std::size_t>(a)];
-        lowest[static_cast<std::size_t>(b)] = std::min(lowest[static_cast<std::size_t>(a)], lowest[static_cast<std::size_t>(b)]);
-        for (std::int32_t k = active.first; k < b; k = active.next(k)) {
-            if (k < a && nearest[static_cast<std::size_t>(k)] == a) nearest[static_cast<std::size_t>(k)] = b;
-            const double v = d(k, b);
-            if (v < nearestDistance[static_cast<std::size_t>(k)]) {
-                nearest[static_cast<std::size_t>(k)] = b;
-                nearestDistance[static_cast<std::size_t>(k)] = v;
-                heap.changed(k);
+        // Rows t < u; the cluster goes on in row u, named by the lower name.
+        const std::int32_t u = nearest[static_cast<std::size_t>(t)];
+        const PairKey pair = bound[static_cast<std::size_t>(t)];
+        const double kj = pair.distance;
+        joins.push_back({pair.lo, pair.hi, kj});
+        active.remove(t);
+        nearest[static_cast<std::size_t>(t)] = kNone;
+        heap.changed(t);
+        name[static_cast<std::size_t>(u)] = pair.lo;
+        // The new distances; row u's own search runs along.
+        PairKey uMin{kInfinity, n, n};
+        std::int32_t uNearest = kNone;
+        for (std::int32_t q = active.first; q < active.end; q = active.next(q)) {
+            if (q == u) continue;
+            double& qu = q < u ? d(q, u) : d(u, q);
+            const double qt = q < t ? d(q, t) : d(t, q);
+            qu = alpha * qu + alpha * qt + beta * kj;  // agnes's sum (its two first terms commute)
+            if (q > u) {
+                if (qu <= uMin.distance || uNearest == kNone) {
+                    const PairKey key = keyOf(u, q, qu);
+                    if (uNearest == kNone || key < uMin) {
+                        uMin = key;
+                        uNearest = q;
+                    }
+                }
+                continue;
+            }
+            auto& nq = nearest[static_cast<std::size_t>(q)];
+            if (nq == t) nq = kStale;
+            // Pairs with other rows are as they were: the bound holds unless this one ranks below it.
+            auto& bq = bound[static_cast<std::size_t>(q)];
+            if (qu > bq.distance) continue;
+            if (const PairKey key = keyOf(q, u, qu); key < bq) {
+                bq = key;
+                nq = u;
+                heap.changed(q);
             }
         }
-        search(b);
-        heap.changed(b);
+        nearest[static_cast<std::size_t>(u)] = uNearest;
+        bound[static_cast<std::size_t>(u)] = uNearest == kNone ? PairKey{kInfinity, n, n} : uMin;
+        heap.changed(u);
         if ((step & 63) == 0) report.at(step);
     }
     return joins;
@@ -428,9 +474,9 @@ std::vector<Join> minimumSpanningTree(const PairMeasure& measure, std::size_t th
 
 }  // namespace
 
-std::int64_t mostMatrixReleves() {
+std::int64_t mostMatrixReleves(std::int64_t limitBytes) {
     // n (n - 1) / 2 doubles within the limit.
-    const double pairs = static_cast<double>(kDistanceMatrixLimitBytes) / sizeof(double);
+    const double pairs = static_cast<double>(limitBytes) / sizeof(double);
     auto n = static_cast<std::int64_t>((1 + std::sqrt(1 + 8 * pairs)) / 2);
     while (n * (n - 1) / 2 > static_cast<std::int64_t>(pairs)) --n;
     return n;
@@ -485,11 +531,10 @@ Dendrogram clusterMatrix(std::vector<double>& condensed, std::int32_t n, Linkage
     if (squared)
         for (double& v : condensed) v *= v;
     Condensed d(condensed, n);
-    const Update update{linkage, (1 - beta) / 2, beta};
     Reporter report(progress, n - 1);
     // Flexible beta follows R's agnes, the others hclust.
-    std::vector<Join> joins = linkage == Linkage::FlexibleBeta ? generic(d, n, update, report)
-                                                                : nearestNeighbourList(d, n, update, report);
+    std::vector<Join> joins = linkage == Linkage::FlexibleBeta ? closestPairAsAgnes(d, n, (1 - beta) / 2, report)
+                                                                : nearestNeighbourList(d, n, Update{linkage}, report);
     if (linkage == Linkage::WardD2)
         for (Join& j : joins) j.height = std::sqrt(std::max(0.0, j.height));
     report.at(n - 1);
@@ -499,25 +544,36 @@ Dendrogram clusterMatrix(std::vector<double>& condensed, std::int32_t n, Linkage
 Dendrogram clusterReleves(const PairMeasure& measure, Linkage linkage, double beta, const ClusteringProgress& progress,
                           std::size_t threads) {
     const std::int32_t n = measure.size();
+    // The work in parts of one run: part p of parts reports p..p + 1 of it.
+    const auto part = [&](std::int64_t p, std::int64_t parts) -> ClusteringProgress {
+        if (!progress) return {};
+        return [&progress, p, parts](std::int64_t done, std::int64_t total) {
+            return progress(p * 1000 + done * 1000 / std::max<std::int64_t>(1, total), parts * 1000);
+        };
+    };
+    std::int64_t first = 0, parts = 2;  // the distances, then the merging
     if (linkage == Linkage::Single) {
-        // Without two merges of one height the tree is the only one and the
-        // spanning tree gives it; with them hclust's order among them comes
-        // from the matrix, where it fits.
-        const std::vector<Join> edges = minimumSpanningTree(measure, threads, progress);
+        // Without two merges of one height the spanning tree gives the only
+        // tree. With them hclust's order among them comes from the matrix
+        // while that is small: the order follows each cluster's nearest
+        // distances as hclust found them on its way, which neither the tree
+        // nor the tied pairs hold, so beyond it the tree's own order stands
+        // (merges of one height by the relevés of their edges).
+        const bool small = n <= mostMatrixReleves(kSingleLinkageMatrixLimitBytes);
+        if (!small) return dendrogramOf(minimumSpanningTree(measure, threads, progress), n);
+        const std::vector<Join> edges = minimumSpanningTree(measure, threads, part(0, 3));
         const bool tied = std::adjacent_find(edges.begin(), edges.end(), [](const Join& x, const Join& y) {
                               return x.height == y.height;
                           }) != edges.end();
-        if (!tied || n > mostMatrixReleves()) return dendrogramOf(edges, n);
+        if (!tied) {
+            if (progress && !progress(3000, 3000)) throw ClusteringCancelled{};
+            return dendrogramOf(edges, n);
+        }
+        first = 1;
+        parts = 3;
     }
-    // Half the work the distances, half the merging.
-    const auto half = [&](std::int64_t offset) -> ClusteringProgress {
-        if (!progress) return {};
-        return [&progress, offset](std::int64_t done, std::int64_t total) {
-            return progress(offset + done * 1000 / std::max<std::int64_t>(1, total), 2000);
-        };
-    };
-    std::vector<double> d = distanceMatrix(measure, half(0), threads);
-    return clusterMatrix(d, n, linkage, beta, half(1000));
+    std::vector<double> d = distanceMatrix(measure, part(first, parts), threads);
+    return clusterMatrix(d, n, linkage, beta, part(first + 1, parts));
 }
 
 std::vector<std::int32_t> clusterLevels(const Dendrogram& tree, std::int32_t most) {

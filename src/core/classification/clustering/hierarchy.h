@@ -2,13 +2,16 @@
 // Agglomerative hierarchical clustering by the Lance-Williams update, with
 // the results R's hclust (and agnes) give, ties included: single linkage
 // through a minimum spanning tree (no distance matrix, at any size) while
-// no two merges share a height; otherwise single, complete, average,
+// no two merges share a height or the matrix would pass
+// kSingleLinkageMatrixLimitBytes (then merges of one height come in the
+// tree's order); otherwise single, complete, average,
 // McQuitty, Ward (ward.D2), centroid and median by hclust's own algorithm
 // (the closest pair each step, the first of equals, the merged cluster
 // known by its lowest relevé); flexible beta (whose update depends on the
-// order of the merges) as agnes does. Centroid and median run on the
-// squared distances, as hclust(d^2, ...) does, and give their heights on
-// that scale; their merges can come out of height order.
+// order of the merges) by agnes's (the closest pair each step, the last of
+// equals in its scan, the update summed in its order). Centroid and median
+// run on the squared distances, as hclust(d^2, ...) does, and give their
+// heights on that scale; their merges can come out of height order.
 
 #include <cstdint>
 #include <functional>
@@ -39,15 +42,19 @@ struct ClusteringCancelled {};
 
 // The distance matrix is held in doubles up to this size.
 inline constexpr std::int64_t kDistanceMatrixLimitBytes = std::int64_t{2} << 30;
+// Single linkage takes the matrix, for hclust's order among merges of one
+// height, only up to this size: its spanning tree needs no matrix.
+inline constexpr std::int64_t kSingleLinkageMatrixLimitBytes = std::int64_t{64} << 20;
 // The most relevés whose distance matrix stays within the limit.
-std::int64_t mostMatrixReleves();
+std::int64_t mostMatrixReleves(std::int64_t limitBytes = kDistanceMatrixLimitBytes);
 // Empty when the linkage can cluster that many relevés, else the reason.
 std::string clusteringRefusal(std::int64_t releves, Linkage linkage);
 
 // Clusters the relevés of the measure. beta is the flexible linkage's (-1 <= beta < 1).
 // Throws ClusteringCancelled when progress says so. threads 0: all cores.
 // Single linkage with merges of one height, on no more than
-// mostMatrixReleves() relevés, takes the matrix after the spanning tree.
+// mostMatrixReleves(kSingleLinkageMatrixLimitBytes) relevés, takes the
+// matrix after the spanning tree; progress runs once over both.
 Dendrogram clusterReleves(const PairMeasure& measure, Linkage linkage, double beta = -0.25,
                           const ClusteringProgress& progress = {}, std::size_t threads = 0);
 

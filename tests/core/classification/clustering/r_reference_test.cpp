@@ -148,6 +148,35 @@ TEST(ClusteringAgainstR, MulvaResemblancesAndTheirDistances) {
     });
 }
 
+// Dense rows as relevés.
+SparseReleves denseReleves(const std::vector<std::vector<double>>& x) {
+    SparseReleves d;
+    d.releves = static_cast<std::int32_t>(x.size());
+    d.species = static_cast<std::int32_t>(x.front().size());
+    for (const auto& row : x) {
+        for (std::int32_t j = 0; j < d.species; ++j)
+            if (row[static_cast<std::size_t>(j)] > 0) {
+                d.speciesOf.push_back(j);
+                d.value.push_back(row[static_cast<std::size_t>(j)]);
+            }
+        d.start.push_back(static_cast<std::int64_t>(d.value.size()));
+    }
+    return d;
+}
+
+// The distances of the pairs (2,1), (3,1), .., (n,1), (3,2), .. as R's lower triangle lists them.
+void expectDistances(const PairMeasure& measure, const std::vector<double>& r) {
+    PairMeasure::Cursor cursor(measure);
+    std::size_t at = 0;
+    for (std::int32_t j = 0; j < measure.size(); ++j)
+        for (std::int32_t i = j + 1; i < measure.size(); ++i, ++at) {
+            cursor.from(i);
+            ASSERT_LT(at, r.size());
+            EXPECT_NEAR(cursor.distanceTo(j), r[at], 1e-12) << "(" << i + 1 << ", " << j + 1 << ")";
+        }
+    EXPECT_EQ(at, r.size());
+}
+
 // A species of one cover in every relevé adds nothing to Gower's distance
 // (decostand's range scaling makes it 0 everywhere) but still counts among
 // the species it is divided by. The values from R:
@@ -155,30 +184,12 @@ TEST(ClusteringAgainstR, MulvaResemblancesAndTheirDistances) {
 //   as.dist(as.matrix(dist(y, "manhattan")) / ncol(x))
 // with mn and rng each column's minimum and range.
 TEST(ClusteringAgainstR, GowerOverASpeciesOfOneCoverEverywhere) {
-    const std::vector<std::vector<double>> x{
-        {1, 0, 3, 0.5}, {1, 2.5, 0, 0.5}, {1, 7, 0, 0}, {1, 1, 8.25, 0}, {1, 0, 1, 12}};
-    SparseReleves d;
-    d.releves = 5;
-    d.species = 4;
-    for (const auto& row : x) {
-        for (std::int32_t j = 0; j < 4; ++j)
-            if (row[static_cast<std::size_t>(j)] > 0) {
-                d.speciesOf.push_back(j);
-                d.value.push_back(row[static_cast<std::size_t>(j)]);
-            }
-        d.start.push_back(static_cast<std::int64_t>(d.value.size()));
-    }
-    // Pairs (2,1), (3,1), .., (5,1), (3,2), .. as R's lower triangle lists them.
-    const double r[] = {0.180194805194805, 0.351325757575758, 0.205221861471861, 0.300189393939394, 0.171130952380952,
-                        0.313988095238095, 0.359172077922078, 0.464285714285714, 0.53030303030303,  0.505411255411255};
-    const auto measure = PairMeasure::mulva(d, MulvaResemblance::Gower);
-    PairMeasure::Cursor cursor(measure);
-    std::size_t at = 0;
-    for (std::int32_t j = 0; j < 5; ++j)
-        for (std::int32_t i = j + 1; i < 5; ++i, ++at) {
-            cursor.from(i);
-            EXPECT_NEAR(cursor.distanceTo(j), r[at], 1e-12) << "(" << i + 1 << ", " << j + 1 << ")";
-        }
+    const auto measure = PairMeasure::mulva(
+        denseReleves({{1, 0, 3, 0.5}, {1, 2.5, 0, 0.5}, {1, 7, 0, 0}, {1, 1, 8.25, 0}, {1, 0, 1, 12}}),
+        MulvaResemblance::Gower);
+    expectDistances(measure, {0.180194805194805, 0.351325757575758, 0.205221861471861, 0.300189393939394,
+                              0.171130952380952, 0.313988095238095, 0.359172077922078, 0.464285714285714,
+                              0.53030303030303, 0.505411255411255});
     // hclust(.., "single"): relevés 2 and 3 first, then 1, 4 and 5 at these heights.
     const Dendrogram tree = clusterReleves(measure, Linkage::Single, 0, {}, 1);
     ASSERT_EQ(tree.height.size(), 4u);
@@ -188,32 +199,49 @@ TEST(ClusteringAgainstR, GowerOverASpeciesOfOneCoverEverywhere) {
     EXPECT_EQ(tree.merge[3], std::make_pair(-5, 3));
 }
 
+// A species in every relevé with unequal covers (the first: 2 to 9) runs
+// from its least cover to its greatest, where the others, missing
+// somewhere, run from 0. vegdist(x, "gower") gives (no range is 0 here):
+TEST(ClusteringAgainstR, GowerOverASpeciesInEveryReleveWithUnequalCovers) {
+    const auto measure = PairMeasure::mulva(
+        denseReleves({{2, 0, 4}, {5, 1.5, 0}, {3, 6, 0}, {9, 0, 1}, {4, 2, 7.5}}), MulvaResemblance::Gower);
+    expectDistances(measure, {0.403968253968254, 0.558730158730159, 0.466666666666667, 0.361904761904762,
+                              0.345238095238095, 0.318253968253968, 0.408730158730159, 0.663492063492063,
+                              0.603174603174603, 0.638095238095238});
+}
+
 // Tied distances (make_ties_reference.R): hclust's tree to the merge, its
-// heights and its leaf order, for every linkage it has. Which of equal pairs
-// merges first decides the merge matrix, the order and the partitions cut
-// inside a height (15 merges at height 0 here), so any other tie rule shows.
+// heights and its leaf order, for every linkage it has, and agnes's tree for
+// flexible beta. Which of equal pairs merges first decides the merge matrix,
+// the order and the partitions cut inside a height (15 merges at height 0 in
+// ties_x), so any other tie rule shows; in the two small random tables
+// flexible beta meets ties that agnes's order of the sum decides. agnes
+// lists the cluster it keeps first and lays out its leaves so: the tree is
+// the same in hclust's form.
 TEST(ClusteringAgainstR, TiedDistancesGiveHclustsTree) {
-    const SparseReleves x = referenceData("ties_x.txt");
-    ASSERT_EQ(x.releves, 26);
-    const auto merges = records("ties_reference.txt", 'M', 1);
-    const auto heights = records("ties_reference.txt", 'H', 1);
-    const auto orders = records("ties_reference.txt", 'O', 1);
-    ASSERT_EQ(merges.size(), 7u);
+    const auto merges = records("ties_reference.txt", 'M', 3);
+    const auto heights = records("ties_reference.txt", 'H', 3);
+    const auto orders = records("ties_reference.txt", 'O', 3);
+    ASSERT_EQ(merges.size(), 30u);
     ASSERT_EQ(heights.size(), merges.size());
     ASSERT_EQ(orders.size(), merges.size());
-    const auto measure = PairMeasure::mulva(x, MulvaResemblance::Manhattan);
     for (std::size_t k = 0; k < merges.size(); ++k) {
-        const std::string& linkage = merges[k].key[0];
-        SCOPED_TRACE("linkage " + linkage);
-        const Dendrogram t = clusterReleves(measure, static_cast<Linkage>(std::stoi(linkage)), 0, {}, 1);
+        const auto& key = merges[k].key;
+        SCOPED_TRACE(key[0] + " linkage " + key[1] + " beta " + key[2]);
+        const auto linkage = static_cast<Linkage>(std::stoi(key[1]));
+        const auto measure = PairMeasure::mulva(referenceData(key[0] + ".txt"), MulvaResemblance::Manhattan);
+        const Dendrogram t = clusterReleves(measure, linkage, std::stod(key[2]), {}, 1);
         ASSERT_EQ(t.merge.size() * 2, merges[k].numbers.size());
         for (std::size_t s = 0; s < t.merge.size(); ++s) {
-            EXPECT_EQ(t.merge[s].first, merges[k].numbers[2 * s]) << "merge " << s + 1;
-            EXPECT_EQ(t.merge[s].second, merges[k].numbers[2 * s + 1]) << "merge " << s + 1;
+            auto theirs = std::make_pair(static_cast<std::int32_t>(merges[k].numbers[2 * s]),
+                                         static_cast<std::int32_t>(merges[k].numbers[2 * s + 1]));
+            if (linkage == Linkage::FlexibleBeta && theirs != t.merge[s]) std::swap(theirs.first, theirs.second);
+            EXPECT_EQ(t.merge[s], theirs) << "merge " << s + 1;
         }
         ASSERT_EQ(t.height.size(), heights[k].numbers.size());
         for (std::size_t s = 0; s < t.height.size(); ++s)
             expectNear(heights[k].numbers[s], t.height[s], "height " + std::to_string(s + 1));
+        if (linkage == Linkage::FlexibleBeta) continue;
         std::vector<double> order;
         for (const std::int32_t leaf : t.order) order.push_back(leaf + 1);
         EXPECT_EQ(order, orders[k].numbers);
