@@ -21,6 +21,7 @@
 #include "core/platform/progress.h"
 #include "core/stats/fidelity.h"
 #include "gui/dialogs/fidelity/optimal_interval_window.h"
+#include "gui/make_active.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
 
@@ -74,28 +75,6 @@ QPushButton* buttonNamed(QWidget* window, const QString& text) {
     for (QPushButton* b : window->findChildren<QPushButton*>())
         if (b->text() == text) return b;
     return nullptr;
-}
-
-// On an X server the window manager hands the activation on in its own time,
-// and a window shown just before may take it back: asked again until it stays.
-void makeActive(QWidget* window) {
-    window->show();
-    QElapsedTimer clock;
-    clock.start();
-    int kept = 0;
-    do {
-        if (QApplication::activeWindow() != window) {
-            kept = 0;
-            window->raise();
-            window->activateWindow();
-            QApplication::setActiveWindow(window);
-        } else {
-            ++kept;
-        }
-        QApplication::processEvents();
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) break;
-        QThread::msleep(20);
-    } while (kept < 5 && clock.elapsed() < 3000);
 }
 
 // What the progress box looked like and what the clicks did while the work ran.

@@ -28,6 +28,7 @@
 
 #include "core/app/app_state.h"
 #include "core/app/shell/help.h"
+#include "gui/make_active.h"
 #include "gui/progress_box.h"
 #include "gui/qt_platform.h"
 #include "main_window_fixture.h"
@@ -123,28 +124,6 @@ SeenBox answerFirstBox(const QWidget* asker, const std::function<void()>& ask) {
     poll.start();
     ask();
     return seen;
-}
-
-// On an X server the window manager hands the activation on in its own time,
-// and a window shown just before may take it back: asked again until it stays.
-void makeActive(QWidget* window) {
-    window->show();
-    QElapsedTimer clock;
-    clock.start();
-    int kept = 0;
-    do {
-        if (QApplication::activeWindow() != window) {
-            kept = 0;
-            window->raise();
-            window->activateWindow();
-            QApplication::setActiveWindow(window);
-        } else {
-            ++kept;
-        }
-        QApplication::processEvents();
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) break;
-        QThread::msleep(20);
-    } while (kept < 5 && clock.elapsed() < 3000);
 }
 
 // Every kind of box asked while a window that keeps itself on top is active
