@@ -151,7 +151,7 @@ void BM_ExportAllColumns(benchmark::State& bs) {
     constexpr std::int32_t kSampled = 10;
     const double start = threadSeconds();
     for (std::int32_t c = 1; c <= kSampled; ++c)
-        benchmark::DoNotOptimize(analyseConstancyColumn(g.state.table, g.setup, counting, constancyParams(p.thresholds, c * L / kSampled)));
+        benchmark::DoNotOptimize(analyseConstancyColumn(g.state.table, g.setup, counting, *constancyParams(p.thresholds, c * L / kSampled)));
     const double column = (threadSeconds() - start) / kSampled;
     const double perRun = exportSeconds / static_cast<double>(bs.iterations());
     bs.counters["export_cpu_ms"] = perRun * 1e3;

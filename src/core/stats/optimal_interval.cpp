@@ -6,6 +6,7 @@
 
 #include "core/model/table.h"
 #include "core/model/packed.h"
+#include "core/platform/number_entry.h"
 #include "core/stats/fidelity.h"
 #include "core/util/numtext.h"
 
@@ -36,9 +37,12 @@ FactorRange findFactorRange(const Table& t) {
 }
 
 std::optional<IntervalSteps> intervalSteps(const OptimalIntervalParams& params) {
-    const IntervalSteps steps{readLeadingNumber(params.lowestInterval), readLeadingNumber(params.startStep), readLeadingNumber(params.widthStep)};
-    if (!(steps.lowestInterval > 0) || !(steps.startStep > 0) || !(steps.widthStep > 0)) return std::nullopt;
-    return steps;
+    const NumberField positive = NumberField("", 0).aboveLow();
+    const auto w0 = numberInField(params.lowestInterval, positive);
+    const auto ds = numberInField(params.startStep, positive);
+    const auto dw = numberInField(params.widthStep, positive);
+    if (!w0 || !ds || !dw) return std::nullopt;
+    return IntervalSteps{*w0, *ds, *dw};
 }
 
 OptimalIntervalResult findOptimalIntervals(const Table& t, const FactorRange& range,

@@ -87,15 +87,28 @@ TEST_F(OptimalIntervalTest, TakesTheUndoBackupBeforeWriting) {
     EXPECT_EQ(state.table.speciesDataTexts[1], "100.00");
 }
 
-TEST_F(OptimalIntervalTest, EmptyOrNonPositiveBoxesAreRefused) {
-    for (const auto& p : {params("0", "1", "1"), params("2", "-1", "1"), params("2", "1", "x")}) {
+TEST_F(OptimalIntervalTest, BoxesThatHoldNoNumberAboveZeroAreRefusedByName) {
+    const struct {
+        OptimalIntervalParams p;
+        const char* message;
+    } cases[] = {
+        {params("0", "1", "1"), "Lowest Interval: \"0\" is not accepted.\rType a number of more than 0."},
+        {params("2", "-1", "1"), "Factor Range Step: \"-1\" is not accepted.\rType a number of more than 0."},
+        {params("2", "1", "x"), "Interval Increase Step: \"x\" is not accepted.\rType a number of more than 0."},
+        {params("abc", "1", "1"), "Lowest Interval: \"abc\" is not accepted.\rType a number of more than 0."},
+        {params("2", "nan", "1"), "Factor Range Step: \"nan\" is not accepted.\rType a number of more than 0."},
+        {params("2", "1", "1e999"), "Interval Increase Step: \"1e999\" is not accepted.\rType a number of more than 0."},
+        // Not read as its leading 2.
+        {params("2abc", "1", "1"), "Lowest Interval: \"2abc\" is not accepted.\rType a number of more than 0."},
+        {params("2", "", "1"), "Factor Range Step: nothing was typed.\rType a number of more than 0."},
+    };
+    for (const auto& c : cases) {
         platform.messages.clear();
-        const OptimalIntervalResult r = optimalFidelityInterval(state, platform, findFactorRange(state.table), p);
+        const OptimalIntervalResult r = optimalFidelityInterval(state, platform, findFactorRange(state.table), c.p);
         EXPECT_FALSE(r.ran);
         ASSERT_EQ(platform.messages.size(), 1u);
-        EXPECT_EQ(platform.messages[0].text, "Fill text boxes!");
+        EXPECT_EQ(platform.messages[0].text, c.message);
         EXPECT_EQ(platform.messages[0].title, "KAVRO");
-        EXPECT_EQ(platform.messages[0].icon, MsgIcon::Critical);
         EXPECT_TRUE(platform.topmost["OptimalIntervalWindow"]);
     }
     EXPECT_EQ(state.table.speciesDataTexts[1], "old");

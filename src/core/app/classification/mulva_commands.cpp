@@ -14,6 +14,7 @@
 #include "core/app/table/undo_commands.h"
 #include "core/editing/separators.h"
 #include "core/export/text_sink.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/progress.h"
 #include "core/util/files.h"
 #include "core/util/flag_guard.h"
@@ -190,12 +191,10 @@ std::optional<std::int32_t> firstClusterCount(const AppState& state, Platform& p
         tell(platform, "Please select more relev\xE9s for the analysis", MsgIcon::Critical);
         return std::nullopt;
     }
-    const double typed = std::round(readLeadingNumber(params.clusters));
-    if (!(typed >= 2 && typed <= releves - 1)) {
-        tell(platform, "Please choose a number of clusters from 2 to " + std::to_string(releves - 1) + ".");
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(typed);
+    const std::optional<double> typed =
+        acceptNumber(platform.ui, params.clusters, NumberField("Number of clusters", 2, releves - 1).wholeOnly());
+    if (!typed) return std::nullopt;
+    return static_cast<std::int32_t>(*typed);
 }
 
 // FSPA-Distance: the data and answer files where the user chooses, for their own MULVA.

@@ -134,6 +134,31 @@ CsvPreview csvTablePreview(const std::string& path, bool omitFirstLine) {
     return bytes ? previewCsvTable(*bytes, omitFirstLine) : CsvPreview{};
 }
 
+bool acceptCsvColumns(UserInterface& ui, const std::array<std::string, 4>& texts, int fieldCount,
+                      CsvTableOptions& options) {
+    const char* names[4] = {"Column with Relev\xE9 Number", "Column with Species Code", "Column with Layer Code",
+                            "Column with Cover Value"};
+    int* columns[4] = {&options.releveColumn, &options.speciesColumn, &options.layerColumn, &options.coverColumn};
+    std::array<int, 4> typed{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (i == 2 && !options.useLayer) {
+            typed[i] = *columns[i];
+            continue;
+        }
+        const NumberField field = NumberField(names[i], 1, std::max(1, fieldCount)).wholeOnly();
+        const std::optional<double> n = numberInField(texts[i], field);
+        if (!n) {
+            ui.setTopmost("CsvImportDialog", false);
+            ui.messageBox(numberRefusal(texts[i], field), MsgButtons::Ok, MsgIcon::Exclamation, kKavro);
+            ui.setTopmost("CsvImportDialog", true);
+            return false;
+        }
+        typed[i] = static_cast<int>(*n);
+    }
+    for (std::size_t i = 0; i < 4; ++i) *columns[i] = typed[i];
+    return true;
+}
+
 ImportOutcome importCsvTable(AppState& state, Platform& platform, const CsvImportParams& params) {
     if (!csvColumnsValid(params.options, params.fieldCount)) {
         platform.ui.setTopmost("CsvImportDialog", false);
@@ -255,6 +280,17 @@ ImportOutcome importShortHeaders(AppState& state, Platform& platform, const Shor
     rebuildHeaderRows(state);
     state.tableModified = true;
     return ImportOutcome::Imported;
+}
+
+NumberField shortHeaderPositionField(int box, const ShortHeaderPositions& p) {
+    switch (box) {
+    case 1: return NumberField("Source positions: First pos.", 1, std::clamp(p.sourceLast, 1, 6)).wholeOnly();
+    case 2: return NumberField("Source positions: Last pos.", std::clamp(p.sourceFirst, 1, 6), 6).wholeOnly();
+    case 3:
+        return NumberField("Destination positions: First pos.", 1, std::clamp(p.destinationLast, 1, 6)).wholeOnly();
+    default:
+        return NumberField("Destination positions: Last pos.", std::clamp(p.destinationFirst, 1, 6), 6).wholeOnly();
+    }
 }
 
 // ---- header data ----

@@ -19,6 +19,7 @@
 #include "core/import/species_data_import.h"
 #include "core/import/spreadsheet_table.h"
 #include "core/import/text_table.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/platform.h"
 
 namespace kavro {
@@ -49,6 +50,12 @@ struct CsvImportParams {
     CsvTableOptions options;  // limits are taken from the table
     int fieldCount = 4;       // the fields the dialog shows for the file
 };
+// The four column boxes as typed (relevé number, species code, layer code,
+// cover value) into the options; false after telling which box holds what
+// it does not take, a whole number from 1 to fieldCount. The layer box counts
+// only while the layer column is used.
+bool acceptCsvColumns(UserInterface& ui, const std::array<std::string, 4>& texts, int fieldCount,
+                      CsvTableOptions& options);
 // Continue of the comma-separated import. Refused with "References on some
 // columns are incorrect!" when a column lies outside 1..fieldCount.
 ImportOutcome importCsvTable(AppState& state, Platform& platform, const CsvImportParams& params);
@@ -87,6 +94,10 @@ struct ShortHeaderParams {
     int colour = -1;  // relevé colour index 0..7, -1 for all
 };
 ImportOutcome importShortHeaders(AppState& state, Platform& platform, const ShortHeaderParams& params);
+// What position box `box` takes (1, 2: the source's first and last position,
+// 3, 4: the destination's), the other boxes standing at `positions`: a whole
+// number from 1 to 6 that keeps each first position at or before its last.
+NumberField shortHeaderPositionField(int box, const ShortHeaderPositions& positions);
 
 // Header data from a comma-separated file: rewrites both header work files.
 ImportOutcome importHeaderCsv(AppState& state, Platform& platform);

@@ -181,6 +181,22 @@ void storeCheckListLayout(AppState& state, const CheckListLayout& layout) {
     setSettingText(state, Setting::checkListEncoding, layout.encoded ? "1" : "0");
 }
 
+NumberField checkListWidthField(int box) {
+    switch (box) {
+    case 0: return NumberField("ID Number", 1, kCheckListIdWidthLimit).wholeOnly();
+    case 1: return NumberField("Abbreviation", 1, kCheckListAbbreviationWidthLimit).wholeOnly();
+    default: return NumberField("Species Name", 1, kCheckListNameWidthLimit).wholeOnly();
+    }
+}
+
+bool storeCheckListWidth(AppState& state, int box, std::string_view text) {
+    const std::optional<double> width = numberInField(text, checkListWidthField(box));
+    if (!width) return false;
+    const Setting lines[] = {Setting::numberLength, Setting::shortcutLength, Setting::nameLength};
+    setSettingText(state, lines[std::clamp(box, 0, 2)], std::to_string(static_cast<int>(*width)));
+    return true;
+}
+
 std::string checkListPath(const AppState& state) {
     const std::string& path = settingText(state, Setting::checkListFile);
     return path.size() <= 1 ? std::string() : path;

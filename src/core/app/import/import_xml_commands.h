@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/import/turboveg_cornell/checklist.h"
@@ -16,6 +17,7 @@
 #include "core/import/import_problem.h"
 #include "core/import/turboveg_cornell/xml_header_chooser.h"
 #include "core/app/command.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/platform.h"
 
 namespace kavro {
@@ -58,6 +60,13 @@ bool finishXmlHeaders(AppState& state, Platform& platform, const XmlImportSessio
 
 CheckListLayout checkListLayout(const AppState& state);
 void storeCheckListLayout(AppState& state, const CheckListLayout& layout);
+// The width boxes of the Check List Import tab (0 "ID Number", 1
+// "Abbreviation", 2 "Species Name"): a whole number of characters from 1 to
+// the widest field the structure test allows.
+NumberField checkListWidthField(int box);
+// A width as typed into its settings line; false, the line as it was, when
+// the box does not take the text.
+bool storeCheckListWidth(AppState& state, int box, std::string_view text);
 // The check list of the settings, or "" when none is set (one character or none).
 std::string checkListPath(const AppState& state);
 // The silent structure test of the check list the settings name; a rejected

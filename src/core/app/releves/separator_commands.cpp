@@ -103,11 +103,20 @@ GuiRequest openDivideReleves(AppState& state, Platform&) {
     return GuiRequest{.dialog = "DivideRelevesDialog"};
 }
 
+NumberField groupCountField(const AppState& state, int colour) {
+    return NumberField("Number of groups", 1, std::max(1.0, static_cast<double>(relevesOfColour(state.table, colour))))
+        .wholeOnly();
+}
+
 void divideReleves(AppState& state, const DivideRelevesParams& params) {
     const Table& t = state.table;
-    const std::vector<std::int32_t> cuts =
-        params.equalSize ? divisionIntoEqualGroups(t, params.colour, readLeadingNumber(params.groupsText))
-                         : divisionByShortHeaders(t, params.colour);
+    std::optional<double> groups;
+    if (params.equalSize) {
+        groups = numberInField(params.groupsText, groupCountField(state, params.colour));
+        if (!groups) return;
+    }
+    const std::vector<std::int32_t> cuts = params.equalSize ? divisionIntoEqualGroups(t, params.colour, *groups)
+                                                            : divisionByShortHeaders(t, params.colour);
     if (!cuts.empty()) {
         const auto level = static_cast<std::int16_t>(state.currentSeparatorLevel());
         for (const std::int32_t c : cuts) state.table.releveSeparatorLevels[ix(c)] = level;
@@ -116,15 +125,10 @@ void divideReleves(AppState& state, const DivideRelevesParams& params) {
     rebuildHeaderRows(state);
 }
 
-NumberField groupCountField(const AppState& state, int colour) {
-    return NumberField("Number of groups", 1, std::max(1.0, static_cast<double>(relevesOfColour(state.table, colour))))
-        .wholeOnly();
-}
-
 std::optional<std::int32_t> relevesPerGroup(const AppState& state, int colour, const std::string& groupsText) {
-    const double g = readLeadingNumber(groupsText);
-    if (!(g > 0)) return std::nullopt;
-    const double perGroup = std::floor(relevesOfColour(state.table, colour) / g);
+    const std::optional<double> g = numberInField(groupsText, groupCountField(state, colour));
+    if (!g) return std::nullopt;
+    const double perGroup = std::floor(relevesOfColour(state.table, colour) / *g);
     return static_cast<std::int32_t>(std::min(perGroup, 2147483647.0));
 }
 

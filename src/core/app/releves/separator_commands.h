@@ -35,10 +35,11 @@ struct DivideRelevesParams {
     std::string groupsText = "1";  // the number of groups, read as a number
 };
 // Adds separators of the current level inside the relevés of the colour;
-// none is removed. Then the header rows are rebuilt.
+// none is removed. Then the header rows are rebuilt. A number of equal groups
+// that groupCountField does not take divides nothing.
 void divideReleves(AppState& state, const DivideRelevesParams& params);
 // "No. of relevés in one group:": the whole part of n / g, or nothing while
-// the number of groups does not read above 0.
+// the box holds no number of groups that groupCountField takes.
 std::optional<std::int32_t> relevesPerGroup(const AppState& state, int colour, const std::string& groupsText);
 // What the number of equal groups takes: a whole number from 1 to the
 // number of relevés of the colour.

@@ -344,6 +344,10 @@ std::optional<std::vector<std::string>> readFieldOfColumns(AppState& state, std:
 
 }  // namespace
 
+NumberField headerSortLengthField(const AppState& state, std::int32_t field) {
+    return NumberField("String length", 1, std::max(1, headerFieldLength(state, field))).wholeOnly();
+}
+
 HeaderSortResult sortByHeaderData(AppState& state, const HeaderSortParams& params, Platform& platform) {
     HeaderSortResult result;
     const HeaderFieldTable& h = state.headerFieldTable;
@@ -351,6 +355,12 @@ HeaderSortResult sortByHeaderData(AppState& state, const HeaderSortParams& param
     if (params.field < 1 || params.field > h.fieldCount) {
         takeUndoBackup(state);
         return result;
+    }
+    // Only separators and short headers count characters.
+    std::optional<double> length = 6;
+    if (params.separators || params.toShortHeaders) {
+        length = acceptNumber(platform.ui, params.length, headerSortLengthField(state, params.field));
+        if (!length) return result;
     }
     // Every record is read before anything changes.
     const auto fields = readFieldOfColumns(state, params.field, platform);
@@ -369,7 +379,7 @@ HeaderSortResult sortByHeaderData(AppState& state, const HeaderSortParams& param
         installReleveOrder(state, order, ColumnCarry::Attributes);
         keys = sorting::inOrder(keys, order);
     }
-    const std::int32_t width = params.length >= 1 && params.length <= 6 ? params.length : 6;
+    const std::int32_t width = *length <= 6 ? static_cast<std::int32_t>(*length) : 6;
     const auto prefix = [&](std::int32_t c) { return sorting::key50(keys[ix(c)]).substr(0, ix(width)); };
     if (params.toShortHeaders) {
         std::fill(t.shortHeaderValues.begin(), t.shortHeaderValues.end(), std::string());

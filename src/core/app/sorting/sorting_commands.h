@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/app/table/releve_order.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/platform.h"
 #include "core/sorting/keys.h"
 
@@ -85,7 +86,7 @@ std::int32_t headerFieldLength(const AppState& state, std::int32_t field);
 
 struct HeaderSortParams {
     std::int32_t field = 0;         // 1-based; 0: none chosen
-    std::int32_t length = 6;        // characters for separators and short headers
+    std::string length = "6";       // characters for separators and short headers, as typed
     bool sort = true;
     bool separators = true;
     bool toShortHeaders = false;
@@ -95,6 +96,10 @@ struct HeaderSortResult {
     std::string fieldName;          // selectedHeaderField
     std::vector<std::string> keys;  // by display column 1..n after the command
 };
+// The Length box of field k: a whole number from 1 to the field's length.
+NumberField headerSortLengthField(const AppState& state, std::int32_t field);
+// Continue: a length the box does not take, where separators or short headers
+// use it, is refused naming the box and nothing changes.
 HeaderSortResult sortByHeaderData(AppState& state, const HeaderSortParams& params, Platform& platform);
 
 // ---- Dependence Sorting (DependenceSortingDialog) ----

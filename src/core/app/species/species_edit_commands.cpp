@@ -259,21 +259,10 @@ std::vector<AddSpeciesEntry> addSpeciesEntries(const AppState& state) {
     return entries;
 }
 
-std::optional<unsigned char> newSpeciesCoverCode(std::string_view coverText) {
-    const double v = readLeadingNumber(coverText);
-    if (!(v > 0)) return std::nullopt;
-    const std::int64_t rounded = roundToInt(v);
-    // A cover that rounds to 0 would be the code of no cover at all.
-    if (rounded < 1 || rounded > 95) return std::nullopt;
-    return static_cast<unsigned char>(160 + rounded);
-}
+std::optional<unsigned char> newSpeciesCoverCode(std::string_view coverText) { return addedCoverCode(coverText); }
 
 bool addSpeciesToReleve(AppState& state, Platform& platform, const AddSpeciesParams& params) {
-    const auto code = newSpeciesCoverCode(params.cover);
-    if (!code) {
-        platform.ui.messageBox("Please, fill the cover correctly!", MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
-        return false;
-    }
+    if (!acceptNumber(platform.ui, params.cover, addedCoverField())) return false;
     setSettingText(state, Setting::coverForNewSpecies, trim(params.cover));
     if (params.row < 1) return false;
     return addReleveSpecies(state, platform, {params.releveId, params.row, params.cover});

@@ -1,6 +1,7 @@
 #include "core/app/synoptic/column_analysis_commands.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/app/app_state.h"
 #include "core/app/export/export_files.h"
@@ -37,7 +38,6 @@ void rebuildShownRowsById(Table& t) {
     }
 }
 
-std::string numberText(const std::string& typed) { return generalNumber(readLeadingNumber(typed)); }
 
 GuiRequest dialog(const char* name) {
     GuiRequest r;
@@ -76,13 +76,24 @@ ConstancyThresholdTexts constancyThresholds(const AppState& state) {
     return t;
 }
 
-ConstancyColumnParams constancyParams(const ConstancyThresholdTexts& texts, std::int32_t column) {
+NumberField constancyThresholdField(std::size_t k) {
+    static const char* const names[] = {"Fidelity threshold", "Frequency threshold", "Cover threshold",
+                                        "Minimum freq."};
+    return NumberField(names[std::min<std::size_t>(k, 3)], 0, 100);
+}
+
+std::optional<ConstancyColumnParams> constancyParams(const ConstancyThresholdTexts& texts, std::int32_t column) {
+    const std::optional<double> fidelity = numberInField(texts.fidelity, constancyThresholdField(0));
+    const std::optional<double> frequency = numberInField(texts.frequency, constancyThresholdField(1));
+    const std::optional<double> cover = numberInField(texts.cover, constancyThresholdField(2));
+    const std::optional<double> share = numberInField(texts.minimumShare, constancyThresholdField(3));
+    if (!fidelity || !frequency || !cover || !share) return std::nullopt;
     ConstancyColumnParams p;
     p.column = column;
-    p.fidelityThreshold = readLeadingNumber(texts.fidelity);
-    p.frequencyThreshold = readLeadingNumber(texts.frequency);
-    p.coverThreshold = readLeadingNumber(texts.cover);
-    p.minimumShare = readLeadingNumber(texts.minimumShare);
+    p.fidelityThreshold = *fidelity;
+    p.frequencyThreshold = *frequency;
+    p.coverThreshold = *cover;
+    p.minimumShare = *share;
     p.includeDiagnostic = texts.includeDiagnostic;
     p.showReferences = texts.showReferences;
     return p;
@@ -96,10 +107,13 @@ std::optional<ConstancyColumn> refreshConstancyColumn(AppState& state, const Con
 }
 
 void applyConstancyThresholds(AppState& state, const ConstancyThresholdTexts& texts) {
-    setSettingText(state, Setting::fidelityLimit, numberText(texts.fidelity));
-    setSettingText(state, Setting::frequencyLimit, numberText(texts.frequency));
-    setSettingText(state, Setting::coverLimit, numberText(texts.cover));
-    setSettingText(state, Setting::frequencyCoverLimit, numberText(texts.minimumShare));
+    const std::pair<Setting, const std::string*> lines[] = {{Setting::fidelityLimit, &texts.fidelity},
+                                                           {Setting::frequencyLimit, &texts.frequency},
+                                                           {Setting::coverLimit, &texts.cover},
+                                                           {Setting::frequencyCoverLimit, &texts.minimumShare}};
+    for (std::size_t k = 0; k < 4; ++k)
+        if (const auto value = numberInField(*lines[k].second, constancyThresholdField(k)))
+            setSettingText(state, lines[k].first, generalNumber(*value));
 }
 
 void storeConstancyThresholds(AppState& state, Platform& platform, const ConstancyThresholdTexts& texts) {
@@ -133,24 +147,30 @@ std::pair<std::string, std::string> openSpeciesListsExport(AppState& state) {
     return {settingText(state, Setting::fidelity2Limit), settingText(state, Setting::frequency2Limit)};
 }
 
-void storeBoldThresholds(AppState& state, const std::string& diagnostic, const std::string& constant) {
-    setSettingText(state, Setting::fidelity2Limit, diagnostic);
-    setSettingText(state, Setting::frequency2Limit, constant);
-}
-
 namespace {
 
-// The options with the bold thresholds as typed, or nothing after one was refused.
-std::optional<SpeciesListOptions> withBold(UserInterface& ui, const SpeciesExportParams& p) {
+NumberField boldDiagnosticField() { return NumberField("Diagnostic species: threshold value (bold text style)"); }
+NumberField boldConstantField() {
+    return NumberField("Constant species: threshold value (bold text style)", 0, 100).percentage();
+}
+NumberField boldDominantField() {
+    return NumberField("Dominant species: threshold value (bold text style)", 0, 100).percentage();
+}
+
+}  // namespace
+
+void storeBoldThresholds(AppState& state, const std::string& diagnostic, const std::string& constant) {
+    if (numberInField(diagnostic, boldDiagnosticField())) setSettingText(state, Setting::fidelity2Limit, diagnostic);
+    if (numberInField(constant, boldConstantField())) setSettingText(state, Setting::frequency2Limit, constant);
+}
+
+std::optional<SpeciesListOptions> acceptBoldThresholds(UserInterface& ui, const SpeciesExportParams& p) {
     SpeciesListOptions o = p.options;
-    const auto diagnostic =
-        acceptNumber(ui, p.boldDiagnostic, NumberField("Diagnostic species: threshold value (bold text style)"));
+    const auto diagnostic = acceptNumber(ui, p.boldDiagnostic, boldDiagnosticField());
     if (!diagnostic) return std::nullopt;
-    const auto constant = acceptNumber(
-        ui, p.boldConstant, NumberField("Constant species: threshold value (bold text style)", 0, 100).percentage());
+    const auto constant = acceptNumber(ui, p.boldConstant, boldConstantField());
     if (!constant) return std::nullopt;
-    const auto dominant = acceptNumber(
-        ui, p.boldDominant, NumberField("Dominant species: threshold value (bold text style)", 0, 100).percentage());
+    const auto dominant = acceptNumber(ui, p.boldDominant, boldDominantField());
     if (!dominant) return std::nullopt;
     o.boldDiagnostic = *diagnostic;
     o.boldConstant = *constant;
@@ -158,16 +178,31 @@ std::optional<SpeciesListOptions> withBold(UserInterface& ui, const SpeciesExpor
     return o;
 }
 
-}  // namespace
+SpeciesListOptions previewBoldThresholds(const SpeciesExportParams& p) {
+    constexpr double kNoneBold = std::numeric_limits<double>::infinity();
+    SpeciesListOptions o = p.options;
+    o.boldDiagnostic = numberInField(p.boldDiagnostic, boldDiagnosticField()).value_or(kNoneBold);
+    o.boldConstant = numberInField(p.boldConstant, boldConstantField()).value_or(kNoneBold);
+    o.boldDominant = numberInField(p.boldDominant, boldDominantField()).value_or(kNoneBold);
+    return o;
+}
 
 std::optional<ConstancyColumn> speciesListsOf(AppState& state, const SpeciesExportParams& p) {
-    return refreshConstancyColumn(state, constancyParams(p.thresholds, p.column));
+    const std::optional<ConstancyColumnParams> params = constancyParams(p.thresholds, p.column);
+    if (!params) return std::nullopt;
+    return refreshConstancyColumn(state, *params);
 }
 
 bool exportSpeciesLists(AppState& state, Platform& platform, const SpeciesExportParams& p) {
     Table& t = state.table;
     if (t.releveCount < 1) return false;
-    const std::optional<SpeciesListOptions> typed = withBold(platform.ui, p);
+    // The thresholds of the analysis window, then the bold ones, each refused by name.
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::string* texts[] = {&p.thresholds.fidelity, &p.thresholds.frequency, &p.thresholds.cover,
+                                      &p.thresholds.minimumShare};
+        if (!acceptNumber(platform.ui, *texts[k], constancyThresholdField(k))) return false;
+    }
+    const std::optional<SpeciesListOptions> typed = acceptBoldThresholds(platform.ui, p);
     if (!typed) return false;
     const SpeciesListOptions& options = *typed;
     const SynopticSetup setup = numberedSetup(state);
@@ -180,7 +215,7 @@ bool exportSpeciesLists(AppState& state, Platform& platform, const SpeciesExport
         ProgressScope scope(platform.ui, "Export of Diagnostic, Constant and Dominant Species");
         for (std::int32_t c = first; c <= last; ++c) {
             if (!scope.report(c - first, last - first + 1)) return false;
-            const auto a = analyseConstancyColumn(t, setup, counting, constancyParams(p.thresholds, c));
+            const auto a = analyseConstancyColumn(t, setup, counting, *constancyParams(p.thresholds, c));
             if (!a) return false;
             SpeciesExportHeading h;
             h.column = c;
@@ -308,8 +343,11 @@ std::optional<UniquenessRun> computeUniqueness(AppState& state, Platform& platfo
                                MsgButtons::Ok, MsgIcon::Exclamation, kProgramInfo);
         return std::nullopt;
     }
+    // Fidelity values may fall below 0, and so may the cut level.
+    const std::optional<double> cut = acceptNumber(platform.ui, p.cutText, NumberField("Fidelity cut level"));
+    if (!cut) return std::nullopt;
     const FidelityTable table = columnFidelityTable(t, setup, groupCountingOptions(state));
-    const KeptFidelity kept = keepAtCut(table, readLeadingNumber(p.cutText));
+    const KeptFidelity kept = keepAtCut(table, *cut);
     std::string clipboard = p.clearClipboard ? std::string() : platform.ui.clipboardText();
     UniquenessRun run;
     run.columns = G;

@@ -4,6 +4,7 @@
 // synoptic table, the uniqueness of a column and the crispness of the
 // division. The windows fill a parameter struct and show what comes back.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/app/command.h"
 #include "core/app/command_table.h"
 #include "core/export/diagnostic_species.h"
+#include "core/platform/number_entry.h"
 #include "core/synoptic/columns/column_averages.h"
 #include "core/synoptic/columns/constancy_column.h"
 #include "core/synoptic/columns/crispness.h"
@@ -39,11 +41,16 @@ struct ConstancyThresholdTexts {
 };
 // The window's fields from settings lines 20..25.
 ConstancyThresholdTexts constancyThresholds(const AppState& state);
-ConstancyColumnParams constancyParams(const ConstancyThresholdTexts& texts, std::int32_t column);
+// The four threshold fields (0 fidelity, 1 frequency, 2 cover, 3 minimum
+// share): a number from 0 to 100.
+NumberField constancyThresholdField(std::size_t k);
+// The thresholds as numbers; nothing when a field does not take its text.
+std::optional<ConstancyColumnParams> constancyParams(const ConstancyThresholdTexts& texts, std::int32_t column);
 
 std::optional<ConstancyColumn> refreshConstancyColumn(AppState& state, const ConstancyColumnParams& params);
 // Enter in the fidelity or frequency field: the thresholds go to the
-// settings first, so the redraw after it colours by them.
+// settings first, so the redraw after it colours by them. A field that does
+// not take its text leaves its line as it was.
 void applyConstancyThresholds(AppState& state, const ConstancyThresholdTexts& texts);
 // Cancel and closing: lines 20..25 and the settings file.
 void storeConstancyThresholds(AppState& state, Platform& platform, const ConstancyThresholdTexts& texts);
@@ -63,8 +70,15 @@ struct SpeciesExportParams {
 // ones of lines 41 and 39 where they exceed them; the bold thresholds of
 // diagnostic and constant species as lines 41 and 39 hold them.
 std::pair<std::string, std::string> openSpeciesListsExport(AppState& state);
-// The bold thresholds as typed into lines 41 and 39.
+// The bold thresholds as typed into lines 41 and 39; a box that does not
+// take its text leaves its line as it was.
 void storeBoldThresholds(AppState& state, const std::string& diagnostic, const std::string& constant);
+// The options with the bold thresholds, nothing after telling which box holds
+// what it does not take.
+std::optional<SpeciesListOptions> acceptBoldThresholds(UserInterface& ui, const SpeciesExportParams& params);
+// The options as the preview draws them while a box is being typed in: a
+// threshold its box does not take makes nothing bold.
+SpeciesListOptions previewBoldThresholds(const SpeciesExportParams& params);
 // The analysis of one column with the options applied to it, for the preview.
 std::optional<ConstancyColumn> speciesListsOf(AppState& state, const SpeciesExportParams& params);
 // Appends the fragment of the column, or of every column in order, to the
@@ -107,7 +121,8 @@ struct UniquenessRun {
 // The cut level's preset: settings line 20 in general number form.
 std::string uniquenessCutPreset(const AppState& state);
 std::int32_t uniquenessColumns(AppState& state);
-// Nothing when the column no longer exists (told in a message).
+// Nothing when the column no longer exists, or the "Fidelity cut level:" box
+// holds no number (told in a message).
 std::optional<UniquenessRun> computeUniqueness(AppState& state, Platform& platform, const UniquenessParams& params);
 
 // ---- Crispness of Classification (CrispnessDialog) ----

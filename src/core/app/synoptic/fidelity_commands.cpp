@@ -121,13 +121,19 @@ ReleveFidelityResult releveFidelityView(const AppState& state, std::int32_t pick
 OptimalIntervalResult optimalFidelityInterval(AppState& state, Platform& platform, const FactorRange& range,
                                               const OptimalIntervalParams& params,
                                               const std::function<void(std::int32_t row)>& onSpecies) {
-    const auto steps = intervalSteps(params);
-    if (!steps) {
+    const std::pair<const char*, const std::string*> boxes[] = {{"Lowest Interval", &params.lowestInterval},
+                                                                {"Factor Range Step", &params.startStep},
+                                                                {"Interval Increase Step", &params.widthStep}};
+    for (const auto& [name, text] : boxes) {
+        const NumberField field = NumberField(name, 0).aboveLow();
+        if (numberInField(*text, field)) continue;
         platform.ui.setTopmost(kIntervalWindow, false);
-        platform.ui.messageBox("Fill text boxes!", MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
+        platform.ui.messageBox(numberRefusal(*text, field), MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
         platform.ui.setTopmost(kIntervalWindow, true);
         return {};
     }
+    const auto steps = intervalSteps(params);
+    if (!steps) return {};
     OptimalIntervalResult result;
     {
         ProgressScope progress(platform.ui, "Relev\xE9 Interval with Optimal Fidelity Value");

@@ -49,8 +49,8 @@ bool calculateFidelityTest(AppState& state, Platform& platform, FidelityTestDial
 ReleveFidelityResult releveFidelityView(const AppState& state, const ReleveFidelityParams& params);
 ReleveFidelityResult releveFidelityView(const AppState& state, std::int32_t pickedReleve);
 
-// "C&alculate" of OptimalIntervalWindow: a box that is 0, negative or not a number gives
-// "Fill text boxes!". Otherwise the scan runs with the progress box and
+// "C&alculate" of OptimalIntervalWindow: a box that holds no number above 0
+// is refused naming it. Otherwise the scan runs with the progress box and
 // Cancel up; when it completes, the undo backup is taken, each shown
 // species' best fidelity ("0.00") goes into its species-data text and
 // currentSpeciesRow is left at the last row. Cancelled, it changes nothing.

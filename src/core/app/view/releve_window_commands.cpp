@@ -110,6 +110,17 @@ bool deleteReleveSpecies(AppState& state, Platform& platform, const DeleteReleve
     return true;
 }
 
+NumberField addedCoverField() {
+    // Rounded half to even, 0.5 would be the code of no cover and 95.5 the 96 no cover has.
+    return NumberField("Cover", 0.5, 95.5).aboveLow().belowHigh();
+}
+
+std::optional<unsigned char> addedCoverCode(std::string_view coverText) {
+    const std::optional<double> cover = numberInField(coverText, addedCoverField());
+    if (!cover) return std::nullopt;
+    return static_cast<unsigned char>(160 + roundToInt(*cover));
+}
+
 bool addReleveSpecies(AppState& state, Platform& platform, const AddReleveSpeciesParams& params) {
     Table& t = state.table;
     const std::int32_t column = columnOf(t, params.releveId);
@@ -117,11 +128,9 @@ bool addReleveSpecies(AppState& state, Platform& platform, const AddReleveSpecie
     const std::int32_t speciesId = t.speciesRecords[params.speciesRow].id;
     if (speciesId < 1 || speciesId > t.maxSpecies) return false;
 
-    // A cover of 0.5 or less would round to the code of no cover.
-    const double cover = readLeadingNumber(params.cover);
-    const std::int64_t rounded = cover > 0 ? roundToInt(cover) : 0;
-    if (rounded < 1 || rounded > 95) {
-        platform.ui.messageBox("Please, fill the cover correctly!", MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
+    const std::optional<unsigned char> code = addedCoverCode(params.cover);
+    if (!code) {
+        acceptNumber(platform.ui, params.cover, addedCoverField());
         return false;
     }
     std::string& releveCells = t.releveOccurrences[static_cast<std::size_t>(params.releveId)];
@@ -130,10 +139,9 @@ bool addReleveSpecies(AppState& state, Platform& platform, const AddReleveSpecie
         return false;
     }
     if (!takeWholeTableBackup(state, platform.ui, "Adding the species to the relev\xE9")) return false;
-    const auto code = static_cast<unsigned char>(160 + rounded);
     std::string& speciesCells = t.speciesOccurrences[static_cast<std::size_t>(speciesId)];
-    releveCells += cell(speciesId, code);
-    speciesCells += cell(params.releveId, code);
+    releveCells += cell(speciesId, *code);
+    speciesCells += cell(params.releveId, *code);
     t.speciesFrequencies[params.speciesRow] = recount(speciesCells);
     t.releveSpeciesCounts[column] = recount(releveCells);
     state.tableModified = true;

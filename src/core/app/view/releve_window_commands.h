@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/platform/number_entry.h"
 #include "core/platform/platform.h"
 #include "core/view/releve_window.h"
 
@@ -53,9 +55,14 @@ struct AddReleveSpeciesParams {
     std::string cover;            // the cover percentage as typed
 };
 
-// "Add species": a cover of 1..95 % is required and a species the relevé
-// already holds is refused, each with a message; otherwise the cell goes
-// into both occurrence strings and both counts rise. True when it added.
+// The typed cover of an added species: a percentage that rounds to 1..95,
+// the codes of a cover.
+NumberField addedCoverField();
+// The cover code of a typed cover, nothing when the field does not take it.
+std::optional<unsigned char> addedCoverCode(std::string_view coverText);
+// "Add species": a cover the field does not take is refused naming it, and a
+// species the relevé already holds is refused; otherwise the cell goes into
+// both occurrence strings and both counts rise. True when it added.
 bool addReleveSpecies(AppState& state, Platform& platform, const AddReleveSpeciesParams& params);
 
 // The header record of one relevé, for the header editor.

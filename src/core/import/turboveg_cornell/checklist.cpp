@@ -282,11 +282,11 @@ bool askWidths(CheckListTestRun& run, UserInterface& ui) {
     std::vector<Box> boxes;
     if (run.layout.threeFields)
         boxes.push_back({&run.layout.idWidth, "ID number", "Change ID number character length in selected check list file",
-                         "ID number length", 20});
+                         "ID number length", kCheckListIdWidthLimit});
     boxes.push_back({&run.layout.abbreviationWidth, "Short cut",
-                     "Change abbreviation character length in selected check list file", "Abbreviation length", 8});
+                     "Change abbreviation character length in selected check list file", "Abbreviation length", kCheckListAbbreviationWidthLimit});
     boxes.push_back({&run.layout.nameWidth, "Species number",
-                     "Change species name character length in selected check list file", "Species name length", 200});
+                     "Change species name character length in selected check list file", "Species name length", kCheckListNameWidthLimit});
     for (const Box& box : boxes) {
         const NumberField field = NumberField(box.name, 1, box.high).wholeOnly();
         const std::optional<double> width = askNumber(ui, box.prompt, box.title, std::to_string(*box.value), field);

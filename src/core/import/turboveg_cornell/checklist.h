@@ -29,6 +29,11 @@ struct CheckListLayout {
     int lineLength() const { return (threeFields ? idWidth : 0) + abbreviationWidth + nameWidth; }
 };
 
+// The widest fields, in characters, a check list's layout may give.
+inline constexpr int kCheckListIdWidthLimit = 20;
+inline constexpr int kCheckListAbbreviationWidthLimit = 8;
+inline constexpr int kCheckListNameWidthLimit = 200;
+
 struct CheckListEntry {
     std::int32_t number = 0;   // ID number, or the running number
     std::string abbreviation;  // as cut from the line

@@ -8,6 +8,7 @@
 #include "core/app/app_state.h"
 #include "core/app/shell/palette.h"
 #include "core/import/staged_table.h"
+#include "core/platform/number_entry.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
 #include "gui/qt_platform.h"
@@ -17,7 +18,10 @@ namespace kavro::gui {
 
 namespace {
 
-int boxNumber(const QLineEdit* box) { return wholeNumber(readLeadingNumber(toCp1250(box->text()))); }
+// A box's position; the boxes hold only positions they take.
+int boxNumber(const QLineEdit* box) {
+    return static_cast<int>(numberInField(toCp1250(box->text()), NumberField("", 1, 6).wholeOnly()).value_or(0));
+}
 
 }  // namespace
 
@@ -88,27 +92,15 @@ ShortHeaderPositions ShortHeaderImportDialog::positions() const {
 }
 
 void ShortHeaderImportDialog::checkPosition(int n) {
-    if (checking_) return;
+    if (checking_ || n < 1 || n > 4) return;
+    QLineEdit* box = positionBoxes_[static_cast<std::size_t>(n - 1)];
+    const std::string typed = toCp1250(box->text());
+    const NumberField field = shortHeaderPositionField(n, positions());
+    if (numberInField(typed, field)) return;
     checking_ = true;
-    const ShortHeaderPositions p = positions();
-    switch (n) {
-    case 1:
-        if (!(p.sourceFirst >= 1 && p.sourceLast >= p.sourceFirst)) positionBoxes_[0]->setText(QStringLiteral("1"));
-        break;
-    case 2:
-        if (!(p.sourceLast <= 6 && p.sourceLast >= p.sourceFirst)) positionBoxes_[1]->setText(QStringLiteral("6"));
-        break;
-    case 3:
-        if (!(p.destinationFirst >= 1 && p.destinationLast >= p.destinationFirst))
-            positionBoxes_[2]->setText(QStringLiteral("1"));
-        break;
-    case 4:
-        if (!(p.destinationLast <= 6 && p.destinationLast >= p.destinationFirst))
-            positionBoxes_[3]->setText(QStringLiteral("6"));
-        break;
-    default:
-        break;
-    }
+    // The box goes back to its end of the range, then the user hears why.
+    box->setText(n % 2 == 1 ? QStringLiteral("1") : QStringLiteral("6"));
+    acceptNumber(platform_.ui, typed, field);
     checking_ = false;
 }
 

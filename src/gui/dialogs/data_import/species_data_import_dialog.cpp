@@ -10,6 +10,7 @@
 #include "core/app/app_state.h"
 #include "core/app/shell/palette.h"
 #include "core/import/staged_table.h"
+#include "core/platform/number_entry.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
 #include "gui/qt_platform.h"
@@ -19,7 +20,11 @@ namespace kavro::gui {
 
 namespace {
 
-int boxNumber(const QLineEdit* box) { return wholeNumber(readLeadingNumber(toCp1250(box->text()))); }
+// A character position for the previews, 0 when the box holds none; Continue
+// refuses such a box by name.
+int boxNumber(const QLineEdit* box) {
+    return static_cast<int>(numberInField(toCp1250(box->text()), NumberField("", 1, 65535).wholeOnly()).value_or(0));
+}
 
 QFont fixedFont(bool bold = false) {
     QFont f(QStringLiteral("Courier New"));

@@ -18,8 +18,6 @@ QLabel* caption(const QString& text, QWidget* parent) {
     return colouredLabel(text, QColor(255, 200, 120), arialFont(8.25, true), parent);
 }
 
-int boxNumber(const QString& text) { return wholeNumber(readLeadingNumber(toCp1250(text))); }
-
 }  // namespace
 
 CsvImportDialog::CsvImportDialog(AppState& state, Platform& platform, ImportRunner runner, std::string path,
@@ -101,15 +99,16 @@ void CsvImportDialog::fillPreview() {
 void CsvImportDialog::importTable() {
     CsvImportParams params;
     params.path = path_;
-    params.options.releveColumn = boxNumber(columnBoxes_[0]->text());
-    params.options.speciesColumn = boxNumber(columnBoxes_[1]->text());
-    params.options.layerColumn = boxNumber(columnBoxes_[2]->text());
-    params.options.coverColumn = boxNumber(columnBoxes_[3]->text());
     params.options.useLayer = layerSwitch_->isChecked();
     params.options.omitFirstLine = omitFirstLineBox_->isChecked();
-    params.fieldCount = boxNumber(columnCountLabel_->text());
+    params.fieldCount = columnCountLabel_->text().toInt();
+    std::array<std::string, 4> columns;
+    for (std::size_t i = 0; i < 4; ++i) columns[i] = toCp1250(columnBoxes_[i]->text());
     ImportOutcome outcome = ImportOutcome::Refused;
-    runner_([&] { outcome = importCsvTable(state_, platform_, params); });
+    runner_([&] {
+        if (acceptCsvColumns(platform_.ui, columns, params.fieldCount, params.options))
+            outcome = importCsvTable(state_, platform_, params);
+    });
     if (outcome == ImportOutcome::Imported) close();
 }
 

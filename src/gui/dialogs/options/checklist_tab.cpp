@@ -1,6 +1,7 @@
 #include "gui/dialogs/options/checklist_tab.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include "core/app/import/import_xml_commands.h"
 #include "core/app/settings.h"
 #include "core/util/files.h"
+#include "core/platform/number_entry.h"
 #include "core/util/numtext.h"
 
 namespace kavro::gui {
@@ -88,10 +90,14 @@ CheckListTab::CheckListTab(AppState& state, Platform& platform, QWidget* parent)
             showWidths();
             showExcerpt();
         });
-    for (QLineEdit* box : {idWidthBox_, abbreviationWidthBox_, nameWidthBox_}) {
+    for (int i = 0; i < 3; ++i) {
+        QLineEdit* box = widthBox(i);
         // Widths are whole numbers of characters: other keys do not reach the box.
         box->setValidator(new QIntValidator(0, 999, box));
-        connect(box, &QLineEdit::textEdited, this, [this] { storeLayout(); });
+        // A width the box takes is stored as it is typed; leaving the box refuses any other.
+        connect(box, &QLineEdit::textEdited, this,
+                [this, i](const QString& text) { storeCheckListWidth(state_, i, text.toStdString()); });
+        box->installEventFilter(this);
     }
     connect(encodedBox_, &QCheckBox::toggled, this, [this] {
         if (loading_) return;
@@ -117,13 +123,36 @@ void CheckListTab::load() {
     showExcerpt();
 }
 
+QLineEdit* CheckListTab::widthBox(int box) const {
+    return box == 0 ? idWidthBox_ : box == 1 ? abbreviationWidthBox_ : nameWidthBox_;
+}
+
+bool CheckListTab::checkWidth(int box) {
+    QLineEdit* edit = widthBox(box);
+    const std::string typed = edit->text().toStdString();
+    if (checking_ || numberInField(typed, checkListWidthField(box))) return true;
+    checking_ = true;
+    const CheckListLayout stored = checkListLayout(state_);
+    const int widths[] = {stored.idWidth, stored.abbreviationWidth, stored.nameWidth};
+    edit->setText(QString::number(widths[box]));
+    acceptNumber(platform_.ui, typed, checkListWidthField(box));
+    edit->setFocus();
+    checking_ = false;
+    return false;
+}
+
+bool CheckListTab::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut)
+        for (int i = 0; i < 3; ++i)
+            if (watched == widthBox(i) && widthBox(i)->isVisible()) checkWidth(i);
+    return QWidget::eventFilter(watched, event);
+}
+
 void CheckListTab::storeLayout() {
-    CheckListLayout layout;
+    // The widths as stored: the boxes write theirs as they are typed.
+    CheckListLayout layout = checkListLayout(state_);
     layout.commaDelimited = commaDelimitedOption_->isChecked();
     layout.threeFields = threeFieldsOption_->isChecked();
-    layout.idWidth = static_cast<int>(readLeadingNumber(idWidthBox_->text().toStdString()));
-    layout.abbreviationWidth = static_cast<int>(readLeadingNumber(abbreviationWidthBox_->text().toStdString()));
-    layout.nameWidth = static_cast<int>(readLeadingNumber(nameWidthBox_->text().toStdString()));
     layout.encoded = encodedBox_->isChecked();
     storeCheckListLayout(state_, layout);
 }

@@ -29,6 +29,14 @@ public:
     void showExcerpt();
     QListWidget* excerpt() const { return excerpt_; }
     QLabel* pathLabel() const { return pathLabel_; }
+    // The width boxes: 0 ID number, 1 abbreviation, 2 species name.
+    QLineEdit* widthBox(int box) const;
+    // Leaving a width box: a width it does not take is refused by name and
+    // the box shows the stored width again. False when refused.
+    bool checkWidth(int box);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void storeLayout();
@@ -37,6 +45,7 @@ private:
     AppState& state_;
     Platform& platform_;
     bool loading_ = false;
+    bool checking_ = false;
     QLabel* pathLabel_ = nullptr;
     QRadioButton* fixedLengthOption_ = nullptr;
     QRadioButton* commaDelimitedOption_ = nullptr;

@@ -98,7 +98,7 @@ void HeaderFieldSortDialog::showFieldLength() {
 bool HeaderFieldSortDialog::checkLength() {
     // Before any field is chosen no length is known, and nothing is refused.
     if (limit_ <= 0) return true;
-    const NumberField field = NumberField("String length", 1, limit_).wholeOnly();
+    const NumberField field = headerSortLengthField(state_, fieldList_->currentRow() + 1);
     const std::string typed = toCp1250(lengthBox_->text());
     if (numberInField(typed, field)) return true;
     lengthBox_->setText(QString::number(limit_));
@@ -115,7 +115,7 @@ bool HeaderFieldSortDialog::eventFilter(QObject* watched, QEvent* event) {
 HeaderSortParams HeaderFieldSortDialog::params() const {
     HeaderSortParams p;
     p.field = fieldList_->currentRow() + 1;
-    p.length = static_cast<std::int32_t>(readLeadingNumber(toCp1250(lengthBox_->text())));
+    p.length = toCp1250(lengthBox_->text());
     p.sort = sortBox_->isChecked();
     p.separators = separatorsBox_->isChecked();
     p.toShortHeaders = shortHeadBox_->isChecked();
@@ -124,6 +124,8 @@ HeaderSortParams HeaderFieldSortDialog::params() const {
 
 void HeaderFieldSortDialog::sortAndClose() {
     if (fieldList_->count() == 0) return;
+    // Enter presses Continue without leaving the box.
+    if (lengthBox_->isEnabled() && !checkLength()) return;
     const HeaderSortParams p = params();
     runner_([&] { result_ = sortByHeaderData(state_, p, platform_); });
     close();

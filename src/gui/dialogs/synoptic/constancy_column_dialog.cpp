@@ -222,19 +222,9 @@ ConstancyThresholdTexts ConstancyColumnDialog::thresholds() const {
     return t;
 }
 
-namespace {
-
-NumberField thresholdField(std::size_t k) {
-    static const char* const names[] = {"Fidelity threshold", "Frequency threshold", "Cover threshold",
-                                        "Minimum freq."};
-    return NumberField(names[k], 0, 100);
-}
-
-}  // namespace
-
 bool ConstancyColumnDialog::thresholdsTaken() {
     for (std::size_t k = 0; k < fields_.size(); ++k) {
-        if (acceptNumber(platform_.ui, toCp1250(fields_[k]->text()), thresholdField(k))) continue;
+        if (acceptNumber(platform_.ui, toCp1250(fields_[k]->text()), constancyThresholdField(k))) continue;
         fields_[k]->setFocus();
         fields_[k]->selectAll();
         return false;
@@ -253,9 +243,10 @@ void ConstancyColumnDialog::chooseColumn(int column) {
 
 void ConstancyColumnDialog::refresh() {
     if (!thresholdsTaken()) return;
-    const ConstancyColumnParams params = constancyParams(thresholds(), columnBar_->value());
+    const std::optional<ConstancyColumnParams> params = constancyParams(thresholds(), columnBar_->value());
+    if (!params) return;
     std::optional<ConstancyColumn> result;
-    runner_([&] { result = refreshConstancyColumn(state_, params); });
+    runner_([&] { result = refreshConstancyColumn(state_, *params); });
     analysis_ = result;
     for (QListWidget* l : lists_) l->clear();
     if (!result) return;
@@ -307,7 +298,7 @@ void ConstancyColumnDialog::done(int result) {
     std::string* typed[] = {&t.fidelity, &t.frequency, &t.cover, &t.minimumShare};
     const std::string* kept[] = {&stored.fidelity, &stored.frequency, &stored.cover, &stored.minimumShare};
     for (std::size_t k = 0; k < 4; ++k)
-        if (!numberInField(*typed[k], thresholdField(k))) *typed[k] = *kept[k];
+        if (!numberInField(*typed[k], constancyThresholdField(k))) *typed[k] = *kept[k];
     runner_([&] { storeConstancyThresholds(state_, platform_, t); });
     QDialog::done(result);
 }

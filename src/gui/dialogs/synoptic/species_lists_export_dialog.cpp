@@ -105,7 +105,7 @@ SpeciesListsExportDialog::SpeciesListsExportDialog(AppState& state, Platform& pl
             runner_([&] { storeBoldThresholds(state_, d, c); });
         });
     connect(scroll_, &QScrollBar::valueChanged, this, [this] { preview(); });
-    connect(previewButton, &QPushButton::clicked, this, [this] { preview(); });
+    connect(previewButton, &QPushButton::clicked, this, [this] { preview(true); });
     connect(export_, &QPushButton::clicked, this, [this] { exportColumns(false); });
     connect(exportAll_, &QPushButton::clicked, this, [this] { exportColumns(true); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -129,15 +129,15 @@ SpeciesExportParams SpeciesListsExportDialog::params(bool allColumns) const {
     return p;
 }
 
-void SpeciesListsExportDialog::preview() {
+void SpeciesListsExportDialog::preview(bool tell) {
     const SpeciesExportParams p = params(false);
     std::optional<ConstancyColumn> a;
     runner_([&] { a = speciesListsOf(state_, p); });
     if (!a) return;
-    SpeciesListOptions o = p.options;
-    o.boldDiagnostic = readLeadingNumber(p.boldDiagnostic);
-    o.boldConstant = readLeadingNumber(p.boldConstant);
-    o.boldDominant = readLeadingNumber(p.boldDominant);
+    std::optional<SpeciesListOptions> typed = previewBoldThresholds(p);
+    if (tell) runner_([&] { typed = acceptBoldThresholds(platform_.ui, p); });
+    if (!typed) return;
+    const SpeciesListOptions& o = *typed;
     const QFontMetrics metrics(previewFont());
     DisplayList d = speciesListsPreview(*a, column_, o, preview_->width(), metrics.horizontalAdvance(QLatin1Char('M')),
                                         metrics.height(), scroll_->value());

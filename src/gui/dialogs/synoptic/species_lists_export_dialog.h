@@ -23,7 +23,8 @@ public:
                              std::int32_t column, std::int32_t columns, QWidget* parent);
 
     SpeciesExportParams params(bool allColumns) const;
-    void preview();
+    // Redraws the preview; with `tell`, a bold threshold its box does not take is refused by name.
+    void preview(bool tell = false);
     void exportColumns(bool allColumns);
 
     QLabel* previewBox() const { return preview_; }

@@ -258,7 +258,12 @@ TEST_F(MulvaRunTest, RefusalsRunNothing) {
     } cases[] = {
         {"one cluster", [](MulvaRunTest& t) { t.params.clusters = "1"; }, "from 2 to 3"},
         {"as many clusters as relevés", [](MulvaRunTest& t) { t.params.clusters = "4"; }, "from 2 to 3"},
-        {"no number", [](MulvaRunTest& t) { t.params.clusters = "many"; }, "from 2 to 3"},
+        {"no number", [](MulvaRunTest& t) { t.params.clusters = "many"; }, "Number of clusters: \"many\" is not accepted"},
+        {"not a number", [](MulvaRunTest& t) { t.params.clusters = "nan"; }, "Number of clusters: \"nan\""},
+        {"negative", [](MulvaRunTest& t) { t.params.clusters = "-2"; }, "Number of clusters: \"-2\""},
+        {"too many", [](MulvaRunTest& t) { t.params.clusters = "1e9"; }, "Number of clusters: \"1e9\""},
+        {"a leading number", [](MulvaRunTest& t) { t.params.clusters = "2abc"; }, "Number of clusters: \"2abc\""},
+        {"not whole", [](MulvaRunTest& t) { t.params.clusters = "2.4"; }, "Type a whole number from 2 to 3."},
         {"two relevés", [](MulvaRunTest& t) { t.params.colourIndex = 0, t.f.state.table.releveColours[3].index = 0; },
          "Please select more relev\xE9s"},
         {"busy", [](MulvaRunTest& t) { t.f.state.outsideProgramRunning = true; }, "running already"},

@@ -142,7 +142,7 @@ TEST_F(ModifiedMark, EveryDialogAndToolbarCommandThatChangesTheTableMarksIt) {
          [](AppState& s, ScriptedPlatform& p) {
              HeaderSortParams params;
              params.field = 2;
-             params.length = 4;
+             params.length = "4";
              params.toShortHeaders = true;
              sortByHeaderData(s, params, p);
          }},

@@ -129,7 +129,8 @@ TEST(DivideReleves, AddsSeparatorsAndKeepsTheOldOnes) {
     EXPECT_EQ(releveLevels(state), (Levels{1, 4, 6, 0, 3, 0}));
     divideReleves(state, {.colour = 0, .equalSize = false});
     EXPECT_EQ(releveLevels(state), (Levels{4, 4, 6, 4, 4, 0}));
-    for (const char* bad : {"0", "abc", "-2", "7"}) {
+    // Also no leading number taken from "2abc", nor 2.5 cut down to 2.
+    for (const char* bad : {"0", "abc", "nan", "-2", "7", "2abc", "2.5"}) {
         divideReleves(state, {.colour = 0, .equalSize = true, .groupsText = bad});
         EXPECT_EQ(releveLevels(state), (Levels{4, 4, 6, 4, 4, 0})) << bad;
     }
@@ -140,6 +141,7 @@ TEST(DivideReleves, AddsSeparatorsAndKeepsTheOldOnes) {
     EXPECT_EQ(relevesPerGroup(state, 0, "2"), 2);
     EXPECT_EQ(relevesPerGroup(state, 0, "0"), std::nullopt);
     EXPECT_EQ(relevesPerGroup(state, 0, "x"), std::nullopt);
+    EXPECT_EQ(relevesPerGroup(state, 0, "2abc"), std::nullopt);
 
     // The dialog refuses such counts naming the range of the colour's relevés.
     for (const char* bad : {"0", "abc", "-2", "7", "2.5"})

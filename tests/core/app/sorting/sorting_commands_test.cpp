@@ -378,7 +378,7 @@ TEST_F(HeaderDataSort, SortsCutsAndFillsShortHeaders) {
     EXPECT_EQ(headerFieldChoice(s).preselected, 1);
     HeaderSortParams params;
     params.field = 1;
-    params.length = 1;
+    params.length = "1";
     params.toShortHeaders = true;
     const HeaderSortResult result = sortByHeaderData(s, params, platform);
     ASSERT_TRUE(result.done);
@@ -398,6 +398,7 @@ TEST_F(HeaderDataSort, RecordsEndedByLfAloneAreReadAtTheirOwnStride) {
         headerData({"BB  x   ", "AA  y   ", "BA  z   ", "AA  w   "}, end);
         HeaderSortParams params;
         params.field = 2;
+        params.length = "4";
         params.toShortHeaders = true;
         ASSERT_TRUE(sortByHeaderData(s, params, platform).done) << platform.lastMessage();
         EXPECT_EQ(columnIds(s.table), (V{4, 1, 2, 3}));  // w, x, y, z
@@ -412,6 +413,7 @@ TEST_F(HeaderDataSort, WithoutTheShortHeadBoxShortHeadersStay) {
     s.table.shortHeaderValues[2] = "keep2";
     HeaderSortParams params;
     params.field = 2;
+    params.length = "4";
     ASSERT_TRUE(sortByHeaderData(s, params, platform).done);
     EXPECT_EQ(columnIds(s.table), (V{1, 2}));  // the Place field "x" before "y"
     EXPECT_EQ(s.table.shortHeaderValues[1], "keep1");
@@ -427,6 +429,7 @@ TEST_F(HeaderDataSort, OnlyShortHeadersChangeWithoutSort) {
     params.sort = false;
     params.separators = false;
     params.toShortHeaders = true;
+    params.length = "2";
     ASSERT_TRUE(sortByHeaderData(s, params, platform).done);
     EXPECT_EQ(columnIds(s.table), (V{1, 2}));
     EXPECT_EQ(s.table.releveSeparatorLevels[1], 3);
@@ -438,10 +441,41 @@ TEST_F(HeaderDataSort, AnUnreadableRecordIsReportedAndNothingChanges) {
     headerData({"BB  x   ", "AA  y   "});  // no record for relevé 3
     HeaderSortParams params;
     params.field = 1;
+    params.length = "4";
     EXPECT_FALSE(sortByHeaderData(s, params, platform).done);
     EXPECT_NE(platform.lastMessage().find("relev\xE9 3"), std::string::npos);
     EXPECT_EQ(columnIds(s.table), (V{1, 2, 3}));
     EXPECT_FALSE(s.menus.undoEnabled);
+}
+
+TEST_F(HeaderDataSort, ALengthTheBoxDoesNotTakeIsRefusedByNameAndNothingChanges) {
+    buildTable(s, 1, 2, {});
+    headerData({"BB  x   ", "AA  y   "});
+    s.table.shortHeaderValues[1] = "keep1";
+    // Field 1 is 4 characters long; "2abc" is not its leading 2.
+    for (const char* typed : {"abc", "nan", "-1", "5", "1e999", "2.5", "2abc", ""}) {
+        SCOPED_TRACE(typed);
+        platform.messages.clear();
+        HeaderSortParams params;
+        params.field = 1;
+        params.length = typed;
+        params.toShortHeaders = true;
+        EXPECT_FALSE(sortByHeaderData(s, params, platform).done);
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text, numberRefusal(typed, headerSortLengthField(s, 1)));
+        EXPECT_NE(platform.messages[0].text.find("String length: "), std::string::npos);
+        EXPECT_NE(platform.messages[0].text.find("whole number from 1 to 4"), std::string::npos);
+        EXPECT_EQ(columnIds(s.table), (V{1, 2}));
+        EXPECT_EQ(s.table.shortHeaderValues[1], "keep1");
+        EXPECT_FALSE(s.menus.undoEnabled);
+    }
+    // Sort alone counts no characters, so the box is not asked.
+    HeaderSortParams sortOnly;
+    sortOnly.field = 1;
+    sortOnly.length = "abc";
+    sortOnly.separators = false;
+    EXPECT_TRUE(sortByHeaderData(s, sortOnly, platform).done);
+    EXPECT_EQ(columnIds(s.table), (V{2, 1}));
 }
 
 }  // namespace

@@ -369,8 +369,10 @@ TEST_F(SpeciesEditing, AddSpeciesToTheReleveChecksCoverAndDuplicates) {
         const char* cover;
         std::int32_t row;
         const char* message;
-    } refused[] = {{"0.3", 2, "Please, fill the cover correctly!"}, {"95.5", 2, "Please, fill the cover correctly!"},
-                   {"0", 2, "Please, fill the cover correctly!"}, {"10", 1, "Duplicate definition of species!"}};
+    } refused[] = {{"0.3", 2, "Cover: \"0.3\" is not accepted.\rType a number more than 0.5 and less than 95.5."},
+                   {"95.5", 2, "Cover: \"95.5\" is not accepted.\rType a number more than 0.5 and less than 95.5."},
+                   {"abc", 2, "Cover: \"abc\" is not accepted.\rType a number more than 0.5 and less than 95.5."},
+                   {"10", 1, "Duplicate definition of species!"}};
     const Table before = t;
     for (const Case& c : refused) {
         ui.messages.clear();

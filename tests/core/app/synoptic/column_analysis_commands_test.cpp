@@ -66,12 +66,15 @@ TEST(ColumnAnalysisMenu, ItemsOpenTheirWindowsOnlyFromASynopticView) {
 
 TEST(ConstancyColumnCommands, ThresholdsGoToTheSettingsAsNumbers) {
     Columns f;
-    ConstancyThresholdTexts texts{"2,5", "  30", "abc", "15", true, false};
-    // Enter in a field: stored before the redraw that follows.
+    setSettingText(f.state, Setting::coverLimit, "7");
+    setSettingText(f.state, Setting::fidelityLimit, "9");
+    ConstancyThresholdTexts texts{"2,5", "  30.0", "abc", "15", true, false};
+    // Enter in a field: stored before the redraw that follows; a field that
+    // holds no threshold keeps its line ("2,5" is not read as 2, "abc" not as 0).
     applyConstancyThresholds(f.state, texts);
-    EXPECT_EQ(settingText(f.state, Setting::fidelityLimit), "2");
+    EXPECT_EQ(settingText(f.state, Setting::fidelityLimit), "9");
     EXPECT_EQ(settingText(f.state, Setting::frequencyLimit), "30");
-    EXPECT_EQ(settingText(f.state, Setting::coverLimit), "0");
+    EXPECT_EQ(settingText(f.state, Setting::coverLimit), "7");
     storeConstancyThresholds(f.state, f.platform, texts);
     EXPECT_EQ(settingText(f.state, Setting::frequencyCoverLimit), "15");
     EXPECT_EQ(settingText(f.state, Setting::includeDiagnosticSpecies), "1");

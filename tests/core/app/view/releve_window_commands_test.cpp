@@ -155,11 +155,21 @@ TEST_F(ReleveWindowCommands, AddSpeciesChecksTheCoverAndDuplicates) {
         std::int32_t row;
         const char* message;
     };
-    const Case refused[] = {{"0", 1, "Please, fill the cover correctly!"},
-                            {"96", 1, "Please, fill the cover correctly!"},
-                            {"abc", 1, "Please, fill the cover correctly!"},
-                            {"", 1, "Please, fill the cover correctly!"},
-                            {"-5", 1, "Please, fill the cover correctly!"},
+    // A cover is refused naming the box; "2abc" is not read as 2, nor 0.5 as the no-cover code.
+    const std::string cover = "Cover: \"";
+    const std::string range = "\" is not accepted.\rType a number more than 0.5 and less than 95.5.";
+    const std::string c0 = cover + "0" + range, c96 = cover + "96" + range, cAbc = cover + "abc" + range,
+                      cNan = cover + "nan" + range, cMinus = cover + "-5" + range, cHalf = cover + "0.5" + range,
+                      cLetters = cover + "2abc" + range, cHuge = cover + "1e999" + range;
+    const Case refused[] = {{"0", 1, c0.c_str()},
+                            {"96", 1, c96.c_str()},
+                            {"abc", 1, cAbc.c_str()},
+                            {"nan", 1, cNan.c_str()},
+                            {"", 1, "Cover: nothing was typed.\rType a number more than 0.5 and less than 95.5."},
+                            {"-5", 1, cMinus.c_str()},
+                            {"0.5", 1, cHalf.c_str()},
+                            {"2abc", 1, cLetters.c_str()},
+                            {"1e999", 1, cHuge.c_str()},
                             {"10", 2, "Duplicate definition of species!"}};
     const Table before = state.table;
     for (const Case& c : refused) {

@@ -211,7 +211,7 @@ TEST_F(ReleveWindowTest, AddSpeciesDialogAddsTheChosenSpecies) {
     dialog.coverBox()->setText(QStringLiteral("120"));
     EXPECT_TRUE(dialog.codeLabel()->text().isEmpty());
     dialog.addSpecies();
-    EXPECT_EQ(scripted.lastMessage(), "Please, fill the cover correctly!");
+    EXPECT_EQ(scripted.lastMessage(), "Cover: \"120\" is not accepted.\rType a number more than 0.5 and less than 95.5.");
     dialog.coverBox()->setText(QStringLiteral("15"));
     EXPECT_FALSE(dialog.codeLabel()->text().isEmpty());
     dialog.addSpecies();

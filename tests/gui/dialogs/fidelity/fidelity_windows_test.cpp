@@ -95,8 +95,8 @@ TEST_F(OptimalIntervalWindowTest, EmptyBoxIsRefusedAndNothingIsComputed) {
         fill(w, c[0], c[1], c[2]);
         button(&w, QStringLiteral("C&alculate"))->click();
         ASSERT_EQ(scripted.messages.size(), 1u);
-        EXPECT_EQ(scripted.messages[0].text, "Fill text boxes!");
-        EXPECT_EQ(scripted.messages[0].icon, MsgIcon::Critical);
+        EXPECT_NE(scripted.messages[0].text.find("is not accepted.\rType a number of more than 0."), std::string::npos)
+            << scripted.messages[0].text;
         EXPECT_EQ(scripted.messages[0].title, "KAVRO");
         EXPECT_EQ(scripted.messages[0].buttons, MsgButtons::Ok);
         // Back on top after the message.
