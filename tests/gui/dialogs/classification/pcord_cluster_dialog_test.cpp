@@ -68,7 +68,7 @@ TEST_F(PcOrdDialog, MenuTitleAndIntroductionNameOneVersion) {
     QApplication::processEvents();
     auto* dialog = form->findChild<PcOrdClusterDialog*>(QStringLiteral("PcOrdClusterDialog"));
     ASSERT_NE(dialog, nullptr);
-    const QRegularExpression named(QStringLiteral("PC-ORD (\\d+(\\.\\d+)*)"));
+    const QRegularExpression named(QStringLiteral("PC-ORD[ \u00a0](\\d+(\\.\\d+)*)"));
     QStringList texts;
     int mentions = 0;
     for (const QLabel* label : dialog->findChildren<QLabel*>()) {
