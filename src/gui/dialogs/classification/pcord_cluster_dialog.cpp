@@ -40,7 +40,7 @@ PcOrdClusterDialog::PcOrdClusterDialog(AppState& state, Platform& platform, Runn
     auto* layout = headedBanner(this, 640, QStringLiteral("Cluster Analysis - PC-ORD 4.17"),
                                 QStringLiteral("Cluster Analysis Setup"),
                                 QStringLiteral("The program classifies the selected relev\u00e9s with its own cluster "
-                                               "engine, which reads and writes the files of PC-ORD\u00a04.17."));
+                                               "engine through the files of PC-ORD\u00a04.17."));
 
     auto* columns = new QHBoxLayout;
     auto* distanceFrame = clusterFrame(QStringLiteral("Distance Measure "), this);
