@@ -61,6 +61,8 @@ QVBoxLayout* headedBanner(QDialog* dialog, int width, const QString& title, cons
     if (note.isEmpty()) return layout;
     auto* text = colouredLabel(note, Qt::white, arialFont(9), dialog);
     text->setWordWrap(true);
+    // Wrapped lines stop short of the dialog's right border instead of running into it.
+    text->setContentsMargins(0, 0, 8, 0);
     layout->addWidget(text);
     return layout;
 }

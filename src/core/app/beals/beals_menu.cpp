@@ -17,7 +17,7 @@ void appendBealsMenu(std::vector<MenuEntry>& t, const std::string& analysis) {
     t.push_back(menuItem("cockrele", "beals.forColour", "Calculated from All Relev\xE9s", "",
                          writeBealsProbabilityTable, {RetryPolicy::Rerun, false}));
     t.push_back(menuFolder("shodvysk", analysis, "&Co-occurring Species", coOccurrenceMenuOpened));
-    t.push_back(menuFolder("coodruh", "shodvysk", "&Of Species ??? for Relev\xE9s"));
+    t.push_back(menuFolder("coodruh", "shodvysk", "&of Species ??? for Relev\xE9s"));
     t.push_back(menuItem("coobar(0)", "coodruh", "&White", "", [](AppState& s, Platform& p) {
         return showCoOccurringSpecies(s, p, s.selectors.releveColourIndex);
     }, {RetryPolicy::RestoreState, false}));

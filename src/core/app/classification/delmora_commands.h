@@ -65,7 +65,7 @@ std::optional<DelmoraResult> chooseDelmoraResultFile(AppState& state, Platform& 
 // while a table is loaded.
 GuiRequest showDelmoraResults(AppState& state, Platform& platform);
 
-inline constexpr const char* kDelmoraOtherTable = "Loaded DELMORA file was created with using different source dataset.";
+inline constexpr const char* kDelmoraOtherTable = "The loaded DELMORA file was made from a different table file.";
 
 }  // namespace kavro
 

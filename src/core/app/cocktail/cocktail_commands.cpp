@@ -183,7 +183,7 @@ void addColourSpeciesToList(AppState& state, CocktailWindowState& w) {
 
 void deleteListSpecies(CocktailWindowState& w, Platform& platform, const std::vector<int>& selected) {
     w.frequenciesUpToDate = false;
-    if (ask(platform, "Do you wish to delete species from the group???", MsgButtons::OkCancel, MsgIcon::Question,
+    if (ask(platform, "Do you wish to delete species from the group?", MsgButtons::OkCancel, MsgIcon::Question,
             "Query") == MsgResult::Ok)
         groups::deleteListEntries(w.list, selected);
     refreshSliderAndMinimum(w);
@@ -202,7 +202,7 @@ void storeListIntoGroup(AppState& state, CocktailWindowState& w, Platform& platf
 
 void addGroupFromList(AppState& state, CocktailWindowState& w, Platform& platform) {
     const std::string name = w.groupBoxText;
-    if (ask(platform, "Do you wish to create new group " + toUpperAscii(name) + "???", MsgButtons::OkCancel,
+    if (ask(platform, "Do you wish to create new group " + toUpperAscii(name) + "?", MsgButtons::OkCancel,
             MsgIcon::Question, kKavro) != MsgResult::Ok)
         return;
     if (name.empty()) {
@@ -224,7 +224,7 @@ void addGroupFromList(AppState& state, CocktailWindowState& w, Platform& platfor
 
 void deleteChosenGroup(AppState& state, CocktailWindowState& w, Platform& platform) {
     const std::string name = w.groupBoxText;
-    if (ask(platform, "Do you wish to delete group " + toUpperAscii(name) + "???", MsgButtons::OkCancel,
+    if (ask(platform, "Do you wish to delete group " + toUpperAscii(name) + "?", MsgButtons::OkCancel,
             MsgIcon::Question, kKavro) != MsgResult::Ok)
         return;
     auto& groups = state.table.speciesGroups;

@@ -54,7 +54,7 @@ void addIniCurrentSpecies(const AppState& state, IniGroupsState& w) {
 }
 
 void deleteIniSpecies(IniGroupsState& w, Platform& platform, const std::vector<int>& selected) {
-    if (platform.ui.messageBox("Do you wish to delete species from the group???", MsgButtons::OkCancel,
+    if (platform.ui.messageBox("Do you wish to delete species from the group?", MsgButtons::OkCancel,
                                MsgIcon::Question, "Query") != MsgResult::Ok)
         return;
     groups::deleteListEntries(w.list, selected);

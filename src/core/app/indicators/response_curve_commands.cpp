@@ -128,8 +128,10 @@ struct RRun {
 };
 
 // Writes the data, runs the script, reads and checks its table (and graph).
+// `sent` counts the samples of the data, `sentWhat` names them.
 RRun runScript(const AppState& state, Platform& platform, const std::string& program, const std::string& caption,
-               const std::string& data, std::size_t sent, const std::vector<std::string>& words,
+               const std::string& data, std::size_t sent, const std::string& sentWhat,
+               const std::vector<std::string>& words,
                const std::vector<std::string>& names, std::size_t fieldCount, bool wantGraph) {
     RRun run;
     std::string error;
@@ -184,8 +186,8 @@ RRun runScript(const AppState& state, Platform& platform, const std::string& pro
     const std::optional<std::int64_t> leftOut = leftOutCount(result.output);
     if (!leftOut || *leftOut < 0 || *leftOut > static_cast<std::int64_t>(sent)) {
         const std::string said = leftOut ? "says it left out " + std::to_string(*leftOut) : "does not say how many it left out";
-        tell(platform, "R " + said + " of the " + std::to_string(sent) +
-                           " relev\xE9s sent; nothing was taken from its result.");
+        tell(platform, "R " + said + " of the " + std::to_string(sent) + " " + sentWhat +
+                           " sent; nothing was taken from its result.");
         return run;
     }
     run.leftOut = *leftOut;
@@ -321,7 +323,7 @@ ResponseRunResult runResponseCurves(AppState& state, Platform& platform, const R
     const std::string data = responseDataText(t, releves, p.gradientName, rows);
     const std::size_t fieldCount = 1 + 6 * static_cast<std::size_t>(call.models.count());
     RRun run = runScript(state, platform, program, kResponseProgressCaption, data, releves.size(),
-                         responseCallWords(call), names, fieldCount, call.printGraph);
+                         "relev\xE9s", responseCallWords(call), names, fieldCount, call.printGraph);
     if (run.cancelled) {
         result.outcome = ResponseOutcome::Cancelled;
         return result;
@@ -387,8 +389,8 @@ GuiRequest runOptimumModels(AppState& state, Platform& platform) {
     call.models.gauss = true;
     call.binomialTrials = true;
     RRun run = runScript(state, platform, program, kOptimumProgressCaption, optimumDataText(t),
-                         9 * static_cast<std::size_t>(kReactionTrials), responseCallWords(call), optimumLineNames(t), 7,
-                         false);
+                         9 * static_cast<std::size_t>(kReactionTrials), "soil reaction positions",
+                         responseCallWords(call), optimumLineNames(t), 7, false);
     if (!run.table) return {};
     takeUndoBackup(state);
     Table& table = state.table;

@@ -64,7 +64,8 @@ void selectRandomReleves(AppState& state, Platform& platform, const RandomReleve
         if (!typed) return;
         const double n = *typed;
         if (n >= t.releveCount) {
-            platform.ui.messageBox("The size of the selected relev\xE9s should be less than the size of the data set",
+            platform.ui.messageBox("The number of relev\xE9s to select must be less than " + std::to_string(t.releveCount) +
+                                       ", the number of relev\xE9s in the table.",
                                    MsgButtons::Ok, MsgIcon::Information, "KAVRO");
             return;
         }

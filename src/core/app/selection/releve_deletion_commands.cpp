@@ -130,7 +130,7 @@ GuiRequest deleteColourReleves(AppState& state, Platform& platform) {
         return {};
     }
     if (platform.ui.messageBox("Do you wish to delete the " + colourWord + " relev\xE9s, " + std::to_string(going) +
-                                   " of " + std::to_string(t.releveCount) + " relev\xE9s???",
+                                   " of " + std::to_string(t.releveCount) + " relev\xE9s?",
                                MsgButtons::YesNo, MsgIcon::Question, "QUESTION") != MsgResult::Yes)
         return {};
     // The emptied species are hidden through the species deletion, which

@@ -11,6 +11,7 @@
 #include "core/app/table/table_commands.h"
 #include "core/app/table/undo_commands.h"
 #include "core/app/view/view_commands.h"
+#include "core/util/index.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -66,6 +67,20 @@ void relevesMenu(AppState& state) {
         item.enabled = false;
         item.caption = "Relev\xE9 List (No " + kReleves + ")";
     }
+}
+
+// The Interspecific Associations and Co-occurring Species submenus name the
+// current species as the status bar does, whatever made it current.
+void currentSpeciesSubmenus(AppState& state) {
+    const Table& t = state.table;
+    if (t.shownSpeciesCount < 1) return;
+    const std::int32_t row = state.view.currentSpeciesRow;
+    const std::string name = row >= 1 && row <= t.shownSpeciesCount && ix(row) < t.speciesRecords.size()
+                                 ? trim(t.speciesRecords[ix(row)].name.substr(0, 25))
+                                 : std::string();
+    const std::string caption = "&of Species " + name + " for " + kReleves;
+    setCaption(state, "zavidruh", caption);
+    setCaption(state, "coodruh", caption);
 }
 
 void synopticMenu(AppState& state) {
@@ -128,6 +143,7 @@ void topMenuOpened(AppState& state, int menuIndex) {
             const std::string releve = releveColourCaps(state);
             setCaption(state, "beals.fromSelected", "Calculated Only from " + releve + " " + kReleves);
             setCaption(state, "beals.forColour", "for " + releve + " " + kReleves);
+            currentSpeciesSubmenus(state);
             break;
         }
         default:

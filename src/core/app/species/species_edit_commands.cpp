@@ -48,7 +48,7 @@ GuiRequest deleteSpeciesMenu(AppState& state, Platform& platform) {
     if (t.releveCount < 1) return {};
     const std::int32_t colour = state.selectors.speciesColourIndex;
     const std::string name = colour >= 0 && colour < kPaletteColours ? speciesColourName(colour) : std::string();
-    if (platform.ui.messageBox("Are you sure you want to delete " + toUpperAscii(name) + " species???", MsgButtons::OkCancel,
+    if (platform.ui.messageBox("Are you sure you want to delete " + toUpperAscii(name) + " species?", MsgButtons::OkCancel,
                                MsgIcon::Question, "KAVRO") != MsgResult::Ok)
         return {};
     const std::int32_t count = static_cast<std::int32_t>(shownRowsOfColour(t, colour).size());

@@ -46,7 +46,7 @@ struct DeleteReleveSpeciesParams {
 
 // "Delete": asks, naming the species, then removes its cell from the relevé
 // and the relevé's cell from the species, keeping the frequency and the
-// relevé's species count true; Undo is disabled. True when it deleted.
+// relevé's species count true, after an undo backup. True when it deleted.
 bool deleteReleveSpecies(AppState& state, Platform& platform, const DeleteReleveSpeciesParams& params);
 
 struct AddReleveSpeciesParams {

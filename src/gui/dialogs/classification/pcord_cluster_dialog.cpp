@@ -37,10 +37,10 @@ PcOrdClusterDialog::PcOrdClusterDialog(AppState& state, Platform& platform, Runn
     setObjectName(QStringLiteral("PcOrdClusterDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     const QFont bold = arialFont(9, true);
-    auto* layout = headedBanner(this, 640, QStringLiteral("Cluster Analysis - PC-ORD 4.1"),
+    auto* layout = headedBanner(this, 640, QStringLiteral("Cluster Analysis - PC-ORD 4.17"),
                                 QStringLiteral("Cluster Analysis Setup"),
                                 QStringLiteral("The program classifies the selected relev\u00e9s with its own cluster "
-                                               "engine, which reads and writes the files of PC-ORD 4."));
+                                               "engine through the files of PC-ORD\u00a04.17."));
 
     auto* columns = new QHBoxLayout;
     auto* distanceFrame = clusterFrame(QStringLiteral("Distance Measure "), this);

@@ -1,5 +1,5 @@
 #pragma once
-// "Cluster Analysis - PC-ORD 4.1" (modeless, topmost): the relevé colour,
+// "Cluster Analysis - PC-ORD 4.17" (modeless, topmost): the relevé colour,
 // distance measure, group linkage method (beta for Flexible Beta), data
 // transformation, number of clusters and the output file; Continue runs
 // continuePcOrd and closes once the result went to the viewer.

@@ -57,7 +57,7 @@ WeightedTwinspanDialog::WeightedTwinspanDialog(AppState& state, Platform& platfo
     layout->addWidget(rule(this));
 
     auto* optionRow = new QHBoxLayout;
-    optionRow->addWidget(parameterCaption("Soerensen dissimilarity:", this));
+    optionRow->addWidget(parameterCaption("Sorensen dissimilarity:", this));
     optionGroup_ = new QButtonGroup(this);
     const char* captions[] = {"Maximum", "Average", "Max + Aver"};
     for (int i = 0; i < 3; ++i) {

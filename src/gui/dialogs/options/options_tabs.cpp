@@ -712,10 +712,10 @@ constexpr ProgramRow kProgramRows[6] = {
     {"Find path of DMAP program", "The DMAP program was not found!!!", "KAVRO"},
     {"Find path of PC-ORD program", "The PC-ORD program was not found!!!", "Program Info"},
     {"Find path of MULVA program", "The MULVA program was not found!!!", "Program Info"},
-    {"Find path with R-PROJECT (Rgui.exe file)", "The R-PROJECT package was not found!!!", "Program Info"},
+    {"Find path of Rscript program", "The Rscript program was not found!!!", "Program Info"},
     {"Find path of SYN-TAX 2000 program", "The SYN-TAX 2000 program was not found!!!", "Program Info"},
 };
-constexpr const char* kRowCaptions[6] = {"TWINSPAN", "D-MAP", "PC-ORD", "MULVA", "R-PROJECT", "SYN-TAX 2000"};
+constexpr const char* kRowCaptions[6] = {"TWINSPAN", "D-MAP", "PC-ORD", "MULVA", "R (Rscript)", "SYN-TAX 2000"};
 // Top to bottom as the tab shows them; indexes into programPaths.
 constexpr int kShownOrder[6] = {0, 1, 2, 3, 5, 4};
 

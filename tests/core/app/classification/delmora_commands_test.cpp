@@ -261,7 +261,7 @@ TEST_F(DelmoraTest, ResultFilesOfAnotherTableOrWithOneLineAreRefused) {
     r.tablePath = folder.file("other.zmb");
     test::saved(folder, "r.opt", delmoraResultText(r, "\r\n"));
     EXPECT_FALSE(loadDelmoraResultFile(state, platform, path));
-    EXPECT_EQ(platform.lastMessage(), kDelmoraOtherTable);
+    EXPECT_EQ(platform.lastMessage(), "The loaded DELMORA file was made from a different table file.");
 
     r.tablePath = state.currentTableFile;
     r.scores.pop_back();

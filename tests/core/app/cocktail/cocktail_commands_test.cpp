@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "core/app/app_state.h"
@@ -128,6 +129,30 @@ TEST_F(CocktailCommands, OpeningSwitchesTheHighlightOnThroughItsOneRule) {
     EXPECT_EQ(other.table.speciesRecords[5].name, "Briza media");
 }
 
+// Each question is asked once, in plain words; Cancel changes nothing.
+TEST_F(CocktailCommands, QuestionsNameWhatTheyChange) {
+    struct Case {
+        std::function<void()> run;
+        std::string question;
+    };
+    const Case cases[] = {
+        {[&] { deleteListSpecies(w, ui, {}); }, "Do you wish to delete species from the group?"},
+        {[&] { addGroupFromList(state, w, ui); }, "Do you wish to create new group MESOBROMION?"},
+        {[&] { deleteChosenGroup(state, w, ui); }, "Do you wish to delete group MESOBROMION?"},
+    };
+    chooseCocktailGroup(state, w, ui, 2);
+    typeCocktailGroupName(w, "Mesobromion");
+    const auto groups = t.speciesGroups.size();
+    const auto listed = w.list.size();
+    for (const Case& c : cases) {
+        ui.messageAnswers = {MsgResult::Cancel};
+        c.run();
+        EXPECT_EQ(ui.lastMessage(), c.question);
+        EXPECT_EQ(t.speciesGroups.size(), groups) << c.question;
+        EXPECT_EQ(w.list.size(), listed) << c.question;
+    }
+}
+
 TEST_F(CocktailCommands, ListEditsReachTheGroupsOnlyThroughRefreshAndAdd) {
     chooseCocktailGroup(state, w, ui, 2);
     EXPECT_EQ(w.minimumSpecies, 2);
@@ -154,7 +179,7 @@ TEST_F(CocktailCommands, ListEditsReachTheGroupsOnlyThroughRefreshAndAdd) {
     storeListIntoGroup(state, w, ui);  // a name of one's own: nothing stored
     EXPECT_EQ(t.speciesGroups.size(), 2u);
     addGroupFromList(state, w, ui);
-    EXPECT_EQ(ui.messages.back().text, "Do you wish to create new group MESOBROMION???");
+    EXPECT_EQ(ui.messages.back().text, "Do you wish to create new group MESOBROMION?");
     ASSERT_EQ(t.speciesGroups.size(), 3u);
     EXPECT_EQ(t.speciesGroups[2].members.size(), 3u);
     EXPECT_EQ(w.chosenGroup, 3);

@@ -57,6 +57,7 @@ TEST_F(IniCommands, DeletingAsksAndTakesTheSelectionOrAll) {
     ui.messageAnswers = {MsgResult::Cancel};
     deleteIniSpecies(w, ui, {});
     EXPECT_EQ(w.list.size(), 3u);
+    EXPECT_EQ(ui.messages.back().text, "Do you wish to delete species from the group?");
     EXPECT_EQ(ui.messages.back().title, "Query");
     deleteIniSpecies(w, ui, {1});
     EXPECT_EQ(listed(), (std::vector<std::int32_t>{1, 3}));

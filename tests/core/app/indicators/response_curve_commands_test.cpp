@@ -346,6 +346,35 @@ TEST_F(ResponseCurves, TheLeftOutCountMustLieWithinTheRelevésSent) {
     EXPECT_FALSE(fs::exists(out));
 }
 
+// Optimum models send R 9 x 40 positions along the soil reaction gradient, not relevés.
+TEST_F(ResponseCurves, TheOptimumLeftOutCountMustLieWithinThePositionsSent) {
+    std::string table = "\"Species\";\"a\";\"b\";\"c\";\"d\";\"e\";\"f\"\r\n";
+    for (std::int32_t j = 1; j <= kReleves; ++j) table += "\"" + std::to_string(1000 + j) + "\";5;1;1;1;1;\"Gauss\"\r\n";
+    struct Case {
+        const char* output;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"LEFT OUT 360\n", ""},
+        {"LEFT OUT 361\n", "R says it left out 361 of the 360 soil reaction positions sent;"},
+        {"PROGRESS 1 1\n", "R does not say how many it left out of the 360 soil reaction positions sent;"},
+    };
+    for (const Case& c : cases) {
+        AppState s = state;
+        setSettingText(s, Setting::rPath, "/bin/true");
+        ScriptedPlatform ui;
+        ui.fakeProcesses.push_back(FakeR{c.output, table}.process());
+        runMenuEntry("optimode", s, ui);
+        if (c.message.empty()) {
+            EXPECT_TRUE(ui.messages.empty()) << c.output << ui.lastMessage();
+            EXPECT_TRUE(s.tableModified) << c.output;
+        } else {
+            EXPECT_NE(ui.lastMessage().find(c.message), std::string::npos) << c.output << ui.lastMessage();
+            EXPECT_EQ(s.table.shortHeaderValues, state.table.shortHeaderValues) << c.output;
+        }
+    }
+}
+
 // R's output as it comes, one species at a time, in the form R's cat() prints.
 TEST_F(ResponseCurves, AllSpeciesProgressFollowsTheSpeciesRHasDoneAndCancelStopsR) {
     setSettingText(state, Setting::rPath, "/bin/true");

@@ -57,7 +57,7 @@ TEST_F(DeleteReleves, SavedAndReopenedTheTableIsWholeAndItsRecordsBelongToItsRel
     platform.messageAnswers = {MsgResult::Yes};
     runMenuEntry("delerele", state, platform);
     EXPECT_EQ(platform.messages.at(0).text,
-              "Do you wish to delete the RED relev\xE9s, 2 of " + std::to_string(before) + " relev\xE9s???");
+              "Do you wish to delete the RED relev\xE9s, 2 of " + std::to_string(before) + " relev\xE9s?");
     ASSERT_EQ(t.releveCount, before - 2);
     EXPECT_EQ(checkTableConsistency(t), "");
     EXPECT_TRUE(state.menus.undoEnabled);

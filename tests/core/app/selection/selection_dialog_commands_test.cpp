@@ -61,7 +61,8 @@ TEST_F(SelectionDialogs, TheAutomaticNumberMustLieBelowTheTableSize) {
     }
     state.selectors.releveColourIndex = 1;
     selectRandomReleves(state, platform, {.manual = false, .number = "6"});
-    EXPECT_EQ(platform.lastMessage(), "The size of the selected relev\xE9s should be less than the size of the data set");
+    EXPECT_EQ(platform.lastMessage(),
+              "The number of relev\xE9s to select must be less than 6, the number of relev\xE9s in the table.");
     EXPECT_EQ(coloured(0), 6);
     selectRandomReleves(state, platform, {.manual = false, .mode = AutomaticMode::FromAllGroups, .number = "5"});
     EXPECT_EQ(coloured(1), 5);

@@ -228,9 +228,9 @@ TEST_F(EditingUndo, DeleteRelevesNamesHowManyOfHowManyGo) {
         const char* question;
     };
     const Case cases[] = {
-        {{}, 0, "Do you wish to delete the WHITE relev\xE9s, 36 of 36 relev\xE9s???"},
-        {{2, 7}, 1, "Do you wish to delete the RED relev\xE9s, 2 of 36 relev\xE9s???"},
-        {{2, 7}, 0, "Do you wish to delete the WHITE relev\xE9s, 34 of 36 relev\xE9s???"},
+        {{}, 0, "Do you wish to delete the WHITE relev\xE9s, 36 of 36 relev\xE9s?"},
+        {{2, 7}, 1, "Do you wish to delete the RED relev\xE9s, 2 of 36 relev\xE9s?"},
+        {{2, 7}, 0, "Do you wish to delete the WHITE relev\xE9s, 34 of 36 relev\xE9s?"},
     };
     for (const Case& c : cases) {
         openMeadows();

@@ -85,7 +85,7 @@ TEST_F(SpeciesEditing, DeleteMenuAsksBlackensTheHiddenRowsAndRefusesAll) {
     t.speciesColours[1] = {0x40, 4};
     deleteSpeciesOfColour(state, ui, 4, false);  // A hidden earlier, green
     deleteSpeciesMenu(state, ui);
-    EXPECT_EQ(ui.messages.front().text, "Are you sure you want to delete RED species???");
+    EXPECT_EQ(ui.messages.front().text, "Are you sure you want to delete RED species?");
     EXPECT_EQ(rowNames(t), "C E | D B A");
     for (std::int32_t r = 3; r <= 5; ++r) EXPECT_EQ(t.speciesColours[static_cast<std::size_t>(r)], (ColourEntry{0, 0}));
 

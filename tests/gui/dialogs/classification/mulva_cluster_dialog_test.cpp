@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
+#include <QFontMetrics>
 #include <QRadioButton>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +55,28 @@ protected:
         scripted.fakeProcesses.push_back(fake);
     }
 };
+
+// The introduction is shown whole, its lines clear of the dialog's border.
+TEST_F(MulvaDialog, IntroductionFitsTheDialog) {
+    form->action(QStringLiteral("cluster(1)"))->trigger();
+    QApplication::processEvents();
+    auto* dialog = form->findChild<MulvaClusterDialog*>(QStringLiteral("MulvaClusterDialog"));
+    ASSERT_NE(dialog, nullptr);
+    const QLabel* intro = nullptr;
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("The program classifies"))) intro = label;
+    ASSERT_NE(intro, nullptr);
+    EXPECT_TRUE(intro->wordWrap());
+    EXPECT_TRUE(dialog->rect().contains(intro->geometry())) << intro->geometry().width() << " " << dialog->width();
+    const QRect text = intro->contentsRect().translated(intro->pos());
+    EXPECT_GE(intro->height(), intro->heightForWidth(intro->width())) << "a line is cut off";
+    EXPECT_LE(text.right(), dialog->width() - 6) << "the lines run into the border";
+    // No word is too long for a line.
+    const QFontMetrics metrics(intro->font());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, text.width(), 10000), Qt::TextWordWrap, intro->text());
+    EXPECT_LE(needed.width(), text.width());
+    EXPECT_LE(needed.height(), text.height());
+}
 
 TEST_F(MulvaDialog, OpensOnItsDefaultsAndOneRunSortsTheTable) {
     form->action(QStringLiteral("cluster(1)"))->trigger();

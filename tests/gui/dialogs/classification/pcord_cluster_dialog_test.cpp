@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QRegularExpression>
 #include <filesystem>
 #include <fstream>
 
@@ -53,6 +55,32 @@ protected:
         scripted.fakeProcesses.push_back(fake);
     }
 };
+
+// The menu item, the dialog's title and its introduction name one version of PC-ORD.
+TEST_F(PcOrdDialog, MenuTitleAndIntroductionNameOneVersion) {
+    QAction* item = form->action(QStringLiteral("cluster(0)"));
+    ASSERT_NE(item, nullptr);
+    const QRegularExpressionMatch menu =
+        QRegularExpression(QStringLiteral("^PC-ORD \\(Optimised for Version (\\d+(\\.\\d+)*)\\)$")).match(item->text());
+    ASSERT_TRUE(menu.hasMatch()) << item->text().toStdString();
+    const QString version = menu.captured(1);
+    item->trigger();
+    QApplication::processEvents();
+    auto* dialog = form->findChild<PcOrdClusterDialog*>(QStringLiteral("PcOrdClusterDialog"));
+    ASSERT_NE(dialog, nullptr);
+    const QRegularExpression named(QStringLiteral("PC-ORD[ \u00a0](\\d+(\\.\\d+)*)"));
+    QStringList texts;
+    int mentions = 0;
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        for (auto it = named.globalMatch(label->text()); it.hasNext();) {
+            EXPECT_EQ(it.next().captured(1), version) << label->text().toStdString();
+            ++mentions;
+        }
+        texts << label->text();
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("Cluster Analysis - PC-ORD ") + version)) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(mentions, 2) << "the title and the introduction";
+}
 
 TEST_F(PcOrdDialog, OpensOnTheDefaultsAndContinueHandsTheResultToTheViewer) {
     state.selectors.releveColourIndex = 0;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QScreen>
 #include <cmath>
 #include <filesystem>
@@ -76,6 +77,9 @@ TEST_F(WeightedTwinspanWindow, FourClustersGoToTheViewerAndUndoBringsBackTheTabl
     EXPECT_EQ(d->limitLabel()->text(),
               QStringLiteral("Maximum No. of clusters is %1").arg(state.table.releveCount - 1));
     EXPECT_TRUE(d->option(1)->isChecked());
+    QStringList captions;
+    for (const QLabel* label : d->findChildren<QLabel*>()) captions << label->text();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Sorensen dissimilarity:"))) << captions.join(QLatin1Char('|')).toStdString();
     // Opening changed nothing.
     EXPECT_EQ(state.table.releveSeparatorLevels, before.releveSeparatorLevels);
     EXPECT_EQ(state.table.releveColours, before.releveColours);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <filesystem>
 #include <QTemporaryDir>
@@ -267,6 +268,22 @@ TEST_F(OptionsDialogTest, ProgramPathIsKeptOnlyForAnExecutableFile) {
     EXPECT_EQ(options->pathBox(3)->text(), QString::fromStdString(program));
     options->okButton()->click();
     EXPECT_EQ(settingText(state, Setting::mulvaPath), program);
+}
+
+// KAVRO runs Rscript, so the R row asks for that program by name.
+TEST_F(OptionsDialogTest, TheRRowNamesTheProgramThatIsRun) {
+    options->openOnTab(6, false);
+    QStringList captions;
+    for (const QLabel* label : options->findChildren<QLabel*>()) captions << label->text();
+    EXPECT_TRUE(captions.contains(QStringLiteral("R (Rscript)"))) << captions.join(QLatin1Char('|')).toStdString();
+    const std::string text = work + "/notes.txt";
+    { std::ofstream(text) << "x"; }
+    scripted.fileAnswers.push_back(text);
+    options->pathButton(4)->click();
+    ASSERT_FALSE(scripted.fileDialogs.empty());
+    EXPECT_EQ(scripted.fileDialogs.back().title, "Find path of Rscript program");
+    ASSERT_FALSE(scripted.messages.empty());
+    EXPECT_EQ(scripted.messages.back().text, "The Rscript program was not found!!!");
 }
 
 // Every tab draws; KAVRO_OPTIONS_SCREENSHOT=<prefix> saves <prefix>-<tab>.png.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "core/app/app_state.h"
 #include "core/export/rtf_export_file.h"
 #include "core/util/numtext.h"
+#include "gui/canvas/scroll_bar.h"
 #include "gui/dialogs/similarity/association_window.h"
 #include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
@@ -44,6 +46,33 @@ std::string fileText(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Right after a table opens, and after the scroll bar made another row current,
+// both submenus name the species the status bar names.
+TEST(AssociationWindow, SubmenusNameTheCurrentSpeciesFromTheStart) {
+    QTemporaryDir dir;
+    ScriptedPlatform scripted;
+    AppState state;
+    MainWindow form(state, scripted.platform());
+    openExampleTableForPictures(form, scripted, dir.path().toStdString());
+    ASSERT_GT(state.table.shownSpeciesCount, 5);
+    QMenu* analysis = form.topMenu(MenuAnalysis);
+    ASSERT_NE(analysis, nullptr);
+    for (const std::int32_t row : {1, 5}) {
+        if (row != 1) form.vScroll()->setValue(row);
+        ASSERT_EQ(state.view.currentSpeciesRow, row);
+        const std::string name = trim(state.table.speciesRecords[static_cast<std::size_t>(row)].name);
+        ASSERT_TRUE(form.speciesStatus()->text().contains(QString::fromLatin1(name.c_str())));
+        emit analysis->aboutToShow();
+        const QString named = QStringLiteral("&of Species ") + QString::fromLatin1(name.substr(0, 25).c_str()).trimmed() +
+                              QStringLiteral(" for Relev\u00e9s");
+        for (const char* menu : {"zavidruh", "coodruh"}) {
+            auto* submenu = form.findChild<QMenu*>(QString::fromLatin1(menu));
+            ASSERT_NE(submenu, nullptr) << menu;
+            EXPECT_EQ(submenu->title(), named) << menu << " row " << row;
+        }
+    }
 }
 
 TEST(AssociationWindow, FilledFromTheMenuMarksAndReports) {
