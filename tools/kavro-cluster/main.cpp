@@ -28,6 +28,7 @@
 #include "core/classification/clustering/exchange_files.h"
 #include "core/classification/clustering/hierarchy.h"
 #include "core/util/files.h"
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace {
@@ -86,8 +87,8 @@ ClusteringProgress printedProgress() {
 // A whole number of 32 bits; nothing for any other text (1e308 and inf among them).
 std::optional<std::int64_t> wholeArgument(const std::string& text) {
     const auto v = parseNumber(text);
-    if (!v || !(*v >= -2147483648.0 && *v <= 2147483647.0) || *v != std::floor(*v)) return std::nullopt;
-    return static_cast<std::int64_t>(*v);
+    if (!v) return std::nullopt;
+    return wholeInt32(*v);
 }
 
 std::string where(const std::string& file, const ExchangeError& e) {

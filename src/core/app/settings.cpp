@@ -12,6 +12,7 @@
 #include "core/app/app_state.h"
 #include "core/util/files.h"
 #include "core/app/shell/menu_commands.h"
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 #include "core/app/view/view_commands.h"
 #include "core/view/cover_scales.h"
@@ -557,13 +558,8 @@ std::int32_t settingWhole(const AppState& state, Setting id) {
 }
 
 std::optional<std::int32_t> wholeInRange(double value, double low, double high) {
-    if (!std::isfinite(value)) return std::nullopt;
-    // Checked before rounding too, so the cast below always fits.
-    constexpr double kIntLow = std::numeric_limits<std::int32_t>::min();
-    constexpr double kIntHigh = std::numeric_limits<std::int32_t>::max();
-    if (value < kIntLow - 1.0 || value > kIntHigh + 1.0) return std::nullopt;
     const double rounded = roundHalfEven(value);
-    if (rounded < std::max(low, kIntLow) || rounded > std::min(high, kIntHigh)) return std::nullopt;
+    if (!inInt32Range(rounded) || rounded < low || rounded > high) return std::nullopt;
     return static_cast<std::int32_t>(rounded);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/util/int32_number.h"
 #include "core/util/line_cursor.h"
 
 namespace kavro {
@@ -31,7 +32,7 @@ Field scanField(const char*& p, const char* end, char separator, std::int32_t& v
     while (p != end && (*p == ' ' || *p == '\t')) ++p;
     if (p != end && *p != separator) return Field::Bad;
     v = negative ? -v : v;
-    if (v > 2147483647LL) return Field::Bad;
+    if (!inInt32Range(static_cast<double>(v))) return Field::Bad;
     value = static_cast<std::int32_t>(v);
     return Field::Number;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/util/files.h"
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -16,15 +17,16 @@ std::optional<ReadError> readFields(const std::string& line, std::size_t lineInd
     for (std::size_t at = 1; at < line.size(); at += 7) {
         const std::string_view field = std::string_view(line).substr(at, 7);
         if (field.find_first_not_of(" \t") == std::string_view::npos) continue;
-        const std::optional<double> v = parseNumber(field);
-        if (!v || !(*v >= -2147483648.0 && *v <= 2147483647.0) || *v != std::floor(*v)) {
+        const std::optional<double> read = parseNumber(field);
+        const std::optional<std::int32_t> v = read ? wholeInt32(*read) : std::nullopt;
+        if (!v) {
             ReadError e;
             e.problem = "holds \"" + trim(field) + "\" in field " + std::to_string((at - 1) / 7 + 1) +
                         ", not a whole number of -2147483648 to 2147483647";
             e.line = static_cast<std::int64_t>(lineIndex) + 1;
             return e;
         }
-        into.push_back(static_cast<std::int32_t>(*v));
+        into.push_back(*v);
     }
     return std::nullopt;
 }

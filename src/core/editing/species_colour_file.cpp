@@ -6,6 +6,7 @@
 #include "core/model/table.h"
 #include "core/util/files.h"
 #include "core/util/index.h"
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -44,7 +45,7 @@ SpeciesColourFile parseSpeciesColourFile(std::string_view bytes) {
         std::int32_t values[3] = {0, 0, 0};
         for (std::size_t k = 0; k < 3; ++k) {
             const auto value = parseNumber(lines[i + 1 + k]);
-            if (!value || !std::isfinite(*value) || std::fabs(*value) > 2147483647.0)
+            if (!value || !inInt32Range(*value))
                 return refuse("\"" + lines[i + 1 + k] + "\" is no number", i + 1 + k);
             values[k] = static_cast<std::int32_t>(roundToInt(*value));
         }

@@ -11,6 +11,7 @@
 #include "core/model/packed.h"
 #include "core/model/table_check.h"
 #include "core/util/memory.h"
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -36,7 +37,7 @@ std::int32_t readTypedWhole(ByteReader& in, std::string_view what) {
         case kTypedDouble: value = in.f64(what); break;
         default: throw FormatError{"the " + std::string(what) + " has the unknown type code " + std::to_string(code)};
     }
-    if (!std::isfinite(value) || std::fabs(value) > 2147483647.0)
+    if (!inInt32Range(value))
         throw FormatError{"the " + std::string(what) + " is not a whole number"};
     return static_cast<std::int32_t>(std::nearbyint(value));
 }

@@ -6,6 +6,7 @@
 #include "core/formats/native_table.h"
 #include "core/model/packed.h"
 #include "core/model/table_check.h"
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -78,7 +79,7 @@ private:
 // A number that is whole and fits 32 bits, or nothing.
 std::optional<std::int32_t> wholeNumber(const std::string& text) {
     const auto v = parseNumber(text);
-    if (!v || *v < -2147483648.0 || *v > 2147483647.0) return std::nullopt;
+    if (!v || !inInt32Range(*v)) return std::nullopt;
     return static_cast<std::int32_t>(roundToInt(*v));
 }
 

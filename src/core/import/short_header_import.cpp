@@ -4,6 +4,7 @@
 #include <deque>
 #include <unordered_map>
 
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -93,9 +94,9 @@ std::vector<ShortHeaderChange> matchShortHeaders(const std::vector<ShortHeaderLi
             open[table.releveNumbers[c].sourceNumber].push_back(c);
     std::vector<ShortHeaderChange> changes;
     for (const ShortHeaderLine& line : lines) {
-        const double number = readLeadingNumber(line.numberText);
-        if (number != std::floor(number) || std::fabs(number) > 2147483647.0) continue;
-        const auto found = open.find(static_cast<std::int32_t>(number));
+        const auto number = wholeInt32(readLeadingNumber(line.numberText));
+        if (!number) continue;
+        const auto found = open.find(*number);
         if (found == open.end() || found->second.empty()) continue;
         const std::int32_t column = found->second.front();
         found->second.pop_front();

@@ -9,6 +9,7 @@
 
 #include "core/model/table.h"
 #include "core/util/bits.h"
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -55,13 +56,8 @@ double readNumber(std::string_view token, std::string_view fallback) {
     return readLeadingNumber(fallback);
 }
 
+// Marks an empty slot; the number itself is kept beside the slots.
 constexpr std::int32_t kNoNumber = std::numeric_limits<std::int32_t>::min();
-
-// By a cast, not std::floor: without the processor's rounding instruction
-// that is a library call, and it runs once per wanted number.
-bool wholeInt32(double number) {
-    return std::abs(number) < 2147483648.0 && static_cast<double>(static_cast<std::int32_t>(number)) == number;
-}
 
 std::uint32_t slotHash(std::int32_t n) { return static_cast<std::uint32_t>(n) * 0x9E3779B1u; }
 std::uint32_t filterHash(std::int32_t n) { return (static_cast<std::uint32_t>(n) ^ 0x5BD1E995u) * 0x85EBCA6Bu; }
@@ -388,7 +384,7 @@ SourceNumberColumns::SourceNumberColumns(const Table& table, std::span<const dou
     std::vector<std::int32_t> whole;
     whole.reserve(wanted.size());
     for (const double w : wanted)
-        if (wholeInt32(w)) whole.push_back(static_cast<std::int32_t>(w));
+        if (const auto n = wholeInt32(w)) whole.push_back(*n);
     build(table, whole);
 }
 
@@ -422,7 +418,6 @@ void SourceNumberColumns::build(const Table& table, std::span<const std::int32_t
     std::int64_t lowest = std::numeric_limits<std::int64_t>::max(), highest = std::numeric_limits<std::int64_t>::min();
     std::size_t count = 0;
     for (const std::int32_t w : wanted) {
-        if (w == kNoNumber) continue;
         lowest = std::min<std::int64_t>(lowest, w);
         highest = std::max<std::int64_t>(highest, w);
         ++count;
@@ -435,7 +430,6 @@ void SourceNumberColumns::build(const Table& table, std::span<const std::int32_t
         lowest_ = count == 0 ? 0 : lowest;
         bits_.assign(static_cast<std::size_t>(span / 64) + 2, 0);
         for (const std::int32_t w : wanted) {
-            if (w == kNoNumber) continue;
             const auto offset = static_cast<std::uint64_t>(w - lowest_);
             bits_[offset / 64] |= std::uint64_t{1} << (offset % 64);
         }
@@ -452,6 +446,10 @@ void SourceNumberColumns::build(const Table& table, std::span<const std::int32_t
     filter_.assign((std::size_t{1} << filterBits) / 64, 0);
     const std::size_t mask = slots_.size() - 1;
     for (const std::int32_t n : wanted) {
+        if (n == kNoNumber) {
+            lowestWanted_ = true;
+            continue;
+        }
         const std::uint32_t f = filterHash(n) >> filterShift_;
         filter_[f / 64] |= std::uint64_t{1} << (f % 64);
         for (std::size_t s = slotHash(n) >> slotShift_;; s = (s + 1) & mask) {
@@ -464,6 +462,10 @@ void SourceNumberColumns::build(const Table& table, std::span<const std::int32_t
     }
     for (std::int32_t c = 1; c <= table.releveCount; ++c) {
         const std::int32_t n = table.releveNumbers[static_cast<std::size_t>(c)].sourceNumber;
+        if (n == kNoNumber) {
+            if (lowestWanted_ && lowestColumn_ == 0) lowestColumn_ = c;
+            continue;
+        }
         const std::uint32_t f = filterHash(n) >> filterShift_;
         if (!(filter_[f / 64] >> (f % 64) & 1)) continue;
         const std::size_t s = slotOf(n);
@@ -472,7 +474,6 @@ void SourceNumberColumns::build(const Table& table, std::span<const std::int32_t
 }
 
 std::size_t SourceNumberColumns::slotOf(std::int32_t n) const {
-    if (n == kNoNumber) return kNoSlot;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t s = slotHash(n) >> slotShift_;; s = (s + 1) & mask) {
         if (slots_[s].number == n) return s;
@@ -481,12 +482,14 @@ std::size_t SourceNumberColumns::slotOf(std::int32_t n) const {
 }
 
 std::int32_t SourceNumberColumns::hashedColumnOf(std::int32_t number) const {
+    if (number == kNoNumber) return lowestColumn_;
     const std::size_t s = slotOf(number);
     return s == kNoSlot ? 0 : slots_[s].column;
 }
 
 std::int32_t SourceNumberColumns::columnOf(double number) const {
-    return wholeInt32(number) ? columnOf(static_cast<std::int32_t>(number)) : 0;
+    const auto whole = wholeInt32(number);
+    return whole ? columnOf(*whole) : 0;
 }
 
 }  // namespace kavro

@@ -102,6 +102,9 @@ private:
     unsigned filterShift_ = 0;
     std::vector<Slot> slots_;  // kNoNumber marks an empty slot
     unsigned slotShift_ = 0;
+    // The lowest 32-bit number, which marks the empty slots, looked up apart.
+    bool lowestWanted_ = false;
+    std::int32_t lowestColumn_ = 0;
 };
 
 }  // namespace kavro

@@ -62,6 +62,18 @@ TEST(SpeciesColourFile, LoadTellsAChangeOnlyWhenARowEndsInAnotherColour) {
     }
 }
 
+// Layer and colour take any 32-bit whole number, the lowest too; one beyond
+// either end is no number.
+TEST(SpeciesColourFile, LoadTakesBothEndsOfThe32BitRange) {
+    const auto file = parseSpeciesColourFile("Poa\n -2147483648\n 2147483647\n 1\n");
+    ASSERT_TRUE(file.problem.empty()) << file.problem;
+    ASSERT_EQ(file.records.size(), 1u);
+    EXPECT_EQ(file.records[0].layer, -2147483647 - 1);
+    EXPECT_EQ(file.records[0].rgb, 2147483647);
+    for (const char* text : {"Poa\n -2147483649\n 1\n 1\n", "Poa\n 1\n 2147483648\n 1\n"})
+        EXPECT_FALSE(parseSpeciesColourFile(text).problem.empty()) << text;
+}
+
 TEST(SpeciesColourFile, LoadRefusesTheWholeFileNamingTheLine) {
     struct Case {
         const char* text;

@@ -1,6 +1,8 @@
 // Malformed, truncated and over-limit table files are refused with one
 // message, and the table loaded before stays exactly as it was.
 
+#include <bit>
+
 #include "core/util/files.h"
 #include "core/formats/binary_io.h"
 #include "core/formats/native_table.h"
@@ -157,6 +159,33 @@ TEST_F(MalformedFile, MissingFileIsReported) {
     EXPECT_EQ(openNativeTableFile(state, ui, at("nowhere.zmb")), LoadStatus::Failed);
     EXPECT_EQ(ui.lastMessage(), "The table file " + at("nowhere.zmb") + " cannot be read: the file cannot be opened.");
     EXPECT_TRUE(before == snapshot());
+}
+
+// A whole number stored as a single or double takes the 32-bit range, both
+// ends included; one beyond either end is refused.
+TEST(TypedWhole, SinglesAndDoublesTakeThe32BitRange) {
+    const auto typed = [](std::uint16_t code, double value) {
+        ByteWriter out;
+        out.u16(code);
+        if (code == kTypedSingle) {
+            out.u32(std::bit_cast<std::uint32_t>(static_cast<float>(value)));
+        } else {
+            const auto bits = std::bit_cast<std::uint64_t>(value);
+            out.u32(static_cast<std::uint32_t>(bits));
+            out.u32(static_cast<std::uint32_t>(bits >> 32));
+        }
+        return out.buffer();
+    };
+    for (const std::uint16_t code : {kTypedSingle, kTypedDouble}) {
+        ByteReader lowest(typed(code, -2147483648.0));
+        EXPECT_EQ(readTypedWhole(lowest, "count"), -2147483647 - 1) << code;
+        ByteReader beyond(typed(code, 2147483648.0));
+        EXPECT_THROW(readTypedWhole(beyond, "count"), FormatError) << code;
+    }
+    ByteReader highest(typed(kTypedDouble, 2147483647.0));
+    EXPECT_EQ(readTypedWhole(highest, "count"), 2147483647);
+    ByteReader below(typed(kTypedDouble, -2147483649.0));
+    EXPECT_THROW(readTypedWhole(below, "count"), FormatError);
 }
 
 }  // namespace

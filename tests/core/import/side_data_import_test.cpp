@@ -143,6 +143,14 @@ TEST(HeaderCsv, MatchingGoesOnFromTheLastMatch) {
     EXPECT_EQ(matcher.next(9), -1);
 }
 
+TEST(HeaderCsv, BothEndsOfThe32BitRangeAreReleveNumbers) {
+    const auto read = readHeaderCsv("Releve number\n-2147483649\n-2147483648\n2147483647\n2147483648\n", "f");
+    ASSERT_TRUE(read);
+    HeaderCsvMatcher matcher(read.value);
+    EXPECT_EQ(matcher.next(-2147483647 - 1), 1);
+    EXPECT_EQ(matcher.next(2147483647), 2);
+}
+
 // ---- species data ----
 
 TEST(SpeciesData, SimilarityScores) {

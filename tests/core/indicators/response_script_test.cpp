@@ -36,7 +36,7 @@ TEST_P(ResponseScript, HoldsAgainstDirectFits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResponseScript,
-                         testing::Values("gauss", "hof", "automatic", "optimum", "data", "steps", "plateau", "orders",
+                         testing::Values("gauss", "hof", "aicc", "automatic", "optimum", "data", "steps", "plateau", "orders",
                                          "falling", "box"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 

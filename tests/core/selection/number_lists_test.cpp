@@ -87,6 +87,34 @@ TEST(NumberList, ASourceNumberNamesItsFirstColumn) {
     EXPECT_EQ(columns.columnOf(0), 0);
 }
 
+// The lowest 32-bit number is a relevé number like any other, looked up
+// alone (through the bits) or beside a number far off (through the hashes).
+TEST(NumberList, BothEndsOfThe32BitRangeFindTheirColumns) {
+    Table t(10, 10);
+    t.releveCount = 3;
+    const std::int32_t sources[] = {0, 2147483647, -2147483647 - 1, 5};
+    for (std::size_t c = 1; c <= 3; ++c) t.releveNumbers[c] = {static_cast<std::int32_t>(c), sources[c]};
+    const std::vector<double> alone = {-2147483648.0};
+    const SourceNumberColumns dense(t, alone);
+    EXPECT_EQ(dense.columnOf(-2147483648.0), 2);
+    EXPECT_EQ(dense.columnOf(5), 0);
+    const std::vector<double> apart = {-2147483648.0, 2147483647.0, 2147483648.0, -2147483649.0};
+    const SourceNumberColumns hashed(t, apart);
+    EXPECT_EQ(hashed.columnOf(-2147483648.0), 2);
+    EXPECT_EQ(hashed.columnOf(2147483647.0), 1);
+    EXPECT_EQ(hashed.columnOf(2147483648.0), 0);
+    EXPECT_EQ(hashed.columnOf(5), 0);
+    std::vector<std::int32_t> numbers = {5, -2147483647 - 1, 2147483647};
+    std::vector<std::int8_t> tags = {1, 2, 3};
+    ASSERT_EQ(hashed.keepColumnsOf(numbers, tags), 2u);
+    EXPECT_EQ(numbers[0], 2);
+    EXPECT_EQ(tags[0], 2);
+    EXPECT_EQ(numbers[1], 1);
+    // Not wanted, it finds nothing.
+    const std::vector<double> others = {5, 2147483647.0};
+    EXPECT_EQ(SourceNumberColumns(t, others).columnOf(-2147483648.0), 0);
+}
+
 TEST(NumberList, ManyWantedNumbersFindTheColumnsAScanFinds) {
     // Repeated, negative and unwanted source numbers, more wanted numbers than
     // columns; close together and spread over the whole number range.

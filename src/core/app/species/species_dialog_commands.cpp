@@ -10,6 +10,7 @@
 #include "core/app/view/view_commands.h"
 #include "core/platform/number_entry.h"
 #include "core/util/index.h"
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -47,8 +48,7 @@ SpeciesSaveResult saveSpeciesParameters(AppState& state, Platform& platform, con
     t.speciesLayers[ix(r)] = static_cast<std::int16_t>(roundToInt(*layer));
     if (const std::string name = trim(fields.name); !name.empty()) t.speciesRecords[ix(r)].name = name;
     // The species number is a whole number here; a text that is none keeps it.
-    if (const auto number = parseNumber(trim(fields.number)); number && std::isfinite(*number) &&
-                                                               std::abs(*number) < 2147483647.0)
+    if (const auto number = parseNumber(trim(fields.number)); number && inInt32Range(*number))
         t.speciesRecords[ix(r)].number = static_cast<std::int32_t>(roundToInt(*number));
     t.speciesDataTexts[ix(r)] = trimRight(fields.data);
     if (state.view.layerViewMode > 0)

@@ -10,6 +10,7 @@
 #include "core/formats/header_data.h"
 #include "core/formats/header_structure.h"
 #include "core/util/files.h"
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -171,7 +172,7 @@ std::optional<HeaderImport> readHeaderImport(const Table& t, UserInterface& ui, 
         // The field is read from the record only.
         const std::string field = trim(data.bytesAt(recordStart + fieldStart - 1, 6));
         const auto value = parseNumber(field);
-        if (!value || !(*value >= INT32_MIN && *value <= INT32_MAX)) continue;
+        if (!value || !inInt32Range(*value)) continue;
         const auto number = static_cast<std::int32_t>(roundToInt(*value));
         const auto columns = columnsByNumber.find(number);
         if (columns == columnsByNumber.end()) continue;

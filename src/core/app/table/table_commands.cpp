@@ -10,6 +10,7 @@
 #include "core/app/table/work_files.h"
 #include "core/app/table/header_rows.h"
 #include "core/model/packed.h"
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -30,7 +31,7 @@ std::optional<std::int32_t> askCount(Platform& platform, const std::string& prom
     const auto number = parseNumber(*answer);
     if (!number) return std::nullopt;
     const double rounded = roundHalfEven(*number);
-    if (rounded < -2147483648.0 || rounded > 2147483647.0) return std::nullopt;
+    if (!inInt32Range(rounded)) return std::nullopt;
     return static_cast<std::int32_t>(rounded);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/classification/twinspan/cornell_input.h"
+#include "core/util/int32_number.h"
 #include "core/util/line_cursor.h"
 #include "core/util/numtext.h"
 
@@ -38,7 +39,7 @@ std::variant<CornellSamples, ExchangeError> readCornellSamples(std::string_view 
     out.releveNumbers.reserve(in.sampleNames.size());
     for (std::size_t k = 0; k < in.sampleNames.size(); ++k) {
         const auto number = wholeNumber(in.sampleNames[k]);
-        if (!number || *number < INT32_MIN || *number > INT32_MAX)
+        if (!number || !inInt32Range(static_cast<double>(*number)))
             return error("sample " + std::to_string(k + 1) + " is named \"" + in.sampleNames[k] +
                          "\", not a relev\xE9 number");
         out.releveNumbers.push_back(static_cast<std::int32_t>(*number));

@@ -8,6 +8,17 @@
 
 #include "core/util/parallel.h"
 
+// Two engines find each step's closest pair, as R's hclust and agnes do, for
+// where distances tie the two break ties by different rules and the rule
+// decides the tree:
+// - hclust's list of nearest neighbours takes the first of equal pairs it
+//   finds: single (on the matrix), complete, average, McQuitty, median,
+//   centroid and ward.D2;
+// - agnes's scan takes the last of equal pairs it scans: flexible beta, the
+//   linkage hclust does not have.
+// Both merge by the one Lance-Williams update. Single linkage also has the
+// spanning tree, which needs no matrix.
+
 namespace kavro {
 
 namespace {
@@ -121,8 +132,13 @@ struct ActiveList {
 };
 
 // The Lance-Williams update of d(k, a + b) from d(k, a), d(k, b), d(a, b).
+// Flexible beta's beta is built from alpha as agnes builds it: for most
+// typed betas 1 - 2 alpha differs from them in the last bit, and that
+// decides which of equal pairs merge.
 struct Update {
+    Update(Linkage l, double flexibleAlpha) : linkage(l), alpha(flexibleAlpha), beta(1 - 2 * flexibleAlpha) {}
     Linkage linkage;
+    double alpha, beta;
     double operator()(double ka, double kb, double ab, double na, double nb, double nk) const {
         switch (linkage) {
             case Linkage::Single: return std::min(ka, kb);
@@ -130,7 +146,7 @@ struct Update {
             case Linkage::Average: return (na * ka + nb * kb) / (na + nb);
             case Linkage::McQuitty: return 0.5 * (ka + kb);
             case Linkage::WardD2: return ((na + nk) * ka + (nb + nk) * kb - nk * ab) / (na + nb + nk);
-            case Linkage::FlexibleBeta: break;  // closestPairAsAgnes sums its own
+            case Linkage::FlexibleBeta: return alpha * ka + alpha * kb + beta * ab;  // agnes's order of the sum
             case Linkage::Centroid: {
                 // In hclust's order of operations, so that ties it makes are made here too.
                 const double s = na + nb;
@@ -295,15 +311,14 @@ private:
 // lowest relevé) and, of equal pairs, the last in agnes's scan (the
 // highest k, then the highest j); the merged cluster is named k and its
 // distances are summed in agnes's order, alpha d(q, k) + alpha d(q, j) +
-// beta d(k, j), with agnes's beta = 1 - 2 alpha.
+// beta d(k, j).
 // A cluster is stored in the row of its highest relevé, so the clusters
 // left gather in the last rows of the matrix, which stay in the cache.
 // Each row keeps a bound that no pair with a later row ranks below and,
 // where that is met, the row of the pair; a pair is taken when the top of
 // the heap meets its bound, else that row is searched again.
-std::vector<Join> closestPairAsAgnes(Condensed& d, std::int32_t n, double alpha, Reporter& report) {
+std::vector<Join> closestPairAsAgnes(Condensed& d, std::int32_t n, const Update& update, Reporter& report) {
     constexpr std::int32_t kNone = BoundHeap::kNone, kStale = BoundHeap::kStale;
-    const double beta = 1 - 2 * alpha;
     ActiveList active(n);
     std::vector<std::int32_t> name(static_cast<std::size_t>(n));
     std::iota(name.begin(), name.end(), 0);
@@ -360,7 +375,7 @@ std::vector<Join> closestPairAsAgnes(Condensed& d, std::int32_t n, double alpha,
             if (q == u) continue;
             double& qu = q < u ? d(q, u) : d(u, q);
             const double qt = q < t ? d(q, t) : d(t, q);
-            qu = alpha * qu + alpha * qt + beta * kj;  // agnes's sum (its two first terms commute)
+            qu = update(qu, qt, kj, 0, 0, 0);  // its two first terms commute
             if (q > u) {
                 if (qu <= uMin.distance || uNearest == kNone) {
                     const PairKey key = keyOf(u, q, qu);
@@ -532,9 +547,9 @@ Dendrogram clusterMatrix(std::vector<double>& condensed, std::int32_t n, Linkage
         for (double& v : condensed) v *= v;
     Condensed d(condensed, n);
     Reporter report(progress, n - 1);
-    // Flexible beta follows R's agnes, the others hclust.
-    std::vector<Join> joins = linkage == Linkage::FlexibleBeta ? closestPairAsAgnes(d, n, (1 - beta) / 2, report)
-                                                                : nearestNeighbourList(d, n, Update{linkage}, report);
+    const Update update(linkage, (1 - beta) / 2);
+    std::vector<Join> joins = linkage == Linkage::FlexibleBeta ? closestPairAsAgnes(d, n, update, report)
+                                                                : nearestNeighbourList(d, n, update, report);
     if (linkage == Linkage::WardD2)
         for (Join& j : joins) j.height = std::sqrt(std::max(0.0, j.height));
     report.at(n - 1);

@@ -8,6 +8,7 @@
 #include "core/platform/number_entry.h"
 #include "core/platform/platform.h"
 #include "core/util/files.h"
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -128,7 +129,7 @@ CheckListRead readCheckList(std::string_view bytes, const std::string& path, con
             for (char& c : name)
                 if (static_cast<unsigned char>(c) < 32) c = ' ';
         const double value = layout.threeFields ? readLeadingNumber(id) : 0.0;
-        if (value > 2147483647.0 || value < -2147483648.0) {
+        if (!inInt32Range(value)) {
             out.problem = ImportProblem{"The ID number " + trim(id) + " is out of range.", path, lineNo};
             out.entries.clear();
             return out;

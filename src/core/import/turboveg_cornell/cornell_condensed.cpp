@@ -7,6 +7,7 @@
 
 #include "core/model/packed.h"
 #include "core/util/line_cursor.h"
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -237,7 +238,7 @@ CcTestRead testCornellFile(std::string_view bytes, const std::string& path, cons
     for (std::int32_t k = 0; k < numberLines && in.next(line); ++k) {
         for (std::size_t f = 0; f < 10; ++f) {
             const double value = readLeadingNumber(fieldOf(line, f * 8, 8));
-            if (value > 0 && value <= 2147483647.0)
+            if (value > 0 && inInt32Range(value))
                 test.sourceNumbers.push_back(static_cast<std::int32_t>(roundToInt(value)));
         }
     }
@@ -368,7 +369,7 @@ std::optional<ImportProblem> readReleveNumbers(CcReading& r, std::int32_t& k) {
                     "The number of relev\xE9s exceeds the limit (" + std::to_string(r.limits.maxReleves) + ").", lineNo);
             const auto number = parseNumber(trim(fieldOf(line, static_cast<std::size_t>(8 * f), 8)));
             const auto col = static_cast<std::size_t>(++k);
-            const bool usable = number && std::isfinite(*number) && std::fabs(*number) <= 2147483647.0;
+            const bool usable = number && inInt32Range(*number);
             r.t.releveNumbers[col] = ReleveNumber{k, usable ? static_cast<std::int32_t>(roundToInt(*number)) : 0};
         }
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/formats/header_structure.h"
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -96,9 +97,9 @@ std::string headerCsvStructure(const HeaderCsv& csv) {
 
 HeaderCsvMatcher::HeaderCsvMatcher(const HeaderCsv& csv) {
     for (std::size_t m = 0; m < csv.releveNumbers.size(); ++m) {
-        const double number = csv.releveNumbers[m];
-        if (number != std::floor(number) || std::fabs(number) > 2147483647.0) continue;
-        linesByNumber_[static_cast<std::int32_t>(number)].push_back(static_cast<std::int64_t>(m));
+        const auto number = wholeInt32(csv.releveNumbers[m]);
+        if (!number) continue;
+        linesByNumber_[*number].push_back(static_cast<std::int64_t>(m));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "core/formats/header_structure.h"
 #include "core/formats/side_files.h"
 #include "core/util/files.h"
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -107,8 +108,9 @@ HeaderConnection testHeaderConnection(const HeaderPair& pair, std::span<const st
         std::fill(field + got, field + 6, ' ');
         const double value = readLeadingNumber(std::string_view(field, 6));
         // A number that is no whole relevé number meets no relevé.
-        if (!(value >= INT32_MIN && value <= INT32_MAX) || value != std::floor(value)) continue;
-        const auto it = columns.find(static_cast<std::int32_t>(value));
+        const auto number = wholeInt32(value);
+        if (!number) continue;
+        const auto it = columns.find(*number);
         if (it == columns.end()) continue;
         const auto& list = it->second;
         const auto at = std::lower_bound(list.begin(), list.end(), s);

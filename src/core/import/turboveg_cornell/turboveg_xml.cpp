@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "core/model/packed.h"
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -191,7 +192,7 @@ struct CoverScale {
 
 // A whole number from a number text, refused when outside the 32-bit range.
 std::optional<std::int32_t> wholeNumber(double value) {
-    if (!std::isfinite(value) || value > 2147483647.0 || value < -2147483648.0) return std::nullopt;
+    if (!inInt32Range(value)) return std::nullopt;
     return static_cast<std::int32_t>(roundToInt(value));
 }
 

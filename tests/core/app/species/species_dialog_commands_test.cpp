@@ -75,6 +75,28 @@ TEST(SpeciesParameters, StoresTheBoxesAndWalksToTheLastRow) {
     EXPECT_EQ(state.view.currentSpeciesRow, 5);
 }
 
+// The number box takes any 32-bit whole number, both ends too; a text that is
+// none keeps the number the species had.
+TEST(SpeciesParameters, NumberBoxTakesThe32BitRange) {
+    struct Case {
+        const char* number;
+        std::int32_t stored;  // 0: the old number is kept
+    };
+    const Case cases[] = {{"2147483647", 2147483647},   {"-2147483648", -2147483647 - 1}, {"-2147483647", -2147483647},
+                          {"2147483648", 0},            {"-2147483649", 0},               {"inf", 0},
+                          {"12.5", 12},                 {"abc", 0}};
+    for (const Case& c : cases) {
+        AppState state;
+        loadSixReleves(state);
+        ScriptedPlatform platform;
+        const std::int32_t before = state.table.speciesRecords[1].number;
+        SpeciesParametersFields fields = speciesParametersOf(state);
+        fields.number = c.number;
+        ASSERT_EQ(saveSpeciesParameters(state, platform, fields), SpeciesSaveResult::Next) << c.number;
+        EXPECT_EQ(state.table.speciesRecords[1].number, c.stored == 0 ? before : c.stored) << c.number;
+    }
+}
+
 TEST(SpeciesParameters, LayerViewShowsTheNewLayerAtOnce) {
     AppState state;
     loadSixReleves(state);

@@ -214,15 +214,17 @@ TEST(ClusteringAgainstR, GowerOverASpeciesInEveryReleveWithUnequalCovers) {
 // heights and its leaf order, for every linkage it has, and agnes's tree for
 // flexible beta. Which of equal pairs merges first decides the merge matrix,
 // the order and the partitions cut inside a height (15 merges at height 0 in
-// ties_x), so any other tie rule shows; in the two small random tables
-// flexible beta meets ties that agnes's order of the sum decides. agnes
+// ties_x), so any other tie rule shows; in the small random tables
+// flexible beta meets ties that agnes's order of the sum decides, its rule
+// of the last pair scanned among equals (ties_x429), and its beta built as
+// 1 - 2 alpha, which for 0.3 is not 0.3 (ties_x502). agnes
 // lists the cluster it keeps first and lays out its leaves so: the tree is
 // the same in hclust's form.
 TEST(ClusteringAgainstR, TiedDistancesGiveHclustsTree) {
     const auto merges = records("ties_reference.txt", 'M', 3);
     const auto heights = records("ties_reference.txt", 'H', 3);
     const auto orders = records("ties_reference.txt", 'O', 3);
-    ASSERT_EQ(merges.size(), 30u);
+    ASSERT_EQ(merges.size(), 50u);
     ASSERT_EQ(heights.size(), merges.size());
     ASSERT_EQ(orders.size(), merges.size());
     for (std::size_t k = 0; k < merges.size(); ++k) {
