@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -418,6 +419,19 @@ TEST(StartedWindowsInFront, TheFlagGoesWithTheWindowItWasSetFor) {
     hideAndLook(first);
     hideAndLook(chosen);
 
+    // Switched off while it holds the flag only for another: it goes at once.
+    QDialog switched(&main);
+    qt.registerWindow("Switched", &switched);
+    showAndLook(topmost);
+    showAndLook(switched);
+    ASSERT_TRUE(keepsOnTop(&switched));
+    qt.setTopmost("Switched", false);
+    QApplication::processEvents();
+    EXPECT_TRUE(switched.isVisible());
+    EXPECT_FALSE(keepsOnTopAnywhere(&switched)) << "switched off while another kept on top";
+    hideAndLook(switched);
+    hideAndLook(topmost);
+
     // A window that got the flag for another and then sets its own keeps it.
     showAndLook(topmost);
     showAndLook(ownCode);
@@ -428,6 +442,58 @@ TEST(StartedWindowsInFront, TheFlagGoesWithTheWindowItWasSetFor) {
     EXPECT_TRUE(keepsOnTop(&ownCode)) << "its own code chose to keep on top";
     showAndLook(later);
     EXPECT_TRUE(keepsOnTop(&later)) << "passed on by a window that keeps on top of its own";
+}
+
+// Whether the window manager keeps the window above the others (on an X
+// server; elsewhere what the window system was told).
+bool keptAboveByTheWindowManager(QWidget* w) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return keepsOnTop(w);
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_NET_WM_STATE")});
+    if (!xprop.waitForFinished(5000)) return false;
+    return xprop.readAllStandardOutput().contains("_NET_WM_STATE_ABOVE");
+}
+
+// Whether the window manager keeps the window above, within two seconds,
+// and still does a moment later (a flag taken back reaches it late).
+bool staysKeptAbove(QWidget* w) {
+    const auto settle = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        } while (clock.elapsed() < ms);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!keptAboveByTheWindowManager(w)) {
+        if (clock.elapsed() > 2000) return false;
+        settle(50);
+    }
+    settle(300);
+    return keptAboveByTheWindowManager(w);
+}
+
+// A dialog that keeps on top by its kind keeps the flag when no other window
+// of ours does: when it opens alone and after a window started beside it has
+// come and gone.
+TEST(StartedWindowsInFront, ADialogOnTopByItsKindKeepsTheFlagAlone) {
+    QtPlatform qt;
+    QMainWindow main;
+    main.show();
+    QDialog topmost(&main, Qt::Tool | Qt::WindowStaysOnTopHint);
+    QDialog other(&main);
+    topmost.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(keepsOnTop(&topmost)) << "opened alone";
+    EXPECT_TRUE(staysKeptAbove(&topmost)) << "opened alone";
+    other.show();
+    QApplication::processEvents();
+    other.hide();
+    QApplication::processEvents();
+    EXPECT_TRUE(keepsOnTop(&topmost)) << "after a window beside it hid";
+    EXPECT_TRUE(staysKeptAbove(&topmost)) << "after a window beside it hid";
 }
 
 }  // namespace
