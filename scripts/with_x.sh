@@ -4,7 +4,8 @@
 # KAVRO_X_DISPLAY, not in DISPLAY, so that only what asks for it uses it: the
 # window tests run on it when no platform is chosen for them (in ctest, those
 # of how windows stack). Fails, without running the command, when the server
-# or the window manager cannot be started.
+# or the window manager cannot be started. A TERM or INT to this script goes
+# on to the command; once the command has ended the servers are stopped.
 #   scripts/with_x.sh COMMAND [ARGUMENT...]
 set -euo pipefail
 if [ $# -eq 0 ]; then
@@ -24,7 +25,19 @@ stop() {
   rm -rf "$work"
 }
 trap stop EXIT
-trap 'exit 130' INT TERM
+
+# A signal goes on to the command, which is waited for before the servers stop.
+command=""
+pass_on() {
+  local signal=$1 code=$2
+  if [ -n "$command" ]; then
+    kill -s "$signal" "$command" 2>/dev/null || true
+    while kill -0 "$command" 2>/dev/null; do wait "$command" 2>/dev/null || true; done
+  fi
+  exit "$code"
+}
+trap 'pass_on TERM 143' TERM
+trap 'pass_on INT 130' INT
 
 fail() {
   echo "with_x.sh: $1" >&2
@@ -61,8 +74,13 @@ for ((k = 0; k < 100; k++)); do
 done
 [ -e "$work/managing" ] || fail "openbox did not take the screen of :$number" "$work/manager.log"
 
+# In the background, so that a signal to this script is taken at once. A
+# command started so ignores INT unless it is given back its default; its
+# standard input stays this script's.
+KAVRO_X_DISPLAY=":$number" env --default-signal=INT,QUIT "$@" <&0 &
+command=$!
 set +e
-KAVRO_X_DISPLAY=":$number" "$@"
+wait "$command"
 status=$?
 set -e
 exit "$status"

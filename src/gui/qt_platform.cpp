@@ -471,6 +471,10 @@ void QtPlatform::setTopmost(const std::string& window, bool on) {
     QWidget* w = found->second;
     const bool visible = w->isVisible();
     w->setProperty(kOnTopChosen, true);
+    // A flag held only for another window is not the toolkit's: setting the
+    // toolkit's flag to off would leave it.
+    if (!on) setOnTopForAnother(w, false);
+    if (keepsOnTop(w) == on) return;
     w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
     // Changing a window flag hides the window.
     if (visible) w->show();

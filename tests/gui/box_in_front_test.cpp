@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -30,11 +31,13 @@
 #include "core/app/indicators/indicator_commands.h"
 #include "core/app/settings.h"
 #include "gui/dialog_registry.h"
+#include "gui/dialogs/classification/pcord_cluster_dialog.h"
 #include "gui/dialogs/indicators/response_curves_dialog.h"
 #include "gui/dialogs/indicators/response_graph_window.h"
 #include "gui/dialogs/sorting/header_field_sort_dialog.h"
 #include "gui/qt_platform.h"
 #include "main_window_fixture.h"
+#include "make_active.h"
 #include "support/real_processes.h"
 
 namespace kavro::gui {
@@ -97,6 +100,76 @@ TEST_F(BoxInFront, ErrorFromTheCornellExportStandsInFrontOfIt) {
     dialog->close();
 }
 
+
+// The share of a window's pixels outside a rectangle that the screen shows
+// as the window draws them (1: nothing else covers that part of it).
+double shareShownOutside(QWidget* w, const QRect& covered) {
+    const QRect area = w->geometry();
+    const QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage screen =
+        w->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    if (own.size() != screen.size() || own.isNull()) return 0;
+    qint64 same = 0, counted = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x) {
+            if (covered.contains(area.topLeft() + QPoint(x, y))) continue;
+            ++counted;
+            same += own.pixel(x, y) == screen.pixel(x, y);
+        }
+    return counted ? static_cast<double>(same) / static_cast<double>(counted) : 0;
+}
+
+// A refusal of the PC-ORD dialog's Continue comes up in front of the dialog,
+// which stays in sight with the choices to mend. With KAVRO_FRONT_SHOT_DIR
+// naming a folder, a picture of the screen while the box is up is saved there.
+TEST_F(BoxInFront, ThePcOrdDialogStaysInSightBehindItsRefusal) {
+    scripted.fileAnswers.push_back(exampleTable(dir.path().toStdString()));
+    form.action(QStringLiteral("file(0)"))->trigger();
+    ASSERT_GT(state.table.releveCount, 10);
+    QtPlatform qt;
+    qt.setDialogParent(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(openDialog("PcOrdClusterDialog", &form, state, qt.platform(), form.runner()));
+    auto* dialog = window<PcOrdClusterDialog>("PcOrdClusterDialog");
+    ASSERT_NE(dialog, nullptr);
+    makeActive(dialog);
+    // Ward's method with Jaccard is refused.
+    dialog->distanceChoice()->button(2)->setChecked(true);
+    dialog->linkageChoice()->button(kWardsMethod)->setChecked(true);
+
+    QMessageBox* seen = nullptr;
+    bool dialogShown = false, boxOnTop = false;
+    double dialogShare = -1;
+    QTimer poll;
+    poll.setInterval(20);
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (++polls < 15) return;
+        poll.stop();
+        seen = box;
+        dialogShown = dialog->isVisible();
+        boxOnTop = box->windowHandle() && (box->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            dialogShare = shareShownOutside(dialog, box->frameGeometry());
+        if (const QString folder = qEnvironmentVariable("KAVRO_FRONT_SHOT_DIR"); !folder.isEmpty()) {
+            EXPECT_TRUE(box->screen()->grabWindow(0).save(folder + QStringLiteral("/pcord-refusal.png"), "PNG"));
+        }
+        box->accept();
+    });
+    poll.start();
+    EXPECT_FALSE(dialog->continueRun());
+    ASSERT_NE(seen, nullptr);
+    EXPECT_TRUE(dialogShown) << "the dialog was hidden while its refusal was up";
+    EXPECT_TRUE(boxOnTop);
+    if (dialogShare >= 0) {
+        EXPECT_GT(dialogShare, 0.97);
+    }
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
+}
 
 // What a window started from a dialog looked like once it was up.
 struct SeenWindow {
@@ -418,6 +491,19 @@ TEST(StartedWindowsInFront, TheFlagGoesWithTheWindowItWasSetFor) {
     hideAndLook(first);
     hideAndLook(chosen);
 
+    // Switched off while it holds the flag only for another: it goes at once.
+    QDialog switched(&main);
+    qt.registerWindow("Switched", &switched);
+    showAndLook(topmost);
+    showAndLook(switched);
+    ASSERT_TRUE(keepsOnTop(&switched));
+    qt.setTopmost("Switched", false);
+    QApplication::processEvents();
+    EXPECT_TRUE(switched.isVisible());
+    EXPECT_FALSE(keepsOnTopAnywhere(&switched)) << "switched off while another kept on top";
+    hideAndLook(switched);
+    hideAndLook(topmost);
+
     // A window that got the flag for another and then sets its own keeps it.
     showAndLook(topmost);
     showAndLook(ownCode);
@@ -428,6 +514,58 @@ TEST(StartedWindowsInFront, TheFlagGoesWithTheWindowItWasSetFor) {
     EXPECT_TRUE(keepsOnTop(&ownCode)) << "its own code chose to keep on top";
     showAndLook(later);
     EXPECT_TRUE(keepsOnTop(&later)) << "passed on by a window that keeps on top of its own";
+}
+
+// Whether the window manager keeps the window above the others (on an X
+// server; elsewhere what the window system was told).
+bool keptAboveByTheWindowManager(QWidget* w) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return keepsOnTop(w);
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_NET_WM_STATE")});
+    if (!xprop.waitForFinished(5000)) return false;
+    return xprop.readAllStandardOutput().contains("_NET_WM_STATE_ABOVE");
+}
+
+// Whether the window manager keeps the window above, within two seconds,
+// and still does a moment later (a flag taken back reaches it late).
+bool staysKeptAbove(QWidget* w) {
+    const auto settle = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        } while (clock.elapsed() < ms);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!keptAboveByTheWindowManager(w)) {
+        if (clock.elapsed() > 2000) return false;
+        settle(50);
+    }
+    settle(300);
+    return keptAboveByTheWindowManager(w);
+}
+
+// A dialog that keeps on top by its kind keeps the flag when no other window
+// of ours does: when it opens alone and after a window started beside it has
+// come and gone.
+TEST(StartedWindowsInFront, ADialogOnTopByItsKindKeepsTheFlagAlone) {
+    QtPlatform qt;
+    QMainWindow main;
+    main.show();
+    QDialog topmost(&main, Qt::Tool | Qt::WindowStaysOnTopHint);
+    QDialog other(&main);
+    topmost.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(keepsOnTop(&topmost)) << "opened alone";
+    EXPECT_TRUE(staysKeptAbove(&topmost)) << "opened alone";
+    other.show();
+    QApplication::processEvents();
+    other.hide();
+    QApplication::processEvents();
+    EXPECT_TRUE(keepsOnTop(&topmost)) << "after a window beside it hid";
+    EXPECT_TRUE(staysKeptAbove(&topmost)) << "after a window beside it hid";
 }
 
 }  // namespace

@@ -45,6 +45,42 @@ rc=$?
 set -e
 [ "$rc" -eq 7 ] || { echo "the command's status 7 came back as $rc"; exit 1; }
 
+# A TERM or INT to the script ends the command, the server and the window
+# manager with it, and the script ends by the signal.
+for signal in TERM INT; do
+  # Started in the background the script would ignore INT.
+  env --default-signal=INT bash "$script" sleep 100 &
+  run=$!
+  children=""
+  for ((k = 0; k < 100; k++)); do
+    if pgrep -P "$run" -x sleep >/dev/null; then
+      children="$(pgrep -P "$run" -d ' ')"
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$children" ] || { kill "$run"; echo "the command did not start"; exit 1; }
+  kill -s "$signal" "$run"
+  for ((k = 0; k < 100; k++)); do
+    kill -0 "$run" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$run" 2>/dev/null; then
+    kill $children "$run" 2>/dev/null || true
+    echo "the script still runs 10 s after $signal"
+    exit 1
+  fi
+  set +e
+  wait "$run"
+  rc=$?
+  set -e
+  expected=$((128 + $(kill -l "$signal")))
+  [ "$rc" -eq "$expected" ] || { echo "the script ended with $rc after $signal, not $expected"; exit 1; }
+  for pid in $children; do
+    ! kill -0 "$pid" 2>/dev/null || { echo "$(ps -o comm= -p "$pid") is still running after $signal"; exit 1; }
+  done
+done
+
 # A server or a window manager that cannot start.
 mkdir "$work/bin"
 for program in Xvfb openbox; do

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "core/app/shell/shell_test_support.h"
 #include "core/export/rtf_export_file.h"
 #include "support/unrtf.h"
@@ -98,7 +100,7 @@ TEST(RtfExportFile, CreationTimeIsWhenTheFileWasMade) {
     EXPECT_NE(header.find("{\\revtim\\yr2026\\mo6\\dy15\\hr"), std::string::npos);
     EXPECT_EQ(header.find("yr1999"), std::string::npos);
 
-    const std::string path = ::testing::TempDir() + "/kavro_created.rtf";
+    const std::string path = ::testing::TempDir() + "/kavro_created_" + std::to_string(::getpid()) + ".rtf";
     ASSERT_TRUE(createRtfExportFile(path, kNoon15June2026));
     EXPECT_EQ(readBytes(path), header + "\r\n");
     std::filesystem::remove(path);

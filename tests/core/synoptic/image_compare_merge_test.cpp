@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "core/app/synoptic/fidelity_commands.h"
 #include "core/model/table.h"
 #include "core/synoptic/column_test.h"
@@ -107,12 +109,13 @@ TEST(SynopticImage, TypesAndLayersBeyondTheWholeNumbersAreRefusedWithTheirLine) 
 }
 
 TEST(SynopticImage, AFailedWriteLeavesNoFile) {
-    const std::string folder = testing::TempDir() + "/no_such_folder_kavro";
+    const std::string folder = testing::TempDir() + "/no_such_folder_kavro_" + std::to_string(::getpid());
     EXPECT_NE(writeSynopticImage(folder + "/ST_image", "x"), "");
     EXPECT_FALSE(std::filesystem::exists(folder + "/ST_image"));
-    const std::string path = testing::TempDir() + "/ST_image_written";
+    const std::string path = testing::TempDir() + "/ST_image_written_" + std::to_string(::getpid());
     EXPECT_EQ(writeSynopticImage(path, "Synoptic table image\r\n"), "");
     EXPECT_EQ(readWholeFile(path).value_or(""), "Synoptic table image\r\n");
+    std::filesystem::remove(path);
 }
 
 SynopticImage imageOf(SynopticFixture& f, std::int32_t type) {

@@ -279,9 +279,20 @@ DelmoraRunOutcome runDelmora(AppState& state, Platform& platform, const DelmoraR
     request.filter = "OPT file|*.opt|All files (*.*)|*.*";
     request.fileName = proposedDelmoraResultPath(state);
     request.save = true;
-    const std::optional<std::string> path = platform.ui.fileDialog(request);
-    if (!path) return DelmoraRunOutcome::Refused;
-    state.clusters.delmora.resultPath = *path;
+    const std::optional<std::string> chosen = platform.ui.fileDialog(request);
+    if (!chosen) return DelmoraRunOutcome::Refused;
+    // A name without an extension gets ".opt", so that the results viewer
+    // lists the file; the dialog asked only about the name as typed.
+    std::string path = *chosen;
+    if (fs::path(path).extension().empty()) {
+        path += ".opt";
+        std::error_code ec;
+        if (fs::exists(path, ec) &&
+            platform.ui.messageBox(utf8ToCp1250(path) + " already exists.\rDo you want to replace it?",
+                                   MsgButtons::YesNo, MsgIcon::Exclamation, kTitle) != MsgResult::Yes)
+            return DelmoraRunOutcome::Refused;
+    }
+    state.clusters.delmora.resultPath = path;
 
     DelmoraResult result;
     result.tablePath = state.currentTableFile;
@@ -309,9 +320,9 @@ DelmoraRunOutcome runDelmora(AppState& state, Platform& platform, const DelmoraR
             for (std::size_t i = 0; i < scores.size(); ++i) result.scores[i][s] = scores[i];
         }
     }
-    SafeFileWriter out(*path, false);
+    SafeFileWriter out(path, false);
     if (!out.ok() || !out.write(delmoraResultText(result, "\r\n") + "\r\n") || !out.finish() || !out.commit()) {
-        tell("The DELMORA file " + utf8ToCp1250(*path) + " cannot be written: " + out.error() + ".");
+        tell("The DELMORA file " + utf8ToCp1250(path) + " cannot be written: " + out.error() + ".");
         return DelmoraRunOutcome::Stopped;
     }
     platform.ui.setClipboardText(delmoraResultText(result, "\n"));

@@ -119,7 +119,8 @@ void takeEnvironmentalValues(AppState& state, const std::string& fieldName);
 bool environmentalValuesFit(const AppState& state);
 
 // "&Run list of classifications": checks N (2 .. the relevés less one), the
-// list (1..100 sets) and every set, asks for the result file, then clusters
+// list (1..100 sets) and every set, asks for the result file (".opt" added
+// to a name without an extension, asking before it replaces a file), then clusters
 // each set in turn under one progress box (Cancel stops, a failing set
 // stops naming it) and scores its levels for 2..N clusters; the table stays
 // as it was. The result file is written whole, its text put on the clipboard.

@@ -75,6 +75,8 @@ DelmoraRunDialog::DelmoraRunDialog(AppState& state, Platform& platform, Runner r
     if (pcord_) {
         pcord_->continueButton()->setEnabled(false);
         pcord_->cancelButton()->setEnabled(false);
+        // Every set is built there: without it (Escape closes it) the driver has nothing to add.
+        connect(pcord_, &QDialog::finished, this, &QWidget::close);
     }
     largestBox_->setText(QString::fromStdString(startingLargestClusters(state_, colour())));
     mover(this, 2, kPosition, state_, platform_);

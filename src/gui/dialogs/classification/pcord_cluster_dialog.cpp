@@ -215,8 +215,8 @@ void PcOrdClusterDialog::changePath() {
 bool PcOrdClusterDialog::continueRun() {
     const PcOrdParams p = params();
     PcOrdContinueResult result;
+    // The dialog stays up: a refusal's box stands in front of it, and the box to mend is in sight.
     continueButton_->setEnabled(false);
-    hide();
     runner_([&] { result = continuePcOrd(state_, platform_, p); });
     continueButton_->setEnabled(true);
     if (result.resetBeta) {
@@ -231,8 +231,6 @@ bool PcOrdClusterDialog::continueRun() {
         openDialog(viewer, owner, state_, platform_, runner_);
         return true;
     }
-    show();
-    raise();
     return false;
 }
 

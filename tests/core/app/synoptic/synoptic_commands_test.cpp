@@ -5,6 +5,8 @@
 #include <functional>
 #include <variant>
 
+#include <unistd.h>
+
 #include "support/redraw.h"
 #include "core/app/synoptic/synoptic_commands.h"
 #include "core/app/view/view_commands.h"
@@ -183,7 +185,7 @@ TEST(SynopticCommands, SavedImageComparesAtOneHundredPercent) {
     SynopticFixture f;
     ScriptedPlatform p;
     toggleSynopticTable(f.state, 4);
-    const std::string path = testing::TempDir() + "/kavro_st_image.txt";
+    const std::string path = testing::TempDir() + "/kavro_st_image_" + std::to_string(::getpid()) + ".txt";
     p.fileAnswers = {path, path};
     saveSynopticImage(f.state, p);
     compareSynopticImage(f.state, p);
@@ -200,7 +202,7 @@ TEST(SynopticCommands, SavedImageGetsTheTextExtension) {
     SynopticFixture f;
     toggleSynopticTable(f.state, 1);
     ScriptedPlatform p;
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "kavro_st_extension";
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("kavro_st_extension_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     p.fileAnswers = {(dir / "ST_image").string()};

@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
+#include <QTest>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -241,6 +243,30 @@ TEST_F(WeightedTwinspanWindow, DelmoraDriverTakesTheClusterDialogsChoices) {
     driver->close();
     EXPECT_TRUE(pcord->continueButton()->isEnabled());
     pcord->close();
+}
+
+// Escape closes the PC-ORD dialog although its Cancel waits; the driver,
+// whose sets are all built there, closes with it.
+TEST_F(WeightedTwinspanWindow, DelmoraDriverClosesWithTheClusterDialog) {
+    form->action(QStringLiteral("cluster(3)"))->trigger();
+    QApplication::processEvents();
+    QPointer<DelmoraRunDialog> driver = form->findChild<DelmoraRunDialog*>(QStringLiteral("DelmoraRunDialog"));
+    ASSERT_TRUE(driver && driver->clusterDialog());
+    QPointer<PcOrdClusterDialog> pcord = driver->clusterDialog();
+    QTest::keyClick(pcord->betaBox(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(!pcord || !pcord->isVisible());
+    EXPECT_TRUE(!driver || !driver->isVisible()) << "the driver stayed without its cluster dialog";
+    // Opened again, both are there and work together.
+    form->action(QStringLiteral("cluster(3)"))->trigger();
+    QApplication::processEvents();
+    driver = form->findChild<DelmoraRunDialog*>(QStringLiteral("DelmoraRunDialog"));
+    ASSERT_TRUE(driver && driver->clusterDialog());
+    EXPECT_TRUE(driver->isVisible() && driver->clusterDialog()->isVisible());
+    driver->addSwitches();
+    EXPECT_EQ(driver->setList()->count(), 1) << scripted.lastMessage();
+    driver->close();
+    driver->clusterDialog()->close();
 }
 
 // The driver opens beside the PC-ORD dialog, which keeps on top and builds
