@@ -213,7 +213,7 @@ bool originBeside(Platform& platform, const std::string& path, std::string_view 
 // user wants it sorted all the same.
 bool sortAnotherTable(const AppState& state, Platform& platform, const TwinspanOrigin& origin, const std::string& name) {
     const Table& t = state.table;
-    if (origin.tablePath == state.currentTableFile && origin.releves == t.releveCount &&
+    if (sameFile(origin.tablePath, state.currentTableFile) && origin.releves == t.releveCount &&
         origin.relevesChecksum == relevesChecksum(t))
         return true;
     const std::string table = origin.tablePath.empty() ? std::string("a table that was not saved")

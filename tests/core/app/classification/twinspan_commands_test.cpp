@@ -485,6 +485,27 @@ TEST_F(TwinspanRunTest, TheKeptFilesAreThoseOfOneRun) {
     EXPECT_FALSE(fs::exists(kept)) << test::readText(kept);
 }
 
+// "The same table" is the same file, however its path is spelled; a path
+// with a line break is kept and read back as it is.
+TEST_F(TwinspanRunTest, AKeptOutputKnowsItsTableFileUnderAnySpelling) {
+    fs::create_directories(folder.file("sub"));
+    for (const std::string name : {"meadows.zmb", "two\nlines.zmb"}) {
+        SCOPED_TRACE(name);
+        f.state.currentTableFile = folder.file(name);
+        engineWrites(kResult);
+        ASSERT_EQ(run(), TwinspanOutcome::Applied);
+        const auto categories = categoriesById();
+        restoreUndoBackup(f.state);
+        f.state.currentTableFile = folder.file("sub/../" + name);
+        platform.messages.clear();
+        platform.fileAnswers.push_back(folder.file("data/twinspan/twtwtw.pun"));
+        runMenuEntry("clussort(0)", f.state, platform);
+        EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+        EXPECT_EQ(categoriesById(), categories);
+        restoreUndoBackup(f.state);
+    }
+}
+
 TEST_F(TwinspanRunTest, AFileThatMatchesNoReleveChangesNothing) {
     const std::string mark = std::string(kTwinspanReleveIdMark) + "\n";
     struct Case {
