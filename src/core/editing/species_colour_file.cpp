@@ -30,7 +30,7 @@ std::string speciesColourFileText(const Table& t) {
 
 SpeciesColourFile parseSpeciesColourFile(std::string_view bytes) {
     SpeciesColourFile file;
-    std::vector<std::string> lines = splitTextLines(bytes);
+    std::vector<std::string> lines = splitTextLines(textFileAsCp1250(bytes));
     while (!lines.empty() && trim(lines.back()).empty()) lines.pop_back();
     const auto refuse = [&](std::string problem, std::size_t line) {
         file.records.clear();

@@ -217,7 +217,8 @@ std::string delmoraParametersText(const std::vector<DelmoraParameterSet>& sets) 
 
 ReadResult<std::vector<DelmoraParameterSet>> readDelmoraParameters(std::string_view bytes) {
     using Result = ReadResult<std::vector<DelmoraParameterSet>>;
-    LineCursor lines(bytes);
+    const std::string text = textFileAsCp1250(bytes);
+    LineCursor lines(text);
     std::string_view line;
     if (!lines.next(line) || line != "PAR file") return Result::failed(problemAt(kUnexpectedParFile, 1, ReadError::Kind::NotATable));
     // Whole fields 1, 4 and 5 and their ranges.

@@ -109,6 +109,8 @@ namespace {
 
 constexpr std::string_view kOriginTitle = "KAVRO TWINSPAN OUTPUT";
 constexpr std::string_view kOriginSamples = "samples=releve IDs";
+constexpr std::string_view kOriginTable = "table=";
+constexpr std::string_view kOriginTableHex = "table hex=";
 
 std::string hex16(std::uint64_t value) {
     char text[16];
@@ -131,6 +133,24 @@ bool countAndChecksum(std::string_view line, std::string_view key, std::int64_t&
     return b.ec == std::errc{} && b.ptr == hex + 16;
 }
 
+// The table's path, as written or in hexadecimal (two digits a byte).
+bool tablePath(std::string_view line, std::string& path) {
+    if (line.starts_with(kOriginTable)) {
+        path = std::string(line.substr(kOriginTable.size()));
+        return true;
+    }
+    if (!line.starts_with(kOriginTableHex)) return false;
+    line.remove_prefix(kOriginTableHex.size());
+    if (line.size() % 2 != 0 || line.find_first_not_of("0123456789abcdef") != std::string_view::npos) return false;
+    path.clear();
+    for (std::size_t k = 0; k < line.size(); k += 2) {
+        unsigned byte = 0;
+        std::from_chars(line.data() + k, line.data() + k + 2, byte, 16);
+        path += static_cast<char>(byte);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string twinspanOriginText(const TwinspanOrigin& o) {
@@ -139,7 +159,15 @@ std::string twinspanOriginText(const TwinspanOrigin& o) {
     text += "\r\n";
     text += kOriginSamples;
     text += "\r\noutput=" + std::to_string(o.outputBytes) + " " + hex16(o.outputChecksum) + "\r\n";
-    text += "table=" + o.tablePath + "\r\n";
+    // A path that holds a line break would end its line early: such a path
+    // is written byte by byte in hexadecimal on a line of its own key.
+    if (o.tablePath.find_first_of("\r\n") == std::string::npos) {
+        text += "table=" + o.tablePath + "\r\n";
+    } else {
+        text += kOriginTableHex;
+        for (const char c : o.tablePath) text += hex16(static_cast<unsigned char>(c)).substr(14);
+        text += "\r\n";
+    }
     text += "releves=" + std::to_string(o.releves) + " " + hex16(o.relevesChecksum) + "\r\n";
     return text;
 }
@@ -158,10 +186,11 @@ ReadResult<TwinspanOrigin> readTwinspanOrigin(std::string_view bytes) {
     if (!lines.next(line) || !countAndChecksum(line, "output=", outputBytes, o.outputChecksum))
         return failed(3, "line \"output=\" with the output's size and checksum");
     o.outputBytes = static_cast<std::uint64_t>(outputBytes);
-    if (!lines.next(line) || !line.starts_with("table=")) return failed(4, "line \"table=\" with the table's file");
-    o.tablePath = std::string(line.substr(6));
+    if (!lines.next(line) || !tablePath(line, o.tablePath)) return failed(4, "line \"table=\" with the table's file");
     if (!lines.next(line) || !countAndChecksum(line, "releves=", o.releves, o.relevesChecksum))
         return failed(5, "line \"releves=\" with the table's relev\xE9 count and checksum");
+    if (lines.next(line))
+        return ReadResult<TwinspanOrigin>::failed(malformed("has a line after its five", lines.number()));
     ReadResult<TwinspanOrigin> result;
     result.staged = std::move(o);
     return result;

@@ -60,8 +60,10 @@ inline constexpr std::uint64_t kChecksumStart = 14695981039346656037u;
 std::uint64_t checksumOf(std::string_view bytes, std::uint64_t checksum = kChecksumStart);
 
 // Five lines, each ended by CR LF: "KAVRO TWINSPAN OUTPUT",
-// "samples=releve IDs", "output=" bytes and checksum, "table=" path,
-// "releves=" count and checksum (checksums in 16 hexadecimal digits).
+// "samples=releve IDs", "output=" bytes and checksum, "table=" path (a
+// path with a line break: "table hex=" and its bytes, two lowercase
+// hexadecimal digits each), "releves=" count and checksum (checksums in 16
+// hexadecimal digits).
 std::string twinspanOriginText(const TwinspanOrigin& origin);
 // Fails, naming the line, on anything but those lines in that order.
 ReadResult<TwinspanOrigin> readTwinspanOrigin(std::string_view bytes);

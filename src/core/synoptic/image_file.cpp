@@ -19,6 +19,21 @@ double headerNumber(const std::string& line, std::size_t from) {
     return readLeadingNumber(std::string_view(line).substr(from - 1, 100));
 }
 
+// Whether readLeadingNumber finds a digit at `from` (blanks, a sign and a
+// point may stand before it): "nan" or nothing there is no count, not 0.
+bool headerHasNumber(const std::string& line, std::size_t from) {
+    if (line.size() < from) return false;
+    const std::string_view text = std::string_view(line).substr(from - 1, 100);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t i = 0;
+    while (i < text.size() && blank(text[i])) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    while (i < text.size() && blank(text[i])) ++i;
+    if (i < text.size() && text[i] == '.') ++i;
+    while (i < text.size() && blank(text[i])) ++i;
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
 bool isCount(double v) { return v >= 0 && v <= 2e9 && v == std::floor(v); }
 
 // Table types and layer codes are compared as whole numbers; a number
@@ -63,14 +78,21 @@ std::variant<SynopticImage, ImageReadError> readSynopticImage(const std::string&
     if (!isInCodeRange(type)) return ImageReadError{"The image's table type is out of range.", 2};
     image.type = static_cast<std::int32_t>(type);
     if (typeOnly) return image;
-    const double species = headerNumber(lineAt(2), 16);
-    const double groups = headerNumber(lineAt(3), 16);
     if (lines.size() < 4) return ImageReadError{"The image ends before its head is complete.", static_cast<std::int32_t>(lines.size())};
-    if (!isCount(species) || !isCount(groups)) return ImageReadError{"The image's counts are not whole numbers.", 3};
-    // With no species the file's length does not bound the groups, and a
-    // comparison makes groups x groups distances: no table holds more
+    if (!headerHasNumber(lines[2], 16)) return ImageReadError{"The image's number of species is missing.", 3};
+    if (!headerHasNumber(lines[3], 16)) return ImageReadError{"The image's number of groups is missing.", 4};
+    const double species = headerNumber(lines[2], 16);
+    const double groups = headerNumber(lines[3], 16);
+    if (!isCount(species))
+        return ImageReadError{"The image's number of species is not a whole number from 1 to 2000000000.", 3};
+    // Without species there is nothing to compare, and the file's length
+    // would bound no group count.
+    if (species == 0) return ImageReadError{"The image holds no species.", 3};
+    if (groups < 0 || groups != std::floor(groups))
+        return ImageReadError{"The image's number of groups is not a whole number.", 4};
+    // A comparison makes groups x groups distances: no table holds more
     // groups than relevés.
-    if (groups > kLargestMaxReleves)
+    if (!(groups <= kLargestMaxReleves))
         return ImageReadError{"The image lists more groups than a table can hold (at most " +
                                   std::to_string(kLargestMaxReleves) + ").",
                               4};

@@ -18,6 +18,11 @@ namespace kavro {
 // when it cannot be read or is no regular file (a FIFO, a device, a folder).
 std::optional<std::string> readWholeFile(const std::string& path);
 
+// True when both paths name the same file: the same text, the same path
+// made absolute and canonical ("a/../b.zmb" and "b.zmb"), or one file
+// under two names. Every "is this the table's file" question asks it.
+bool sameFile(const std::string& a, const std::string& b);
+
 // Whether path names a regular file that can be opened for reading. The
 // check never waits: a FIFO without a writer, a device or a folder is no.
 bool isReadableRegularFile(const std::string& path);

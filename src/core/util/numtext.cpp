@@ -543,4 +543,10 @@ std::string utf8ToCp1250(std::string_view text) {
     return out;
 }
 
+std::string textFileAsCp1250(std::string_view bytes) {
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    if (!bytes.starts_with(kUtf8Mark)) return std::string(bytes);
+    return utf8ToCp1250(bytes.substr(kUtf8Mark.size()));
+}
+
 }  // namespace kavro

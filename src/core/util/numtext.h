@@ -64,5 +64,9 @@ std::string toUpperAscii(std::string_view text);
 // Windows-1250 bytes <-> UTF-8.
 std::string cp1250ToUtf8(std::string_view bytes);
 std::string utf8ToCp1250(std::string_view text);
+// A text file's bytes as Windows-1250 text: behind the UTF-8 byte order
+// mark the file is UTF-8 (as an editor may save it) and is converted;
+// without it the bytes are taken as they stand.
+std::string textFileAsCp1250(std::string_view bytes);
 
 }  // namespace kavro

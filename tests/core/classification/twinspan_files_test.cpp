@@ -179,6 +179,27 @@ TEST(TwinspanOriginFile, WrittenAndReadBack) {
     EXPECT_EQ(checksumOf("b", checksumOf("a")), checksumOf("ab"));
 }
 
+// A path that holds a line break cannot stand on its line as it is; any
+// other path is written as before, so files of earlier runs read the same.
+TEST(TwinspanOriginFile, AnyTablePathReadsBack) {
+    TwinspanOrigin o;
+    o.outputBytes = 12;
+    for (const std::string path : {"/home/u/a\nb.zmb", "/home/u/a\r\nb\r.zmb", "\n", "/home/u/table hex=41.zmb",
+                                   "/home/u/%0a.zmb", "/home/u/M\xC3\xA4hwiesen.zmb"}) {
+        SCOPED_TRACE(path);
+        o.tablePath = path;
+        const auto read = readTwinspanOrigin(twinspanOriginText(o));
+        ASSERT_TRUE(read.ok()) << read.error->problem << read.error->where();
+        EXPECT_EQ(read.staged->tablePath, path);
+        EXPECT_EQ(read.staged->outputBytes, 12u);
+    }
+    o.tablePath = "/a\nb";
+    EXPECT_NE(twinspanOriginText(o).find("\r\ntable hex=2f610a62\r\nreleves="), std::string::npos)
+        << twinspanOriginText(o);
+    o.tablePath = "/home/u/t.zmb";
+    EXPECT_NE(twinspanOriginText(o).find("\r\ntable=/home/u/t.zmb\r\n"), std::string::npos);
+}
+
 TEST(TwinspanOriginFile, FaultsNameTheLine) {
     const std::string good = "KAVRO TWINSPAN OUTPUT\nsamples=releve IDs\noutput=12 00000000000000ff\ntable=t.zmb\n";
     struct Case {
@@ -196,6 +217,12 @@ TEST(TwinspanOriginFile, FaultsNameTheLine) {
         {good + "releves=60\n", 5},
         {good + "releves=6x 00000000000000ff\n", 5},
         {good + "releves=60 0000000000000ffff\n", 5},
+        {"KAVRO TWINSPAN OUTPUT\nsamples=releve IDs\noutput=12 00000000000000ff\ntable hex=2f6\n", 4},
+        {"KAVRO TWINSPAN OUTPUT\nsamples=releve IDs\noutput=12 00000000000000ff\ntable hex=2F61\n", 4},
+        {"KAVRO TWINSPAN OUTPUT\nsamples=releve IDs\noutput=12 00000000000000ff\ntable hex=2f6x\n", 4},
+        // Nothing may follow the five lines: a path broken over two lines is no path.
+        {good + "releves=60 00000000000000ff\nb.zmb\n", 6},
+        {good + "releves=60 00000000000000ff\r\n\r\n", 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

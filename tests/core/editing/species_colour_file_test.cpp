@@ -35,6 +35,23 @@ TEST(SpeciesColourFile, LoadColoursTheFirstRowOfEachNameAndLayer) {
     EXPECT_EQ(t.speciesColours[3], (ColourEntry{0, 0}));
 }
 
+// An editor may save the file as UTF-8 behind a byte order mark: its first
+// record and its letters beyond ASCII still name the table's rows.
+TEST(SpeciesColourFile, AFileSavedAsUtf8ReadsAsTheSameRecords) {
+    Table t = twoRows();
+    t.speciesRecords[2].name = "Carex b\xF8la";  // Windows-1250 ř
+    const auto file = parseSpeciesColourFile("\xEF\xBB\xBFPoa annua\r\n 6 \r\n 65280 \r\n 4 \r\nCarex b\xC5\x99la\r\n 6 \r\n 3 \r\n 3 \r\n");
+    ASSERT_TRUE(file.problem.empty()) << file.problem;
+    ASSERT_EQ(file.records.size(), 2u);
+    EXPECT_EQ(file.records[0].name, "Poa annua");
+    EXPECT_TRUE(applySpeciesColourRecords(t, file.records));
+    EXPECT_EQ(t.speciesColours[1], (ColourEntry{65280, 4}));
+    EXPECT_EQ(t.speciesColours[2], (ColourEntry{3, 3}));
+    // Without the mark the bytes are the program's own, as before.
+    EXPECT_EQ(parseSpeciesColourFile("Carex b\xC5\x99la\r\n 6 \r\n 3 \r\n 3 \r\n").records.at(0).name,
+              "Carex b\xC5\x99la");
+}
+
 // Changed means a row ends with another colour than it had, however many
 // records name it on the way.
 TEST(SpeciesColourFile, LoadTellsAChangeOnlyWhenARowEndsInAnotherColour) {

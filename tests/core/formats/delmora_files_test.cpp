@@ -139,6 +139,17 @@ TEST(ParameterSetFile, OneSetIsTwelveLinesAndReadsBackTheSame) {
     EXPECT_EQ(delmoraParametersText(*read.staged), text);
 }
 
+// An editor may save a list as UTF-8 behind a byte order mark: it is the
+// same list.
+TEST(ParameterSetFile, AListSavedAsUtf8ReadsAsTheSameSets) {
+    const std::string fields = " 0 \r\n0.5\r\n5\r\n 0 \r\n 3 \r\n\r\n\r\n\r\n\r\n\r\n";
+    const auto read = readDelmoraParameters("\xEF\xBB\xBFPAR file\r\nM\xC3\xA4hwiesen\r\n" + fields);
+    ASSERT_TRUE(read.ok()) << read.error->problem << read.error->where();
+    ASSERT_EQ(read.staged->size(), 1u);
+    EXPECT_EQ(read.staged->at(0).description, "M\xE4hwiesen");
+    EXPECT_EQ(read.staged->at(0).fields[2], "5");
+}
+
 // Lists written before the distances were respelled still read; they come
 // back, and are saved, with today's spelling. Other texts stay as they are.
 TEST(ParameterSetFile, AnOlderSpellingOfTheDistanceStillReads) {

@@ -66,22 +66,60 @@ TEST(SynopticImage, CountsAreBoundedByTheFileLength) {
     for (const char* bytes : bad) EXPECT_TRUE(std::holds_alternative<ImageReadError>(readSynopticImage(bytes))) << bytes;
 }
 
-// Without species the file's length bounds no group count; a table holds
-// at most one group per relevé.
+// A table holds at most one group per relevé.
 TEST(SynopticImage, MoreGroupsThanATableCanHoldAreRefusedAtTheirLine) {
-    const auto image = [](std::int64_t groups) {
-        return "Synoptic table image\r\nTable type: 1\r\nNo. of species: 0\r\nNo. of groups: " +
-               std::to_string(groups) + "\r\n";
+    const auto image = [](std::int64_t groups, std::int64_t valueLines) {
+        std::string text = "Synoptic table image\r\nTable type: 1\r\nNo. of species: 1\r\nNo. of groups: " +
+                           std::to_string(groups) + "\r\nA\r\n 0 \r\n";
+        for (std::int64_t k = 0; k < valueLines; ++k) text += " 0 \r\n";
+        return text;
     };
-    const auto atLimit = readSynopticImage(image(kLargestMaxReleves));
+    const auto atLimit = readSynopticImage(image(kLargestMaxReleves, kLargestMaxReleves));
     ASSERT_TRUE(std::holds_alternative<SynopticImage>(atLimit));
     EXPECT_EQ(std::get<SynopticImage>(atLimit).groupCount, kLargestMaxReleves);
     for (const std::int64_t groups : {std::int64_t{kLargestMaxReleves} + 1, std::int64_t{900000000}}) {
-        const auto read = readSynopticImage(image(groups));
+        const auto read = readSynopticImage(image(groups, 0));
         ASSERT_TRUE(std::holds_alternative<ImageReadError>(read)) << groups;
         EXPECT_EQ(std::get<ImageReadError>(read).line, 4) << groups;
         EXPECT_EQ(std::get<ImageReadError>(read).what, "The image lists more groups than a table can hold (at most 1000000).");
     }
+}
+
+// Each count is told at its own line; a count that is no number is not
+// taken for 0, and an image without species, whose length would bound no
+// group count, is refused before anything is read.
+TEST(SynopticImage, HeadCountsAreRefusedAtTheirOwnLine) {
+    const auto image = [](const std::string& species, const std::string& groups) {
+        return "Synoptic table image\r\nTable type: 1\r\nNo. of species: " + species + "\r\nNo. of groups: " + groups +
+               "\r\nA\r\n 0 \r\n .5 \r\n";
+    };
+    struct Case {
+        std::string bytes;
+        std::int32_t line;
+        const char* what;
+    };
+    const Case cases[] = {
+        {image("0", "1"), 3, "The image holds no species."},
+        {image("0", "1000000"), 3, "The image holds no species."},
+        {image("nan", "1"), 3, "The image's number of species is missing."},
+        {image("", "1"), 3, "The image's number of species is missing."},
+        {image("-1", "1"), 3, "The image's number of species is not a whole number from 1 to 2000000000."},
+        {image("1", "nan"), 4, "The image's number of groups is missing."},
+        {image("1", "-1"), 4, "The image's number of groups is not a whole number."},
+        {image("1", "1.5"), 4, "The image's number of groups is not a whole number."},
+        {image("1", "2147483648"), 4, "The image lists more groups than a table can hold (at most 1000000)."},
+        {image("1", "1e999"), 4, "The image lists more groups than a table can hold (at most 1000000)."},
+    };
+    for (const Case& c : cases) {
+        const auto read = readSynopticImage(c.bytes);
+        ASSERT_TRUE(std::holds_alternative<ImageReadError>(read)) << c.bytes;
+        EXPECT_EQ(std::get<ImageReadError>(read).line, c.line) << c.bytes;
+        EXPECT_EQ(std::get<ImageReadError>(read).what, c.what) << c.bytes;
+    }
+    // Blanks and a sign may stand before a count, as before.
+    const auto read = readSynopticImage(image("  +1", " 1"));
+    ASSERT_TRUE(std::holds_alternative<SynopticImage>(read));
+    EXPECT_EQ(std::get<SynopticImage>(read).values, std::vector<double>{0.5});
 }
 
 TEST(SynopticImage, TypesAndLayersBeyondTheWholeNumbersAreRefusedWithTheirLine) {

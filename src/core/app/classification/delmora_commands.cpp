@@ -55,15 +55,6 @@ std::optional<double> levelScore(const Table& t, const ClusterTable& clusters, c
 
 std::string scoreText(const std::optional<double>& score) { return score ? printNumber(*score) : std::string(); }
 
-// Both paths as the file system names them, so that "a/../b.zmb" and "b.zmb" are one table.
-bool samePath(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    std::error_code ec1, ec2;
-    const fs::path ca = fs::weakly_canonical(fs::path(a), ec1);
-    const fs::path cb = fs::weakly_canonical(fs::path(b), ec2);
-    return !ec1 && !ec2 && ca == cb;
-}
-
 // The selected levels of the viewer, the last list entry first.
 std::vector<std::int32_t> selectedLevelsUpward(const ClusterViewerState& v) {
     std::vector<std::int32_t> levels;
@@ -159,7 +150,7 @@ std::optional<DelmoraResult> loadDelmoraResultFile(AppState& state, Platform& pl
         tell("The DELMORA file " + utf8ToCp1250(path) + " " + read.error->problem + read.error->where() + ".");
         return std::nullopt;
     }
-    if (!samePath(read.staged->tablePath, state.currentTableFile)) {
+    if (!sameFile(read.staged->tablePath, state.currentTableFile)) {
         tell(kDelmoraOtherTable, MsgIcon::Critical);
         return std::nullopt;
     }

@@ -156,9 +156,9 @@ std::uint64_t relevesChecksum(const Table& t) {
 }
 
 // The output is kept as the engine wrote it; beside it the origin file says
-// that its samples are relevé IDs and of which table. The three files are
-// made before any replaces the kept ones, so an origin never describes
-// another output.
+// that its samples are relevé IDs and of which table. All three files are
+// written before any is put in place, and the old output goes first: a
+// failure on the way leaves no output beside an origin of another.
 void keepOutput(const AppState& state, const OutsideRunFolder& folder) {
     const std::string kept = keptTwinspanFolder(state);
     std::error_code ec;
@@ -171,15 +171,18 @@ void keepOutput(const AppState& state, const OutsideRunFolder& folder) {
     origin.tablePath = state.currentTableFile;
     origin.releves = state.table.releveCount;
     origin.relevesChecksum = relevesChecksum(state.table);
-    WorkFileUpdate pun((fs::path(kept) / kTwinspanOutputFile).string());
-    WorkFileUpdate originFile((fs::path(kept) / kTwinspanOriginFile).string());
-    if (!pun.setContent(*output) || !originFile.setContent(twinspanOriginText(origin))) return;
+    const std::string punPath = (fs::path(kept) / kTwinspanOutputFile).string();
+    SafeFileWriter pun(punPath, false);
+    SafeFileWriter originFile((fs::path(kept) / kTwinspanOriginFile).string(), false);
+    if (!pun.write(*output) || !pun.finish() || !originFile.write(twinspanOriginText(origin)) || !originFile.finish())
+        return;
     WorkFileUpdate table((fs::path(kept) / kTwinspanTableFile).string());
     // No table file this time: an older one would not belong to the kept output.
     if (!fs::exists(folder.file(kTwinspanTableFile), ec) || !table.copyFrom(folder.file(kTwinspanTableFile)))
         table.markRemove();
-    pun.commit();
-    originFile.commit();
+    fs::remove(punPath, ec);
+    if (ec) return;
+    if (!originFile.commit() || !pun.commit()) return;
     table.commit();
 }
 
@@ -210,7 +213,7 @@ bool originBeside(Platform& platform, const std::string& path, std::string_view 
 // user wants it sorted all the same.
 bool sortAnotherTable(const AppState& state, Platform& platform, const TwinspanOrigin& origin, const std::string& name) {
     const Table& t = state.table;
-    if (origin.tablePath == state.currentTableFile && origin.releves == t.releveCount &&
+    if (sameFile(origin.tablePath, state.currentTableFile) && origin.releves == t.releveCount &&
         origin.relevesChecksum == relevesChecksum(t))
         return true;
     const std::string table = origin.tablePath.empty() ? std::string("a table that was not saved")

@@ -173,15 +173,6 @@ GuiRequest withSettingsWritten(AppState& state, Platform& platform, GuiRequest r
 
 }  // namespace
 
-bool sameFile(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    std::error_code ec;
-    const fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
-    const fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
-    if (!pa.empty() && pa == pb) return true;
-    return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
-}
-
 void rememberTableFile(AppState& state, const std::string& path) {
     if (path.size() <= 3) return;
     std::vector<std::string> entries{path};

@@ -47,8 +47,6 @@ GuiRequest chooseAndAppendTable(AppState& state, Platform& platform);
 // Moves a table path to the top of the recent files, one entry per file
 // (two spellings of one file count as one), and rebuilds the recent items.
 void rememberTableFile(AppState& state, const std::string& path);
-// True when both paths name the same file.
-bool sameFile(const std::string& a, const std::string& b);
 
 // The File-menu commands.
 GuiRequest openTable(AppState& state, Platform& platform);          // file(0)

@@ -57,15 +57,15 @@ struct TwinspanRunTest : ::testing::Test {
 
     // A fake engine that writes `pun` (and a table file) into its folder
     // and keeps what it was handed.
-    void engineWrites(std::string pun, int runningPolls = 0) {
+    void engineWrites(std::string pun, int runningPolls = 0, bool tableFile = true) {
         ScriptedPlatform::FakeProcess fake;
         fake.runningPolls = runningPolls;
         fake.output = "PROGRESS 1 2\n";
-        fake.work = [this, pun](const ProcessRequest& r) {
+        fake.work = [this, pun, tableFile](const ProcessRequest& r) {
             answers = test::readText(r.stdinFile);
             input = test::readText(fs::path(r.workingDirectory) / "twtwtw.cc!");
             if (!pun.empty()) std::ofstream(fs::path(r.workingDirectory) / "twtwtw.pun", std::ios::binary) << pun;
-            std::ofstream(fs::path(r.workingDirectory) / "twtwtw.twi") << "table";
+            if (tableFile) std::ofstream(fs::path(r.workingDirectory) / "twtwtw.twi") << "table";
         };
         platform.fakeProcesses.push_back(fake);
     }
@@ -418,6 +418,18 @@ TEST_F(TwinspanRunTest, TheKeptFolderIsReadByWhatItHolds) {
     EXPECT_EQ(f.state.view.headerRows[1][static_cast<std::size_t>(f.state.table.releveColumnById[3] - 1)], '1');
     restoreUndoBackup(f.state);
 
+    // Of the very size the origin names but other bytes: still another
+    // output, read by source-database numbers.
+    std::string sameSize = "SAMPLE CLASSIFICATION\n      1ITEMS\n 1 815 1 11\n";
+    sameSize += std::string(std::string_view(kResult).size() - sameSize.size() - 1, 'x') + "\n";
+    ASSERT_EQ(sameSize.size(), std::string_view(kResult).size());
+    test::saved(folder, "data/twinspan/twtwtw.pun", sameSize);
+    platform.fileAnswers.push_back(kept);
+    runMenuEntry("clussort(0)", f.state, platform);
+    EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+    EXPECT_EQ(f.state.view.headerRows[1][static_cast<std::size_t>(f.state.table.releveColumnById[3] - 1)], '1');
+    restoreUndoBackup(f.state);
+
     // An older version's kept output: its first line, no origin file; its
     // samples are relevé IDs, and there is no table to compare.
     fs::remove(origin);
@@ -442,6 +454,56 @@ TEST_F(TwinspanRunTest, TheKeptFolderIsReadByWhatItHolds) {
     EXPECT_FALSE(f.state.menus.undoEnabled);
     EXPECT_FALSE(f.state.tableModified);
     EXPECT_EQ(columnIds(), (std::vector<std::int32_t>{2, 1, 3, 4}));
+}
+
+// The files a run keeps belong together: a table file of an earlier run
+// does not stay beside a later output, and an output is not put in place
+// before the origin file that describes it.
+TEST_F(TwinspanRunTest, TheKeptFilesAreThoseOfOneRun) {
+    const std::string kept = folder.file("data/twinspan/twtwtw.pun");
+    const std::string table = folder.file("data/twinspan/twtwtw.twi");
+    const std::string origin = folder.file("data/twinspan/twtwtw.origin");
+    engineWrites(kResult);
+    ASSERT_EQ(run(), TwinspanOutcome::Applied);
+    ASSERT_TRUE(fs::exists(table));
+    const std::string second =
+        "SPECIES CLASSIFICATION\r\n      0ITEMS\r\nSAMPLE CLASSIFICATION\r\n      3ITEMS\r\n"
+        "    1 2 1 11\r\n    2 1 2 10\r\n    3 4 3 10\r\n";
+    engineWrites(second, 0, false);
+    ASSERT_EQ(run(), TwinspanOutcome::Applied);
+    EXPECT_EQ(test::readText(kept), second);
+    EXPECT_FALSE(fs::exists(table));
+    ASSERT_TRUE(readTwinspanOrigin(test::readText(origin)).ok());
+    EXPECT_EQ(readTwinspanOrigin(test::readText(origin)).staged->outputChecksum, checksumOf(second));
+
+    // The origin file cannot be put in place (a folder stands there): the
+    // run still applies, and no output stands without its description.
+    fs::remove(origin);
+    fs::create_directories(origin + "/in the way");
+    engineWrites(kResult);
+    ASSERT_EQ(run(), TwinspanOutcome::Applied);
+    EXPECT_FALSE(fs::exists(kept)) << test::readText(kept);
+}
+
+// "The same table" is the same file, however its path is spelled; a path
+// with a line break is kept and read back as it is.
+TEST_F(TwinspanRunTest, AKeptOutputKnowsItsTableFileUnderAnySpelling) {
+    fs::create_directories(folder.file("sub"));
+    for (const std::string name : {"meadows.zmb", "two\nlines.zmb"}) {
+        SCOPED_TRACE(name);
+        f.state.currentTableFile = folder.file(name);
+        engineWrites(kResult);
+        ASSERT_EQ(run(), TwinspanOutcome::Applied);
+        const auto categories = categoriesById();
+        restoreUndoBackup(f.state);
+        f.state.currentTableFile = folder.file("sub/../" + name);
+        platform.messages.clear();
+        platform.fileAnswers.push_back(folder.file("data/twinspan/twtwtw.pun"));
+        runMenuEntry("clussort(0)", f.state, platform);
+        EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+        EXPECT_EQ(categoriesById(), categories);
+        restoreUndoBackup(f.state);
+    }
 }
 
 TEST_F(TwinspanRunTest, AFileThatMatchesNoReleveChangesNothing) {

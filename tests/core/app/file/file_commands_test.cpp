@@ -17,6 +17,7 @@
 #include "core/app/command_table.h"
 #include "support/fifo.h"
 #include "support/scripted_platform.h"
+#include "core/util/files.h"
 #include "core/util/numtext.h"
 #include "core/app/shell/shell_test_support.h"
 
