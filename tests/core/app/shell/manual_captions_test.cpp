@@ -121,7 +121,7 @@ std::string shownCaption(const std::string& caption) {
     return cp1250ToUtf8(plain);
 }
 
-TEST(ManualCaptions, TheVisibleTextDecodesEntitiesAndDropsTags) {
+TEST(ManualText, TheVisibleTextDecodesEntitiesAndDropsTags) {
     EXPECT_EQ(visibleText("<p>Relev&eacute;s&nbsp;&gt; <b>Sort</b>\n  Relev&#233;s</p>"),
               "Relev\xC3\xA9s > Sort Relev\xC3\xA9s");
     EXPECT_EQ(shownCaption("&Sort Relev\xE9s..."), "Sort Relev\xC3\xA9s");
@@ -189,7 +189,7 @@ bool namedOnAPage(const std::string& text, const std::string& caption, const std
     return false;
 }
 
-TEST(ManualCaptions, ACaptionWithAValueOfTheMomentMatchesAnyExample) {
+TEST(ManualText, ACaptionWithAValueOfTheMomentMatchesAnyExample) {
     const std::string text = "Separators > \"from Relev\xC3\xA9 No. 12 (4)\" sets the first.";
     EXPECT_TRUE(namedOnAPage(text, "from Relev\xC3\xA9 No. 1 (1)", {"1"}));
     EXPECT_FALSE(namedOnAPage(text, "to Relev\xC3\xA9 No. 1 (1)", {"1"}));
@@ -203,9 +203,9 @@ TEST(ManualCaptions, ACaptionWithAValueOfTheMomentMatchesAnyExample) {
 // The example table open, every menu opened once and the toolbar's colours
 // as they start (black species, white relevés): each item, by the caption
 // the menu then shows, is named on some page.
-class ManualCaptionsOfTheExample : public testing::StartedProgramTest {};
+class ManualCaptions : public testing::StartedProgramTest {};
 
-TEST_F(ManualCaptionsOfTheExample, EveryMenuItemIsNamedOnAPage) {
+TEST_F(ManualCaptions, EveryMenuItemIsNamedOnAPage) {
     const std::string text = manualText();
     ASSERT_FALSE(text.empty());
     const fs::path examples = fs::path(KAVRO_SOURCE_DIR) / "examples";
