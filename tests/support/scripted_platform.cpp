@@ -25,6 +25,7 @@ MsgResult defaultAnswer(MsgButtons buttons) {
 MsgResult ScriptedPlatform::messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                                        const std::string& title) {
     messages.push_back({text, buttons, icon, title});
+    if (whileMessageShown) whileMessageShown(messages.back());
     if (messageAnswers.empty()) return defaultAnswer(buttons);
     const MsgResult answer = messageAnswers.front();
     messageAnswers.pop_front();

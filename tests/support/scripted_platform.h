@@ -45,6 +45,8 @@ public:
 
     // What was shown.
     std::vector<ShownMessage> messages;
+    // Called while each message box is up, to look at the windows behind it.
+    std::function<void(const ShownMessage&)> whileMessageShown;
     std::vector<AskedInput> inputs;
     std::vector<FileDialogRequest> fileDialogs;
     std::vector<std::int32_t> coloursAsked;  // the colour each colour dialog opened on

@@ -110,22 +110,6 @@ double cornellTransformedValue(int cover, const ReleveCornellOptions& options) {
     return 1.0;
 }
 
-std::vector<double> pseudospeciesCutLevels(std::string_view text) {
-    std::vector<double> levels;
-    if (text.empty()) return levels;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t blank = text.find(' ', start);
-        const std::string_view item = text.substr(start, blank == std::string_view::npos ? text.npos : blank - start);
-        const double value = readLeadingNumber(item);
-        if (!levels.empty() && (item.empty() || value <= 0)) break;
-        levels.push_back(value);
-        if (blank == std::string_view::npos) break;
-        start = blank + 1;
-    }
-    return levels;
-}
-
 namespace {
 
 // Texts of every cover code's value (not for FloatingCutLevel, whose values

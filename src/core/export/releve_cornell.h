@@ -69,9 +69,4 @@ double cornellCoverValue(int cover, double power);
 // A cover's value under a transformation other than FloatingCutLevel.
 double cornellTransformedValue(int cover, const ReleveCornellOptions& options);
 
-// Cut levels from a text of items split at every single blank: the first
-// always counts (its leading number); the next ones count while each is
-// there and above 0. Empty for an empty text.
-std::vector<double> pseudospeciesCutLevels(std::string_view text);
-
 }  // namespace kavro

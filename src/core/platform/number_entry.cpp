@@ -16,6 +16,15 @@ std::string shown(double value) {
     return text;
 }
 
+// A number too large for a double: only number characters, read as infinite.
+bool beyondDoubles(std::string_view item) {
+    return std::isinf(readLeadingNumber(item)) && item.find_first_not_of("+-.0123456789eE") == std::string_view::npos;
+}
+
+std::string cutLevelsWord(int count) { return std::to_string(count) + (count == 1 ? " cut level" : " cut levels"); }
+
+bool isLevelBlank(char c) { return c == ' ' || c == '\t'; }
+
 }  // namespace
 
 NumberField layerField() { return NumberField("Layer", 0, 9); }
@@ -67,6 +76,45 @@ std::optional<double> askNumber(UserInterface& ui, const std::string& prompt, co
         if (const std::optional<double> value = acceptNumber(ui, *answer, field)) return value;
         offered = *answer;
     }
+}
+
+CutLevelsRead readCutLevels(std::string_view text, const std::string& fieldName, int count) {
+    CutLevelsRead read;
+    const std::string what = ".\rType " + (count > 0 ? cutLevelsWord(count) : std::string("the cut levels")) +
+                             " from 0 to 100, separated by blanks, each above the one before.";
+    const auto refuse = [&](const std::string& fault) {
+        read.levels.clear();
+        read.texts.clear();
+        read.refusal = fieldName + ": " + fault + what;
+        return read;
+    };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (isLevelBlank(text[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && !isLevelBlank(text[end])) ++end;
+        const std::string item(text.substr(at, end - at));
+        at = end;
+        const std::string quoted = "\"" + item + "\"";
+        std::optional<double> value = parseNumber(item);
+        if (!value && beyondDoubles(item)) value = readLeadingNumber(item);
+        if (!value || std::isnan(*value)) return refuse(quoted + " is not a number");
+        if (*value < 0) return refuse(quoted + " is below 0; the cut levels are 0 or above");
+        if (*value > 100) return refuse(quoted + " is above 100, the largest cover");
+        if (!read.levels.empty() && *value <= read.levels.back())
+            return refuse(quoted + " is not above the level before it, \"" + read.texts.back() +
+                          "\"; the cut levels increase");
+        read.levels.push_back(*value);
+        read.texts.push_back(item);
+    }
+    if (read.levels.empty()) return refuse("nothing was typed");
+    if (count > 0 && static_cast<int>(read.levels.size()) != count)
+        return refuse(cutLevelsWord(static_cast<int>(read.levels.size())) +
+                      (read.levels.size() == 1 ? " was" : " were") + " typed, not " + std::to_string(count));
+    return read;
 }
 
 std::string offeredNumber(double value) { return shown(roundHalfEven(value, 4)); }

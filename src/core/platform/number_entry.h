@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/platform/platform.h"
 
@@ -61,6 +62,17 @@ std::optional<double> acceptNumber(UserInterface& ui, std::string_view text, con
 // without a word.
 std::optional<double> askNumber(UserInterface& ui, const std::string& prompt, const std::string& title,
                                 const std::string& defaultText, const NumberField& field);
+
+// Pseudospecies cut levels typed into one box: cover percentages from 0 to
+// 100, separated by blanks, each above the one before; with a count of more
+// than 0, exactly that many.
+struct CutLevelsRead {
+    std::vector<double> levels;
+    std::vector<std::string> texts;  // each level as typed
+    std::string refusal;             // the one message refusing the text; empty when taken
+    bool ok() const { return refusal.empty(); }
+};
+CutLevelsRead readCutLevels(std::string_view text, const std::string& fieldName, int count = 0);
 
 // A computed number as an input box offers it to be changed: rounded to at
 // most four decimals, without trailing zeros ("52.6325", "20", "0.5").

@@ -78,11 +78,11 @@ TEST(ReleveCornell, PowerValues) {
     }
 }
 
-ReleveCornellOptions transformed(CornellTransformation how, double power = 1.0, std::string_view levels = "") {
+ReleveCornellOptions transformed(CornellTransformation how, double power = 1.0, std::vector<double> levels = {}) {
     ReleveCornellOptions o;
     o.transformation = how;
     o.power = power;
-    o.cutLevels = pseudospeciesCutLevels(levels);
+    o.cutLevels = std::move(levels);
     return o;
 }
 
@@ -91,43 +91,33 @@ TEST(ReleveCornell, TransformedValues) {
     struct Case {
         T how;
         double power;
-        const char* levels;
+        std::vector<double> levels;
         int cover;
         const char* text;
     } cases[] = {
-        {T::Power, 0.5, "", 1, "   1.000"},
-        {T::Power, 0.5, "", 95, "   9.747"},
-        {T::Power, 0.5, "", 0, "   1.000"},  // a cover of 0 % counts as 1 %
-        {T::Power, 0.0, "", 40, "   1.000"},
-        {T::Logarithm, 0, "", 1, "   0.301"},
-        {T::Logarithm, 0, "", 95, "   1.982"},
-        {T::Logarithm, 0, "", 0, "   0.301"},
-        {T::PseudospeciesCutLevels, 0, "0 5 25", 1, "   1.000"},
-        {T::PseudospeciesCutLevels, 0, "0 5 25", 5, "   1.000"},
-        {T::PseudospeciesCutLevels, 0, "0 5 25", 6, "   2.000"},
-        {T::PseudospeciesCutLevels, 0, "0 5 25", 25, "   2.000"},
-        {T::PseudospeciesCutLevels, 0, "0 5 25", 26, "   3.000"},
-        {T::PseudospeciesCutLevels, 0, "0 5 25", 95, "   3.000"},
-        {T::PseudospeciesCutLevels, 0, "0 5 25", 0, "   1.000"},
-        {T::PseudospeciesCutLevels, 0, "0 5 0 25", 95, "   2.000"},  // 0 ends the levels: 0 and 5
-        {T::PseudospeciesCutLevels, 0, "0  5", 95, "   1.000"},      // an empty item ends them: 0 alone
-        {T::PseudospeciesCutLevels, 0, "2 5 25", 2, "   0.000"},
-        {T::PseudospeciesCutLevels, 0, "2 5 25", 3, "   1.000"},
+        {T::Power, 0.5, {}, 1, "   1.000"},
+        {T::Power, 0.5, {}, 95, "   9.747"},
+        {T::Power, 0.5, {}, 0, "   1.000"},  // a cover of 0 % counts as 1 %
+        {T::Power, 0.0, {}, 40, "   1.000"},
+        {T::Logarithm, 0, {}, 1, "   0.301"},
+        {T::Logarithm, 0, {}, 95, "   1.982"},
+        {T::Logarithm, 0, {}, 0, "   0.301"},
+        {T::PseudospeciesCutLevels, 0, {0, 5, 25}, 1, "   1.000"},
+        {T::PseudospeciesCutLevels, 0, {0, 5, 25}, 5, "   1.000"},
+        {T::PseudospeciesCutLevels, 0, {0, 5, 25}, 6, "   2.000"},
+        {T::PseudospeciesCutLevels, 0, {0, 5, 25}, 25, "   2.000"},
+        {T::PseudospeciesCutLevels, 0, {0, 5, 25}, 26, "   3.000"},
+        {T::PseudospeciesCutLevels, 0, {0, 5, 25}, 95, "   3.000"},
+        {T::PseudospeciesCutLevels, 0, {0, 5, 25}, 0, "   1.000"},
+        {T::PseudospeciesCutLevels, 0, {2, 5, 25}, 2, "   0.000"},
+        {T::PseudospeciesCutLevels, 0, {2, 5, 25}, 3, "   1.000"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.how)) + " " + c.levels + " cover " + std::to_string(c.cover));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.how)) + " cover " + std::to_string(c.cover));
         TextSink out;
         const CornellWriter w(out, {"t", "(I5,5(I5,F8.3))", 5, 3});
         EXPECT_EQ(w.valueText(cornellTransformedValue(c.cover, transformed(c.how, c.power, c.levels))), c.text);
     }
-}
-
-TEST(ReleveCornell, CutLevelsCountUntilAMissingEmptyOrNonPositiveItem) {
-    const std::pair<const char*, std::vector<double>> cases[] = {
-        {"0 5 25", {0, 5, 25}}, {"0 5 0 25", {0, 5}}, {"0  5", {0}},       {"-3 5", {-3, 5}},
-        {"x 5", {0, 5}},        {"5 -1 9", {5}},      {"0 5 25 ", {0, 5, 25}}, {"", {}},
-    };
-    for (const auto& [text, levels] : cases) EXPECT_EQ(pseudospeciesCutLevels(text), levels) << '"' << text << '"';
 }
 
 TEST(ReleveCornell, FloatingCutLevelComparesWithEachSpeciesDataNumber) {
@@ -160,7 +150,7 @@ TEST(ReleveCornell, ValuesThatDoNotFitAreRefusedBeforeWriting) {
     o.colourIndex = 0;
     EXPECT_EQ(checkReleveCornell(f.state.table, o), ReleveCornellStatus::Written);
     // Pseudospecies without a level.
-    o = transformed(CornellTransformation::PseudospeciesCutLevels, 1, "");
+    o = transformed(CornellTransformation::PseudospeciesCutLevels, 1);
     EXPECT_EQ(checkReleveCornell(f.state.table, o), ReleveCornellStatus::NoCutLevels);
 }
 

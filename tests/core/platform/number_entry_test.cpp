@@ -85,6 +85,59 @@ TEST(NumberEntry, InputBoxAsksAgainAfterARefusal) {
     }
 }
 
+// A typed list of cut levels gives its levels, or the one message that says
+// which level is wrong and why.
+TEST(NumberEntry, CutLevelsAreIncreasingCoverPercentages) {
+    struct Case {
+        const char* typed;
+        int count;
+        std::vector<double> levels;
+        const char* refusal;  // "" when taken
+    };
+    const std::string tail = " from 0 to 100, separated by blanks, each above the one before.";
+    const std::string any = "\rType the cut levels" + tail;
+    const std::string three = "\rType 3 cut levels" + tail;
+    const std::string one = "\rType 1 cut level" + tail;
+    const Case cases[] = {
+        {"0 5 25", 3, {0, 5, 25}, ""},
+        {" 0  5\t25 ", 3, {0, 5, 25}, ""},  // any blanks between and around
+        {"0 2.5 100", 0, {0, 2.5, 100}, ""},
+        {"7", 1, {7}, ""},
+        {"1e-400 5 25", 3, {0, 5, 25}, ""},  // too small for a double: 0
+        {"", 3, {}, "Levels: nothing was typed."},
+        {"   ", 0, {}, "Levels: nothing was typed."},
+        {"nan", 0, {}, "Levels: \"nan\" is not a number."},
+        {"0 5 inf", 3, {}, "Levels: \"inf\" is not a number."},
+        {"0 2,5 10", 3, {}, "Levels: \"2,5\" is not a number."},
+        {"0 5x 25", 3, {}, "Levels: \"5x\" is not a number."},
+        {"-1 5 25", 3, {}, "Levels: \"-1\" is below 0; the cut levels are 0 or above."},
+        {"0 5 100.5", 3, {}, "Levels: \"100.5\" is above 100, the largest cover."},
+        {"0 5 1e400", 3, {}, "Levels: \"1e400\" is above 100, the largest cover."},
+        {"25 5 0", 3, {}, "Levels: \"5\" is not above the level before it, \"25\"; the cut levels increase."},
+        {"0 0 5", 3, {}, "Levels: \"0\" is not above the level before it, \"0\"; the cut levels increase."},
+        {"5 5", 0, {}, "Levels: \"5\" is not above the level before it, \"5\"; the cut levels increase."},
+        {"0 5", 3, {}, "Levels: 2 cut levels were typed, not 3."},
+        {"0 5 25 50", 3, {}, "Levels: 4 cut levels were typed, not 3."},
+        {"0 5", 1, {}, "Levels: 2 cut levels were typed, not 1."},
+        {"0", 3, {}, "Levels: 1 cut level was typed, not 3."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.typed + "\"");
+        const CutLevelsRead read = readCutLevels(c.typed, "Levels", c.count);
+        EXPECT_EQ(read.levels, c.levels);
+        if (*c.refusal == 0) {
+            EXPECT_TRUE(read.ok()) << read.refusal;
+            EXPECT_EQ(read.texts.size(), c.levels.size());
+        } else {
+            const std::string rest = c.count == 3 ? three : c.count == 1 ? one : any;
+            EXPECT_EQ(read.refusal, c.refusal + rest);
+            EXPECT_TRUE(read.texts.empty());
+        }
+    }
+    // Each level is kept as typed, to be handed on.
+    EXPECT_EQ(readCutLevels(" 1e-400\t 5.0", "Levels").texts, (std::vector<std::string>{"1e-400", "5.0"}));
+}
+
 TEST(NumberEntry, OfferedNumbersAreRounded) {
     EXPECT_EQ(offeredNumber(52.6324729516446), "52.6325");
     EXPECT_EQ(offeredNumber(20), "20");

@@ -55,11 +55,11 @@ void tell(Platform& platform, const std::string& text, MsgIcon icon = MsgIcon::E
 ReleveCornellOptions cornellOptions(const PcOrdParams& p) {
     ReleveCornellOptions o;
     o.colourIndex = p.colourIndex;
-    o.power = readLeadingNumber(p.power);
+    o.power = numberInField(p.power, powerField()).value_or(0);
     switch (p.transformation) {
         case 1:
             o.transformation = CornellTransformation::PseudospeciesCutLevels;
-            o.cutLevels = pseudospeciesCutLevels(p.cutLevels);
+            o.cutLevels = readCutLevels(p.cutLevels, kPcOrdCutLevelsBox).levels;
             break;
         case 2:
             o.transformation = CornellTransformation::Logarithm;
@@ -133,6 +133,8 @@ NumberField powerField() {
     return NumberField("Power p", 0);
 }
 
+NumberField flexibleBetaField() { return NumberField("Flexible Beta", -1, 1).belowHigh(); }
+
 NumberField pcOrdClusterCountField(const AppState& state, std::int32_t colourIndex) {
     return NumberField("No. of clusters", 2, std::max(2, relevesOfColour(state.table, colourIndex) - 1)).wholeOnly();
 }
@@ -147,14 +149,15 @@ PcOrdCheck checkPcOrdParams(const AppState& state, const PcOrdParams& p) {
                 MsgIcon::Information};
     if (p.outputPath.find_first_of("()") != std::string::npos)
         return {"File name contains incorrect characters!", "KAVRO", MsgIcon::Critical};
-    if (p.linkage == kFlexibleBeta) {
-        const double beta = readLeadingNumber(p.beta);
-        if (beta < -1 || beta >= 1) return {"Select value in an interval <-1,1)!", kProgramInfo, MsgIcon::Information, true};
-    }
+    if (const NumberField beta = flexibleBetaField(); p.linkage == kFlexibleBeta && !numberInField(p.beta, beta))
+        return {numberRefusal(p.beta, beta), "KAVRO", MsgIcon::Exclamation, true};
     if (p.transformation == 0) {
         const NumberField power = powerField();
         if (!numberInField(p.power, power)) return {numberRefusal(p.power, power), "KAVRO", MsgIcon::Exclamation};
     }
+    if (p.transformation == 1)
+        if (const CutLevelsRead levels = readCutLevels(p.cutLevels, kPcOrdCutLevelsBox); !levels.ok())
+            return {levels.refusal, "KAVRO", MsgIcon::Exclamation};
     const Table& t = state.table;
     if (relevesOfColour(t, p.colourIndex) < 3)
         return {"Please select more relev\xE9s for the analysis", kProgramInfo, MsgIcon::Critical};
@@ -227,7 +230,9 @@ PcOrdRunResult clusterWithPcOrd(AppState& state, Platform& platform, const PcOrd
                          "--linkage",
                          std::to_string(params.linkage),
                          "--beta",
-                         shortest(params.linkage == kFlexibleBeta ? readLeadingNumber(params.beta) : -0.25),
+                         shortest(params.linkage == kFlexibleBeta
+                                      ? numberInField(params.beta, flexibleBetaField()).value_or(-0.25)
+                                      : -0.25),
                          "--groups",
                          std::to_string(result.groups)};
     request.folder = folder->path();

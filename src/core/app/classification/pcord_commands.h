@@ -55,16 +55,23 @@ struct PcOrdCheck {
 // The box of the power p: a number of at least 0.
 NumberField powerField();
 
+// The box of Flexible Beta's beta: a number from -1 to below 1.
+NumberField flexibleBetaField();
+
+// The box of the pseudospecies cut levels, read by readCutLevels.
+inline constexpr const char* kPcOrdCutLevelsBox = "Pseudospecies cut levels";
+
 // The box of the number of clusters: a whole number from 2 to the colour's
 // relevés less one.
 NumberField pcOrdClusterCountField(const AppState& state, std::int32_t colourIndex);
 
 // The checks of Continue, in its order (Ward's method with a Sorensen or
-// Jaccard distance, "(" or ")" in an output path that is given, beta
-// outside [-1, 1), for the power transformation a power p that powerField
-// refuses, fewer than three relevés, a number of clusters that
-// pcOrdClusterCountField refuses; both told by the shared number entry's
-// message), then whether the transformed relevés fit the exchange file and
+// Jaccard distance, "(" or ")" in an output path that is given, for
+// Flexible Beta a beta that flexibleBetaField refuses, for the power
+// transformation a power p that powerField refuses, for the pseudospecies
+// cut levels a text that readCutLevels refuses, fewer than three relevés, a
+// number of clusters that pcOrdClusterCountField refuses; each told by the
+// shared number entry's message), then whether the transformed relevés fit the exchange file and
 // their numbers name each relevé once. Reads the table; changes nothing.
 PcOrdCheck checkPcOrdParams(const AppState& state, const PcOrdParams& params);
 

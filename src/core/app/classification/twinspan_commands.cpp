@@ -13,6 +13,7 @@
 #include "core/app/view/separator_hierarchy.h"
 #include "core/classification/twinspan_apply.h"
 #include "core/formats/twinspan_output.h"
+#include "core/platform/number_entry.h"
 #include "core/util/files.h"
 #include "core/util/flag_guard.h"
 #include "core/util/index.h"
@@ -43,48 +44,12 @@ std::optional<int> wholeIn(std::string_view text, int low, int high) {
     return value;
 }
 
-// Covers are percentages: a cut level above it would never be reached.
-constexpr double kLargestCutLevel = 100;
-
-enum class CutLevels { Fit, Unfit, BeyondCover };
-
-// count numbers separated by blanks, non-decreasing, the first not below 0,
-// none above the cover range (outOfRange: the first such text).
-CutLevels cutLevelsFit(std::string_view text, int count, std::string& outOfRange) {
-    double last = 0;
-    int seen = 0;
-    std::size_t p = 0;
-    while ((p = text.find_first_not_of(' ', p)) != std::string_view::npos) {
-        const std::size_t end = std::min(text.find(' ', p), text.size());
-        double value = 0;
-        const auto r = std::from_chars(text.data() + p, text.data() + end, value);
-        const bool number = r.ptr == text.data() + end && (r.ec == std::errc{} || r.ec == std::errc::result_out_of_range);
-        if (!number) return CutLevels::Unfit;
-        if (r.ec != std::errc{} || !(value <= kLargestCutLevel)) {
-            outOfRange = std::string(text.substr(p, end - p));
-            return CutLevels::BeyondCover;
-        }
-        if (value < last) return CutLevels::Unfit;
-        last = value;
-        ++seen;
-        p = end;
-    }
-    return seen == count ? CutLevels::Fit : CutLevels::Unfit;
-}
-
 // The tip of the first box whose text is out of its range; "" when all fit.
 std::string answersProblem(const TwinspanRunAnswers& a) {
     const auto count = wholeIn(a.cutLevelCount, 1, 9);
     if (!count) return "Enter number (not exceeding 9) of pseudospecies cut levels (Example: 5).";
-    std::string outOfRange;
-    switch (cutLevelsFit(a.cutLevels, *count, outOfRange)) {
-        case CutLevels::Fit:
-            break;
-        case CutLevels::Unfit:
-            return "Please write appropriate number of cut levels (Example: 0 2 5 10 20).";
-        case CutLevels::BeyondCover:
-            return "The pseudospecies cut level " + outOfRange + " lies beyond the cover range (0 to 100 %).";
-    }
+    if (const CutLevelsRead levels = readCutLevels(a.cutLevels, kCutLevelsBox, *count); !levels.ok())
+        return levels.refusal;
     if (!wholeIn(a.minimumGroupSize, 2, 10000))
         return "Enter the minimum size for division. The integer value must not lie outside limits <2, 10000>.";
     if (!wholeIn(a.maximumLevel, 1, 15)) return "Type a maximum number of divisions inside the interval <1, 15>.";
@@ -393,6 +358,7 @@ TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const Twinspa
     }
     const std::optional<std::string> program = checkedProgram(state, platform, params, result);
     if (!program) return result;
+    if (params.started) params.started();
 
     std::string error;
     const auto folder = OutsideRunFolder::make(state, error);

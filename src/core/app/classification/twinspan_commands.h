@@ -7,6 +7,7 @@
 // output file.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/app/command.h"
@@ -26,6 +27,9 @@ struct TwinspanRunParams {
     // keeps the user's settings lines; a run that divides nothing is the
     // loop's to tell.
     bool withinLoop = false;
+    // Called once the checks have passed, before the run's files are
+    // written: a refused run never calls it.
+    std::function<void()> started;
 };
 
 enum class TwinspanOutcome {
@@ -41,7 +45,8 @@ struct TwinspanRunResult {
     bool askForProgram = false;
 };
 
-// Checks the colour, the parameters and the engine, writes the input and
+// Checks the colour, the parameters (the cut levels as readCutLevels takes
+// them, as many as their number box asks for) and the engine, writes the input and
 // answer files into a fresh private folder, runs the engine there (Cancel
 // ends it), reads and checks its output whole, keeps a good output's files
 // in the per-user folder "twinspan" (with the origin file that names the
@@ -67,6 +72,9 @@ TwinspanRunAnswers storedTwinspanAnswers(const AppState& state);
 // (another file, or other relevé IDs or source numbers) sorts only when the
 // user answers Yes. Nothing happens on a table without relevés.
 GuiRequest sortByTwinspanOutput(AppState& state, Platform& platform);
+
+// The box of the cut levels' values, as both TWINSPAN dialogs name it.
+inline constexpr const char* kCutLevelsBox = "Values of cut levels";
 
 inline constexpr const char* kTwinspanNotDefined = "The TWINSPAN program was not defined!!! Please select correct path.";
 

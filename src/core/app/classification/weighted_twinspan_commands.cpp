@@ -31,22 +31,9 @@ GuiRequest nothingRan() {
 }
 
 constexpr const char* kTitle = "KAVRO";
-constexpr const char* kBadCutLevels = "Pseudospecies cut levels are written incorrectly!";
 
 void tell(Platform& platform, const std::string& text, MsgIcon icon = MsgIcon::Exclamation) {
     platform.ui.messageBox(text, MsgButtons::Ok, icon, kTitle);
-}
-
-// The text split at every single blank, empty pieces kept.
-std::vector<std::string_view> splitAtBlanks(std::string_view text) {
-    std::vector<std::string_view> values;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t blank = text.find(' ', from);
-        values.push_back(text.substr(from, blank == std::string_view::npos ? std::string_view::npos : blank - from));
-        if (blank == std::string_view::npos) return values;
-        from = blank + 1;
-    }
 }
 
 // A whole number alone in the text, within [low, high].
@@ -64,45 +51,6 @@ struct CheckedParams {
     TwinspanRunAnswers runAnswers;  // what each run is given
     HeterogeneityOptions measure;
 };
-
-// Each cut level is a cover percentage.
-NumberField cutLevelField() { return NumberField("Values of cut levels", 0, 100); }
-
-struct CutLevels {
-    std::vector<std::string_view> texts;  // as typed
-    std::vector<int> wholes;              // for the heterogeneity measure
-};
-
-// The first `count` values of the cut levels: enough of them, the first not
-// sorting before "0" (not empty, no sign, no leading point), each a number
-// of the cut-level field, none below the one before. Nothing after telling
-// why.
-std::optional<CutLevels> cutLevelValues(Platform& platform, std::string_view text, int count) {
-    const std::vector<std::string_view> values = splitAtBlanks(text);
-    if (static_cast<int>(values.size()) < count || values[0].empty() || values[0] < std::string_view("0")) {
-        tell(platform, kBadCutLevels, MsgIcon::Critical);
-        return std::nullopt;
-    }
-    CutLevels levels;
-    double last = 0;
-    for (int i = 0; i < count; ++i) {
-        const std::string_view typed = values[ix(i)];
-        if (typed.empty()) {
-            tell(platform, kBadCutLevels, MsgIcon::Critical);
-            return std::nullopt;
-        }
-        const std::optional<double> value = acceptNumber(platform.ui, typed, cutLevelField());
-        if (!value) return std::nullopt;
-        if (*value < last) {
-            tell(platform, kBadCutLevels, MsgIcon::Critical);
-            return std::nullopt;
-        }
-        last = *value;
-        levels.texts.push_back(typed);
-        levels.wholes.push_back(static_cast<int>(std::trunc(*value)));
-    }
-    return levels;
-}
 
 // Settings line 117 holds an option's index: 0, 1 or 2.
 std::optional<int> storedOption(const std::string& text) {
@@ -126,19 +74,22 @@ std::optional<CheckedParams> checkParams(const AppState& state, Platform& platfo
         tell(platform, "Enter number (not exceeding 9) of pseudospecies cut levels (Example: 5).");
         return std::nullopt;
     }
-    const std::optional<CutLevels> values = cutLevelValues(platform, p.cutLevels, *count);
-    if (!values) return std::nullopt;
+    const CutLevelsRead levels = readCutLevels(p.cutLevels, kCutLevelsBox, *count);
+    if (!levels.ok()) {
+        tell(platform, levels.refusal, MsgIcon::Critical);
+        return std::nullopt;
+    }
     if (!wholeIn(p.minimumGroupSize, 2, 10000)) {
         tell(platform, "Enter the minimum size for division. The integer value must not lie outside limits <2, 10000>.");
         return std::nullopt;
     }
     c.runAnswers.cutLevelCount = trim(p.cutLevelCount);
     c.runAnswers.cutLevels.clear();
-    for (const std::string_view v : values->texts) {
-        if (!c.runAnswers.cutLevels.empty()) c.runAnswers.cutLevels += ' ';
-        c.runAnswers.cutLevels += v;
+    for (std::size_t k = 0; k < levels.levels.size(); ++k) {
+        if (k > 0) c.runAnswers.cutLevels += ' ';
+        c.runAnswers.cutLevels += levels.texts[k];
+        c.measure.cutLevels.push_back(static_cast<int>(std::trunc(levels.levels[k])));
     }
-    c.measure.cutLevels = values->wholes;
     c.runAnswers.minimumGroupSize = trim(p.minimumGroupSize);
     c.runAnswers.maximumLevel = "1";
     c.measure.summary = static_cast<HeterogeneitySummary>(std::clamp(p.dissimilarity, 0, 2));

@@ -50,9 +50,9 @@ void storeWeightedTwinspanOption(AppState& state, int dissimilarity);
 GuiRequest openWeightedTwinspan(AppState& state, Platform& platform);
 
 // "&Run TWINSPAN": stores the boxes, checks them (nothing changes when one
-// is refused; a cut level must be a cover percentage 0..100, the number of
-// clusters in clusterCountField), takes one undo backup, makes the whole table one white
-// cluster without separators and runs the loop under one progress box
+// is refused; the cut levels as readCutLevels takes them, as many as their
+// number box asks for, the number of clusters in clusterCountField), takes
+// one undo backup, makes the whole table one white cluster without separators and runs the loop under one progress box
 // counting the divisions. Cancel ends the loop keeping the divisions made
 // (none made: the table as before). When no cluster can be divided any
 // more the loop ends early and hands over the levels made. However it ends,

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/app/app_state.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/progress.h"
 #include "core/synoptic/groups.h"
 #include "core/util/numtext.h"
@@ -37,15 +38,17 @@ std::vector<std::string> betaListHeadings(BetaSavedData saved) {
     return {"Inertia", "Euclidean", "Whittaker", "Jaccard", "Sorensen", "Harrison", "Williams"};
 }
 
+NumberField betaIterationsField() { return NumberField("No of iterations", 1, 1000); }
+
 std::optional<std::int32_t> betaIterationCount(const std::string& text) {
-    const double v = readLeadingNumber(text);
-    if (!(v >= 1 && v <= 1000)) return std::nullopt;
-    return static_cast<std::int32_t>(std::floor(v));
+    const std::optional<double> v = numberInField(text, betaIterationsField());
+    if (!v) return std::nullopt;
+    return static_cast<std::int32_t>(std::floor(*v));
 }
 
 bool checkBetaIterations(Platform& platform, const std::string& text) {
     if (betaIterationCount(text)) return true;
-    platform.ui.messageBox("Acceptable interval of iteration is <1,1000>", MsgButtons::Ok, MsgIcon::Critical,
+    platform.ui.messageBox(numberRefusal(text, betaIterationsField()), MsgButtons::Ok, MsgIcon::Critical,
                            "Program Info");
     return false;
 }
@@ -54,6 +57,17 @@ namespace {
 
 std::string resultText(const std::optional<double>& value, std::string_view pattern) {
     return value ? formatNumber(*value, pattern) : std::string("-");
+}
+
+// Random selection draws each relevé of the selection once at most.
+std::string tooManyRelevesText(const BetaDiversityParams& params, std::int32_t chosen, std::int32_t held) {
+    const std::string selection = params.mode == BetaSelectionMode::Colour ? "the chosen colour" : "the chosen group";
+    const std::string heldText = std::to_string(held) + (held == 1 ? " relev\xE9" : " relev\xE9s");
+    std::string text = "No. of relev\xE9s: " + std::to_string(chosen) + " is more than the " + heldText + " of " +
+                       selection + ", and Random selection draws each relev\xE9 once.\r";
+    if (held >= kBetaLeastReleves)
+        return text + "Set No. of relev\xE9s to at most " + std::to_string(held) + ", or choose Bootstrap.";
+    return text + "Choose Bootstrap, or a selection of at least " + std::to_string(kBetaLeastReleves) + " relev\xE9s.";
 }
 
 }  // namespace
@@ -90,7 +104,14 @@ BetaDiversityOutcome calculateBetaDiversity(const AppState& state, Platform& pla
             if (t.releveColours[c].index == params.colour) selection.push_back(c);
     }
     const auto s = static_cast<std::int32_t>(selection.size());
-    if (s == 0 || (params.sampling == BetaSampling::RandomSelection && s < chosen)) return out;
+    if (s == 0) return out;
+    if (params.sampling == BetaSampling::RandomSelection && s < chosen) {
+        platform.ui.messageBox(tooManyRelevesText(params, chosen, s), MsgButtons::Ok, MsgIcon::Exclamation,
+                               "Program Info");
+        out.status = Status::TooManyReleves;
+        out.labels = {};
+        return out;
+    }
 
     platform.clock.seedRandom(static_cast<std::uint64_t>(std::floor(platform.clock.secondsSinceMidnight())) % 1000);
     const BetaSampleOptions options{.transformation = params.transformation,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/app/command.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/platform.h"
 #include "core/similarity/beta_diversity.h"
 
@@ -52,6 +53,7 @@ struct BetaDiversityOutcome {
         Cancelled,      // labels, list and clipboard as they were
         Refused,        // the iterations box holds no count of 1..1000 (message shown)
         TooFewReleves,  // fewer relevés per sample than kBetaLeastReleves (message shown); all as it was
+        TooManyReleves,  // random selection of more relevés than the selection holds (message shown); all as it was
     };
     Status status = Status::Cleared;
     std::array<std::string, kBetaResults> labels;
@@ -67,15 +69,19 @@ std::int32_t betaGroupSize(const std::vector<std::int32_t>& numbers, std::int32_
 // Relevés whose colour index is the one given.
 std::int32_t betaColourCount(const AppState& state, std::int32_t colour);
 
-// The iteration count the box's text gives: the whole part of its leading
-// number, when that number lies in 1..1000.
+// The iterations box: a number from 1 to 1000.
+NumberField betaIterationsField();
+// The iteration count the box's text gives: the whole part of its number,
+// when betaIterationsField takes it.
 std::optional<std::int32_t> betaIterationCount(const std::string& text);
-// The check when the box loses focus: a count outside 1..1000 shows the
-// message; false then, and the dialog puts "100" into the box.
+// The check when the box loses focus: a text betaIterationsField refuses
+// shows its message; false then, and the dialog puts "100" into the box.
 bool checkBetaIterations(Platform& platform, const std::string& text);
 
 // Calculate: seeds the generator with the whole seconds since midnight mod
 // 1000, draws and measures every iteration under a progress box with Cancel.
+// Random selection of more relevés than the group or colour holds is
+// refused, naming the most it takes.
 BetaDiversityOutcome calculateBetaDiversity(const AppState& state, Platform& platform,
                                             const BetaDiversityParams& params);
 

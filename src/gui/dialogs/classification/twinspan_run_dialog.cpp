@@ -97,9 +97,10 @@ TwinspanRunParams TwinspanRunDialog::params() const {
 }
 
 TwinspanOutcome TwinspanRunDialog::run() {
-    const TwinspanRunParams p = params();
+    TwinspanRunParams p = params();
+    // Shown only once the run has passed its checks: a refusal's box does not wait under it.
+    p.started = [this] { waitLabel_->show(); };
     TwinspanRunResult result;
-    waitLabel_->show();
     runButton_->setEnabled(false);
     runner_([&] { result = runTwinspan(state_, platform_, p); });
     runButton_->setEnabled(true);

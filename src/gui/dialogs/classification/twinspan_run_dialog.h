@@ -34,6 +34,7 @@ public:
     QCheckBox* speciesSortingBox() const { return speciesSortingBox_; }
     QCheckBox* separatorsBox() const { return separatorsBox_; }
     QPushButton* runButton() const { return runButton_; }
+    QLabel* waitLabel() const { return waitLabel_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

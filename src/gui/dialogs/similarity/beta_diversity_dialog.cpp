@@ -281,7 +281,9 @@ void BetaDiversityDialog::calculate() {
         iterationsBox_->setText(QStringLiteral("100"));
         return;
     }
-    if (outcome.status == Status::Cancelled || outcome.status == Status::TooFewReleves) return;
+    if (outcome.status == Status::Cancelled || outcome.status == Status::TooFewReleves ||
+        outcome.status == Status::TooManyReleves)
+        return;
     list_->clear();
     if (!outcome.headings.empty()) setListColumns(outcome.headings);
     for (const std::vector<std::string>& row : outcome.list) {

@@ -127,6 +127,16 @@ TEST_F(PcOrdTest, FlexibleBetaGoesAsItsNumber) {
     EXPECT_EQ(platform.processesStarted[0].arguments.at(8), "-1");
 }
 
+// The levels go as the box reads them: blanks of any kind and number only part them.
+TEST_F(PcOrdTest, PseudospeciesGoAsTheTypedCutLevels) {
+    params.transformation = 1;
+    params.cutLevels = " 0  5\t25 ";
+    engineWrites(kTable);
+    EXPECT_EQ(clusterWithPcOrd(f.state, platform, params).outcome, PcOrdOutcome::Clustered) << platform.lastMessage();
+    // Relevé 2: Poa annua at 1 % below 5, Ranunculus at 95 % above 25.
+    EXPECT_NE(input.find("    1    1   1.000    2   3.000\r\n"), std::string::npos) << input;
+}
+
 TEST_F(PcOrdTest, ClusteringAloneTouchesNeitherTableNorViewer) {
     engineWrites(kTable);
     const PcOrdRunResult run = clusterWithPcOrd(f.state, platform, params);
@@ -154,9 +164,14 @@ TEST_F(PcOrdTest, RefusedChoicesStartNothingAndStoreNothing) {
         {"bracket in the path", [](PcOrdTest& t) { t.params.outputPath = t.folder.file("out/a(1).csv"); },
          "File name contains incorrect characters!", false},
         {"beta 1", [](PcOrdTest& t) { t.params.linkage = kFlexibleBeta, t.params.beta = "1"; },
-         "Select value in an interval <-1,1)!", true},
+         "Flexible Beta: \"1\" is not accepted.\rType a number at least -1 and less than 1.", true},
         {"beta -1.01", [](PcOrdTest& t) { t.params.linkage = kFlexibleBeta, t.params.beta = "-1.01"; },
-         "Select value in an interval <-1,1)!", true},
+         "Flexible Beta: \"-1.01\" is not accepted", true},
+        // Read as 0 it ran with beta 0.
+        {"beta abc", [](PcOrdTest& t) { t.params.linkage = kFlexibleBeta, t.params.beta = "abc"; },
+         "Flexible Beta: \"abc\" is not accepted", true},
+        {"beta and text", [](PcOrdTest& t) { t.params.linkage = kFlexibleBeta, t.params.beta = "0.5x"; },
+         "\"0.5x\" is not accepted", true},
         {"one white relevé", [](PcOrdTest& t) { t.params.colourIndex = 0; }, "Please select more relev\xE9s", false},
         {"values past 9999.999", [](PcOrdTest& t) { t.params.power = "2.1"; }, "10000 or more", false},
         // The power box through the shared number entry: not read as 0, not remembered.
@@ -174,7 +189,16 @@ TEST_F(PcOrdTest, RefusedChoicesStartNothingAndStoreNothing) {
         {"one cluster", [](PcOrdTest& t) { t.params.clusters = "1"; }, "from 2 to 2", false},
         {"part of a cluster", [](PcOrdTest& t) { t.params.clusters = "2.5"; }, "a whole number", false},
         {"no cut level", [](PcOrdTest& t) { t.params.transformation = 1, t.params.cutLevels = ""; },
-         "pseudospecies cut levels", false},
+         "Pseudospecies cut levels: nothing was typed.", false},
+        // Each of these ran, "-1 5 25" as "0 5 25".
+        {"cut level nan", [](PcOrdTest& t) { t.params.transformation = 1, t.params.cutLevels = "nan"; },
+         "Pseudospecies cut levels: \"nan\" is not a number.", false},
+        {"negative cut level", [](PcOrdTest& t) { t.params.transformation = 1, t.params.cutLevels = "-1 5 25"; },
+         "\"-1\" is below 0; the cut levels are 0 or above", false},
+        {"falling cut levels", [](PcOrdTest& t) { t.params.transformation = 1, t.params.cutLevels = "25 5 0"; },
+         "\"5\" is not above the level before it, \"25\"; the cut levels increase", false},
+        {"equal cut levels", [](PcOrdTest& t) { t.params.transformation = 1, t.params.cutLevels = "0 0 5"; },
+         "\"0\" is not above the level before it", false},
         {"a number twice",
          [](PcOrdTest& t) { t.f.state.table.releveNumbers[4].sourceNumber = 102; },
          "have the number 102", false},
@@ -204,15 +228,17 @@ TEST_F(PcOrdTest, RefusedChoicesStartNothingAndStoreNothing) {
         if (std::string(c.name) != "busy" && std::string(c.name) != "no engine") {
             EXPECT_EQ(settingText(f.state, Setting::pcOrdMatrixFile), "");
             EXPECT_EQ(settingText(f.state, Setting::pcOrdPowerTransformation), "");
+            EXPECT_EQ(settingText(f.state, Setting::pcOrdCutLevels), "");
         }
     }
     // With another linkage the beta box is not looked at.
     params = storedPcOrdParams(f.state);
     params.beta = "7";
     EXPECT_TRUE(checkPcOrdParams(f.state, params).ok());
-    // With another transformation the power box is not looked at.
+    // With another transformation the power box is not looked at, nor the cut levels.
     params.transformation = 2;
     params.power = "abc";
+    params.cutLevels = "abc";
     EXPECT_TRUE(checkPcOrdParams(f.state, params).ok());
 }
 

@@ -156,17 +156,22 @@ TEST_F(TwinspanRunTest, RefusalsChangeNothingAndStartNothing) {
         {"no relevé of the colour", [](TwinspanRunTest& t) { t.params.colourIndex = 5; }, "Relev\xE9 selection is empty!"},
         {"typed colour", [](TwinspanRunTest& t) { t.params.colourIndex = -1; }, "Please select correct relev\xE9 colour."},
         {"cut level count", [](TwinspanRunTest& t) { t.params.answers.cutLevelCount = "10"; }, "not exceeding 9"},
-        {"fewer cut levels", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5"; }, "appropriate number"},
-        {"falling cut levels", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 25 5"; }, "appropriate number"},
-        {"negative cut level", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "-1 5 25"; }, "appropriate number"},
+        {"fewer cut levels", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5"; },
+         "Values of cut levels: 2 cut levels were typed, not 3.\rType 3 cut levels from 0 to 100"},
+        {"more cut levels", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5 25 50"; },
+         "4 cut levels were typed, not 3"},
+        {"falling cut levels", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "25 5 0"; },
+         "\"5\" is not above the level before it, \"25\"; the cut levels increase"},
+        {"equal cut levels", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 0 5"; },
+         "\"0\" is not above the level before it, \"0\""},
+        {"negative cut level", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "-1 5 25"; },
+         "\"-1\" is below 0; the cut levels are 0 or above"},
         {"cut level just above the cover", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5 100.5"; },
-         "100.5"},
-        {"cut level beyond the cover", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5 1e300"; },
-         "cut level 1e300 lies beyond the cover range"},
+         "\"100.5\" is above 100"},
         {"cut level out of double range", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5 1e400"; },
-         "cut level 1e400 lies beyond"},
+         "\"1e400\" is above 100"},
         {"cut level not a number", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5 nan"; },
-         "cut level nan lies beyond"},
+         "Values of cut levels: \"nan\" is not a number."},
         {"group size", [](TwinspanRunTest& t) { t.params.answers.minimumGroupSize = "1"; }, "<2, 10000>"},
         {"level", [](TwinspanRunTest& t) { t.params.answers.maximumLevel = "16"; }, "<1, 15>"},
         {"level text", [](TwinspanRunTest& t) { t.params.answers.maximumLevel = "six"; }, "<1, 15>"},
@@ -185,8 +190,12 @@ TEST_F(TwinspanRunTest, RefusalsChangeNothingAndStartNothing) {
         t.f.state.outsideProgramRunning = false;
         setSettingText(t.f.state, Setting::twinspanPath, t.folder.file("engine"));
         c.set(t);
+        bool started = false;
+        t.params.started = [&started] { started = true; };
         const bool separatorHierarchy = t.f.state.selectors.separatorHierarchy;
         EXPECT_EQ(run(), TwinspanOutcome::Failed);
+        EXPECT_FALSE(started);
+        EXPECT_FALSE(fs::exists(folder.file("data/twinspan")));
         EXPECT_NE(platform.lastMessage().find(c.message), std::string::npos) << platform.lastMessage();
         EXPECT_TRUE(platform.processesStarted.empty());
         EXPECT_FALSE(f.state.menus.undoEnabled);
@@ -199,11 +208,15 @@ TEST_F(TwinspanRunTest, RefusalsChangeNothingAndStartNothing) {
     EXPECT_TRUE(runTwinspan(f.state, platform, params).askForProgram);
 }
 
-// A cover of 100 % is the top of the range: a cut level there is taken.
+// A cover of 100 % is the top of the range: a cut level there is taken. A
+// run that passes its checks says so before anything is written.
 TEST_F(TwinspanRunTest, ACutLevelOfExactly100IsTaken) {
     engineWrites(kResult);
     params.answers.cutLevels = "0 5 100";
+    bool startedFirst = false;
+    params.started = [&] { startedFirst = platform.processesStarted.empty() && platform.longWorkCaptions.empty(); };
     EXPECT_EQ(run(), TwinspanOutcome::Applied) << platform.lastMessage();
+    EXPECT_TRUE(startedFirst);
     EXPECT_EQ(answers.substr(0, 31), "TWTWTW.CC!\r\n-1\r\n3\r\n0 5 100\r\n5\r\n");
 }
 

@@ -312,17 +312,20 @@ TEST_F(WeightedTwinspanTest, RefusedParametersChangeNothing) {
         return p;
     };
     const Case cases[] = {
-        {"falling", with([](auto& p) { p.cutLevels = "0 5 2"; }), "written incorrectly"},
-        {"too few", with([](auto& p) { p.cutLevels = "0 5"; }), "written incorrectly"},
-        {"negative", with([](auto& p) { p.cutLevels = "-1 5 25"; }), "written incorrectly"},
-        {"leading blank", with([](auto& p) { p.cutLevels = " 0 5 25"; }), "written incorrectly"},
+        {"falling", with([](auto& p) { p.cutLevels = "25 5 0"; }),
+         "Values of cut levels: \"5\" is not above the level before it, \"25\"; the cut levels increase."},
+        {"equal", with([](auto& p) { p.cutLevels = "0 5 5"; }), "\"5\" is not above the level before it, \"5\""},
+        {"too few", with([](auto& p) { p.cutLevels = "0 5"; }), "2 cut levels were typed, not 3"},
+        {"too many", with([](auto& p) { p.cutLevels = "0 5 25 50"; }), "4 cut levels were typed, not 3"},
+        {"negative", with([](auto& p) { p.cutLevels = "-1 5 25"; }), "\"-1\" is below 0"},
         {"ten levels", with([](auto& p) { p.cutLevelCount = "10"; }), "not exceeding 9"},
         {"group of one", with([](auto& p) { p.minimumGroupSize = "1"; }), "<2, 10000>"},
-        {"no number", with([](auto& p) { p.cutLevels = "0 abc 25"; }), "\"abc\" is not accepted"},
+        {"no number", with([](auto& p) { p.cutLevels = "0 abc 25"; }), "\"abc\" is not a number"},
+        {"nan", with([](auto& p) { p.cutLevels = "nan 5 25"; }), "\"nan\" is not a number"},
         // Cut levels are cover percentages; 1e10 was cast to int unchecked.
         {"huge cut level", with([](auto& p) { p.cutLevels = "0 5 1e10"; }),
-         "Values of cut levels: \"1e10\" is not accepted.\rType a number from 0 to 100."},
-        {"above 100", with([](auto& p) { p.cutLevels = "0 5 100.5"; }), "a number from 0 to 100"},
+         "Values of cut levels: \"1e10\" is above 100, the largest cover."},
+        {"above 100", with([](auto& p) { p.cutLevels = "0 5 100.5"; }), "\"100.5\" is above 100"},
         {"two clusters", with([](auto& p) { p.clusterCount = "2"; }),
          "Number of clusters: \"2\" is not accepted.\rType a number from 3 to 11."},
         {"every relevé", with([](auto& p) { p.clusterCount = "12"; }), "a number from 3 to 11"},
@@ -344,12 +347,20 @@ TEST_F(WeightedTwinspanTest, RefusedParametersChangeNothing) {
     }
 }
 
-TEST_F(WeightedTwinspanTest, EqualCutLevelsAndAHalfClusterCountAreTaken) {
+// Blanks around and between the levels are only blanks; each run gets the
+// levels one blank apart.
+TEST_F(WeightedTwinspanTest, BlanksAroundTheCutLevelsAndAHalfClusterCountAreTaken) {
     engineRuns(2);
-    params.cutLevels = "0 5 5";
+    std::string handed;
+    platform.fakeProcesses.front().work = [&handed](const ProcessRequest& r) {
+        handed = test::readText(r.stdinFile);
+        InProcessEngine{}(r);
+    };
+    params.cutLevels = " 0  5 25 ";
     params.clusterCount = "3.5";  // 2.5 divisions round to 2
     runWeightedTwinspan(state, platform, params);
     EXPECT_EQ(platform.processesStarted.size(), 2u);
+    EXPECT_NE(handed.find("\r\n0 5 25\r\n"), std::string::npos) << handed;
     EXPECT_EQ(test::readText(twinerPath()).substr(10, 9), " 2 ,   \r\n");
 }
 
@@ -394,7 +405,8 @@ TEST_F(WeightedTwinspanTest, BoxesFromTheSettingsFileAreCheckedByRun) {
     EXPECT_NE(platform.lastMessage().find("Number of clusters: \"200\""), std::string::npos) << platform.lastMessage();
     p.clusterCount = "3";
     runWeightedTwinspan(state, platform, p);
-    EXPECT_NE(platform.lastMessage().find("Values of cut levels: \"1e10\""), std::string::npos) << platform.lastMessage();
+    EXPECT_NE(platform.lastMessage().find("Values of cut levels: \"1e10\" is above 100"), std::string::npos)
+        << platform.lastMessage();
     EXPECT_TRUE(platform.processesStarted.empty());
     EXPECT_FALSE(state.menus.undoEnabled);
 }

@@ -138,7 +138,6 @@ TEST(BetaDiversityDialog, NothingToDrawClearsTheResultsOnly) {
     const std::vector<BetaDiversityParams> cases = {
         {.group = 3, .releves = 2},
         {.mode = BetaSelectionMode::Colour, .colour = 5, .releves = 2},
-        {.group = 2, .releves = 4},
     };
     for (const BetaDiversityParams& p : cases) {
         BetaFixture f;
@@ -176,17 +175,55 @@ TEST(BetaDiversityDialog, FewerThanTwoRelevesPerSampleAreRefused) {
     EXPECT_TRUE(f.platform.messages.empty());
 }
 
+// Random selection draws each relevé once: a sample larger than the group
+// or colour is refused with the most it takes, where it showed seven 0.0000.
+TEST(BetaDiversityDialog, RandomSelectionOfMoreRelevesThanTheSelectionHoldsIsRefused) {
+    struct Case {
+        BetaDiversityParams params;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{.group = 2, .releves = 4},
+         "No. of relev\xE9s: 4 is more than the 3 relev\xE9s of the chosen group, and Random selection draws each "
+         "relev\xE9 once.\rSet No. of relev\xE9s to at most 3, or choose Bootstrap."},
+        {{.mode = BetaSelectionMode::Colour, .colour = 1, .releves = 20},
+         "20 is more than the 3 relev\xE9s of the chosen colour"},
+        // Column 8 alone is green: no sample of two can be drawn from it.
+        {{.mode = BetaSelectionMode::Colour, .colour = 2, .releves = 2},
+         "2 is more than the 1 relev\xE9 of the chosen colour, and Random selection draws each relev\xE9 once.\rChoose "
+         "Bootstrap, or a selection of at least 2 relev\xE9s."},
+    };
+    for (const Case& c : cases) {
+        BetaFixture f;
+        f.state.table.releveColours[8].index = 2;
+        f.platform.clipboard = "kept";
+        const BetaDiversityOutcome r = f.run(c.params);
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(r.status, Status::TooManyReleves);
+        ASSERT_EQ(f.platform.messages.size(), 1U);
+        EXPECT_NE(f.platform.messages[0].text.find(c.message), std::string::npos) << f.platform.messages[0].text;
+        EXPECT_TRUE(r.list.empty());
+        EXPECT_EQ(f.platform.clipboard, "kept");
+        // Bootstrap draws with replacement: the same sample is measured.
+        BetaDiversityParams bootstrap = c.params;
+        bootstrap.sampling = BetaSampling::Bootstrap;
+        EXPECT_EQ(f.run(bootstrap).status, Status::Measured);
+    }
+}
+
 TEST(BetaDiversityDialog, IterationsOutsideTheIntervalAreRefused) {
-    for (const char* text : {"0", "1001", "word", ""}) {
+    for (const char* text : {"0", "1001", "word", "", "7 times"}) {
         BetaFixture f;
         EXPECT_EQ(f.run({.group = 1, .releves = 5, .iterations = text}).status, Status::Refused) << text;
         ASSERT_EQ(f.platform.messages.size(), 1U);
-        EXPECT_EQ(f.platform.messages[0].text, "Acceptable interval of iteration is <1,1000>");
+        EXPECT_EQ(f.platform.messages[0].text, numberRefusal(text, betaIterationsField()));
         EXPECT_EQ(f.platform.messages[0].title, "Program Info");
         EXPECT_EQ(f.platform.messages[0].icon, MsgIcon::Critical);
     }
+    EXPECT_EQ(numberRefusal("word", betaIterationsField()),
+              "No of iterations: \"word\" is not accepted.\rType a number from 1 to 1000.");
     EXPECT_EQ(betaIterationCount("1000"), 1000);
-    EXPECT_EQ(betaIterationCount(" 7 times"), 7);
+    EXPECT_EQ(betaIterationCount(" 7 "), 7);
 }
 
 TEST(BetaDiversityDialog, CancelKeepsEverything) {

@@ -64,7 +64,13 @@ TEST_F(TwinspanDialog, RunAppliesAndCloses) {
         EXPECT_TRUE(dialog.grab().save(QString::fromLocal8Bit(file), "PNG"));
     }
 
+    bool waitShownWhileRunning = false;
+    scripted.fakeProcesses.front().work = [&, pun](const ProcessRequest& r) {
+        waitShownWhileRunning = dialog.waitLabel()->isVisible();
+        std::ofstream(fs::path(r.workingDirectory) / "twtwtw.pun") << pun;
+    };
     EXPECT_EQ(dialog.run(), TwinspanOutcome::Applied);
+    EXPECT_TRUE(waitShownWhileRunning);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(state.view.headRowLabel, "TWINSPAN category:");
     EXPECT_TRUE(form->separatorHierarchyBox()->isChecked());
@@ -80,6 +86,34 @@ TEST_F(TwinspanDialog, ColourSampleStepsAndTypedColourChoosesNone) {
     EXPECT_EQ(dialog.colours()->currentIndex(), 7);
     dialog.colours()->setEditText(QStringLiteral("Purple"));
     EXPECT_EQ(dialog.params().colourIndex, -1);
+}
+
+// A refusal's box does not wait under "Please, wait a moment...", and the
+// dialog stays open for the boxes to be put right.
+TEST_F(TwinspanDialog, RefusedCutLevelsAreToldWithoutTheWaitLabel) {
+    TwinspanRunDialog dialog(state, scripted.platform(), form->runner(), form.get());
+    dialog.colours()->setCurrentIndex(0);
+    dialog.show();
+    std::vector<bool> waitShown;
+    scripted.whileMessageShown = [&](const ShownMessage&) { waitShown.push_back(dialog.waitLabel()->isVisible()); };
+    const std::pair<const char*, const char*> cases[] = {
+        {"0 0 5", "Values of cut levels: \"0\" is not above the level before it, \"0\"; the cut levels increase."},
+        {"nan 5 25", "Values of cut levels: \"nan\" is not a number."},
+        {"0 5 25 50", "Values of cut levels: 4 cut levels were typed, not 3."},
+    };
+    for (const auto& [typed, message] : cases) {
+        SCOPED_TRACE(typed);
+        scripted.messages.clear();
+        waitShown.clear();
+        dialog.cutLevelsBox()->setText(QString::fromLatin1(typed));
+        EXPECT_EQ(dialog.run(), TwinspanOutcome::Failed);
+        EXPECT_NE(scripted.lastMessage().find(message), std::string::npos) << scripted.lastMessage();
+        EXPECT_EQ(waitShown, std::vector<bool>{false});
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.runButton()->isEnabled());
+    }
+    EXPECT_TRUE(scripted.processesStarted.empty());
+    scripted.whileMessageShown = nullptr;
 }
 
 TEST_F(TwinspanDialog, MissingProgramIsToldAndOptionsOpenOnThePathsTab) {

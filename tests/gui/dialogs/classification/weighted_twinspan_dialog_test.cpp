@@ -114,7 +114,9 @@ TEST_F(WeightedTwinspanWindow, RefusedBoxesKeepTheDialogOpen) {
     ASSERT_TRUE(d);
     d->cutLevelsBox()->setText(QStringLiteral("0 25 5"));
     d->run();
-    EXPECT_EQ(scripted.lastMessage(), "Pseudospecies cut levels are written incorrectly!");
+    EXPECT_NE(scripted.lastMessage().find("Values of cut levels: \"5\" is not above the level before it, \"25\""),
+              std::string::npos)
+        << scripted.lastMessage();
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(scripted.processesStarted.empty());
     d->close();

@@ -48,7 +48,7 @@ TEST(BetaDiversityDialogWindow, RunsFromTheMenuOnTheExampleTable) {
     dialog->iterationsBox()->setText(QStringLiteral("0"));
     dialog->checkIterations();
     ASSERT_FALSE(scripted.messages.empty());
-    EXPECT_EQ(scripted.messages.back().text, "Acceptable interval of iteration is <1,1000>");
+    EXPECT_EQ(scripted.messages.back().text, "No of iterations: \"0\" is not accepted.\rType a number from 1 to 1000.");
     EXPECT_EQ(dialog->iterationsBox()->text(), QStringLiteral("100"));
     EXPECT_FALSE(dialog->pairsOption()->isEnabled());
 
