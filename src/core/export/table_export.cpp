@@ -135,8 +135,7 @@ std::string exportSymbolsOrDefault(std::string_view kept) {
     return std::string(kept.substr(0, kExportSymbolCount));
 }
 
-std::int32_t clampNameLength(std::string_view boxText) {
-    const double n = readLeadingNumber(boxText);
+std::int32_t clampNameLength(double n) {
     if (!(n >= 5)) return 5;
     if (n > 60) return 60;
     return static_cast<std::int32_t>(roundHalfEven(n));

@@ -26,8 +26,8 @@ inline constexpr int kAllReleves = 9;
 std::string defaultExportSymbols();
 // The kept symbols when there are 95 of them, else the defaults.
 std::string exportSymbolsOrDefault(std::string_view kept);
-// The species name length a box holds, forced into 5..60.
-std::int32_t clampNameLength(std::string_view boxText);
+// A typed species name length forced into 5..60, a fraction rounded.
+std::int32_t clampNameLength(double typed);
 
 // The relevé colour names of the selectors, by index; "" for all (9).
 std::string exportColourName(int colour);

@@ -7,6 +7,7 @@
 #include "core/app/settings.h"
 #include "core/app/table/work_files.h"
 #include "core/formats/side_files.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/progress.h"
 #include "core/util/files.h"
 #include "core/util/numtext.h"
@@ -31,6 +32,13 @@ std::optional<std::string> askSavePath(Platform& platform, const std::string& ti
     return platform.ui.fileDialog(request);
 }
 
+// The box takes any number: one outside 5..60 is corrected into it, as the
+// box then shows. Only the first three kinds use it.
+std::optional<double> typedNameLength(const std::string& text) {
+    return numberInField(text, NumberField("Species name length"));
+}
+bool usesNameLength(TableExportKind kind) { return kind <= TableExportKind::SpreadsheetSecond; }
+
 TableExportOptions optionsFrom(const AppState& state, const TableExportParams& p) {
     TableExportOptions o;
     o.releveColour = p.releveColour;
@@ -38,7 +46,7 @@ TableExportOptions optionsFrom(const AppState& state, const TableExportParams& p
     o.allSpecies = p.allSpecies;
     o.headerData = p.headerData;
     o.coversInPercent = p.coversInPercent;
-    o.nameLength = clampNameLength(p.nameLengthText);
+    o.nameLength = clampNameLength(typedNameLength(p.nameLengthText).value_or(0));
     o.symbols = exportSymbolsOrDefault(p.symbols);
     o.separatorHierarchy = state.selectors.separatorHierarchy;
     o.separatorLevel = state.currentSeparatorLevel();
@@ -199,6 +207,11 @@ std::string tableExportSymbols(const AppState& state) {
 }
 
 TableExportOutcome continueTableExport(AppState& state, Platform& platform, const TableExportParams& p) {
+    if (usesNameLength(p.kind) && !typedNameLength(p.nameLengthText)) {
+        platform.ui.messageBox(numberRefusal(p.nameLengthText, NumberField("Species name length", 5, 60)),
+                               MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
+        return {};
+    }
     const std::string symbols = exportSymbolsOrDefault(p.symbols);
     setSettingText(state, Setting::exportRtfCodes, symbols);
     const TableExportOptions o = optionsFrom(state, p);

@@ -170,7 +170,11 @@ void CcCoverList::setDefaultTargets() {
 
 CcTargetAnswer applyTargetAnswer(CcCoverList& list, int position, const std::string& answer) {
     if (position < 0 || static_cast<std::size_t>(position) >= list.targets.size()) return CcTargetAnswer::Unchanged;
-    double v = readLeadingNumber(answer);
+    // A blank answer changes nothing; one that is no number is told, not read as 0.
+    if (trim(answer).empty()) return CcTargetAnswer::Unchanged;
+    const std::optional<double> typed = parseNumber(answer);
+    if (!typed || std::isnan(*typed)) return CcTargetAnswer::Incorrect;
+    double v = *typed;
     if (v > 95) v = 95;
     if (v == 0) return CcTargetAnswer::Unchanged;
     if (v < 0 || v != std::floor(v)) return CcTargetAnswer::Incorrect;

@@ -97,11 +97,37 @@ TEST_F(TableExport, RtfNameLengthIsForcedIntoItsRange) {
     struct Case {
         std::string box, corrected;
     };
-    for (const Case& c : {Case{"3", "5"}, Case{"75", "60"}, Case{"abc", "5"}, Case{"35", "35"}}) {
+    for (const Case& c : {Case{"3", "5"}, Case{"-7", "5"}, Case{"75", "60"}, Case{"1e9", "60"}, Case{"35", "35"}}) {
         freshRtf();
         TableExportParams p;
         p.nameLengthText = c.box;
         EXPECT_EQ(run(TableExportKind::Rtf, p).nameLengthText, c.corrected) << c.box;
+    }
+}
+
+// A box that holds no number is refused by name before anything is written
+// or stored, and the box keeps what was typed.
+TEST_F(TableExport, ANameLengthThatIsNoNumberIsRefused) {
+    for (const char* box : {"abc", "nan", "", "2abc", "1e999"}) {
+        const std::string before = freshRtf();
+        setSettingText(state, Setting::exportRtfCodes, "");
+        platform.messages.clear();
+        TableExportParams p;
+        p.nameLengthText = box;
+        for (const TableExportKind kind :
+             {TableExportKind::Rtf, TableExportKind::Spreadsheet, TableExportKind::SpreadsheetSecond}) {
+            const TableExportOutcome outcome = run(kind, p);
+            EXPECT_FALSE(outcome.closeDialog) << box;
+            EXPECT_TRUE(outcome.nameLengthText.empty()) << box;
+        }
+        ASSERT_EQ(platform.messages.size(), 3u) << box;
+        EXPECT_EQ(platform.lastMessage(),
+                  "Species name length: " + std::string(*box ? std::string("\"") + box + "\" is not accepted"
+                                                              : std::string("nothing was typed")) +
+                      ".\rType a number from 5 to 60.")
+            << box;
+        EXPECT_EQ(readBytes(state.shell.rtfExportFile), before) << box;
+        EXPECT_EQ(settingText(state, Setting::exportRtfCodes), "") << box;
     }
 }
 

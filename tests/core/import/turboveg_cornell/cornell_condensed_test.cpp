@@ -60,7 +60,9 @@ TEST(CornellTest, TargetAnswers) {
     };
     for (const Case c : {Case{"120", CcTargetAnswer::Changed, 95}, Case{"7", CcTargetAnswer::Changed, 7},
                          Case{"2.5", CcTargetAnswer::Incorrect, 4}, Case{"-3", CcTargetAnswer::Incorrect, 4},
-                         Case{"", CcTargetAnswer::Unchanged, 4}}) {
+                         Case{"", CcTargetAnswer::Unchanged, 4}, Case{"0", CcTargetAnswer::Unchanged, 4},
+                         Case{"abc", CcTargetAnswer::Incorrect, 4}, Case{"nan", CcTargetAnswer::Incorrect, 4},
+                         Case{"7x", CcTargetAnswer::Incorrect, 4}}) {
         CcCoverList list;
         list.values = {3.5};
         list.targets = {4};
