@@ -57,10 +57,20 @@ await() {
 }
 
 # The server takes the first display number that is free (another server,
-# a lock file left behind) and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/server.log" 2>&1 &
-server=$!
-await "$work/display" "$server" || fail "Xvfb did not start" "$work/server.log"
+# a lock file left behind) and writes it to descriptor 3. Two servers that
+# start at the same moment may both take one number and the later one gives
+# up ("server already running"): it is started again.
+for ((attempt = 1; ; attempt++)); do
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/server.log" 2>&1 &
+  server=$!
+  await "$work/display" "$server" && break
+  wait "$server" 2>/dev/null || true
+  server=""
+  if ((attempt == 5)) || ! grep -q "already running" "$work/server.log"; then
+    fail "Xvfb did not start" "$work/server.log"
+  fi
+  sleep 0.$((RANDOM % 9 + 1))
+done
 number="$(head -n 1 "$work/display")"
 [[ "$number" =~ ^[0-9]+$ ]] || fail "Xvfb named no display" "$work/server.log"
 
