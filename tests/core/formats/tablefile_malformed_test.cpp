@@ -176,15 +176,20 @@ TEST(TypedWhole, SinglesAndDoublesTakeThe32BitRange) {
         }
         return out.buffer();
     };
+    // The reader looks into the bytes it is given: they must outlive it.
     for (const std::uint16_t code : {kTypedSingle, kTypedDouble}) {
-        ByteReader lowest(typed(code, -2147483648.0));
+        const std::string lowestBytes = typed(code, -2147483648.0);
+        ByteReader lowest(lowestBytes);
         EXPECT_EQ(readTypedWhole(lowest, "count"), -2147483647 - 1) << code;
-        ByteReader beyond(typed(code, 2147483648.0));
+        const std::string beyondBytes = typed(code, 2147483648.0);
+        ByteReader beyond(beyondBytes);
         EXPECT_THROW(readTypedWhole(beyond, "count"), FormatError) << code;
     }
-    ByteReader highest(typed(kTypedDouble, 2147483647.0));
+    const std::string highestBytes = typed(kTypedDouble, 2147483647.0);
+    ByteReader highest(highestBytes);
     EXPECT_EQ(readTypedWhole(highest, "count"), 2147483647);
-    ByteReader below(typed(kTypedDouble, -2147483649.0));
+    const std::string belowBytes = typed(kTypedDouble, -2147483649.0);
+    ByteReader below(belowBytes);
     EXPECT_THROW(readTypedWhole(below, "count"), FormatError);
 }
 
