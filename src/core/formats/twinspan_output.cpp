@@ -162,12 +162,18 @@ std::string twinspanOriginText(const TwinspanOrigin& o) {
     // A path that holds a line break would end its line early: such a path
     // is written byte by byte in hexadecimal on a line of its own key.
     if (o.tablePath.find_first_of("\r\n") == std::string::npos) {
-        text += "table=" + o.tablePath + "\r\n";
+        text += kOriginTable;
+        text += o.tablePath;
     } else {
+        constexpr std::string_view kDigits = "0123456789abcdef";
         text += kOriginTableHex;
-        for (const char c : o.tablePath) text += hex16(static_cast<unsigned char>(c)).substr(14);
-        text += "\r\n";
+        for (const char c : o.tablePath) {
+            const auto byte = static_cast<unsigned char>(c);
+            text += kDigits[byte >> 4];
+            text += kDigits[byte & 15];
+        }
     }
+    text += "\r\n";
     text += "releves=" + std::to_string(o.releves) + " " + hex16(o.relevesChecksum) + "\r\n";
     return text;
 }

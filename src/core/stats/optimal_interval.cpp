@@ -6,7 +6,6 @@
 
 #include "core/model/table.h"
 #include "core/model/packed.h"
-#include "core/platform/number_entry.h"
 #include "core/stats/fidelity.h"
 #include "core/util/numtext.h"
 
@@ -34,15 +33,6 @@ FactorRange findFactorRange(const Table& t) {
         if (x > r.factorMax) r.factorMax = x;
     }
     return r;
-}
-
-std::optional<IntervalSteps> intervalSteps(const OptimalIntervalParams& params) {
-    const NumberField positive = NumberField("", 0).aboveLow();
-    const auto w0 = numberInField(params.lowestInterval, positive);
-    const auto ds = numberInField(params.startStep, positive);
-    const auto dw = numberInField(params.widthStep, positive);
-    if (!w0 || !ds || !dw) return std::nullopt;
-    return IntervalSteps{*w0, *ds, *dw};
 }
 
 OptimalIntervalResult findOptimalIntervals(const Table& t, const FactorRange& range,

@@ -62,13 +62,12 @@ struct OptimalIntervalResult {
 // Shown in the interval label for a species whose fidelity never rises above 0.
 inline constexpr const char* kNoOptimalInterval = "none";
 
-// The three boxes as numbers, or nothing when one is 0, negative or no number.
+// The three boxes as numbers, each above 0.
 struct IntervalSteps {
     double lowestInterval = 0;
     double startStep = 0;
     double widthStep = 0;
 };
-std::optional<IntervalSteps> intervalSteps(const OptimalIntervalParams& params);
 
 // Scans the widths and starts for every shown species and returns each
 // species' best interval, the labels and the plot of the last species.

@@ -38,7 +38,6 @@ void rebuildShownRowsById(Table& t) {
     }
 }
 
-
 GuiRequest dialog(const char* name) {
     GuiRequest r;
     r.dialog = name;
@@ -197,11 +196,10 @@ bool exportSpeciesLists(AppState& state, Platform& platform, const SpeciesExport
     Table& t = state.table;
     if (t.releveCount < 1) return false;
     // The thresholds of the analysis window, then the bold ones, each refused by name.
-    for (std::size_t k = 0; k < 4; ++k) {
-        const std::string* texts[] = {&p.thresholds.fidelity, &p.thresholds.frequency, &p.thresholds.cover,
-                                      &p.thresholds.minimumShare};
+    const std::string* texts[] = {&p.thresholds.fidelity, &p.thresholds.frequency, &p.thresholds.cover,
+                                  &p.thresholds.minimumShare};
+    for (std::size_t k = 0; k < 4; ++k)
         if (!acceptNumber(platform.ui, *texts[k], constancyThresholdField(k))) return false;
-    }
     const std::optional<SpeciesListOptions> typed = acceptBoldThresholds(platform.ui, p);
     if (!typed) return false;
     const SpeciesListOptions& options = *typed;

@@ -1,5 +1,7 @@
 #include "core/app/synoptic/fidelity_commands.h"
 
+#include <tuple>
+
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
 #include "core/app/table/undo_commands.h"
@@ -121,23 +123,26 @@ ReleveFidelityResult releveFidelityView(const AppState& state, std::int32_t pick
 OptimalIntervalResult optimalFidelityInterval(AppState& state, Platform& platform, const FactorRange& range,
                                               const OptimalIntervalParams& params,
                                               const std::function<void(std::int32_t row)>& onSpecies) {
-    const std::pair<const char*, const std::string*> boxes[] = {{"Lowest Interval", &params.lowestInterval},
-                                                                {"Factor Range Step", &params.startStep},
-                                                                {"Interval Increase Step", &params.widthStep}};
-    for (const auto& [name, text] : boxes) {
+    IntervalSteps steps;
+    const std::tuple<const char*, const std::string*, double*> boxes[] = {
+        {"Lowest Interval", &params.lowestInterval, &steps.lowestInterval},
+        {"Factor Range Step", &params.startStep, &steps.startStep},
+        {"Interval Increase Step", &params.widthStep, &steps.widthStep}};
+    for (const auto& [name, text, value] : boxes) {
         const NumberField field = NumberField(name, 0).aboveLow();
-        if (numberInField(*text, field)) continue;
+        if (const std::optional<double> typed = numberInField(*text, field)) {
+            *value = *typed;
+            continue;
+        }
         platform.ui.setTopmost(kIntervalWindow, false);
         platform.ui.messageBox(numberRefusal(*text, field), MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
         platform.ui.setTopmost(kIntervalWindow, true);
         return {};
     }
-    const auto steps = intervalSteps(params);
-    if (!steps) return {};
     OptimalIntervalResult result;
     {
         ProgressScope progress(platform.ui, "Relev\xE9 Interval with Optimal Fidelity Value");
-        result = findOptimalIntervals(state.table, range, params, *steps, fidelitySettings(state), progress.callback(),
+        result = findOptimalIntervals(state.table, range, params, steps, fidelitySettings(state), progress.callback(),
                                       onSpecies);
     }
     if (result.cancelled) return result;
