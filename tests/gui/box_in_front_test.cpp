@@ -45,6 +45,21 @@ namespace {
 
 class BoxInFront : public MainWindowTest {};
 
+// Calls look with the message box once it has been up for 15 polls of 20 ms
+// (time for the server to map and stack it before anything is read off the
+// screen), then accepts the box.
+void whenBoxSettles(QTimer& poll, const std::function<void(QMessageBox*)>& look) {
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, look, polls = 0]() mutable {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || ++polls < 15) return;
+        poll.stop();
+        look(box);
+        box->accept();
+    });
+    poll.start();
+}
+
 TEST_F(BoxInFront, ErrorFromTheCornellExportStandsInFrontOfIt) {
     scripted.fileAnswers.push_back(exampleTable(dir.path().toStdString()));
     form.action(QStringLiteral("file(0)"))->trigger();
@@ -70,14 +85,7 @@ TEST_F(BoxInFront, ErrorFromTheCornellExportStandsInFrontOfIt) {
     QWidget* parent = nullptr;
     bool onTop = false, transient = false;
     QTimer poll;
-    poll.setInterval(20);
-    int polls = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        // Give the server time to map and stack the box before the picture.
-        if (++polls < 15) return;
-        poll.stop();
+    whenBoxSettles(poll, [&](QMessageBox* box) {
         seen = box;
         parent = box->parentWidget();
         onTop = box->windowHandle() && (box->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
@@ -85,9 +93,7 @@ TEST_F(BoxInFront, ErrorFromTheCornellExportStandsInFrontOfIt) {
         if (const QString path = qEnvironmentVariable("KAVRO_FRONT_SHOT"); !path.isEmpty()) {
             EXPECT_TRUE(box->screen()->grabWindow(0).save(path, "PNG")) << path.toStdString();
         }
-        box->accept();
     });
-    poll.start();
     QPushButton* go = nullptr;
     for (QPushButton* b : dialog->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("&Continue >>>")) go = b;
@@ -142,13 +148,7 @@ TEST_F(BoxInFront, ThePcOrdDialogStaysInSightBehindItsRefusal) {
     bool dialogShown = false, boxOnTop = false;
     double dialogShare = -1;
     QTimer poll;
-    poll.setInterval(20);
-    int polls = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        if (++polls < 15) return;
-        poll.stop();
+    whenBoxSettles(poll, [&](QMessageBox* box) {
         seen = box;
         dialogShown = dialog->isVisible();
         boxOnTop = box->windowHandle() && (box->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
@@ -157,9 +157,7 @@ TEST_F(BoxInFront, ThePcOrdDialogStaysInSightBehindItsRefusal) {
         if (const QString folder = qEnvironmentVariable("KAVRO_FRONT_SHOT_DIR"); !folder.isEmpty()) {
             EXPECT_TRUE(box->screen()->grabWindow(0).save(folder + QStringLiteral("/pcord-refusal.png"), "PNG"));
         }
-        box->accept();
     });
-    poll.start();
     EXPECT_FALSE(dialog->continueRun());
     ASSERT_NE(seen, nullptr);
     EXPECT_TRUE(dialogShown) << "the dialog was hidden while its refusal was up";
