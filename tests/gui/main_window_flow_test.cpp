@@ -440,7 +440,7 @@ TEST_F(MainWindowFlow, OptionsGeneralTabConfirmsNewLimits) {
     EXPECT_EQ(options->tabs()->tabText(4), QStringLiteral("General"));
     EXPECT_EQ(options->releveDimensionBox()->text(), QStringLiteral("30000"));
 
-    options->releveDimensionBox()->setText(QStringLiteral("40000.6"));
+    options->releveDimensionBox()->setText(QStringLiteral("40001"));
     options->speciesDimensionBox()->setText(QStringLiteral("6000"));
     scripted.messageAnswers.push_back(MsgResult::No);
     options->confirmLimitsButton()->click();
@@ -495,7 +495,7 @@ TEST_F(MainWindowFlow, OptionsRefusesLimitsOutOfRange) {
     options->speciesDimensionBox()->setText(QStringLiteral("4999"));
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(options->speciesDimensionBox(), &out);
-    EXPECT_EQ(scripted.lastMessage(), "Species limit: \"4999\" is not accepted.\rType a whole number from 5000 to 15000.");
+    EXPECT_EQ(scripted.lastMessage(), "Species: \"4999\" is not accepted.\rType a whole number from 5000 to 15000.");
     EXPECT_EQ(options->speciesDimensionBox()->text(), QStringLiteral("5000"));
 }
 

@@ -8,12 +8,12 @@
 
 namespace kavro {
 
+NumberField gridSpacingField(std::string name) { return NumberField(std::move(name), 0.01, 1e9); }
+
 std::optional<std::int64_t> gridSpacingSeconds(std::string_view minutes) {
-    const std::optional<double> value = parseNumber(trim(minutes));
-    if (!value || !std::isfinite(*value) || *value <= 0 || *value > 1e9) return std::nullopt;
-    const std::int64_t seconds = std::llround(*value * 60);
-    if (seconds < 1) return std::nullopt;
-    return seconds;
+    const std::optional<double> value = numberInField(minutes, gridSpacingField(""));
+    if (!value) return std::nullopt;
+    return std::llround(*value * 60);
 }
 
 std::optional<GridCellResult> gridCellNumbers(const Table& t, const HeaderFieldTable& fields,

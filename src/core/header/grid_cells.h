@@ -10,13 +10,19 @@
 #include "core/formats/header_data.h"
 #include "core/formats/header_structure.h"
 #include "core/model/table.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/progress.h"
 #include "core/synoptic/groups.h"
 
 namespace kavro {
 
-// A spacing in minutes of arc as whole arc-seconds; nothing unless it is a
-// number that gives at least one second.
+// A spacing box in minutes of arc, named by its caption ("Latitude (')"):
+// from 0.01, which rounds to one arc-second, the finest the packed
+// coordinates hold.
+NumberField gridSpacingField(std::string name);
+
+// A spacing in minutes of arc as whole arc-seconds; nothing unless the
+// spacing field takes it.
 std::optional<std::int64_t> gridSpacingSeconds(std::string_view minutes);
 
 struct GridCellOptions {

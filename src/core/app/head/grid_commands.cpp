@@ -5,17 +5,17 @@
 #include "core/app/table/work_files.h"
 #include "core/header/grid_cells.h"
 #include "core/header/header_fields.h"
+#include "core/platform/number_entry.h"
 
 namespace kavro {
 
 bool storeGridCellNumbers(AppState& state, Platform& platform, const GridCellParams& params) {
+    if (!acceptNumber(platform.ui, params.latitudeMinutes, gridSpacingField("Latitude (')")) ||
+        !acceptNumber(platform.ui, params.longitudeMinutes, gridSpacingField("Longitude (')")))
+        return false;
     const auto latitude = gridSpacingSeconds(params.latitudeMinutes);
     const auto longitude = gridSpacingSeconds(params.longitudeMinutes);
-    if (!latitude || !longitude) {
-        platform.ui.messageBox("The grid spacing must be a number above 0.", MsgButtons::Ok, MsgIcon::Critical,
-                               "Program Info");
-        return false;
-    }
+    if (!latitude || !longitude) return false;
     if (!findGridCoordinateFields(state.headerFieldTable).found()) {
         platform.ui.messageBox("Header has no information about relev\xE9 geographical position!", MsgButtons::Ok,
                                MsgIcon::Critical, "Program Info");

@@ -260,7 +260,7 @@ void changeCoverTarget(ImportManager& m, Platform& platform, int valueIndex) {
                                     std::to_string(m.test->covers.targets[static_cast<std::size_t>(valueIndex)]));
     if (!answer) return;
     if (applyTargetAnswer(m.test->covers, valueIndex, *answer) == CcTargetAnswer::Incorrect)
-        ui.messageBox("The value is incorrect!!!", MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
+        ui.messageBox(numberRefusal(*answer, coverTargetField()), MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
 }
 
 void appendCheckList(ImportManager& m, AppState& state) {

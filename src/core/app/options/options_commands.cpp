@@ -19,18 +19,14 @@
 
 namespace kavro {
 
-namespace {
-
-// A limit typed in its open range (low, high), rounded; nothing otherwise.
-std::optional<std::int32_t> typedLimit(const std::string& text, double low, double high) {
-    const double value = settingNumber(text);
-    if (!(value > low && value < high)) return std::nullopt;
-    return wholeInRange(value, low, high);
-}
-
-}  // namespace
+NumberField releveLimitField() { return NumberField("Relev\xE9s", 30000, 1000000).wholeOnly(); }
+NumberField speciesLimitField() { return NumberField("Species", 5000, 15000).wholeOnly(); }
 
 GuiRequest confirmTableLimits(AppState& state, Platform& platform, const TableLimitsParams& params) {
+    const std::optional<double> releves = acceptNumber(platform.ui, params.releves, releveLimitField());
+    if (!releves) return {};
+    const std::optional<double> species = acceptNumber(platform.ui, params.species, speciesLimitField());
+    if (!species) return {};
     platform.ui.setTopmost("OptionsDialog", false);
     const MsgResult answer = platform.ui.messageBox(
         "WARNING!!! The confirmation will close currently loaded table. Are you sure you want to continue?", MsgButtons::YesNo,
@@ -44,14 +40,10 @@ GuiRequest confirmTableLimits(AppState& state, Platform& platform, const TableLi
     platform.ui.setTopmost("OptionsDialog", true);
     if (!goOn) return {};
     Table& t = state.table;
-    if (const auto releves = typedLimit(params.releves, 29999, 1000001)) {
-        t.maxReleves = *releves;
-        setSettingText(state, Setting::releveDimension, std::to_string(t.maxReleves));
-    }
-    if (const auto species = typedLimit(params.species, 4999, 15001)) {
-        t.maxSpecies = *species;
-        setSettingText(state, Setting::speciesDimension, std::to_string(t.maxSpecies));
-    }
+    t.maxReleves = static_cast<std::int32_t>(*releves);
+    setSettingText(state, Setting::releveDimension, std::to_string(t.maxReleves));
+    t.maxSpecies = static_cast<std::int32_t>(*species);
+    setSettingText(state, Setting::speciesDimension, std::to_string(t.maxSpecies));
     // The dropped table takes its groups, header data and editing steps along.
     clearTable(state);
     state.tableModified = false;

@@ -7,6 +7,7 @@
 
 #include "core/app/command.h"
 #include "core/app/options/options_view.h"
+#include "core/platform/number_entry.h"
 
 namespace kavro {
 
@@ -18,12 +19,18 @@ struct TableLimitsParams {
     std::string species;
 };
 
-// "&Confirmation" of new limits: after "WARNING!!! ..." is answered Yes and
-// "Save current file?" (asked only for a modified table) is not cancelled, a
-// limit typed in its range (30000..1000000 relevés, 5000..15000 species) is
-// taken and stored, the table arrays are sized anew and the loaded table is
-// dropped (with its undo backup, header layout and species groups), and the
-// settings file is written. No changes nothing.
+// The two limit boxes, named by their captions "Relevés:" and "Species:":
+// whole numbers from 30000 to 1000000 and from 5000 to 15000.
+NumberField releveLimitField();
+NumberField speciesLimitField();
+
+// "&Confirmation" of new limits: a box its field does not take is refused by
+// name before anything is asked, and nothing changes. Otherwise, after
+// "WARNING!!! ..." is answered Yes and "Save current file?" (asked only for a
+// modified table) is not cancelled, both limits are taken and stored, the
+// table arrays are sized anew and the loaded table is dropped (with its undo
+// backup, header layout and species groups), and the settings file is
+// written. No changes nothing.
 GuiRequest confirmTableLimits(AppState& state, Platform& platform, const TableLimitsParams& params);
 
 // "&OK" (and Esc): stores what the dialog's view holds, then writes the

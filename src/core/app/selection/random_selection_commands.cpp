@@ -58,17 +58,13 @@ void selectRandomReleves(AppState& state, Platform& platform, const RandomReleve
         seedFromClock(platform, 1000);
         chosen = chooseInGroup(groups, params.group, params.count, uniform(platform));
     } else {
+        // Named by the caption the mode gives the box; fewer than all the relevés of the table.
+        const char* caption = params.mode == AutomaticMode::AtEachGroup ? "Max. number of relev\xE9s at each group"
+                                                                          : "Number of sel. relev\xE9s at all table";
         const std::optional<double> typed =
-            acceptNumber(platform.ui, params.number,
-                         NumberField("Number of relev\xE9s", 1));
+            acceptNumber(platform.ui, params.number, NumberField(caption, 1, t.releveCount).belowHigh());
         if (!typed) return;
         const double n = *typed;
-        if (n >= t.releveCount) {
-            platform.ui.messageBox("The number of relev\xE9s to select must be less than " + std::to_string(t.releveCount) +
-                                       ", the number of relev\xE9s in the table.",
-                                   MsgButtons::Ok, MsgIcon::Information, "KAVRO");
-            return;
-        }
         seedFromClock(platform, 1000);
         ProgressScope scope(platform.ui, "Random Relev\xE9 Selection");
         const auto drawn = chooseAutomatically(groups, {params.mode, n}, uniform(platform),

@@ -168,16 +168,16 @@ void CcCoverList::setDefaultTargets() {
     }
 }
 
+NumberField coverTargetField() { return NumberField("COVER VALUE", 0).wholeOnly(); }
+
 CcTargetAnswer applyTargetAnswer(CcCoverList& list, int position, const std::string& answer) {
     if (position < 0 || static_cast<std::size_t>(position) >= list.targets.size()) return CcTargetAnswer::Unchanged;
     // A blank answer changes nothing; one that is no number is told, not read as 0.
     if (trim(answer).empty()) return CcTargetAnswer::Unchanged;
-    const std::optional<double> typed = parseNumber(answer);
-    if (!typed || std::isnan(*typed)) return CcTargetAnswer::Incorrect;
-    double v = *typed;
-    if (v > 95) v = 95;
+    const std::optional<double> typed = numberInField(answer, coverTargetField());
+    if (!typed) return CcTargetAnswer::Incorrect;
+    const double v = std::min(*typed, 95.0);
     if (v == 0) return CcTargetAnswer::Unchanged;
-    if (v < 0 || v != std::floor(v)) return CcTargetAnswer::Incorrect;
     list.targets[static_cast<std::size_t>(position)] = static_cast<std::int32_t>(v);
     return CcTargetAnswer::Changed;
 }

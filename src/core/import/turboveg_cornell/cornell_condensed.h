@@ -17,6 +17,7 @@
 
 #include "core/import/import_problem.h"
 #include "core/model/table.h"
+#include "core/platform/number_entry.h"
 
 namespace kavro {
 
@@ -47,7 +48,10 @@ struct CcCoverList {
 
 // Result of an answer to the "COVER VALUE" input box.
 enum class CcTargetAnswer { Changed, Unchanged, Incorrect };
-// Applies an answer to target position; over 95 becomes 95.
+// The box's field: a whole number of at least 0, named by the box's title.
+NumberField coverTargetField();
+// Applies an answer to target position: a blank answer or 0 changes nothing,
+// over 95 becomes 95, and one the field does not take is Incorrect.
 CcTargetAnswer applyTargetAnswer(CcCoverList& list, int position, const std::string& answer);
 
 // What the table file test learns from a file.

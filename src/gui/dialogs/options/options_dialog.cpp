@@ -208,9 +208,8 @@ void OptionsDialog::openOnTab(int tab, bool focusOk) {
     okButton_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void OptionsDialog::checkLimitBox(QLineEdit* box, const char* name, double low, double high, const char* reset) {
+void OptionsDialog::checkLimitBox(QLineEdit* box, const NumberField& field, const char* reset) {
     if (checking_) return;
-    const NumberField field = NumberField(name, low, high).wholeOnly();
     if (numberInField(toCp1250(box->text()), field)) return;
     checking_ = true;
     acceptNumber(platform_.ui, toCp1250(box->text()), field);
@@ -229,8 +228,8 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusOut) {
         if (watched == releveDimensionBox_)
-            checkLimitBox(releveDimensionBox_, "Relev\xE9 limit", 30000, 1000000, "30000");
-        if (watched == speciesDimensionBox_) checkLimitBox(speciesDimensionBox_, "Species limit", 5000, 15000, "5000");
+            checkLimitBox(releveDimensionBox_, releveLimitField(), "30000");
+        if (watched == speciesDimensionBox_) checkLimitBox(speciesDimensionBox_, speciesLimitField(), "5000");
         for (int k = 0; k < 3; ++k)
             for (int h = 0; h < 2; ++h)
                 if (watched == limitBoxes_[k][h]) limitLeft(static_cast<LimitKind>(k), h == 1);

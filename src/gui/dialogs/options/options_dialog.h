@@ -23,6 +23,7 @@
 #include <functional>
 
 #include "core/app/options/options_view.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/platform.h"
 #include "gui/command_runner.h"
 
@@ -94,7 +95,7 @@ protected:
 
 private:
     void load();
-    void checkLimitBox(QLineEdit* box, const char* name, double low, double high, const char* reset);
+    void checkLimitBox(QLineEdit* box, const NumberField& field, const char* reset);
     QWidget* generalTab();
     QWidget* fidelityTab();
     QVBoxLayout* fidelityMeasureColumn();

@@ -50,15 +50,25 @@ TEST_F(GridCells, GroupsNumberTheirCellsAfresh) {
     EXPECT_EQ(shortHeaders(state.table), (V{"1", "2", "1", "3"}));
 }
 
-TEST_F(GridCells, ABadSpacingIsRefusedBeforeAnyChange) {
+// A spacing its box does not take is refused by the box's caption, and the
+// short headers stay as they were.
+TEST_F(GridCells, ABadSpacingIsRefusedByItsBoxBeforeAnyChange) {
     loadFourReleves();
-    for (const char* spacing : {"0", "-1", "abc", "", "0.001"}) {
+    const std::string range = ".\rType a number from 0.01 to 1000000000.";
+    for (const char* spacing : {"0", "-1", "abc", "nan", "2abc", "0.001", "1e10", "1e308"}) {
         ui.messages.clear();
         EXPECT_FALSE(storeGridCellNumbers(state, ui, {spacing, "1.25", false})) << spacing;
+        EXPECT_EQ(ui.lastMessage(), "Latitude ('): \"" + std::string(spacing) + "\" is not accepted" + range);
         EXPECT_FALSE(storeGridCellNumbers(state, ui, {"0.75", spacing, false})) << spacing;
+        EXPECT_EQ(ui.lastMessage(), "Longitude ('): \"" + std::string(spacing) + "\" is not accepted" + range);
         EXPECT_EQ(ui.messages.size(), 2u);
         EXPECT_EQ(shortHeaders(state.table), (V{"old", "old", "old", "old"})) << spacing;
     }
+    EXPECT_FALSE(storeGridCellNumbers(state, ui, {"", "1.25", false}));
+    EXPECT_EQ(ui.lastMessage(), "Latitude ('): nothing was typed" + range);
+    // The smallest spacing is one arc-second: every relevé of the fixture has a cell of its own but 1 and 3.
+    EXPECT_TRUE(storeGridCellNumbers(state, ui, {"0.01", "0.01", false}));
+    EXPECT_EQ(shortHeaders(state.table), (V{"1", "2", "1", "3"}));
 }
 
 TEST_F(GridCells, WithoutBothCoordinatesNothingChanges) {

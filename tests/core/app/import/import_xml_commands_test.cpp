@@ -216,6 +216,33 @@ TEST_F(ImportCommandsTest, FinishRefusesRecordsPastTheBound) {
     }
 }
 
+// The "COVER VALUE" box refuses by its title what is no whole number of at
+// least 0, and the target stays; a blank answer changes nothing without a word.
+TEST_F(ImportCommandsTest, ACoverTargetTheBoxDoesNotTakeIsRefusedByItsTitle) {
+    const std::string table = write("tab.cc!", readFile(fixturePath("cornell_multiline.cc!")));
+    ImportManager m;
+    platform.fileAnswers = {table};
+    openImportManager(m, state, platform);
+    platform.messageAnswers = {MsgResult::Yes};
+    importManagerNext(m, state, platform);
+    ASSERT_TRUE(m.test);
+    const std::int32_t before = m.test->covers.targets[1];
+    for (const char* answer : {"abc", "nan", "2abc", "-3", "2.5", "inf"}) {
+        platform.messages.clear();
+        platform.inputAnswers = {std::string(answer)};
+        changeCoverTarget(m, platform, 1);
+        ASSERT_EQ(platform.messages.size(), 1u) << answer;
+        EXPECT_EQ(platform.lastMessage(),
+                  "COVER VALUE: \"" + std::string(answer) + "\" is not accepted.\rType a whole number of at least 0.");
+        EXPECT_EQ(m.test->covers.targets[1], before) << answer;
+    }
+    platform.messages.clear();
+    platform.inputAnswers = {std::string("")};
+    changeCoverTarget(m, platform, 1);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(m.test->covers.targets[1], before);
+}
+
 TEST_F(ImportCommandsTest, ImportManagerRunsAllStepsAndImports) {
     const std::string table = write("tab.cc!", readFile(fixturePath("cornell_multiline.cc!")));
     write("TAB.STR", "   1  Code\r\n   5  Releve Number\r\n");

@@ -417,8 +417,7 @@ TEST(OptionsCommands, NewLimitsTakeTheEndsOfTheirRanges) {
     const Case cases[] = {
         {"30000", "5000", 30000, 5000},
         {"1000000", "15000", 1000000, 15000},
-        {"29999", "4999", 40000, 6000},
-        {"1000001", "15001", 40000, 6000},
+        {" 50000 ", "7000", 50000, 7000},
     };
     for (const Case& c : cases) {
         testing::TempFolder folder;
@@ -431,6 +430,50 @@ TEST(OptionsCommands, NewLimitsTakeTheEndsOfTheirRanges) {
         confirmTableLimits(state, p.platform(), {c.releves, c.species});
         EXPECT_EQ(state.table.maxReleves, c.maxReleves) << c.releves;
         EXPECT_EQ(state.table.maxSpecies, c.maxSpecies) << c.species;
+    }
+}
+
+// A limit its box does not take is refused by the box's caption before the
+// warning, and the table, the limits and the settings stay as they were.
+TEST(OptionsCommands, ALimitItsBoxDoesNotTakeIsRefusedAndNothingChanges) {
+    struct Case {
+        std::string releves, species, message;
+    };
+    const std::string releveRange = ".\rType a whole number from 30000 to 1000000.";
+    const std::string speciesRange = ".\rType a whole number from 5000 to 15000.";
+    const Case cases[] = {
+        {"abc", "6000", "Relev\xE9s: \"abc\" is not accepted" + releveRange},
+        {"nan", "6000", "Relev\xE9s: \"nan\" is not accepted" + releveRange},
+        {"", "6000", "Relev\xE9s: nothing was typed" + releveRange},
+        {"50000abc", "6000", "Relev\xE9s: \"50000abc\" is not accepted" + releveRange},
+        {"-50000", "6000", "Relev\xE9s: \"-50000\" is not accepted" + releveRange},
+        {"29999", "6000", "Relev\xE9s: \"29999\" is not accepted" + releveRange},
+        {"1000001", "6000", "Relev\xE9s: \"1000001\" is not accepted" + releveRange},
+        {"1e308", "6000", "Relev\xE9s: \"1e308\" is not accepted" + releveRange},
+        {"50000.5", "6000", "Relev\xE9s: \"50000.5\" is not accepted" + releveRange},
+        {"50000", "7000x", "Species: \"7000x\" is not accepted" + speciesRange},
+        {"50000", "4999", "Species: \"4999\" is not accepted" + speciesRange},
+        {"50000", "15001", "Species: \"15001\" is not accepted" + speciesRange},
+        {"50000", "7000.5", "Species: \"7000.5\" is not accepted" + speciesRange},
+        {"50000", "", "Species: nothing was typed" + speciesRange},
+    };
+    for (const Case& c : cases) {
+        testing::TempFolder folder;
+        ScriptedPlatform p;
+        AppState state;
+        state.programFolder = folder.str();
+        state.table.maxReleves = 40000;
+        state.table.maxSpecies = 6000;
+        state.table.speciesRowCount = 1;
+        setSettingText(state, Setting::releveDimension, "40000");
+        p.messageAnswers.push_back(MsgResult::Yes);
+        confirmTableLimits(state, p.platform(), {c.releves, c.species});
+        ASSERT_EQ(p.messages.size(), 1u) << c.releves << " " << c.species;
+        EXPECT_EQ(p.lastMessage(), c.message);
+        EXPECT_EQ(state.table.maxReleves, 40000) << c.releves;
+        EXPECT_EQ(state.table.maxSpecies, 6000) << c.species;
+        EXPECT_EQ(state.table.speciesRowCount, 1) << c.releves << " " << c.species;
+        EXPECT_EQ(settingText(state, Setting::releveDimension), "40000");
     }
 }
 

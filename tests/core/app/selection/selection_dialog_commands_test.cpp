@@ -52,18 +52,21 @@ TEST_F(SelectionDialogs, RandomReleveSelectionOpensWithTheBackupAndColoursItsDra
 }
 
 TEST_F(SelectionDialogs, TheAutomaticNumberMustLieBelowTheTableSize) {
-    // Below 1 or no number: refused naming the field, nothing drawn.
-    for (const char* text : {"0", "", "abc", "0.9", "3x"}) {
-        platform.messages.clear();
-        selectRandomReleves(state, platform, {.manual = false, .number = text});
-        EXPECT_EQ(coloured(0), 6) << text;
-        EXPECT_EQ(platform.lastMessage(), numberRefusal(text, NumberField("Number of relev\xE9s", 1)));
+    // Refused by the caption the mode shows, with the range up to the table's 6 relevés; nothing drawn.
+    const std::string range = ".\rType a number at least 1 and less than 6.";
+    for (const char* text : {"0", "", "abc", "nan", "0.9", "3x", "-2", "6", "1e308"}) {
+        for (const AutomaticMode mode : {AutomaticMode::WholeTable, AutomaticMode::AtEachGroup}) {
+            platform.messages.clear();
+            selectRandomReleves(state, platform, {.manual = false, .mode = mode, .number = text});
+            EXPECT_EQ(coloured(0), 6) << text;
+            ASSERT_EQ(platform.messages.size(), 1u) << text;
+            const std::string caption = mode == AutomaticMode::AtEachGroup ? "Max. number of relev\xE9s at each group"
+                                                                           : "Number of sel. relev\xE9s at all table";
+            const std::string typed = *text ? "\"" + std::string(text) + "\" is not accepted" : "nothing was typed";
+            EXPECT_EQ(platform.lastMessage(), caption + ": " + typed + range);
+        }
     }
     state.selectors.releveColourIndex = 1;
-    selectRandomReleves(state, platform, {.manual = false, .number = "6"});
-    EXPECT_EQ(platform.lastMessage(),
-              "The number of relev\xE9s to select must be less than 6, the number of relev\xE9s in the table.");
-    EXPECT_EQ(coloured(0), 6);
     selectRandomReleves(state, platform, {.manual = false, .mode = AutomaticMode::FromAllGroups, .number = "5"});
     EXPECT_EQ(coloured(1), 5);
 }

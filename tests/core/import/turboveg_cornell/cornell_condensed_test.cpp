@@ -62,7 +62,9 @@ TEST(CornellTest, TargetAnswers) {
                          Case{"2.5", CcTargetAnswer::Incorrect, 4}, Case{"-3", CcTargetAnswer::Incorrect, 4},
                          Case{"", CcTargetAnswer::Unchanged, 4}, Case{"0", CcTargetAnswer::Unchanged, 4},
                          Case{"abc", CcTargetAnswer::Incorrect, 4}, Case{"nan", CcTargetAnswer::Incorrect, 4},
-                         Case{"7x", CcTargetAnswer::Incorrect, 4}}) {
+                         Case{"7x", CcTargetAnswer::Incorrect, 4}, Case{"1e308", CcTargetAnswer::Changed, 95},
+                         Case{"inf", CcTargetAnswer::Incorrect, 4}, Case{"120.5", CcTargetAnswer::Incorrect, 4},
+                         Case{" 12 ", CcTargetAnswer::Changed, 12}}) {
         CcCoverList list;
         list.values = {3.5};
         list.targets = {4};
