@@ -47,9 +47,8 @@ WeightedTwinspanDialog::WeightedTwinspanDialog(AppState& state, Platform& platfo
     layout->addWidget(rule(this));
 
     auto* clusters = new QFormLayout;
-    clusterCountBox_ = parameterBox(stored.clusterCount, {}, this);
     // Run refuses a number outside the range shown under the box.
-    clusterCountBox_->setToolTip(fromCp1250("Type " + numberFieldRange(clusterCountField(state)) + "."));
+    clusterCountBox_ = parameterBox(stored.clusterCount, rangeTip(clusterCountField(state)), this);
     clusters->addRow(parameterCaption("Number of clusters:", this), clusterCountBox_);
     layout->addLayout(clusters);
     limitLabel_ = colouredLabel(fromCp1250(weightedTwinspanLimitText(state)), Qt::yellow, arialFont(9), this);

@@ -134,7 +134,7 @@ TEST_F(WeightedTwinspanWindow, AClusterCountAboveTheMaximumIsRefusedWithTheRange
     EXPECT_EQ(d->clusterCountBox()->text(), QStringLiteral("200"));
     d->run();
     const std::string most = std::to_string(state.table.releveCount - 1);
-    EXPECT_EQ(scripted.lastMessage(), "Number of clusters: \"200\" is not accepted.\rType a number from 3 to " + most + ".");
+    EXPECT_EQ(scripted.lastMessage(), "Number of clusters: \"200\" is not accepted.\rType a whole number from 3 to " + most + ".");
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->clusterCountBox()->text(), QStringLiteral("200"));
     EXPECT_TRUE(scripted.processesStarted.empty());
