@@ -32,6 +32,7 @@
 #include "core/app/settings.h"
 #include "gui/dialog_registry.h"
 #include "gui/dialogs/classification/pcord_cluster_dialog.h"
+#include "gui/dialogs/classification/weighted_twinspan_dialog.h"
 #include "gui/dialogs/indicators/response_curves_dialog.h"
 #include "gui/dialogs/indicators/response_graph_window.h"
 #include "gui/dialogs/sorting/header_field_sort_dialog.h"
@@ -162,6 +163,50 @@ TEST_F(BoxInFront, ThePcOrdDialogStaysInSightBehindItsRefusal) {
     ASSERT_NE(seen, nullptr);
     EXPECT_TRUE(dialogShown) << "the dialog was hidden while its refusal was up";
     EXPECT_TRUE(boxOnTop);
+    if (dialogShare >= 0) {
+        EXPECT_GT(dialogShare, 0.97);
+    }
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
+}
+
+// A refusal of the weighted TWINSPAN dialog's Run comes up in front of the
+// dialog, which stays in sight with the box to mend. With
+// KAVRO_FRONT_SHOT_DIR naming a folder, a picture of the screen while the
+// box is up is saved there.
+TEST_F(BoxInFront, TheWeightedTwinspanDialogStaysInSightBehindItsRefusal) {
+    scripted.fileAnswers.push_back(exampleTable(dir.path().toStdString()));
+    form.action(QStringLiteral("file(0)"))->trigger();
+    ASSERT_GT(state.table.releveCount, 10);
+    QtPlatform qt;
+    qt.setDialogParent(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(openDialog("WeightedTwinspanDialog", &form, state, qt.platform(), form.runner()));
+    auto* dialog = window<WeightedTwinspanDialog>("WeightedTwinspanDialog");
+    ASSERT_NE(dialog, nullptr);
+    makeActive(dialog);
+    dialog->clusterCountBox()->setText(QStringLiteral("abc"));
+
+    QMessageBox* seen = nullptr;
+    QString text;
+    bool dialogShown = false;
+    double dialogShare = -1;
+    QTimer poll;
+    whenBoxSettles(poll, [&](QMessageBox* box) {
+        seen = box;
+        text = box->text();
+        dialogShown = dialog->isVisible();
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            dialogShare = shareShownOutside(dialog, box->frameGeometry());
+        if (const QString folder = qEnvironmentVariable("KAVRO_FRONT_SHOT_DIR"); !folder.isEmpty()) {
+            EXPECT_TRUE(
+                box->screen()->grabWindow(0).save(folder + QStringLiteral("/weighted-twinspan-refusal.png"), "PNG"));
+        }
+    });
+    dialog->run();
+    ASSERT_NE(seen, nullptr);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Number of clusters: \"abc\""))) << text.toStdString();
+    EXPECT_TRUE(dialogShown) << "the dialog was hidden while its refusal was up";
     if (dialogShare >= 0) {
         EXPECT_GT(dialogShare, 0.97);
     }

@@ -30,7 +30,40 @@ const std::string* occurrencesOf(const Table& t, std::int32_t id) {
     return &t.releveOccurrences[ix(id)];
 }
 
+struct InputCount {
+    TwinspanInputFileStatus status = TwinspanInputFileStatus::Written;
+    std::int64_t species = 0;  // the species written
+};
+
+InputCount countInput(const Table& t, std::int32_t colour, const std::vector<std::int32_t>& rowById) {
+    InputCount result;
+    std::vector<char> seen(rowById.size(), 0);
+    std::int64_t samples = 0;
+    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
+        if (t.releveColours[ix(c)].index != colour) continue;
+        ++samples;
+        const std::int32_t id = t.releveNumbers[ix(c)].id;
+        if (id > kLargestId || id < 0) result.status = TwinspanInputFileStatus::IdTooLong;
+        const std::string* s = occurrencesOf(t, id);
+        if (!s) continue;
+        for (std::size_t p = 0; p + kCellSize <= s->size(); p += kCellSize) {
+            const std::int32_t sp = packedCellAt(*s, p).number;
+            if (sp < 1 || ix(sp) >= rowById.size() || rowById[ix(sp)] == 0 || seen[ix(sp)]) continue;
+            seen[ix(sp)] = 1;
+            ++result.species;
+        }
+    }
+    if (samples == 0) result.status = TwinspanInputFileStatus::NoReleves;
+    else if (samples > kCornellLargestNumber) result.status = TwinspanInputFileStatus::TooManyReleves;
+    else if (result.species > kCornellLargestNumber) result.status = TwinspanInputFileStatus::TooManySpecies;
+    return result;
+}
+
 }  // namespace
+
+TwinspanInputFileStatus twinspanInputLimits(const Table& t, std::int32_t colour) {
+    return countInput(t, colour, writtenRowById(t)).status;
+}
 
 std::string twinspanAnswerText(const TwinspanRunAnswers& a) {
     const std::string lines[16] = {"TWTWTW.CC!", "-1", a.cutLevelCount, a.cutLevels, a.minimumGroupSize, "7", "100",
@@ -45,28 +78,11 @@ TwinspanInputFile writeTwinspanInput(const Table& t, std::int32_t colour, TextSi
     const std::vector<std::int32_t> rowById = writtenRowById(t);
 
     // Every limit first, so that a refused selection writes nothing.
-    std::vector<std::int32_t> numberById(rowById.size(), 0);
-    std::int64_t samples = 0;
-    std::int64_t species = 0;
-    for (std::int32_t c = 1; c <= t.releveCount; ++c) {
-        if (t.releveColours[ix(c)].index != colour) continue;
-        ++samples;
-        const std::int32_t id = t.releveNumbers[ix(c)].id;
-        if (id > kLargestId || id < 0) result.status = TwinspanInputFileStatus::IdTooLong;
-        const std::string* s = occurrencesOf(t, id);
-        if (!s) continue;
-        for (std::size_t p = 0; p + kCellSize <= s->size(); p += kCellSize) {
-            const std::int32_t sp = packedCellAt(*s, p).number;
-            if (sp < 1 || ix(sp) >= rowById.size() || rowById[ix(sp)] == 0 || numberById[ix(sp)] != 0) continue;
-            numberById[ix(sp)] = -1;
-            ++species;
-        }
-    }
-    if (samples == 0) result.status = TwinspanInputFileStatus::NoReleves;
-    else if (samples > kCornellLargestNumber) result.status = TwinspanInputFileStatus::TooManyReleves;
-    else if (species > kCornellLargestNumber) result.status = TwinspanInputFileStatus::TooManySpecies;
+    const InputCount counted = countInput(t, colour, rowById);
+    result.status = counted.status;
     if (result.status != TwinspanInputFileStatus::Written) return result;
-    std::fill(numberById.begin(), numberById.end(), 0);
+    const std::int64_t species = counted.species;
+    std::vector<std::int32_t> numberById(rowById.size(), 0);
 
     CornellLayout layout;
     layout.title = "Temporary source file";

@@ -48,6 +48,10 @@ struct TwinspanInputFile {
     std::vector<std::int32_t> speciesIds;  // species ID of species 1.. (index 0 unused)
 };
 
+// Whether the relevés of the colour fit the fixed fields: Written when they
+// do, else the first limit they break (NoReleves when none has the colour).
+TwinspanInputFileStatus twinspanInputLimits(const Table& table, std::int32_t colourIndex);
+
 // Checks every limit of the fixed fields before anything is written, then
 // writes the whole input file. Written are the shown species rows whose
 // names do not begin with "#"; a cover below 1 % is written as 1.

@@ -117,6 +117,8 @@ CutLevelsRead readCutLevels(std::string_view text, const std::string& fieldName,
     return read;
 }
 
+NumberField cutLevelCountField() { return NumberField("Pseudospecies cut levels", 1, 9).wholeOnly(); }
+
 std::string offeredNumber(double value) { return shown(roundHalfEven(value, 4)); }
 
 }  // namespace kavro

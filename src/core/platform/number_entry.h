@@ -73,6 +73,9 @@ struct CutLevelsRead {
     bool ok() const { return refusal.empty(); }
 };
 CutLevelsRead readCutLevels(std::string_view text, const std::string& fieldName, int count = 0);
+// The box of how many cut levels readCutLevels is to take, as both
+// TWINSPAN dialogs caption it: a whole number from 1 to 9.
+NumberField cutLevelCountField();
 
 // A computed number as an input box offers it to be changed: rounded to at
 // most four decimals, without trailing zeros ("52.6325", "20", "0.5").

@@ -79,6 +79,25 @@ TEST(TwinspanInputFile, RefusedBeforeAnythingIsWritten) {
     TextSink none;
     EXPECT_EQ(writeTwinspanInput(t, 5, none).status, TwinspanInputFileStatus::NoReleves);
     EXPECT_EQ(none.text(), "");
+    EXPECT_EQ(twinspanInputLimits(t, 0), TwinspanInputFileStatus::TooManyReleves);
+    EXPECT_EQ(twinspanInputLimits(t, 5), TwinspanInputFileStatus::NoReleves);
+}
+
+// The limits are those of the relevés sent: an ID too long for the names
+// block counts only in a relevé of the colour.
+TEST(TwinspanInputFile, OnlyTheRelevesOfTheColourMeetTheLimits) {
+    Table t;
+    t.recreateArrays();
+    fillTable(t, 2, 3, std::vector<Occurrence>{{1, 1, 5}, {2, 2, 5}, {1, 3, 5}});
+    t.releveColours[3].index = 1;
+    t.releveNumbers[3].id = 100'000'000;
+    EXPECT_EQ(twinspanInputLimits(t, 0), TwinspanInputFileStatus::Written);
+    EXPECT_EQ(twinspanInputLimits(t, 1), TwinspanInputFileStatus::IdTooLong);
+    TextSink refused;
+    EXPECT_EQ(writeTwinspanInput(t, 1, refused).status, TwinspanInputFileStatus::IdTooLong);
+    EXPECT_EQ(refused.text(), "");
+    t.releveNumbers[3].id = 99'999'999;
+    EXPECT_EQ(twinspanInputLimits(t, 1), TwinspanInputFileStatus::Written);
 }
 
 TEST(TwinspanRunAnswers, SixteenLinesWithTheBoxesAsTyped) {

@@ -15,6 +15,7 @@ TEST(NumberEntry, FieldsTakeOnlyNumbersOfTheirKindAndRange) {
     const NumberField divide = NumberField("Dominance threshold (%)", 1, 96).aboveLow().belowHigh().percentage();
     const NumberField column = NumberField("Synoptic column", 1, 3).wholeOnly();
     const NumberField blankIsZero = NumberField("Layer", 0, 9).blankMeans(0);
+    const NumberField count = cutLevelCountField();
     struct Case {
         const char* what;
         const NumberField& field;
@@ -41,6 +42,11 @@ TEST(NumberEntry, FieldsTakeOnlyNumbersOfTheirKindAndRange) {
         {"column past the last", column, "7", std::nullopt},
         {"not a number at all", column, "xyz", std::nullopt},
         {"infinity", column, "1e999", std::nullopt},
+        {"one cut level", count, "1", 1},
+        {"nine cut levels", count, "9", 9},
+        {"no cut level", count, "0", std::nullopt},
+        {"ten cut levels", count, "10", std::nullopt},
+        {"cut levels with a fraction", count, "2.5", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(numberInField(c.typed, c.field), c.taken) << c.what;
 }
@@ -61,6 +67,8 @@ TEST(NumberEntry, RefusalNamesTheFieldAndItsRange) {
         {NumberField("Sorting limit", 0).aboveLow(), "x",
          "Sorting limit: \"x\" is not accepted.\rType a number of more than 0."},
         {NumberField("Count", 1).wholeOnly(), "0", "Count: \"0\" is not accepted.\rType a whole number of at least 1."},
+        {cutLevelCountField(), "7x",
+         "Pseudospecies cut levels: \"7x\" is not accepted.\rType a whole number from 1 to 9."},
     };
     for (const Case& c : cases) EXPECT_EQ(numberRefusal(c.typed, c.field), c.message);
 }

@@ -1,6 +1,6 @@
 #include "core/app/classification/twinspan_commands.h"
 
-#include <charconv>
+#include <algorithm>
 #include <filesystem>
 
 #include "core/app/app_state.h"
@@ -34,31 +34,23 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-// A whole number alone in the text, within [low, high].
-std::optional<int> wholeIn(std::string_view text, int low, int high) {
-    text = trimmed(text);
-    int value = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || r.ec != std::errc{} || r.ptr != text.data() + text.size() || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
-// The tip of the first box whose text is out of its range; "" when all fit.
-std::string answersProblem(const TwinspanRunAnswers& a) {
-    const auto count = wholeIn(a.cutLevelCount, 1, 9);
-    if (!count) return "Enter number (not exceeding 9) of pseudospecies cut levels (Example: 5).";
-    if (const CutLevelsRead levels = readCutLevels(a.cutLevels, kCutLevelsBox, *count); !levels.ok())
-        return levels.refusal;
-    if (!wholeIn(a.minimumGroupSize, 2, 10000))
-        return "Enter the minimum size for division. The integer value must not lie outside limits <2, 10000>.";
-    if (!wholeIn(a.maximumLevel, 1, 15)) return "Type a maximum number of divisions inside the interval <1, 15>.";
-    return {};
-}
-
 void tell(Platform& platform, const std::string& text, MsgIcon icon = MsgIcon::Exclamation,
           const char* title = kInfoTitle) {
     platform.ui.messageBox(text, MsgButtons::Ok, icon, title);
+}
+
+// The message refusing relevés that do not fit the input file; "" when they do.
+std::string inputLimitRefusal(TwinspanInputFileStatus status) {
+    switch (status) {
+        case TwinspanInputFileStatus::TooManyReleves:
+            return "TWINSPAN takes at most 99999 relev\xE9s; please select fewer.";
+        case TwinspanInputFileStatus::TooManySpecies:
+            return "The selected relev\xE9s hold more than 99999 species, more than TWINSPAN takes.";
+        case TwinspanInputFileStatus::IdTooLong:
+            return "A relev\xE9 ID of more than 8 digits does not fit TWINSPAN's input file.";
+        default:
+            return {};
+    }
 }
 
 // The six header rows show the category codes: row r level r of each column.
@@ -201,6 +193,36 @@ std::string twinspanProgram(const AppState& state) {
 
 std::string keptTwinspanFolder(const AppState& state) { return (fs::path(state.programFolder) / "twinspan").string(); }
 
+NumberField minimumGroupSizeField() { return NumberField("Minimum group size", 2, 10000).wholeOnly(); }
+
+NumberField maximumLevelField() { return NumberField("Maximum level of divisions", 1, 15).wholeOnly(); }
+
+std::string CutLevelBoxes::levelsText() const {
+    std::string text;
+    for (const std::string& level : levels.texts) {
+        if (!text.empty()) text += ' ';
+        text += level;
+    }
+    return text;
+}
+
+std::optional<CutLevelBoxes> readCutLevelBoxes(UserInterface& ui, std::string_view count, std::string_view levels,
+                                               std::string_view minimumGroupSize) {
+    CutLevelBoxes boxes;
+    const std::optional<double> n = acceptNumber(ui, count, cutLevelCountField());
+    if (!n) return std::nullopt;
+    boxes.count = static_cast<int>(*n);
+    boxes.levels = readCutLevels(levels, kCutLevelsBox, boxes.count);
+    if (!boxes.levels.ok()) {
+        ui.messageBox(boxes.levels.refusal, MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
+        return std::nullopt;
+    }
+    const std::optional<double> group = acceptNumber(ui, minimumGroupSize, minimumGroupSizeField());
+    if (!group) return std::nullopt;
+    boxes.minimumGroupSize = static_cast<int>(*group);
+    return boxes;
+}
+
 TwinspanRunAnswers storedTwinspanAnswers(const AppState& state) {
     TwinspanRunAnswers a;
     const auto take = [&state](Setting line, std::string& box) {
@@ -215,10 +237,20 @@ TwinspanRunAnswers storedTwinspanAnswers(const AppState& state) {
 
 namespace {
 
-// The engine to run when the colour, the answers and the program allow a
-// run (told otherwise; result asks for the program when it is missing).
-std::optional<std::string> checkedProgram(const AppState& state, Platform& platform, const TwinspanRunParams& params,
-                                          TwinspanRunResult& result) {
+// What a run needs once its checks have passed: the engine and the answers
+// as they are handed to it.
+struct CheckedRun {
+    std::string program;
+    TwinspanRunAnswers answers;
+    int maximumLevel = 0;
+};
+
+// The engine and answers when the colour, the boxes, the relevés and the
+// program allow a run (told otherwise; result asks for the program when it
+// is missing). Boxes that were taken are kept in the settings, unless the
+// run is one of the weighted loop's.
+std::optional<CheckedRun> checkedRun(AppState& state, Platform& platform, const TwinspanRunParams& params,
+                                     TwinspanRunResult& result) {
     const Table& t = state.table;
     bool anyOfColour = false;
     for (std::int32_t c = 1; c <= t.releveCount && !anyOfColour; ++c)
@@ -228,27 +260,46 @@ std::optional<std::string> checkedProgram(const AppState& state, Platform& platf
              "STOP");
         return std::nullopt;
     }
-    if (const std::string problem = answersProblem(params.answers); !problem.empty()) {
-        tell(platform, problem, MsgIcon::Exclamation, "TWINSPAN parameters");
+    const TwinspanRunAnswers& typed = params.answers;
+    const std::optional<CutLevelBoxes> boxes =
+        readCutLevelBoxes(platform.ui, typed.cutLevelCount, typed.cutLevels, typed.minimumGroupSize);
+    if (!boxes) return std::nullopt;
+    const std::optional<double> level = acceptNumber(platform.ui, typed.maximumLevel, maximumLevelField());
+    if (!level) return std::nullopt;
+    if (!params.withinLoop) {
+        setSettingText(state, Setting::twinspanPseudospecies, typed.cutLevelCount);
+        setSettingText(state, Setting::twinspanCutLevels, typed.cutLevels);
+        setSettingText(state, Setting::minimumGroupSize, typed.minimumGroupSize);
+        setSettingText(state, Setting::maximumDivisionLevel, typed.maximumLevel);
+    }
+    CheckedRun run;
+    run.maximumLevel = static_cast<int>(*level);
+    run.answers.cutLevelCount = std::to_string(boxes->count);
+    run.answers.cutLevels = boxes->levelsText();
+    run.answers.minimumGroupSize = std::to_string(boxes->minimumGroupSize);
+    run.answers.maximumLevel = std::to_string(run.maximumLevel);
+    if (const std::string refusal = inputLimitRefusal(twinspanInputLimits(t, params.colourIndex)); !refusal.empty()) {
+        tell(platform, refusal);
         return std::nullopt;
     }
-    const std::string program = twinspanProgram(state);
-    if (!isExecutableFile(program)) {
-        tell(platform, std::string(kTwinspanNotDefined) + "\r\n(" + program + " is no executable program.)",
+    run.program = twinspanProgram(state);
+    if (!isExecutableFile(run.program)) {
+        tell(platform, std::string(kTwinspanNotDefined) + "\r\n(" + run.program + " is no executable program.)",
              MsgIcon::Information);
         result.askForProgram = true;
         return std::nullopt;
     }
-    return program;
+    return run;
 }
 
 // The answer and input files in the run's folder; nothing when cancelled
 // (result says so) or not written (told).
 std::optional<TwinspanInputFile> writeRunFiles(const Table& t, Platform& platform, const TwinspanRunParams& params,
-                                               const OutsideRunFolder& folder, TwinspanRunResult& result) {
+                                               const CheckedRun& checked, const OutsideRunFolder& folder,
+                                               TwinspanRunResult& result) {
     {
         SafeFileWriter answerFile(folder.file(kTwinspanAnswerFile), false);
-        if (!answerFile.write(twinspanAnswerText(params.answers)) || !answerFile.finish() || !answerFile.commit()) {
+        if (!answerFile.write(twinspanAnswerText(checked.answers)) || !answerFile.finish() || !answerFile.commit()) {
             tell(platform, "The TWINSPAN answer file could not be written: " + answerFile.error());
             return std::nullopt;
         }
@@ -266,13 +317,9 @@ std::optional<TwinspanInputFile> writeRunFiles(const Table& t, Platform& platfor
         case TwinspanInputFileStatus::NoReleves:
             return std::nullopt;  // checked before
         case TwinspanInputFileStatus::TooManyReleves:
-            tell(platform, "TWINSPAN takes at most 99999 relev\xE9s; please select fewer.");
-            return std::nullopt;
         case TwinspanInputFileStatus::TooManySpecies:
-            tell(platform, "The selected relev\xE9s hold more than 99999 species, more than TWINSPAN takes.");
-            return std::nullopt;
         case TwinspanInputFileStatus::IdTooLong:
-            tell(platform, "A relev\xE9 ID of more than 8 digits does not fit TWINSPAN's input file.");
+            tell(platform, inputLimitRefusal(input.status));  // checked before
             return std::nullopt;
     }
     if (!sink.flush() || !inputFile.finish() || !inputFile.commit()) {
@@ -314,7 +361,7 @@ std::optional<TwinspanOutput> checkedOutput(Platform& platform, const OutsideRun
 // The columns in the output's order, when it divides the relevés; then the
 // undo backup, the separators and the species order as asked.
 TwinspanOutcome applyOutput(AppState& state, Platform& platform, const TwinspanRunParams& params,
-                            const TwinspanOutput& output, const TwinspanInputFile& input) {
+                            const CheckedRun& checked, const TwinspanOutput& output, const TwinspanInputFile& input) {
     Table& t = state.table;
     const TwinspanColumnCodes codes = twinspanCodesByReleveId(t, output.samples);
     std::int32_t blockColumn = 1;
@@ -323,7 +370,7 @@ TwinspanOutcome applyOutput(AppState& state, Platform& platform, const TwinspanR
     if (!twinspanDivides(coloursInOrder(t, ordered.order), ordered.categories, t.releveCount, params.colourIndex)) {
         if (params.withinLoop) return TwinspanOutcome::NoDivision;
         tell(platform, "TWINSPAN made no division of the " + std::to_string(input.sampleIds.size() - 1) +
-                           " relev\xE9s (minimum group size " + std::string(trimmed(params.answers.minimumGroupSize)) +
+                           " relev\xE9s (minimum group size " + checked.answers.minimumGroupSize +
                            "). The table stays as it was.",
              MsgIcon::Information);
         return TwinspanOutcome::NoDivision;
@@ -331,8 +378,8 @@ TwinspanOutcome applyOutput(AppState& state, Platform& platform, const TwinspanR
 
     if (!params.withinLoop) takeUndoBackup(state);
     if (params.makeSeparators) {
-        const auto level = wholeIn(params.answers.maximumLevel, 1, 6);
-        changeSeparatorLevel(state, (level ? *level : 6) - 1);
+        // Separators have six levels: a deeper maximum level takes the finest.
+        changeSeparatorLevel(state, std::min(checked.maximumLevel, 6) - 1);
         switchSeparatorHierarchy(state, true);
     }
     if (params.speciesSorting) installSpeciesOrder(state, twinspanSpeciesOrder(t, output.species), true);
@@ -349,15 +396,8 @@ TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const Twinspa
         return result;
     }
     FlagGuard guard(state.outsideProgramRunning);
-    const TwinspanRunAnswers& answers = params.answers;
-    if (!params.withinLoop) {
-        setSettingText(state, Setting::twinspanPseudospecies, answers.cutLevelCount);
-        setSettingText(state, Setting::twinspanCutLevels, answers.cutLevels);
-        setSettingText(state, Setting::minimumGroupSize, answers.minimumGroupSize);
-        setSettingText(state, Setting::maximumDivisionLevel, answers.maximumLevel);
-    }
-    const std::optional<std::string> program = checkedProgram(state, platform, params, result);
-    if (!program) return result;
+    const std::optional<CheckedRun> checked = checkedRun(state, platform, params, result);
+    if (!checked) return result;
     if (params.started) params.started();
 
     std::string error;
@@ -366,12 +406,12 @@ TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const Twinspa
         tell(platform, "No folder for the TWINSPAN run could be made: " + error);
         return result;
     }
-    const std::optional<TwinspanInputFile> input = writeRunFiles(state.table, platform, params, *folder, result);
+    const std::optional<TwinspanInputFile> input = writeRunFiles(state.table, platform, params, *checked, *folder, result);
     if (!input) return result;
 
     OutsideRunRequest request;
     request.caption = "TWINSPAN";
-    request.program = *program;
+    request.program = checked->program;
     request.folder = folder->path();
     request.stdinFile = folder->file(kTwinspanAnswerFile);
     request.stallTimeout = outsideProgramTimeout(state);
@@ -387,7 +427,7 @@ TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const Twinspa
     const std::optional<TwinspanOutput> output = checkedOutput(platform, *folder, *input);
     if (!output) return result;
     keepOutput(state, *folder);
-    result.outcome = applyOutput(state, platform, params, *output, *input);
+    result.outcome = applyOutput(state, platform, params, *checked, *output, *input);
     return result;
 }
 

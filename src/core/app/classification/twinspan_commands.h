@@ -8,10 +8,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/app/command.h"
 #include "core/classification/twinspan_input.h"
+#include "core/platform/number_entry.h"
 
 namespace kavro {
 
@@ -45,8 +48,10 @@ struct TwinspanRunResult {
     bool askForProgram = false;
 };
 
-// Checks the colour, the parameters (the cut levels as readCutLevels takes
-// them, as many as their number box asks for) and the engine, writes the input and
+// Checks the colour, the parameters (their boxes as readCutLevelBoxes and
+// maximumLevelField take them), the table's relevés against the input
+// file's limits and the engine; keeps the boxes in the settings once they
+// were taken (a refused box keeps nothing), writes the input and
 // answer files into a fresh private folder, runs the engine there (Cancel
 // ends it), reads and checks its output whole, keeps a good output's files
 // in the per-user folder "twinspan" (with the origin file that names the
@@ -75,6 +80,25 @@ GuiRequest sortByTwinspanOutput(AppState& state, Platform& platform);
 
 // The box of the cut levels' values, as both TWINSPAN dialogs name it.
 inline constexpr const char* kCutLevelsBox = "Values of cut levels";
+
+// "Minimum group size:" of both TWINSPAN dialogs: a whole number from 2 to 10000.
+NumberField minimumGroupSizeField();
+// "Maximum level of divisions:": a whole number from 1 to 15.
+NumberField maximumLevelField();
+
+// The three boxes both TWINSPAN dialogs ask first, as taken.
+struct CutLevelBoxes {
+    int count = 0;
+    CutLevelsRead levels;
+    int minimumGroupSize = 0;
+    // The levels one blank apart, each as typed: what a run is handed.
+    std::string levelsText() const;
+};
+// Reads them in their order on screen: the count (cutLevelCountField), the
+// levels (readCutLevels, as many as the count) and the minimum group size.
+// Nothing after the one message refusing the first box that is wrong.
+std::optional<CutLevelBoxes> readCutLevelBoxes(UserInterface& ui, std::string_view count, std::string_view levels,
+                                               std::string_view minimumGroupSize);
 
 inline constexpr const char* kTwinspanNotDefined = "The TWINSPAN program was not defined!!! Please select correct path.";
 

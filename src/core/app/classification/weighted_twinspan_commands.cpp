@@ -1,7 +1,6 @@
 #include "core/app/classification/weighted_twinspan_commands.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 
@@ -36,18 +35,9 @@ void tell(Platform& platform, const std::string& text, MsgIcon icon = MsgIcon::E
     platform.ui.messageBox(text, MsgButtons::Ok, icon, kTitle);
 }
 
-// A whole number alone in the text, within [low, high].
-std::optional<int> wholeIn(std::string_view text, int low, int high) {
-    const std::string t = trim(text);
-    int value = 0;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || r.ec != std::errc{} || r.ptr != t.data() + t.size() || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
 struct CheckedParams {
     std::int32_t divisionsWanted = 0;
+    std::int32_t minimumGroupSize = 0;
     TwinspanRunAnswers runAnswers;  // what each run is given
     HeterogeneityOptions measure;
 };
@@ -68,29 +58,15 @@ std::optional<CheckedParams> checkParams(const AppState& state, Platform& platfo
     }
     const std::optional<double> clusters = acceptNumber(platform.ui, p.clusterCount, clusterCountField(state));
     if (!clusters) return std::nullopt;
-    c.divisionsWanted = static_cast<std::int32_t>(roundHalfEven(*clusters - 1));
-    const auto count = wholeIn(p.cutLevelCount, 1, 9);
-    if (!count) {
-        tell(platform, "Enter number (not exceeding 9) of pseudospecies cut levels (Example: 5).");
-        return std::nullopt;
-    }
-    const CutLevelsRead levels = readCutLevels(p.cutLevels, kCutLevelsBox, *count);
-    if (!levels.ok()) {
-        tell(platform, levels.refusal, MsgIcon::Critical);
-        return std::nullopt;
-    }
-    if (!wholeIn(p.minimumGroupSize, 2, 10000)) {
-        tell(platform, "Enter the minimum size for division. The integer value must not lie outside limits <2, 10000>.");
-        return std::nullopt;
-    }
-    c.runAnswers.cutLevelCount = trim(p.cutLevelCount);
-    c.runAnswers.cutLevels.clear();
-    for (std::size_t k = 0; k < levels.levels.size(); ++k) {
-        if (k > 0) c.runAnswers.cutLevels += ' ';
-        c.runAnswers.cutLevels += levels.texts[k];
-        c.measure.cutLevels.push_back(static_cast<int>(std::trunc(levels.levels[k])));
-    }
-    c.runAnswers.minimumGroupSize = trim(p.minimumGroupSize);
+    c.divisionsWanted = static_cast<std::int32_t>(*clusters) - 1;
+    const std::optional<CutLevelBoxes> boxes =
+        readCutLevelBoxes(platform.ui, p.cutLevelCount, p.cutLevels, p.minimumGroupSize);
+    if (!boxes) return std::nullopt;
+    c.minimumGroupSize = boxes->minimumGroupSize;
+    c.runAnswers.cutLevelCount = std::to_string(boxes->count);
+    c.runAnswers.cutLevels = boxes->levelsText();
+    for (const double level : boxes->levels.levels) c.measure.cutLevels.push_back(static_cast<int>(std::trunc(level)));
+    c.runAnswers.minimumGroupSize = std::to_string(boxes->minimumGroupSize);
     c.runAnswers.maximumLevel = "1";
     c.measure.summary = static_cast<HeterogeneitySummary>(std::clamp(p.dissimilarity, 0, 2));
     return c;
@@ -101,7 +77,7 @@ class WeightedLoop {
 public:
     WeightedLoop(Table& table, const CheckedParams& params)
         : t_(table), params_(params),
-          minimumGroup_(*wholeIn(params.runAnswers.minimumGroupSize, 2, 10000)),
+          minimumGroup_(params.minimumGroupSize),
           memberships_(ix(t_.releveCount) + 1) {}
 
     // Marks the chosen cluster red and every other relevé white, keeping
@@ -235,7 +211,7 @@ WeightedTwinspanParams storedWeightedTwinspanParams(const AppState& state) {
 }
 
 NumberField clusterCountField(const AppState& state) {
-    return NumberField("Number of clusters", 3, state.table.releveCount - 1);
+    return NumberField("Number of clusters", 3, state.table.releveCount - 1).wholeOnly();
 }
 
 std::string weightedTwinspanLimitText(const AppState& state) {
@@ -268,13 +244,14 @@ GuiRequest openWeightedTwinspan(AppState& state, Platform& platform) {
 
 GuiRequest runWeightedTwinspan(AppState& state, Platform& platform, const WeightedTwinspanParams& params) {
     if (state.clusters.weightedTwinspanRunning) return nothingRan();
+    storeWeightedTwinspanOption(state, params.dissimilarity);
+    const std::optional<CheckedParams> checked = checkParams(state, platform, params);
+    // A refused box keeps nothing: the next opening of either TWINSPAN dialog shows what was last taken.
+    if (!checked) return nothingRan();
     setSettingText(state, Setting::twinspanPseudospecies, params.cutLevelCount);
     setSettingText(state, Setting::twinspanCutLevels, params.cutLevels);
     setSettingText(state, Setting::minimumGroupSize, params.minimumGroupSize);
     setSettingText(state, Setting::twinspanClusters, params.clusterCount);
-    storeWeightedTwinspanOption(state, params.dissimilarity);
-    const std::optional<CheckedParams> checked = checkParams(state, platform, params);
-    if (!checked) return nothingRan();
     FlagGuard running(state.clusters.weightedTwinspanRunning);
 
     Table& t = state.table;

@@ -36,8 +36,8 @@ WeightedTwinspanParams storedWeightedTwinspanParams(const AppState& state);
 // "Maximum No. of clusters is " and the relevés less one.
 std::string weightedTwinspanLimitText(const AppState& state);
 
-// "Number of clusters:" takes 3 .. the relevés less one; Run refuses
-// another number, and text that is none, naming that range.
+// "Number of clusters:" takes a whole number from 3 to the relevés less
+// one; Run refuses another number, and text that is none, naming that range.
 NumberField clusterCountField(const AppState& state);
 
 // An option chosen: kept in settings line 117 at once.
@@ -49,9 +49,9 @@ void storeWeightedTwinspanOption(AppState& state, int dissimilarity);
 // line, and replaced by 1 ("Average").
 GuiRequest openWeightedTwinspan(AppState& state, Platform& platform);
 
-// "&Run TWINSPAN": stores the boxes, checks them (nothing changes when one
-// is refused; the cut levels as readCutLevels takes them, as many as their
-// number box asks for, the number of clusters in clusterCountField), takes
+// "&Run TWINSPAN": checks the boxes (the number of clusters in
+// clusterCountField, then the others as readCutLevelBoxes takes them;
+// nothing changes and nothing is stored when one is refused), stores them, takes
 // one undo backup, makes the whole table one white cluster without separators and runs the loop under one progress box
 // counting the divisions. Cancel ends the loop keeping the divisions made
 // (none made: the table as before). When no cluster can be divided any

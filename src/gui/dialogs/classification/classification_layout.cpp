@@ -1,5 +1,6 @@
 #include "gui/dialogs/classification/classification_layout.h"
 
+#include "core/app/classification/twinspan_commands.h"
 #include "gui/qt_platform.h"
 #include "gui/window_helpers.h"
 
@@ -15,17 +16,15 @@ QLineEdit* parameterBox(const std::string& text, const QString& tip, QWidget* pa
     return edit;
 }
 
+QString rangeTip(const NumberField& field) { return fromCp1250("Type " + numberFieldRange(field) + "."); }
+
 CutLevelFields cutLevelFields(const std::string& count, const std::string& levels, const std::string& minimumGroup,
                               QWidget* parent) {
     CutLevelFields f{};
-    f.count = parameterBox(count, QStringLiteral("Enter number (not exceeding 9) of pseudospecies cut levels (Example: 5)."),
-                           parent);
+    f.count = parameterBox(count, rangeTip(cutLevelCountField()), parent);
     f.levels = parameterBox(
         levels, QStringLiteral("\"Please write appropriate number of cut levels (Example: 0 2 5 10 20).\""), parent);
-    f.minimumGroup = parameterBox(minimumGroup,
-                                  QStringLiteral("Enter the minimum size for division. The integer value must not lie "
-                                                 "outside limits <2, 10000>."),
-                                  parent);
+    f.minimumGroup = parameterBox(minimumGroup, rangeTip(minimumGroupSizeField()), parent);
     return f;
 }
 

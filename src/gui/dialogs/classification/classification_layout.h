@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <string>
 
+#include "core/platform/number_entry.h"
 #include "gui/dialogs/layout_helpers.h"
 
 namespace kavro::gui {
@@ -23,6 +24,8 @@ struct CutLevelFields {
 QLabel* parameterCaption(const char* text, QWidget* parent);
 // A parameter box holding a stored answer.
 QLineEdit* parameterBox(const std::string& text, const QString& tip, QWidget* parent);
+// A box's tip naming what it takes, as its refusal does: "Type a whole number from 1 to 9."
+QString rangeTip(const NumberField& field);
 
 CutLevelFields cutLevelFields(const std::string& count, const std::string& levels, const std::string& minimumGroup,
                               QWidget* parent);

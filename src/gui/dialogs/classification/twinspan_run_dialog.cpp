@@ -51,8 +51,7 @@ TwinspanRunDialog::TwinspanRunDialog(AppState& state, Platform& platform, Runner
     cutLevelCountBox_ = cutLevels.count;
     cutLevelsBox_ = cutLevels.levels;
     minimumGroupBox_ = cutLevels.minimumGroup;
-    maximumLevelBox_ = parameterBox(stored.maximumLevel,
-                                    QStringLiteral("Type a maximum number of divisions inside the interval <1, 15>."), this);
+    maximumLevelBox_ = parameterBox(stored.maximumLevel, rangeTip(maximumLevelField()), this);
     addCutLevelRows(form, cutLevels, this);
     form->addRow(parameterCaption("Maximum level of divisions:", this), maximumLevelBox_);
     layout->addLayout(form);

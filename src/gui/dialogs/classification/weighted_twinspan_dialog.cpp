@@ -47,9 +47,8 @@ WeightedTwinspanDialog::WeightedTwinspanDialog(AppState& state, Platform& platfo
     layout->addWidget(rule(this));
 
     auto* clusters = new QFormLayout;
-    clusterCountBox_ = parameterBox(stored.clusterCount, {}, this);
     // Run refuses a number outside the range shown under the box.
-    clusterCountBox_->setToolTip(fromCp1250("Type " + numberFieldRange(clusterCountField(state)) + "."));
+    clusterCountBox_ = parameterBox(stored.clusterCount, rangeTip(clusterCountField(state)), this);
     clusters->addRow(parameterCaption("Number of clusters:", this), clusterCountBox_);
     layout->addLayout(clusters);
     limitLabel_ = colouredLabel(fromCp1250(weightedTwinspanLimitText(state)), Qt::yellow, arialFont(9), this);
@@ -95,16 +94,22 @@ void WeightedTwinspanDialog::run() {
     const WeightedTwinspanParams p = params();
     GuiRequest request;
     request.cancelled = true;
-    storePosition(this, kPosition, state_);
-    hide();
+    // The dialog stays up while Run works: a refusal's box stands in front of
+    // it, and the box to mend is in sight.
+    runButton_->setEnabled(false);
     runner_([&] { request = runWeightedTwinspan(state_, platform_, p); });
+    runButton_->setEnabled(true);
+    if (request.cancelled) return;
+    // What comes next opens once this dialog is gone (it is deleted on close).
     QWidget* window = parentWidget();
-    if (!request.dialog.empty()) openDialog(request.dialog, window, state_, platform_, runner_);
+    AppState& state = state_;
+    Platform& platform = platform_;
+    const Runner runner = runner_;
+    accept();
+    if (!request.dialog.empty()) openDialog(request.dialog, window, state, platform, runner);
     if (request.optionsTab >= 0)
         if (auto* main = qobject_cast<MainWindow*>(window))
-            runner_([main, &request] { main->optionsDialog()->openOnTab(request.optionsTab, false); });
-    if (request.cancelled) show();
-    else accept();
+            runner([main, &request] { main->optionsDialog()->openOnTab(request.optionsTab, false); });
 }
 
 void WeightedTwinspanDialog::done(int result) {

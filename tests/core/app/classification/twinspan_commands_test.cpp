@@ -155,7 +155,14 @@ TEST_F(TwinspanRunTest, RefusalsChangeNothingAndStartNothing) {
     } cases[] = {
         {"no relevé of the colour", [](TwinspanRunTest& t) { t.params.colourIndex = 5; }, "Relev\xE9 selection is empty!"},
         {"typed colour", [](TwinspanRunTest& t) { t.params.colourIndex = -1; }, "Please select correct relev\xE9 colour."},
-        {"cut level count", [](TwinspanRunTest& t) { t.params.answers.cutLevelCount = "10"; }, "not exceeding 9"},
+        {"cut level count", [](TwinspanRunTest& t) { t.params.answers.cutLevelCount = "10"; },
+         "Pseudospecies cut levels: \"10\" is not accepted.\rType a whole number from 1 to 9."},
+        {"cut level count with text", [](TwinspanRunTest& t) { t.params.answers.cutLevelCount = "2abc"; },
+         "Pseudospecies cut levels: \"2abc\" is not accepted."},
+        {"no cut level", [](TwinspanRunTest& t) { t.params.answers.cutLevelCount = "0"; },
+         "Pseudospecies cut levels: \"0\" is not accepted."},
+        {"cut level count with a fraction", [](TwinspanRunTest& t) { t.params.answers.cutLevelCount = "2.5"; },
+         "Pseudospecies cut levels: \"2.5\" is not accepted."},
         {"fewer cut levels", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5"; },
          "Values of cut levels: 2 cut levels were typed, not 3.\rType 3 cut levels from 0 to 100"},
         {"more cut levels", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5 25 50"; },
@@ -172,9 +179,22 @@ TEST_F(TwinspanRunTest, RefusalsChangeNothingAndStartNothing) {
          "\"1e400\" is above 100"},
         {"cut level not a number", [](TwinspanRunTest& t) { t.params.answers.cutLevels = "0 5 nan"; },
          "Values of cut levels: \"nan\" is not a number."},
-        {"group size", [](TwinspanRunTest& t) { t.params.answers.minimumGroupSize = "1"; }, "<2, 10000>"},
-        {"level", [](TwinspanRunTest& t) { t.params.answers.maximumLevel = "16"; }, "<1, 15>"},
-        {"level text", [](TwinspanRunTest& t) { t.params.answers.maximumLevel = "six"; }, "<1, 15>"},
+        {"group size", [](TwinspanRunTest& t) { t.params.answers.minimumGroupSize = "1"; },
+         "Minimum group size: \"1\" is not accepted.\rType a whole number from 2 to 10000."},
+        {"group size too large", [](TwinspanRunTest& t) { t.params.answers.minimumGroupSize = "1e308"; },
+         "Minimum group size: \"1e308\" is not accepted."},
+        {"group size blank", [](TwinspanRunTest& t) { t.params.answers.minimumGroupSize = " "; },
+         "Minimum group size: nothing was typed.\rType a whole number from 2 to 10000."},
+        {"level", [](TwinspanRunTest& t) { t.params.answers.maximumLevel = "16"; },
+         "Maximum level of divisions: \"16\" is not accepted.\rType a whole number from 1 to 15."},
+        {"level text", [](TwinspanRunTest& t) { t.params.answers.maximumLevel = "six"; },
+         "Maximum level of divisions: \"six\" is not accepted."},
+        {"level nan", [](TwinspanRunTest& t) { t.params.answers.maximumLevel = "nan"; },
+         "Maximum level of divisions: \"nan\" is not accepted."},
+        {"level negative", [](TwinspanRunTest& t) { t.params.answers.maximumLevel = "-1"; },
+         "Maximum level of divisions: \"-1\" is not accepted."},
+        {"level with a fraction", [](TwinspanRunTest& t) { t.params.answers.maximumLevel = "2.5"; },
+         "Maximum level of divisions: \"2.5\" is not accepted."},
         {"missing program",
          [](TwinspanRunTest& t) { setSettingText(t.f.state, Setting::twinspanPath, t.folder.file("none")); },
          kTwinspanNotDefined},
@@ -206,6 +226,69 @@ TEST_F(TwinspanRunTest, RefusalsChangeNothingAndStartNothing) {
     f.state.outsideProgramRunning = false;
     setSettingText(f.state, Setting::twinspanPath, folder.file("none"));
     EXPECT_TRUE(runTwinspan(f.state, platform, params).askForProgram);
+}
+
+// A refused box keeps nothing: the boxes open on what was last taken.
+// Boxes that were taken are kept, even when the run goes no further.
+TEST_F(TwinspanRunTest, OnlyTakenBoxesAreKeptForTheNextRun) {
+    const TwinspanRunAnswers taken{"2", "0 10", "3", "4"};
+    params.answers = taken;
+    setSettingText(f.state, Setting::twinspanPath, folder.file("none"));
+    EXPECT_EQ(run(), TwinspanOutcome::Failed);
+    EXPECT_NE(platform.lastMessage().find(kTwinspanNotDefined), std::string::npos) << platform.lastMessage();
+    const auto stored = [this] {
+        const TwinspanRunAnswers a = storedTwinspanAnswers(f.state);
+        return std::vector<std::string>{a.cutLevelCount, a.cutLevels, a.minimumGroupSize, a.maximumLevel};
+    };
+    const std::vector<std::string> kept{"2", "0 10", "3", "4"};
+    EXPECT_EQ(stored(), kept);
+
+    setSettingText(f.state, Setting::twinspanPath, folder.file("engine"));
+    const std::pair<const char*, std::function<void(TwinspanRunAnswers&)>> refused[] = {
+        {"count", [](TwinspanRunAnswers& a) { a.cutLevelCount = "7x"; }},
+        {"levels", [](TwinspanRunAnswers& a) { a.cutLevels = "0 5 5"; }},
+        {"group", [](TwinspanRunAnswers& a) { a.minimumGroupSize = "1"; }},
+        {"level", [](TwinspanRunAnswers& a) { a.maximumLevel = "16"; }},
+    };
+    for (const auto& [box, change] : refused) {
+        SCOPED_TRACE(box);
+        params.answers = taken;
+        change(params.answers);
+        EXPECT_EQ(run(), TwinspanOutcome::Failed);
+        EXPECT_EQ(stored(), kept);
+    }
+    // A selection refused for the relevés' IDs keeps the boxes it took.
+    f.state.table.releveNumbers[1].id = 100'000'000;
+    params.answers = {"3", "0 5 25", "5", "6"};
+    EXPECT_EQ(run(), TwinspanOutcome::Failed);
+    EXPECT_EQ(stored(), (std::vector<std::string>{"3", "0 5 25", "5", "6"}));
+}
+
+// The relevés are checked against the input file's limits with the boxes,
+// before the run says it has started and before anything is written.
+TEST_F(TwinspanRunTest, ARelevesIdTooLongIsRefusedBeforeTheRunStarts) {
+    f.state.table.releveNumbers[2].id = 100'000'000;  // a red relevé
+    bool started = false;
+    params.started = [&started] { started = true; };
+    EXPECT_EQ(run(), TwinspanOutcome::Failed);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(platform.lastMessage(), "A relev\xE9 ID of more than 8 digits does not fit TWINSPAN's input file.");
+    EXPECT_TRUE(platform.processesStarted.empty());
+    EXPECT_TRUE(platform.longWorkCaptions.empty());
+    EXPECT_FALSE(fs::exists(folder.file("data/twinspan")));
+}
+
+// The engine is handed each box as the number it was taken for, and the
+// cut levels one blank apart.
+TEST_F(TwinspanRunTest, TheEngineIsHandedTheNumbersTaken) {
+    engineWrites(kResult);
+    params.answers = {" 3.0 ", "0\t5   25", "+5", "6e0"};
+    EXPECT_EQ(run(), TwinspanOutcome::Applied) << platform.lastMessage();
+    const std::string handed = "TWTWTW.CC!\r\n-1\r\n3\r\n0 5 25\r\n5\r\n7\r\n100\r\n6\r\n";
+    EXPECT_EQ(answers.substr(0, handed.size()), handed);
+    EXPECT_EQ(f.state.currentSeparatorLevel(), 6);
+    // The boxes are kept as typed.
+    EXPECT_EQ(settingText(f.state, Setting::twinspanPseudospecies), " 3.0 ");
 }
 
 // A cover of 100 % is the top of the range: a cut level there is taken. A

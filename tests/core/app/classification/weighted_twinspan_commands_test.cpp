@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/app/classification/twinspan_commands.h"
 #include "core/app/command_table.h"
 #include "core/app/settings.h"
 #include "core/app/shell/palette.h"
@@ -318,8 +319,17 @@ TEST_F(WeightedTwinspanTest, RefusedParametersChangeNothing) {
         {"too few", with([](auto& p) { p.cutLevels = "0 5"; }), "2 cut levels were typed, not 3"},
         {"too many", with([](auto& p) { p.cutLevels = "0 5 25 50"; }), "4 cut levels were typed, not 3"},
         {"negative", with([](auto& p) { p.cutLevels = "-1 5 25"; }), "\"-1\" is below 0"},
-        {"ten levels", with([](auto& p) { p.cutLevelCount = "10"; }), "not exceeding 9"},
-        {"group of one", with([](auto& p) { p.minimumGroupSize = "1"; }), "<2, 10000>"},
+        {"ten levels", with([](auto& p) { p.cutLevelCount = "10"; }),
+         "Pseudospecies cut levels: \"10\" is not accepted.\rType a whole number from 1 to 9."},
+        {"levels and text", with([](auto& p) { p.cutLevelCount = "5x"; }),
+         "Pseudospecies cut levels: \"5x\" is not accepted."},
+        {"no level count", with([](auto& p) { p.cutLevelCount = ""; }), "Pseudospecies cut levels: nothing was typed."},
+        {"group of one", with([](auto& p) { p.minimumGroupSize = "1"; }),
+         "Minimum group size: \"1\" is not accepted.\rType a whole number from 2 to 10000."},
+        {"group of a fraction", with([](auto& p) { p.minimumGroupSize = "2.5"; }),
+         "Minimum group size: \"2.5\" is not accepted."},
+        {"group too large", with([](auto& p) { p.minimumGroupSize = "10001"; }),
+         "Minimum group size: \"10001\" is not accepted."},
         {"no number", with([](auto& p) { p.cutLevels = "0 abc 25"; }), "\"abc\" is not a number"},
         {"nan", with([](auto& p) { p.cutLevels = "nan 5 25"; }), "\"nan\" is not a number"},
         // Cut levels are cover percentages; 1e10 was cast to int unchecked.
@@ -327,11 +337,17 @@ TEST_F(WeightedTwinspanTest, RefusedParametersChangeNothing) {
          "Values of cut levels: \"1e10\" is above 100, the largest cover."},
         {"above 100", with([](auto& p) { p.cutLevels = "0 5 100.5"; }), "\"100.5\" is above 100"},
         {"two clusters", with([](auto& p) { p.clusterCount = "2"; }),
-         "Number of clusters: \"2\" is not accepted.\rType a number from 3 to 11."},
-        {"every relevé", with([](auto& p) { p.clusterCount = "12"; }), "a number from 3 to 11"},
-        {"200 clusters", with([](auto& p) { p.clusterCount = "200"; }), "a number from 3 to 11"},
-        {"clusters and text", with([](auto& p) { p.clusterCount = "5x"; }), "a number from 3 to 11"},
+         "Number of clusters: \"2\" is not accepted.\rType a whole number from 3 to 11."},
+        {"every relevé", with([](auto& p) { p.clusterCount = "12"; }), "a whole number from 3 to 11"},
+        {"200 clusters", with([](auto& p) { p.clusterCount = "200"; }), "a whole number from 3 to 11"},
+        {"clusters and text", with([](auto& p) { p.clusterCount = "5x"; }), "a whole number from 3 to 11"},
+        {"half a cluster", with([](auto& p) { p.clusterCount = "3.5"; }),
+         "Number of clusters: \"3.5\" is not accepted."},
     };
+    setSettingText(state, Setting::twinspanPseudospecies, "2");
+    setSettingText(state, Setting::twinspanCutLevels, "0 10");
+    setSettingText(state, Setting::minimumGroupSize, "3");
+    setSettingText(state, Setting::twinspanClusters, "4");
     const Table before = state.table;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,14 +358,25 @@ TEST_F(WeightedTwinspanTest, RefusedParametersChangeNothing) {
         EXPECT_FALSE(state.menus.undoEnabled);
         EXPECT_EQ(state.table.releveSeparatorLevels, before.releveSeparatorLevels);
         EXPECT_EQ(state.table.releveColours, before.releveColours);
-        // The boxes are kept as typed all the same.
-        EXPECT_EQ(settingText(state, Setting::twinspanCutLevels), c.params.cutLevels);
+        // A refused box keeps nothing, for this dialog nor for the TWINSPAN run's.
+        const WeightedTwinspanParams stored = storedWeightedTwinspanParams(state);
+        EXPECT_EQ(std::vector<std::string>({stored.cutLevelCount, stored.cutLevels, stored.minimumGroupSize,
+                                            stored.clusterCount}),
+                  std::vector<std::string>({"2", "0 10", "3", "4"}));
+        EXPECT_EQ(storedTwinspanAnswers(state).cutLevelCount, "2");
     }
+    // Boxes that are taken are kept as typed.
+    engineRuns(2);
+    params.cutLevelCount = " 3";
+    runWeightedTwinspan(state, platform, params);
+    EXPECT_EQ(platform.processesStarted.size(), 2u) << platform.lastMessage();
+    EXPECT_EQ(storedTwinspanAnswers(state).cutLevelCount, " 3");
+    EXPECT_EQ(storedWeightedTwinspanParams(state).minimumGroupSize, "2");
 }
 
 // Blanks around and between the levels are only blanks; each run gets the
-// levels one blank apart.
-TEST_F(WeightedTwinspanTest, BlanksAroundTheCutLevelsAndAHalfClusterCountAreTaken) {
+// boxes as the numbers taken, the levels one blank apart.
+TEST_F(WeightedTwinspanTest, BlanksAroundTheBoxesAreOnlyBlanks) {
     engineRuns(2);
     std::string handed;
     platform.fakeProcesses.front().work = [&handed](const ProcessRequest& r) {
@@ -357,10 +384,12 @@ TEST_F(WeightedTwinspanTest, BlanksAroundTheCutLevelsAndAHalfClusterCountAreTake
         InProcessEngine{}(r);
     };
     params.cutLevels = " 0  5 25 ";
-    params.clusterCount = "3.5";  // 2.5 divisions round to 2
+    params.cutLevelCount = " 3.0 ";
+    params.minimumGroupSize = "2 ";
+    params.clusterCount = " 3 ";
     runWeightedTwinspan(state, platform, params);
     EXPECT_EQ(platform.processesStarted.size(), 2u);
-    EXPECT_NE(handed.find("\r\n0 5 25\r\n"), std::string::npos) << handed;
+    EXPECT_NE(handed.find("\r\n-1\r\n3\r\n0 5 25\r\n2\r\n"), std::string::npos) << handed;
     EXPECT_EQ(test::readText(twinerPath()).substr(10, 9), " 2 ,   \r\n");
 }
 

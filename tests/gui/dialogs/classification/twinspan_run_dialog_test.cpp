@@ -12,9 +12,11 @@
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
 #include "gui/dialogs/classification/twinspan_run_dialog.h"
+#include "gui/dialogs/classification/weighted_twinspan_dialog.h"
 #include "gui/dialogs/options/options_dialog.h"
 #include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
+#include "gui/qt_platform.h"
 #include "support/scripted_platform.h"
 
 namespace kavro::gui {
@@ -112,8 +114,69 @@ TEST_F(TwinspanDialog, RefusedCutLevelsAreToldWithoutTheWaitLabel) {
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(dialog.runButton()->isEnabled());
     }
+    // Relevés that do not fit the engine's input are refused before the wait label too.
+    scripted.messages.clear();
+    waitShown.clear();
+    dialog.cutLevelsBox()->setText(QStringLiteral("0 5 25"));
+    Table& t = state.table;
+    const std::int32_t id = t.releveNumbers[1].id;
+    t.releveNumbers[1].id = 100'000'000;
+    EXPECT_EQ(dialog.run(), TwinspanOutcome::Failed);
+    t.releveNumbers[1].id = id;
+    EXPECT_EQ(scripted.lastMessage(), "A relev\xE9 ID of more than 8 digits does not fit TWINSPAN's input file.");
+    EXPECT_EQ(waitShown, std::vector<bool>{false});
+    EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(scripted.processesStarted.empty());
     scripted.whileMessageShown = nullptr;
+}
+
+// A box refused tells the range its tip shows.
+TEST_F(TwinspanDialog, ARefusalTellsWhatTheBoxsTipSays) {
+    TwinspanRunDialog dialog(state, scripted.platform(), form->runner(), form.get());
+    dialog.colours()->setCurrentIndex(0);
+    const std::pair<QLineEdit*, const char*> boxes[] = {
+        {dialog.cutLevelCountBox(), "Pseudospecies cut levels: \"2.5\" is not accepted.\r"},
+        {dialog.minimumGroupBox(), "Minimum group size: \"2.5\" is not accepted.\r"},
+        {dialog.maximumLevelBox(), "Maximum level of divisions: \"2.5\" is not accepted.\r"},
+    };
+    for (const auto& [box, refusal] : boxes) {
+        SCOPED_TRACE(refusal);
+        const QString kept = box->text();
+        box->setText(QStringLiteral("2.5"));
+        EXPECT_EQ(dialog.run(), TwinspanOutcome::Failed);
+        EXPECT_EQ(fromCp1250(scripted.lastMessage()), fromCp1250(refusal) + box->toolTip());
+        box->setText(kept);
+    }
+    EXPECT_TRUE(scripted.processesStarted.empty());
+}
+
+// A refused box keeps nothing: after Cancel the dialog opens again on what
+// was last taken, and so does the weighted dialog's refusal.
+TEST_F(TwinspanDialog, ARefusedBoxIsNotBackNextTime) {
+    {
+        TwinspanRunDialog dialog(state, scripted.platform(), form->runner(), form.get());
+        dialog.colours()->setCurrentIndex(0);
+        dialog.cutLevelCountBox()->setText(QStringLiteral("7x"));
+        dialog.maximumLevelBox()->setText(QStringLiteral("4"));
+        EXPECT_EQ(dialog.run(), TwinspanOutcome::Failed);
+        EXPECT_NE(scripted.lastMessage().find("Pseudospecies cut levels: \"7x\""), std::string::npos);
+        dialog.reject();
+    }
+    {
+        TwinspanRunDialog dialog(state, scripted.platform(), form->runner(), form.get());
+        EXPECT_EQ(dialog.cutLevelCountBox()->text(), QStringLiteral("3"));
+        EXPECT_EQ(dialog.maximumLevelBox()->text(), QStringLiteral("6"));
+    }
+    form->action(QStringLiteral("tw3"))->trigger();
+    auto* weighted = form->findChild<WeightedTwinspanDialog*>(QStringLiteral("WeightedTwinspanDialog"));
+    ASSERT_TRUE(weighted);
+    weighted->cutLevelCountBox()->setText(QStringLiteral("5x"));
+    weighted->run();
+    EXPECT_NE(scripted.lastMessage().find("Pseudospecies cut levels: \"5x\""), std::string::npos);
+    weighted->close();
+    TwinspanRunDialog dialog(state, scripted.platform(), form->runner(), form.get());
+    EXPECT_EQ(dialog.cutLevelCountBox()->text(), QStringLiteral("3"));
+    EXPECT_TRUE(scripted.processesStarted.empty());
 }
 
 TEST_F(TwinspanDialog, MissingProgramIsToldAndOptionsOpenOnThePathsTab) {

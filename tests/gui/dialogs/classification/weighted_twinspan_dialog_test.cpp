@@ -108,16 +108,22 @@ TEST_F(WeightedTwinspanWindow, FourClustersGoToTheViewerAndUndoBringsBackTheTabl
     viewer->hide();
 }
 
+// The dialog stays in sight while its refusal is up, with the boxes to mend.
 TEST_F(WeightedTwinspanWindow, RefusedBoxesKeepTheDialogOpen) {
     form->action(QStringLiteral("tw3"))->trigger();
     WeightedTwinspanDialog* d = dialog();
     ASSERT_TRUE(d);
+    std::vector<bool> shownUnderBox;
+    scripted.whileMessageShown = [&](const ShownMessage&) { shownUnderBox.push_back(d->isVisible()); };
     d->cutLevelsBox()->setText(QStringLiteral("0 25 5"));
     d->run();
+    scripted.whileMessageShown = nullptr;
     EXPECT_NE(scripted.lastMessage().find("Values of cut levels: \"5\" is not above the level before it, \"25\""),
               std::string::npos)
         << scripted.lastMessage();
+    EXPECT_EQ(shownUnderBox, std::vector<bool>{true});
     EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->runButton()->isEnabled());
     EXPECT_TRUE(scripted.processesStarted.empty());
     d->close();
 }
@@ -134,7 +140,7 @@ TEST_F(WeightedTwinspanWindow, AClusterCountAboveTheMaximumIsRefusedWithTheRange
     EXPECT_EQ(d->clusterCountBox()->text(), QStringLiteral("200"));
     d->run();
     const std::string most = std::to_string(state.table.releveCount - 1);
-    EXPECT_EQ(scripted.lastMessage(), "Number of clusters: \"200\" is not accepted.\rType a number from 3 to " + most + ".");
+    EXPECT_EQ(scripted.lastMessage(), "Number of clusters: \"200\" is not accepted.\rType a whole number from 3 to " + most + ".");
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->clusterCountBox()->text(), QStringLiteral("200"));
     EXPECT_TRUE(scripted.processesStarted.empty());
