@@ -26,6 +26,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 
 #include "core/app/indicators/indicator_commands.h"
@@ -109,8 +110,9 @@ TEST_F(BoxInFront, ErrorFromTheCornellExportStandsInFrontOfIt) {
 
 
 // The share of a window's pixels outside a rectangle that the screen shows
-// as the window draws them (1: nothing else covers that part of it).
-double shareShownOutside(QWidget* w, const QRect& covered) {
+// as the window draws them (1: nothing else covers that part of it), read
+// once.
+double shareShownOutsideOnce(QWidget* w, const QRect& covered) {
     const QRect area = w->geometry();
     const QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage screen =
@@ -125,6 +127,31 @@ double shareShownOutside(QWidget* w, const QRect& covered) {
             same += own.pixel(x, y) == screen.pixel(x, y);
         }
     return counted ? static_cast<double>(same) / static_cast<double>(counted) : 0;
+}
+
+// The same outside another window's frame, read again for up to a second
+// while it stays below `enough`: the window manager tells the frame of a new
+// window in its own time, and a window that has just lost the activation
+// repaints itself in its own time too.
+double shareShownOutside(QWidget* w, QWidget* cover, double enough = 0.97) {
+    double best = 0;
+    for (int tries = 0; tries < 25; ++tries) {
+        QRect frame = cover->frameGeometry();
+        // The window manager may not have told Qt the new window's frame:
+        // take the main window's, which it has framed the same way.
+        if (frame == cover->geometry())
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* main = qobject_cast<QMainWindow*>(top); main && main->isVisible()) {
+                    const QRect f = main->frameGeometry(), g = main->geometry();
+                    frame = frame.marginsAdded(QMargins(g.left() - f.left(), g.top() - f.top(),
+                                                        f.right() - g.right(), f.bottom() - g.bottom()));
+                    break;
+                }
+        best = std::max(best, shareShownOutsideOnce(w, frame));
+        if (best > enough) break;
+        QTest::qWait(40);
+    }
+    return best;
 }
 
 // A refusal of the PC-ORD dialog's Continue comes up in front of the dialog,
@@ -154,7 +181,7 @@ TEST_F(BoxInFront, ThePcOrdDialogStaysInSightBehindItsRefusal) {
         dialogShown = dialog->isVisible();
         boxOnTop = box->windowHandle() && (box->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            dialogShare = shareShownOutside(dialog, box->frameGeometry());
+            dialogShare = shareShownOutside(dialog, box);
         if (const QString folder = qEnvironmentVariable("KAVRO_FRONT_SHOT_DIR"); !folder.isEmpty()) {
             EXPECT_TRUE(box->screen()->grabWindow(0).save(folder + QStringLiteral("/pcord-refusal.png"), "PNG"));
         }
@@ -197,7 +224,7 @@ TEST_F(BoxInFront, TheWeightedTwinspanDialogStaysInSightBehindItsRefusal) {
         text = box->text();
         dialogShown = dialog->isVisible();
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            dialogShare = shareShownOutside(dialog, box->frameGeometry());
+            dialogShare = shareShownOutside(dialog, box);
         if (const QString folder = qEnvironmentVariable("KAVRO_FRONT_SHOT_DIR"); !folder.isEmpty()) {
             EXPECT_TRUE(
                 box->screen()->grabWindow(0).save(folder + QStringLiteral("/weighted-twinspan-refusal.png"), "PNG"));
