@@ -227,6 +227,16 @@ QStringList qtFilters(const std::string& filter) {
     return result;
 }
 
+// Right after a box closes the window system has not yet handed the
+// activation back, and no window is active: a box asked then (a refusal after
+// a question answered) belongs to the window the one before belonged to, not
+// to the main window, or a click on that window would bury it.
+QWidget* QtPlatform::boxOwner() {
+    QWidget* owner = askingWindow(lastOwner_ && lastOwner_->isVisible() ? lastOwner_.data() : parent_.data());
+    lastOwner_ = owner;
+    return owner;
+}
+
 QtPlatform::QtPlatform() : platform_{*this, *this, *this, *this, *this} {
     // Windows started from a dialog stand in front as its boxes do.
     keepWindowsInFront();
@@ -260,7 +270,7 @@ MsgResult QtPlatform::messageBox(const std::string& text, MsgButtons buttons, Ms
             break;
     }
     // On the heap: the window that asked may go while the box is up, and takes it along.
-    QWidget* asker = askingWindow(parent_);
+    QWidget* asker = boxOwner();
     QPointer<QMessageBox> box = new QMessageBox(qicon, windowTitle(title), messageText(text), qbuttons, asker);
     box->setDefaultButton(first);
     standInFront(box);
@@ -279,7 +289,7 @@ MsgResult QtPlatform::messageBox(const std::string& text, MsgButtons buttons, Ms
 
 std::optional<std::string> QtPlatform::inputBox(const std::string& prompt, const std::string& title,
                                                  const std::string& defaultText) {
-    QWidget* asker = askingWindow(parent_);
+    QWidget* asker = boxOwner();
     QPointer<QInputDialog> dialog = new QInputDialog(asker);
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setWindowTitle(windowTitle(title));
@@ -295,7 +305,7 @@ std::optional<std::string> QtPlatform::inputBox(const std::string& prompt, const
 }
 
 std::optional<std::int32_t> QtPlatform::colourDialog(std::int32_t colour) {
-    QWidget* asker = askingWindow(parent_);
+    QWidget* asker = boxOwner();
     QPointer<QColorDialog> dialog =
         new QColorDialog(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF), asker);
     standInFront(dialog);
@@ -307,7 +317,7 @@ std::optional<std::int32_t> QtPlatform::colourDialog(std::int32_t colour) {
 }
 
 std::optional<std::string> QtPlatform::fileDialog(const FileDialogRequest& request) {
-    QWidget* asker = askingWindow(parent_);
+    QWidget* asker = boxOwner();
     QPointer<QFileDialog> box = new QFileDialog(asker, fromCp1250(request.title));
     QFileDialog& dialog = *box;
     standInFront(box);
@@ -635,7 +645,7 @@ double QtPlatform::random() { return std::uniform_real_distribution<double>(0.0,
 
 ErrorChoice QtPlatform::showError(const ErrorReport& report) {
     if (onErrorDialog) onErrorDialog(true);
-    QWidget* asker = askingWindow(parent_);
+    QWidget* asker = boxOwner();
     QPointer<QMessageBox> owner = new QMessageBox(QMessageBox::Critical, QStringLiteral("KAVRO"),
                                                   QStringLiteral("Module: %1\nRoutine: %2\nLine: %3\n\n%4")
                                                       .arg(fromCp1250(report.module), fromCp1250(report.routine))

@@ -102,7 +102,11 @@ public:
     void abortProgram() override;
 
 private:
+    // The window a box now asked belongs to.
+    QWidget* boxOwner();
+
     QPointer<QWidget> parent_;
+    QPointer<QWidget> lastOwner_;  // the window the last box belonged to
     ProgressBox* progressBox_ = nullptr;
     // The progress window of long work, shown once the work has run half a second.
     QPointer<QProgressDialog> longWork_;

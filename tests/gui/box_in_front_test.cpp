@@ -26,6 +26,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -335,6 +337,144 @@ QPushButton* buttonCaptioned(QWidget* window, const QString& caption) {
     for (QPushButton* b : window->findChildren<QPushButton*>())
         if (b->text() == caption) return b;
     return nullptr;
+}
+
+// A press and release of the left button at a point of the screen, made by
+// the X server as a user's click is (XTEST), so that the window manager sees
+// it and restacks as it would for a user. False where there is no X server
+// or no XTEST.
+bool clickOnTheServer(const QPoint& at) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+    static void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    static void* xtest = dlopen("libXtst.so.6", RTLD_NOW);
+    if (!x11 || !xtest) return false;
+    using Open = void* (*)(const char*);
+    using Close = int (*)(void*);
+    using Sync = int (*)(void*, int);
+    using Motion = int (*)(void*, int, int, int, unsigned long);
+    using Button = int (*)(void*, unsigned, int, unsigned long);
+    const auto open = reinterpret_cast<Open>(dlsym(x11, "XOpenDisplay"));
+    const auto close = reinterpret_cast<Close>(dlsym(x11, "XCloseDisplay"));
+    const auto sync = reinterpret_cast<Sync>(dlsym(x11, "XSync"));
+    const auto motion = reinterpret_cast<Motion>(dlsym(xtest, "XTestFakeMotionEvent"));
+    const auto button = reinterpret_cast<Button>(dlsym(xtest, "XTestFakeButtonEvent"));
+    if (!open || !close || !sync || !motion || !button) return false;
+    void* display = open(nullptr);
+    if (!display) return false;
+    motion(display, -1, at.x(), at.y(), 0);
+    button(display, 1, 1, 0);
+    button(display, 1, 0, 0);
+    sync(display, 0);
+    close(display);
+    return true;
+}
+
+// Events handled for a while: the window manager restacks in its own time.
+void settle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    } while (clock.elapsed() < ms);
+}
+
+// What came up when Continue was pressed: the text of each box, in order, and
+// of the last one (not a question) its owner and the share of its pixels the
+// screen showed after a click on the dialog beside it (-1: not looked at).
+struct RefusalSeen {
+    QStringList texts;
+    QWidget* owner = nullptr;
+    double shownAfterClick = -1;
+};
+
+// Presses the button; questions are answered Yes, the box after them gets a
+// click on the dialog beside it once settled, and is then accepted.
+RefusalSeen pressAndClickBesideTheBox(QWidget* dialog, QPushButton* button, const QString& shot) {
+    RefusalSeen seen;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&, polls = 0]() mutable {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || ++polls < 15) return;
+        polls = 0;
+        seen.texts << box->text();
+        if (box->standardButtons() & QMessageBox::Yes) {
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        poll.stop();
+        seen.owner = box->parentWidget();
+        // A point of the dialog beside the box, in the server's pixels.
+        const QRect covered = box->frameGeometry();
+        QPoint at = dialog->frameGeometry().topLeft() + QPoint(12, 12);
+        for (int y = at.y(); y < dialog->frameGeometry().bottom() && covered.contains(at); y += 10) at.setY(y);
+        if (!covered.contains(at) && clickOnTheServer(at * dialog->devicePixelRatio())) {
+            settle(600);
+            seen.shownAfterClick = shareShown(box);
+        }
+        if (const QString folder = qEnvironmentVariable("KAVRO_FRONT_SHOT_DIR"); !folder.isEmpty()) {
+            EXPECT_TRUE(box->screen()->grabWindow(0).save(folder + QLatin1Char('/') + shot, "PNG"));
+        }
+        box->accept();
+    });
+    poll.start();
+    button->click();
+    poll.stop();
+    return seen;
+}
+
+// A refusal of Stratified Resampling's Continue stays in front of the dialog
+// when the user clicks on the dialog while the box is up (the window manager
+// raises what is clicked): a refusal of the typed box, which comes before the
+// question about the syntaxon order, and a refusal that comes once the
+// question is answered, when the window system has not yet handed the
+// activation back. With KAVRO_FRONT_SHOT_DIR naming a folder, a picture of
+// the screen after each click is saved there.
+TEST_F(BoxInFront, StratifiedResamplingsRefusalStaysInFrontAfterAClickOnItsDialog) {
+    scripted.fileAnswers.push_back(exampleTable(dir.path().toStdString()));
+    form.action(QStringLiteral("file(0)"))->trigger();
+    ASSERT_GT(state.table.releveCount, 0);
+    QtPlatform qt;
+    qt.setDialogParent(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    struct Case {
+        const char* keep;
+        QStringList starts;  // how the boxes' texts start, in order
+        const char* shot;
+    };
+    const Case cases[] = {
+        {"abc", {QStringLiteral("No. of relev\u00e9s/pars.: \"abc\" is not accepted.")}, "resampling-refusal.png"},
+        // The example's header data have no YEAR field.
+        {"1",
+         {QStringLiteral(" Is your file sorted by Syntaxon codes"),
+          QStringLiteral("Header data are without necessary information!")},
+         "resampling-refusal-after-question.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keep);
+        ASSERT_TRUE(openDialog("StratifiedResamplingDialog", &form, state, qt.platform(), form.runner()));
+        auto* dialog = window<QDialog>("StratifiedResamplingDialog");
+        ASSERT_NE(dialog, nullptr);
+        makeActive(dialog);
+        auto* keep = dialog->findChild<QLineEdit*>(QStringLiteral("keepBox"));
+        ASSERT_NE(keep, nullptr);
+        keep->setText(QString::fromLatin1(c.keep));
+        QPushButton* go = buttonCaptioned(dialog, QStringLiteral("&Continue >>>"));
+        ASSERT_NE(go, nullptr);
+
+        const RefusalSeen seen = pressAndClickBesideTheBox(dialog, go, QString::fromLatin1(c.shot));
+        ASSERT_EQ(seen.texts.size(), c.starts.size()) << seen.texts.join(QStringLiteral(" / ")).toStdString();
+        for (qsizetype k = 0; k < c.starts.size(); ++k)
+            EXPECT_TRUE(seen.texts[k].startsWith(c.starts[k])) << seen.texts[k].toStdString();
+        EXPECT_EQ(seen.owner, dialog);
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            EXPECT_GT(seen.shownAfterClick, 0.97) << "the box was buried by a click on its dialog";
+        }
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->close();
+        QApplication::processEvents();
+    }
 }
 
 // Answers the box that is up with its default button; true when there was one.

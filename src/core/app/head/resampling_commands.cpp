@@ -51,23 +51,27 @@ GuiRequest openStratifiedResampling(AppState& state) {
     return GuiRequest{.dialog = "StratifiedResamplingDialog"};
 }
 
+NumberField resamplingKeepField() {
+    return NumberField("No. of relev\xE9s/pars.", 0, std::numeric_limits<std::int32_t>::max());
+}
+
 bool runStratifiedResampling(AppState& state, Platform& platform, const ResamplingParams& params) {
-    if (params.criteria.withinGroups &&
-        platform.ui.messageBox(" Is your file sorted by Syntaxon codes and \r\n are different Syntaxon codes "
-                               "restricted by separators?",
-                               MsgButtons::YesNo, MsgIcon::Question, "Program Info") != MsgResult::Yes)
-        return false;
+    // What the dialog holds is checked first, so that a refusal does not follow a question already answered.
     const auto latitude = gridSpacingSeconds(params.latitudeMinutes);
     const auto longitude = gridSpacingSeconds(params.longitudeMinutes);
     if (spacingsRefused(platform, latitude, longitude)) return false;
-    const std::optional<double> keep =
-        acceptNumber(platform.ui, params.keep, NumberField("No. of relev\xE9s/pars.", 0));
+    const std::optional<double> keep = acceptNumber(platform.ui, params.keep, resamplingKeepField());
     if (!keep) return false;
     const auto entries = releveSelectorEntries();
     if (params.colourIndex < 0 || static_cast<std::size_t>(params.colourIndex) >= entries.size()) {
         tell(platform, "Please choose a colour from the list.");
         return false;
     }
+    if (params.criteria.withinGroups &&
+        platform.ui.messageBox(" Is your file sorted by Syntaxon codes and \r\n are different Syntaxon codes "
+                               "restricted by separators?",
+                               MsgButtons::YesNo, MsgIcon::Question, "Program Info") != MsgResult::Yes)
+        return false;
     if (const auto missing = missingResamplingField(state.headerFieldTable, params.criteria)) {
         tell(platform, "Header data are without necessary information!\r\n The field: " + *missing + " is missing!");
         return false;
@@ -77,8 +81,8 @@ bool runStratifiedResampling(AppState& state, Platform& platform, const Resampli
 
     ResamplingOptions options;
     options.criteria = params.criteria;
-    options.keep = static_cast<std::int32_t>(
-        std::min(roundHalfEven(*keep), static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+    // Halves go to the even neighbour; the field's top, a whole number, stays in range.
+    options.keep = static_cast<std::int32_t>(roundHalfEven(*keep));
     options.latitudeSeconds = *latitude;
     options.longitudeSeconds = *longitude;
     options.cut = {state.selectors.separatorHierarchy, state.currentSeparatorLevel()};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/app/command.h"
+#include "core/platform/number_entry.h"
 #include "core/header/stratified_resampling.h"
 
 namespace kavro {
@@ -25,7 +26,12 @@ struct ResamplingParams {
 // The menu item: with relevés, the backup and the dialog; else nothing.
 GuiRequest openStratifiedResampling(AppState& state);
 
-// Continue: every input is checked before any colour changes. True when
+// "No. of  relevés/pars.": any number from 0 to the largest count kept,
+// taken to the nearest whole number (halves to the even one).
+NumberField resamplingKeepField();
+
+// Continue: every typed input is checked before the question about the
+// syntaxon order, and every input before any colour changes. True when
 // the relevés were resampled.
 bool runStratifiedResampling(AppState& state, Platform& platform, const ResamplingParams& params);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/app/app_state.h"
+#include "core/app/shell/palette.h"
 #include "core/platform/number_entry.h"
 #include "core/platform/progress.h"
 #include "core/synoptic/groups.h"
@@ -38,12 +39,12 @@ std::vector<std::string> betaListHeadings(BetaSavedData saved) {
     return {"Inertia", "Euclidean", "Whittaker", "Jaccard", "Sorensen", "Harrison", "Williams"};
 }
 
-NumberField betaIterationsField() { return NumberField("No of iterations", 1, 1000); }
+NumberField betaIterationsField() { return NumberField("No of iterations", 1, 1000).wholeOnly(); }
 
 std::optional<std::int32_t> betaIterationCount(const std::string& text) {
     const std::optional<double> v = numberInField(text, betaIterationsField());
     if (!v) return std::nullopt;
-    return static_cast<std::int32_t>(std::floor(*v));
+    return static_cast<std::int32_t>(*v);
 }
 
 bool checkBetaIterations(Platform& platform, const std::string& text) {
@@ -70,6 +71,15 @@ std::string tooManyRelevesText(const BetaDiversityParams& params, std::int32_t c
     return text + "Choose Bootstrap, or a selection of at least " + std::to_string(kBetaLeastReleves) + " relev\xE9s.";
 }
 
+// The group or colour the user chose, by its number or name.
+std::string emptySelectionText(const BetaDiversityParams& params) {
+    const std::string selection = params.mode == BetaSelectionMode::Colour
+                                      ? "The chosen colour, " + releveColourName(params.colour) + ","
+                                      : "The chosen group, " + std::to_string(params.group) + ",";
+    return selection + " holds no relev\xE9: there is nothing to draw a sample from.\rChoose a " +
+           (params.mode == BetaSelectionMode::Colour ? "colour" : "group") + " with relev\xE9s.";
+}
+
 }  // namespace
 
 BetaDiversityOutcome calculateBetaDiversity(const AppState& state, Platform& platform,
@@ -82,15 +92,6 @@ BetaDiversityOutcome calculateBetaDiversity(const AppState& state, Platform& pla
         out.status = Status::Refused;
         return out;
     }
-    const std::int32_t chosen = params.releves;
-    if (chosen < kBetaLeastReleves) {
-        platform.ui.messageBox("Set No. of relev\xE9s to at least " + std::to_string(kBetaLeastReleves) +
-                                   ": the measures compare the relev\xE9s of a sample in pairs.",
-                               MsgButtons::Ok, MsgIcon::Exclamation, "Program Info");
-        out.status = Status::TooFewReleves;
-        return out;
-    }
-    out.labels.fill("0.0000");
     const Table& t = state.table;
 
     // The columns the draws pick from, in display order.
@@ -104,12 +105,24 @@ BetaDiversityOutcome calculateBetaDiversity(const AppState& state, Platform& pla
             if (t.releveColours[c].index == params.colour) selection.push_back(c);
     }
     const auto s = static_cast<std::int32_t>(selection.size());
-    if (s == 0) return out;
+    // Told before the sample size: with nothing to draw from, the size the dialog shows means nothing.
+    if (s == 0) {
+        platform.ui.messageBox(emptySelectionText(params), MsgButtons::Ok, MsgIcon::Exclamation, "Program Info");
+        out.status = Status::EmptySelection;
+        return out;
+    }
+    const std::int32_t chosen = params.releves;
+    if (chosen < kBetaLeastReleves) {
+        platform.ui.messageBox("Set No. of relev\xE9s to at least " + std::to_string(kBetaLeastReleves) +
+                                   ": the measures compare the relev\xE9s of a sample in pairs.",
+                               MsgButtons::Ok, MsgIcon::Exclamation, "Program Info");
+        out.status = Status::TooFewReleves;
+        return out;
+    }
     if (params.sampling == BetaSampling::RandomSelection && s < chosen) {
         platform.ui.messageBox(tooManyRelevesText(params, chosen, s), MsgButtons::Ok, MsgIcon::Exclamation,
                                "Program Info");
         out.status = Status::TooManyReleves;
-        out.labels = {};
         return out;
     }
 

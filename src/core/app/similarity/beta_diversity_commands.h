@@ -48,14 +48,14 @@ inline constexpr std::int32_t kBetaLeastReleves = 2;
 
 struct BetaDiversityOutcome {
     enum class Status {
-        Cleared,        // nothing to draw: labels "0.0000", list empty, clipboard untouched
         Measured,
         Cancelled,      // labels, list and clipboard as they were
         Refused,        // the iterations box holds no count of 1..1000 (message shown)
         TooFewReleves,  // fewer relevés per sample than kBetaLeastReleves (message shown); all as it was
         TooManyReleves,  // random selection of more relevés than the selection holds (message shown); all as it was
+        EmptySelection,  // the chosen group or colour holds no relevé (message shown); all as it was
     };
-    Status status = Status::Cleared;
+    Status status = Status::Cancelled;
     std::array<std::string, kBetaResults> labels;
     std::vector<std::vector<std::string>> list;  // rows of cells under the headings
     std::vector<std::string> headings;           // empty when the list is left empty
@@ -69,10 +69,9 @@ std::int32_t betaGroupSize(const std::vector<std::int32_t>& numbers, std::int32_
 // Relevés whose colour index is the one given.
 std::int32_t betaColourCount(const AppState& state, std::int32_t colour);
 
-// The iterations box: a number from 1 to 1000.
+// The iterations box: a whole number from 1 to 1000.
 NumberField betaIterationsField();
-// The iteration count the box's text gives: the whole part of its number,
-// when betaIterationsField takes it.
+// The iteration count the box's text gives, when betaIterationsField takes it.
 std::optional<std::int32_t> betaIterationCount(const std::string& text);
 // The check when the box loses focus: a text betaIterationsField refuses
 // shows its message; false then, and the dialog puts "100" into the box.
@@ -80,8 +79,8 @@ bool checkBetaIterations(Platform& platform, const std::string& text);
 
 // Calculate: seeds the generator with the whole seconds since midnight mod
 // 1000, draws and measures every iteration under a progress box with Cancel.
-// Random selection of more relevés than the group or colour holds is
-// refused, naming the most it takes.
+// A group or colour without relevés is refused naming it, and random
+// selection of more relevés than it holds naming the most it takes.
 BetaDiversityOutcome calculateBetaDiversity(const AppState& state, Platform& platform,
                                             const BetaDiversityParams& params);
 

@@ -262,7 +262,7 @@ BetaDiversityParams BetaDiversityDialog::params() const {
     p.mode = colourOption_->isChecked() ? BetaSelectionMode::Colour : BetaSelectionMode::Group;
     p.group = groupBar_->value();
     p.colour = colourList_->currentIndex();
-    p.releves = maximumLabel_->text().toInt() == 0 ? 0 : relevesBar_->value();
+    p.releves = relevesBar_->value();
     p.iterations = iterationsBox_->text().toStdString();
     p.sampling = method_->checkedId() == 1 ? BetaSampling::Bootstrap : BetaSampling::RandomSelection;
     p.transformation = static_cast<BetaTransformation>(transformation_->checkedId());
@@ -281,9 +281,7 @@ void BetaDiversityDialog::calculate() {
         iterationsBox_->setText(QStringLiteral("100"));
         return;
     }
-    if (outcome.status == Status::Cancelled || outcome.status == Status::TooFewReleves ||
-        outcome.status == Status::TooManyReleves)
-        return;
+    if (outcome.status != Status::Measured) return;
     list_->clear();
     if (!outcome.headings.empty()) setListColumns(outcome.headings);
     for (const std::vector<std::string>& row : outcome.list) {

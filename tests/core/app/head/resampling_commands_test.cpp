@@ -149,7 +149,7 @@ TEST_F(Resampling, HowManyAreKept) {
     struct Case {
         const char* keep;
         const char* coloured;
-    } cases[] = {{"1", "11110"}, {"2", "11100"}, {"2.5", "11100"}, {"3.5", "10000"}, {"0", "11111"}, {"9", "00000"}};
+    } cases[] = {{"1", "11110"}, {"2", "11100"}, {"2.5", "11100"}, {"3.5", "10000"}, {"0", "11111"}, {"9", "00000"}, {"2147483647", "00000"}};
     for (const auto& c : cases) {
         load(five);
         params.keep = c.keep;
@@ -172,6 +172,8 @@ TEST_F(Resampling, EqualKeysAreChosenAtRandom) {
     EXPECT_LT(firstKept, 140);
 }
 
+// The dialog's inputs are refused before the question about the syntaxon
+// order is asked (it would be answered for nothing), and before any colour changes.
 TEST_F(Resampling, EveryInputIsCheckedBeforeAnyColourChanges) {
     struct Case {
         const char* what;
@@ -180,16 +182,25 @@ TEST_F(Resampling, EveryInputIsCheckedBeforeAnyColourChanges) {
     } cases[] = {
         {"spacing", [](ResamplingParams& p) { p.latitudeMinutes = "0"; }, "The grid spacing must be a number above 0."},
         {"count", [](ResamplingParams& p) { p.keep = "many"; },
-         "No. of relev\xE9s/pars.: \"many\" is not accepted.\rType a number of at least 0."},
+         "No. of relev\xE9s/pars.: \"many\" is not accepted.\rType a number from 0 to 2147483647."},
         {"negative", [](ResamplingParams& p) { p.keep = "-1"; },
-         "No. of relev\xE9s/pars.: \"-1\" is not accepted.\rType a number of at least 0."},
+         "No. of relev\xE9s/pars.: \"-1\" is not accepted.\rType a number from 0 to 2147483647."},
+        // Counts past the largest one kept are refused, not cut down to it.
+        {"past the top", [](ResamplingParams& p) { p.keep = "2147483648"; },
+         "No. of relev\xE9s/pars.: \"2147483648\" is not accepted.\rType a number from 0 to 2147483647."},
+        {"far past the top", [](ResamplingParams& p) { p.keep = "1e12"; },
+         "No. of relev\xE9s/pars.: \"1e12\" is not accepted.\rType a number from 0 to 2147483647."},
         {"colour", [](ResamplingParams& p) { p.colourIndex = -1; }, "Please choose a colour from the list."},
     };
     for (const auto& c : cases) {
         load({Rec{}, Rec{}});
+        ASSERT_TRUE(params.criteria.withinGroups);
         c.change(params);
+        takeMessages();
         EXPECT_FALSE(runStratifiedResampling(state, ui, params)) << c.what;
-        EXPECT_EQ(ui.messages.back().text, c.message) << c.what;
+        const std::vector<ShownMessage> shown = takeMessages();
+        ASSERT_EQ(shown.size(), 1U) << c.what;  // the refusal alone, no question before it
+        EXPECT_EQ(shown[0].text, c.message) << c.what;
         EXPECT_EQ(state.table.releveColours[1], (ColourEntry{255, 1})) << c.what;
     }
     load({Rec{}, Rec{}});

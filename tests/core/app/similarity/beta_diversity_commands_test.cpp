@@ -66,11 +66,11 @@ TEST(BetaDiversityDialog, GroupsFollowTheHierarchyAndOpenNoEmptyLastGroup) {
 TEST(BetaDiversityDialog, WholeGroupByRandomSelectionGivesItsMeasuresEveryIteration) {
     BetaFixture f;
     f.platform.clipboard = "before\n";
-    const BetaDiversityOutcome r = f.run({.group = 1, .releves = 5, .iterations = "2.5",
+    const BetaDiversityOutcome r = f.run({.group = 1, .releves = 5, .iterations = "2",
                                           .transformation = BetaTransformation::SquareRoot});
     ASSERT_EQ(r.status, Status::Measured);
     EXPECT_EQ(r.labels, f.labelsOf({1, 2, 3, 4, 5}, BetaTransformation::SquareRoot));
-    ASSERT_EQ(r.list.size(), 2U);  // "2.5" runs two iterations
+    ASSERT_EQ(r.list.size(), 2U);
     EXPECT_EQ(r.list[0], r.list[1]);
     EXPECT_EQ(f.platform.clipboard, "before\n" + r.labels[2] + "\n");
 
@@ -134,17 +134,33 @@ TEST(BetaDiversityDialog, JaccardPairsWithOneIteration) {
     EXPECT_EQ(more.list.size(), 3U);
 }
 
-TEST(BetaDiversityDialog, NothingToDrawClearsTheResultsOnly) {
-    const std::vector<BetaDiversityParams> cases = {
-        {.group = 3, .releves = 2},
-        {.mode = BetaSelectionMode::Colour, .colour = 5, .releves = 2},
+// A group or colour without relevés is refused naming it, before the sample
+// size the dialog still shows from an earlier choice; nothing changes.
+TEST(BetaDiversityDialog, AnEmptyGroupOrColourIsRefusedNamingIt) {
+    struct Case {
+        BetaDiversityParams params;
+        const char* message;
     };
-    for (const BetaDiversityParams& p : cases) {
+    const Case cases[] = {
+        {{.group = 3, .releves = 2},
+         "The chosen group, 3, holds no relev\xE9: there is nothing to draw a sample from.\rChoose a group with "
+         "relev\xE9s."},
+        {{.mode = BetaSelectionMode::Colour, .colour = 5, .releves = 11},
+         "The chosen colour, yellow, holds no relev\xE9: there is nothing to draw a sample from.\rChoose a colour "
+         "with relev\xE9s."},
+        {{.mode = BetaSelectionMode::Colour, .colour = 5, .releves = 0, .sampling = BetaSampling::Bootstrap},
+         "The chosen colour, yellow, holds no relev\xE9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
         BetaFixture f;
         f.platform.clipboard = "kept";
-        const BetaDiversityOutcome r = f.run(p);
-        EXPECT_EQ(r.status, Status::Cleared);
-        for (const std::string& label : r.labels) EXPECT_EQ(label, "0.0000");
+        const BetaDiversityOutcome r = f.run(c.params);
+        EXPECT_EQ(r.status, Status::EmptySelection);
+        ASSERT_EQ(f.platform.messages.size(), 1U);
+        EXPECT_EQ(f.platform.messages[0].text.rfind(c.message, 0), 0U) << f.platform.messages[0].text;
+        EXPECT_EQ(f.platform.messages[0].title, "Program Info");
+        for (const std::string& label : r.labels) EXPECT_EQ(label, "");
         EXPECT_TRUE(r.list.empty());
         EXPECT_EQ(f.platform.clipboard, "kept");
     }
@@ -212,7 +228,7 @@ TEST(BetaDiversityDialog, RandomSelectionOfMoreRelevesThanTheSelectionHoldsIsRef
 }
 
 TEST(BetaDiversityDialog, IterationsOutsideTheIntervalAreRefused) {
-    for (const char* text : {"0", "1001", "word", "", "7 times"}) {
+    for (const char* text : {"0", "1001", "word", "", "7 times", "2.5", "0.5", "1000.5"}) {
         BetaFixture f;
         EXPECT_EQ(f.run({.group = 1, .releves = 5, .iterations = text}).status, Status::Refused) << text;
         ASSERT_EQ(f.platform.messages.size(), 1U);
@@ -221,7 +237,7 @@ TEST(BetaDiversityDialog, IterationsOutsideTheIntervalAreRefused) {
         EXPECT_EQ(f.platform.messages[0].icon, MsgIcon::Critical);
     }
     EXPECT_EQ(numberRefusal("word", betaIterationsField()),
-              "No of iterations: \"word\" is not accepted.\rType a number from 1 to 1000.");
+              "No of iterations: \"word\" is not accepted.\rType a whole number from 1 to 1000.");
     EXPECT_EQ(betaIterationCount("1000"), 1000);
     EXPECT_EQ(betaIterationCount(" 7 "), 7);
 }

@@ -1,6 +1,6 @@
 // The beta-diversity dialog on the example table, opened from its menu item:
-// the iterations check, a run of two iterations ("2.5") and the Whittaker
-// line it leaves on the clipboard. With KAVRO_BETA_SCREENSHOTS set to a
+// the iterations check, a run of two iterations and the Whittaker line it
+// leaves on the clipboard, and a colour without relevés. With KAVRO_BETA_SCREENSHOTS set to a
 // folder the dialog is saved there as beta-diversity.png.
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "core/app/app_state.h"
+#include "core/app/shell/palette.h"
 #include "gui/dialogs/similarity/beta_diversity_dialog.h"
 #include "gui/main_window.h"
 #include "gui/main_window_fixture.h"
@@ -48,11 +49,17 @@ TEST(BetaDiversityDialogWindow, RunsFromTheMenuOnTheExampleTable) {
     dialog->iterationsBox()->setText(QStringLiteral("0"));
     dialog->checkIterations();
     ASSERT_FALSE(scripted.messages.empty());
-    EXPECT_EQ(scripted.messages.back().text, "No of iterations: \"0\" is not accepted.\rType a number from 1 to 1000.");
+    EXPECT_EQ(scripted.messages.back().text, "No of iterations: \"0\" is not accepted.\rType a whole number from 1 to 1000.");
     EXPECT_EQ(dialog->iterationsBox()->text(), QStringLiteral("100"));
     EXPECT_FALSE(dialog->pairsOption()->isEnabled());
 
+    // A count with a fraction is refused as a count out of range is.
     dialog->iterationsBox()->setText(QStringLiteral("2.5"));
+    dialog->checkIterations();
+    EXPECT_EQ(scripted.messages.back().text,
+              "No of iterations: \"2.5\" is not accepted.\rType a whole number from 1 to 1000.");
+    EXPECT_EQ(dialog->iterationsBox()->text(), QStringLiteral("100"));
+    dialog->iterationsBox()->setText(QStringLiteral("2"));
     dialog->checkIterations();
     // The first group of at least two relevés.
     for (int g = 1; g <= dialog->groupBar()->maximum() && dialog->maximumLabel()->text().toInt() < 2; ++g)
@@ -89,6 +96,24 @@ TEST(BetaDiversityDialogWindow, RunsFromTheMenuOnTheExampleTable) {
     dialog->chooseColourMode();
     EXPECT_TRUE(dialog->colourList()->isVisible());
     EXPECT_FALSE(dialog->groupBar()->isVisible());
+
+    // A colour no relevé has: the refusal names it, whatever the size still shown, and the results stay.
+    int empty = 1;
+    while (empty < 8 && betaColourCount(state, empty) > 0) ++empty;
+    ASSERT_LT(empty, 8);
+    dialog->colourList()->setCurrentIndex(empty);
+    dialog->colourOption()->click();
+    EXPECT_EQ(dialog->maximumLabel()->text(), QStringLiteral("0"));
+    EXPECT_EQ(dialog->chosenLabel()->text(), QString::number(largest));
+    const std::size_t before = scripted.messages.size();
+    dialog->calculate();
+    ASSERT_EQ(scripted.messages.size(), before + 1);
+    EXPECT_EQ(scripted.messages.back().text.rfind("The chosen colour, " + releveColourName(empty) + ", holds no relev\xE9", 0),
+              0U)
+        << scripted.messages.back().text;
+    EXPECT_EQ(dialog->resultLabel(2)->text().toStdString(), whittaker);
+    EXPECT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(scripted.clipboard, "before\n" + whittaker + "\n");
     dialog->chooseGroupMode();
 
     const QByteArray target = qgetenv("KAVRO_BETA_SCREENSHOTS");
