@@ -148,9 +148,16 @@ bool editSynopticLimit(OptionsView& view, LimitKind kind, bool higher, const std
     return true;
 }
 
+NumberField standardGroupSizeField(int mode) {
+    return NumberField(mode == 1 ? "Only the size of target group Np / N is fixed to" : "The size of target group is", 0, 100)
+        .aboveLow()
+        .belowHigh();
+}
+
 bool editStandardGroupSize(OptionsView& view, const std::string& text) {
-    if (!inGroupSizeRange(settingNumber(text))) return false;
-    view.standardGroupSize = text;
+    const std::optional<double> p = numberInField(text, standardGroupSizeField(view.standardisationMode));
+    if (!p) return false;
+    view.standardGroupSize = shortest(*p);
     return true;
 }
 

@@ -77,7 +77,12 @@ bool editSynopticLimit(OptionsView& view, LimitKind kind, bool higher, const std
 // What a limit box takes: a number from 0 to 100.
 NumberField synopticLimitField(LimitKind kind);
 
-// A standard group size typed: taken only when 0 < p < 100.
+// The standard group size box as the mode shown captions it (1: option B's
+// "... Np / N is fixed to", 2: C's "... and the size of target group is"):
+// a number more than 0 and less than 100.
+NumberField standardGroupSizeField(int mode);
+// A standard group size typed: taken only when the whole text is a number
+// more than 0 and less than 100; false leaves the view as it was.
 bool editStandardGroupSize(OptionsView& view, const std::string& text);
 
 // The group-size test: the percentage that mode C proposes from the group

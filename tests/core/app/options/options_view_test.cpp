@@ -144,14 +144,26 @@ TEST(OptionsView, MeasureListRefusesTheDivider) {
     EXPECT_EQ(view.allButLastGroup, 0);
 }
 
+// The whole text must be a number strictly between 0 and 100: "30abc" is
+// not 30, and nothing refused reaches the view.
 TEST(OptionsView, StandardGroupSizeOnlyStrictlyBetween0And100) {
     OptionsView view;
-    for (const char* refused : {"0", "100", "abc", "-3"}) EXPECT_FALSE(editStandardGroupSize(view, refused)) << refused;
+    for (const char* refused : {"0", "100", "abc", "-3", "-1", "30abc", "nan", "inf", "1e308", "", "30 %"})
+        EXPECT_FALSE(editStandardGroupSize(view, refused)) << refused;
     EXPECT_EQ(view.standardGroupSize, "50");
-    EXPECT_TRUE(editStandardGroupSize(view, "57"));
+    EXPECT_TRUE(editStandardGroupSize(view, " 57 "));
+    EXPECT_EQ(view.standardGroupSize, "57");
+    EXPECT_TRUE(editStandardGroupSize(view, "0.01"));
+    EXPECT_TRUE(editStandardGroupSize(view, "99.5"));
     AppState state;
     applyOptionsView(state, view);
-    EXPECT_EQ(settingText(state, Setting::standardGroupSize), "57");
+    EXPECT_EQ(settingText(state, Setting::standardGroupSize), "99.5");
+    // Each mode's box is named by its caption.
+    EXPECT_EQ(numberRefusal("30abc", standardGroupSizeField(1)),
+              "Only the size of target group Np / N is fixed to: \"30abc\" is not accepted.\r"
+              "Type a number more than 0 and less than 100.");
+    EXPECT_EQ(numberRefusal("abc", standardGroupSizeField(2)),
+              "The size of target group is: \"abc\" is not accepted.\rType a number more than 0 and less than 100.");
 }
 
 struct SizeCase {

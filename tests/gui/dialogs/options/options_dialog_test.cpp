@@ -189,6 +189,48 @@ TEST_F(OptionsDialogTest, StandardisationModesShowTheirIllustrationAndProposeThe
     EXPECT_EQ(state.table.releveGroupNumbers[10], 3);
 }
 
+// The group-size box refuses what is no size in its range, naming the box
+// by the caption of the mode shown, when it is left and when OK (or Return)
+// closes the dialog while it still has the focus; nothing refused is stored.
+TEST_F(OptionsDialogTest, TheGroupSizeBoxRefusesWhatIsNoSizeNamingItself) {
+    setSettingText(state, Setting::standardGroupSize, "40");
+    state.standardisationMode = 1;
+    options->openOnTab(0, false);
+    QLineEdit* box = options->groupSizeBox();
+    ASSERT_FALSE(box->isHidden());
+    box->setText(QStringLiteral("30abc"));
+    leave(box);
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].text, numberRefusal("30abc", NumberField("Only the size of target group Np / N is fixed to", 0, 100)
+                                                                    .aboveLow()
+                                                                    .belowHigh()));
+    EXPECT_EQ(box->text(), QStringLiteral("40"));
+    for (const char* typed : {"abc", "nan", "-1", "1e308", ""}) {
+        scripted.messages.clear();
+        box->setText(QString::fromLatin1(typed));
+        options->ok();  // the box not left first
+        ASSERT_EQ(scripted.messages.size(), 1u) << typed;
+        EXPECT_EQ(scripted.messages[0].text, numberRefusal(typed, standardGroupSizeField(1)));
+        EXPECT_TRUE(options->isVisible()) << typed;
+        EXPECT_EQ(box->text(), QStringLiteral("40"));
+        EXPECT_EQ(settingText(state, Setting::standardGroupSize), "40");
+    }
+    // In mode C the box is named by C's caption.
+    options->standardisationOption(2)->click();
+    options->targetSizeBox()->click();
+    scripted.messages.clear();
+    box->setText(QStringLiteral("100"));
+    leave(box);
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].text.substr(0, 29), "The size of target group is: ");
+    box->setText(QStringLiteral("30"));
+    scripted.messages.clear();
+    options->ok();
+    EXPECT_TRUE(scripted.messages.empty());
+    EXPECT_FALSE(options->isVisible());
+    EXPECT_EQ(settingText(state, Setting::standardGroupSize), "30");
+}
+
 TEST_F(OptionsDialogTest, APreviewChoosesItsLayout) {
     options->openOnTab(1, false);
     QApplication::processEvents();
