@@ -8,6 +8,7 @@
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
 #include "core/app/synoptic/synoptic_options.h"
+#include "core/stats/thresholds.h"
 #include "core/synoptic/groups.h"
 
 namespace kavro {
@@ -130,6 +131,8 @@ bool chooseFidelityMeasure(OptionsView& view, int index, std::span<const std::in
 
 NumberField synopticLimitField(LimitKind kind) {
     static const char* const names[] = {"Fidelity threshold", "Frequency threshold", "Cover threshold"};
+    // Lines 20 and 41 are the constancy columns' and the export's fidelity thresholds too.
+    if (kind == LimitKind::Fidelity) return fidelityThresholdField(names[0]);
     return NumberField(names[static_cast<int>(kind)], 0, 100);
 }
 

@@ -68,12 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Cover: the other box follows the edited one.
         LimitCase{LimitKind::Cover, "30", "40", true, "10", true, "10", "10"},
         LimitCase{LimitKind::Cover, "30", "40", false, "50", true, "50", "50"},
-        // Bounds: 0 and 100 taken, outside refused; letters or an empty box are
-        // refused rather than read as 0 (which would highlight every value).
-        LimitCase{LimitKind::Fidelity, "30", "40", true, "150", false, "30", "40"},
-        LimitCase{LimitKind::Fidelity, "30", "40", false, "-1", false, "30", "40"},
-        LimitCase{LimitKind::Fidelity, "30", "40", true, "100", true, "30", "100"},
-        LimitCase{LimitKind::Fidelity, "30", "40", false, "0", true, "0", "40"},
+        // Bounds of a percentage: 0 and 100 taken, outside refused; a fidelity
+        // value goes below 0 and above 100, and so may its threshold. Letters
+        // or an empty box are refused rather than read as 0 (which would
+        // highlight every value).
+        LimitCase{LimitKind::Frequency, "30", "40", true, "150", false, "30", "40"},
+        LimitCase{LimitKind::Cover, "30", "40", false, "-1", false, "30", "40"},
+        LimitCase{LimitKind::Frequency, "30", "40", true, "100", true, "30", "100"},
+        LimitCase{LimitKind::Cover, "30", "40", false, "0", true, "0", "40"},
+        LimitCase{LimitKind::Fidelity, "30", "40", true, "150", true, "30", "150"},
+        LimitCase{LimitKind::Fidelity, "30", "40", false, "-5", true, "-5", "40"},
+        LimitCase{LimitKind::Fidelity, "30", "40", true, "1e999", false, "30", "40"},
         LimitCase{LimitKind::Fidelity, "30", "40", false, "abc", false, "30", "40"},
         LimitCase{LimitKind::Frequency, "30", "40", false, "25x", false, "30", "40"},
         LimitCase{LimitKind::Fidelity, "30", "40", true, "", false, "30", "40"},

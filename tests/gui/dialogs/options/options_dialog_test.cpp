@@ -96,17 +96,22 @@ TEST_F(OptionsDialogTest, EditsReachTheSettingsOnlyAtOk) {
     leave(higher);
     EXPECT_EQ(higher->text(), QStringLiteral("30"));
     QLineEdit* lower = options->limitBox(LimitKind::Fidelity, false);
-    lower->setText(QStringLiteral("150"));
+    lower->setText(QStringLiteral("1e999"));
     leave(lower);
-    EXPECT_EQ(lower->text(), QStringLiteral("150"));  // refused, shown as typed and marked
+    EXPECT_EQ(lower->text(), QStringLiteral("1e999"));  // refused, shown as typed and marked
     EXPECT_TRUE(lower->styleSheet().contains(QStringLiteral("red")));
     EXPECT_FALSE(lower->toolTip().isEmpty());
-    EXPECT_EQ(scripted.lastMessage(), "Fidelity threshold: \"150\" is not accepted.\rType a number from 0 to 100.");
+    EXPECT_EQ(scripted.lastMessage(), "Fidelity threshold: \"1e999\" is not accepted.\rType a number.");
     // Letters are refused as well, not read as 0 (which would highlight every value).
     lower->setText(QStringLiteral("abc"));
     leave(lower);
     EXPECT_TRUE(lower->styleSheet().contains(QStringLiteral("red")));
-    EXPECT_EQ(scripted.lastMessage(), "Fidelity threshold: \"abc\" is not accepted.\rType a number from 0 to 100.");
+    EXPECT_EQ(scripted.lastMessage(), "Fidelity threshold: \"abc\" is not accepted.\rType a number.");
+    // A percentage has its range.
+    QLineEdit* frequency = options->limitBox(LimitKind::Frequency, false);
+    frequency->setText(QStringLiteral("150"));
+    leave(frequency);
+    EXPECT_EQ(scripted.lastMessage(), "Frequency threshold: \"150\" is not accepted.\rType a number from 0 to 100.");
     EXPECT_EQ(state.fidelityMeasureIndex, measure);
     EXPECT_EQ(settingText(state, Setting::fidelity2Limit), "40");
 
