@@ -35,9 +35,24 @@ double radians(double degrees) { return kPi * degrees / 180; }
 std::optional<double> packedLatitude(std::string_view text) {
     const std::string t = trim(text);
     if (t.size() != 6 && t.size() != 7) return std::nullopt;
+    if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    const auto digits = [&](std::size_t from, std::size_t count) {
+        int v = 0;
+        for (std::size_t i = from; i < from + count; ++i) v = 10 * v + (t[i] - '0');
+        return v;
+    };
     const std::size_t d = t.size() == 6 ? 2 : 3;
-    return readLeadingNumber(t.substr(0, d)) + readLeadingNumber(t.substr(d, 2)) / 60 +
-           readLeadingNumber(t.substr(d + 2, 2)) / 3600;
+    const int degrees = digits(0, d), minutes = digits(d, 2), seconds = digits(d + 2, 2);
+    if (minutes >= 60 || seconds >= 60) return std::nullopt;
+    if (degrees > 90 || (degrees == 90 && minutes + seconds > 0)) return std::nullopt;
+    return degrees + minutes / 60.0 + seconds / 3600.0;
+}
+
+std::string latitudeRefusal(std::string_view typed) {
+    const std::string t = trim(typed);
+    return std::string("Latitude: ") + (t.empty() ? std::string("nothing was typed") : "\"" + t + "\" is not accepted") +
+           ".\rType the latitude packed as DDMMSS or DDDMMSS, digits only (485020 = 48\xB0" "50'20''): degrees up to 90, "
+           "minutes and seconds below 60.";
 }
 
 Irradiation irradiation(double latitudeDegrees, double slopeDegrees, double aspectDegrees, int model) {

@@ -19,9 +19,12 @@ struct Irradiation {
     double heatLoad = 0;
 };
 
-// A packed latitude DDMMSS (6 characters) or DDDMMSS (7) in degrees; nothing
-// for any other length.
+// A packed latitude DDMMSS (6 digits) or DDDMMSS (7; blanks around allowed)
+// in degrees: minutes and seconds below 60, at most 90 degrees in all.
+// Nothing for any other text.
 std::optional<double> packedLatitude(std::string_view text);
+// The message refusing a typed latitude, naming the box and the form it takes.
+std::string latitudeRefusal(std::string_view typed);
 
 // Model 0 and 1 give ln of the values, model 2 the values themselves.
 Irradiation irradiation(double latitudeDegrees, double slopeDegrees, double aspectDegrees, int model);

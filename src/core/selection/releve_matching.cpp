@@ -19,16 +19,9 @@ bool headerValueMatches(std::string_view fieldValue, std::string_view typed, con
     return !value.empty() && value.find(trim(typed)) != std::string::npos;
 }
 
-bool shortHeaderSelected(std::string_view shortHeader, std::string_view typed, bool numerically, Comparison mode) {
-    int order = 0;
-    if (numerically) {
-        const double b = readLeadingNumber(shortHeader), a = readLeadingNumber(typed);
-        order = b < a ? -1 : (b > a ? 1 : 0);
-    } else {
-        // char_traits<char> compares bytes as unsigned character codes.
-        const int c = shortHeader.compare(typed);
-        order = c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
+namespace {
+
+bool inOrder(int order, Comparison mode) {
     switch (mode) {
         case Comparison::Less:
             return order < 0;
@@ -38,6 +31,19 @@ bool shortHeaderSelected(std::string_view shortHeader, std::string_view typed, b
             return order > 0;
     }
     return false;
+}
+
+}  // namespace
+
+bool shortHeaderSelected(std::string_view shortHeader, double typed, Comparison mode) {
+    const double b = readLeadingNumber(shortHeader);
+    return inOrder(b < typed ? -1 : (b > typed ? 1 : 0), mode);
+}
+
+bool shortHeaderSelected(std::string_view shortHeader, std::string_view typed, Comparison mode) {
+    // char_traits<char> compares bytes as unsigned character codes.
+    const int c = shortHeader.compare(typed);
+    return inOrder(c < 0 ? -1 : (c > 0 ? 1 : 0), mode);
 }
 
 }  // namespace kavro

@@ -22,8 +22,10 @@ class LikePattern;
 bool headerValueMatches(std::string_view fieldValue, std::string_view typed, const LikePattern* pattern);
 
 enum class Comparison { Less = 1, Equal = 2, Greater = 3 };
-// A short header against the typed value: numerically both read as
-// leading numbers, else as texts byte by byte (neither trimmed).
-bool shortHeaderSelected(std::string_view shortHeader, std::string_view typed, bool numerically, Comparison mode);
+// A short header against the typed number, the header read as its leading
+// number ("12 cm" is 12, a text 0).
+bool shortHeaderSelected(std::string_view shortHeader, double typed, Comparison mode);
+// A short header against the typed text, byte by byte (neither trimmed).
+bool shortHeaderSelected(std::string_view shortHeader, std::string_view typed, Comparison mode);
 
 }  // namespace kavro

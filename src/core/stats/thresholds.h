@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string>
+#include <utility>
+
+#include "core/platform/number_entry.h"
 
 namespace kavro {
 
@@ -24,5 +28,10 @@ inline bool reachesThreshold(double value, double threshold) {
 inline bool exceedsThreshold(double value, double threshold) {
     return value > threshold && !equalBeyondRounding(value, threshold);
 }
+
+// A box taking a threshold for fidelity values, named by its caption: any
+// finite number, as the values it is compared with (u-values, G, -log10 P,
+// phi x 100) go below 0 and above 100.
+inline NumberField fidelityThresholdField(std::string caption) { return NumberField(std::move(caption)); }
 
 }  // namespace kavro

@@ -122,8 +122,11 @@ struct ColumnBoxes : test::ColumnsTable {
     }
 };
 
-TEST(ConstancyThresholdBoxes, EachThresholdTakesZeroToHundred) {
-    const char* const names[] = {"Fidelity threshold", "Frequency threshold", "Cover threshold", "Minimum freq."};
+// The percentages take 0 to 100; the fidelity threshold, compared with
+// fidelity values that go below 0 and above 100, any finite number.
+TEST(ConstancyThresholdBoxes, EachThresholdTakesItsRange) {
+    const NumberField fields[] = {NumberField("Fidelity threshold"), NumberField("Frequency threshold", 0, 100),
+                                  NumberField("Cover threshold", 0, 100), NumberField("Minimum freq.", 0, 100)};
     ColumnBoxes f;
     const std::string path = f.folder.str() + "/export.rtf";
     const std::string document = "{\\rtf1\\ansi x     \\par}";
@@ -131,9 +134,10 @@ TEST(ConstancyThresholdBoxes, EachThresholdTakesZeroToHundred) {
     f.state.shell.rtfExportFile = path;
     for (std::size_t k = 0; k < 4; ++k) {
         std::vector<std::string> typed(std::begin(kNoNumbers), std::end(kNoNumbers));
-        typed.insert(typed.end(), {"-1", "101", "1e999"});
+        typed.insert(typed.end(), {"1e999", "-inf"});
+        if (k > 0) typed.insert(typed.end(), {"-1", "101"});
         for (const std::string& text : typed) {
-            SCOPED_TRACE(std::string(names[k]) + " " + text);
+            SCOPED_TRACE(fields[k].name + " " + text);
             SpeciesExportParams p;
             p.thresholds = {"10", "30", "5", "20", false, false};
             std::string* texts[] = {&p.thresholds.fidelity, &p.thresholds.frequency, &p.thresholds.cover,
@@ -144,15 +148,37 @@ TEST(ConstancyThresholdBoxes, EachThresholdTakesZeroToHundred) {
             f.platform.messages.clear();
             EXPECT_FALSE(exportSpeciesLists(f.state, f.platform, p));
             ASSERT_EQ(f.platform.messages.size(), 1u);
-            EXPECT_EQ(f.platform.messages[0].text, numberRefusal(text, NumberField(names[k], 0, 100)));
+            EXPECT_EQ(f.platform.messages[0].text, numberRefusal(text, fields[k]));
             EXPECT_EQ(readWholeFile(path).value_or(""), document);
         }
     }
-    const auto taken = constancyParams({"10", "30", "5", " 20 ", false, false}, 2);
+    const auto taken = constancyParams({"10", "0", "100", " 20 ", false, false}, 2);
     ASSERT_TRUE(taken);
-    EXPECT_EQ(taken->frequencyThreshold, 30);
+    EXPECT_EQ(taken->frequencyThreshold, 0);
+    EXPECT_EQ(taken->coverThreshold, 100);
     EXPECT_EQ(taken->minimumShare, 20);
     EXPECT_EQ(taken->column, 2);
+    // A fidelity threshold below 0 lists more species than one of 0; one above
+    // 100 is taken too, and the export names it.
+    const auto diagnostic = [&](const char* fidelity) {
+        SpeciesExportParams p;
+        p.thresholds = {fidelity, "30", "5", "20", false, false};
+        const auto column = speciesListsOf(f.state, p);
+        EXPECT_TRUE(column) << fidelity;
+        return column ? column->diagnostic.size() : 0u;
+    };
+    EXPECT_GT(diagnostic("-5"), diagnostic("0"));
+    EXPECT_EQ(diagnostic("150"), 0u);
+    for (const char* fidelity : {"-5", "150"}) {
+        SpeciesExportParams p;
+        p.thresholds = {fidelity, "30", "5", "20", false, false};
+        f.platform.messages.clear();
+        EXPECT_TRUE(exportSpeciesLists(f.state, f.platform, p)) << fidelity;
+        EXPECT_TRUE(f.platform.messages.empty()) << fidelity;
+        EXPECT_NE(readWholeFile(path).value_or("").find(std::string("diagnostic species: ") + fidelity),
+                  std::string::npos)
+            << fidelity;
+    }
 }
 
 TEST(BoldThresholdBoxes, OnlyABoldThresholdItsBoxTakesIsStoredOrDrawn) {
@@ -188,6 +214,45 @@ TEST(BoldThresholdBoxes, OnlyABoldThresholdItsBoxTakesIsStoredOrDrawn) {
               numberRefusal("abc", NumberField("Diagnostic species: threshold value (bold text style)")));
 }
 
+// The export's three bold thresholds: the diagnostic one a fidelity (any
+// finite number), the constant and dominant ones percentages from 0 to 100.
+TEST(BoldThresholdBoxes, EachBoldThresholdTakesItsRange) {
+    const char* const names[] = {"Diagnostic species: threshold value (bold text style)",
+                                 "Constant species: threshold value (bold text style)",
+                                 "Dominant species: threshold value (bold text style)"};
+    struct Case {
+        int box;
+        const char* typed;
+        std::optional<double> taken;
+    };
+    const Case cases[] = {
+        {0, "-5", -5},    {0, "150", 150},        {0, "1e999", std::nullopt},
+        {1, "-1", std::nullopt}, {1, "101", std::nullopt}, {1, "0", 0}, {1, "100%", 100},
+        {2, "-1", std::nullopt}, {2, "101", std::nullopt}, {2, "100.5", std::nullopt},
+        {2, "0", 0},      {2, "100", 100},        {2, " 55 % ", 55},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(names[c.box]) + " " + c.typed);
+        SpeciesExportParams p;
+        std::string* boxes[] = {&p.boldDiagnostic, &p.boldConstant, &p.boldDominant};
+        *boxes[c.box] = c.typed;
+        ScriptedPlatform platform;
+        const std::optional<SpeciesListOptions> o = acceptBoldThresholds(platform, p);
+        if (!c.taken) {
+            EXPECT_FALSE(o.has_value());
+            ASSERT_EQ(platform.messages.size(), 1u);
+            NumberField field(names[c.box]);
+            if (c.box > 0) field = NumberField(names[c.box], 0, 100).percentage();
+            EXPECT_EQ(platform.messages[0].text, numberRefusal(c.typed, field));
+            continue;
+        }
+        ASSERT_TRUE(o);
+        EXPECT_TRUE(platform.messages.empty());
+        const double values[] = {o->boldDiagnostic, o->boldConstant, o->boldDominant};
+        EXPECT_EQ(values[c.box], *c.taken);
+    }
+}
+
 TEST(UniquenessCutBox, ACutLevelThatIsNoNumberIsRefusedAndNothingIsCopied) {
     ColumnBoxes f;
     UniquenessParams p;
@@ -200,14 +265,17 @@ TEST(UniquenessCutBox, ACutLevelThatIsNoNumberIsRefusedAndNothingIsCopied) {
         EXPECT_EQ(computeUniqueness(f.state, f.platform, p), std::nullopt);
         ASSERT_EQ(f.platform.messages.size(), 1u);
         EXPECT_EQ(f.platform.messages[0].text, numberRefusal(text, NumberField("Fidelity cut level")));
+        EXPECT_EQ(f.platform.messages[0].text.find("from"), std::string::npos);
         EXPECT_EQ(f.platform.clipboard, "before");
     }
-    // Fidelity values fall below 0, and a cut level may too.
-    p.cutText = "-10";
-    f.platform.messages.clear();
-    ASSERT_TRUE(computeUniqueness(f.state, f.platform, p));
-    EXPECT_TRUE(f.platform.messages.empty());
-    EXPECT_NE(f.platform.clipboard.find("-10"), std::string::npos);
+    // Fidelity values fall below 0 and above 100, and a cut level may too.
+    for (const char* cut : {"-10", "150"}) {
+        p.cutText = cut;
+        f.platform.messages.clear();
+        ASSERT_TRUE(computeUniqueness(f.state, f.platform, p)) << cut;
+        EXPECT_TRUE(f.platform.messages.empty());
+        EXPECT_NE(f.platform.clipboard.find(cut), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -44,30 +44,44 @@ TEST(HeaderColour, InStrAndLikeCompareTheTrimmedValue) {
     }
 }
 
-TEST(ShortHeaderSelection, NumbersAndTextsCompareAsThePartSays) {
+TEST(ShortHeaderSelection, AHeaderComparesWithANumberByItsLeadingNumber) {
     struct Case {
         const char* header;
-        const char* typed;
-        bool numerically;
+        double typed;
         Comparison mode;
         bool selected;
     };
     const Case cases[] = {
-        {"9.5", "10", true, Comparison::Less, true},   {"0", "10", true, Comparison::Less, true},
-        {"abc", "10", true, Comparison::Less, true},   {"", "10", true, Comparison::Less, true},
-        {"10", "10", true, Comparison::Less, false},   {"25", "10", true, Comparison::Less, false},
-        {"", "0", true, Comparison::Equal, true},      {"abc", "", true, Comparison::Equal, true},
-        {"12 cm", "12", true, Comparison::Equal, true},
-        {"100", "25", false, Comparison::Less, true},  {"2", "25", false, Comparison::Less, true},
-        {"3", "25", false, Comparison::Less, false},   {"25", "25", false, Comparison::Less, false},
-        {"b", "a", false, Comparison::Greater, true},  {"ab", "a", false, Comparison::Greater, true},
-        {"B", "a", false, Comparison::Greater, false}, {"A", "a", false, Comparison::Greater, false},
-        {"abc", "Abc", false, Comparison::Equal, false},
-        {"\xC8" "ech", "Z", false, Comparison::Greater, true},  // codes above 127 sort after ASCII
+        {"9.5", 10, Comparison::Less, true},     {"0", 10, Comparison::Less, true},
+        {"abc", 10, Comparison::Less, true},     {"", 10, Comparison::Less, true},
+        {"10", 10, Comparison::Less, false},     {"25", 10, Comparison::Less, false},
+        {"", 0, Comparison::Equal, true},        {"abc", 0, Comparison::Equal, true},
+        {"12 cm", 12, Comparison::Equal, true},  {"-3", -2.5, Comparison::Less, true},
+        {"25", 10, Comparison::Greater, true},   {"abc", 0, Comparison::Greater, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(shortHeaderSelected(c.header, c.typed, c.numerically, c.mode), c.selected)
-            << c.header << " / " << c.typed << " / " << c.numerically << " / " << static_cast<int>(c.mode);
+        EXPECT_EQ(shortHeaderSelected(c.header, c.typed, c.mode), c.selected)
+            << c.header << " / " << c.typed << " / " << static_cast<int>(c.mode);
+}
+
+TEST(ShortHeaderSelection, AHeaderComparesWithATextByteByByte) {
+    struct Case {
+        const char* header;
+        const char* typed;
+        Comparison mode;
+        bool selected;
+    };
+    const Case cases[] = {
+        {"100", "25", Comparison::Less, true},  {"2", "25", Comparison::Less, true},
+        {"3", "25", Comparison::Less, false},   {"25", "25", Comparison::Less, false},
+        {"b", "a", Comparison::Greater, true},  {"ab", "a", Comparison::Greater, true},
+        {"B", "a", Comparison::Greater, false}, {"A", "a", Comparison::Greater, false},
+        {"abc", "Abc", Comparison::Equal, false}, {"abc", "", Comparison::Greater, true},
+        {"\xC8" "ech", "Z", Comparison::Greater, true},  // codes above 127 sort after ASCII
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shortHeaderSelected(c.header, std::string_view(c.typed), c.mode), c.selected)
+            << c.header << " / " << c.typed << " / " << static_cast<int>(c.mode);
 }
 
 }  // namespace

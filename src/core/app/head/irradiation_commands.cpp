@@ -10,16 +10,16 @@ namespace kavro {
 
 namespace {
 
-void latitudeRefused(Platform& platform, const std::string& extra = {}) {
+void latitudeRefused(Platform& platform, const std::string& extra) {
     platform.ui.messageBox("Latitude has incorrect format!" + extra, MsgButtons::Ok, MsgIcon::Critical, "KAVRO");
 }
 
 }  // namespace
 
 std::optional<Irradiation> testIrradiation(Platform& platform, const IrradiationTestParams& params) {
-    const auto latitude = packedLatitude(trim(params.latitude));
+    const auto latitude = packedLatitude(params.latitude);
     if (!latitude) {
-        latitudeRefused(platform);
+        platform.ui.messageBox(latitudeRefusal(params.latitude), MsgButtons::Ok, MsgIcon::Exclamation, "KAVRO");
         return std::nullopt;
     }
     const auto slope = acceptNumber(platform.ui, params.slope, NumberField("Slope (\xB0)", 0, 90));

@@ -24,7 +24,7 @@ struct IrradiationWriteParams {
     bool heatLoad = false;  // the saved value: radiation or heat load
 };
 
-// The test panel; nothing after "Latitude has incorrect format!".
+// The test panel; nothing after a message refusing the latitude, slope or aspect.
 std::optional<Irradiation> testIrradiation(Platform& platform, const IrradiationTestParams& params);
 // Whether the header has the fields Write needs.
 bool canWriteIrradiation(const AppState& state);

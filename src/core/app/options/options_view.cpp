@@ -8,6 +8,7 @@
 #include "core/app/app_state.h"
 #include "core/app/settings.h"
 #include "core/app/synoptic/synoptic_options.h"
+#include "core/stats/thresholds.h"
 #include "core/synoptic/groups.h"
 
 namespace kavro {
@@ -130,6 +131,8 @@ bool chooseFidelityMeasure(OptionsView& view, int index, std::span<const std::in
 
 NumberField synopticLimitField(LimitKind kind) {
     static const char* const names[] = {"Fidelity threshold", "Frequency threshold", "Cover threshold"};
+    // Lines 20 and 41 are the constancy columns' and the export's fidelity thresholds too.
+    if (kind == LimitKind::Fidelity) return fidelityThresholdField(names[0]);
     return NumberField(names[static_cast<int>(kind)], 0, 100);
 }
 
@@ -148,9 +151,16 @@ bool editSynopticLimit(OptionsView& view, LimitKind kind, bool higher, const std
     return true;
 }
 
+NumberField standardGroupSizeField(int mode) {
+    return NumberField(mode == 1 ? "Only the size of target group Np / N is fixed to" : "The size of target group is", 0, 100)
+        .aboveLow()
+        .belowHigh();
+}
+
 bool editStandardGroupSize(OptionsView& view, const std::string& text) {
-    if (!inGroupSizeRange(settingNumber(text))) return false;
-    view.standardGroupSize = text;
+    const std::optional<double> p = numberInField(text, standardGroupSizeField(view.standardisationMode));
+    if (!p) return false;
+    view.standardGroupSize = shortest(*p);
     return true;
 }
 

@@ -68,16 +68,21 @@ bool chooseFidelityMeasure(OptionsView& view, int index, std::span<const std::in
 
 inline constexpr int kMeasureDivider = 3;
 
-// A limit box left with text: a leading number in 0..100 is taken (text not
-// beginning with a number counts as 0) and the pair put in order: for
-// fidelity and frequency the higher takes the lower's text; for cover the
-// other box takes the edited one. Returns false when refused; the view then
+// A limit box left with text: a number its field takes is taken and the
+// pair put in order: for fidelity and frequency the higher takes the lower's
+// text; for cover the other box takes the edited one. Returns false when refused; the view then
 // keeps its former limit.
 bool editSynopticLimit(OptionsView& view, LimitKind kind, bool higher, const std::string& text);
-// What a limit box takes: a number from 0 to 100.
+// What a limit box takes: a fidelity threshold any finite number (the shared
+// fidelity-threshold field), a frequency or cover a number from 0 to 100.
 NumberField synopticLimitField(LimitKind kind);
 
-// A standard group size typed: taken only when 0 < p < 100.
+// The standard group size box as the mode shown captions it (1: option B's
+// "... Np / N is fixed to", 2: C's "... and the size of target group is"):
+// a number more than 0 and less than 100.
+NumberField standardGroupSizeField(int mode);
+// A standard group size typed: taken only when the whole text is a number
+// more than 0 and less than 100; false leaves the view as it was.
 bool editStandardGroupSize(OptionsView& view, const std::string& text);
 
 // The group-size test: the percentage that mode C proposes from the group

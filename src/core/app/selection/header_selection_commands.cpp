@@ -72,17 +72,28 @@ HeaderColourResult colourRelevesByHeader(AppState& state, Platform& platform, co
     return {HeaderColourOutcome::Coloured, static_cast<std::int64_t>(matched.size())};
 }
 
-void selectByShortHeader(AppState& state, const ShortHeaderSelectionParams& params) {
+NumberField shortHeaderValueField() { return NumberField("Parameters"); }
+
+bool selectByShortHeader(AppState& state, Platform& platform, const ShortHeaderSelectionParams& params) {
+    std::optional<double> number;
+    if (params.numerically) {
+        number = acceptNumber(platform.ui, params.value, shortHeaderValueField());
+        if (!number) return false;
+    }
     takeUndoBackup(state);
     Table& t = state.table;
     const ColourEntry colour = releveColourOfIndex(params.colour);
     for (std::int32_t c = 1; c <= t.releveCount; ++c) {
         const std::int32_t id = t.releveNumbers[ix(c)].id;
-        const std::string& header = id >= 1 && ix(id) < t.shortHeaderValues.size() ? t.shortHeaderValues[ix(id)] : std::string();
-        if (!shortHeaderSelected(header, params.value, params.numerically, params.mode)) continue;
+        const std::string_view header =
+            id >= 1 && ix(id) < t.shortHeaderValues.size() ? std::string_view(t.shortHeaderValues[ix(id)]) : std::string_view();
+        const bool selected = number ? shortHeaderSelected(header, *number, params.mode)
+                                     : shortHeaderSelected(header, std::string_view(params.value), params.mode);
+        if (!selected) continue;
         t.releveColours[ix(c)] = colour;
         state.tableModified = true;
     }
+    return true;
 }
 
 }  // namespace kavro

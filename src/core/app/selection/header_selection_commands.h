@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/app/command.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/platform.h"
 #include "core/selection/releve_matching.h"
 
@@ -39,7 +40,11 @@ struct ShortHeaderSelectionParams {
     Comparison mode = Comparison::Equal;
     std::string value;
 };
-// Undo backup, then the relevés whose short header satisfies the condition take the colour.
-void selectByShortHeader(AppState& state, const ShortHeaderSelectionParams& params);
+// The value box of a numerical selection: any number.
+NumberField shortHeaderValueField();
+// Undo backup, then the relevés whose short header satisfies the condition
+// take the colour. Numerically, a value that is no number is refused (one
+// message naming the box) and nothing changes; false then.
+bool selectByShortHeader(AppState& state, Platform& platform, const ShortHeaderSelectionParams& params);
 
 }  // namespace kavro

@@ -345,7 +345,7 @@ std::optional<std::vector<std::string>> readFieldOfColumns(AppState& state, std:
 }  // namespace
 
 NumberField headerSortLengthField(const AppState& state, std::int32_t field) {
-    return NumberField("String length", 1, std::max(1, headerFieldLength(state, field))).wholeOnly();
+    return NumberField("Length", 1, std::max(1, headerFieldLength(state, field))).wholeOnly();
 }
 
 HeaderSortResult sortByHeaderData(AppState& state, const HeaderSortParams& params, Platform& platform) {

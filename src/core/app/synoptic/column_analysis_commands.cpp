@@ -13,6 +13,7 @@
 #include "core/app/table/undo_commands.h"
 #include "core/platform/number_entry.h"
 #include "core/platform/progress.h"
+#include "core/stats/thresholds.h"
 #include "core/synoptic/columns/synoptic_sort.h"
 #include "core/synoptic/groups.h"
 #include "core/util/numtext.h"
@@ -78,6 +79,7 @@ ConstancyThresholdTexts constancyThresholds(const AppState& state) {
 NumberField constancyThresholdField(std::size_t k) {
     static const char* const names[] = {"Fidelity threshold", "Frequency threshold", "Cover threshold",
                                         "Minimum freq."};
+    if (k == 0) return fidelityThresholdField(names[0]);
     return NumberField(names[std::min<std::size_t>(k, 3)], 0, 100);
 }
 
@@ -148,7 +150,7 @@ std::pair<std::string, std::string> openSpeciesListsExport(AppState& state) {
 
 namespace {
 
-NumberField boldDiagnosticField() { return NumberField("Diagnostic species: threshold value (bold text style)"); }
+NumberField boldDiagnosticField() { return fidelityThresholdField("Diagnostic species: threshold value (bold text style)"); }
 NumberField boldConstantField() {
     return NumberField("Constant species: threshold value (bold text style)", 0, 100).percentage();
 }
@@ -341,8 +343,7 @@ std::optional<UniquenessRun> computeUniqueness(AppState& state, Platform& platfo
                                MsgButtons::Ok, MsgIcon::Exclamation, kProgramInfo);
         return std::nullopt;
     }
-    // Fidelity values may fall below 0, and so may the cut level.
-    const std::optional<double> cut = acceptNumber(platform.ui, p.cutText, NumberField("Fidelity cut level"));
+    const std::optional<double> cut = acceptNumber(platform.ui, p.cutText, fidelityThresholdField("Fidelity cut level"));
     if (!cut) return std::nullopt;
     const FidelityTable table = columnFidelityTable(t, setup, groupCountingOptions(state));
     const KeptFidelity kept = keepAtCut(table, *cut);

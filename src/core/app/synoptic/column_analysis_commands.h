@@ -41,8 +41,9 @@ struct ConstancyThresholdTexts {
 };
 // The window's fields from settings lines 20..25.
 ConstancyThresholdTexts constancyThresholds(const AppState& state);
-// The four threshold fields (0 fidelity, 1 frequency, 2 cover, 3 minimum
-// share): a number from 0 to 100.
+// The four threshold fields: 0 fidelity, any finite number (the shared
+// fidelity-threshold field); 1 frequency, 2 cover and 3 minimum share, a
+// percentage from 0 to 100.
 NumberField constancyThresholdField(std::size_t k);
 // The thresholds as numbers; nothing when a field does not take its text.
 std::optional<ConstancyColumnParams> constancyParams(const ConstancyThresholdTexts& texts, std::int32_t column);

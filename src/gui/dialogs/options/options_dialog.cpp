@@ -233,9 +233,7 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
         for (int k = 0; k < 3; ++k)
             for (int h = 0; h < 2; ++h)
                 if (watched == limitBoxes_[k][h]) limitLeft(static_cast<LimitKind>(k), h == 1);
-        // A size outside (0, 100) is never kept: the box shows the size again.
-        if (watched == groupSizeBox_ && !editStandardGroupSize(view_, toCp1250(groupSizeBox_->text())))
-            groupSizeBox_->setText(fromCp1250(view_.standardGroupSize));
+        if (watched == groupSizeBox_) groupSizeTaken();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -245,7 +243,26 @@ void OptionsDialog::confirmLimits() {
     runner_([this, &params] { confirmTableLimits(state_, platform_, params); });
 }
 
+bool OptionsDialog::groupSizeTaken() {
+    const std::string typed = toCp1250(groupSizeBox_->text());
+    if (typed == view_.standardGroupSize || editStandardGroupSize(view_, typed)) return true;
+    // Told once; the message's own focus change leaves the box too. The box
+    // shows the size kept.
+    if (!checking_) {
+        checking_ = true;
+        acceptNumber(platform_.ui, typed, standardGroupSizeField(view_.standardisationMode));
+        checking_ = false;
+    }
+    groupSizeBox_->setText(fromCp1250(view_.standardGroupSize));
+    return false;
+}
+
 void OptionsDialog::ok() {
+    // Return or Esc may close the dialog while the box still has the focus.
+    if (!groupSizeTaken()) {
+        if (isVisible()) groupSizeBox_->setFocus();
+        return;
+    }
     // The check-list tab stores its own lines as the user picks them.
     view_.checkListFile = settingText(state_, Setting::checkListFile);
     view_.checkListEncoding = settingNumber(settingText(state_, Setting::checkListEncoding)) != 0;

@@ -59,6 +59,7 @@ public:
     QAbstractButton* tabButton(int tab) const { return tabButtons_->button(tab); }
     QPushButton* helpButton() const { return helpButton_; }
     QRadioButton* standardisationOption(int mode) const { return standardisationOptions_[mode]; }
+    QCheckBox* targetSizeBox() const { return targetSizeBox_; }
     QRadioButton* scopeOption(int scope) const { return groupScopeOptions_[scope]; }
     QRadioButton* nScopeOption(int scope) const { return nScopeOptions_[scope]; }
     QLineEdit* groupSizeBox() const { return groupSizeBox_; }
@@ -111,6 +112,8 @@ private:
     void showView();
     void showStandardisation();
     void limitLeft(LimitKind kind, bool higher);
+    // The group-size box's text into the view, or refused (told, the kept size shown again).
+    bool groupSizeTaken();
     void pickProgram(int row);
     QWidget* tabHeader();
     void showIllustration(int index);

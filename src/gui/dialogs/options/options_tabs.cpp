@@ -313,8 +313,6 @@ QVBoxLayout* OptionsDialog::standardisationModes(QGroupBox* standardisationFrame
         view_.useTargetGroupSize = on;
         showStandardisation();
     });
-    connect(groupSizeBox_, &QLineEdit::textEdited, this,
-            [this](const QString& t) { editStandardGroupSize(view_, toCp1250(t)); });
     return modes;
 }
 

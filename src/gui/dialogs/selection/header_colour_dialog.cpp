@@ -138,8 +138,8 @@ void HeaderColourDialog::proceed() {
     if (result.outcome == HeaderColourOutcome::Coloured) countLabel_->setText(QString::number(result.matched));
 }
 
-ShortHeaderSelectionDialog::ShortHeaderSelectionDialog(AppState& state, Platform&, Runner runner, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), state_(state), runner_(std::move(runner)) {
+ShortHeaderSelectionDialog::ShortHeaderSelectionDialog(AppState& state, Platform& platform, Runner runner, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), state_(state), platform_(platform), runner_(std::move(runner)) {
     setObjectName(QStringLiteral("ShortHeaderSelectionDialog"));
     constexpr int kWidth = 330;
     setFixedWidth(kWidth);
@@ -206,7 +206,14 @@ void ShortHeaderSelectionDialog::confirm() {
              : comparisonOptions_[2]->isChecked() ? Comparison::Greater
                                                   : Comparison::Equal;
     p.value = toCp1250(valueBox_->text());
-    runner_([&] { selectByShortHeader(state_, p); });
+    bool taken = false;
+    runner_([&] { taken = selectByShortHeader(state_, platform_, p); });
+    // A refused value stays in the box to be put right.
+    if (!taken) {
+        valueBox_->setFocus();
+        valueBox_->selectAll();
+        return;
+    }
     accept();
 }
 

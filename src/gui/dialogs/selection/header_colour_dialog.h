@@ -56,11 +56,13 @@ public:
 
     QComboBox* colourList() const { return colourList_; }
     QRadioButton* alphabeticalOption() const { return alphabeticalOption_; }
+    QRadioButton* numericalOption() const { return numericalOption_; }
     QRadioButton* comparisonOption(int k) const { return comparisonOptions_[k]; }
     QLineEdit* valueBox() const { return valueBox_; }
 
 private:
     AppState& state_;
+    Platform& platform_;
     Runner runner_;
     QComboBox* colourList_ = nullptr;
     QRadioButton* alphabeticalOption_ = nullptr;

@@ -21,8 +21,10 @@ namespace {
 
 constexpr int kWidth = 900;
 
-const char* const kFieldCaptions[] = {"Fidelity threshold:", "Frequency threshold (1\xE2\x80\x93" "100 %):",
-                                      "Cover threshold (1\xE2\x80\x93" "100 %):", "Minimum freq. (1\xE2\x80\x93" "100 %):"};
+// The ranges are those their fields take (constancyThresholdField): a
+// threshold of 0 leaves out only what is 0.
+const char* const kFieldCaptions[] = {"Fidelity threshold:", "Frequency threshold (0\xE2\x80\x93" "100 %):",
+                                      "Cover threshold (0\xE2\x80\x93" "100 %):", "Minimum freq. (0\xE2\x80\x93" "100 %):"};
 
 class EnterFilter : public QObject {
 public:

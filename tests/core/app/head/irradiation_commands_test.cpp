@@ -49,11 +49,32 @@ TEST(Irradiation, AspectFolds) {
     EXPECT_DOUBLE_EQ(irradiation(49, 30, 0, 1).heatLoad, irradiation(49, 30, 360, 1).heatLoad);
 }
 
-TEST(Irradiation, TestPanelRefusesALatitudeOfTheWrongLength) {
-    ScriptedPlatform platform;
-    EXPECT_FALSE(testIrradiation(platform, {"48.5", "25", "180", 0}));
-    EXPECT_EQ(platform.lastMessage(), "Latitude has incorrect format!");
-    EXPECT_TRUE(testIrradiation(platform, {" 0485020 ", "25", "180", 0}));
+// Only digits in the packed form are a latitude: "abcdef" is not 0 degrees,
+// "999999" not 100.7 and "4924500" not 492.75.
+TEST(Irradiation, TestPanelRefusesWhatIsNoPackedLatitude) {
+    for (const char* typed : {"abcdef", "999999", "4924500", "48.5", "", "485020N", "-485020", "48 50 20", "486020",
+                              "485060", "903000", "900001", "0910000", "1e+005"}) {
+        ScriptedPlatform platform;
+        EXPECT_FALSE(testIrradiation(platform, {typed, "25", "180", 0})) << typed;
+        ASSERT_EQ(platform.messages.size(), 1u) << typed;
+        EXPECT_EQ(platform.messages[0].text, latitudeRefusal(typed));
+    }
+    EXPECT_EQ(latitudeRefusal(" 999999 "),
+              "Latitude: \"999999\" is not accepted.\rType the latitude packed as DDMMSS or DDDMMSS, digits only "
+              "(485020 = 48\xB0" "50'20''): degrees up to 90, minutes and seconds below 60.");
+    EXPECT_EQ(latitudeRefusal("").substr(0, 28), "Latitude: nothing was typed.");
+    struct Taken {
+        const char* typed;
+        double degrees;
+    };
+    for (const Taken& c : {Taken{"485020", 48 + 50 / 60.0 + 20 / 3600.0}, Taken{" 0485020 ", 48 + 50 / 60.0 + 20 / 3600.0},
+                           Taken{"000000", 0}, Taken{"900000", 90}, Taken{"0900000", 90}, Taken{"595959", 59 + 59 / 60.0 + 59 / 3600.0}}) {
+        ASSERT_TRUE(packedLatitude(c.typed)) << c.typed;
+        EXPECT_DOUBLE_EQ(*packedLatitude(c.typed), c.degrees) << c.typed;
+        ScriptedPlatform platform;
+        EXPECT_TRUE(testIrradiation(platform, {c.typed, "25", "180", 0})) << c.typed;
+        EXPECT_TRUE(platform.messages.empty()) << c.typed;
+    }
 }
 
 TEST(Irradiation, TestPanelRefusesASlopeOrAspectThatIsNoAngle) {
@@ -98,6 +119,17 @@ TEST_F(IrradiationWrite, ValuesOrMissingMarks) {
     EXPECT_EQ(shortHeaders(state.table), (V{"-0.137", "------", "------", "------"}));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.lastMessage(), "Latitude has incorrect format! Relev\xE9s marked ------: 1");
+}
+
+// A latitude in the header data that is no packed latitude gets the missing
+// mark too; a leading zero of DDDMMSS and a letter after the digits drop out.
+TEST_F(IrradiationWrite, AHeaderLatitudeOutOfRangeIsMarkedMissing) {
+    load("   1  Releve number\r\n   7  Latitude\r\n  15  Slope\r\n  18  Aspect\r\n",
+         {"     1 999999 25 180", "     2 486000 25 180", "     30485020 25 180", "     4485020N 25 180"});
+    writeIrradiation(state, ui, {0, false});
+    const std::string value = formatNumber(irradiation(48 + 50 / 60.0 + 20 / 3600.0, 25, 180, 0).radiation, "0.000");
+    EXPECT_EQ(shortHeaders(state.table), (V{"------", "------", value, value}));
+    EXPECT_EQ(ui.lastMessage(), "Latitude has incorrect format! Relev\xE9s marked ------: 2");
 }
 
 TEST_F(IrradiationWrite, ASecondLatitudeFieldSpoilsTheCount) {

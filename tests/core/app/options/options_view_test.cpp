@@ -68,12 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Cover: the other box follows the edited one.
         LimitCase{LimitKind::Cover, "30", "40", true, "10", true, "10", "10"},
         LimitCase{LimitKind::Cover, "30", "40", false, "50", true, "50", "50"},
-        // Bounds: 0 and 100 taken, outside refused; letters or an empty box are
-        // refused rather than read as 0 (which would highlight every value).
-        LimitCase{LimitKind::Fidelity, "30", "40", true, "150", false, "30", "40"},
-        LimitCase{LimitKind::Fidelity, "30", "40", false, "-1", false, "30", "40"},
-        LimitCase{LimitKind::Fidelity, "30", "40", true, "100", true, "30", "100"},
-        LimitCase{LimitKind::Fidelity, "30", "40", false, "0", true, "0", "40"},
+        // Bounds of a percentage: 0 and 100 taken, outside refused; a fidelity
+        // value goes below 0 and above 100, and so may its threshold. Letters
+        // or an empty box are refused rather than read as 0 (which would
+        // highlight every value).
+        LimitCase{LimitKind::Frequency, "30", "40", true, "150", false, "30", "40"},
+        LimitCase{LimitKind::Cover, "30", "40", false, "-1", false, "30", "40"},
+        LimitCase{LimitKind::Frequency, "30", "40", true, "100", true, "30", "100"},
+        LimitCase{LimitKind::Cover, "30", "40", false, "0", true, "0", "40"},
+        LimitCase{LimitKind::Fidelity, "30", "40", true, "150", true, "30", "150"},
+        LimitCase{LimitKind::Fidelity, "30", "40", false, "-5", true, "-5", "40"},
+        LimitCase{LimitKind::Fidelity, "30", "40", true, "1e999", false, "30", "40"},
         LimitCase{LimitKind::Fidelity, "30", "40", false, "abc", false, "30", "40"},
         LimitCase{LimitKind::Frequency, "30", "40", false, "25x", false, "30", "40"},
         LimitCase{LimitKind::Fidelity, "30", "40", true, "", false, "30", "40"},
@@ -144,14 +149,26 @@ TEST(OptionsView, MeasureListRefusesTheDivider) {
     EXPECT_EQ(view.allButLastGroup, 0);
 }
 
+// The whole text must be a number strictly between 0 and 100: "30abc" is
+// not 30, and nothing refused reaches the view.
 TEST(OptionsView, StandardGroupSizeOnlyStrictlyBetween0And100) {
     OptionsView view;
-    for (const char* refused : {"0", "100", "abc", "-3"}) EXPECT_FALSE(editStandardGroupSize(view, refused)) << refused;
+    for (const char* refused : {"0", "100", "abc", "-3", "-1", "30abc", "nan", "inf", "1e308", "", "30 %"})
+        EXPECT_FALSE(editStandardGroupSize(view, refused)) << refused;
     EXPECT_EQ(view.standardGroupSize, "50");
-    EXPECT_TRUE(editStandardGroupSize(view, "57"));
+    EXPECT_TRUE(editStandardGroupSize(view, " 57 "));
+    EXPECT_EQ(view.standardGroupSize, "57");
+    EXPECT_TRUE(editStandardGroupSize(view, "0.01"));
+    EXPECT_TRUE(editStandardGroupSize(view, "99.5"));
     AppState state;
     applyOptionsView(state, view);
-    EXPECT_EQ(settingText(state, Setting::standardGroupSize), "57");
+    EXPECT_EQ(settingText(state, Setting::standardGroupSize), "99.5");
+    // Each mode's box is named by its caption.
+    EXPECT_EQ(numberRefusal("30abc", standardGroupSizeField(1)),
+              "Only the size of target group Np / N is fixed to: \"30abc\" is not accepted.\r"
+              "Type a number more than 0 and less than 100.");
+    EXPECT_EQ(numberRefusal("abc", standardGroupSizeField(2)),
+              "The size of target group is: \"abc\" is not accepted.\rType a number more than 0 and less than 100.");
 }
 
 struct SizeCase {

@@ -124,12 +124,42 @@ TEST_F(SelectionDialogs, HeaderColourReadsTheFieldOfEachColumnsReleve) {
 TEST_F(SelectionDialogs, ShortHeaderSelectionColoursWhereTheReleveStandsAndTakesTheBackup) {
     std::swap(state.table.releveNumbers[1], state.table.releveNumbers[6]);  // short header 60 in column 1
     EXPECT_EQ(runMenuEntry("shhesele", state, platform).dialog, "ShortHeaderSelectionDialog");
-    selectByShortHeader(state, {.colour = 6, .numerically = true, .mode = Comparison::Greater, .value = "45"});
+    EXPECT_TRUE(selectByShortHeader(state, platform,
+                                    {.colour = 6, .numerically = true, .mode = Comparison::Greater, .value = " 45 "}));
     EXPECT_EQ(colours(), (std::vector<int>{6, 0, 0, 0, 6, 0}));
-    selectByShortHeader(state, {.colour = 0, .numerically = false, .mode = Comparison::Less, .value = "6"});
+    EXPECT_TRUE(selectByShortHeader(state, platform,
+                                    {.colour = 0, .numerically = false, .mode = Comparison::Less, .value = "6"}));
     EXPECT_EQ(colours(), (std::vector<int>{6, 0, 0, 0, 0, 0}));
     restoreUndoBackup(state);
     EXPECT_EQ(colours(), (std::vector<int>{6, 0, 0, 0, 6, 0}));
+}
+
+// Numerically, the value is the whole text as a number: "2abc" is not 2, nor
+// "abc" or nothing 0 (which would colour every relevé with ">"). Texts
+// compared alphabetically are taken as they are.
+TEST_F(SelectionDialogs, ANumericalShortHeaderSelectionRefusesAValueThatIsNoNumber) {
+    for (const Comparison mode : {Comparison::Less, Comparison::Equal, Comparison::Greater})
+        for (const char* text : {"2abc", "abc", "", "  ", "nan", "1e999", "20,5"}) {
+            platform.messages.clear();
+            state.tableModified = false;
+            EXPECT_FALSE(selectByShortHeader(state, platform,
+                                             {.colour = 3, .numerically = true, .mode = mode, .value = text}))
+                << text;
+            EXPECT_EQ(coloured(0), 6) << text;
+            EXPECT_FALSE(state.tableModified) << text;
+            ASSERT_EQ(platform.messages.size(), 1u) << text;
+            EXPECT_EQ(platform.messages[0].text, numberRefusal(text, shortHeaderValueField()));
+        }
+    platform.messages.clear();
+    EXPECT_EQ(numberRefusal("2abc", shortHeaderValueField()), "Parameters: \"2abc\" is not accepted.\rType a number.");
+    EXPECT_TRUE(selectByShortHeader(state, platform, {.colour = 3, .numerically = true, .mode = Comparison::Equal, .value = "20"}));
+    EXPECT_EQ(colours(), (std::vector<int>{0, 3, 0, 0, 0, 0}));
+    EXPECT_TRUE(selectByShortHeader(state, platform, {.colour = 2, .numerically = false, .mode = Comparison::Greater, .value = "abc"}));
+    EXPECT_EQ(coloured(3), 1);
+    EXPECT_EQ(coloured(0), 5);  // no digit sorts after a letter
+    EXPECT_TRUE(selectByShortHeader(state, platform, {.colour = 2, .numerically = false, .mode = Comparison::Greater, .value = ""}));
+    EXPECT_EQ(coloured(2), 6);
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 }  // namespace

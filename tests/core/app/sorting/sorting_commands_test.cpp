@@ -463,7 +463,8 @@ TEST_F(HeaderDataSort, ALengthTheBoxDoesNotTakeIsRefusedByNameAndNothingChanges)
         EXPECT_FALSE(sortByHeaderData(s, params, platform).done);
         ASSERT_EQ(platform.messages.size(), 1u);
         EXPECT_EQ(platform.messages[0].text, numberRefusal(typed, headerSortLengthField(s, 1)));
-        EXPECT_NE(platform.messages[0].text.find("String length: "), std::string::npos);
+        // Named as the box is captioned.
+        EXPECT_EQ(platform.messages[0].text.rfind("Length: ", 0), 0u);
         EXPECT_NE(platform.messages[0].text.find("whole number from 1 to 4"), std::string::npos);
         EXPECT_EQ(columnIds(s.table), (V{1, 2}));
         EXPECT_EQ(s.table.shortHeaderValues[1], "keep1");

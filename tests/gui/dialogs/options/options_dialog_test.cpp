@@ -96,17 +96,22 @@ TEST_F(OptionsDialogTest, EditsReachTheSettingsOnlyAtOk) {
     leave(higher);
     EXPECT_EQ(higher->text(), QStringLiteral("30"));
     QLineEdit* lower = options->limitBox(LimitKind::Fidelity, false);
-    lower->setText(QStringLiteral("150"));
+    lower->setText(QStringLiteral("1e999"));
     leave(lower);
-    EXPECT_EQ(lower->text(), QStringLiteral("150"));  // refused, shown as typed and marked
+    EXPECT_EQ(lower->text(), QStringLiteral("1e999"));  // refused, shown as typed and marked
     EXPECT_TRUE(lower->styleSheet().contains(QStringLiteral("red")));
     EXPECT_FALSE(lower->toolTip().isEmpty());
-    EXPECT_EQ(scripted.lastMessage(), "Fidelity threshold: \"150\" is not accepted.\rType a number from 0 to 100.");
+    EXPECT_EQ(scripted.lastMessage(), "Fidelity threshold: \"1e999\" is not accepted.\rType a number.");
     // Letters are refused as well, not read as 0 (which would highlight every value).
     lower->setText(QStringLiteral("abc"));
     leave(lower);
     EXPECT_TRUE(lower->styleSheet().contains(QStringLiteral("red")));
-    EXPECT_EQ(scripted.lastMessage(), "Fidelity threshold: \"abc\" is not accepted.\rType a number from 0 to 100.");
+    EXPECT_EQ(scripted.lastMessage(), "Fidelity threshold: \"abc\" is not accepted.\rType a number.");
+    // A percentage has its range.
+    QLineEdit* frequency = options->limitBox(LimitKind::Frequency, false);
+    frequency->setText(QStringLiteral("150"));
+    leave(frequency);
+    EXPECT_EQ(scripted.lastMessage(), "Frequency threshold: \"150\" is not accepted.\rType a number from 0 to 100.");
     EXPECT_EQ(state.fidelityMeasureIndex, measure);
     EXPECT_EQ(settingText(state, Setting::fidelity2Limit), "40");
 
@@ -187,6 +192,48 @@ TEST_F(OptionsDialogTest, StandardisationModesShowTheirIllustrationAndProposeThe
     EXPECT_EQ(settingText(state, Setting::standardisation), "2");
     EXPECT_EQ(settingText(state, Setting::adjustedPhiLastGroup), "1");
     EXPECT_EQ(state.table.releveGroupNumbers[10], 3);
+}
+
+// The group-size box refuses what is no size in its range, naming the box
+// by the caption of the mode shown, when it is left and when OK (or Return)
+// closes the dialog while it still has the focus; nothing refused is stored.
+TEST_F(OptionsDialogTest, TheGroupSizeBoxRefusesWhatIsNoSizeNamingItself) {
+    setSettingText(state, Setting::standardGroupSize, "40");
+    state.standardisationMode = 1;
+    options->openOnTab(0, false);
+    QLineEdit* box = options->groupSizeBox();
+    ASSERT_FALSE(box->isHidden());
+    box->setText(QStringLiteral("30abc"));
+    leave(box);
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].text, numberRefusal("30abc", NumberField("Only the size of target group Np / N is fixed to", 0, 100)
+                                                                    .aboveLow()
+                                                                    .belowHigh()));
+    EXPECT_EQ(box->text(), QStringLiteral("40"));
+    for (const char* typed : {"abc", "nan", "-1", "1e308", ""}) {
+        scripted.messages.clear();
+        box->setText(QString::fromLatin1(typed));
+        options->ok();  // the box not left first
+        ASSERT_EQ(scripted.messages.size(), 1u) << typed;
+        EXPECT_EQ(scripted.messages[0].text, numberRefusal(typed, standardGroupSizeField(1)));
+        EXPECT_TRUE(options->isVisible()) << typed;
+        EXPECT_EQ(box->text(), QStringLiteral("40"));
+        EXPECT_EQ(settingText(state, Setting::standardGroupSize), "40");
+    }
+    // In mode C the box is named by C's caption.
+    options->standardisationOption(2)->click();
+    options->targetSizeBox()->click();
+    scripted.messages.clear();
+    box->setText(QStringLiteral("100"));
+    leave(box);
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].text.substr(0, 29), "The size of target group is: ");
+    box->setText(QStringLiteral("30"));
+    scripted.messages.clear();
+    options->ok();
+    EXPECT_TRUE(scripted.messages.empty());
+    EXPECT_FALSE(options->isVisible());
+    EXPECT_EQ(settingText(state, Setting::standardGroupSize), "30");
 }
 
 TEST_F(OptionsDialogTest, APreviewChoosesItsLayout) {

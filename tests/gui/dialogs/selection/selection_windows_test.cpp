@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -109,6 +110,32 @@ TEST_F(SelectionWindows, HeaderColourAndShortHeaderSelection) {
     saveShot(shortHeader, "short_header_selection.png");
     shortHeader->confirm();
     EXPECT_EQ(colouredReleves(0), state.table.releveCount);
+}
+
+// "> abc" chosen numerically is refused naming the box; the window stays
+// open with the text to be put right, and no relevé takes the colour.
+TEST_F(SelectionWindows, ShortHeaderSelectionRefusesAValueThatIsNoNumber) {
+    form.action(QStringLiteral("shhesele"))->trigger();
+    QPointer<ShortHeaderSelectionDialog> d =
+        form.findChild<ShortHeaderSelectionDialog*>(QStringLiteral("ShortHeaderSelectionDialog"));
+    ASSERT_NE(d, nullptr);
+    d->show();
+    d->colourList()->setCurrentIndex(1);
+    const int before = colouredReleves(1);
+    ASSERT_TRUE(d->numericalOption()->isChecked());
+    d->comparisonOption(2)->setChecked(true);
+    d->valueBox()->setText(QStringLiteral("abc"));
+    d->confirm();
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].text, "Parameters: \"abc\" is not accepted.\rType a number.");
+    EXPECT_EQ(colouredReleves(1), before);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->valueBox()->text(), QStringLiteral("abc"));
+    // Alphabetically the same text is a text to compare with.
+    d->alphabeticalOption()->setChecked(true);
+    d->confirm();
+    EXPECT_EQ(scripted.messages.size(), 1u);
+    EXPECT_FALSE(d->isVisible());
 }
 
 TEST_F(SelectionWindows, DeletingTheRedRelevesLeavesAWholeTable) {

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QRadioButton>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <iterator>
 
 #include "core/app/app_state.h"
+#include "core/app/settings.h"
 #include "core/synoptic/synoptic_model.h"
 #include "gui/dialogs/synoptic/column_analysis_windows.h"
 #include "gui/dialogs/synoptic/constancy_column_dialog.h"
@@ -152,6 +154,40 @@ TEST_F(ColumnAnalysisWindows, ConstancyColumnListsAndMarking) {
     EXPECT_NE(state.table.speciesColours[state.table.speciesRowById[id]].index, 4);
     dialog.reject();
     EXPECT_EQ(state.settings[20], "10");
+}
+
+// The fidelity threshold takes what fidelity values reach, below 0 and above
+// 100, and keeps it (below the higher limit, which the settings file keeps it
+// under); a percentage's caption gives the range its field takes.
+TEST_F(ColumnAnalysisWindows, ConstancyThresholdsTakeWhatTheirCaptionsSay) {
+    setSettingText(state, Setting::fidelity2Limit, "200");
+    action("synopt(1)")->trigger();
+    for (const char* fidelity : {"-5", "150"}) {
+        ConstancyColumnDialog dialog(state, scripted.platform(), form.runner(), &form);
+        dialog.show();
+        dialog.field(0)->setText(QString::fromLatin1(fidelity));
+        dialog.refresh();
+        EXPECT_TRUE(scripted.messages.empty()) << fidelity;
+        ASSERT_TRUE(dialog.analysis()) << fidelity;
+        if (fidelity[0] == '-') {
+            EXPECT_GT(dialog.list(0)->count(), 0);
+        }
+        dialog.reject();
+        EXPECT_EQ(state.settings[20], fidelity);
+    }
+    ConstancyColumnDialog dialog(state, scripted.platform(), form.runner(), &form);
+    dialog.field(1)->setText(QStringLiteral("101"));
+    dialog.refresh();
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_EQ(scripted.messages[0].text, "Frequency threshold: \"101\" is not accepted.\rType a number from 0 to 100.");
+    for (std::size_t k = 1; k < 4; ++k) {
+        const NumberField field = constancyThresholdField(k);
+        const QString caption = QString::fromStdString(field.name) + QStringLiteral(" (0\u2013100 %):");
+        bool shown = false;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) shown = shown || label->text() == caption;
+        EXPECT_TRUE(shown) << caption.toStdString();
+        EXPECT_EQ(numberFieldRange(field), "a number from 0 to 100");
+    }
 }
 
 TEST_F(ColumnAnalysisWindows, SortSpeciesReordersAndUndoBringsTheOrderBack) {
