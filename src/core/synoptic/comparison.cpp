@@ -27,7 +27,8 @@ std::optional<double> nearestShare(const std::vector<double>& d) {
 
 }  // namespace
 
-SynopticComparison compareSynoptic(const Table& t, const SynopticModel& m, const SynopticImage& image) {
+std::optional<SynopticComparison> compareSynoptic(const Table& t, const SynopticModel& m, const SynopticImage& image,
+                                                  const ProgressReport& report) {
     SynopticComparison result;
     const std::int32_t Gf = image.groupCount, Gc = m.lastGroup;
     const std::int32_t S = m.lastRow >= m.firstRow ? m.lastRow - m.firstRow + 1 : 0;
@@ -55,52 +56,87 @@ SynopticComparison compareSynoptic(const Table& t, const SynopticModel& m, const
         matched = i;
         rowOfImage[static_cast<std::size_t>(i)] = found->second;
     }
+    const std::size_t gc = static_cast<std::size_t>(Gc);
     auto F = [&](std::int32_t i, std::int32_t k) {
         return image.values[static_cast<std::size_t>(i) * static_cast<std::size_t>(Gf) + static_cast<std::size_t>(k)];
     };
-    auto C = [&](std::int32_t r, std::int32_t g) {
-        const double v = m.at(r, g).value;
-        const double c = m.type == 4 ? roundHalfEven(v < 0 ? 0 : v, 4) : v;
-        return static_cast<double>(static_cast<float>(c));
-    };
+    // The current values once, row by row, as every image group compares with them.
+    std::vector<double> current(static_cast<std::size_t>(S) * gc);
+    for (std::int32_t r = m.firstRow; r <= m.lastRow; ++r)
+        for (std::int32_t g = 1; g <= Gc; ++g) {
+            const double v = m.at(r, g).value;
+            const double c = m.type == 4 ? roundHalfEven(v < 0 ? 0 : v, 4) : v;
+            current[static_cast<std::size_t>(r - m.firstRow) * gc + static_cast<std::size_t>(g - 1)] =
+                static_cast<double>(static_cast<float>(c));
+        }
 
-    result.distances.assign(static_cast<std::size_t>(Gf), std::vector<double>(static_cast<std::size_t>(Gc), 0.0));
+    // One line of distances per image group; each side is judged by how much
+    // nearer its nearest counterpart is than the others (see nearestShare):
+    // the image side line by line, the current side from each column's
+    // running total and smallest distance. Every sum adds in the order of
+    // the rows and groups, so the values do not depend on the layout.
+    std::vector<double> line(gc);
+    std::vector<double> columnTotal(gc, 0.0), columnSmallest(gc, 999999999999.0);
+    double A = 0;
+    bool defined = Gf > 0 && Gc > 0;
+    std::string& text = result.clipboardText;
+    const std::int32_t sampleLines = std::max(256, Gf / 100);
     for (std::int32_t k = 0; k < Gf; ++k) {
+        if (!reportProgress(report, k, Gf)) return std::nullopt;
         double unmatchedImage = 0;
         for (std::int32_t i = 0; i < image.speciesCount; ++i)
             if (rowOfImage[static_cast<std::size_t>(i)] == 0) unmatchedImage += F(i, k) * F(i, k);
-        for (std::int32_t g = 1; g <= Gc; ++g) {
-            double d = unmatchedImage;
-            for (std::int32_t r = m.firstRow; r <= m.lastRow; ++r) {
-                const std::int32_t i = imageOfRow[static_cast<std::size_t>(r - m.firstRow)];
-                const double diff = C(r, g) - (i >= 0 ? F(i, k) : 0.0);
-                d += diff * diff;
+        std::fill(line.begin(), line.end(), unmatchedImage);
+        for (std::int32_t r = 0; r < S; ++r) {
+            const std::int32_t i = imageOfRow[static_cast<std::size_t>(r)];
+            const double f = i >= 0 ? F(i, k) : 0.0;
+            const double* c = current.data() + static_cast<std::size_t>(r) * gc;
+            for (std::size_t g = 0; g < gc; ++g) {
+                const double diff = c[g] - f;
+                line[g] += diff * diff;
             }
-            d = roundHalfEven(d, 3);
-            result.distances[static_cast<std::size_t>(k)][static_cast<std::size_t>(g - 1)] = d;
-            result.clipboardText += formatNumber(d, "0.000") + "\t";
         }
-        result.clipboardText += "\r";
+        const std::size_t before = text.size();
+        for (std::size_t g = 0; g < gc; ++g) {
+            const double d = roundHalfEven(line[g], 3);
+            line[g] = d;
+            columnTotal[g] += d;
+            if (d < columnSmallest[g]) columnSmallest[g] = d;
+            text += formatNumber(d, "0.000");
+            text += '\t';
+        }
+        text += '\r';
+        // Past a sample of the lines the text grows to the size they foretell
+        // rather than by doubling (by an eighth at least, so that it grows
+        // seldom): a large matrix is held about once.
+        const std::size_t lineLength = text.size() - before;
+        if (k + 1 >= sampleLines && k + 1 < Gf && text.capacity() - text.size() < 2 * lineLength) {
+            const double perLine = static_cast<double>(text.size()) / (k + 1);
+            // (and room for the closing line of the similarity)
+            const auto foretold =
+                text.size() + static_cast<std::size_t>(perLine * 1.02 * (Gf - k - 1)) + 2 * lineLength + 64;
+            // Into a new string: reserve() on this one would at least double it.
+            std::string grown;
+            grown.reserve(std::max(foretold, text.capacity() + text.capacity() / 8));
+            grown += text;
+            text.swap(grown);
+        }
+        if (defined) {
+            const std::optional<double> tk = nearestShare(line);
+            if (!tk) defined = false;
+            else A += *tk;
+        }
     }
 
-    // Each side judged by how much nearer its nearest counterpart is than the others.
-    double A = 0, B = 0;
-    bool defined = Gf > 0 && Gc > 0;
-    for (std::int32_t k = 0; k < Gf && defined; ++k) {
-        const std::optional<double> tk = nearestShare(result.distances[static_cast<std::size_t>(k)]);
-        if (!tk) defined = false;
-        else A += *tk;
-    }
-    for (std::int32_t g = 0; g < Gc && defined; ++g) {
-        std::vector<double> column;
-        for (std::int32_t k = 0; k < Gf; ++k) column.push_back(result.distances[static_cast<std::size_t>(k)][static_cast<std::size_t>(g)]);
-        const std::optional<double> ui = nearestShare(column);
-        if (!ui) defined = false;
-        else B += *ui;
+    double B = 0;
+    for (std::size_t g = 0; g < gc && defined; ++g) {
+        const double rest = columnTotal[g] - columnSmallest[g];
+        if (Gf < 2 || !(rest > 0)) defined = false;
+        else B += static_cast<double>(Gf - 1) * columnSmallest[g] / rest;
     }
     if (defined) {
         result.similarity = 1 - (A / Gf + B / Gc) / 2;
-        result.clipboardText += "\rSimilarity of two tables: \t" + formatNumber(*result.similarity * 100, "0.00") + " %";
+        text += "\rSimilarity of two tables: \t" + formatNumber(*result.similarity * 100, "0.00") + " %";
     }
     return result;
 }

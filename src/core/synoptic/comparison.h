@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/progress.h"
 #include "core/synoptic/image_file.h"
 
 namespace kavro {
@@ -16,13 +17,17 @@ namespace kavro {
 struct Table;
 
 struct SynopticComparison {
-    std::vector<std::vector<double>> distances;  // [image group][current group], rounded to 3 decimals
-    std::optional<double> similarity;            // nothing when a side has a single group or all distances are 0
-    std::vector<std::string> duplicateRows;       // "name (layer)" of image rows matched more than once
+    std::optional<double> similarity;        // nothing when a side has a single group or all distances are 0
+    std::vector<std::string> duplicateRows;  // "name (layer)" of image rows matched more than once
+    // The distances rounded to 3 decimals, a line per image group (one
+    // column per current group), then the similarity. The only copy of the
+    // distances: an image of many groups makes a large matrix.
     std::string clipboardText;
 };
 
 // current: the model of every shown row and every group (types 1, 2, 4).
-SynopticComparison compareSynoptic(const Table& table, const SynopticModel& current, const SynopticImage& image);
+// The report counts image groups; nothing when it tells the work to stop.
+std::optional<SynopticComparison> compareSynoptic(const Table& table, const SynopticModel& current,
+                                                  const SynopticImage& image, const ProgressReport& report = {});
 
 }  // namespace kavro

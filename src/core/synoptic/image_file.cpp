@@ -68,7 +68,17 @@ std::string writeSynopticImage(const std::string& path, const std::string& text)
 }
 
 std::variant<SynopticImage, ImageReadError> readSynopticImage(const std::string& bytes, bool typeOnly) {
-    const std::vector<std::string> lines = splitTextLines(bytes);
+    // The type is on line 2: the lines past it are not split for it.
+    std::string_view head = bytes;
+    if (typeOnly) {
+        std::size_t ends = 0, at = 0;
+        while (at < head.size() && ends < 3) {
+            const char c = head[at++];
+            if (c == '\r' || c == '\n') ++ends;
+        }
+        head = head.substr(0, at);
+    }
+    const std::vector<std::string> lines = splitTextLines(head);
     auto lineAt = [&](std::size_t i) -> const std::string& {
         static const std::string empty;
         return i < lines.size() ? lines[i] : empty;

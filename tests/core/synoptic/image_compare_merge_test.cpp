@@ -156,6 +156,31 @@ TEST(SynopticImage, AFailedWriteLeavesNoFile) {
     std::filesystem::remove(path);
 }
 
+// The distance lines of a comparison's text as numbers, up to the blank line.
+std::vector<std::vector<double>> distancesIn(const std::string& text) {
+    std::vector<std::vector<double>> rows;
+    std::size_t at = 0;
+    while (at < text.size() && text[at] != '\r') {
+        const std::size_t end = text.find('\r', at);
+        std::vector<double> row;
+        for (std::size_t field = at; field < end;) {
+            const std::size_t tab = text.find('\t', field);
+            row.push_back(std::stod(text.substr(field, tab - field)));
+            field = tab + 1;
+        }
+        rows.push_back(std::move(row));
+        at = end + 1;
+    }
+    return rows;
+}
+
+// A comparison that was not cancelled.
+SynopticComparison compared(const Table& t, const SynopticModel& m, const SynopticImage& image) {
+    std::optional<SynopticComparison> c = compareSynoptic(t, m, image);
+    EXPECT_TRUE(c);
+    return c ? std::move(*c) : SynopticComparison{};
+}
+
 SynopticImage imageOf(SynopticFixture& f, std::int32_t type) {
     return std::get<SynopticImage>(readSynopticImage(synopticImageText(f.state.table, whole(f, type))));
 }
@@ -163,10 +188,12 @@ SynopticImage imageOf(SynopticFixture& f, std::int32_t type) {
 TEST(SynopticComparison, AnUnchangedTableIsFullySimilar) {
     SynopticFixture f;
     for (const std::int32_t type : {kPercentageConstancy, kFidelityTable}) {
-        const SynopticComparison c = compareSynoptic(f.state.table, whole(f, type), imageOf(f, type));
+        const SynopticComparison c = compared(f.state.table, whole(f, type), imageOf(f, type));
         ASSERT_TRUE(c.similarity) << type;
         EXPECT_DOUBLE_EQ(*c.similarity, 1.0);
-        for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(c.distances[k][k], 0.0);
+        const auto distances = distancesIn(c.clipboardText);
+        ASSERT_EQ(distances.size(), 4u);
+        for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(distances[k][k], 0.0);
         EXPECT_NE(c.clipboardText.find("\rSimilarity of two tables: \t100.00 %"), std::string::npos);
     }
 }
@@ -175,12 +202,13 @@ TEST(SynopticComparison, OtherGroupsGiveLessThanOne) {
     SynopticFixture f;
     const SynopticImage image = imageOf(f, kPercentageConstancy);
     f.state.selectors.separatorHierarchy = false;  // five groups now
-    const SynopticComparison c = compareSynoptic(f.state.table, whole(f, kPercentageConstancy), image);
+    const SynopticComparison c = compared(f.state.table, whole(f, kPercentageConstancy), image);
     ASSERT_TRUE(c.similarity);
     EXPECT_LT(*c.similarity, 1.0);
     EXPECT_GT(*c.similarity, 0.0);
-    EXPECT_EQ(c.distances.size(), 4u);
-    EXPECT_EQ(c.distances[0].size(), 5u);
+    const auto distances = distancesIn(c.clipboardText);
+    ASSERT_EQ(distances.size(), 4u);
+    for (const auto& row : distances) EXPECT_EQ(row.size(), 5u);
 }
 
 // Two current groups against three image groups, worked by hand. Current
@@ -207,8 +235,7 @@ TEST(SynopticComparison, SimilarityOfTwoSmallTablesByHand) {
     image.names = {"Alnus glutinosa", "Betula pendula"};
     image.layers = {static_cast<double>(state.table.speciesLayers[1]), static_cast<double>(state.table.speciesLayers[2])};
     image.values = {1, 0, 0.5, 0, 1, 0.5};
-    const SynopticComparison c = compareSynoptic(state.table, m, image);
-    EXPECT_EQ(c.distances, (std::vector<std::vector<double>>{{0.25, 2}, {1.25, 0}, {0.25, 0.5}}));
+    const SynopticComparison c = compared(state.table, m, image);
     ASSERT_TRUE(c.similarity);
     EXPECT_DOUBLE_EQ(*c.similarity, 0.8125);
     EXPECT_EQ(c.clipboardText, "0.250\t2.000\t\r1.250\t0.000\t\r0.250\t0.500\t\r\rSimilarity of two tables: \t81.25 %");
@@ -218,7 +245,7 @@ TEST(SynopticComparison, ASingleGroupOrEqualDistancesGiveNoValue) {
     SynopticFixture f;
     for (auto& level : f.state.table.releveSeparatorLevels) level = 0;
     const SynopticImage one = imageOf(f, kPercentageConstancy);
-    const SynopticComparison c = compareSynoptic(f.state.table, whole(f, kPercentageConstancy), one);
+    const SynopticComparison c = compared(f.state.table, whole(f, kPercentageConstancy), one);
     EXPECT_FALSE(c.similarity);
     EXPECT_EQ(c.clipboardText, "0.000\t\r");
 }
@@ -232,11 +259,29 @@ TEST(SynopticComparison, DuplicateRowsAreReportedAndUnmatchedRowsCount) {
     image.names[5] = "quercus robur";
     for (int k = 0; k < 4; ++k) image.values.push_back(0.5);
     ++image.speciesCount;
-    const SynopticComparison c = compareSynoptic(f.state.table, whole(f, kPercentageConstancy), image);
+    const SynopticComparison c = compared(f.state.table, whole(f, kPercentageConstancy), image);
     EXPECT_EQ(c.duplicateRows, std::vector<std::string>{"Carex davalliana (6)"});
     // The duplicate counts as unmatched: its value 0.5 adds 0.25 to every
     // distance; the renamed row and "quercus robur" have no occurrences.
-    EXPECT_EQ(c.distances[0][0], 0.25);
+    EXPECT_EQ(distancesIn(c.clipboardText).at(0).at(0), 0.25);
+}
+
+// The distances of an image of many groups are held once, as the text: the
+// text does not grow by doubling to up to twice its size.
+TEST(SynopticComparison, TheTextOfAnImageOfManyGroupsIsHeldAboutOnce) {
+    SynopticFixture f;
+    SynopticImage image;
+    image.type = kPercentageConstancy;
+    image.speciesCount = 1;
+    image.groupCount = 20000;
+    image.names = {"Carex davalliana"};
+    image.layers = {6};
+    for (int k = 0; k < image.groupCount; ++k) image.values.push_back(k % 7 * 10);
+    const SynopticComparison c = compared(f.state.table, whole(f, kPercentageConstancy), image);
+    ASSERT_TRUE(c.similarity);
+    EXPECT_EQ(distancesIn(c.clipboardText).size(), 20000u);
+    EXPECT_LE(static_cast<double>(c.clipboardText.capacity()), 1.1 * static_cast<double>(c.clipboardText.size()))
+        << c.clipboardText.size() << " bytes";
 }
 
 TEST(SynopticMerge, EuclideanPicksTheNearestPairAndListsEveryPair) {

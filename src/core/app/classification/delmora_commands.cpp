@@ -433,10 +433,13 @@ std::optional<std::vector<DelmoraParameterSet>> openDelmoraParameters(AppState&,
     }
     ReadResult<std::vector<DelmoraParameterSet>> read = readDelmoraParameters(*bytes);
     if (!read.ok()) {
+        // A wrong first line (also a UTF-16 file or a second byte order mark)
+        // keeps its own words; each refusal names the file and the line.
+        const std::string file = utf8ToCp1250(*path);
         const bool structure = read.error->problem == kUnexpectedParFile;
-        platform.ui.messageBox(structure ? std::string(kUnexpectedParFile)
-                                         : "The file " + utf8ToCp1250(*path) + " " + read.error->problem +
-                                               read.error->where() + ".",
+        platform.ui.messageBox(structure ? std::string(kUnexpectedParFile) + "\r" + file + read.error->where() +
+                                               ": the first line is not \"PAR file\"."
+                                         : "The file " + file + " " + read.error->problem + read.error->where() + ".",
                                MsgButtons::Ok, MsgIcon::Critical, kTitle);
         return std::nullopt;
     }

@@ -10,6 +10,7 @@
 #include "core/app/table/releve_order.h"
 #include "core/app/table/undo_commands.h"
 #include "core/platform/number_entry.h"
+#include "core/platform/progress.h"
 #include "core/synoptic/column_test.h"
 #include "core/synoptic/comparison.h"
 #include "core/synoptic/image_file.h"
@@ -243,8 +244,16 @@ std::optional<double> compareWithSynopticImage(AppState& state, Platform& platfo
     const auto read = readSynopticImage(*bytes);
     if (const auto* error = std::get_if<ImageReadError>(&read)) return refuse(*error);
     const SynopticModel m = wholeModel(state, state.view.synopticTableType);
-    const SynopticComparison c = compareSynoptic(state.table, m, std::get<SynopticImage>(read));
+    std::optional<SynopticComparison> compared;
+    {
+        ProgressScope scope(ui, "Load Image and Compare");
+        compared = compareSynoptic(state.table, m, std::get<SynopticImage>(read), scope.callback());
+    }
+    // Cancelled: the clipboard keeps what it had.
+    if (!compared) return std::nullopt;
+    SynopticComparison& c = *compared;
     ui.setClipboardText(c.clipboardText);
+    std::string().swap(c.clipboardText);  // the clipboard has it now
     if (!c.duplicateRows.empty()) {
         std::string names;
         for (const std::string& n : c.duplicateRows) names += "\r" + n;

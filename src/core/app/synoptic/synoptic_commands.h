@@ -35,8 +35,9 @@ GuiRequest mergeNearestColumns(AppState& state, Platform& platform, int criterio
 
 // Compare Two Synoptic Tables: Save Image of Synoptic Table.
 GuiRequest saveSynopticImage(AppState& state, Platform& platform);
-// The comparison of the table shown with the image at path: the
-// similarity 0..1, or nothing when the image is refused or has no result.
+// The comparison of the table shown with the image at path, with progress
+// and Cancel: the similarity 0..1, or nothing when the image is refused, has
+// no result or the work was cancelled (the clipboard then keeps its text).
 std::optional<double> compareWithSynopticImage(AppState& state, Platform& platform, const std::string& path);
 // Load Image and Compare.
 GuiRequest compareSynopticImage(AppState& state, Platform& platform);

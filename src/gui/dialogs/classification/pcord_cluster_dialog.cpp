@@ -1,6 +1,5 @@
 #include "gui/dialogs/classification/pcord_cluster_dialog.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -234,9 +233,9 @@ bool PcOrdClusterDialog::continueRun() {
     return false;
 }
 
-void PcOrdClusterDialog::closeEvent(QCloseEvent* event) {
+void PcOrdClusterDialog::done(int result) {
     storePosition(this, kPosition, state_);
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 bool PcOrdClusterDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -46,7 +46,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // Stores the position: Escape closes through here without a close event.
+    void done(int result) override;
 
 private:
     void colourChosen();

@@ -1,6 +1,5 @@
 #include "gui/dialogs/indicators/response_curves_dialog.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -300,10 +299,10 @@ bool ResponseCurvesDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void ResponseCurvesDialog::closeEvent(QCloseEvent* event) {
+void ResponseCurvesDialog::done(int result) {
     storePosition(this, {Setting::gradientAnalysisDialogLeft, Setting::gradientAnalysisDialogTop}, state_);
     runner_([this] { writeSettingsFile(state_, platform_); });
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 }  // namespace kavro::gui

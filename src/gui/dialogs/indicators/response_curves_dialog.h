@@ -56,7 +56,8 @@ public:
     std::function<void(QDialog&)> onGraphShown;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Stores the position: Escape closes through here without a close event.
+    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

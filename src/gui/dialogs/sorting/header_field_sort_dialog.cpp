@@ -1,6 +1,5 @@
 #include "gui/dialogs/sorting/header_field_sort_dialog.h"
 
-#include <QCloseEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -131,9 +130,9 @@ void HeaderFieldSortDialog::sortAndClose() {
     close();
 }
 
-void HeaderFieldSortDialog::closeEvent(QCloseEvent* event) {
+void HeaderFieldSortDialog::done(int result) {
     storePosition(this, kPosition, state_);
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 }  // namespace kavro::gui

@@ -35,7 +35,8 @@ public:
     const HeaderSortResult& result() const { return result_; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Stores the position: Escape closes through here without a close event.
+    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

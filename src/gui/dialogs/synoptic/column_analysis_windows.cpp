@@ -1,6 +1,5 @@
 #include "gui/dialogs/synoptic/column_analysis_windows.h"
 
-#include <QCloseEvent>
 #include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -104,12 +103,12 @@ void ColumnAveragesDialog::copyList() {
     runner_([&] { platform_.ui.setClipboardText(text); });
 }
 
-void ColumnAveragesDialog::closeEvent(QCloseEvent* event) {
+void ColumnAveragesDialog::done(int result) {
     runner_([&] {
         storePosition(this, kAveragesPosition, state_);
         writeSettingsFile(state_, platform_);
     });
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 // ---- Combined scale legend ----

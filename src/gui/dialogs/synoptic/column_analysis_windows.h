@@ -28,7 +28,8 @@ public:
     QLabel* title() const { return title_; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Stores the position: Escape closes through here without a close event.
+    void done(int result) override;
 
 private:
     AppState& state_;

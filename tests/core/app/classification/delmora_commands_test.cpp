@@ -473,10 +473,41 @@ TEST(DelmoraSets, ParFileSavedAndOpenedThroughTheFileDialog) {
     const auto read = openDelmoraParameters(state, platform);
     ASSERT_TRUE(read);
     EXPECT_EQ(delmoraParametersText(*read), delmoraParametersText(sets));
-    test::saved(folder, "bad.par", "PAR-file\r\n");
-    platform.fileAnswers.push_back(folder.file("bad.par"));
-    EXPECT_FALSE(openDelmoraParameters(state, platform));
-    EXPECT_EQ(platform.lastMessage(), kUnexpectedParFile);
+}
+
+// A file whose first line is not "PAR file" is refused in the words of that
+// refusal, naming the file and the line; a single byte order mark is no fault.
+TEST(DelmoraSets, AParFileWithAnotherFirstLineIsRefusedNamingFileAndLine) {
+    ExchangeFolder folder;
+    AppState state;
+    ScriptedPlatform platform;
+    PcOrdParams p;
+    p.clusters = "12";
+    const std::string good = delmoraParametersText({delmoraSetOf(p)});
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : good) utf16 += std::string{c, '\0'};
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"another spelling", "PAR-file\r\n"},
+        {"UTF-16", utf16},
+        {"two byte order marks", mark + mark + good},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = test::saved(folder, "bad.par", c.bytes);
+        platform.fileAnswers.push_back(path);
+        EXPECT_FALSE(openDelmoraParameters(state, platform));
+        EXPECT_EQ(platform.lastMessage(), std::string(kUnexpectedParFile) + "\r" + path +
+                                              " (line 1): the first line is not \"PAR file\".");
+    }
+    platform.fileAnswers.push_back(test::saved(folder, "marked.par", mark + good));
+    const auto read = openDelmoraParameters(state, platform);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(delmoraParametersText(*read), good);
 }
 
 }  // namespace

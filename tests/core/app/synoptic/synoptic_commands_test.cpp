@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <variant>
 
@@ -194,6 +195,44 @@ TEST(SynopticCommands, SavedImageComparesAtOneHundredPercent) {
     p.messages.clear();
     EXPECT_FALSE(compareWithSynopticImage(f.state, p, path));
     EXPECT_EQ(p.lastMessage(), "These tables have different formats");
+}
+
+// An image of many groups compares under the progress box: its bar moves
+// and Cancel stops the work, leaving the clipboard as it was and saying
+// nothing; run to its end the clipboard holds the distances.
+TEST(SynopticCommands, ComparingWithALargeImageShowsProgressAndCanBeCancelled) {
+    SynopticFixture f;
+    toggleSynopticTable(f.state, 1);
+    constexpr int kGroups = 5000;
+    std::string image = "Synoptic table image\r\nTable type: 1\r\nNo. of species: 1\r\nNo. of groups: " +
+                        std::to_string(kGroups) + "\r\nCarex davalliana\r\n 6 \r\n";
+    for (int k = 0; k < kGroups; ++k) image += std::to_string(k % 7 * 10) + "\r\n";
+    const std::string path = testing::TempDir() + "/kavro_st_large_" + std::to_string(::getpid()) + ".txt";
+    std::ofstream(path, std::ios::binary) << image;
+
+    for (const int cancelAfter : {0, 3}) {
+        SCOPED_TRACE(cancelAfter);
+        ScriptedPlatform p;
+        p.clipboard = "kept";
+        p.cancelLongWorkAfterPolls = cancelAfter;
+        EXPECT_FALSE(compareWithSynopticImage(f.state, p, path));
+        EXPECT_TRUE(p.clipboard == "kept");
+        EXPECT_TRUE(p.messages.empty()) << p.lastMessage();
+        EXPECT_EQ(p.longWorkCaptions, std::vector<std::string>{"Load Image and Compare"});
+        EXPECT_FALSE(p.longWorkOpen);
+        EXPECT_FALSE(p.progressVisible);
+    }
+
+    ScriptedPlatform p;
+    const std::optional<double> similarity = compareWithSynopticImage(f.state, p, path);
+    ASSERT_TRUE(similarity);
+    EXPECT_EQ(p.longWorkCaptions, std::vector<std::string>{"Load Image and Compare"});
+    EXPECT_GE(p.progressDrawn.size(), 50u);
+    EXPECT_TRUE(std::is_sorted(p.progressDrawn.begin(), p.progressDrawn.end()));
+    EXPECT_FALSE(p.longWorkOpen);
+    EXPECT_EQ(std::count(p.clipboard.begin(), p.clipboard.end(), '\r'), kGroups + 1);
+    EXPECT_NE(p.clipboard.find("\rSimilarity of two tables: \t"), std::string::npos);
+    std::filesystem::remove(path);
 }
 
 // A name typed without an extension is saved with ".txt", which Load
