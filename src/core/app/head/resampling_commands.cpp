@@ -33,12 +33,10 @@ std::optional<HeaderDataFile> openHeaderData(const AppState& state, Platform& pl
     return std::move(*read.staged);
 }
 
-bool spacingsRefused(Platform& platform, const std::optional<std::int64_t>& latitude,
-                     const std::optional<std::int64_t>& longitude) {
-    if (latitude && longitude) return false;
-    platform.ui.messageBox("The grid spacing must be a number above 0.", MsgButtons::Ok, MsgIcon::Critical,
-                           "Program Info");
-    return true;
+// Each spacing box is refused by its caption, as the grid dialog's are.
+bool spacingsRefused(Platform& platform, const std::string& latitudeMinutes, const std::string& longitudeMinutes) {
+    return !acceptNumber(platform.ui, latitudeMinutes, gridSpacingField("Latitude (')")) ||
+           !acceptNumber(platform.ui, longitudeMinutes, gridSpacingField("Longitude (')"));
 }
 
 ColourEntry noColour() { return {releveSelectorEntries()[0].colour, 0}; }
@@ -57,9 +55,7 @@ NumberField resamplingKeepField() {
 
 bool runStratifiedResampling(AppState& state, Platform& platform, const ResamplingParams& params) {
     // What the dialog holds is checked first, so that a refusal does not follow a question already answered.
-    const auto latitude = gridSpacingSeconds(params.latitudeMinutes);
-    const auto longitude = gridSpacingSeconds(params.longitudeMinutes);
-    if (spacingsRefused(platform, latitude, longitude)) return false;
+    if (spacingsRefused(platform, params.latitudeMinutes, params.longitudeMinutes)) return false;
     const std::optional<double> keep = acceptNumber(platform.ui, params.keep, resamplingKeepField());
     if (!keep) return false;
     const auto entries = releveSelectorEntries();
@@ -83,8 +79,8 @@ bool runStratifiedResampling(AppState& state, Platform& platform, const Resampli
     options.criteria = params.criteria;
     // Halves go to the even neighbour; the field's top, a whole number, stays in range.
     options.keep = static_cast<std::int32_t>(roundHalfEven(*keep));
-    options.latitudeSeconds = *latitude;
-    options.longitudeSeconds = *longitude;
+    options.latitudeSeconds = *gridSpacingSeconds(params.latitudeMinutes);
+    options.longitudeSeconds = *gridSpacingSeconds(params.longitudeMinutes);
     options.cut = {state.selectors.separatorHierarchy, state.currentSeparatorLevel()};
     options.surplus = {entries[static_cast<std::size_t>(params.colourIndex)].colour, params.colourIndex};
     options.none = noColour();
@@ -110,9 +106,9 @@ bool runStratifiedResampling(AppState& state, Platform& platform, const Resampli
 
 bool runGridSpacingTest(AppState& state, Platform& platform, const std::string& latitudeMinutes,
                         const std::string& longitudeMinutes) {
+    if (spacingsRefused(platform, latitudeMinutes, longitudeMinutes)) return false;
     const auto latitude = gridSpacingSeconds(latitudeMinutes);
     const auto longitude = gridSpacingSeconds(longitudeMinutes);
-    if (spacingsRefused(platform, latitude, longitude)) return false;
     if (!findGridCoordinateFields(state.headerFieldTable).found()) {
         platform.ui.messageBox("Header has no information about relev\xE9 geographical position!", MsgButtons::Ok,
                                MsgIcon::Critical, "Program Info");

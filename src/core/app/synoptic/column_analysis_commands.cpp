@@ -295,11 +295,14 @@ bool sortSynopticSpecies(AppState& state, Platform& platform, const SynopticSort
     const std::string preset = p.criterion == kCriterionFrequency  ? settingText(state, Setting::frequencyLimit)
                                : p.criterion == kCriterionFidelity ? settingText(state, Setting::fidelityLimit)
                                                                    : std::string();
+    // Fidelity values go below 0, so that criterion takes any limit; 0 stands
+    // for no limit and sorts nothing.
+    const NumberField limitField = p.criterion == kCriterionFidelity ? fidelityThresholdField("Sorting limit")
+                                                                     : NumberField("Sorting limit", 0).aboveLow();
     const std::optional<double> limit =
         askNumber(ui, "Please write minimum value of selected criteria as a sorting limit:", "SORTING",
-                  preset.empty() ? preset : offeredNumber(settingNumber(preset)),
-                  NumberField("Sorting limit", 0).aboveLow());
-    if (!limit) return false;
+                  preset.empty() ? preset : offeredNumber(settingNumber(preset)), limitField);
+    if (!limit || *limit == 0) return false;
     const double m = *limit;
     const std::int32_t last = p.scope == SynopticSortScope::AllButLastColumn ? setup.G - 1 : setup.G;
     std::optional<sorting::Order> order;

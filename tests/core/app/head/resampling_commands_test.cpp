@@ -180,7 +180,10 @@ TEST_F(Resampling, EveryInputIsCheckedBeforeAnyColourChanges) {
         std::function<void(ResamplingParams&)> change;
         const char* message;
     } cases[] = {
-        {"spacing", [](ResamplingParams& p) { p.latitudeMinutes = "0"; }, "The grid spacing must be a number above 0."},
+        {"spacing", [](ResamplingParams& p) { p.latitudeMinutes = "0"; },
+         "Latitude ('): \"0\" is not accepted.\rType a number from 0.01 to 1000000000."},
+        {"spacing that is no number", [](ResamplingParams& p) { p.longitudeMinutes = "2abc"; },
+         "Longitude ('): \"2abc\" is not accepted.\rType a number from 0.01 to 1000000000."},
         {"count", [](ResamplingParams& p) { p.keep = "many"; },
          "No. of relev\xE9s/pars.: \"many\" is not accepted.\rType a number from 0 to 2147483647."},
         {"negative", [](ResamplingParams& p) { p.keep = "-1"; },
@@ -283,7 +286,12 @@ TEST_F(Resampling, GridSpacingTestNumbersCellsAfreshAfterEverySeparator) {
     EXPECT_FALSE(runGridSpacingTest(state, ui, "0.75", "1.25"));
     EXPECT_EQ(takeMessages().size(), 1u);
     EXPECT_EQ(shortHeaders(state.table), (V{"x", "x", "x", "x", "x"}));
+    takeMessages();
     EXPECT_FALSE(runGridSpacingTest(state, ui, "abc", "1.25"));
+    const std::vector<ShownMessage> shown = takeMessages();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].text, "Latitude ('): \"abc\" is not accepted.\rType a number from 0.01 to 1000000000.");
+    EXPECT_EQ(shortHeaders(state.table), (V{"x", "x", "x", "x", "x"}));
 }
 
 TEST_F(Resampling, ContinueCanEndWithTheGridTest) {

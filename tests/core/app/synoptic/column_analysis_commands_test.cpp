@@ -8,6 +8,7 @@
 #include "core/app/shell/menu_commands.h"
 #include "core/app/settings.h"
 #include "core/app/synoptic/column_analysis_commands.h"
+#include "core/synoptic/columns/synoptic_sort.h"
 #include "core/app/synoptic/synoptic_commands.h"
 #include "core/app/shell/shell_test_support.h"
 #include "core/app/table/undo_commands.h"
@@ -146,6 +147,26 @@ TEST(SynopticSortCommands, EntireDatasetAsksThenBlackensAndStoresTheMinimum) {
     EXPECT_EQ(settingText(f.state, Setting::frequency2Limit), "60");
     restoreUndoBackup(f.state);
     EXPECT_EQ(f.state.table.speciesColours[2].index, 1);
+}
+
+// Fidelity values go below 0: with that criterion a negative limit is taken,
+// 0 sorts nothing, and a text that is no number is still refused.
+TEST(SynopticSortCommands, AFidelityLimitMayBeNegative) {
+    Columns f;
+    SynopticSortParams p;
+    p.scope = SynopticSortScope::EntireDataset;
+    p.criterion = kCriterionFidelity;
+    f.state.table.speciesColours[2] = {255, 1};
+    f.platform.inputAnswers.push_back(std::string("0"));
+    EXPECT_FALSE(sortSynopticSpecies(f.state, f.platform, p));
+    EXPECT_EQ(f.state.table.speciesColours[2].index, 1);
+    f.platform.inputAnswers.push_back(std::string("2abc"));
+    EXPECT_FALSE(sortSynopticSpecies(f.state, f.platform, p));
+    EXPECT_EQ(f.platform.lastMessage(), "Sorting limit: \"2abc\" is not accepted.\rType a number.");
+    f.platform.inputAnswers.push_back(std::string("-5"));
+    ASSERT_TRUE(sortSynopticSpecies(f.state, f.platform, p));
+    EXPECT_EQ(settingText(f.state, Setting::fidelityLimit), "-5");
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(f.state.table.speciesColours[static_cast<std::size_t>(r)].index, 0);
 }
 
 TEST(SynopticSortCommands, CancelLeavesTheOrderAsItWas) {
