@@ -5,7 +5,8 @@
 # window tests run on it when no platform is chosen for them (in ctest, those
 # of how windows stack). Fails, without running the command, when the server
 # or the window manager cannot be started. A TERM or INT to this script goes
-# on to the command; once the command has ended the servers are stopped.
+# on to the command and to all it started; once they have ended the servers
+# are stopped.
 #   scripts/with_x.sh COMMAND [ARGUMENT...]
 set -euo pipefail
 if [ $# -eq 0 ]; then
@@ -26,13 +27,27 @@ stop() {
 }
 trap stop EXIT
 
-# A signal goes on to the command, which is waited for before the servers stop.
+# Whether a process of the group still runs. One that has ended may stay a
+# zombie when nothing reaps the orphans, so a zombie does not count.
+group_runs() {
+  ps -A -o pgid=,stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ { found = 1 } END { exit !found }'
+}
+
+# A signal goes on to the command's process group, so that what the command
+# started in the background gets it too. The command is waited for, then the
+# rest of its group for five seconds, before the servers stop; what still runs
+# then is killed.
 command=""
 pass_on() {
-  local signal=$1 code=$2
+  local signal=$1 code=$2 k
   if [ -n "$command" ]; then
-    kill -s "$signal" "$command" 2>/dev/null || true
+    kill -s "$signal" -- "-$command" 2>/dev/null || true
     while kill -0 "$command" 2>/dev/null; do wait "$command" 2>/dev/null || true; done
+    for ((k = 0; k < 50; k++)); do
+      group_runs "$command" || break
+      sleep 0.1
+    done
+    ! group_runs "$command" || kill -s KILL -- "-$command" 2>/dev/null || true
   fi
   exit "$code"
 }
@@ -59,11 +74,19 @@ await() {
 # The server takes the first display number that is free (another server,
 # a lock file left behind) and writes it to descriptor 3. Two servers that
 # start at the same moment may both take one number and the later one gives
-# up ("server already running"): it is started again.
+# up ("server already running"): it is started again. A server that still
+# runs after ten seconds without naming its display is stopped, not waited
+# for, and not tried again.
 for ((attempt = 1; ; attempt++)); do
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/server.log" 2>&1 &
   server=$!
   await "$work/display" "$server" && break
+  if kill -0 "$server" 2>/dev/null; then
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+    server=""
+    fail "Xvfb named no display within 10 s" "$work/server.log"
+  fi
   wait "$server" 2>/dev/null || true
   server=""
   if ((attempt == 5)) || ! grep -q "already running" "$work/server.log"; then
@@ -84,10 +107,12 @@ for ((k = 0; k < 100; k++)); do
 done
 [ -e "$work/managing" ] || fail "openbox did not take the screen of :$number" "$work/manager.log"
 
-# In the background, so that a signal to this script is taken at once. A
-# command started so ignores INT unless it is given back its default; its
-# standard input stays this script's.
-KAVRO_X_DISPLAY=":$number" env --default-signal=INT,QUIT "$@" <&0 &
+# In the background, so that a signal to this script is taken at once, and in
+# a session and so a process group of its own (its id is the command's), so
+# that a signal can reach all the command started. A command started in the
+# background ignores INT unless it is given back its default; its standard
+# input stays this script's.
+KAVRO_X_DISPLAY=":$number" setsid env --default-signal=INT,QUIT "$@" <&0 &
 command=$!
 set +e
 wait "$command"

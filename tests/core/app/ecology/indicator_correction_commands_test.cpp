@@ -7,14 +7,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "core/app/app_state.h"
+#include "core/app/file/table_install.h"
 #include "core/app/settings.h"
+#include "core/indicators/indicator_codes.h"
 #include "core/indicators/indicator_table.h"
 #include "core/platform/number_entry.h"
 #include "core/util/files.h"
+#include "core/util/numtext.h"
 #include "support/scripted_platform.h"
 
 namespace kavro {
@@ -221,6 +225,49 @@ TEST_F(CorrectionCommands, AGroupRowTakesNoRankAndGetsNoExportLine) {
     EXPECT_EQ(readWholeFile(path).value_or(""), plainExport);
     EXPECT_EQ(last->speciesName, "G");
     EXPECT_EQ(grouped.view.currentSpeciesRow, 8);
+}
+
+// On the example table the current species is the most faithful to its own
+// relevés: it takes rank 1 and is skipped, so Count K selects the K - 1
+// species after it, weighted K - 1 down to 1, and Count 1 selects none.
+TEST_F(CorrectionCommands, OnTheExampleTableCountKSelectsTheSpeciesRankedAfterTheCurrentOne) {
+    const fs::path example = fs::path(KAVRO_SOURCE_DIR) / "examples" / "meadows.zmb";
+    ASSERT_EQ(openNativeTableFile(state, ui, example.string()), LoadStatus::Loaded);
+    for (std::int32_t row = 1; row <= state.table.shownSpeciesCount; ++row)
+        if (trim(state.table.speciesRecords[static_cast<std::size_t>(row)].name) == "Caltha palustris")
+            state.view.currentSpeciesRow = row;
+    ASSERT_GE(state.view.currentSpeciesRow, 1);
+    CorrectionParams count;
+    count.byCount = true;
+    count.weighted = false;
+    for (const auto& [k, selected] : std::vector<std::pair<const char*, std::int32_t>>{{"1", 0}, {"2", 1}, {"5", 4}}) {
+        count.numberText = k;
+        const auto r = recalculateCorrection(state, ui, count);
+        ASSERT_EQ(r.stop, CorrectionStop::None) << ui.lastMessage();
+        EXPECT_EQ(r.selectedSpecies, selected) << "Count " << k;
+        EXPECT_EQ(r.lines.front().text.find("Caltha palustris"), std::string::npos);
+        if (selected == 0) {
+            for (std::size_t f = 1; f <= 6; ++f) EXPECT_EQ(r.recalculated[f], "-") << "Count 1, factor " << f;
+        }
+    }
+    // Count 3, weighted: the first species listed weighs 2, the second 1.
+    count.numberText = "3";
+    count.weighted = true;
+    const auto r = recalculateCorrection(state, ui, count);
+    ASSERT_EQ(r.selectedSpecies, 2);
+    const auto value = [&](std::size_t line, std::size_t factor) {
+        const auto id = static_cast<std::size_t>(r.lines[line].speciesId);
+        return indicatorNumber(state.table.speciesIndicatorValues[id][factor]);
+    };
+    std::int32_t compared = 0;
+    for (std::size_t f = 1; f <= 6; ++f) {
+        if (value(0, f) <= 0 || value(1, f) <= 0 || value(0, f) == value(1, f)) continue;
+        const double expected = std::round((2 * value(0, f) + value(1, f)) / 3 * 10) / 10;
+        EXPECT_DOUBLE_EQ(std::stod(r.recalculated[f]), expected) << "factor " << f;
+        ++compared;
+    }
+    EXPECT_GT(compared, 0) << "no factor where the two species differ";
+    EXPECT_TRUE(ui.messages.empty()) << ui.lastMessage();
 }
 
 TEST_F(CorrectionCommands, ExportAsksForTheFileAndRemembersIt) {

@@ -18,6 +18,7 @@
 #include "core/app/shell/palette.h"
 #include "core/app/command_table.h"
 #include "core/app/shell/menu_commands.h"
+#include "core/app/shell/toolbar_commands.h"
 #include "core/util/numtext.h"
 #include "core/util/text_case.h"
 #include "shell_test_support.h"
@@ -228,14 +229,21 @@ TEST_F(ManualCaptions, EveryMenuItemIsNamedOnAPage) {
         {"pribsnim", {species}},
         {"expodata(0)", {cp1250ToUtf8(toUpperCp1250(utf8ToCp1250(state.shell.rtfExportFile)))}}};
     std::set<std::string> missing;
-    for (const MenuEntry& e : commandTable()) {
-        if (e.kind != EntryKind::Item || e.caption.empty() || hiddenFromTheStart(state, e.id)) continue;
-        const std::string caption = shownCaption(runningCaption(state, e));
-        if (caption.empty() || caption == "-") continue;
-        const auto held = values.find(e.id);
-        if (!namedOnAPage(text, caption, held == values.end() ? std::vector<std::string>{} : held->second))
-            missing.insert(caption + " (" + e.id + ")");
-    }
+    const auto checkEveryItem = [&] {
+        for (const MenuEntry& e : commandTable()) {
+            if (e.kind != EntryKind::Item || e.caption.empty() || hiddenFromTheStart(state, e.id)) continue;
+            const std::string caption = shownCaption(runningCaption(state, e));
+            if (caption.empty() || caption == "-") continue;
+            const auto held = values.find(e.id);
+            if (!namedOnAPage(text, caption, held == values.end() ? std::vector<std::string>{} : held->second))
+                missing.insert(caption + " (" + e.id + ")");
+        }
+    };
+    checkEveryItem();
+    // A choice in the toolbar's relevé colour box writes some captions
+    // otherwise than the start does ("Export HEAD for WHITE Relevés").
+    chooseReleveColour(state, 0);
+    checkEveryItem();
     // A relevé clicked: the separator items name it by its numbers.
     state.view.currentReleveColumn = 2;
     runMenuEntry("menu(" + std::to_string(MenuSeparators) + ")", state, platform);
