@@ -59,7 +59,9 @@ struct Reader {
             rowByKey.emplace(std::move(key), row);
         }
 
-        const std::int32_t number = wholeNumber(readLeadingNumber(field(options.releveColumn)));
+        const std::optional<std::int32_t> read = releveNumberIn(field(options.releveColumn));
+        if (!read) return ImportError{releveNumberRefusal(field(options.releveColumn)), file, line.number};
+        const std::int32_t number = *read;
         std::int32_t releve = 0;
         if (const auto found = releveByNumber.find(number); found != releveByNumber.end()) {
             releve = found->second;

@@ -5,6 +5,7 @@
 
 #include "core/model/packed.h"
 #include "core/model/table_fill.h"
+#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -134,6 +135,16 @@ std::int32_t wholeNumber(double value) {
 std::int16_t layerCode(double value) {
     const std::int32_t layer = wholeNumber(value);
     return layer >= 0 && layer <= 9 ? static_cast<std::int16_t>(layer) : std::int16_t{0};
+}
+
+std::optional<std::int32_t> releveNumberIn(std::string_view field) {
+    const double whole = roundHalfEven(readLeadingNumber(field));
+    if (!inInt32Range(whole)) return std::nullopt;
+    return static_cast<std::int32_t>(whole);
+}
+
+std::string releveNumberRefusal(std::string_view field) {
+    return "the relev\xE9 number \"" + trim(field) + "\" lies outside -2147483648 to 2147483647";
 }
 
 }  // namespace kavro

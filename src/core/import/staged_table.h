@@ -99,4 +99,11 @@ std::int32_t wholeNumber(double value);
 // Layer code of a cell: its whole number when it lies in 0..9, else 0.
 std::int16_t layerCode(double value);
 
+// A relevé number of an import file: the number its field begins with (0
+// when none), halves to the even neighbour; nothing when that lies beyond
+// a 32-bit number, where keeping it within would make it another relevé's.
+std::optional<std::int32_t> releveNumberIn(std::string_view field);
+// Why such a field is refused, for the error of its line.
+std::string releveNumberRefusal(std::string_view field);
+
 }  // namespace kavro

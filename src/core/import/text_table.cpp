@@ -68,7 +68,8 @@ std::string coverValueItem(const CoverValueRow& row) {
 }
 
 ImportResult<PendingTextTable> readTextTable(std::string_view text, std::string_view releveNumbers,
-                                             const std::string& file, std::int32_t maxReleves,
+                                             const std::string& file, const std::string& releveNumberFile,
+                                             std::int32_t maxReleves,
                                              std::int32_t maxSpecies, const ImportProgress& progress) {
     ImportResult<PendingTextTable> result;
     PendingTextTable& p = result.value;
@@ -117,9 +118,19 @@ ImportResult<PendingTextTable> readTextTable(std::string_view text, std::string_
     const std::vector<TextLine> tab = textLines(releveNumbers);
     p.releveNumbersByPosition = static_cast<std::int64_t>(tab.size()) != p.releveCount;
     p.releveNumbers.reserve(static_cast<std::size_t>(p.releveCount));
-    for (std::int32_t j = 1; j <= p.releveCount; ++j)
-        p.releveNumbers.push_back(p.releveNumbersByPosition ? j
-                                                            : wholeNumber(readLeadingNumber(tab[static_cast<std::size_t>(j - 1)].text)));
+    for (std::int32_t j = 1; j <= p.releveCount; ++j) {
+        if (p.releveNumbersByPosition) {
+            p.releveNumbers.push_back(j);
+            continue;
+        }
+        const TextLine& line = tab[static_cast<std::size_t>(j - 1)];
+        const std::optional<std::int32_t> number = releveNumberIn(line.text);
+        if (!number) {
+            result.error = ImportError{releveNumberRefusal(line.text), releveNumberFile, line.number};
+            return result;
+        }
+        p.releveNumbers.push_back(*number);
+    }
     return result;
 }
 

@@ -54,9 +54,11 @@ struct PendingTextTable {
 // without its runs of five blanks, cell runs of different lengths, more
 // species, relevés or cell characters than the limits allow. A .TAB file
 // whose line count differs from the relevé count numbers the relevés by
-// position.
+// position; one that fits is refused at a number beyond 32 bits, naming
+// releveNumberFile and the line.
 ImportResult<PendingTextTable> readTextTable(std::string_view text, std::string_view releveNumbers,
-                                             const std::string& file, std::int32_t maxReleves,
+                                             const std::string& file, const std::string& releveNumberFile,
+                                             std::int32_t maxReleves,
                                              std::int32_t maxSpecies, const ImportProgress& progress = {});
 
 // The table of a pending text file with the percentages given (above 95

@@ -7,6 +7,7 @@
 #include "core/import/spreadsheet_table.h"
 #include "core/import/text_table.h"
 #include "core/model/packed.h"
+#include "core/util/numtext.h"
 
 namespace kavro {
 namespace {
@@ -109,6 +110,31 @@ TEST(CsvTable, AShortLineIsRefusedWithItsLineNumber) {
     EXPECT_EQ(read.error->file, "plots.csv");
 }
 
+// A relevé number beyond 32 bits is refused at its line instead of being
+// kept within, where it would merge with the relevé numbered 2147483647.
+TEST(CsvTable, AReleveNumberBeyond32BitsIsRefusedAtItsLine) {
+    struct Case {
+        const char* number;
+        std::optional<std::int32_t> read;  // nothing: refused
+    };
+    const Case cases[] = {{"2147483647", 2147483647},   {"-2147483648", -2147483647 - 1}, {"2147483647.4", 2147483647},
+                          {"abc", 0},                   {"2147483648", std::nullopt},     {"1e12", std::nullopt},
+                          {"-2147483649", std::nullopt}, {" 1e999 ", std::nullopt}};
+    for (const Case& c : cases) {
+        CsvTableOptions o;
+        const auto read = readCsvTable("h\n1,Poa,6,5\n" + std::string(c.number) + ",Carex,6,5\n", "plots.csv", o);
+        if (c.read) {
+            ASSERT_TRUE(read) << c.number;
+            EXPECT_EQ(read.value.releveNumbers, (std::vector<std::int32_t>{1, *c.read})) << c.number;
+        } else {
+            ASSERT_FALSE(read) << c.number;
+            EXPECT_EQ(describeImportError(*read.error), "plots.csv, line 3: the relev\xE9 number \"" +
+                                                            trim(c.number) +
+                                                            "\" lies outside -2147483648 to 2147483647");
+        }
+    }
+}
+
 TEST(CsvTable, MoreRelevesOrSpeciesThanTheLimitsAreRefused) {
     CsvTableOptions o;
     o.maxReleves = 2;
@@ -203,6 +229,20 @@ TEST(Spreadsheet, TextIdentifiersAreRenumbered) {
     EXPECT_EQ(coverOf(read.value, 1, 3), 7);
 }
 
+// An identifier beyond 32 bits is no relevé number of 1..999999: the
+// relevés are numbered by position.
+TEST(Spreadsheet, AnIdentifierBeyond32BitsIsRenumbered) {
+    const std::string file = "T\n;;1;1e12;2147483648\nPoa;6;5;5;5\n";
+    SpreadsheetOptions o;
+    const auto counts = countSpreadsheet(file, "f", o);
+    ASSERT_TRUE(counts);
+    EXPECT_TRUE(counts.value.identifiersNotNumeric);
+    const auto read = readSpreadsheetTable(file, "f", o, counts.value,
+                                           buildCoverCodeList({"5"}, CoverValueMode::Percentages));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.value.releveNumbers, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
 TEST(Spreadsheet, CoverCodeLists) {
     auto bb = buildCoverCodeList({"r", "+", "2m", "5"}, CoverValueMode::BraunBlanquet);
     EXPECT_EQ(bb.lines[0], "      r -   1 % (r)");
@@ -268,7 +308,7 @@ TEST(TextTable, ReadsTheSetWithSideFilesInAnyCase) {
     EXPECT_EQ(*files.data, folder + "plots.Exp");
     EXPECT_EQ(files.stem, folder + "plots");
 
-    const auto read = readTextTable(fixture("plots.TXT"), fixture("plots.tab"), "plots.TXT", 100, 100);
+    const auto read = readTextTable(fixture("plots.TXT"), fixture("plots.tab"), "plots.TXT", "plots.tab", 100, 100);
     ASSERT_TRUE(read);
     const PendingTextTable& p = read.value;
     EXPECT_EQ(p.names, (std::vector<std::string>{"Abies alba ", "Oxalis acetosella ", "Carex nigra "}));
@@ -289,18 +329,27 @@ TEST(TextTable, ReadsTheSetWithSideFilesInAnyCase) {
 }
 
 TEST(TextTable, RefusalsAndTheReleveNumberWarning) {
-    const auto mismatch = readTextTable("Poa     6     .r\r\n", "1\r\n", "f", 100, 100);
+    const auto mismatch = readTextTable("Poa     6     .r\r\n", "1\r\n", "f", "f.TAB", 100, 100);
     ASSERT_TRUE(mismatch);
     EXPECT_TRUE(mismatch.value.releveNumbersByPosition);
     EXPECT_EQ(mismatch.value.releveNumbers, (std::vector<std::int32_t>{1, 2}));
 
-    const auto uneven = readTextTable("Poa     6     .r\nCarex     6     .rr\n", "1\n2\n", "f", 100, 100);
+    const auto uneven = readTextTable("Poa     6     .r\nCarex     6     .rr\n", "1\n2\n", "f", "f.TAB", 100, 100);
     ASSERT_FALSE(uneven);
     EXPECT_EQ(uneven.error->line, 2);
-    EXPECT_FALSE(readTextTable("Poa annua 6 rr\n", "", "f", 100, 100));
-    EXPECT_FALSE(readTextTable("Poa     6     rrr\n", "1\n2\n3\n", "f", 2, 100));
+    EXPECT_FALSE(readTextTable("Poa annua 6 rr\n", "", "f", "f.TAB", 100, 100));
+    EXPECT_FALSE(readTextTable("Poa     6     rrr\n", "1\n2\n3\n", "f", "f.TAB", 2, 100));
+    // A fitting .TAB file's numbers are taken to both ends of 32 bits; one
+    // beyond is refused naming the .TAB file and its line.
+    const auto ends = readTextTable("Poa     6     rr\n", "-2147483648\n2147483647\n", "f", "f.TAB", 100, 100);
+    ASSERT_TRUE(ends);
+    EXPECT_EQ(ends.value.releveNumbers, (std::vector<std::int32_t>{-2147483647 - 1, 2147483647}));
+    const auto beyond = readTextTable("Poa     6     rr\n", "1\r\n1e12\r\n", "f", "f.TAB", 100, 100);
+    ASSERT_FALSE(beyond);
+    EXPECT_EQ(describeImportError(*beyond.error),
+              "f.TAB, line 2: the relev\xE9 number \"1e12\" lies outside -2147483648 to 2147483647");
     // A first line shorter than five characters ends the rows at once.
-    const auto none = readTextTable("abc\nPoa     6     r\n", "", "f", 100, 100);
+    const auto none = readTextTable("abc\nPoa     6     r\n", "", "f", "f.TAB", 100, 100);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none.value.names.empty());
 }

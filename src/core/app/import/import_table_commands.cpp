@@ -227,8 +227,8 @@ std::optional<TextImport> readTextTableSet(AppState& state, Platform& platform) 
     if (!tab) return std::nullopt;
     auto read = [&] {
         ImportProgressBox box(platform.ui, "Import Table from Text File");
-        return readTextTable(*bytes, *tab, *text.files.text, state.table.maxReleves, state.table.maxSpecies,
-                             box.progress());
+        return readTextTable(*bytes, *tab, *text.files.text, *text.files.releveNumbers, state.table.maxReleves,
+                             state.table.maxSpecies, box.progress());
     }();
     if (!read) {
         tellRefusal(platform, *read.error);

@@ -10,7 +10,6 @@
 #include "core/app/view/view_commands.h"
 #include "core/platform/number_entry.h"
 #include "core/util/index.h"
-#include "core/util/int32_number.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -22,6 +21,8 @@ bool isShownRow(const Table& t, std::int32_t row) {
 }
 
 }  // namespace
+
+NumberField speciesNumberField() { return NumberField("New species IDN", 40001, 65000).wholeOnly(); }
 
 GuiRequest openSpeciesParameters(AppState& state, Platform&) {
     if (!isShownRow(state.table, state.view.currentSpeciesRow)) return {};
@@ -41,15 +42,22 @@ SpeciesSaveResult saveSpeciesParameters(AppState& state, Platform& platform, con
     Table& t = state.table;
     const std::int32_t r = state.view.currentSpeciesRow;
     if (!isShownRow(t, r)) return SpeciesSaveResult::Last;
-    // The layer is checked before the backup: a refused row replaces nothing.
-    const std::optional<double> layer = acceptNumber(platform.ui, fields.layer, layerField());
+    // The boxes are checked before the backup: a refused row replaces nothing.
+    const std::optional<double> layer = acceptNumber(platform.ui, fields.layer, layerField().wholeOnly());
     if (!layer) return SpeciesSaveResult::Refused;
+    // A blank box, or the row's own number as the untouched box shows it, keeps
+    // the number whatever it is; only a new one must lie in the box's range.
+    std::int32_t number = t.speciesRecords[ix(r)].number;
+    if (const std::string typed = trim(fields.number);
+        !typed.empty() && parseNumber(typed) != std::optional<double>(number)) {
+        const std::optional<double> chosen = acceptNumber(platform.ui, typed, speciesNumberField());
+        if (!chosen) return SpeciesSaveResult::Refused;
+        number = static_cast<std::int32_t>(*chosen);
+    }
     takeUndoBackup(state);
     t.speciesLayers[ix(r)] = static_cast<std::int16_t>(roundToInt(*layer));
     if (const std::string name = trim(fields.name); !name.empty()) t.speciesRecords[ix(r)].name = name;
-    // The species number is a whole number here; a text that is none keeps it.
-    if (const auto number = parseNumber(trim(fields.number)); number && inInt32Range(*number))
-        t.speciesRecords[ix(r)].number = static_cast<std::int32_t>(roundToInt(*number));
+    t.speciesRecords[ix(r)].number = number;
     t.speciesDataTexts[ix(r)] = trimRight(fields.data);
     if (state.view.layerViewMode > 0)
         for (std::int32_t row = 1; row <= t.shownSpeciesCount; ++row) writeLayerTextOfRow(state, row, t.speciesLayers[ix(row)]);

@@ -8,6 +8,7 @@
 
 #include "core/app/command.h"
 #include "core/editing/layer_colours.h"
+#include "core/platform/number_entry.h"
 
 namespace kavro {
 
@@ -29,12 +30,16 @@ struct SpeciesParametersFields {
 // The fields of the current species row.
 SpeciesParametersFields speciesParametersOf(const AppState& state);
 
+// The species-number box: a new number is a whole number from 40001 to 65000,
+// as its tooltip says.
+NumberField speciesNumberField();
+
 enum class SpeciesSaveResult {
-    Refused,  // layer outside 0..9: said so, nothing stored
+    Refused,  // a layer not a whole 0..9, or a new species number out of range: said so, nothing stored
     Next,     // stored; the next row is current
     Last,     // stored the last shown row; the dialog closes
 };
-// Save and next: checks the layer, takes the backup, stores the row, keeps
+// Save and next: checks the layer and the species number, takes the backup, stores the row, keeps
 // the layer view's texts in step, scrolls the row to the top and moves on.
 SpeciesSaveResult saveSpeciesParameters(AppState& state, Platform& platform, const SpeciesParametersFields& fields);
 

@@ -1,5 +1,6 @@
 #include "core/app/table/table_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -10,7 +11,7 @@
 #include "core/app/table/work_files.h"
 #include "core/app/table/header_rows.h"
 #include "core/model/packed.h"
-#include "core/util/int32_number.h"
+#include "core/platform/number_entry.h"
 #include "core/util/numtext.h"
 
 namespace kavro {
@@ -23,17 +24,22 @@ std::string threeDigits(std::int32_t i) {
     return digits;
 }
 
-// A whole number typed into an input box, or nothing when the answer is not one.
-std::optional<std::int32_t> askCount(Platform& platform, const std::string& prompt, const std::string& title,
-                                     const std::string& defaultAnswer) {
-    const auto answer = platform.ui.inputBox(prompt, title, defaultAnswer);
-    if (!answer) return std::nullopt;
-    const auto number = parseNumber(*answer);
-    if (!number) return std::nullopt;
-    const double rounded = roundHalfEven(*number);
-    if (!inInt32Range(rounded)) return std::nullopt;
-    return static_cast<std::int32_t>(rounded);
+// A count typed into an input box, asked again with the refused answer until
+// the field takes it; only Cancel gives nothing. A blank answer is refused
+// like any other text that is no count.
+std::optional<std::int32_t> askCount(UserInterface& ui, const std::string& prompt, const std::string& title,
+                                     const std::string& defaultAnswer, const NumberField& field) {
+    std::string offered = defaultAnswer;
+    for (;;) {
+        const auto answer = ui.inputBox(prompt, title, offered);
+        if (!answer) return std::nullopt;
+        if (const auto count = acceptNumber(ui, *answer, field)) return static_cast<std::int32_t>(*count);
+        offered = *answer;
+    }
 }
+
+// Names carry three digits, so 999 species at most.
+std::int32_t emptyTableSpeciesLimit(const Table& t) { return std::min<std::int32_t>(t.maxSpecies, 999); }
 
 // Thresholds by species ID: the leading number of the row's species-data
 // text, rounded half to even.
@@ -81,8 +87,7 @@ void clearTable(AppState& state) {
 
 std::optional<std::string> makeEmptyTable(AppState& state, std::int32_t n, std::int32_t m) {
     Table& t = state.table;
-    // Names carry three digits, so 999 species at most.
-    const std::int32_t speciesLimit = std::min<std::int32_t>(t.maxSpecies, 999);
+    const std::int32_t speciesLimit = emptyTableSpeciesLimit(t);
     if (n < 1 || n > speciesLimit)
         return "The number of species must be 1 to " + std::to_string(speciesLimit) + "!!!";
     if (m < 1 || m > t.maxReleves)
@@ -115,10 +120,12 @@ std::optional<std::string> makeEmptyTable(AppState& state, std::int32_t n, std::
 }
 
 bool askAndMakeEmptyTable(AppState& state, Platform& platform) {
-    const auto n = askCount(platform, "Write number of empty SPECIES in the new table (max. 100):", "SPECIES", "10");
+    const Table& t = state.table;
+    const auto n = askCount(platform.ui, "Write number of empty SPECIES in the new table (max. 100):", "SPECIES", "10",
+                            NumberField("SPECIES", 1, emptyTableSpeciesLimit(t)).wholeOnly());
     if (!n) return false;
-    const auto m = askCount(platform, "Write number of empty RELEV\xC9S in the new table (max. 100):", "RELEV\xC9S",
-                           "10");
+    const auto m = askCount(platform.ui, "Write number of empty RELEV\xC9S in the new table (max. 100):", "RELEV\xC9S",
+                            "10", NumberField("RELEV\xC9S", 1, t.maxReleves).wholeOnly());
     if (!m) return false;
     if (const auto problem = makeEmptyTable(state, *n, *m)) {
         platform.ui.messageBox(*problem, MsgButtons::Ok, MsgIcon::Exclamation, "Program Info");
@@ -134,21 +141,18 @@ void switchCoverEditMode(AppState& state, Platform& platform) {
         state.addCoverPercent = 0;
         return;
     }
-    for (;;) {
-        const auto percent = askCount(platform, "Write percentage cover value to be added into the table (1-100 %):",
-                                      "PERCENTAGE VALUE", "1");
-        if (!percent) {
-            state.menus.addCoverChecked = false;
-            state.view.pointer = CanvasPointer::Arrow;
-            state.addCoverPercent = 0;
-            state.menus.menusEnabled = true;
-            return;
-        }
-        if (*percent >= 1 && *percent <= 100) {
-            state.addCoverPercent = std::min(*percent, 95);
-            break;
-        }
+    const auto percent = askCount(platform.ui, "Write percentage cover value to be added into the table (1-100 %):",
+                                  "PERCENTAGE VALUE", "1",
+                                  NumberField("PERCENTAGE VALUE", 1, 100).wholeOnly().percentage());
+    if (!percent) {
+        state.menus.addCoverChecked = false;
+        state.view.pointer = CanvasPointer::Arrow;
+        state.addCoverPercent = 0;
+        state.menus.menusEnabled = true;
+        return;
     }
+    // 95 % is the top cover code.
+    state.addCoverPercent = std::min(*percent, 95);
     // Each click keeps the table for Undo; a table too large for that is told once, here.
     if (!wholeTableBackupFits(state) &&
         platform.ui.messageBox("This table is larger than the undo limit (setting undoSnapshotLimitMB): the covers "

@@ -24,10 +24,14 @@ void clearTable(AppState& state);
 std::optional<std::string> makeEmptyTable(AppState& state, std::int32_t species, std::int32_t releves);
 
 // Table Simulation > Make Empty Table: asks for the two counts, then empties.
-// True when the empty table was made.
+// A count outside 1..999 species (at most the species limit) or 1..the
+// relevé limit is refused naming its prompt and asked again; Cancel ends the
+// command with nothing changed. True when the empty table was made.
 bool askAndMakeEmptyTable(AppState& state, Platform& platform);
 
-// Table Simulation > Add/Remove Species Cover: switches the cover-edit mode.
+// Table Simulation > Add/Remove Species Cover: switches the cover-edit mode,
+// asking for a whole percentage from 1 to 100 (above 95 adds 95 %) until one
+// is given; Cancel leaves the mode off.
 void switchCoverEditMode(AppState& state, Platform& platform);
 
 // A press in cover-edit mode on (species row, display column): the left

@@ -5,7 +5,7 @@
 #include "core/app/command_table.h"
 #include "core/app/shell/palette.h"
 #include "core/app/table/undo_commands.h"
-#include "core/platform/number_entry.h"
+#include "core/util/numtext.h"
 #include "six_releves_fixture.h"
 #include "support/scripted_platform.h"
 
@@ -19,9 +19,10 @@ TEST(SpeciesParameters, LayerBoxIsCheckedBeforeTheBackup) {
         const char* layer;
         int stored;  // -1: refused
     };
-    // Letters, a blank box and a number with letters after it are refused, not read as 0 or 5.
-    const Case cases[] = {{"9", 9},    {"9.2", -1}, {"8.6", 9}, {"8.5", 8},  {"-0.3", -1},
-                          {"abc", -1}, {"", -1},    {"5x", -1}, {"0.4", 0}, {" 3 ", 3}};
+    // Letters, a blank box, a number with letters after it and a fraction are
+    // refused, not read as 0, 5 or the layer below.
+    const Case cases[] = {{"9", 9},     {"9.2", -1}, {"8.6", -1}, {"8.5", -1}, {"2.5", -1}, {"-0.3", -1}, {"abc", -1},
+                          {"", -1},     {"5x", -1},  {"0.4", -1}, {" 3 ", 3},  {"0", 0},    {"10", -1},   {"4.0", 4}};
     for (const Case& c : cases) {
         AppState state;
         loadSixReleves(state);
@@ -33,7 +34,8 @@ TEST(SpeciesParameters, LayerBoxIsCheckedBeforeTheBackup) {
         const SpeciesSaveResult result = saveSpeciesParameters(state, platform, fields);
         if (c.stored < 0) {
             EXPECT_EQ(result, SpeciesSaveResult::Refused) << c.layer;
-            EXPECT_EQ(platform.lastMessage(), numberRefusal(c.layer, layerField()));
+            EXPECT_TRUE(platform.lastMessage().starts_with("Layer: ")) << platform.lastMessage();
+            EXPECT_TRUE(platform.lastMessage().ends_with(".\rType a whole number from 0 to 9.")) << platform.lastMessage();
             EXPECT_EQ(state.view.currentSpeciesRow, 1);
             EXPECT_EQ(state.table.speciesLayers[1], 1);
             // The older backup is still the one Undo restores.
@@ -75,25 +77,46 @@ TEST(SpeciesParameters, StoresTheBoxesAndWalksToTheLastRow) {
     EXPECT_EQ(state.view.currentSpeciesRow, 5);
 }
 
-// The number box takes any 32-bit whole number, both ends too; a text that is
-// none keeps the number the species had.
-TEST(SpeciesParameters, NumberBoxTakesThe32BitRange) {
+// A new species number is a whole number from 40001 to 65000, as the box's
+// tooltip says; a refused one stores nothing of the row and keeps the older
+// backup. The row's own number, as the box shows it, and a blank box keep
+// the number even where it lies outside that range.
+TEST(SpeciesParameters, NumberBoxTakesANewNumberFrom40001To65000) {
     struct Case {
         const char* number;
-        std::int32_t stored;  // 0: the old number is kept
+        std::int32_t stored;  // 0: refused
     };
-    const Case cases[] = {{"2147483647", 2147483647},   {"-2147483648", -2147483647 - 1}, {"-2147483647", -2147483647},
-                          {"2147483648", 0},            {"-2147483649", 0},               {"inf", 0},
-                          {"12.5", 12},                 {"abc", 0}};
+    const Case cases[] = {{"40001", 40001}, {"65000", 65000}, {" 50000 ", 50000}, {"", 7},
+                          {"7", 7},         {"7.0", 7},       {"40000", 0},       {"65001", 0},
+                          {"-1", 0},        {"99999", 0},     {"abc", 0},         {"50000.5", 0},
+                          {"nan", 0},       {"1e308", 0},     {"2147483648", 0}};
     for (const Case& c : cases) {
         AppState state;
         loadSixReleves(state);
+        state.table.speciesRecords[1].number = 7;
         ScriptedPlatform platform;
-        const std::int32_t before = state.table.speciesRecords[1].number;
+        takeUndoBackup(state);
+        state.table.speciesRecords[1].name = "Changed before";
         SpeciesParametersFields fields = speciesParametersOf(state);
+        EXPECT_EQ(fields.number, "7");
+        fields.name = "Typed";
         fields.number = c.number;
-        ASSERT_EQ(saveSpeciesParameters(state, platform, fields), SpeciesSaveResult::Next) << c.number;
-        EXPECT_EQ(state.table.speciesRecords[1].number, c.stored == 0 ? before : c.stored) << c.number;
+        const SpeciesSaveResult result = saveSpeciesParameters(state, platform, fields);
+        if (c.stored == 0) {
+            EXPECT_EQ(result, SpeciesSaveResult::Refused) << c.number;
+            EXPECT_EQ(platform.lastMessage(), "New species IDN: \"" + trim(c.number) +
+                                                  "\" is not accepted.\rType a whole number from 40001 to 65000.");
+            EXPECT_EQ(state.table.speciesRecords[1].number, 7);
+            EXPECT_EQ(state.table.speciesRecords[1].name, "Changed before") << c.number;
+            EXPECT_EQ(state.view.currentSpeciesRow, 1);
+            restoreUndoBackup(state);
+            EXPECT_EQ(state.table.speciesRecords[1].name, "Abies alba") << c.number;
+        } else {
+            EXPECT_EQ(result, SpeciesSaveResult::Next) << c.number;
+            EXPECT_TRUE(platform.messages.empty()) << c.number;
+            EXPECT_EQ(state.table.speciesRecords[1].number, c.stored) << c.number;
+            EXPECT_EQ(state.table.speciesRecords[1].name, "Typed") << c.number;
+        }
     }
 }
 

@@ -46,52 +46,127 @@ TEST(MakeEmptyTable, ScrollMaximumRoundsHalvesToEven) {
     }
 }
 
-TEST(MakeEmptyTable, BadAnswersChangeNothing) {
+// A count that is no whole number in its prompt's range is refused naming
+// the prompt, and the prompt asks again offering the refused text; the
+// table is made from the count taken next.
+TEST(MakeEmptyTable, RefusesACountOutsideItsPromptAndAsksAgain) {
     struct Case {
-        std::optional<std::string> species, releves;
-        bool messageShown;
+        const char* text;
+        bool species;  // typed at the first prompt, else at the second
+        const char* message;
     };
     const Case cases[] = {
-        {std::nullopt, "10", false}, {"abc", "10", false}, {"", "10", false}, {"10", std::nullopt, false},
-        {"0", "10", true},           {"1000", "5", true},  {"5", "30001", true}, {"5", "-2", true},
+        {"abc", true, "SPECIES: \"abc\" is not accepted.\rType a whole number from 1 to 999."},
+        {"nan", true, "SPECIES: \"nan\" is not accepted.\rType a whole number from 1 to 999."},
+        {"", true, "SPECIES: nothing was typed.\rType a whole number from 1 to 999."},
+        {"1e308", true, "SPECIES: \"1e308\" is not accepted.\rType a whole number from 1 to 999."},
+        {"2.5", true, "SPECIES: \"2.5\" is not accepted.\rType a whole number from 1 to 999."},
+        {"-1", true, "SPECIES: \"-1\" is not accepted.\rType a whole number from 1 to 999."},
+        {"0", true, "SPECIES: \"0\" is not accepted.\rType a whole number from 1 to 999."},
+        {"1000", true, "SPECIES: \"1000\" is not accepted.\rType a whole number from 1 to 999."},
+        {"abc", false, "RELEV\xC9S: \"abc\" is not accepted.\rType a whole number from 1 to 30000."},
+        {"  ", false, "RELEV\xC9S: nothing was typed.\rType a whole number from 1 to 30000."},
+        {"7.5", false, "RELEV\xC9S: \"7.5\" is not accepted.\rType a whole number from 1 to 30000."},
+        {"30001", false, "RELEV\xC9S: \"30001\" is not accepted.\rType a whole number from 1 to 30000."},
     };
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
+        AppState state;
+        ScriptedPlatform platform;
+        platform.inputAnswers = c.species ? std::deque<std::optional<std::string>>{c.text, "4", "3"}
+                                          : std::deque<std::optional<std::string>>{"4", c.text, "3"};
+        EXPECT_TRUE(askAndMakeEmptyTable(state, platform)) << c.text;
+        ASSERT_EQ(platform.messages.size(), 1u) << c.text;
+        EXPECT_EQ(platform.messages[0].text, c.message);
+        ASSERT_EQ(platform.inputs.size(), 3u) << c.text;
+        const AskedInput& again = platform.inputs[c.species ? 1 : 2];
+        EXPECT_EQ(again.title, c.species ? "SPECIES" : "RELEV\xC9S") << c.text;
+        EXPECT_EQ(again.defaultText, c.text);
+        EXPECT_EQ(state.table.shownSpeciesCount, 4) << c.text;
+        EXPECT_EQ(state.table.releveCount, 3) << c.text;
+    }
+}
+
+// The species prompt's range follows a species limit below 999.
+TEST(MakeEmptyTable, SpeciesRangeFollowsALowLimit) {
+    AppState state;
+    state.table.maxSpecies = 50;
+    state.table.recreateArrays();
+    ScriptedPlatform platform;
+    platform.inputAnswers = {"51", "50", "2"};
+    EXPECT_TRUE(askAndMakeEmptyTable(state, platform));
+    EXPECT_EQ(platform.lastMessage(), "SPECIES: \"51\" is not accepted.\rType a whole number from 1 to 50.");
+    EXPECT_EQ(state.table.shownSpeciesCount, 50);
+}
+
+// Cancel, at once or after a refusal, ends the command with the old table.
+TEST(MakeEmptyTable, CancelChangesNothing) {
+    struct Case {
+        std::deque<std::optional<std::string>> answers;
+        std::size_t messages;
+    };
+    const Case cases[] = {
+        {{std::nullopt}, 0}, {{"10", std::nullopt}, 0}, {{"abc", std::nullopt}, 1}, {{"10", "0", std::nullopt}, 1}};
+    for (const Case& c : cases) {
         AppState state;
         ScriptedPlatform platform;
         const Occurrence cells[] = {{1, 1, 5}};
         fillTable(state.table, 1, 1, cells, {"Abies alba"});
-        platform.inputAnswers = {c.species, c.releves};
-        askAndMakeEmptyTable(state, platform);
+        platform.inputAnswers = c.answers;
+        EXPECT_FALSE(askAndMakeEmptyTable(state, platform));
         EXPECT_EQ(state.table.speciesRecords[1].name, "Abies alba");
         EXPECT_EQ(state.table.releveCount, 1);
-        EXPECT_EQ(!platform.messages.empty(), c.messageShown);
+        EXPECT_EQ(platform.messages.size(), c.messages);
     }
 }
 
-TEST(AddCover, AsksUntilOneToHundredAndCapsAt95) {
+// Each refused text is told, naming the prompt, and asked again; 100 adds
+// the top cover, 95 %.
+TEST(AddCover, RefusesAnythingButAWholePercentFrom1To100) {
     AppState state;
     ScriptedPlatform platform;
-    platform.inputAnswers = {"0", "101", "100"};
+    const char* refused[] = {"0", "101", "2.5", "abc", "", "nan", "-1", "1e308"};
+    for (const char* text : refused) platform.inputAnswers.push_back(text);
+    platform.inputAnswers.push_back("100");
     switchCoverEditMode(state, platform);
-    EXPECT_EQ(platform.inputs.size(), 3u);
+    ASSERT_EQ(platform.messages.size(), std::size(refused));
+    EXPECT_EQ(platform.messages[0].text, "PERCENTAGE VALUE: \"0\" is not accepted.\rType a whole number from 1 to 100.");
+    EXPECT_EQ(platform.messages[2].text,
+              "PERCENTAGE VALUE: \"2.5\" is not accepted.\rType a whole number from 1 to 100.");
+    EXPECT_EQ(platform.messages[4].text, "PERCENTAGE VALUE: nothing was typed.\rType a whole number from 1 to 100.");
+    for (std::size_t i = 0; i < std::size(refused); ++i) {
+        EXPECT_TRUE(platform.messages[i].text.starts_with("PERCENTAGE VALUE: ")) << refused[i];
+        EXPECT_EQ(platform.inputs[i + 1].defaultText, refused[i]);
+    }
     EXPECT_EQ(platform.inputs[0].title, "PERCENTAGE VALUE");
     EXPECT_EQ(state.addCoverPercent, 95);
     EXPECT_TRUE(state.menus.addCoverChecked);
     EXPECT_EQ(state.view.pointer, CanvasPointer::ArrowQuestion);
 
     switchCoverEditMode(state, platform);  // checked: switches off without a question
-    EXPECT_EQ(platform.inputs.size(), 3u);
+    EXPECT_EQ(platform.inputs.size(), std::size(refused) + 1);
     EXPECT_EQ(state.addCoverPercent, 0);
     EXPECT_FALSE(state.menus.addCoverChecked);
+}
+
+TEST(AddCover, TakesAPercentSign) {
+    AppState state;
+    ScriptedPlatform platform;
+    platform.inputAnswers = {"50%"};
+    switchCoverEditMode(state, platform);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(state.addCoverPercent, 50);
 }
 
 TEST(AddCover, CancelLeavesTheModeOff) {
     AppState state;
     ScriptedPlatform platform;
-    platform.inputAnswers = {"abc"};
+    platform.inputAnswers = {"abc", std::nullopt};
+    state.menus.menusEnabled = false;
     switchCoverEditMode(state, platform);
+    EXPECT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(state.addCoverPercent, 0);
     EXPECT_FALSE(state.menus.addCoverChecked);
+    EXPECT_TRUE(state.menus.menusEnabled);
     EXPECT_EQ(state.view.pointer, CanvasPointer::Arrow);
 }
 

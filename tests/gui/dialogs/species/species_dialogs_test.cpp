@@ -36,7 +36,7 @@ TEST_F(SpeciesDialogs, NameAndLayerChangeWalksTheRows) {
     ASSERT_TRUE(inDialog<SpeciesParametersDialog>("zmenjmen", [&](SpeciesParametersDialog& d) {
         d.layerBox()->setText(QStringLiteral("9.2"));
         d.saveButton()->click();
-        EXPECT_EQ(scripted.lastMessage(), "Layer: \"9.2\" is not accepted.\rType a number from 0 to 9.");
+        EXPECT_EQ(scripted.lastMessage(), "Layer: \"9.2\" is not accepted.\rType a whole number from 0 to 9.");
         d.layerBox()->setText(QStringLiteral("4"));
         d.dataBox()->setText(QStringLiteral("edited  "));
         d.saveButton()->click();
