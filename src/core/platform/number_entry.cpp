@@ -27,7 +27,7 @@ bool isLevelBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-NumberField layerField() { return NumberField("Layer", 0, 9); }
+NumberField layerField() { return NumberField("Layer", 0, 9).wholeOnly(); }
 
 std::optional<double> numberInField(std::string_view text, const NumberField& field) {
     std::string typed = trim(text);

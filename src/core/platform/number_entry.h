@@ -39,7 +39,7 @@ struct NumberField {
     bool percent = false;
 };
 
-// A species layer: a number from 0 to 9, rounded to the layer.
+// A species layer: a whole number from 0 to 9.
 NumberField layerField();
 
 // The text read as a number of the field's kind and range ("." decimal,

@@ -29,6 +29,7 @@ TEST(NumberEntry, FieldsTakeOnlyNumbersOfTheirKindAndRange) {
         {"layer with letters after", layer, "5x", std::nullopt},
         {"layer above the range", layer, "12", std::nullopt},
         {"layer below the range", layer, "-1", std::nullopt},
+        {"layer with a fraction", layer, "2.5", std::nullopt},
         {"blank layer", layer, "", std::nullopt},
         {"blank where blank means 0", blankIsZero, "  ", 0},
         {"comma is no decimal point", layer, "1,5", std::nullopt},
@@ -58,7 +59,7 @@ TEST(NumberEntry, RefusalNamesTheFieldAndItsRange) {
         const char* message;
     };
     const Case cases[] = {
-        {layerField(), "abc", "Layer: \"abc\" is not accepted.\rType a number from 0 to 9."},
+        {layerField(), "abc", "Layer: \"abc\" is not accepted.\rType a whole number from 0 to 9."},
         {NumberField("Synoptic column", 1, 3).wholeOnly(), "7",
          "Synoptic column: \"7\" is not accepted.\rType a whole number from 1 to 3."},
         {NumberField("Threshold (%)", 1, 96).aboveLow().belowHigh(), " 1 ",
@@ -80,7 +81,7 @@ TEST(NumberEntry, InputBoxAsksAgainAfterARefusal) {
     ui.inputAnswers = {"12", "abc", "3"};
     EXPECT_EQ(askNumber(ui, "Write species layer (0-9): ", "Add New Species", "", layerField()), 3);
     ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[0].text, "Layer: \"12\" is not accepted.\rType a number from 0 to 9.");
+    EXPECT_EQ(ui.messages[0].text, "Layer: \"12\" is not accepted.\rType a whole number from 0 to 9.");
     ASSERT_EQ(ui.inputs.size(), 3u);
     EXPECT_EQ(ui.inputs[1].defaultText, "12");
     EXPECT_EQ(ui.inputs[2].defaultText, "abc");

@@ -43,7 +43,7 @@ SpeciesSaveResult saveSpeciesParameters(AppState& state, Platform& platform, con
     const std::int32_t r = state.view.currentSpeciesRow;
     if (!isShownRow(t, r)) return SpeciesSaveResult::Last;
     // The boxes are checked before the backup: a refused row replaces nothing.
-    const std::optional<double> layer = acceptNumber(platform.ui, fields.layer, layerField().wholeOnly());
+    const std::optional<double> layer = acceptNumber(platform.ui, fields.layer, layerField());
     if (!layer) return SpeciesSaveResult::Refused;
     // A blank box, or the row's own number as the untouched box shows it, keeps
     // the number whatever it is; only a new one must lie in the box's range.

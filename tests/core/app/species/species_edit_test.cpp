@@ -177,8 +177,11 @@ TEST_F(SpeciesEditing, MergeMarksDifferentNumbersWithTheLowestFreeNumber) {
     buildSpeciesTable(state, {{"X", 1, 6, 2}, {"Y", 2, 6, 2}, {"Z", 3, 6, 2}, {"Taken", 58001}}, 1,
                       {{1, 1, 20}, {2, 1, 20}, {3, 1, 20}, {4, 1, 5}});
     state.selectors.mergeColourIndex = 2;
-    ui.inputAnswers = {"(S) Agg", "3.5"};
+    // A layer is a whole number: a fraction is refused and asked again.
+    ui.inputAnswers = {"(S) Agg", "3.5", "4"};
     mergeSpeciesButton(state, ui);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages[0].text, "Layer: \"3.5\" is not accepted.\rType a whole number from 0 to 9.");
     const std::int32_t row = rowOf("(S) Agg");
     ASSERT_EQ(row, 1);
     EXPECT_EQ(t.speciesRecords[1].number, 58002);
@@ -337,8 +340,8 @@ TEST_F(SpeciesEditing, AddEmptySpeciesBecomesTheLastShownRow) {
     ASSERT_TRUE(addEmptySpecies(state, ui));
     EXPECT_EQ(t.speciesLayers[5], 7);
     ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[0].text, "Layer: \"12\" is not accepted.\rType a number from 0 to 9.");
-    EXPECT_EQ(ui.messages[1].text, "Layer: \"abc\" is not accepted.\rType a number from 0 to 9.");
+    EXPECT_EQ(ui.messages[0].text, "Layer: \"12\" is not accepted.\rType a whole number from 0 to 9.");
+    EXPECT_EQ(ui.messages[1].text, "Layer: \"abc\" is not accepted.\rType a whole number from 0 to 9.");
     EXPECT_EQ(ui.inputs.back().defaultText, "abc");
     ui.inputAnswers = {"Y", "12"};
     ASSERT_TRUE(addEmptySpecies(state, ui));
