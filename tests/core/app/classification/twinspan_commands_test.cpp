@@ -628,7 +628,8 @@ TEST_F(TwinspanRunTest, AnOutputThatCannotBeKeptIsToldAndLeavesNoMixedFiles) {
 }
 
 // "The same table" is the same file, however its path is spelled; a path
-// with a line break is kept and read back as it is.
+// with a line break (a line feed or a carriage return) is kept and read back
+// as it is.
 TEST_F(TwinspanRunTest, AKeptOutputKnowsItsTableFileUnderAnySpelling) {
     fs::create_directories(folder.file("sub"));
     for (const std::string name : {"meadows.zmb", "two\nlines.zmb", "two\rlines.zmb"}) {
