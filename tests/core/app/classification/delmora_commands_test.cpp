@@ -308,6 +308,18 @@ TEST_F(DelmoraTest, ResultFilesOfAnotherTableOrWithOneLineAreRefused) {
     EXPECT_FALSE(loadDelmoraResultFile(state, platform, path));
     EXPECT_EQ(platform.lastMessage(), "The loaded DELMORA file was made from a different table file.");
 
+    // A table never saved (path "") and the result made from it belong together;
+    // a saved table's result is another table's.
+    state.currentTableFile.clear();
+    r.tablePath.clear();
+    test::saved(folder, "r.opt", delmoraResultText(r, "\r\n"));
+    EXPECT_TRUE(loadDelmoraResultFile(state, platform, path)) << platform.lastMessage();
+    r.tablePath = folder.file("meadows.zmb");
+    test::saved(folder, "r.opt", delmoraResultText(r, "\r\n"));
+    EXPECT_FALSE(loadDelmoraResultFile(state, platform, path));
+    EXPECT_EQ(platform.lastMessage(), "The loaded DELMORA file was made from a different table file.");
+    state.currentTableFile = folder.file("meadows.zmb");
+
     r.tablePath = state.currentTableFile;
     r.scores.pop_back();
     test::saved(folder, "r.opt", delmoraResultText(r, "\r\n"));

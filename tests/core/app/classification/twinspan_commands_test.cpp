@@ -649,6 +649,21 @@ TEST_F(TwinspanRunTest, AKeptOutputKnowsItsTableFileUnderAnySpelling) {
     }
 }
 
+// A table never saved has no path: its own kept output names none either,
+// and sorts it without a question.
+TEST_F(TwinspanRunTest, AnUnsavedTableSortsByItsOwnKeptOutput) {
+    f.state.currentTableFile.clear();
+    engineWrites(kResult);
+    ASSERT_EQ(run(), TwinspanOutcome::Applied);
+    const auto categories = categoriesById();
+    restoreUndoBackup(f.state);
+    platform.messages.clear();
+    platform.fileAnswers.push_back(folder.file("data/twinspan/twtwtw.pun"));
+    runMenuEntry("clussort(0)", f.state, platform);
+    EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+    EXPECT_EQ(categoriesById(), categories);
+}
+
 TEST_F(TwinspanRunTest, AFileThatMatchesNoReleveChangesNothing) {
     const std::string mark = std::string(kTwinspanReleveIdMark) + "\n";
     struct Case {
