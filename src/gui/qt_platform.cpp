@@ -316,9 +316,39 @@ std::optional<std::int32_t> QtPlatform::colourDialog(std::int32_t colour) {
     return chosen.red() + 256 * chosen.green() + 65536 * chosen.blue();
 }
 
+namespace {
+
+// Qt adds the default suffix only to a name without any dot: "res." would
+// stay as typed. A name that ends in dots has no extension either; it gets
+// the suffix here, before the dialog asks about replacing the file.
+class SuffixedFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (acceptMode() == AcceptSave && !defaultSuffix().isEmpty() && !files.isEmpty()) {
+            const QFileInfo typed(files.constFirst());
+            QString name = typed.fileName();
+            while (name.endsWith(u'.')) name.chop(1);
+            if (!typed.isDir() && !name.isEmpty() && name != typed.fileName()) {
+                // selectFile leaves the name box as it is while it has the focus.
+                QWidget* focused = focusWidget();
+                if (focused) focused->clearFocus();
+                selectFile(typed.dir().filePath(name + u'.' + defaultSuffix()));
+                if (focused) focused->setFocus();
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
+}  // namespace
+
 std::optional<std::string> QtPlatform::fileDialog(const FileDialogRequest& request) {
     QWidget* asker = boxOwner();
-    QPointer<QFileDialog> box = new QFileDialog(asker, fromCp1250(request.title));
+    QPointer<QFileDialog> box = new SuffixedFileDialog(asker, fromCp1250(request.title));
     QFileDialog& dialog = *box;
     standInFront(box);
     const QStringList filters = qtFilters(request.filter);
@@ -331,6 +361,7 @@ std::optional<std::string> QtPlatform::fileDialog(const FileDialogRequest& reque
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         if (!request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!request.defaultSuffix.empty()) dialog.setDefaultSuffix(fromCp1250(request.defaultSuffix));
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);

@@ -12,10 +12,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QDir>
@@ -170,6 +173,66 @@ TEST(QtPlatformTest, BoxesOpenInFrontOfTheWindowThatAsked) {
     makeActive(&mainWindow);
     const SeenBox input = answerFirstBox(&mainWindow, [&] { qt.inputBox("Layer:", "Add New Species", ""); });
     EXPECT_GT(input.width, QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Add New Species")) + 100);
+}
+
+// A save dialog with a default suffix gives it to a name typed without an
+// extension ("res", and "res." too, which Qt alone leaves as typed) before
+// it asks about replacing: the question and the answer name one file, the
+// one the caller writes.
+TEST(QtPlatformTest, TheDefaultSuffixIsAddedBeforeTheDialogAsksAboutReplacing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"res", "res.opt"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QtPlatform qt;
+    struct Case {
+        const char* typed;
+        const char* chosen;
+        bool asked;  // about replacing res.opt
+    } cases[] = {
+        {"new", "new.opt", false}, {"res", "res.opt", true},          {"res.", "res.opt", true},
+        {"new..", "new.opt", false}, {"notes.txt", "notes.txt", false}, {"res.opt", "res.opt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QStringList questions;
+        QTimer poll;
+        poll.setInterval(10);
+        bool typed = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                questions << box->text();
+                box->button(QMessageBox::Yes)->click();
+            } else if (auto* files = qobject_cast<QFileDialog*>(modal); files && !typed) {
+                // Typed into the name box, as a user does.
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name) return;
+                typed = true;
+                name->setText(QString::fromLatin1(c.typed));
+                QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+            }
+        });
+        poll.start();
+        FileDialogRequest request;
+        request.title = "Save Results to the .OPT File";
+        request.filter = "OPT file|*.opt|All files (*.*)|*.*";
+        request.fileName = QFile::encodeName(dir.filePath(QStringLiteral("first.opt"))).toStdString();
+        request.save = true;
+        request.defaultSuffix = "opt";
+        const std::optional<std::string> chosen = qt.fileDialog(request);
+        poll.stop();
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(*chosen, QFile::encodeName(dir.filePath(QString::fromLatin1(c.chosen))).toStdString());
+        if (c.asked) {
+            ASSERT_EQ(questions.size(), 1);
+            EXPECT_TRUE(questions[0].startsWith(QStringLiteral("res.opt already exists"))) << questions[0].toStdString();
+        } else {
+            EXPECT_TRUE(questions.isEmpty()) << questions.join(u'|').toStdString();
+        }
+    }
 }
 
 // Help pages and the manual open through the desktop's opener; when it

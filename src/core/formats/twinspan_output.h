@@ -61,7 +61,7 @@ std::uint64_t checksumOf(std::string_view bytes, std::uint64_t checksum = kCheck
 
 // Five lines, each ended by CR LF: "KAVRO TWINSPAN OUTPUT",
 // "samples=releve IDs", "output=" bytes and checksum, "table=" path (a
-// path with a line break: "table hex=" and its bytes, two lowercase
+// path with a line break, CR or LF: "table hex=" and its bytes, two lowercase
 // hexadecimal digits each), "releves=" count and checksum (checksums in 16
 // hexadecimal digits).
 std::string twinspanOriginText(const TwinspanOrigin& origin);

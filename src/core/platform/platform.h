@@ -21,6 +21,9 @@ struct FileDialogRequest {
     int filterIndex = 1;
     bool save = false;      // false: open
     bool overwritePrompt = true;
+    // Added to a saved name typed without an extension ("res" or "res."),
+    // before the dialog asks about replacing: it asks about the file chosen.
+    std::string defaultSuffix;  // "opt"; "" adds none
 };
 
 // Message boxes, input boxes, the common file dialog, the clipboard, the

@@ -203,7 +203,8 @@ TEST(TwinspanOriginFile, WrittenAndReadBack) {
 TEST(TwinspanOriginFile, AnyTablePathReadsBack) {
     TwinspanOrigin o;
     o.outputBytes = 12;
-    for (const std::string path : {"/home/u/a\nb.zmb", "/home/u/a\r\nb\r.zmb", "\n", "/home/u/table hex=41.zmb",
+    for (const std::string path : {"/home/u/a\nb.zmb", "/home/u/a\rb.zmb", "/home/u/a\r\nb\r.zmb", "\n", "\r",
+                                   "/home/u/table hex=41.zmb",
                                    "/home/u/%0a.zmb", "/home/u/M\xC3\xA4hwiesen.zmb"}) {
         SCOPED_TRACE(path);
         o.tablePath = path;
@@ -212,9 +213,12 @@ TEST(TwinspanOriginFile, AnyTablePathReadsBack) {
         EXPECT_EQ(read.staged->tablePath, path);
         EXPECT_EQ(read.staged->outputBytes, 12u);
     }
-    o.tablePath = "/a\nb";
-    EXPECT_NE(twinspanOriginText(o).find("\r\ntable hex=2f610a62\r\nreleves="), std::string::npos)
-        << twinspanOriginText(o);
+    // A carriage return ends a line as a line feed does, and is written alike.
+    for (const auto& [path, line] : {std::pair{"/a\nb", "\r\ntable hex=2f610a62\r\nreleves="},
+                                     std::pair{"/a\rb", "\r\ntable hex=2f610d62\r\nreleves="}}) {
+        o.tablePath = path;
+        EXPECT_NE(twinspanOriginText(o).find(line), std::string::npos) << twinspanOriginText(o);
+    }
     o.tablePath = "/home/u/t.zmb";
     EXPECT_NE(twinspanOriginText(o).find("\r\ntable=/home/u/t.zmb\r\n"), std::string::npos);
 }

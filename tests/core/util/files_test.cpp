@@ -57,5 +57,37 @@ TEST_F(WholeFile, EveryReadIsSeenByTheHook) {
     EXPECT_EQ(seen, (std::vector<std::string>{(dir / "a.bin").string(), (dir / "missing").string()}));
 }
 
+// An unsaved table (path "") is the table its own kept output or DELMORA
+// result names, and no saved one; one file under two names (a hard link)
+// is the same file, a copy of its bytes is not.
+TEST_F(WholeFile, SameFileByPathOrByTheFileItself) {
+    const std::string table = (dir / "meadows.zmb").string();
+    const std::string link = (dir / "sub" / "link.zmb").string();
+    const std::string copy = (dir / "copy.zmb").string();
+    std::ofstream(table) << "table";
+    std::ofstream(copy) << "table";
+    fs::create_directories(dir / "sub");
+    fs::create_hard_link(table, link);
+    const std::string here = fs::current_path().string();
+    struct Case {
+        std::string a, b;
+        bool same;
+    } cases[] = {
+        {"", "", true},
+        {"", table, false},
+        {table, "", false},
+        {"", ".", false},
+        {"", here, false},
+        {table, link, true},
+        {link, table, true},
+        {table, copy, false},
+        {(dir / "missing.zmb").string(), (dir / "other.zmb").string(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.a + "\" and \"" + c.b + "\"");
+        EXPECT_EQ(sameFile(c.a, c.b), c.same);
+    }
+}
+
 }  // namespace
 }  // namespace kavro

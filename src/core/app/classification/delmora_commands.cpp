@@ -270,19 +270,13 @@ DelmoraRunOutcome runDelmora(AppState& state, Platform& platform, const DelmoraR
     request.filter = "OPT file|*.opt|All files (*.*)|*.*";
     request.fileName = proposedDelmoraResultPath(state);
     request.save = true;
+    // A name typed without an extension gets ".opt", so that the results
+    // viewer lists the file; the dialog adds it before it asks about
+    // replacing, so it names the file written.
+    request.defaultSuffix = "opt";
     const std::optional<std::string> chosen = platform.ui.fileDialog(request);
     if (!chosen) return DelmoraRunOutcome::Refused;
-    // A name without an extension gets ".opt", so that the results viewer
-    // lists the file; the dialog asked only about the name as typed.
-    std::string path = *chosen;
-    if (fs::path(path).extension().empty()) {
-        path += ".opt";
-        std::error_code ec;
-        if (fs::exists(path, ec) &&
-            platform.ui.messageBox(utf8ToCp1250(path) + " already exists.\rDo you want to replace it?",
-                                   MsgButtons::YesNo, MsgIcon::Exclamation, kTitle) != MsgResult::Yes)
-            return DelmoraRunOutcome::Refused;
-    }
+    const std::string& path = *chosen;
     state.clusters.delmora.resultPath = path;
 
     DelmoraResult result;

@@ -114,33 +114,53 @@ std::uint64_t relevesChecksum(const Table& t) {
 
 // The output is kept as the engine wrote it; beside it the origin file says
 // that its samples are relevé IDs and of which table. All three files are
-// written before any is put in place, and the old output goes first: a
-// failure on the way leaves no output beside an origin of another.
-void keepOutput(const AppState& state, const OutsideRunFolder& folder) {
-    const std::string kept = keptTwinspanFolder(state);
+// written before any is put in place; the old output and its table file go
+// first, and the new output goes in place last: an output in the folder
+// always stands beside the files of its own run. "" when all is kept, else
+// what the user is told.
+std::string keepOutput(const AppState& state, const OutsideRunFolder& folder) {
+    const fs::path kept = keptTwinspanFolder(state);
+    const std::string punPath = (kept / kTwinspanOutputFile).string();
+    const std::string tablePath = (kept / kTwinspanTableFile).string();
     std::error_code ec;
+    // Whether an earlier output stood here: a failure leaves it or has removed it.
+    const bool hadOutput = fs::is_regular_file(punPath, ec);
+    const auto failed = [&](const std::string& file, const std::string& error, bool oldGone) {
+        std::string text = "The output of this TWINSPAN run cannot be kept: " + utf8ToCp1250(file) + ": " + error + ".";
+        if (hadOutput)
+            text += oldGone ? " The output kept before is removed." : " The output kept before stays as it was.";
+        return text;
+    };
+    const auto notRemoved = [](const std::error_code& e) { return "cannot remove the file (" + e.message() + ")"; };
+
     fs::create_directories(kept, ec);
+    if (ec) return failed(kept.string(), "cannot make the folder (" + ec.message() + ")", false);
     const auto output = readWholeFile(folder.file(kTwinspanOutputFile));
-    if (!output) return;
+    if (!output) return failed(folder.file(kTwinspanOutputFile), "cannot read the file", false);
     TwinspanOrigin origin;
     origin.outputBytes = output->size();
     origin.outputChecksum = checksumOf(*output);
     origin.tablePath = state.currentTableFile;
     origin.releves = state.table.releveCount;
     origin.relevesChecksum = relevesChecksum(state.table);
-    const std::string punPath = (fs::path(kept) / kTwinspanOutputFile).string();
     SafeFileWriter pun(punPath, false);
-    SafeFileWriter originFile((fs::path(kept) / kTwinspanOriginFile).string(), false);
-    if (!pun.write(*output) || !pun.finish() || !originFile.write(twinspanOriginText(origin)) || !originFile.finish())
-        return;
-    WorkFileUpdate table((fs::path(kept) / kTwinspanTableFile).string());
+    SafeFileWriter originFile((kept / kTwinspanOriginFile).string(), false);
+    if (!pun.write(*output) || !pun.finish()) return failed(punPath, pun.error(), false);
+    if (!originFile.write(twinspanOriginText(origin)) || !originFile.finish())
+        return failed(originFile.target(), originFile.error(), false);
     // No table file this time: an older one would not belong to the kept output.
-    if (!fs::exists(folder.file(kTwinspanTableFile), ec) || !table.copyFrom(folder.file(kTwinspanTableFile)))
-        table.markRemove();
-    fs::remove(punPath, ec);
-    if (ec) return;
-    if (!originFile.commit() || !pun.commit()) return;
-    table.commit();
+    std::optional<SafeFileWriter> table;
+    if (const auto bytes = readWholeFile(folder.file(kTwinspanTableFile))) {
+        table.emplace(tablePath, false);
+        if (!table->write(*bytes) || !table->finish()) return failed(tablePath, table->error(), false);
+    }
+
+    if (!fs::remove(punPath, ec) && ec) return failed(punPath, notRemoved(ec), false);
+    if (!fs::remove(tablePath, ec) && ec) return failed(tablePath, notRemoved(ec), true);
+    if (!originFile.commit()) return failed(originFile.target(), originFile.error(), true);
+    if (table && !table->commit()) return failed(tablePath, table->error(), true);
+    if (!pun.commit()) return failed(punPath, pun.error(), true);
+    return {};
 }
 
 // The origin file beside a chosen output when it describes those very
@@ -426,8 +446,11 @@ TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const Twinspa
     }
     const std::optional<TwinspanOutput> output = checkedOutput(platform, *folder, *input);
     if (!output) return result;
-    keepOutput(state, *folder);
+    const std::string notKept = keepOutput(state, *folder);
     result.outcome = applyOutput(state, platform, params, *checked, *output, *input);
+    // Within the weighted loop every division runs again: the loop tells once.
+    if (!notKept.empty() && !params.withinLoop) tell(platform, notKept);
+    result.notKept = notKept;
     return result;
 }
 

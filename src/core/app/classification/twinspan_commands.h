@@ -46,6 +46,8 @@ struct TwinspanRunResult {
     TwinspanOutcome outcome = TwinspanOutcome::Failed;
     // The engine is not there: the Options dialog should open on its paths tab.
     bool askForProgram = false;
+    // Why the output of a run that ended well could not be kept; "" when it was.
+    std::string notKept;
 };
 
 // Checks the colour, the parameters (their boxes as readCutLevelBoxes and
@@ -56,7 +58,8 @@ struct TwinspanRunResult {
 // ends it), reads and checks its output whole, keeps a good output's files
 // in the per-user folder "twinspan" (with the origin file that names the
 // table they were made from), and only then takes the undo backup,
-// sets the separator hierarchy and applies the result. One run at a time.
+// sets the separator hierarchy and applies the result; an output that
+// cannot be kept is told once the result is applied. One run at a time.
 TwinspanRunResult runTwinspan(AppState& state, Platform& platform, const TwinspanRunParams& params);
 
 // The engine a run starts: twinspanPath when set, else kavro-twinspan

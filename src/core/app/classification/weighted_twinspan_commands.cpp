@@ -272,6 +272,7 @@ GuiRequest runWeightedTwinspan(AppState& state, Platform& platform, const Weight
     GuiRequest request;
     bool cancelled = false;
     bool failed = false;
+    std::string notKept;
     std::int32_t chosen = 1;
     {
         ProgressScope scope(platform.ui, "Weighted TWINSPAN classification");
@@ -283,6 +284,9 @@ GuiRequest runWeightedTwinspan(AppState& state, Platform& platform, const Weight
             loop.mark(chosen);
             const TwinspanRunResult result = runTwinspan(state, platform, run);
             const std::vector<char> divided = loop.restoreAfterRun();
+            // The folder holds the output of the last run that got as far as keeping.
+            if (result.outcome == TwinspanOutcome::Applied || result.outcome == TwinspanOutcome::NoDivision)
+                notKept = result.notKept;
             if (result.outcome == TwinspanOutcome::Cancelled) {
                 cancelled = true;
                 break;
@@ -297,6 +301,7 @@ GuiRequest runWeightedTwinspan(AppState& state, Platform& platform, const Weight
             chosen = loop.choose();
         }
     }
+    if (!notKept.empty()) tell(platform, notKept);
     head.restore(state);
     const std::int32_t made = loop.divisionsMade();
     if (made > 0) state.tableModified = true;

@@ -230,48 +230,27 @@ TEST_F(DelmoraRunTest, RefusalsRunNothing) {
     }
 }
 
-// A name typed without an extension is saved with ".opt", which the results
-// viewer lists; a "." in a folder name is no extension.
-TEST_F(DelmoraRunTest, AResultFileNameWithoutAnExtensionGetsOpt) {
+// The dialog adds ".opt" to a name typed without an extension, which the
+// results viewer lists, before it asks about replacing; the run writes the
+// file the dialog chose and asks nothing more.
+TEST_F(DelmoraRunTest, TheResultFileIsTheOneTheDialogChose) {
     params.criterion = DelmoraCriterion::Internal;
-    fs::create_directories(folder.file("run.d"));
-    const struct {
-        const char* typed;
-        const char* written;
-    } cases[] = {
-        {"results", "results.opt"},
-        {"run.d/results", "run.d/results.opt"},
-        {"results.txt", "results.txt"},
-        {"results.opt", "results.opt"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        fake->calls = 0;
-        platform.fileAnswers.push_back(folder.file(c.typed));
-        EXPECT_EQ(run(), DelmoraRunOutcome::Written);
-        EXPECT_EQ(state.clusters.delmora.resultPath, folder.file(c.written));
-        EXPECT_NE(test::readText(folder.file(c.written)).find("Optimisation of CA"), std::string::npos);
-        if (std::string(c.typed) != c.written) {
-            EXPECT_FALSE(fs::exists(folder.file(c.typed)));
-        }
-        EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
-        fs::remove(folder.file(c.written));
-    }
-
-    // The bare name of a file that is there: the dialog did not ask about
-    // it, so the run does, before it clusters; No keeps the file.
     std::ofstream(folder.file("results.opt"), std::ios::binary) << "kept";
-    fake->calls = 0;
-    platform.fileAnswers.push_back(folder.file("results"));
-    platform.messageAnswers = {MsgResult::No};
-    EXPECT_EQ(run(), DelmoraRunOutcome::Refused);
-    EXPECT_EQ(platform.lastMessage(), folder.file("results.opt") + " already exists.\rDo you want to replace it?");
-    EXPECT_EQ(fake->calls, 0);
-    EXPECT_EQ(test::readText(folder.file("results.opt")), "kept");
-    platform.fileAnswers.push_back(folder.file("results"));
-    platform.messageAnswers = {MsgResult::Yes};
-    EXPECT_EQ(run(), DelmoraRunOutcome::Written);
-    EXPECT_NE(test::readText(folder.file("results.opt")), "kept");
+    std::ofstream(folder.file("results"), std::ios::binary) << "other";
+    for (const char* chosen : {"results.opt", "results.txt"}) {
+        SCOPED_TRACE(chosen);
+        fake->calls = 0;
+        platform.messages.clear();
+        platform.fileAnswers.push_back(folder.file(chosen));
+        EXPECT_EQ(run(), DelmoraRunOutcome::Written);
+        EXPECT_EQ(platform.fileDialogs.back().defaultSuffix, "opt");
+        EXPECT_TRUE(platform.fileDialogs.back().save);
+        EXPECT_TRUE(platform.fileDialogs.back().overwritePrompt);
+        EXPECT_EQ(state.clusters.delmora.resultPath, folder.file(chosen));
+        EXPECT_NE(test::readText(folder.file(chosen)).find("Optimisation of CA"), std::string::npos);
+        EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+    }
+    EXPECT_EQ(test::readText(folder.file("results")), "other");
 }
 
 TEST_F(DelmoraRunTest, AFailingSetOrCancelStopsWithoutAFile) {
@@ -307,6 +286,18 @@ TEST_F(DelmoraTest, ResultFilesOfAnotherTableOrWithOneLineAreRefused) {
     test::saved(folder, "r.opt", delmoraResultText(r, "\r\n"));
     EXPECT_FALSE(loadDelmoraResultFile(state, platform, path));
     EXPECT_EQ(platform.lastMessage(), "The loaded DELMORA file was made from a different table file.");
+
+    // A table never saved (path "") and the result made from it belong together;
+    // a saved table's result is another table's.
+    state.currentTableFile.clear();
+    r.tablePath.clear();
+    test::saved(folder, "r.opt", delmoraResultText(r, "\r\n"));
+    EXPECT_TRUE(loadDelmoraResultFile(state, platform, path)) << platform.lastMessage();
+    r.tablePath = folder.file("meadows.zmb");
+    test::saved(folder, "r.opt", delmoraResultText(r, "\r\n"));
+    EXPECT_FALSE(loadDelmoraResultFile(state, platform, path));
+    EXPECT_EQ(platform.lastMessage(), "The loaded DELMORA file was made from a different table file.");
+    state.currentTableFile = folder.file("meadows.zmb");
 
     r.tablePath = state.currentTableFile;
     r.scores.pop_back();

@@ -571,21 +571,68 @@ TEST_F(TwinspanRunTest, TheKeptFilesAreThoseOfOneRun) {
     EXPECT_FALSE(fs::exists(table));
     ASSERT_TRUE(readTwinspanOrigin(test::readText(origin)).ok());
     EXPECT_EQ(readTwinspanOrigin(test::readText(origin)).staged->outputChecksum, checksumOf(second));
+}
 
-    // The origin file cannot be put in place (a folder stands there): the
-    // run still applies, and no output stands without its description.
-    fs::remove(origin);
-    fs::create_directories(origin + "/in the way");
-    engineWrites(kResult);
-    ASSERT_EQ(run(), TwinspanOutcome::Applied);
-    EXPECT_FALSE(fs::exists(kept)) << test::readText(kept);
+// A file of the kept folder that cannot be replaced (a folder with files
+// stands in its place): the run still applies, the user is told, and no
+// output stands beside the table file or origin of another run.
+TEST_F(TwinspanRunTest, AnOutputThatCannotBeKeptIsToldAndLeavesNoMixedFiles) {
+    const std::string keptFolder = folder.file("data/twinspan");
+    const std::string kept = keptFolder + "/twtwtw.pun";
+    const std::string table = keptFolder + "/twtwtw.twi";
+    const std::string origin = keptFolder + "/twtwtw.origin";
+    const std::string second =
+        "SPECIES CLASSIFICATION\r\n      0ITEMS\r\nSAMPLE CLASSIFICATION\r\n      3ITEMS\r\n"
+        "    1 2 1 11\r\n    2 1 2 10\r\n    3 4 3 10\r\n";
+    struct Case {
+        const char* what;
+        std::string inTheWay;
+        bool tableFile;  // the second run writes a table file
+        std::string message;
+        bool oldTableStays;
+    } cases[] = {
+        {"the origin file", origin, true,
+         origin + ": cannot replace the file (Is a directory). The output kept before is removed.", false},
+        {"the table file, the run writing one", table, true,
+         table + ": cannot remove the file (Directory not empty). The output kept before is removed.", false},
+        {"the table file, the run writing none", table, false,
+         table + ": cannot remove the file (Directory not empty). The output kept before is removed.", false},
+        {"the output", kept, true, kept + ": cannot remove the file (Directory not empty).", true},
+        {"the folder", keptFolder, true, keptFolder + ": cannot make the folder (", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(keptFolder);
+        engineWrites(kResult);
+        ASSERT_EQ(run(), TwinspanOutcome::Applied);
+        ASSERT_EQ(test::readText(table), "table");
+        fs::remove_all(c.inTheWay);
+        if (c.inTheWay == keptFolder)
+            test::saved(folder, "data/twinspan", "a file");
+        else
+            fs::create_directories(c.inTheWay + "/in the way");
+        restoreUndoBackup(f.state);
+        platform.messages.clear();
+
+        engineWrites(second, 0, c.tableFile);
+        EXPECT_EQ(run(), TwinspanOutcome::Applied);
+        EXPECT_EQ(f.state.view.headRowLabel, "TWINSPAN category:");
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text.rfind("The output of this TWINSPAN run cannot be kept: " + c.message, 0), 0u)
+            << platform.messages[0].text;
+        // Neither output stands: the old one has gone with its table file, the
+        // new one stays out until every file of its run is in place.
+        EXPECT_FALSE(fs::is_regular_file(kept));
+        EXPECT_EQ(fs::is_regular_file(table), c.oldTableStays);
+    }
 }
 
 // "The same table" is the same file, however its path is spelled; a path
-// with a line break is kept and read back as it is.
+// with a line break (a line feed or a carriage return) is kept and read back
+// as it is.
 TEST_F(TwinspanRunTest, AKeptOutputKnowsItsTableFileUnderAnySpelling) {
     fs::create_directories(folder.file("sub"));
-    for (const std::string name : {"meadows.zmb", "two\nlines.zmb"}) {
+    for (const std::string name : {"meadows.zmb", "two\nlines.zmb", "two\rlines.zmb"}) {
         SCOPED_TRACE(name);
         f.state.currentTableFile = folder.file(name);
         engineWrites(kResult);
@@ -600,6 +647,21 @@ TEST_F(TwinspanRunTest, AKeptOutputKnowsItsTableFileUnderAnySpelling) {
         EXPECT_EQ(categoriesById(), categories);
         restoreUndoBackup(f.state);
     }
+}
+
+// A table never saved has no path: its own kept output names none either,
+// and sorts it without a question.
+TEST_F(TwinspanRunTest, AnUnsavedTableSortsByItsOwnKeptOutput) {
+    f.state.currentTableFile.clear();
+    engineWrites(kResult);
+    ASSERT_EQ(run(), TwinspanOutcome::Applied);
+    const auto categories = categoriesById();
+    restoreUndoBackup(f.state);
+    platform.messages.clear();
+    platform.fileAnswers.push_back(folder.file("data/twinspan/twtwtw.pun"));
+    runMenuEntry("clussort(0)", f.state, platform);
+    EXPECT_TRUE(platform.messages.empty()) << platform.lastMessage();
+    EXPECT_EQ(categoriesById(), categories);
 }
 
 TEST_F(TwinspanRunTest, AFileThatMatchesNoReleveChangesNothing) {

@@ -151,6 +151,22 @@ TEST_F(WeightedTwinspanTest, DividesTheMostHeterogeneousClusterAndHandsOverTwine
 // The runs of the loop show their own categories and the hierarchy sort
 // rebuilds the rows, but what the loop makes is the cluster table: the head
 // afterwards is the one the run found, each relevé with what it showed.
+
+// Every division keeps its output in turn: when the kept folder cannot take
+// it, the loop runs on and says so once, not at every division.
+TEST_F(WeightedTwinspanTest, AnOutputThatCannotBeKeptIsToldOnce) {
+    test::saved(folder, "data/twinspan", "a file in the folder's place");
+    engineRuns(2);
+    const GuiRequest request = runWeightedTwinspan(state, platform, params);
+    EXPECT_EQ(platform.processesStarted.size(), 2u);
+    EXPECT_EQ(request.dialog, "ClusterPartitionViewer");
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text.rfind("The output of this TWINSPAN run cannot be kept: " +
+                                                  folder.file("data/twinspan") + ": cannot make the folder (",
+                                              0),
+              0u)
+        << platform.messages[0].text;
+}
 TEST_F(WeightedTwinspanTest, TheHeadShowsWhatItShowedBeforeTheRun) {
     const auto headById = [this] {
         std::map<std::int32_t, std::string> byId;
