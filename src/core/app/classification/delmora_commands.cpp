@@ -9,6 +9,7 @@
 #include "core/classification/cluster_partition.h"
 #include "core/classification/delmora_chart.h"
 #include "core/classification/partition_criteria.h"
+#include "core/platform/number_entry.h"
 #include "core/platform/progress.h"
 #include "core/util/files.h"
 #include "core/util/index.h"
@@ -240,15 +241,15 @@ DelmoraRunOutcome runDelmora(AppState& state, Platform& platform, const DelmoraR
     const auto tell = [&](const std::string& text, MsgIcon icon = MsgIcon::Exclamation) {
         platform.ui.messageBox(text, MsgButtons::Ok, icon, kTitle);
     };
-    const std::string n = trim(params.largestClusters);
-    std::int32_t largest = 0;
-    const auto parsed = std::from_chars(n.data(), n.data() + n.size(), largest);
     const std::int32_t limit = params.releveCount - 1;
-    if (n.empty() || parsed.ec != std::errc{} || parsed.ptr != n.data() + n.size() || largest < 2 || largest > limit) {
-        tell(limit >= 2 ? "No. of analysed clusters must be a whole number from 2 to " + std::to_string(limit) + "."
-                        : std::string("Please select more relev\xE9s for the analysis"));
+    if (limit < 2) {
+        tell("Please select more relev\xE9s for the analysis");
         return DelmoraRunOutcome::Refused;
     }
+    const std::optional<double> typed = acceptNumber(
+        platform.ui, params.largestClusters, NumberField("No. of analysed clusters", 2, limit).wholeOnly());
+    if (!typed) return DelmoraRunOutcome::Refused;
+    const auto largest = static_cast<std::int32_t>(*typed);
     if (params.sets.empty()) {
         tell("The list of parameter sets is empty: add a set with \"Add switches\" first.");
         return DelmoraRunOutcome::Refused;

@@ -209,9 +209,13 @@ TEST_F(DelmoraRunTest, RefusalsRunNothing) {
         std::function<void(DelmoraRunTest&)> set;
         const char* message;
     } cases[] = {
-        {"N of 1", [](DelmoraRunTest& t) { t.params.largestClusters = "1"; }, "from 2 to 5"},
+        {"N of 1", [](DelmoraRunTest& t) { t.params.largestClusters = "1"; },
+         "No. of analysed clusters: \"1\" is not accepted.\rType a whole number from 2 to 5."},
         {"N of the relevés", [](DelmoraRunTest& t) { t.params.largestClusters = "6"; }, "from 2 to 5"},
-        {"N as text", [](DelmoraRunTest& t) { t.params.largestClusters = "4a"; }, "from 2 to 5"},
+        {"N as text", [](DelmoraRunTest& t) { t.params.largestClusters = "4a"; }, "\"4a\" is not accepted"},
+        {"N with a fraction", [](DelmoraRunTest& t) { t.params.largestClusters = "2.5"; }, "\"2.5\" is not accepted"},
+        {"N blank", [](DelmoraRunTest& t) { t.params.largestClusters = " "; }, "No. of analysed clusters: "},
+        {"N not a number", [](DelmoraRunTest& t) { t.params.largestClusters = "nan"; }, "\"nan\" is not accepted"},
         {"empty list", [](DelmoraRunTest& t) { t.params.sets.clear(); }, "list of parameter sets is empty"},
         {"101 sets", [](DelmoraRunTest& t) { t.params.sets.assign(101, set("x")); }, "more than 100"},
         {"refused set", [](DelmoraRunTest& t) { t.refused = "second"; }, "Set 2 (second) cannot run: Ward"},
