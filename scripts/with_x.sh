@@ -107,13 +107,17 @@ for ((k = 0; k < 100; k++)); do
 done
 [ -e "$work/managing" ] || fail "openbox did not take the screen of :$number" "$work/manager.log"
 
-# In the background, so that a signal to this script is taken at once, and in
-# a session and so a process group of its own (its id is the command's), so
-# that a signal can reach all the command started. A command started in the
-# background ignores INT unless it is given back its default; its standard
-# input stays this script's.
-KAVRO_X_DISPLAY=":$number" setsid env --default-signal=INT,QUIT "$@" <&0 &
+# In the background, so that a signal to this script is taken at once, and as
+# a job, in a process group of its own (its id is the command's), so that a
+# signal can reach all the command started. It stays in this session: a
+# session of its own would also be a scheduling group of its own, and the
+# servers would then get another share of the processor than the tests that
+# wait on them. A command started in the background ignores INT unless it is
+# given back its default; its standard input stays this script's.
+set -m
+KAVRO_X_DISPLAY=":$number" env --default-signal=INT,QUIT "$@" <&0 &
 command=$!
+set +m
 set +e
 wait "$command"
 status=$?
